@@ -1,0 +1,32 @@
+# Third-party libraries, all from Debian's packages (scripts/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+find_package(GTest REQUIRED)
+
+pkg_check_modules(AVCODEC  REQUIRED IMPORTED_TARGET libavcodec)
+pkg_check_modules(AVUTIL   REQUIRED IMPORTED_TARGET libavutil)
+pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
+pkg_check_modules(SWSCALE  REQUIRED IMPORTED_TARGET libswscale)
+pkg_check_modules(LIBPNG   REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBJPEG  REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(INIREADER REQUIRED IMPORTED_TARGET INIReader)
+pkg_check_modules(ALSA     REQUIRED IMPORTED_TARGET alsa)
+pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GL       REQUIRED IMPORTED_TARGET gl)
+pkg_check_modules(X11      REQUIRED IMPORTED_TARGET x11)
+
+# libyuv ships no pkg-config file on Debian.
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
+add_library(qv::yuv UNKNOWN IMPORTED)
+set_target_properties(qv::yuv PROPERTIES IMPORTED_LOCATION ${LIBYUV_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${LIBYUV_INCLUDE_DIR})
+
+if(QV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+if(NOT QV_SDK_ONLY)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Test)
+endif()

@@ -1,0 +1,108 @@
+# Helpers that keep every folder's CMakeLists short.
+include(GoogleTest)
+
+set(QV_FUZZ_REPLAY_MAIN ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+
+# Qt targets (option QT) get moc, uic and rcc; the SDKs never do.
+function(qv_enable_qt target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+endfunction()
+
+# qv_add_library(<name> [QT] [SOURCES ...] [PUBLIC ...] [PRIVATE ...])
+# One static library per source folder. Without SOURCES it takes every .c/.cpp
+# of the folder (not of its subfolders, which are libraries of their own).
+# Headers are included by their path below src/ ("sdk/base/SysEvent.h").
+function(qv_add_library name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  if(A_QT)
+    qv_enable_qt(${name})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
+endfunction()
+
+# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA])
+# One test program; without SOURCES it takes every *_test.cpp of the folder.
+# Each TEST becomes its own CTest case (label "unit" plus LABELS).
+# MEDIA: the tests read the generated media fixtures (QV_FIXTURE_DIR), so CTest
+# runs the fixture generator first.
+function(qv_add_gtest name)
+  cmake_parse_arguments(A "MEDIA;QT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  if(A_QT)
+    qv_enable_qt(${name})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads qv_warnings)
+  target_compile_definitions(${name} PRIVATE
+    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QV_FIXTURE_DIR="${PROJECT_BINARY_DIR}/fixtures")
+  set(props LABELS "unit;${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  if(A_ENV)
+    list(APPEND props ENVIRONMENT "${A_ENV}")
+  endif()
+  if(A_MEDIA)
+    list(APPEND props FIXTURES_REQUIRED media)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# qv_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])
+# With QV_FUZZ: a libFuzzer program. Without it: the same entry point behind a
+# small driver that replays the corpus, registered as a test, so every build
+# proves the corpus still parses without a crash.
+function(qv_add_fuzzer name)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_CORPUS)
+    set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  if(QV_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
+  set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "${name}|${A_CORPUS}")
+  if(NOT QV_FUZZ)
+    add_test(NAME fuzz_replay.${name} COMMAND ${name} ${A_CORPUS})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "unit;fuzz_replay" TIMEOUT 120)
+  endif()
+endfunction()
+
+# Writes fuzzers.txt (name|corpus per line) so scripts/fuzz.sh knows what to run.
+function(qv_write_fuzzer_list)
+  get_property(list GLOBAL PROPERTY QV_FUZZERS)
+  string(REPLACE ";" "\n" text "${list}")
+  file(WRITE ${PROJECT_BINARY_DIR}/fuzzers.txt "${text}\n")
+endfunction()
+
+# qv_add_benchmark(<name> SOURCES ... LIBS ...)
+function(qv_add_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark qv_warnings)
+endfunction()
+
+# Adds each listed folder that already has a CMakeLists.txt, so a folder can be
+# listed before its first source exists.
+function(qv_add_subdirs)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,5 @@
+# Warnings for our own targets only (third-party headers come in as SYSTEM).
+add_library(qv_warnings INTERFACE)
+target_compile_options(qv_warnings INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)

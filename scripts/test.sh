@@ -1,0 +1,39 @@
+#!/bin/sh
+# Installs the packages, builds, and runs every test: the main build, the
+# thread-sanitizer build of the SDKs and a short run of each fuzzer.
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+t0=$(date +%s)
+[ "${QV_SKIP_DEPS:-0}" = 1 ] || scripts/deps.sh
+t1=$(date +%s)
+
+scripts/build.sh build
+t2=$(date +%s)
+# Tests that open windows need a display; Xvfb gives one everywhere.
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 >build/ctest.log 2>&1 || status=1
+tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
+t3=$(date +%s)
+
+# Concurrency tests again under TSan (SDKs only, no Qt).
+scripts/build.sh build-tsan -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
+  ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 300 >build-tsan/ctest.log 2>&1 || status=1
+echo "TSan: $(grep 'tests passed' build-tsan/ctest.log || echo 'FAILED')"
+grep -A30 'The following tests FAILED' build-tsan/ctest.log || true
+t4=$(date +%s)
+
+# Fuzzers: clang + libFuzzer, each for a short fixed time after replaying its corpus.
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-15}" || status=1
+t5=$(date +%s)
+
+echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2)), tsan $((t4-t3)), fuzz $((t5-t4)), total $((t5-t0))"
+# The closing line of the main test run.
+grep -E 'tests passed|tests failed' build/ctest.log | tail -n 1
+exit $status
