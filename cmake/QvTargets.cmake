@@ -28,11 +28,11 @@ endfunction()
 
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
-# Each TEST becomes its own CTest case (label "unit" plus LABELS).
+# Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
 # MEDIA: the tests read the generated media fixtures (QV_FIXTURE_DIR), so CTest
 # runs the fixture generator first.
 function(qv_add_gtest name)
-  cmake_parse_arguments(A "MEDIA;QT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "MEDIA;QT" "TIMEOUT;LABELS" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -48,7 +48,13 @@ function(qv_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_FIXTURE_DIR="${PROJECT_BINARY_DIR}/fixtures")
-  set(props LABELS "unit;${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  # Test discovery flattens the property list, so a test carries one label:
+  # the given one, or "unit".
+  if(A_LABELS)
+    set(props LABELS ${A_LABELS} TIMEOUT ${A_TIMEOUT})
+  else()
+    set(props LABELS unit TIMEOUT ${A_TIMEOUT})
+  endif()
   if(A_ENV)
     list(APPEND props ENVIRONMENT "${A_ENV}")
   endif()
