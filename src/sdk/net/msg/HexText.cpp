@@ -1,0 +1,35 @@
+#include "sdk/net/msg/HexText.h"
+
+#include <cstring>
+
+bool hex_to_string(const uint8_t* data, size_t length, char* buffer, size_t bufferLength) {
+  if (!data || !buffer || length == 0 || bufferLength == 0) return false;
+  if (length > (static_cast<size_t>(-1) / 2) || 2 * length >= bufferLength) return false;
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < length; ++i) {
+    buffer[2 * i] = kDigits[data[i] >> 4];
+    buffer[2 * i + 1] = kDigits[data[i] & 15];
+  }
+  buffer[2 * length] = '\0';
+  return true;
+}
+
+namespace {
+
+uint8_t DigitValue(char c) {
+  unsigned code = static_cast<unsigned char>(c);
+  if (code > '9') code += 9;
+  return static_cast<uint8_t>(code % 16);
+}
+
+}  // namespace
+
+bool string_to_hex(const char* text, size_t length, uint8_t* buffer, size_t capacity) {
+  if (!text || !buffer || length == 0 || (length & 1) != 0) return false;
+  if (capacity < length / 2) return false;
+  const size_t bytes = length / 2;
+  std::memset(buffer, 0, bytes);
+  for (size_t i = 0; i < bytes; ++i)
+    buffer[i] = static_cast<uint8_t>((DigitValue(text[2 * i]) << 4) | DigitValue(text[2 * i + 1]));
+  return true;
+}

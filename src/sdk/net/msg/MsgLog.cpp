@@ -1,0 +1,29 @@
+#include "sdk/net/msg/MsgLog.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<MsgLogHook> g_hook{nullptr};
+
+void DefaultHook(MsgLogKind kind, const char* line) {
+  if (kind == MsgLogKind::Diagnostic) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+void SetMsgLogHook(MsgLogHook hook) { g_hook.store(hook); }
+
+void MsgLogf(MsgLogKind kind, const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  MsgLogHook hook = g_hook.load();
+  (hook ? hook : DefaultHook)(kind, line);
+}

@@ -1,0 +1,18 @@
+// Log hook of the framing layer. The SDK's log writer installs itself here;
+// until then socket error lines are dropped and diagnostics go to stdout.
+// Callers never pass secrets (passwords, keys, proofs) to these functions.
+#pragma once
+
+#include <cstdarg>
+
+enum class MsgLogKind {
+  NetErr,      // socket errors, creation and shutdown (switch gEnableNetErr)
+  Diagnostic,  // refused messages and packs; written to standard output by default
+};
+
+typedef void (*MsgLogHook)(MsgLogKind kind, const char* line);
+
+// Installs the writer; nullptr restores the default behaviour.
+void SetMsgLogHook(MsgLogHook hook);
+
+void MsgLogf(MsgLogKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
