@@ -1,0 +1,57 @@
+#include "AudioFrames.h"
+
+#include <cstring>
+
+#include "sdk/base/FrameHeadUtil.h"
+
+namespace audiotest {
+
+std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uint8_t>& codec) {
+  std::vector<uint8_t> payload;
+  for (size_t pos = 0; pos < codec.size(); pos += spec.packetBytes) {
+    const size_t n = std::min(spec.packetBytes, codec.size() - pos);
+    if (spec.prefix) {
+      const uint16_t words = static_cast<uint16_t>(n / 2);
+      payload.insert(payload.end(), {0x00, 0x01, static_cast<uint8_t>(words & 0xFF), static_cast<uint8_t>(words >> 8)});
+    }
+    payload.insert(payload.end(), codec.begin() + static_cast<std::ptrdiff_t>(pos),
+                   codec.begin() + static_cast<std::ptrdiff_t>(pos + n));
+  }
+  QVFrameHead h;
+  std::memset(&h, 0, sizeof h);
+  std::memcpy(h.FrameTag, "QVFm", 4);
+  h.FrameType = kQVFrameA;
+  h.EncodeType = spec.encodeType;
+  h.FrameNo = spec.frameNo;
+  h.FrameSize = static_cast<uint32_t>(payload.size());
+  h.AudioHead.SampleRate = spec.sampleRate;
+  h.AudioHead.Channels = spec.channels;
+  h.AudioHead.BitsPerSample = spec.bits;
+  h.AudioHead.PackLen = static_cast<uint16_t>(spec.packetBytes + (spec.prefix ? 4 : 0));
+  std::vector<uint8_t> frame(sizeof h + payload.size());
+  std::memcpy(frame.data(), &h, sizeof h);
+  if (!payload.empty()) std::memcpy(frame.data() + sizeof h, payload.data(), payload.size());
+  return frame;
+}
+
+std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame) {
+  std::vector<uint8_t> out;
+  QVAudioPacketReader reader(*head(frame), frame.data() + kQVFrameHeadSize, frame.size() - kQVFrameHeadSize);
+  QVAudioPacket packet;
+  while (reader.Next(&packet)) out.insert(out.end(), packet.data, packet.data + packet.size);
+  return out;
+}
+
+std::vector<uint8_t> toBytes(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> out(samples.size() * 2);
+  std::memcpy(out.data(), samples.data(), out.size());
+  return out;
+}
+
+std::vector<int16_t> toSamples(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> out(bytes.size() / 2);
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return out;
+}
+
+}  // namespace audiotest

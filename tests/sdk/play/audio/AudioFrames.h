@@ -1,0 +1,34 @@
+// Builds "A" frames for the device tests and reads back what they carry.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sdk/base/QVFrameHead.h"
+
+namespace audiotest {
+
+struct FrameSpec {
+  uint8_t encodeType = kQVAudioG711A;
+  uint32_t sampleRate = 8000;
+  uint8_t channels = 1;
+  uint8_t bits = 16;
+  size_t packetBytes = 160;  // codec bytes per packet
+  bool prefix = false;       // each packet starts with 00 01 <words>
+  uint32_t frameNo = 1;
+};
+
+// One frame (header + payload) whose packets carry `codec` in order.
+std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uint8_t>& codec);
+
+inline const QVFrameHead* head(const std::vector<uint8_t>& frame) {
+  return reinterpret_cast<const QVFrameHead*>(frame.data());
+}
+
+// Codec bytes of a frame's packets, prefixes left out.
+std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame);
+
+std::vector<uint8_t> toBytes(const std::vector<int16_t>& samples);
+std::vector<int16_t> toSamples(const std::vector<uint8_t>& bytes);
+
+}  // namespace audiotest
