@@ -1,0 +1,179 @@
+// Configuration, the device information block, pictures, packs and start
+// codes: the simulator's parts on their own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "devsim/DevInfoBlock.h"
+#include "devsim/DevSimConfig.h"
+#include "devsim/DevSimEncoder.h"
+#include "devsim/DevSimFrames.h"
+#include "devsim/DevSimPicture.h"
+#include "sdk/net/msg/MsgHead.h"
+
+using namespace devsim;
+
+namespace {
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+}  // namespace
+
+TEST(DevSimConfig, ExampleFilesLoad) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(LoadConfigFile(DEVSIM_EXAMPLE_CONFIG, cfg, error)) << error;
+  ASSERT_EQ(cfg.channels.size(), 4u);
+  EXPECT_EQ(cfg.login, LoginProfile::Srp);
+  EXPECT_EQ(cfg.channels[3].main.codec, VideoCodec::H265);
+  EXPECT_EQ(cfg.channels[2].sub.width, 352);
+  EXPECT_EQ(cfg.channels[1].name, "Yard");
+  EXPECT_EQ(cfg.channels[0].colour.r, 0xC8);
+  EXPECT_EQ(cfg.audio, AudioCodec::G711A);
+  const UserConfig* op = cfg.FindUser("operator");
+  ASSERT_TRUE(op);
+  EXPECT_TRUE(op->playback.test(1));
+  EXPECT_FALSE(op->playback.test(2));
+  EXPECT_TRUE(op->backup.none());
+
+  ASSERT_TRUE(LoadConfigFile(DEVSIM_LEGACY_CONFIG, cfg, error)) << error;
+  EXPECT_EQ(cfg.login, LoginProfile::Legacy);
+  EXPECT_EQ(cfg.packBytes, 8192u);
+  EXPECT_FALSE(cfg.device.longAlarmRecords);
+}
+
+TEST(DevSimConfig, BadSettingsAreNamed) {
+  const std::string user = "[user a]\npassword = b\n";
+  const struct {
+    std::string text;
+    const char* mentions;
+  } cases[] = {
+      {"[device]\nchannels = 0\n" + user, "channels"},
+      {"[device]\nchannels = 129\n" + user, "channels"},
+      {"[device]\nflavour = sweet\n" + user, "flavour"},
+      {"[main]\nwidth = 351\n" + user, "width"},
+      {"[main]\ncodec = mpeg2\n" + user, "codec"},
+      {"[media]\npack_bytes = 4096\n" + user, "pack_bytes"},
+      {"[login]\nprofile = magic\n" + user, "profile"},
+      {"[channel 4]\ncolour = #FFFFFF\n" + user, "channel 4"},
+      {"[channel 0]\ncolour = red\n" + user, "colour"},
+      {"[devinfo]\nu8@300 = 256\n" + user, "u8@300"},
+      {"[user x]\npreview = 0-300\n", "preview"},
+      {"[device]\nname = ok\n", "no [user"},
+      {"[main]\ngop = 600\n[media]\nloop_gops = 2\n" + user, "1000"},
+      {"[device\n" + user, "line 1"},
+  };
+  for (const auto& k : cases) {
+    DevSimConfig cfg;
+    std::string error;
+    EXPECT_FALSE(ParseConfigText(k.text, cfg, error)) << k.text;
+    EXPECT_NE(error.find(k.mentions), std::string::npos) << error;
+  }
+}
+
+TEST(DevSimConfig, DeviceInformationBlockLayout) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(ParseConfigText(
+      "[device]\ntype = 3\nlow_type = 0x12345678\nname = A device name of 35 characters, ok!\n"
+      "version = V9\nproduct = P\nserial = ZX81\nchannels = 40\nvideo_format = 1\nalarm_in = 16\n"
+      "[devinfo]\nu32@228 = 0x80400000\nu8@233 = 4\nu16@6 = 0\ntext@420/4 = abcdef\n"
+      "[user u]\npassword = p\npreview = 1,33-34\nptz = none\n",
+      cfg, error))
+      << error;
+  const std::vector<uint8_t> b = BuildDevInfoBlock(cfg, cfg.users[0], 0xCAFEF00D);
+  ASSERT_EQ(b.size(), kDevInfoBytes);
+  EXPECT_EQ(U32(b, 0), 0x12345678u);
+  EXPECT_EQ(U32(b, 4), 0x51560300u);  // marker kept over the patch, type 3 in bits 8-11
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[44]), 35), "A device name of 35 characters, ok!");
+  EXPECT_EQ(b[79], 0) << "a text keeps its terminator inside the field";
+  EXPECT_EQ(U32(b, 124), 1u << 1);
+  EXPECT_EQ(U32(b, 288), (1u << 1) | (1u << 2));  // channels 33 and 34
+  EXPECT_EQ(U32(b, 136), 0u);
+  EXPECT_EQ(b[140], 1);
+  EXPECT_EQ(b[143], 0);
+  EXPECT_EQ(U32(b, 160), 0xCAFEF00Du);
+  EXPECT_EQ(b[166], 40);
+  EXPECT_EQ(b[167], 1);
+  EXPECT_EQ(b[168], 16);
+  EXPECT_EQ(U32(b, 228), 0x80400000u);
+  EXPECT_EQ(b[233], 4);
+  EXPECT_EQ(b[247] & 0x04, 0x04);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[248])), "ZX81");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[420])), "abc");
+}
+
+TEST(DevSimPicture, DrawnDigitsReadBack) {
+  for (const auto& size : {std::pair<int, int>{352, 288}, {176, 144}, {1280, 720}, {64, 64}}) {
+    for (uint32_t channel : {0u, 7u, 127u}) {
+      for (uint32_t counter : {0u, 19u, 486u, 999u}) {
+        I420Picture pic;
+        pic.Allocate(size.first, size.second);
+        const Rgb colour = DefaultChannelColour(channel);
+        DrawChannelPicture(pic, colour, channel, counter);
+        PicturePlanes p{pic.y.data(), pic.u.data(), pic.v.data(), pic.width, pic.width / 2, pic.width / 2,
+                        pic.width, pic.height};
+        const PictureReading r = ReadChannelPicture(p);
+        ASSERT_TRUE(r.ok) << size.first << "x" << size.second;
+        EXPECT_EQ(r.channel, static_cast<int>(channel));
+        EXPECT_EQ(r.counter, static_cast<int>(counter));
+        EXPECT_TRUE(ColoursClose(r.background, RgbToYuv(colour), 0));
+      }
+    }
+  }
+}
+
+TEST(DevSimFrames, PacksOfOneFrame) {
+  // A 3000-byte run (FrameSize 2960) goes out as packs of 1400, 1400 and 200.
+  std::vector<uint8_t> frame(3000, 0xAB);
+  std::memcpy(frame.data(), "QVFm", 4);
+  const uint32_t frameNo = 77;
+  std::memcpy(frame.data() + 8, &frameNo, 4);
+  const std::vector<uint8_t> packs = CutIntoPacks(frame, 1400, PackFault::None);
+  ASSERT_EQ(packs.size(), 3000u + 3 * 12);
+  size_t at = 0;
+  for (uint16_t no = 0; no < 3; ++no) {
+    PackHead h;
+    std::memcpy(&h, &packs[at], 12);
+    EXPECT_EQ(h.CodingExt, 0);
+    EXPECT_EQ(h.PackNum, 3);
+    EXPECT_EQ(h.PackNo, no);
+    EXPECT_EQ(h.FrameNo, 77u);
+    EXPECT_EQ(h.PackSize, no < 2 ? 1400 : 200);
+    at += 12 + h.PackSize;
+  }
+  const std::vector<uint8_t> big = CutIntoPacks(frame, 8192, PackFault::None);
+  PackHead h;
+  std::memcpy(&h, big.data(), 12);
+  EXPECT_EQ(h.CodingExt & 3, 1);
+  EXPECT_EQ(h.PackNum, 1);
+  EXPECT_EQ(h.PackSize, 3000);
+}
+
+TEST(DevSimEncoder, StartCodesBecomeFourBytes) {
+  const std::vector<uint8_t> in = {0, 0, 1, 0x67, 1, 2, 0, 0, 0, 1, 0x68, 3, 0, 0, 1, 0x65, 4, 5, 0, 0};
+  const std::vector<uint8_t> want = {0, 0, 0, 1, 0x67, 1, 2, 0, 0, 0, 1, 0x68, 3, 0, 0, 0, 1, 0x65, 4, 5};
+  EXPECT_EQ(WithLongStartCodes(in.data(), in.size()), want);
+}
+
+TEST(DevSimEncoder, LoopsAreSharedAndKeepTheirGop) {
+  LoopKey key;
+  key.profile = StreamProfile{VideoCodec::H265, 176, 144, 25, 128, 5};
+  key.colour = {10, 200, 30};
+  key.channel = 9;
+  key.frames = 10;
+  std::string error;
+  const auto a = GetEncodedLoop(key, error);
+  ASSERT_TRUE(a) << error;
+  const auto b = GetEncodedLoop(key, error);
+  EXPECT_EQ(a.get(), b.get());
+  ASSERT_EQ(a->frames.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(a->frames[i].key, i % 5 == 0);
+    EXPECT_EQ(std::memcmp(a->frames[i].data.data(), "\0\0\0\1", 4), 0);
+  }
+  // Key frames carry their parameter sets (VPS, type 32, first).
+  EXPECT_EQ((a->frames[5].data[4] >> 1) & 0x3F, 32);
+}

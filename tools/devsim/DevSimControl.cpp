@@ -1,0 +1,224 @@
+// The control interface: one text command per line, one reply per command
+// ("ok ..." or "error ..."), in-process through DevSimServer::Command or over
+// a loopback TCP socket. README.md lists the commands.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "devsim/DevSimCore.h"
+
+namespace devsim {
+namespace {
+
+constexpr size_t kMaxLineBytes = 4096;
+
+const char kHelp[] =
+    "ok commands: status | close [all|main|streams] | close-mid-frame | silent on|off | delay <ms> | "
+    "refuse <type>[:<sub>] <code> [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
+    "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
+    "raw <subtype> <hex> | log [from] | quit";
+
+bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
+  if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (!end || *end != '\0' || v > max) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& out) {
+  if (text.size() % 2 != 0) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    uint32_t byte = 0;
+    if (!ToU32("0x" + text.substr(i, 2), byte, 255)) return false;
+    out.push_back(static_cast<uint8_t>(byte));
+  }
+  return true;
+}
+
+std::string Count(const char* what, size_t n) { return std::string("ok ") + what + "=" + std::to_string(n); }
+
+}  // namespace
+
+std::string DevSimCore::Command(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string t; in >> t;) w.push_back(t);
+  if (w.empty()) return "error empty command";
+  const std::string& cmd = w[0];
+  const auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+
+  if (cmd == "help") return kHelp;
+  if (cmd == "status") {
+    return "ok mains=" + std::to_string(MainCount()) + " streams=" + std::to_string(StreamCount()) +
+           " port=" + std::to_string(m_endpoint.port);
+  }
+  if (cmd == "close") {
+    const std::string which = w.size() > 1 ? arg(1) : "all";
+    if (which != "all" && which != "main" && which != "streams") return "error close all|main|streams";
+    size_t n = 0;
+    for (LinkKind k : {LinkKind::Main, LinkKind::Stream, LinkKind::Session, LinkKind::Unknown}) {
+      const bool wanted = which == "all" || (which == "main" && k == LinkKind::Main) ||
+                          (which == "streams" && k == LinkKind::Stream);
+      if (!wanted) continue;
+      for (const auto& l : Links(k)) {
+        l->Kill();
+        ++n;
+      }
+    }
+    return Count("closed", n);
+  }
+  if (cmd == "close-mid-frame") {
+    const auto streams = Links(LinkKind::Stream);
+    for (const auto& l : streams) l->ArmCloseMidFrame();
+    return Count("streams", streams.size());
+  }
+  if (cmd == "silent") {
+    if (arg(1) != "on" && arg(1) != "off") return "error silent on|off";
+    m_faults.SetSilent(arg(1) == "on");
+    return "ok";
+  }
+  if (cmd == "delay") {
+    uint32_t ms = 0;
+    if (!ToU32(arg(1), ms, 600000)) return "error delay <ms>";
+    m_faults.SetDelayMs(ms);
+    return "ok";
+  }
+  if (cmd == "refuse") {
+    const std::string what = arg(1);
+    const size_t colon = what.find(':');
+    uint32_t type = 0, sub = 0, code = 0, count = 1;
+    const bool anySub = colon == std::string::npos;
+    if (!ToU32(what.substr(0, colon), type, 0xFFFF) || (!anySub && !ToU32(what.substr(colon + 1), sub, 0xFFFF)) ||
+        !ToU32(arg(2), code, 0xFFFF) || (w.size() > 3 && (!ToU32(arg(3), count, 1000000) || count == 0)))
+      return "error refuse <type>[:<sub>] <code> [count]";
+    m_faults.AddRefusal(static_cast<uint16_t>(type), anySub, static_cast<uint16_t>(sub), static_cast<uint16_t>(code),
+                        count);
+    return "ok";
+  }
+  if (cmd == "malformed-pack") {
+    const std::string kind = w.size() > 1 ? arg(1) : "packno";
+    PackFault f = kind == "packno" ? PackFault::PackNoOutOfRange
+                  : kind == "size" ? PackFault::OversizePack
+                  : kind == "tag"  ? PackFault::MissingFrameTag
+                                   : PackFault::None;
+    if (f == PackFault::None) return "error malformed-pack [packno|size|tag]";
+    const auto streams = Links(LinkKind::Stream);
+    for (const auto& l : streams) l->ArmPackFault(f);
+    return Count("streams", streams.size());
+  }
+  if (cmd == "oversize-msg") {
+    // A header that declares one byte more than a client accepts.
+    MsgHeadWrap h{};
+    h.MsgType = kMsgTypeAlarmPush;
+    h.MsgSubType = kAlarmMotion;
+    h.MsgSize = kMsgMaxPayloadBytes + 1;
+    size_t n = 0;
+    for (const auto& l : Links(LinkKind::Main))
+      if (l->SendRaw(reinterpret_cast<const uint8_t*>(&h), sizeof h)) ++n;
+    return Count("mains", n);
+  }
+  if (cmd == "bad-envelope") {
+    m_faults.ArmBadEnvelope();
+    return "ok";
+  }
+  if (cmd == "wrong-proof") {
+    m_faults.ArmWrongProof();
+    return "ok";
+  }
+  if (cmd == "alarm") {
+    uint32_t sub = 0, channel = 0, value = 0, alarmType = 0;
+    if (!ToU32(arg(1), sub, 0xFFFF) || !ToU32(arg(2), channel, m_cfg.channels.size() - 1) ||
+        !ToU32(arg(3), value) || (w.size() > 4 && !ToU32(arg(4), alarmType)))
+      return "error alarm <subtype> <channel> <value> [alarmtype]";
+    SetAlarmState(static_cast<uint16_t>(sub), channel, static_cast<int32_t>(value));
+    const auto body =
+        BuildAlarmRecord(m_cfg, StateCopy(), static_cast<uint16_t>(sub), channel, static_cast<int32_t>(value), alarmType);
+    return Count("mains", PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+  }
+  if (cmd == "report") {
+    uint32_t sub = 0, channel = 0;
+    if (!ToU32(arg(1), sub, 0xFFFF)) return "error report 610|611|190 <channel>";
+    std::vector<uint8_t> body;
+    if (sub == kReportAllStatus) {
+      body = AllStatusReport();
+    } else if (sub == kReportChannelStatus) {
+      body = ChannelStatusReport();
+    } else if (sub == kReportDevState && ToU32(arg(2), channel, m_cfg.channels.size() - 1)) {
+      body = BuildAlarmRecord(m_cfg, StateCopy(), kReportDevState, channel, m_cfg.channels[channel].online ? 2 : 0, 0);
+    } else {
+      return "error report 610|611|190 <channel>";
+    }
+    return Count("mains", PushToMains(kMsgTypeReport, static_cast<uint16_t>(sub), body, false));
+  }
+  if (cmd == "raw") {
+    uint32_t sub = 0;
+    std::vector<uint8_t> body;
+    if (!ToU32(arg(1), sub, 0xFFFF) || !ParseHexBytes(arg(2), body)) return "error raw <subtype> <hex>";
+    return Count("mains", PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+  }
+  if (cmd == "log") {
+    uint32_t from = 0;
+    if (w.size() > 1 && !ToU32(arg(1), from)) return "error log [from]";
+    const auto entries = m_log.Since(from);
+    std::string out = "ok " + std::to_string(entries.size());
+    for (const LogEntry& e : entries) out += "\n" + FormatLogEntry(e);
+    return out;
+  }
+  if (cmd == "quit") {
+    RequestStop();
+    return "ok";
+  }
+  return "error unknown command \"" + cmd + "\" (try help)";
+}
+
+void DevSimCore::ControlLoop() {
+  while (!m_stopping) {
+    pollfd fds[2] = {{m_controlFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    if (poll(fds, 2, 200) <= 0 || m_stopping) continue;
+    if (!(fds[0].revents & POLLIN)) continue;
+    const int fd = accept4(m_controlFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(m_controlMutex);
+    for (auto it = m_controlWorkers.begin(); it != m_controlWorkers.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        close(it->fd);
+        it = m_controlWorkers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_controlWorkers.push_back({fd, std::thread([this, fd, done] {
+                                  ControlSession(fd);
+                                  *done = true;
+                                }),
+                                done});
+  }
+}
+
+void DevSimCore::ControlSession(int fd) {
+  std::string pending;
+  char buf[1024];
+  for (;;) {
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    pending.append(buf, static_cast<size_t>(n));
+    size_t nl;
+    while ((nl = pending.find('\n')) != std::string::npos) {
+      std::string line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::string reply = Command(line) + "\n";
+      if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size())) return;
+    }
+    if (pending.size() > kMaxLineBytes) return;  // not a command stream
+  }
+}
+
+}  // namespace devsim

@@ -1,0 +1,135 @@
+// The inside of one simulator instance: configuration, media, the registry
+// of links and logged-in sessions, device state, faults, the log and the
+// threads that serve it all.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devsim/DevSimAudio.h"
+#include "devsim/DevSimEncoder.h"
+#include "devsim/DevSimFaults.h"
+#include "devsim/DevSimLink.h"
+#include "devsim/DevSimReports.h"
+#include "devsim/DevSimServer.h"
+
+namespace devsim {
+
+// Reply codes the simulator picks where devices differ (README.md).
+constexpr uint16_t kAckUnsupported = 1;     // a request it does not serve
+constexpr uint16_t kAckBadSession = 408;    // a session socket without a valid login
+constexpr uint16_t kAckNoRight = 50;
+constexpr uint16_t kAckTooManyUsers = 66;
+constexpr uint16_t kAckTooManyStreams = 65;
+constexpr uint16_t kAckUserDisabled = 14;
+constexpr uint16_t kAckForbiddenIp = 18;
+
+class DevSimCore {
+ public:
+  DevSimCore(DevSimConfig config, DevSimOptions options);
+  ~DevSimCore();
+
+  bool Start(std::string& error);
+  void RequestStop();
+  void Stop();  // RequestStop, then wait for the supervisor to finish
+  bool WaitStopped(uint32_t timeoutMs);
+  bool Stopped() const;
+  bool Stopping() const { return m_stopping.load(); }
+  // Sleeps up to ms; false when the instance is stopping.
+  bool SleepUnlessStopping(uint32_t ms);
+
+  const DevSimConfig& Config() const { return m_cfg; }
+  DevSimLog& Log() { return m_log; }
+  DevSimFaults& Faults() { return m_faults; }
+  LoopbackEndpoint Endpoint() const { return m_endpoint; }
+  LoopbackEndpoint ControlEndpoint() const { return m_controlEndpoint; }
+
+  std::shared_ptr<const EncodedLoop> Video(uint32_t channel, uint8_t streamType) const;
+  std::shared_ptr<const AudioLoop> Audio(uint32_t channel) const;
+  const StreamProfile& Profile(uint32_t channel, uint8_t streamType) const;
+
+  // Logged-in sessions. RegisterMain draws the session value; 0 with code
+  // 66 when the device has no room for another user.
+  uint32_t RegisterMain(const std::shared_ptr<Link>& link, uint16_t& refuseCode);
+  void UnregisterMain(uint32_t session);
+  std::shared_ptr<Link> FindSession(uint32_t session) const;
+  std::shared_ptr<Link> FindLink(const Link* link) const;
+  bool AddStream();
+  void RemoveStream();
+  size_t MainCount() const;
+  size_t StreamCount() const;
+  std::vector<std::shared_ptr<Link>> Links(LinkKind kind) const;
+
+  // Reports.
+  DeviceState StateCopy() const;
+  void SetAlarmState(uint16_t subType, uint32_t channel, int32_t state);
+  // Returns how many connections it was sent to.
+  size_t PushToMains(uint16_t msgType, uint16_t subType, const std::vector<uint8_t>& body, bool subscribedOnly);
+  std::vector<uint8_t> AllStatusReport() const;
+  std::vector<uint8_t> ChannelStatusReport() const;
+
+  std::string Command(const std::string& line);  // DevSimControl.cpp
+
+ private:
+  void AcceptLoop();
+  void ControlLoop();
+  void ControlSession(int fd);
+  void ReportLoop();
+  void Supervise();
+  void Shutdown();
+  void ReapFinished();
+  void Spawn(int fd);
+
+  const DevSimConfig m_cfg;
+  const DevSimOptions m_opt;
+  DevSimLog m_log;
+  DevSimFaults m_faults;
+  LoopbackEndpoint m_endpoint;
+  LoopbackEndpoint m_controlEndpoint;
+
+  std::vector<std::shared_ptr<const EncodedLoop>> m_video;  // [channel * 2 + main/sub]
+  std::vector<std::shared_ptr<const AudioLoop>> m_audio;    // [channel], empty without audio
+
+  mutable std::mutex m_registryMutex;
+  struct Worker {
+    std::shared_ptr<Link> link;
+    std::thread thread;
+  };
+  std::list<Worker> m_workers;
+  std::map<uint32_t, std::weak_ptr<Link>> m_sessions;
+  size_t m_streams = 0;
+  uint32_t m_nextLinkId = 1;
+
+  struct ControlWorker {
+    int fd;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex m_controlMutex;
+  std::list<ControlWorker> m_controlWorkers;
+
+  mutable std::mutex m_stateMutex;
+  DeviceState m_state;
+
+  int m_listenFd = -1;
+  int m_controlFd = -1;
+  int m_wakeFd = -1;  // eventfd: wakes the accept loops at stop
+  std::thread m_acceptThread;
+  std::thread m_controlThread;
+  std::thread m_reportThread;
+  std::thread m_supervisor;
+  std::atomic<bool> m_started{false};
+  std::atomic<bool> m_stopping{false};
+  mutable std::mutex m_stopMutex;
+  mutable std::condition_variable m_stopCond;
+  bool m_stopped = false;
+};
+
+}  // namespace devsim

@@ -1,0 +1,53 @@
+// Faults armed by control commands that the next matching request, reply or
+// handshake picks up. Faults of one stream or connection (close mid-frame,
+// malformed pack, oversize message) are armed on the links themselves.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace devsim {
+
+class DevSimFaults {
+ public:
+  // The next `count` requests of msgType (and subType, unless anySubType)
+  // are answered with code instead of being served.
+  void AddRefusal(uint16_t msgType, bool anySubType, uint16_t subType, uint16_t code, uint32_t count);
+  bool TakeRefusal(uint16_t msgType, uint16_t subType, uint16_t& code);
+
+  void SetSilent(bool on) { m_silent = on; }
+  bool Silent() const { return m_silent; }
+  void SetDelayMs(uint32_t ms) { m_delayMs = ms; }
+  uint32_t DelayMs() const { return m_delayMs; }
+
+  void ArmBadEnvelope() { ++m_badEnvelope; }
+  bool TakeBadEnvelope() { return TakeOne(m_badEnvelope); }
+  void ArmWrongProof() { ++m_wrongProof; }
+  bool TakeWrongProof() { return TakeOne(m_wrongProof); }
+
+ private:
+  static bool TakeOne(std::atomic<int>& n) {
+    int v = n.load();
+    while (v > 0)
+      if (n.compare_exchange_weak(v, v - 1)) return true;
+    return false;
+  }
+
+  struct Refusal {
+    uint16_t msgType;
+    bool anySubType;
+    uint16_t subType;
+    uint16_t code;
+    uint32_t count;
+  };
+  std::mutex m_mutex;
+  std::vector<Refusal> m_refusals;
+  std::atomic<bool> m_silent{false};
+  std::atomic<uint32_t> m_delayMs{0};
+  std::atomic<int> m_badEnvelope{0};
+  std::atomic<int> m_wrongProof{0};
+};
+
+}  // namespace devsim

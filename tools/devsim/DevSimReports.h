@@ -1,0 +1,42 @@
+// Status and alarm reports as the device pushes them (MsgType 890 or 891,
+// the report kind in MsgSubType): the all-status record (610), the
+// per-channel status records (611), channel state reports (190) and alarm
+// records in their long (616 bytes) or short (36 bytes) form.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "devsim/DevSimConfig.h"
+
+namespace devsim {
+
+constexpr uint16_t kMsgTypeReport = 890;       // requested status, and status requests
+constexpr uint16_t kMsgTypeAlarmPush = 891;    // alarms the device raises by itself
+constexpr uint16_t kReportAllStatus = 610;
+constexpr uint16_t kReportChannelStatus = 611;
+constexpr uint16_t kReportDevState = 190;
+constexpr uint16_t kAlarmPir = 187;
+constexpr uint16_t kAlarmVideoLoss = 189;
+constexpr uint16_t kAlarmMotion = 191;
+constexpr uint16_t kAlarmIo = 192;
+
+constexpr uint32_t kAllStatusBytes = 2220;
+constexpr uint32_t kChannelStatusBytes = 312;
+constexpr uint32_t kAlarmLongBytes = 616;
+constexpr uint32_t kAlarmShortBytes = 36;
+
+struct DeviceState {
+  ChannelMask motion, io, pir, videoLoss;
+};
+
+std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& state);
+std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceState& state);
+// An alarm of kind subType on one channel. The long form carries the
+// channel as a mask bit and the state bits of every channel of that kind;
+// the short form carries the channel number and the state. Video loss
+// always uses the long form; 190 carries the channel's connection state.
+std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState& state, uint16_t subType,
+                                      uint32_t channel, int32_t value, uint32_t alarmType);
+
+}  // namespace devsim

@@ -1,0 +1,24 @@
+#include "devsim/DevSimServer.h"
+
+#include "devsim/DevSimCore.h"
+
+namespace devsim {
+
+DevSimServer::DevSimServer(DevSimConfig config, DevSimOptions options)
+    : m_core(std::make_unique<DevSimCore>(std::move(config), std::move(options))) {}
+
+DevSimServer::~DevSimServer() { Stop(); }
+
+bool DevSimServer::Start(std::string& error) { return m_core->Start(error); }
+void DevSimServer::Stop() { m_core->Stop(); }
+bool DevSimServer::WaitStopped(uint32_t timeoutMs) { return m_core->WaitStopped(timeoutMs); }
+bool DevSimServer::Stopped() const { return m_core->Stopped(); }
+LoopbackEndpoint DevSimServer::Endpoint() const { return m_core->Endpoint(); }
+LoopbackEndpoint DevSimServer::ControlEndpoint() const { return m_core->ControlEndpoint(); }
+std::string DevSimServer::Command(const std::string& line) { return m_core->Command(line); }
+DevSimLog& DevSimServer::Log() { return m_core->Log(); }
+const DevSimConfig& DevSimServer::Config() const { return m_core->Config(); }
+size_t DevSimServer::MainConnections() const { return m_core->MainCount(); }
+size_t DevSimServer::Streams() const { return m_core->StreamCount(); }
+
+}  // namespace devsim

@@ -1,0 +1,69 @@
+// One simulated device on a loopback address: it accepts the client's main
+// connection (login, heartbeat, status requests, pushed reports) and its
+// session sockets (live streams), takes fault commands, logs every message
+// it receives and stops by itself when its lifetime runs out.
+//
+// Tests start it in-process:
+//   devsim::DevSimServer sim(config, options);
+//   std::string error;
+//   ASSERT_TRUE(sim.Start(error)) << error;
+//   ... connect to sim.Endpoint() ...
+//   sim.Command("refuse 71 65");
+// or run the program tools/devsim/devsim as a child (README.md).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devsim/DevSimAddress.h"
+#include "devsim/DevSimConfig.h"
+#include "devsim/DevSimLog.h"
+
+namespace devsim {
+
+struct DevSimOptions {
+  LoopbackEndpoint listen{"127.0.0.1", 0};
+  bool control = false;            // also serve the control interface over TCP
+  LoopbackEndpoint controlAt{"127.0.0.1", 0};
+  uint32_t lifetimeMs = 600000;    // the instance stops by itself after this
+  std::string logPath;             // optional: received messages as text lines
+};
+
+class DevSimCore;
+
+class DevSimServer {
+ public:
+  DevSimServer(DevSimConfig config, DevSimOptions options);
+  ~DevSimServer();  // stops
+  DevSimServer(const DevSimServer&) = delete;
+  DevSimServer& operator=(const DevSimServer&) = delete;
+
+  // Prepares the media (encoding each channel's loops), binds and starts
+  // serving. False with a reason when anything fails; nothing keeps running.
+  bool Start(std::string& error);
+  // Ends every connection and thread; returns when all have ended. Safe to
+  // call more than once and from any thread except the simulator's own.
+  void Stop();
+  // True once the instance has stopped (by Stop, "quit" or its lifetime).
+  bool WaitStopped(uint32_t timeoutMs);
+  bool Stopped() const;
+
+  // The address and bound port (after Start).
+  LoopbackEndpoint Endpoint() const;
+  LoopbackEndpoint ControlEndpoint() const;
+
+  // Runs one control command (README.md lists them); returns the reply,
+  // "ok ..." or "error ...", possibly several lines.
+  std::string Command(const std::string& line);
+
+  DevSimLog& Log();
+  const DevSimConfig& Config() const;
+  size_t MainConnections() const;
+  size_t Streams() const;
+
+ private:
+  std::unique_ptr<DevSimCore> m_core;
+};
+
+}  // namespace devsim

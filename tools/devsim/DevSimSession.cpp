@@ -1,0 +1,89 @@
+// Session sockets: the client opens one per stream or job, beside its main
+// connection, and names the login it belongs to by the session value in the
+// open message. Here the session value and the handshake are checked and the
+// socket is handed to its kind of session.
+#include "devsim/DevSimCore.h"
+#include "devsim/WireBytes.h"
+
+namespace devsim {
+namespace {
+
+constexpr uint16_t kMsgTypeOpenLive = 71;
+constexpr size_t kOpenLiveBytes = 12;
+constexpr uint8_t kMaxStreamType = 2;  // main, sub, mobile
+
+void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
+  link.Reply(request, code);
+  link.CloseGracefully();
+}
+
+// The logged-in connection a session socket belongs to, or null when the
+// session value is unknown, the login has ended, or the socket skipped the
+// handshake that the login's connection went through.
+std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session) {
+  std::shared_ptr<Link> main = link.Core().FindSession(session);
+  if (!main || !main->Alive()) return nullptr;
+  if (main->HasEnvelope() && (!link.HasEnvelope() || link.User() != main->User())) return nullptr;
+  return main;
+}
+
+void OpenLiveStream(Link& link, const MsgBuf& msg) {
+  DevSimCore& core = link.Core();
+  link.SetKind(LinkKind::Stream);
+  if (msg.PayloadSize() < kOpenLiveBytes) {
+    Refuse(link, msg.head, kAckUnsupported);
+    return;
+  }
+  const uint8_t* p = msg.Payload();
+  const uint32_t channel = GetLe32(p);
+  const uint8_t streamType = p[4];
+  const uint32_t session = GetLe32(p + 8);
+  const std::shared_ptr<Link> main = OwningLogin(link, session);
+  if (!main) {
+    Refuse(link, msg.head, kAckBadSession);
+    return;
+  }
+  if (channel >= core.Config().channels.size() || streamType > kMaxStreamType) {
+    Refuse(link, msg.head, kAckUnsupported);
+    return;
+  }
+  if (!main->User()->preview.test(channel)) {
+    Refuse(link, msg.head, kAckNoRight);
+    return;
+  }
+  if (!core.AddStream()) {
+    Refuse(link, msg.head, kAckTooManyStreams);
+    return;
+  }
+  link.SetSession(session);
+  link.SetStream(channel, streamType);
+  if (link.Reply(msg.head, 0)) RunLiveStream(link);
+  core.RemoveStream();
+}
+
+}  // namespace
+
+void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
+  DevSimCore& core = link.Core();
+  link.SetKind(LinkKind::Session);
+  link.SetReplyCoding(enveloped ? 0 : msg.head.Coding());
+  if (link.HasEnvelope() && !enveloped) {
+    link.CloseGracefully();
+    return;
+  }
+  uint16_t code = 0;
+  if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
+    Refuse(link, msg.head, code);
+    return;
+  }
+  switch (msg.head.MsgType) {
+    case kMsgTypeOpenLive:
+      OpenLiveStream(link, msg);
+      break;
+    default:
+      Refuse(link, msg.head, kAckUnsupported);
+      break;
+  }
+}
+
+}  // namespace devsim
