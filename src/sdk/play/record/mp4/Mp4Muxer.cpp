@@ -1,0 +1,375 @@
+#include "sdk/play/record/mp4/Mp4Muxer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "sdk/base/FrameHeadUtil.h"
+#include "sdk/play/record/mp4/BeBytes.h"
+#include "sdk/play/record/mp4/NalFraming.h"
+
+namespace qvmp4 {
+
+namespace {
+
+// The first key frame is kept (up to this size) for the configuration record.
+constexpr size_t kKeyFrameCopyBytes = 65536;
+// The private box declares its size in 32 bits.
+constexpr uint64_t kMaxPrivateBoxBytes = 0xFFFFFFFFu;
+
+bool IsAnnexBVideo(uint8_t encodeType) {
+  switch (encodeType) {
+    case kQVVideoH264: case kQVVideoH264b: case kQVVideoH265Kit:
+    case kQVVideoH265: case kQVVideoH264c: case kQVVideoH265b:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsH265(uint8_t encodeType) {
+  return encodeType == kQVVideoH265Kit || encodeType == kQVVideoH265 || encodeType == kQVVideoH265b;
+}
+
+bool IsG726Lsb(uint8_t encodeType) { return encodeType >= 4 && encodeType <= 7; }
+bool IsG726(uint8_t encodeType) { return encodeType >= kQVAudioG726_16 && encodeType <= kQVAudioG726_40; }
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+mp4_muxer::~mp4_muxer() { close(); }
+
+int mp4_muxer::open(const char* path) {
+  close();
+  return m_file.open(path, false);
+}
+
+void mp4_muxer::reset() {
+  m_root.reset();
+  m_moov = nullptr;
+  m_mvhd = nullptr;
+  m_mdat = nullptr;
+  m_video = nullptr;
+  m_audio = nullptr;
+  m_videoTimescale = 90000;
+  m_audioTimescale = 0;
+  m_videoClock.Reset();
+  m_audioClock.Reset();
+  m_videoFallback = 3600;
+  m_audioFallback = 0;
+  m_h264 = true;
+  m_nextTrackId = 1;
+  m_g726ToPcm = false;
+  m_g726 = G726Decoder();
+  m_pcm.clear();
+  m_pcm.shrink_to_fit();
+  m_audioBytes.clear();
+  m_audioBytes.shrink_to_fit();
+  m_failed = false;
+}
+
+void mp4_muxer::build_root_atom() {
+  if (m_root) return;
+  m_root = std::make_unique<atom_basic>(&m_file);
+  atom_ftyp* ftyp = m_root->add<atom_ftyp>(m_h264);
+  m_mdat = m_root->add<atom_mdat>();
+  if (ftyp->write_to_file() != 0 || m_mdat->write_to_file() != 0) m_failed = true;
+}
+
+atom_trak* mp4_muxer::new_track(int kind) {
+  build_root_atom();
+  if (!m_moov) m_moov = m_root->add<atom_moov>();
+  if (!m_mvhd) m_mvhd = m_moov->add<atom_mvhd>();
+  auto* track = m_moov->add<atom_trak>();
+  track->kind = kind;
+  track->track_id = m_nextTrackId++;
+  return track;
+}
+
+void mp4_muxer::add_video_track(uint32_t timescale, uint16_t width, uint16_t height, uint8_t encodeType,
+                                uint8_t frameRate) {
+  m_videoTimescale = timescale;
+  m_h264 = !IsH265(encodeType);
+  m_videoFallback = frameRate ? (timescale + frameRate / 2) / frameRate : timescale / 25;
+  m_video = new_track(QV_TRAK_VIDEO);
+  m_video->codec_kind = encodeType;
+  m_video->timescale = timescale;
+  m_video->width = width;
+  m_video->height = height;
+}
+
+void mp4_muxer::add_audio_track(uint32_t sampleRate, uint8_t channels, uint8_t bits, uint8_t encodeType) {
+  m_audioTimescale = sampleRate ? sampleRate : 8000;
+  m_audio = new_track(QV_TRAK_AUDIO);
+  m_audio->timescale = m_audioTimescale;
+  m_audio->channels = channels;
+  m_audio->bits_per_sample = bits;
+  if (IsG726Lsb(encodeType)) {
+    // Decoded to 16-bit PCM: no player knows this packing under a sample entry.
+    m_g726ToPcm = m_g726.Init(encodeType - 2, G726Packing::kLsbFirst);
+    m_audio->codec_kind = kMp4AudioPcm;
+    m_audio->bits_per_sample = 16;
+  } else if (IsG726(encodeType)) {
+    // Kept as it is, under the entry players decode as G.726; its sample
+    // size field carries the code word size.
+    m_audio->codec_kind = kMp4AudioG726;
+    m_audio->bits_per_sample = static_cast<uint16_t>(encodeType - kQVAudioG726_16 + 2);
+  } else {
+    m_audio->codec_kind = encodeType;
+  }
+}
+
+int mp4_muxer::WriteFrame(const uint8_t* frame, uint32_t size) {
+  if (!m_file.is_open() || m_failed || !frame || size < kQVFrameHeadSize) return -1;
+  QVFrameHead head;
+  std::memcpy(&head, frame, sizeof head);
+  if (uint64_t(head.FrameSize) + kQVFrameHeadSize > size) return -1;
+  const uint8_t* payload = frame + kQVFrameHeadSize;
+  if (head.FrameType == kQVFrameA) {
+    if (!m_audio)
+      add_audio_track(head.AudioHead.SampleRate, head.AudioHead.Channels, head.AudioHead.BitsPerSample,
+                      head.EncodeType);
+    return write_sample(m_audio, head, payload);
+  }
+  if (!m_video)
+    add_video_track(90000, head.VideoHead.Width, head.VideoHead.Height, head.EncodeType, head.VideoHead.FrameRate);
+  return write_sample(m_video, head, payload);
+}
+
+int64_t mp4_muxer::audio_fallback_ticks(const QVFrameHead& head, uint32_t sampleBytes) const {
+  const uint32_t channels = head.AudioHead.Channels ? head.AudioHead.Channels : 1;
+  if (m_g726ToPcm || m_audio->codec_kind == kMp4AudioPcm) return sampleBytes / 2 / channels;
+  if (m_audio->codec_kind == kMp4AudioAlaw || m_audio->codec_kind == kMp4AudioUlaw) return sampleBytes / channels;
+  if (m_audio->codec_kind == kMp4AudioG726) return uint64_t(sampleBytes) * 8 / m_audio->bits_per_sample;
+  return m_audioTimescale / 25;
+}
+
+int mp4_muxer::write_audio_bytes(const QVFrameHead& head, const uint8_t* payload, uint32_t* size) {
+  const uint32_t frameSize = head.FrameSize;
+  const uint32_t packLen = head.AudioHead.PackLen;
+  const uint8_t* data = payload;
+  size_t length = frameSize;
+  // The 4-byte pack heads are transport framing, not sound: they are left
+  // out of the sample (the reader puts them back from the stored header).
+  if (packLen > 4 && frameSize >= packLen && frameSize % packLen == 0 &&
+      QVAudioHasPacketPrefix(payload, frameSize, static_cast<uint16_t>(packLen))) {
+    m_audioBytes.clear();
+    for (uint32_t at = 0; at < frameSize; at += packLen)
+      m_audioBytes.insert(m_audioBytes.end(), payload + at + 4, payload + at + packLen);
+    data = m_audioBytes.data();
+    length = m_audioBytes.size();
+  } else if (frameSize >= 4 && payload[0] == 0 && payload[1] == 1 && Le16(payload + 2) == (frameSize - 4) / 2) {
+    data = payload + 4;
+    length = frameSize - 4;
+  }
+  if (m_g726ToPcm) {
+    m_pcm.resize(length * 8 / static_cast<size_t>(m_g726.CodeBits()) + 2);
+    const size_t samples = m_g726.Decode(data, length, m_pcm.data());
+    data = reinterpret_cast<const uint8_t*>(m_pcm.data());
+    length = samples * 2;  // host order is little-endian, as the PCM entry wants
+  }
+  if (length && m_file.write(data, length) < 0) return -1;
+  *size = static_cast<uint32_t>(length);
+  return 0;
+}
+
+int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* payload) {
+  const uint64_t privateBytes = (m_video ? m_video->private_data.size() : 0) + (m_audio ? m_audio->private_data.size() : 0);
+  if (16 + 48 + privateBytes + kPrivateRecordBytes > kMaxPrivateBoxBytes) {
+    std::printf("mp4 record file: the file cannot take more frames\n");
+    return -1;
+  }
+  if (m_failed || m_file.Failed()) {
+    m_failed = true;
+    return -1;
+  }
+  const bool audio = track->kind == QV_TRAK_AUDIO;
+  const int64_t pos = m_file.ftell();
+  uint32_t size = 0;
+  if (audio) {
+    if (write_audio_bytes(head, payload, &size) != 0) m_failed = true;
+  } else if (IsAnnexBVideo(head.EncodeType)) {
+    const int64_t written = ff_avc_parse_nal_units(payload, head.FrameSize, &m_file);
+    if (written < 0) m_failed = true;
+    size = static_cast<uint32_t>(std::max<int64_t>(written, 0));
+  } else {
+    if (head.FrameSize && m_file.write(payload, head.FrameSize) < 0) m_failed = true;
+    size = head.FrameSize;
+  }
+  if (m_failed || m_file.Failed()) {
+    m_failed = true;
+    std::printf("mp4 record file: write failed\n");
+    return -1;
+  }
+
+  SampleClock& clock = audio ? m_audioClock : m_videoClock;
+  int64_t fallback = m_videoFallback;
+  if (audio) fallback = m_audioFallback = std::max<int64_t>(audio_fallback_ticks(head, size), 1);
+  const int64_t previous = clock.Advance(head.Time, track->timescale, fallback);
+  if (previous >= 0 && !track->samples.empty()) {
+    track->samples.back().duration = previous;
+    track->duration += previous;
+  }
+
+  mp4_write_sample sample{pos, 0, size, 0, 0, 1, 2};
+  if (!audio && head.FrameType == kQVFrameI) {
+    sample.flags = 1;
+    ++track->key_count;
+    if (track->first_key_frame.empty() && IsAnnexBVideo(head.EncodeType)) {
+      const size_t copy = std::min<size_t>(head.FrameSize, kKeyFrameCopyBytes);
+      track->first_key_frame.assign(payload, payload + copy);
+      track->first_key_frame_cut = copy < head.FrameSize;
+    }
+  }
+  if (track->samples.size() == track->samples.capacity()) track->samples.reserve(track->samples.size() * 2 + 2048);
+  track->samples.push_back(sample);
+  track->total_bytes += size;
+
+  uint8_t record[kPrivateRecordBytes] = {};
+  QVFrameHead stored = head;
+  if (audio && m_g726ToPcm) {
+    stored.EncodeType = 0;
+    stored.FrameSize = size;
+    stored.AudioHead.PackLen = static_cast<uint16_t>(std::min<uint32_t>(size, 0xFFFF));
+    stored.AudioHead.BitsPerSample = 16;
+  } else {
+    std::memcpy(record + kQVFrameHeadSize, payload, std::min<uint32_t>(head.FrameSize, 8));
+  }
+  std::memcpy(record, &stored, sizeof stored);
+  if (track->private_data.size() + kPrivateRecordBytes > track->private_data.capacity())
+    track->private_data.reserve(track->private_data.size() * 2 + 2048 * kPrivateRecordBytes);
+  track->private_data.insert(track->private_data.end(), record, record + sizeof record);
+  return 0;
+}
+
+void mp4_muxer::drop_lost_samples(atom_trak* track) {
+  if (!track) return;
+  const int64_t durable = m_file.DurableBytes();
+  while (!track->samples.empty() && track->samples.back().pos + int64_t(track->samples.back().size) > durable) {
+    const mp4_write_sample& last = track->samples.back();
+    track->total_bytes -= last.size;
+    track->duration -= last.duration;
+    if (last.flags == 1) --track->key_count;
+    track->samples.pop_back();
+    track->private_data.resize(track->private_data.size() - kPrivateRecordBytes);
+  }
+}
+
+void mp4_muxer::finish_durations(atom_trak* track, SampleClock& clock, int64_t fallback) {
+  if (!track || track->samples.empty() || track->samples.back().duration != 0) return;
+  const int64_t last = clock.LastDuration(fallback > 0 ? fallback : 1);
+  track->samples.back().duration = last;
+  track->duration += last;
+}
+
+void mp4_muxer::build_track_boxes(atom_trak* track) {
+  const bool video = track->kind == QV_TRAK_VIDEO;
+  track->add<atom_tkhd>(track);
+  auto* mdia = track->add<atom_mdia>();
+  mdia->add<atom_mdhd>(track);
+  mdia->add<atom_hdlr>(track);
+  auto* minf = mdia->add<atom_minf>();
+  if (video)
+    minf->add<atom_vmhd>();
+  else
+    minf->add<atom_smhd>();
+  minf->add<atom_dinf>()->add<atom_dref>();
+  auto* stbl = minf->add<atom_stbl>();
+  auto* stsd = stbl->add<atom_stsd>();
+  if (video) {
+    auto* entry = stsd->add<atom_video>(m_h264 ? "avc1" : "hvc1", track);
+    if (m_h264)
+      entry->add<atom_avcC>(track);
+    else
+      entry->add<atom_hvcC>(track);
+  } else {
+    stsd->add<atom_audio>(track);
+  }
+  stbl->add<atom_stts>(track);
+  if (video && track->key_count > 0 && track->key_count < track->samples.size()) stbl->add<atom_stss>(track);
+  stbl->add<atom_stsc>(track);
+  stbl->add<atom_stsz>(track);
+  stbl->add<atom_stco>(track);
+}
+
+int mp4_muxer::write_free_tag() {
+  std::vector<atom_trak*> tracks;
+  for (atom_trak* t : {m_video, m_audio})
+    if (t && !t->private_data.empty()) tracks.push_back(t);
+  if (tracks.empty()) return 0;
+  uint64_t total = 16 + 24 * tracks.size();
+  for (atom_trak* t : tracks) total += t->private_data.size();
+  BeWriter w;
+  w.U32(static_cast<uint32_t>(total));
+  w.FourCC("free");
+  w.U32(static_cast<uint32_t>(tracks.size()));
+  w.U32(0);
+  if (m_file.write(w.Data().data(), w.Size()) < 0) return -1;
+  for (atom_trak* t : tracks) {
+    BeWriter part;
+    part.U32(t->track_id);
+    part.U32(static_cast<uint32_t>(t->samples.size()));
+    part.U32(static_cast<uint32_t>(t->private_data.size()));
+    part.U32(0);
+    part.U64(static_cast<uint64_t>(m_file.ftell()));
+    if (m_file.write(part.Data().data(), part.Size()) < 0 ||
+        m_file.write(t->private_data.data(), t->private_data.size()) < 0)
+      return -1;
+  }
+  return 0;
+}
+
+int mp4_muxer::close() {
+  if (!m_file.is_open()) {
+    reset();
+    return 0;
+  }
+  int rc = 0;
+  if (m_root) {
+    if (m_failed || m_file.Failed()) {
+      // Keep what reached the disk: samples past it are dropped, and the
+      // movie box goes where the data ends.
+      rc = -1;
+      m_file.flush();
+      drop_lost_samples(m_video);
+      drop_lost_samples(m_audio);
+      int64_t end = m_mdat ? m_mdat->offset + 16 : 0;
+      for (atom_trak* t : {m_video, m_audio})
+        if (t && !t->samples.empty()) end = std::max<int64_t>(end, t->samples.back().pos + t->samples.back().size);
+      m_file.resume_at(end);
+    }
+    finish_durations(m_video, m_videoClock, m_videoFallback);
+    finish_durations(m_audio, m_audioClock, m_audioFallback);
+    int64_t movieMs = 0;
+    for (atom_trak* t : {m_video, m_audio}) {
+      if (!t) continue;
+      if (t->samples.empty()) {
+        m_moov->remove_child(t);
+        if (t == m_video) m_video = nullptr;
+        if (t == m_audio) m_audio = nullptr;
+        continue;
+      }
+      t->build_chunks_write();
+      build_track_boxes(t);
+      movieMs = std::max(movieMs, av_rescale_rnd(t->duration, 1000, t->timescale, AV_ROUND_UP));
+    }
+    if (m_mvhd) {
+      m_mvhd->duration_ms = movieMs;
+      m_mvhd->next_track_id = m_nextTrackId;
+    }
+    m_root->write();
+    m_root->update_size();
+    if (m_root->write_to_file() != 0) rc = -1;
+    uint64_t dataBytes = 0;
+    for (atom_trak* t : {m_video, m_audio})
+      if (t) dataBytes += t->total_bytes;
+    if (!m_mdat || m_mdat->update_file_size(dataBytes) != 0) rc = -1;
+    if (write_free_tag() != 0) rc = -1;
+  }
+  if (m_file.close() != 0) rc = -1;
+  reset();
+  return rc;
+}
+
+}  // namespace qvmp4
