@@ -1,0 +1,381 @@
+#include "sdk/play/render/CoreRenderView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "libyuv/planar_functions.h"
+#include "sdk/play/render/GlApi.h"
+#include "sdk/play/render/RenderSurface.h"
+
+namespace {
+
+// Keeps the view's context current for one scope.
+class CurrentScope {
+ public:
+  explicit CurrentScope(CRenderSurface& surface) : m_surface(surface), m_ok(surface.MakeCurrent()) {}
+  ~CurrentScope() {
+    if (m_ok) m_surface.DoneCurrent();
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  CRenderSurface& m_surface;
+  bool m_ok;
+};
+
+// Locks the view unless the caller is the thread drawing inside Update (the
+// wrapper's draw callback), which already holds the lock.
+class ViewAccess {
+ public:
+  ViewAccess(std::mutex& mutex, bool onDrawThread) : m_lock(mutex, std::defer_lock) {
+    if (!onDrawThread) m_lock.lock();
+  }
+
+ private:
+  std::unique_lock<std::mutex> m_lock;
+};
+
+void FillLine(float* out, const qv_rect& r) {
+  out[0] = r.left;
+  out[1] = r.top;
+  out[2] = r.right;
+  out[3] = r.bottom;
+}
+
+void FillRectOutline(float* out, const qv_rect& r) {
+  const float v[8] = {r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom};
+  std::memcpy(out, v, sizeof(v));
+}
+
+void FillRectStrip(float* out, const qv_rect& r) {
+  const float v[8] = {r.left, r.top, r.right, r.top, r.left, r.bottom, r.right, r.bottom};
+  std::memcpy(out, v, sizeof(v));
+}
+
+}  // namespace
+
+CoreRenderView::CoreRenderView(CBaseRender* renderer, std::unique_ptr<CRenderSurface> surface)
+    : base_render_(renderer), m_surface(std::move(surface)) {
+  QvInitDrawable(texture_yuv_, kQvDrawableYuv);
+  QvSetFullViewQuad(texture_yuv_);
+  shader_yuv_.type_ = kQvDrawableYuv;
+  QvInitDrawable(texture_normal_, kQvDrawableSolid);
+  shader_normal_.type_ = kQvDrawableSolid;
+  for (int id = 1; id <= CBaseRender::kMaxPictureId; ++id) {
+    QvInitDrawable(texture_rgba_[id], kQvDrawableRgba);
+    QvSetFullViewQuad(texture_rgba_[id]);
+  }
+  shader_rgba_.type_ = kQvDrawableRgba;
+}
+
+CoreRenderView::~CoreRenderView() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ReleaseGl();
+}
+
+void CoreRenderView::ReleaseGl() {
+  if (!m_surface || !m_surface->IsValid()) return;
+  CurrentScope current(*m_surface);
+  if (!current.ok()) return;
+  QvDestroyShaderObjects(shader_yuv_);
+  QvDestroyShaderObjects(shader_normal_);
+  QvDestroyShaderObjects(shader_rgba_);
+  QvDestroyDrawable(texture_yuv_);
+  QvDestroyDrawable(texture_normal_);
+  for (qv_texture& picture : texture_rgba_) QvDestroyDrawable(picture);
+}
+
+bool CoreRenderView::IsValid() const { return m_surface && m_surface->IsValid(); }
+
+bool CoreRenderView::OnDrawThread() const { return m_drawThread.load() == std::this_thread::get_id(); }
+
+bool CoreRenderView::PictureUsable(const __QV_DEC_FRAME_S__& p) const {
+  if (!p.pY || !p.pU || p.width < 2 || p.height < 2) return false;
+  if (p.yStride < p.width) return false;
+  const int chromaWidth = p.width / 2;
+  return p.uvStride >= (p.pV ? chromaWidth : 2 * chromaWidth);
+}
+
+void CoreRenderView::Reshape(int width, int height) {
+  m_frame_width = width;
+  m_frame_height = height;
+  glViewport(0, 0, width, height);
+  m_viewport[0] = m_viewport[1] = 0;
+  m_viewport[2] = width;
+  m_viewport[3] = height;
+  m_viewportDirty = true;
+  init_over_ = true;
+}
+
+void CoreRenderView::UploadPlanes(const __QV_DEC_FRAME_S__& p) {
+  const int cw = p.width / 2;
+  const int ch = p.height / 2;
+  const uint8_t* u = p.pU;
+  const uint8_t* v = p.pV;
+  int uvRowLength = p.uvStride;
+  if (!v) {  // NV12: split the interleaved plane once per picture
+    m_chromaSplit.resize((size_t)cw * ch * 2);
+    uint8_t* splitU = m_chromaSplit.data();
+    uint8_t* splitV = splitU + (size_t)cw * ch;
+    libyuv::SplitUVPlane(p.pU, p.uvStride, splitU, cw, splitV, cw, cw, ch);
+    u = splitU;
+    v = splitV;
+    uvRowLength = cw;
+  }
+  struct Plane {
+    const uint8_t* data;
+    int width, height, rowLength;
+  } planes[3] = {{p.pY, p.width, p.height, p.yStride}, {u, cw, ch, uvRowLength}, {v, cw, ch, uvRowLength}};
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool sameSize = p.width == m_planeWidth && p.height == m_planeHeight;
+  for (int i = 0; i < 3; ++i) {
+    glActiveTexture(GL_TEXTURE0 + i);
+    glBindTexture(GL_TEXTURE_2D, texture_yuv_.textures_[i]);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, planes[i].rowLength);
+    if (sameSize)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, planes[i].width, planes[i].height, GL_RED, GL_UNSIGNED_BYTE,
+                      planes[i].data);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, planes[i].width, planes[i].height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   planes[i].data);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glActiveTexture(GL_TEXTURE0);
+  m_planeWidth = p.width;
+  m_planeHeight = p.height;
+}
+
+void CoreRenderView::FitViewport(const CBaseRender::ViewState& s) {
+  const bool fitted = s.proportionMode >= kQvProportionOwnAspect && s.proportionMode <= kQvProportion16x9;
+  // The fitted box depends on the view size, the picture size and, for the
+  // picture's own aspect, the zoomed part; refit whenever one changes.
+  const bool inputsChanged = s.picWidth != m_fitPicWidth || s.picHeight != m_fitPicHeight ||
+                             s.viewAreaChangeCount != m_fitChangeCount;
+  if (!m_viewportDirty && s.proportionMode == last_video_proportion_ && !(fitted && inputsChanged)) return;
+
+  int vp[4] = {0, 0, m_frame_width, m_frame_height};
+  if (fitted) {
+    RECT pic{}, target{};
+    const RECT window{0, 0, m_frame_width, m_frame_height};
+    base_render_->GetPicRectAndBltRect(pic, target, window);
+    vp[0] = target.left;
+    vp[1] = m_frame_height - target.bottom;  // GL counts rows from the bottom
+    vp[2] = target.right - target.left;
+    vp[3] = target.bottom - target.top;
+  }
+  glViewport(vp[0], vp[1], vp[2], vp[3]);
+  std::memcpy(m_viewport, vp, sizeof(vp));
+  last_video_proportion_ = s.proportionMode;
+  m_fitPicWidth = s.picWidth;
+  m_fitPicHeight = s.picHeight;
+  m_fitChangeCount = s.viewAreaChangeCount;
+  m_viewportDirty = false;
+}
+
+void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const RECT& a = s.viewArea;
+  const float spanX = (float)((int64_t)a.right - a.left);
+  const float spanY = (float)((int64_t)a.bottom - a.top);
+  if (s.zoom && spanX != 0.0f && spanY != 0.0f) {
+    const float w = (float)s.picWidth, h = (float)s.picHeight;
+    m[0] = w / spanX;                                          // x scale
+    m[5] = h / spanY;                                          // y scale
+    m[12] = (w - (float)a.left - (float)a.right) / spanX;      // x offset
+    m[13] = ((float)a.top + (float)a.bottom - h) / spanY;      // y offset
+  }
+  std::memcpy(texture_yuv_.transform_, m, sizeof(m));
+  texture_yuv_.transform_changed_ = true;
+  last_clip_picture_ = s.viewAreaChangeCount;
+}
+
+int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
+  if (!picture || !PictureUsable(*picture)) return -1;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!IsValid()) return -1;
+  int width = 0, height = 0;
+  if (!m_surface->QuerySize(&width, &height)) {
+    if (!m_drawableLost.exchange(true)) std::printf("render: the window is gone; pictures are dropped\n");
+    return 0;
+  }
+  if (width <= 0 || height <= 0) return 0;
+  CurrentScope current(*m_surface);
+  if (!current.ok()) return -1;
+
+  if (!init_over_ || width != m_frame_width || height != m_frame_height) Reshape(width, height);
+  if (m_maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+  if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
+
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  QvPrepareDrawable(texture_yuv_);
+  UploadPlanes(*picture);
+
+  // No fisheye correction handle exists in this view, so pictures are always
+  // drawn plainly; leaving a fisheye layout resets the programs.
+  if (m_last_fisheye_mode != m_current_fisheye_mode) {
+    shader_yuv_.reset_status_ = shader_normal_.reset_status_ = shader_rgba_.reset_status_ = true;
+    m_viewportDirty = true;
+    m_last_fisheye_mode = m_current_fisheye_mode;
+  }
+
+  base_render_->SetPicSize(picture->width, picture->height);
+  const CBaseRender::ViewState state = base_render_->GetViewState();
+  FitViewport(state);
+  if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
+      picture->height != m_transformPicHeight) {
+    BuildTransform(state);
+    m_transformPicWidth = picture->width;
+    m_transformPicHeight = picture->height;
+  }
+  QvDrawDrawable(texture_yuv_, shader_yuv_);
+
+  if (state.wrapperDraw) {
+    m_drawThread = std::this_thread::get_id();
+    state.wrapperDraw(nullptr, state.wrapperDrawUser);
+    m_drawThread = std::thread::id();
+  }
+  m_surface->SwapBuffers();
+  ++m_drawn;
+  return 0;
+}
+
+int CoreRenderView::FishSetMode(int mode) {
+  ViewAccess access(m_mutex, OnDrawThread());
+  if (mode == kQvFishEyeModeOff) {
+    m_current_fisheye_mode = mode;
+    return 0;
+  }
+  // A fisheye layout needs the fisheye correction, which this view cannot
+  // create: the mode is refused and pictures stay plain.
+  return -1;
+}
+
+int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_*) { return -1; }
+
+int CoreRenderView::SetColor(const qv_color* color) {
+  if (!color) return -1;
+  ViewAccess access(m_mutex, OnDrawThread());
+  texture_normal_.r_ = color->r;
+  texture_normal_.g_ = color->g;
+  texture_normal_.b_ = color->b;
+  return 0;
+}
+
+int CoreRenderView::DrawSolidBatches(const qv_rect* items, int count, int perBatch, unsigned mode,
+                                     int verticesPerItem, void (*fill)(float* out, const qv_rect& item)) {
+  QvPrepareDrawable(texture_normal_);
+  texture_normal_.mode_ = mode;
+  const int floatsPerItem = verticesPerItem * 2;
+  for (int first = 0; first < count; first += perBatch) {
+    const int n = std::min(perBatch, count - first);
+    for (int i = 0; i < n; ++i) fill(texture_normal_.point_data_ + i * floatsPerItem, items[first + i]);
+    texture_normal_.point_count_ = n * floatsPerItem * (int)sizeof(float);
+    if (mode == GL_LINES) {  // all lines in one call
+      texture_normal_.element_count_ = n * verticesPerItem;
+      texture_normal_.element_loop_count_ = 1;
+    } else {  // one call per rectangle
+      texture_normal_.element_count_ = verticesPerItem;
+      texture_normal_.element_loop_count_ = n;
+    }
+    texture_normal_.vertex_changed_ = true;
+    QvDrawDrawable(texture_normal_, shader_normal_);
+  }
+  return 0;
+}
+
+int CoreRenderView::DrawLine(const qv_rect* lines, int count) {
+  if (!lines || count <= 0 || !OnDrawThread()) return -1;
+  texture_normal_.enable_blend_ = false;
+  return DrawSolidBatches(lines, count, kLinesPerBatch, GL_LINES, 2, FillLine);
+}
+
+int CoreRenderView::DrawRect(const qv_rect* rects, int count) {
+  if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  texture_normal_.enable_blend_ = false;
+  return DrawSolidBatches(rects, count, kRectsPerBatch, GL_LINE_LOOP, 4, FillRectOutline);
+}
+
+int CoreRenderView::DrawSolidRect(const qv_rect* rects, int count, float alpha) {
+  if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  texture_normal_.a_ = alpha;
+  texture_normal_.enable_blend_ = alpha != 1.0f;
+  return DrawSolidBatches(rects, count, kRectsPerBatch, GL_TRIANGLE_STRIP, 4, FillRectStrip);
+}
+
+int CoreRenderView::DrawHollowCircle(const qv_rect*, int) { return -1; }
+
+int CoreRenderView::DrawText(const char*, const qv_rect*) { return -1; }
+
+int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
+  if (id < 1 || id > CBaseRender::kMaxPictureId || !rect || !OnDrawThread()) return -1;
+  auto pictures = base_render_->LockPictures();
+  const __QV_DEC_FRAME_S__* picture = base_render_->PictureLocked(id);
+  if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;
+  if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
+
+  qv_texture& d = texture_rgba_[id];
+  d.enable_blend_ = true;
+  QvPrepareDrawable(d);
+  if (!d.texture_rgba_uploaded_ || alpha != d.a_) {
+    const uint8_t* pixels = picture->pY;
+    const int rowPixels = picture->yStride / 4;
+    if (alpha != 1.0f && picture->channel == 1) {
+      const size_t bytes = (size_t)picture->yStride * picture->height;
+      m_scaledPixels.assign(picture->pY, picture->pY + bytes);
+      const float scale = std::clamp(alpha, 0.0f, 1.0f);
+      for (size_t i = 3; i < bytes; i += 4) m_scaledPixels[i] = (uint8_t)(m_scaledPixels[i] * scale);
+      pixels = m_scaledPixels.data();
+    }
+    d.a_ = alpha;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.textures_[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    d.texture_rgba_uploaded_ = true;
+  }
+  pictures.unlock();
+
+  const float quad[16] = {rect->left,  rect->top,    0, 0, rect->right, rect->top,    1, 0,
+                          rect->right, rect->bottom, 1, 1, rect->left,  rect->bottom, 0, 1};
+  std::memcpy(d.point_data_, quad, sizeof(quad));
+  d.point_count_ = (int)sizeof(quad);
+  d.mode_ = GL_TRIANGLE_FAN;
+  d.element_count_ = 4;
+  d.element_loop_count_ = 1;
+  QvDrawDrawable(d, shader_rgba_);
+  return 0;
+}
+
+int CoreRenderView::DeletePicture(int id) {
+  if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
+  ViewAccess access(m_mutex, OnDrawThread());
+  texture_rgba_[id].texture_rgba_uploaded_ = false;
+  return 0;
+}
+
+bool CoreRenderView::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!IsValid() || !init_over_) return false;
+  CurrentScope current(*m_surface);
+  if (!current.ok()) return false;
+  const int w = m_frame_width, h = m_frame_height;
+  std::vector<uint8_t> bottomUp((size_t)w * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgba.resize(bottomUp.size());
+  const size_t row = (size_t)w * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + (size_t)y * row, bottomUp.data() + (size_t)(h - 1 - y) * row, row);
+  if (width) *width = w;
+  if (height) *height = h;
+  return glGetError() == GL_NO_ERROR;
+}
+
+void CoreRenderView::GetViewport(int viewport[4]) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::memcpy(viewport, m_viewport, sizeof(m_viewport));
+}

@@ -1,0 +1,106 @@
+// The core-profile view hosted by CAppleRender: draws each decoded picture on
+// the thread that hands it over (the play instance's render task), converts
+// Y, U and V planes in a fragment shader, applies the renderer's zoomed view
+// area as a transform and its proportion mode as a fitted viewport, and lets
+// the wrapper's draw callback add lines, rectangles and PNG pictures to the
+// same frame. It draws into a CRenderSurface (an X11 window or an offscreen
+// EGL surface) under one lock per view.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "sdk/play/render/GlDrawables.h"
+#include "sdk/play/render/RenderView.h"
+
+class CRenderSurface;
+
+class CoreRenderView : public IRenderView {
+ public:
+  // Vertex data of one draw call hold 256 floats: 64 lines or 32 rectangles.
+  static constexpr int kLinesPerBatch = kQvPointDataFloats / 4;
+  static constexpr int kRectsPerBatch = kQvPointDataFloats / 8;
+
+  CoreRenderView(CBaseRender* renderer, std::unique_ptr<CRenderSurface> surface);
+  ~CoreRenderView() override;
+  CoreRenderView(const CoreRenderView&) = delete;
+  CoreRenderView& operator=(const CoreRenderView&) = delete;
+
+  bool IsValid() const;
+
+  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int FishSetMode(int mode) override;
+  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int SetColor(const qv_color* color) override;
+  int DrawLine(const qv_rect* lines, int count) override;
+  int DrawRect(const qv_rect* rects, int count) override;
+  int DrawSolidRect(const qv_rect* rects, int count, float alpha) override;
+  int DrawHollowCircle(const qv_rect* rects, int count) override;
+  int DrawText(const char* text, const qv_rect* rect) override;
+  int DrawPicture(int id, const qv_rect* rect, float alpha) override;
+  int DeletePicture(int id) override;
+  bool WindowInZoomStatus() override { return false; }
+
+  // Reads the last drawn frame back as RGBA rows, top row first (offscreen
+  // surfaces; a window's back buffer is undefined after a swap).
+  bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
+  // Viewport currently set {x, y from the bottom, width, height}.
+  void GetViewport(int viewport[4]) const;
+  // Pictures drawn / pictures skipped because the drawable was gone.
+  uint64_t DrawnCount() const { return m_drawn.load(); }
+  bool DrawableLost() const { return m_drawableLost.load(); }
+
+ private:
+  bool OnDrawThread() const;
+  bool PictureUsable(const __QV_DEC_FRAME_S__& picture) const;
+  void Reshape(int width, int height);
+  void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
+  void FitViewport(const CBaseRender::ViewState& state);
+  void BuildTransform(const CBaseRender::ViewState& state);
+  void ReleaseGl();
+  int DrawSolidBatches(const qv_rect* items, int count, int perBatch, unsigned mode, int verticesPerItem,
+                       void (*fill)(float* out, const qv_rect& item));
+
+  CBaseRender* const base_render_;  // owns this view
+  std::unique_ptr<CRenderSurface> m_surface;
+
+  mutable std::mutex m_mutex;  // the view's lock: GL context and everything below
+  std::atomic<std::thread::id> m_drawThread{};  // thread inside Update, if any
+
+  qv_texture texture_yuv_;
+  qv_shader shader_yuv_;
+  qv_texture texture_normal_;
+  qv_shader shader_normal_;
+  qv_texture texture_rgba_[CBaseRender::kMaxPictureId + 1];
+  qv_shader shader_rgba_;
+
+  int m_last_fisheye_mode = kQvFishEyeModeOff;
+  int m_current_fisheye_mode = kQvFishEyeModeOff;
+  int m_frame_width = 0;
+  int m_frame_height = 0;
+  int last_video_proportion_ = 0;
+  int last_clip_picture_ = 0;
+  bool init_over_ = false;
+
+  // Inputs the fitted viewport and the transform were last made for.
+  bool m_viewportDirty = true;
+  int m_fitPicWidth = 0;
+  int m_fitPicHeight = 0;
+  int m_fitChangeCount = 0;
+  int m_transformPicWidth = 0;
+  int m_transformPicHeight = 0;
+  int m_planeWidth = 0;  // size the plane textures were allocated for
+  int m_planeHeight = 0;
+  int m_viewport[4] = {0, 0, 0, 0};
+  int m_maxTextureSize = 0;
+
+  std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
+  std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
+
+  std::atomic<uint64_t> m_drawn{0};
+  std::atomic<bool> m_drawableLost{false};
+};

@@ -1,0 +1,36 @@
+// EGL pieces shared by the window and offscreen surfaces: an initialised
+// display kept while any surface uses it, config choice and the GL 3.2 core
+// context every view draws with.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <memory>
+
+// One initialised EGL display; terminated when the last holder lets go.
+class EglDisplayRef {
+ public:
+  explicit EglDisplayRef(EGLDisplay display) : m_display(display) {}
+  ~EglDisplayRef();
+  EglDisplayRef(const EglDisplayRef&) = delete;
+  EglDisplayRef& operator=(const EglDisplayRef&) = delete;
+  EGLDisplay display() const { return m_display; }
+
+ private:
+  EGLDisplay m_display;
+};
+
+// Initialises an EGL display; null (and one log line) when EGL refuses.
+std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* what);
+
+// A config of 8-bit RGB with a 24-bit depth buffer that renders desktop GL on
+// the given surface type; when visualId is not 0 one whose native visual
+// matches is preferred. False when there is none.
+bool QvChooseEglConfig(EGLDisplay display, EGLint surfaceType, EGLint visualId, EGLConfig* config);
+
+// OpenGL 3.2 core-profile context; EGL_NO_CONTEXT on failure.
+EGLContext QvCreateCoreContext(EGLDisplay display, EGLConfig config);
+
+// Makes context and surface current for desktop GL on the calling thread.
+bool QvEglMakeCurrent(EGLDisplay display, EGLSurface surface, EGLContext context);
+void QvEglDoneCurrent(EGLDisplay display);

@@ -1,0 +1,23 @@
+// Where a view draws: a GL 3.2 core context together with its drawable. The
+// drawing code (CoreRenderView) only sees this interface, so the X11 window
+// surface and the offscreen surface of the tests share all of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CRenderSurface {
+ public:
+  virtual ~CRenderSurface() = default;
+
+  // True when a context exists; false after a failed construction.
+  virtual bool IsValid() const = 0;
+  // Makes the context and drawable current on the calling thread.
+  virtual bool MakeCurrent() = 0;
+  // Releases the context from the calling thread (another may take it next).
+  virtual void DoneCurrent() = 0;
+  // Reads the drawable size now. False when the drawable is gone; a surface
+  // whose drawable vanished stays gone.
+  virtual bool QuerySize(int* width, int* height) = 0;
+  virtual void SwapBuffers() = 0;
+};

@@ -1,0 +1,41 @@
+// Surface of a native X11 window (the window id of a native child widget of
+// the application). The view draws with its own EGL context through the
+// process's render connection to the X server; the window's size is read on
+// every update, and a window that vanishes (destroyed by its owner while
+// pictures still arrive) only makes the surface report itself gone.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <atomic>
+#include <memory>
+
+#include "sdk/play/render/RenderSurface.h"
+
+class X11RenderDisplay;
+
+class X11WindowSurface : public CRenderSurface {
+ public:
+  explicit X11WindowSurface(unsigned long window);
+  ~X11WindowSurface() override;
+  X11WindowSurface(const X11WindowSurface&) = delete;
+  X11WindowSurface& operator=(const X11WindowSurface&) = delete;
+
+  bool IsValid() const override { return m_context != EGL_NO_CONTEXT && m_surface != EGL_NO_SURFACE; }
+  bool MakeCurrent() override;
+  void DoneCurrent() override;
+  bool QuerySize(int* width, int* height) override;
+  void SwapBuffers() override;
+
+ private:
+  std::shared_ptr<X11RenderDisplay> m_display;
+  const unsigned long m_window;
+  EGLContext m_context = EGL_NO_CONTEXT;
+  EGLSurface m_surface = EGL_NO_SURFACE;
+  bool m_swapIntervalSet = false;
+  std::atomic<bool> m_lost{false};
+};
+
+// X errors on the render connection that the renderer tolerates (a window
+// destroyed under it gives BadWindow/BadDrawable and the like); for tests.
+unsigned long QvX11RenderErrorCount();

@@ -1,0 +1,73 @@
+// Shared pieces of the renderer tests: owned test pictures (colour bars), the
+// CPU reference of the view's colour conversion, PNG encoding through libpng,
+// temporary folders and running the ffmpeg tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sdk/base/QVFrameHead.h"
+
+namespace rendertest {
+
+struct Yuv {
+  uint8_t y, u, v;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Eight bars with distinct chroma, so a swap of U and V or of red and blue
+// shows in every coloured bar.
+extern const Yuv kBars[8];
+
+// A decoded picture that owns its planes.
+struct OwnedPicture {
+  std::vector<uint8_t> y, u, v, uv;
+  __QV_DEC_FRAME_S__ frame{};
+};
+
+// width x height I420 picture of vertical bars; strides may be padded.
+OwnedPicture MakeBars(int width, int height, int yStride = 0, int uvStride = 0);
+// Same bars as NV12 (interleaved chroma, pV null).
+OwnedPicture MakeBarsNv12(int width, int height);
+// A flat I420 picture.
+OwnedPicture MakeFlat(int width, int height, Yuv colour);
+int BarIndexAt(int x, int width);
+
+// The view's shader conversion (full-range coefficients), rounded to 8 bits.
+Rgb ShaderReference(Yuv yuv);
+// BT.601 studio-range conversion used for snapshots, rounded to 8 bits.
+Rgb Bt601Reference(Yuv yuv);
+
+// PNG bytes from libpng's writer; pixels are in the colour type's layout.
+std::vector<uint8_t> EncodePng(int width, int height, int colorType, int bitDepth,
+                               const std::vector<uint8_t>& pixels,
+                               const std::vector<uint8_t>& paletteRgb = {},
+                               const std::vector<uint8_t>& trnsAlpha = {}, bool interlaced = false);
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// Runs a program with arguments (no shell); returns its exit status and
+// standard output.
+int RunProgram(const std::vector<std::string>& argv, std::string* output);
+bool HaveProgram(const std::string& name);
+// Decodes any image file with ffmpeg into packed RGB; false when ffmpeg fails.
+bool DecodeWithFfmpeg(const std::string& path, int width, int height, std::vector<uint8_t>& rgb);
+// The codec name ffprobe reports for the first stream.
+std::string ProbeCodec(const std::string& path);
+
+}  // namespace rendertest

@@ -1,0 +1,195 @@
+// The window renderer drawing into native X11 windows (created here with
+// plain Xlib, as the application's native child widgets are): pixels are read
+// back from the X server, and a window destroyed while pictures keep coming
+// is survived. Needs an X server (xvfb-run in CI).
+// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "RenderTestUtil.h"
+#include "sdk/play/render/CoreRenderView.h"
+#include "sdk/play/render/QvPng.h"
+#include "sdk/play/render/WindowRenderers.h"
+#include "sdk/play/render/X11WindowSurface.h"
+
+namespace {
+
+using rendertest::kBars;
+using rendertest::OwnedPicture;
+using rendertest::Rgb;
+
+class X11WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { XInitThreads(); }
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    // Xvfb refuses a connection now and then when connections come fast.
+    for (int attempt = 0; attempt < 5 && !m_display; ++attempt) {
+      m_display = XOpenDisplay(nullptr);
+      if (!m_display) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(nullptr, m_display) << "cannot open the X display";
+    qv_png::load_dll(nullptr);
+  }
+  void TearDown() override {
+    for (Window w : m_windows) XDestroyWindow(m_display, w);
+    if (m_display) XCloseDisplay(m_display);
+  }
+
+  Window CreateWindow(int width, int height) {
+    const int screen = DefaultScreen(m_display);
+    Window w = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0,
+                                   BlackPixel(m_display, screen), BlackPixel(m_display, screen));
+    XMapWindow(m_display, w);
+    XSync(m_display, False);
+    m_windows.push_back(w);
+    return w;
+  }
+
+  void Destroy(Window w) {
+    XDestroyWindow(m_display, w);
+    XSync(m_display, False);
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), w), m_windows.end());
+  }
+
+  // Pixel of a window as the X server holds it.
+  Rgb PixelAt(Window w, int x, int y) {
+    XImage* image = XGetImage(m_display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    const unsigned long p = XGetPixel(image, 0, 0);
+    auto channel = [p](unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+      }
+      return (int)(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    const Rgb rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
+  }
+
+  static bool Close(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  }
+
+  // The server receives the picture asynchronously: wait a little for it.
+  bool WaitForPixel(Window w, int x, int y, const Rgb& want, int tolerance, Rgb* last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      *last = PixelAt(w, x, y);
+      if (Close(*last, want, tolerance)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+  static void* Handle(Window w) { return reinterpret_cast<void*>((uintptr_t)w); }
+
+  Display* m_display = nullptr;
+  std::vector<Window> m_windows;
+};
+
+TEST_F(X11WindowTest, PictureReachesTheWindow) {
+  const Window w = CreateWindow(320, 240);
+  CAppleRender render(Handle(w));
+  ASSERT_TRUE(render.HasView());
+  EXPECT_EQ(Handle(w), render.GetWindow());
+  OwnedPicture bars = rendertest::MakeBars(320, 240);
+  ASSERT_EQ(0, render.Update(&bars.frame));
+  for (int bar = 0; bar < 8; ++bar) {
+    const int x = bar * 40 + 20;
+    Rgb got{};
+    EXPECT_TRUE(WaitForPixel(w, x, 120, rendertest::ShaderReference(kBars[bar]), 2, &got))
+        << "bar " << bar << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
+  }
+}
+
+TEST_F(X11WindowTest, ResizedWindowIsFilledAgain) {
+  const Window w = CreateWindow(160, 120);
+  CAppleRender render(Handle(w));
+  ASSERT_TRUE(render.HasView());
+  OwnedPicture red = rendertest::MakeFlat(64, 64, kBars[5]);
+  ASSERT_EQ(0, render.Update(&red.frame));
+  XResizeWindow(m_display, w, 400, 300);
+  XSync(m_display, False);
+  ASSERT_EQ(0, render.Update(&red.frame));
+  Rgb got{};
+  EXPECT_TRUE(WaitForPixel(w, 395, 295, rendertest::ShaderReference(kBars[5]), 2, &got))
+      << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
+TEST_F(X11WindowTest, MissingWindowGivesARendererWithoutView) {
+  CAppleRender render(Handle(0x7ffffff0));  // no such window
+  EXPECT_FALSE(render.HasView());
+  OwnedPicture bars = rendertest::MakeBars(64, 64);
+  EXPECT_EQ(-1, render.Update(&bars.frame));
+  CAppleRender none(nullptr);
+  EXPECT_FALSE(none.HasView());
+}
+
+TEST_F(X11WindowTest, DestroyedWindowIsSurvived) {
+  const Window doomed = CreateWindow(200, 150);
+  const Window other = CreateWindow(200, 150);
+  CAppleRender doomedRender(Handle(doomed));
+  CAppleRender otherRender(Handle(other));
+  ASSERT_TRUE(doomedRender.HasView());
+  ASSERT_TRUE(otherRender.HasView());
+  OwnedPicture bars = rendertest::MakeBars(200, 150);
+
+  // Pictures keep arriving on a render thread while the window's owner
+  // destroys it.
+  std::atomic<bool> stop{false};
+  std::atomic<int> frames{0};
+  std::thread renderer([&] {
+    while (!stop) {
+      EXPECT_EQ(0, doomedRender.Update(&bars.frame));
+      ++frames;
+    }
+  });
+  while (frames < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Destroy(doomed);
+  const int atDestroy = frames;
+  while (frames < atDestroy + 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  renderer.join();
+
+  auto* view = static_cast<CoreRenderView*>(doomedRender.View());
+  EXPECT_TRUE(view->DrawableLost());
+  const uint64_t drawn = view->DrawnCount();
+  EXPECT_EQ(0, doomedRender.Update(&bars.frame));
+  EXPECT_EQ(drawn, view->DrawnCount());
+
+  // The render connection is still healthy: another window still draws.
+  OwnedPicture blue = rendertest::MakeFlat(200, 150, kBars[6]);
+  ASSERT_EQ(0, otherRender.Update(&blue.frame));
+  Rgb got{};
+  EXPECT_TRUE(WaitForPixel(other, 100, 75, rendertest::ShaderReference(kBars[6]), 2, &got))
+      << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
+TEST_F(X11WindowTest, RendererOutlivingItsWindowIsDestroyedCleanly) {
+  const Window w = CreateWindow(100, 100);
+  auto render = std::make_unique<CAppleRender>(Handle(w));
+  OwnedPicture bars = rendertest::MakeBars(100, 100);
+  ASSERT_EQ(0, render->Update(&bars.frame));
+  Destroy(w);
+  render.reset();  // surface and context of a vanished window
+  const Window again = CreateWindow(100, 100);
+  CAppleRender next(Handle(again));
+  ASSERT_TRUE(next.HasView());
+  EXPECT_EQ(0, next.Update(&bars.frame));
+}
+
+}  // namespace
