@@ -1,22 +1,37 @@
-#!/bin/sh
-# Runs every libFuzzer target of a QV_FUZZ build for a fixed time.
+#!/bin/bash
+# Runs every libFuzzer target of a QV_FUZZ build for a fixed time, after
+# replaying its corpus; as many at once as there are cores.
 # Usage: scripts/fuzz.sh <build-dir> <seconds>
-set -eu
+set -u
 dir=$1; secs=$2
 list="$dir/fuzzers.txt"
-status=0
 [ -f "$list" ] || { echo "fuzz: no fuzzers"; exit 0; }
+
+run_one() {
+  local name=$1 corpus=$2 bin work
+  bin=$(find "$dir" -name "$name" -type f -perm -u+x | head -n 1)
+  [ -n "$bin" ] || { echo "fuzz: $name FAILED (not built)"; return 1; }
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null
+  if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       "$work" >"$dir/fuzz-$name.log" 2>&1; then
+    echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz-$name.log" | grep -o '[0-9]*$') runs)"
+    rm -rf "$work"
+  else
+    echo "fuzz: $name FAILED"; tail -n 40 "$dir/fuzz-$name.log"
+    rm -rf "$work"
+    return 1
+  fi
+}
+
+status=0
+jobs_max=$(nproc)
+pids=()
 while IFS='|' read -r name corpus; do
   [ -n "$name" ] || continue
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if "$dir"/$(cd "$dir" && find . -name "$name" -type f -perm -u+x | head -n 1) \
-       -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-       "$work" >"$dir/fuzz-$name.log" 2>&1; then
-    echo "fuzz: $name ok ($(grep -c '' "$dir/fuzz-$name.log") log lines)"
-  else
-    echo "fuzz: $name FAILED"; tail -n 40 "$dir/fuzz-$name.log"; status=1
-  fi
-  rm -rf "$work"
+  run_one "$name" "$corpus" &
+  pids+=($!)
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do sleep 0.2; done
 done <"$list"
+for p in "${pids[@]}"; do wait "$p" || status=1; done
 exit $status

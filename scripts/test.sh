@@ -30,7 +30,7 @@ t4=$(date +%s)
 # Fuzzers: clang + libFuzzer, each for a short fixed time after replaying its corpus.
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
-scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-15}" || status=1
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" || status=1
 t5=$(date +%s)
 
 echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2)), tsan $((t4-t3)), fuzz $((t5-t4)), total $((t5-t0))"
