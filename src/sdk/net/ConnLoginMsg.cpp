@@ -1,0 +1,107 @@
+#include "sdk/net/ConnLoginMsg.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "sdk/net/QVNetStatus.h"
+#include "sdk/net/msg/Sha256.h"
+
+namespace {
+
+constexpr uint8_t kOemHashed = 5;
+constexpr uint8_t kOemFlagBit1 = 2;
+
+uint16_t LoginMsgType(uint8_t oemType) {
+  switch (oemType) {
+    case 1: return 617;
+    case 3: return 619;
+    case 4: return 622;
+    case 6: return 624;
+    case 7: return 627;
+    default: return 31;  // 0, 2, 5 and anything above 7
+  }
+}
+
+// Copies at most field - 1 characters, so the text stays terminated.
+void PutText(uint8_t* field, size_t fieldBytes, const std::string& text) {
+  std::memcpy(field, text.data(), std::min(text.size(), fieldBytes - 1));
+}
+
+void PutLe32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
+LoginRequest::~LoginRequest() {
+  if (!body.empty()) OPENSSL_cleanse(body.data(), body.size());
+}
+
+void BuildLoginRequest(const LoginParams& p, uint32_t seq, LoginRequest& out) {
+  const bool hashed = p.oemType == kOemHashed;
+  uint32_t flags = (p.alarmSubscribe ? 1u : 0u) | (uint32_t(p.loginFlagByte) << 24);
+  if (!hashed && p.oemType == kOemFlagBit1) flags |= 2u;
+
+  out.head = MsgHeadWrap{};
+  out.head.CodingExt = p.codingBits & kCodingMask;
+  out.head.MsgType = LoginMsgType(p.oemType);
+  out.head.Seq = seq;
+  if (!out.body.empty()) OPENSSL_cleanse(out.body.data(), out.body.size());
+  if (hashed) {
+    out.head.MsgSubType = kHashedLoginSubType;
+    out.body.assign(kHashedLoginBodyBytes, 0);
+    std::string nameDigest = sha256(p.userName);
+    std::string passwordDigest = sha256(p.password);
+    PutText(out.body.data(), kHashedFieldBytes, nameDigest);
+    PutText(out.body.data() + kHashedFieldBytes, kHashedFieldBytes, passwordDigest);
+    OPENSSL_cleanse(&passwordDigest[0], passwordDigest.size());
+    PutLe32(out.body.data() + 512, p.sessionValue);
+    PutLe32(out.body.data() + 516, flags);
+  } else {
+    out.body.assign(kLoginBodyBytes, 0);
+    PutText(out.body.data(), kLoginNameFieldBytes, p.userName);
+    PutText(out.body.data() + kLoginNameFieldBytes, kLoginNameFieldBytes, p.password);
+    PutLe32(out.body.data() + 72, p.sessionValue);
+    PutLe32(out.body.data() + 76, flags);
+  }
+  out.head.MsgSize = static_cast<uint32_t>(out.body.size());
+}
+
+LoginRefusal MapLoginRefusal(uint16_t ackFlag, bool exchangeOk, bool probeFlag) {
+  LoginRefusal r;
+  if (!exchangeOk && ackFlag == 0) return r;  // the exchange broke down: 105
+  switch (ackFlag) {
+    case 3: r.status = QVNetMsgAdminIsLogin; break;
+    case 10: r.status = QVNetMsgLoginUserLogined; break;
+    case 11:
+    case 12:
+      if (probeFlag) {
+        // A device without the handshake refused the probe's empty
+        // credentials: log in again at once with the plain body.
+        r.sendStatus = false;
+        r.fallBackToPlain = true;
+      } else {
+        r.status = ackFlag == 11 ? QVNetMsgLoginNoUserName : QVNetMsgLoginPasswordError;
+      }
+      break;
+    case 10004: r.status = QVNetMsgLoginNoUserName; break;
+    case 10001:
+    case 10002:
+      r.rearmProbe = true;
+      r.status = QVNetMsgLoginPasswordError;
+      break;
+    case 10005: r.status = QVNetMsgLoginPasswordError; break;
+    case 13: r.status = QVNetMsgIpFilter; break;
+    case 14: r.status = QVNetMsgLoginUserDisable; break;
+    case 15: r.status = QVNetMsgLoginForceChangePWD; break;
+    case 16: r.status = QVNetMsgLoginForceCloseBrowser; break;
+    case 18:
+      r.sendStatus = false;
+      r.forbiddenIp = true;
+      break;
+    case 50: r.status = QVNetMsgLoginNoRight; break;
+    case 66: r.status = QVNetMsgOverMaxUser; break;
+    default: r.status = QVNetMsgLoginFail; break;
+  }
+  return r;
+}

@@ -1,0 +1,31 @@
+// The live preview sessions of a connection, as far as the connection needs
+// them: when the logged-in link ends, every session's stream socket is cut
+// so that its task notices at once.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class ConnPreviewSession {
+ public:
+  // Runs on the connection's task with the list locked: kill the stream
+  // socket under the session's own socket lock, and wake an open request
+  // that waits for the device (UDP activation). Must not block.
+  virtual void OnConnectionClosing() = 0;
+
+ protected:
+  virtual ~ConnPreviewSession() = default;
+};
+
+// Lock order: this list's lock before a session's socket lock.
+struct ConnPreviewList {
+  std::mutex lock;
+  std::vector<ConnPreviewSession*> sessions;
+  uint32_t streamCount = 0;  // open preview streams (entries) of the connection
+
+  void CloseAll() {
+    std::lock_guard<std::mutex> guard(lock);
+    for (ConnPreviewSession* s : sessions) s->OnConnectionClosing();
+  }
+};

@@ -1,0 +1,163 @@
+// One-shot push connections, and what the connection writes to the log.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ConnTestUtil.h"
+#include "sdk/net/DevConnection.h"
+#include "sdk/net/QVNetLog.h"
+#include "sdk/net/QVNetStatus.h"
+
+using namespace conntest;
+using Codes = std::vector<uint32_t>;
+
+namespace {
+
+constexpr uint32_t kWaitMs = 10000;
+
+// A device that takes one message and answers it with `ack`.
+class OneShotDevice {
+ public:
+  explicit OneShotDevice(uint16_t ack) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(m_fd, 4);
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this, ack] {
+      const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      QVSyncSocketWrapper s;
+      s.Attach(fd, QVTransport::Tcp);
+      s.SetRecvTimeoutMs(5000);
+      auto msg = std::make_unique<MsgBuf>();
+      if (s.RecvMsg(*msg) != 1) return;
+      received = msg->head;
+      body.assign(msg->Payload(), msg->Payload() + msg->PayloadSize());
+      MsgHeadWrap reply = msg->head;
+      reply.AckFlag = ack;
+      reply.MsgSize = 0;
+      s.SendMsg(reply, nullptr);
+      uint8_t sink;
+      recv(fd, &sink, 1, 0);  // until the client closes
+    });
+  }
+  ~OneShotDevice() {
+    Join();
+    close(m_fd);
+  }
+  // Waits for the device's thread (it ends when the client closes), so its
+  // results can be read.
+  void Join() {
+    shutdown(m_fd, SHUT_RDWR);
+    if (m_thread.joinable()) m_thread.join();
+  }
+  uint16_t Port() const { return m_port; }
+
+  MsgHeadWrap received{};
+  std::vector<uint8_t> body;
+
+ private:
+  int m_fd = -1;
+  uint16_t m_port = 0;
+  std::thread m_thread;
+};
+
+}  // namespace
+
+TEST(ConnPush, ParameterBlockIsSentOnceAndReported) {
+  TimeScale scale(20);
+  struct Case {
+    ConnPushMode mode;
+    uint16_t ack;
+    uint16_t type;
+    uint32_t status;
+  };
+  for (const Case& c : {Case{ConnPushMode::PushParam, 0, 335, QVNetMsgPushParamSent},
+                        Case{ConnPushMode::PushParam, 9, 335, QVNetMsgPushParamFail},
+                        Case{ConnPushMode::SavePassword, 0, 416, QVNetMsgSavePasswordSent},
+                        Case{ConnPushMode::SavePassword, 9, 416, QVNetMsgSavePasswordFail}}) {
+    OneShotDevice device(c.ack);
+    StatusRecorder rec;
+    QVNetConnectionParam p = DirectParam("127.0.0.1", device.Port(), "", "", rec, false);
+    const uint8_t block[5] = {1, 2, 3, 4, 5};
+    DevConnection conn;
+    ASSERT_TRUE(conn.StartPush(c.mode, p, block, sizeof block));
+    ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kWaitMs));
+    EXPECT_EQ(rec.Codes(), (Codes{0, 1, c.status}));
+    conn.Stop();
+    device.Join();
+    EXPECT_EQ(device.received.MsgType, c.type);
+    EXPECT_EQ(device.body, std::vector<uint8_t>(block, block + 5));
+  }
+}
+
+TEST(ConnPush, UnreachableDeviceEndsThePushConnection) {
+  TimeScale scale(20);
+  uint16_t closedPort;
+  {
+    StubServer gone(StubServer::Script{});
+    closedPort = gone.Port();
+  }
+  StatusRecorder rec;
+  QVNetConnectionParam p = DirectParam("127.0.0.1", closedPort, "", "", rec, false);
+  const uint8_t block[1] = {1};
+  DevConnection conn;
+  ASSERT_TRUE(conn.StartPush(ConnPushMode::PushParam, p, block, 1));
+  ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kWaitMs));
+  EXPECT_EQ(rec.Codes(), (Codes{0, 2}));
+}
+
+TEST(ConnPush, EmptyBlockLeavesItUnstarted) {
+  StatusRecorder rec;
+  QVNetConnectionParam p = DirectParam("127.0.0.1", 1, "", "", rec, false);
+  DevConnection conn;
+  EXPECT_TRUE(conn.StartPush(ConnPushMode::PushParam, p, nullptr, 0));
+  EXPECT_TRUE(conn.TaskEnded());
+  conn.Stop();
+  EXPECT_TRUE(rec.Codes().empty());
+}
+
+TEST(ConnLog, LinesNameTheDeviceButNeverThePassword) {
+  TimeScale scale(20);
+  char dir[] = "/tmp/connlogXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/QVNetLog.txt";
+  QVNetLogParam param{};
+  std::snprintf(param.logPath, sizeof param.logPath, "%s", path.c_str());
+  for (uint8_t& s : param.switches) s = 1;
+  QVNetInitLog(&param);
+  ASSERT_TRUE(QVNetLogFileOpen());
+  {
+    auto sim = StartSim(SimConfigText("srp"));
+    ASSERT_TRUE(sim);
+    StatusRecorder rec;
+    const std::string host = sim->Endpoint().host;
+    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
+    ConnGuard conn(QVNetConnectionStartEx(&p));
+    ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+    ASSERT_TRUE(WaitUntil([&] { return sim->Log().Count() >= 5; }, kWaitMs));  // a heartbeat or more
+  }
+  QVNetRelease();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  EXPECT_NE(log.find("name=admin psd=******"), std::string::npos) << log;
+  EXPECT_NE(log.find("QVNetMsgLoginSuccess"), std::string::npos);
+  EXPECT_NE(log.find("QVNetMsgConnectStop"), std::string::npos);
+  EXPECT_EQ(log.find("secret1"), std::string::npos);
+  std::remove(path.c_str());
+  rmdir(dir);
+}

@@ -1,0 +1,164 @@
+// The synchronous and asynchronous request tables of a connection.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "sdk/net/ConnRequestTables.h"
+
+namespace {
+
+std::unique_ptr<MsgBuf> Reply(uint16_t type, uint16_t sub, uint32_t seq, std::vector<uint8_t> body = {},
+                              uint16_t ack = 0) {
+  auto m = std::make_unique<MsgBuf>();
+  m->head.MsgType = type;
+  m->head.MsgSubType = sub;
+  m->head.Seq = seq;
+  m->head.AckFlag = ack;
+  m->head.MsgSize = static_cast<uint32_t>(body.size());
+  if (!m->ReservePayload(0, m->head.MsgSize)) return nullptr;
+  if (!body.empty()) std::memcpy(m->Payload(), body.data(), body.size());
+  return m;
+}
+
+struct Waiter {
+  MsgHeadWrap head{};
+  CSysEvent event;
+  MsgBuf reply;
+  SyncRequestRecord record;
+  Waiter(uint16_t type, uint16_t sub, uint32_t seq) {
+    head.MsgType = type;
+    head.MsgSubType = sub;
+    head.Seq = seq;
+    event.Init(false, false);
+    record.requestHead = &head;
+    record.event = &event;
+    record.reply = &reply;
+  }
+};
+
+struct Seen {
+  std::vector<uint32_t> types;
+  int endMarks = 0;
+  int items = 0;
+};
+
+void OnTyped(uint32_t type, const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(type); }
+void OnItem(const void* item, void* user) {
+  auto* s = static_cast<Seen*>(user);
+  if (item) ++s->items;
+  else ++s->endMarks;
+}
+
+AsyncRequestEntry Entry(uint16_t type, uint16_t sub, uint32_t seq, Seen& seen, uint32_t kind = kAsyncKindPlain) {
+  AsyncRequestEntry e;
+  e.head.MsgType = type;
+  e.head.MsgSubType = sub;
+  e.head.Seq = seq;
+  e.kind = kind;
+  e.callback = kind == kAsyncKindDetailItems28 ? ToAnyCallback(&OnItem) : ToAnyCallback(&OnTyped);
+  e.user = &seen;
+  return e;
+}
+
+}  // namespace
+
+TEST(ConnSyncTable, FirstMatchingWaiterTakesADeepCopy) {
+  ConnSyncTable table;
+  Waiter first(101, 5, 77), second(101, 5, 77), otherSub(101, 6, 77);
+  table.Add(&otherSub.record);
+  table.Add(&first.record);
+  table.Add(&second.record);
+  std::vector<uint8_t> big(kMsgInlineBytes + 10, 0x5A);  // lives in a separate area
+  auto msg = Reply(101, 5, 77, big, 3);
+  ASSERT_TRUE(msg);
+  EXPECT_TRUE(table.Reply(*msg));
+  msg.reset();  // the copy must not depend on the received buffer
+  EXPECT_TRUE(first.event.Wait(0));
+  EXPECT_FALSE(second.event.Wait(0));
+  EXPECT_FALSE(otherSub.event.Wait(0));
+  EXPECT_TRUE(table.Remove(&first.record));
+  EXPECT_EQ(first.reply.head.AckFlag, 3);
+  ASSERT_EQ(first.reply.PayloadSize(), big.size());
+  EXPECT_EQ(first.reply.Payload()[big.size() - 1], 0x5A);
+  EXPECT_FALSE(table.Remove(&second.record));
+  EXPECT_FALSE(table.Remove(&otherSub.record));
+  EXPECT_EQ(table.Size(), 0u);
+}
+
+TEST(ConnSyncTable, UnmatchedRepliesAreNotClaimedAndWakeAllFailsWaiters) {
+  ConnSyncTable table;
+  Waiter w(101, 5, 10);
+  table.Add(&w.record);
+  EXPECT_FALSE(table.Reply(*Reply(101, 5, 11)));
+  EXPECT_FALSE(table.Reply(*Reply(102, 5, 10)));
+  std::thread waiter([&] { EXPECT_TRUE(w.event.Wait(5000)); });
+  table.WakeAll();
+  waiter.join();
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_FALSE(table.Remove(&w.record));  // woken without a reply: failure
+}
+
+TEST(ConnAsyncTable, DuplicatesAreRefusedExceptTheReplaceableTypes) {
+  ConnAsyncTable table;
+  Seen a, b;
+  EXPECT_TRUE(table.Add(Entry(301, 0, 5, a)));
+  EXPECT_FALSE(table.Add(Entry(301, 0, 5, b)));
+  EXPECT_FALSE(table.Add(Entry(331, 0, 5, b)));  // Seq taken by another type
+  EXPECT_TRUE(table.Add(Entry(331, 1, 6, a)));
+  EXPECT_TRUE(table.Add(Entry(331, 1, 6, b)));  // replaces
+  EXPECT_TRUE(table.Add(Entry(309, 0, 7, a)));
+  EXPECT_TRUE(table.Add(Entry(309, 0, 7, b)));
+  EXPECT_TRUE(table.Reply(*Reply(331, 1, 6)));
+  EXPECT_TRUE(table.Reply(*Reply(309, 0, 7)));
+  EXPECT_TRUE(a.types.empty());
+  EXPECT_EQ(b.types, (std::vector<uint32_t>{331, 309}));
+}
+
+TEST(ConnAsyncTable, MatchesOnSeqAndMsgType) {
+  ConnAsyncTable table;
+  Seen seen;
+  ASSERT_TRUE(table.Add(Entry(301, 0, 40, seen)));
+  EXPECT_FALSE(table.Reply(*Reply(302, 0, 40)));  // right Seq, wrong type
+  EXPECT_FALSE(table.Reply(*Reply(301, 0, 41)));
+  EXPECT_TRUE(seen.types.empty());
+  EXPECT_TRUE(table.Reply(*Reply(301, 9, 40)));  // sub-type is not compared
+  EXPECT_EQ(seen.types, std::vector<uint32_t>{301});
+  EXPECT_EQ(table.Size(), 0u);
+}
+
+TEST(ConnAsyncTable, WhichEntriesOutliveTheirReply) {
+  struct Case {
+    uint16_t type;
+    uint8_t oneShot;
+    bool stays;
+  };
+  for (const Case& c : {Case{331, 0, true}, Case{309, 0, true}, Case{429, 0, true}, Case{429, 1, false},
+                        Case{301, 0, false}, Case{626, 0, false}}) {
+    ConnAsyncTable table;
+    Seen seen;
+    auto e = Entry(c.type, 0, 3, seen);
+    e.oneShot = c.oneShot;
+    ASSERT_TRUE(table.Add(e));
+    EXPECT_TRUE(table.Reply(*Reply(c.type, 0, 3)));
+    EXPECT_EQ(table.Reply(*Reply(c.type, 0, 3)), c.stays) << c.type;
+    EXPECT_EQ(seen.types.size(), c.stays ? 2u : 1u) << c.type;
+  }
+}
+
+TEST(ConnAsyncTable, EndAllGivesEveryEntryItsEnd) {
+  ConnAsyncTable table;
+  Seen search, remote, unpack;
+  ASSERT_TRUE(table.Add(Entry(111, 101, 1, search, kAsyncKindDetailItems28)));
+  ASSERT_TRUE(table.Add(Entry(626, 0, 2, remote)));
+  ASSERT_TRUE(table.Add(Entry(211, 723, 3, unpack)));
+  table.EndAll();
+  EXPECT_EQ(search.endMarks, 1);
+  EXPECT_EQ(search.items, 0);
+  EXPECT_EQ(remote.types, std::vector<uint32_t>{626});
+  EXPECT_EQ(unpack.types, std::vector<uint32_t>{723});
+  EXPECT_EQ(table.Size(), 0u);
+  table.Remove(2);  // removing what is gone is harmless
+}
