@@ -1,0 +1,404 @@
+// Stream play instance: frame queue, starting, stopping, clearing and the
+// callback codes 1, 11 and 21.
+#include "sdk/play/NetStreamPlay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvClock.h"
+#include "sdk/base/SysMMTimerMngr.h"
+#include "sdk/play/PlayLib.h"
+#include "sdk/play/render/BaseRender.h"
+
+std::atomic<int> CNetStreamPlay::s_nDrawType{0};
+std::atomic<int> CNetStreamPlay::s_total_player{0};
+std::atomic<int> CNetStreamPlay::s_lack_resource{0};
+std::mutex CNetStreamPlay::s_mutex_has_send_to_app;
+bool CNetStreamPlay::s_has_send_to_app = false;
+
+namespace {
+// StopPlay polls the in-flight work items at this interval.
+constexpr auto kStopPollInterval = std::chrono::milliseconds(3);
+}  // namespace
+
+CNetStreamPlay::CNetStreamPlay() {
+  m_kind = QVPLAY_KIND_NET_STREAM;
+  m_queueLimit = g_AppType == kQvAppTypeSmallQueue ? kSmallQueueLimit : kDefaultQueueLimit;
+  m_rendererKind = g_AppType;
+  m_groupEvent.Init(true, false);
+  m_blackWake.Init(false, false);
+  m_black = QvMakeSolidPicture(kBlackSize, kBlackSize, 0, 128, 128);
+  Tidy();
+}
+
+CNetStreamPlay::~CNetStreamPlay() {
+  // Callers stop an instance before destroying it; stopping here as well
+  // keeps a forgotten stop from leaving work items behind.
+  StopPlay();
+  Tidy();
+  {
+    std::lock_guard<std::mutex> lock(m_renderMutex);
+    m_renderer.reset();
+  }
+  std::lock_guard<std::mutex> lock(m_pictureMutex);
+  m_current = nullptr;
+  m_currentOwned.reset();
+  m_still.reset();
+}
+
+void CNetStreamPlay::Configure(int kind, bool realTime, size_t queueLimit) {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_kind = kind;
+  m_realTime = realTime;
+  m_queueLimit = queueLimit;
+}
+
+// ---- callbacks --------------------------------------------------------------
+
+int CNetStreamPlay::SetCallbackMessage(void* messageWindow, unsigned int message, void* user) {
+  std::lock_guard<std::mutex> lock(m_callbackMutex);
+  m_messageWindow = messageWindow;
+  m_messageNumber = message;
+  m_messageUser = user;
+  return 0;
+}
+
+int CNetStreamPlay::SetCallbackMessageEx(QVPlayMessageCallback callback, void* user) {
+  std::lock_guard<std::mutex> lock(m_callbackMutex);
+  m_messageCallback = callback;
+  m_callbackUser = user;
+  return 0;
+}
+
+int CNetStreamPlay::SetCrossDayCallbackMessageEx(QVPlayMessageCallback callback, void* user) {
+  std::lock_guard<std::mutex> lock(m_callbackMutex);
+  m_crossDayCallback = callback;
+  m_crossDayUser = user;
+  return 0;
+}
+
+void CNetStreamPlay::SendMsgToPlayWnd(unsigned int code) {
+  QVPlayMessageCallback callback;
+  void* user;
+  {
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    // No window messages exist here: a message window silences the codes.
+    if (m_messageWindow != nullptr || m_messageCallback == nullptr) return;
+    callback = m_messageCallback;
+    user = m_callbackUser;
+  }
+  callback(code, user);
+}
+
+void CNetStreamPlay::SendMessages(const Codes& codes) {
+  for (unsigned int code : codes) SendMsgToPlayWnd(code);
+}
+
+void CNetStreamPlay::ReportLackResource() {
+  {
+    std::lock_guard<std::mutex> lock(s_mutex_has_send_to_app);
+    if (s_has_send_to_app) return;
+    s_has_send_to_app = true;
+  }
+  SendMsgToPlayWnd(QVPLAY_MSG_LACK_RESOURCE);
+}
+
+void CNetStreamPlay::RearmLackResourceReport() {
+  std::lock_guard<std::mutex> lock(s_mutex_has_send_to_app);
+  s_has_send_to_app = false;
+}
+
+// ---- settings and inspection --------------------------------------------------
+
+int CNetStreamPlay::SetNetPlayBufNum(int frames) {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  if (frames > static_cast<int>(kDefaultQueueLimit)) m_queueLimit = static_cast<size_t>(frames);
+  return 0;
+}
+
+size_t CNetStreamPlay::QueueLimit() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_queueLimit;
+}
+
+size_t CNetStreamPlay::QueuedFrames() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_frames.Size();
+}
+
+bool CNetStreamPlay::IsRealTime() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_realTime;
+}
+
+int CNetStreamPlay::CushionMs() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_cushionMs;
+}
+
+bool CNetStreamPlay::KeyFramesOnly() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_keyOnly;
+}
+
+size_t CNetStreamPlay::QueuedPictures() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_pictures.size();
+}
+
+bool CNetStreamPlay::IsQuiescent() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  // The timer line sleeps until an entry's due time and runs it then.
+  const uint64_t due = m_timerDueMs;
+  const bool timerDue = due != 0 && due <= QvClockNowMs();
+  return !m_decodeInFlight && !m_renderPosted && !timerDue;
+}
+
+uint64_t CNetStreamPlay::GetCurPlayedTime() {
+  std::lock_guard<std::mutex> lock(m_statsMutex);
+  return m_currentTime;
+}
+
+bool CNetStreamPlay::HasWindow() {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  return m_window != nullptr;
+}
+
+// ---- input --------------------------------------------------------------------
+
+uint64_t CNetStreamPlay::RepositionReference() {
+  {
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    if (m_current != nullptr && m_current != m_still.get()) return m_current->head.Time;
+  }
+  std::lock_guard<std::mutex> lock(m_statsMutex);
+  return m_currentTime;
+}
+
+int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
+  if (m_mode == QVPLAY_MODE_BLACK) return 0;  // black screen: frames are ignored
+  const auto* head = static_cast<const QVFrameHead*>(frame);
+  if (head != nullptr) {
+    // A notice without payload: the sender repositioned the stream.
+    const bool notice = length == 0 || (length >= static_cast<int>(kQVFrameHeadSize) && head->FrameSize == 0);
+    if (notice) {
+      const uint64_t reference = RepositionReference();
+      if (reference != 0) {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_repositionPending = true;
+        m_repositionReference = reference;
+      }
+      return 0;
+    }
+    // Outside input: never copy or decode more than was handed over.
+    if (length < static_cast<int>(kQVFrameHeadSize) ||
+        static_cast<uint64_t>(length) < QVFrameTotalBytes(*head)) {
+      std::printf("play: frame of %d bytes shorter than its header says, dropped\n", length);
+      std::fflush(stdout);
+      return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (m_repositionPending) {
+      const bool before = m_reverse ? head->Time > m_repositionReference
+                                    : head->Time < m_repositionReference;
+      if (before) return 0;
+      m_repositionPending = false;
+    }
+    if (!IsAudioFrame(*head)) {
+      if (head->FrameType == kQVFrameP && head->FrameNo != m_lastAcceptedFrameNo + 1) return 0;
+      m_lastAcceptedFrameNo = head->FrameNo;
+      m_channel = QVFrameChannel(*head);
+    }
+  }
+
+  if (s_lack_resource != 0) {
+    ReportLackResource();
+    return 0;
+  }
+  if (!m_playing && InSyncGroup()) {
+    if (head == nullptr) {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      m_frames.Push(QvFrameBlock());
+    }
+    return -2;
+  }
+
+  QvFrameBlock block;
+  if (head != nullptr) {
+    block = QvFrameBlock::Copy(frame, static_cast<size_t>(length));
+    if (!block.Valid()) {
+      ++s_lack_resource;
+      return -1;
+    }
+  }
+  const bool window = HasWindow();
+  bool high;
+  {
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (m_kind == QVPLAY_KIND_NET_FILE && head != nullptr && IsVideoFrame(*head) &&
+        (head->VideoHead.Width >= 1920 || head->VideoHead.Height >= 1080) &&
+        m_queueLimit > kLargePictureLimit) {
+      m_queueLimit = kLargePictureLimit;
+    }
+    if (m_frames.Size() >= m_queueLimit) m_frames.Trim(m_queueLimit, m_channel);
+    const size_t before = m_frames.Size();
+    m_frames.Push(std::move(block));
+    if (window || m_kind == QVPLAY_KIND_DECODE) {
+      StartDecodeWithoutLock();
+    } else if (head != nullptr) {
+      std::lock_guard<std::mutex> stats(m_statsMutex);
+      m_currentTime = head->Time;
+    }
+    high = before > m_queueLimit * 4 / 5;
+    if (high) m_queueHigh = true;
+  }
+  return high ? -1 : 0;
+}
+
+int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
+  // Called with the frame mutex held.
+  size_t remaining = m_frames.Size();
+  while (remaining-- > 0 && !out.Valid()) {
+    QvFrameBlock entry = m_frames.PopFront();
+    if (entry.IsEndMarker()) {
+      m_endSeen = true;
+      m_endMarkerTaken = true;
+      continue;
+    }
+    const QVFrameHead& head = *entry.Head();
+    if (IsKeyFrame(head) || (head.FrameType == kQVFrameP && !m_keyOnly)) {
+      out = std::move(entry);
+    }
+    // Audio goes to the sound output only while sound is open at normal
+    // speed; everything else not returned here is dropped.
+  }
+  return out.Valid() ? 0 : -1;
+}
+
+// ---- start, stop, clear ---------------------------------------------------------
+
+int CNetStreamPlay::StartPlay() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  if (m_playing) return 0;
+  m_playing = true;
+  ++s_total_player;
+  if (m_mode == QVPLAY_MODE_BLACK) {
+    TriggerRenderWithoutLock();
+    return 0;
+  }
+  if (!InSyncGroup()) {
+    std::lock_guard<std::mutex> pictures(m_pictureMutex);
+    if (m_still != nullptr) {
+      m_currentOwned.reset();
+      m_current = m_still.get();
+      TriggerRenderWithoutLock();
+    }
+  }
+  StartDecodeWithoutLock();
+  return 0;
+}
+
+int CNetStreamPlay::StopPlay() {
+  {
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (!m_playing) return 0;
+    m_playing = false;
+  }
+  WakeBlackLoop();
+  // Runs (and removes) every pending timer entry of this instance, so its
+  // scheduled render comes now and sees the instance stopped.
+  if (!InSyncGroup()) Singleton<CSysMMTimerMngr>::instance()->NotifyStopPlay(this);
+  while (m_decodeInFlight || m_renderScheduled) std::this_thread::sleep_for(kStopPollInterval);
+  // No work item runs now: the decoder and its held-back pictures of the old
+  // stream go, so that a restart begins clean.
+  m_decoder.ReleaseDecoder();
+  Tidy();
+  if (--s_total_player == 0) {
+    s_lack_resource = 0;
+    RearmLackResourceReport();
+  }
+  return 0;
+}
+
+void CNetStreamPlay::Tidy() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_frames.Clear();
+  m_keptKey = QvFrameBlock();
+  m_pictures.clear();
+  {
+    std::lock_guard<std::mutex> stats(m_statsMutex);
+    m_statsWindowStart = 0;
+    m_frameRate = 25;
+    m_frameCount = 0;
+    m_byteCount = 0;
+    m_currentTime = 0;
+  }
+  m_pictureDepth = kPictureDepth;
+  m_decodeInFlight = false;
+  m_renderScheduled = false;
+  m_renderPosted = false;
+  m_timerDueMs = 0;
+  m_renderWaiting = false;
+  m_hasDecoded = false;
+  m_queueHigh = false;
+  m_endSeen = false;
+  m_discardNext = false;
+  m_resetDecoder = false;
+  m_soundOpen = false;
+  m_pacing = QvPacingClock();
+  m_mode = QVPLAY_MODE_NORMAL;
+  m_keyOnly = false;
+  m_keyOnlyUsed = false;
+  m_lastAcceptedFrameNo = 0;
+  m_head = HeadReport();
+  m_groupEvent.Reset();
+  m_channel = -1;
+  m_reverse = false;
+  m_repositionPending = false;
+  m_repositionReference = 0;
+}
+
+int CNetStreamPlay::ClearFrameBuffer() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_frames.Clear();
+  m_pictures.clear();
+  // The picture being decoded right now belongs to the old frames; with no
+  // decode running there is nothing to throw away.
+  if (m_decodeInFlight) m_discardNext = true;
+  // Pictures the decoder still holds back belong to the old frames too.
+  m_resetDecoder = true;
+  return 0;
+}
+
+int CNetStreamPlay::ClearTime() {
+  {
+    std::lock_guard<std::mutex> lock(m_statsMutex);
+    m_currentTime = 0;
+    m_statsWindowStart = 0;
+    m_frameRate = 0;
+    m_frameCount = 0;
+    m_bitRate = 0;
+    m_byteCount = 0;
+  }
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_head.timeUs = 0;
+  return 0;
+}
+
+// ---- synchronised playback hooks ---------------------------------------------------
+
+void CNetStreamPlay::SetSyncPlayInstance(CPlayInstance* group) { m_pSyncPlayInstance = group; }
+
+CNetStreamPlay::HeadReport CNetStreamPlay::GetHeadReport() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return m_head;
+}
+
+bool CNetStreamPlay::TryScheduleRender() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  if (m_renderScheduled) return false;
+  m_renderScheduled = true;
+  return true;
+}

@@ -1,0 +1,128 @@
+// Stream play instance: the decode work item. At most one runs per instance;
+// it decodes frames while there is room in the picture queue.
+#include <cstdio>
+
+#include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvClock.h"
+#include "sdk/base/TaskPool.h"
+#include "sdk/play/NetStreamPlay.h"
+
+long CNetStreamPlay::DecodeWorkItem(void* instance) {
+  static_cast<CNetStreamPlay*>(instance)->Decode();
+  return 0;
+}
+
+void CNetStreamPlay::StartDecodeWithoutLock() {
+  if (!m_playing || m_frames.Empty() || m_pictures.size() >= m_pictureDepth || m_decodeInFlight) return;
+  m_decodeInFlight = true;
+  if (sl_task_add(&CNetStreamPlay::DecodeWorkItem, this) != 0) {
+    m_decodeInFlight = false;
+    std::printf("play: no worker for the decode step\n");
+    std::fflush(stdout);
+  }
+}
+
+void CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
+  if (m_discardNext) return;  // decoded from frames that were cleared meanwhile
+  m_pictures.push_back(std::move(picture));
+  if (!InSyncGroup()) {
+    TriggerRenderWithoutLock();
+    return;
+  }
+  if (!m_head.reported || m_head.timeUs == UINT64_MAX) {
+    const QvPicture& front = *m_pictures.front();
+    m_head.timeUs = front.head.Time;
+    m_head.isKey = front.head.FrameType == kQVFrameI;
+    m_head.reported = true;
+    m_endSeen = false;
+    m_groupEvent.Set();
+  }
+}
+
+void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
+  QVDecFrame picture = decoded;
+  // The picture's own frame decides, not the frame that was just fed in
+  // (with decoder delay they differ).
+  if (QVIsDecodeOnly(head) || s_lack_resource != 0) {
+    CBaseDecoder::ReleasePicture(&picture);
+    return;
+  }
+  QvPicturePtr record = QvMakePicture(head, picture);
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_hasDecoded = true;
+  if (record == nullptr) {
+    ++s_lack_resource;
+    return;
+  }
+  QueuePictureWithoutLock(std::move(record));
+}
+
+void CNetStreamPlay::DrainDecoder() {
+  QVDecFrame picture{};
+  while (m_decoder.Drain(&picture) == kQvDecodeOk) QueueDecoded(picture, m_decoder.PictureHead());
+}
+
+void CNetStreamPlay::Decode() {
+  for (;;) {
+    Codes codes;
+    QvFrameBlock frame;
+    bool endMarker = false;
+    bool resetDecoder = false;
+    {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      resetDecoder = m_resetDecoder;
+      m_resetDecoder = false;
+      m_endMarkerTaken = false;
+      if (!m_frames.Empty()) GetFrame(frame);
+      endMarker = m_endMarkerTaken;
+      if (m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5) {
+        m_queueHigh = false;
+        if (m_kind != QVPLAY_KIND_LOCAL_FILE) codes.push_back(QVPLAY_MSG_QUEUE_LOW);
+      }
+      if (endMarker && InSyncGroup()) {
+        m_head.timeUs = UINT64_MAX;
+        m_head.isKey = false;
+        m_head.reported = true;
+        m_groupEvent.Set();
+      }
+    }
+    if (resetDecoder) m_decoder.ReleaseDecoder();
+    if (endMarker) {
+      // Nothing follows the stream: the pictures the decoder held back come out.
+      DrainDecoder();
+      if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
+    }
+    SendMessages(codes);
+
+    if (frame.Valid()) {
+      const QVFrameHead* head = frame.Head();
+      {
+        std::lock_guard<std::mutex> lock(m_statsMutex);
+        if (m_currentTime == 0) m_currentTime = head->Time;
+      }
+      if (m_decoder.WouldReplaceDecoder(head)) DrainDecoder();
+      QVDecFrame picture{};
+      const int result = m_decoder.DecodeVideoFrame(head, &picture, true);
+      const bool isKey = head->FrameType == kQVFrameI;
+      {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        if (isKey) m_keptKey = std::move(frame);
+      }
+      if (result == kQvDecodeOk) {
+        QueueDecoded(picture, m_decoder.PictureHead());
+      } else if (result == kQvDecodeNoDecoder) {
+        ++s_lack_resource;
+        ReportLackResource();
+      }
+    }
+
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_discardNext = false;
+    if (m_playing && !m_frames.Empty() && m_pictures.size() < m_pictureDepth) continue;
+    m_decodeInFlight = false;
+    // The render step left the scheduling to this decode; when it gave no
+    // picture, the current one is looked at again as usual.
+    if (m_playing && !InSyncGroup() && !m_renderScheduled) TriggerRenderWithoutLock();
+    return;
+  }
+}

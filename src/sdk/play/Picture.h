@@ -1,0 +1,34 @@
+// A decoded picture of a play instance (__QV_PICTURE_S__): the header of the
+// frame it came from, the decoded-picture record and, for a copied picture,
+// its own I420 pixels. A picture that refers to a frame lent by the decoder
+// has no pixels of its own and gives the frame back when it is released.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sdk/base/QVFrameHead.h"
+
+struct __QV_PICTURE_S__ {
+  QVFrameHead head;
+  QVDecFrame dec;
+  std::unique_ptr<uint8_t[]> pixels;  // null for a lent picture
+};
+typedef __QV_PICTURE_S__ QvPicture;
+
+struct QvPictureDeleter {
+  void operator()(QvPicture* picture) const;
+};
+using QvPicturePtr = std::unique_ptr<QvPicture, QvPictureDeleter>;
+
+// Releases either kind of picture (a lent decoder frame goes back to it).
+void QVFreePicture(QvPicture* picture);
+
+// Takes a decoded picture: a lent one (pDecFrame set) is referred to, any
+// other is copied into I420 of its own (from planar or semi-planar input;
+// chroma planes of (w+1)/2 x (h+1)/2). Null when memory runs out; a lent
+// frame is then given back.
+QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded);
+
+// A w x h I420 picture filled with one colour, with a player-built header.
+QvPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v);

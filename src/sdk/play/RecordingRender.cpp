@@ -1,0 +1,129 @@
+#include "sdk/play/RecordingRender.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "sdk/base/QvClock.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/md5.h>
+}
+
+std::string QvPictureMd5(const __QV_DEC_FRAME_S__& picture) {
+  AVMD5* md5 = av_md5_alloc();
+  if (md5 == nullptr) return std::string();
+  av_md5_init(md5);
+  for (int y = 0; y < picture.height; ++y)
+    av_md5_update(md5, picture.pY + static_cast<ptrdiff_t>(y) * picture.yStride, picture.width);
+  const int cw = (picture.width + 1) / 2;
+  const int ch = (picture.height + 1) / 2;
+  for (const uint8_t* plane : {picture.pU, picture.pV})
+    for (int y = 0; y < ch; ++y)
+      av_md5_update(md5, plane + static_cast<ptrdiff_t>(y) * picture.uvStride, cw);
+  uint8_t digest[16];
+  av_md5_final(md5, digest);
+  av_free(md5);
+  char hex[33];
+  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  return std::string(hex, 32);
+}
+
+CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
+
+void CRenderLog::AddPicture(const QvRenderedPicture& picture) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictures.push_back(picture);
+    if (m_keep != 0 && m_pictures.size() > m_keep) m_pictures.pop_front();
+    ++m_count;
+  }
+  m_cond.notify_all();
+}
+
+void CRenderLog::AddFishMode(int mode) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_fishModes.push_back(mode);
+}
+
+void CRenderLog::AddDrawCall() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_drawCalls;
+}
+
+uint64_t CRenderLog::PictureCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_count;
+}
+
+std::vector<QvRenderedPicture> CRenderLog::Pictures() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return std::vector<QvRenderedPicture>(m_pictures.begin(), m_pictures.end());
+}
+
+std::vector<int> CRenderLog::FishModes() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_fishModes;
+}
+
+uint64_t CRenderLog::DrawCalls() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_drawCalls;
+}
+
+bool CRenderLog::WaitForPictures(uint64_t count, uint32_t realTimeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_cond.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
+                         [&] { return m_count >= count; });
+}
+
+CRecordingRender::CRecordingRender(void* window, bool fishEye, std::shared_ptr<CRenderLog> log)
+    : CBaseRender(window, fishEye), m_log(std::move(log)) {}
+
+CRecordingRender::~CRecordingRender() = default;
+
+int CRecordingRender::Update(const __QV_DEC_FRAME_S__* picture) {
+  if (picture == nullptr) return -1;
+  SetPicSize(picture->width, picture->height);
+  QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
+                          picture->ownPicture != 0, std::string()};
+  if (m_log->TakesDigests()) entry.md5 = QvPictureMd5(*picture);
+  m_log->AddPicture(entry);
+  return 0;
+}
+
+int CRecordingRender::FishSetMode(int mode) {
+  m_log->AddFishMode(mode);
+  return 0;
+}
+
+int CRecordingRender::FishControl(_FISH_CONTROL_REQ_S_*) { return 0; }
+
+int CRecordingRender::SetColor(const qv_color*) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawLine(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawRect(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawSolidRect(const qv_rect*, int, float) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawHollowCircle(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawText(const char*, const qv_rect*) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawPicture(int, const qv_rect*, float) {
+  m_log->AddDrawCall();
+  return 0;
+}

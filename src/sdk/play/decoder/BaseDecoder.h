@@ -1,0 +1,83 @@
+// Abstract video decoder: one compressed frame (40-byte header + payload) in,
+// at most one 8-bit planar 4:2:0 picture out.
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/base/QVFrameHead.h"
+
+enum _DECODER_TYPE_ {
+  DECODER_TYPE_FFMPEG = 1,
+  DECODER_TYPE_HISI265 = 3,
+};
+
+// Results of every decode operation.
+enum QvDecodeResult {
+  kQvDecodeOk = 0,            // a picture was delivered
+  kQvDecodeFailed = -1,       // refused or failed
+  kQvDecodeNoDecoder = -2,    // the library decoder could not be created or opened
+  kQvDecodeNoPicture = -3,    // no picture yet (decoder delay); not an error
+};
+
+// How a delivered picture's planes are owned.
+enum class QvPictureOwnership {
+  // The planes belong to the decoder and stay valid until its next call.
+  kBorrowed,
+  // The picture holds its own reference (pDecFrame set); the receiver gives it
+  // back with CBaseDecoder::ReleasePicture and may keep it across calls.
+  kLent,
+};
+
+class CBaseDecoder {
+ public:
+  explicit CBaseDecoder(_DECODER_TYPE_ type);
+  virtual ~CBaseDecoder();
+  CBaseDecoder(const CBaseDecoder&) = delete;
+  CBaseDecoder& operator=(const CBaseDecoder&) = delete;
+
+  // frame: header followed by FrameSize payload bytes (plus padding the
+  // caller provides). 0 picture, -3 none yet, -1 failure, -2 no decoder.
+  virtual int DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) = 0;
+  // Decodes the payload as one access unit; the base takes the whole frame.
+  virtual int DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture);
+  virtual int Init(const QVFrameHead* frame) = 0;
+  virtual int UnInit() = 0;
+  // Takes out one picture still held back by the decoder's delay once no
+  // more input follows: 0 picture, -3 nothing left. After -3 the decoder
+  // accepts a new stream.
+  virtual int DrainFrame(QVDecFrame* picture);
+
+  // Header of the frame the last delivered picture was decoded from. With
+  // decoder delay this is not the frame of the call that delivered it.
+  const QVFrameHead& PictureHead() const { return m_pictureHead; }
+
+  void SetPictureOwnership(QvPictureOwnership ownership) { m_ownership = ownership; }
+  QvPictureOwnership PictureOwnership() const { return m_ownership; }
+
+  // Gives back a picture delivered as kLent; does nothing for other pictures.
+  static void ReleasePicture(QVDecFrame* picture);
+
+  _DECODER_TYPE_ DecoderType() const { return m_decoderType; }
+  bool IsOpened() const { return m_opened; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int FrameRate() const { return m_frameRate; }
+
+ protected:
+  // Stores width, height and frame rate from the header.
+  void TakeFormat(const QVFrameHead* frame);
+  void ClearFormat();
+  // One information line on standard output with the first picture.
+  void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture);
+
+  _DECODER_TYPE_ m_decoderType;
+  bool m_opened = false;
+  bool m_hardware = false;
+  bool m_enabled = true;
+  bool m_infoPrinted = false;
+  int m_width = 0;
+  int m_height = 0;
+  int m_frameRate = 0;
+  QVFrameHead m_pictureHead{};
+  QvPictureOwnership m_ownership = QvPictureOwnership::kBorrowed;
+};

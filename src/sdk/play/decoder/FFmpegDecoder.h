@@ -1,0 +1,48 @@
+// General decoder: H.264 (encode types 1, 2, 9) and H.265 (7, 8, 10) with
+// libavcodec, in software, one picture per frame.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "sdk/play/decoder/AvVideoCodec.h"
+#include "sdk/play/decoder/BaseDecoder.h"
+
+class CFFmpegDecoder : public CBaseDecoder {
+ public:
+  CFFmpegDecoder();
+  ~CFFmpegDecoder() override;
+
+  int DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) override;
+  int DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) override;
+  int Init(const QVFrameHead* frame) override;
+  int UnInit() override;
+  int DrainFrame(QVDecFrame* picture) override;
+
+  // Library set-up at player start; decoding before it fails every Init.
+  static int LoadDll(const char* path);
+  static int UnLoadDll();
+  static bool IsLoaded() { return s_ffmpeg_init_success.load(); }
+  // Stored only: every decoder here decodes in software.
+  static void SetMaxHardwareDecodeNumber(int n);
+  static int MaxHardwareDecodeNumber();
+  static int CurrentHardwareDecodeNumber();
+  // Frees a library frame handed out as a lent picture; null is ignored.
+  static void QVFreeAVFrame(unsigned char* frame);
+
+  // libavcodec codec for an encode type, AV_CODEC_ID_NONE when none.
+  static AVCodecID CodecForEncodeType(int encodeType);
+
+  // Serialises avcodec_open2 across all decoders of the process.
+  static std::mutex s_ffmpeg_mutex;
+
+ private:
+  void ResetDecoder();
+
+  static std::atomic<bool> s_ffmpeg_init_success;
+  static std::atomic<int> s_ffmpeg_max_hardware_decode_num;
+  static std::atomic<int> s_ffmpeg_cur_hardware_decode_num;
+
+  AVCodecID m_codecId = AV_CODEC_ID_NONE;
+  CAvVideoCodec m_codec;
+};

@@ -1,0 +1,133 @@
+#include "sdk/play/PlayTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "fixtures/AnnexB.h"
+#include "fixtures/ChildProcess.h"
+#include "fixtures/FixtureCatalog.h"
+#include "fixtures/FrameWrapper.h"
+
+extern "C" {
+#include <libavutil/md5.h>
+#include <libavutil/mem.h>
+}
+
+namespace qvplaytest {
+
+std::vector<std::string> ffmpegFrameMd5(const std::string& streamPath) {
+  std::string out;
+  const int rc = qvtest::runProcess({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
+                                     "-threads", "1", "-i", streamPath, "-f", "framemd5", "-pix_fmt",
+                                     "yuv420p", "-"},
+                                    &out);
+  std::vector<std::string> md5s;
+  if (rc != 0) return md5s;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t comma = line.rfind(',');
+    if (comma == std::string::npos) continue;
+    std::string md5 = line.substr(comma + 1);
+    md5.erase(0, md5.find_first_not_of(' '));
+    md5s.push_back(md5);
+  }
+  return md5s;
+}
+
+std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName) {
+  for (const qvtest::JoinedFixture& j : qvtest::joinedFixtures()) {
+    if (j.name != fixtureName) continue;
+    std::vector<std::string> all = fixtureReferenceMd5(j.first);
+    std::vector<std::string> second = fixtureReferenceMd5(j.second);
+    if (all.empty() || second.empty()) return {};
+    all.insert(all.end(), second.begin(), second.end());
+    return all;
+  }
+  const qvtest::VideoFixture* f = qvtest::findVideoFixture(fixtureName);
+  if (f == nullptr) return {};
+  return ffmpegFrameMd5(qvtest::fixturePath(fixtureName + qvtest::streamExtension(f->codec)));
+}
+
+std::string pictureMd5(const QVDecFrame& picture) {
+  AVMD5* md5 = av_md5_alloc();
+  av_md5_init(md5);
+  for (int y = 0; y < picture.height; ++y)
+    av_md5_update(md5, picture.pY + static_cast<ptrdiff_t>(y) * picture.yStride, picture.width);
+  const int cw = (picture.width + 1) / 2;
+  const int ch = (picture.height + 1) / 2;
+  for (const uint8_t* plane : {picture.pU, picture.pV})
+    for (int y = 0; y < ch; ++y)
+      av_md5_update(md5, plane + static_cast<ptrdiff_t>(y) * picture.uvStride, cw);
+  uint8_t digest[16];
+  av_md5_final(md5, digest);
+  av_free(md5);
+  char hex[33];
+  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  return std::string(hex, 32);
+}
+
+std::vector<uint8_t> paddedBlock(const qvtest::MediaFrame& frame) {
+  std::vector<uint8_t> block = frame.bytes();
+  block.resize(block.size() + 64, 0);
+  return block;
+}
+
+std::vector<qvtest::MediaFrame> loadFixture(const std::string& name) {
+  std::vector<qvtest::MediaFrame> frames = qvtest::loadFrameFile(qvtest::fixturePath(name + ".qvframes"));
+  if (frames.empty()) ADD_FAILURE() << "fixture " << name << " is missing or empty";
+  return frames;
+}
+
+std::vector<qvtest::MediaFrame> encodeTestStream(const std::string& dir, const std::string& name,
+                                                 bool hevc, int width, int height, int frames,
+                                                 const std::vector<std::string>& extraArgs,
+                                                 std::string* streamPath, const std::string& source) {
+  const std::string path = dir + "/" + name + (hevc ? ".h265" : ".h264");
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                   "-f", "lavfi", "-i",
+                                   source + "=size=" + std::to_string(width) + "x" +
+                                       std::to_string(height) + ":rate=25",
+                                   "-frames:v", std::to_string(frames), "-bf", "0", "-g", "25"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  if (hevc) {
+    args.insert(args.end(), {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+                             "repeat-headers=1:open-gop=0:log-level=error", "-f", "hevc", path});
+  } else {
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-f", "h264", path});
+  }
+  if (qvtest::runProcess(args) != 0) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto units = qvtest::splitAccessUnits(hevc ? qvtest::VideoCodec::H265 : qvtest::VideoCodec::H264, stream);
+  qvtest::VideoWrapParams params{static_cast<uint8_t>(hevc ? kQVVideoH265 : kQVVideoH264),
+                                 static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25};
+  qvtest::FrameClock clock;
+  clock.firstTimeUs = qvtest::kFixtureTimeBaseUs;
+  if (streamPath != nullptr) *streamPath = path;
+  return qvtest::wrapVideo(units, params, clock);
+}
+
+TempDir::TempDir() {
+  const char* base = getenv("TMPDIR");
+  std::string templ = std::string(base != nullptr ? base : "/tmp") + "/qvplay-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) != nullptr) m_path = buf.data();
+}
+
+TempDir::~TempDir() {
+  if (m_path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(m_path, ec);
+}
+
+}  // namespace qvplaytest

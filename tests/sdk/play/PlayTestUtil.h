@@ -1,0 +1,59 @@
+// Helpers shared by the player tests: ffmpeg reference runs, picture digests
+// and frame blocks as the player receives them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/MediaFixtures.h"
+#include "sdk/base/QVFrameHead.h"
+
+namespace qvplaytest {
+
+// MD5 (hex) of every picture of `ffmpeg -threads 1 -i <stream> -f framemd5
+// -pix_fmt yuv420p`; empty when ffmpeg fails.
+std::vector<std::string> ffmpegFrameMd5(const std::string& streamPath);
+
+// Reference digests of a fixture: its own elementary stream, or for a joined
+// fixture the digests of its two parts one after the other.
+std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName);
+
+// MD5 (hex) of an 8-bit 4:2:0 picture packed as ffmpeg's rawvideo does:
+// the Y plane, then U and V of (w+1)/2 x (h+1)/2 each, no padding.
+std::string pictureMd5(const QVDecFrame& picture);
+
+// Header + payload followed by 64 zero bytes, as a play instance keeps a frame.
+std::vector<uint8_t> paddedBlock(const qvtest::MediaFrame& frame);
+inline const QVFrameHead* headOf(const std::vector<uint8_t>& block) {
+  return reinterpret_cast<const QVFrameHead*>(block.data());
+}
+
+// Loads a fixture's frames; fails the calling test (ADD_FAILURE) when empty.
+std::vector<qvtest::MediaFrame> loadFixture(const std::string& name);
+
+// Encodes a short test picture sequence with ffmpeg into an Annex B stream
+// (ffmpeg's test source, testsrc2 by default, which rounds
+// sizes to even; testsrc keeps odd ones; no B-frames) and wraps it into frames. extraArgs go before the
+// output (codec options, -pix_fmt ...). Writes into dir; returns the frames
+// and sets *streamPath; empty on failure.
+std::vector<qvtest::MediaFrame> encodeTestStream(const std::string& dir, const std::string& name,
+                                                 bool hevc, int width, int height, int frames,
+                                                 const std::vector<std::string>& extraArgs,
+                                                 std::string* streamPath,
+                                                 const std::string& source = "testsrc2");
+
+// A private temporary directory removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace qvplaytest
