@@ -265,6 +265,11 @@ class Builder {
       if (k == "status_interval_ms") return U32(v, m_cfg.statusIntervalMs, 3600000);
       return false;
     }
+    if (e.section == "talk") {
+      if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
+      if (k == "heartbeat_ms") return U32(v, m_cfg.talkHeartbeatMs, 600000);
+      return false;
+    }
     return false;
   }
 

@@ -95,6 +95,8 @@ struct DevSimConfig {
   AudioCodec audio = AudioCodec::None;
   uint32_t motionIntervalMs = 0;    // 0: no motion alarms on a timer
   uint32_t statusIntervalMs = 0;    // 0: no all-status reports on a timer
+  bool talkBusy = false;            // every talk open is answered "busy" (20)
+  uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
 

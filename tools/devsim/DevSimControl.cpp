@@ -15,10 +15,11 @@ namespace {
 constexpr size_t kMaxLineBytes = 4096;
 
 const char kHelp[] =
-    "ok commands: status | close [all|main|streams] | close-mid-frame | silent on|off | delay <ms> | "
-    "refuse <type>[:<sub>] <code> [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
+    "ok commands: status | close [all|main|streams] | close-mid-frame | drop-pack i|p|a [count] | streams | "
+    "sent <stream> [from] | silent on|off | delay <ms> | "
+    "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
-    "raw <subtype> <hex> | log [from] | quit";
+    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -41,6 +42,16 @@ bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& out) {
 }
 
 std::string Count(const char* what, size_t n) { return std::string("ok ") + what + "=" + std::to_string(n); }
+
+std::string HexText(const uint8_t* p, size_t n) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(kDigits[p[i] >> 4]);
+    out.push_back(kDigits[p[i] & 15]);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -70,12 +81,56 @@ std::string DevSimCore::Command(const std::string& line) {
         ++n;
       }
     }
+    if (which != "main") {
+      // UDP streams have no socket of their own: they stop sending.
+      for (const auto& s : LiveStreams()) {
+        if (s->Transport() != StreamTransport::Udp) continue;
+        s->End();
+        ++n;
+      }
+    }
     return Count("closed", n);
   }
   if (cmd == "close-mid-frame") {
-    const auto streams = Links(LinkKind::Stream);
-    for (const auto& l : streams) l->ArmCloseMidFrame();
+    const auto streams = LiveStreams();
+    for (const auto& s : streams) s->ArmCloseMidFrame();
     return Count("streams", streams.size());
+  }
+  if (cmd == "drop-pack") {
+    const std::string kind = arg(1);
+    const uint8_t type = kind == "i" ? 'I' : kind == "p" ? 'P' : kind == "a" ? 'A' : 0;
+    uint32_t count = 1;
+    if (type == 0 || (w.size() > 2 && (!ToU32(arg(2), count, 1000000) || count == 0)))
+      return "error drop-pack i|p|a [count]";
+    const auto streams = LiveStreams();
+    for (const auto& s : streams) s->ArmDropPack(type, count);
+    return Count("streams", streams.size());
+  }
+  if (cmd == "streams") {
+    const auto records = SentStreams();
+    std::string out = "ok " + std::to_string(records.size());
+    for (const SentStream& r : records) {
+      out += "\nstream " + std::to_string(r.id) + " transport=" + (r.transport == StreamTransport::Udp ? "udp" : "tcp") +
+             " session=" + std::to_string(r.session) + " channel=" + std::to_string(r.channel) +
+             " type=" + std::to_string(r.streamType) + " frames=" + std::to_string(r.framesSent) +
+             " ended=" + (r.ended ? "1" : "0");
+    }
+    return out;
+  }
+  if (cmd == "sent") {
+    uint32_t id = 0, from = 0;
+    if (!ToU32(arg(1), id) || (w.size() > 2 && !ToU32(arg(2), from))) return "error sent <stream> [from]";
+    for (const SentStream& r : SentStreams()) {
+      if (r.id != id) continue;
+      std::string out = "ok " + std::to_string(r.frames.size() > from ? r.frames.size() - from : 0);
+      for (size_t i = from; i < r.frames.size(); ++i) {
+        const SentFrame& f = r.frames[i];
+        out += "\n" + std::to_string(f.frameNo) + " " + static_cast<char>(f.frameType) + " " +
+               std::to_string(f.bytes) + (f.whole ? " whole " : " cut ") + HexText(f.sha256.data(), f.sha256.size());
+      }
+      return out;
+    }
+    return "error no stream " + std::to_string(id);
   }
   if (cmd == "silent") {
     if (arg(1) != "on" && arg(1) != "off") return "error silent on|off";
@@ -100,6 +155,17 @@ std::string DevSimCore::Command(const std::string& line) {
                         count);
     return "ok";
   }
+  if (cmd == "ignore") {
+    const std::string what = arg(1);
+    const size_t colon = what.find(':');
+    uint32_t type = 0, sub = 0, count = 1;
+    const bool anySub = colon == std::string::npos;
+    if (!ToU32(what.substr(0, colon), type, 0xFFFF) || (!anySub && !ToU32(what.substr(colon + 1), sub, 0xFFFF)) ||
+        (w.size() > 2 && (!ToU32(arg(2), count, 1000000) || count == 0)))
+      return "error ignore <type>[:<sub>] [count]";
+    m_faults.AddIgnore(static_cast<uint16_t>(type), anySub, static_cast<uint16_t>(sub), count);
+    return "ok";
+  }
   if (cmd == "malformed-pack") {
     const std::string kind = w.size() > 1 ? arg(1) : "packno";
     PackFault f = kind == "packno" ? PackFault::PackNoOutOfRange
@@ -107,8 +173,8 @@ std::string DevSimCore::Command(const std::string& line) {
                   : kind == "tag"  ? PackFault::MissingFrameTag
                                    : PackFault::None;
     if (f == PackFault::None) return "error malformed-pack [packno|size|tag]";
-    const auto streams = Links(LinkKind::Stream);
-    for (const auto& l : streams) l->ArmPackFault(f);
+    const auto streams = LiveStreams();
+    for (const auto& s : streams) s->ArmPackFault(f);
     return Count("streams", streams.size());
   }
   if (cmd == "oversize-msg") {
@@ -160,6 +226,23 @@ std::string DevSimCore::Command(const std::string& line) {
     std::vector<uint8_t> body;
     if (!ToU32(arg(1), sub, 0xFFFF) || !ParseHexBytes(arg(2), body)) return "error raw <subtype> <hex>";
     return Count("mains", PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+  }
+  if (cmd == "talk") {
+    const TalkRecord t = m_talk.Record();
+    return "ok running=" + std::to_string(t.running ? 1 : 0) + " opened=" + std::to_string(t.opened) +
+           " busy=" + std::to_string(t.refusedBusy) + " frames=" + std::to_string(t.framesReceived) +
+           " echoed=" + std::to_string(t.framesEchoed) + " heartbeats=" + std::to_string(t.heartbeatsReceived);
+  }
+  if (cmd == "talk-busy") {
+    if (arg(1) != "on" && arg(1) != "off") return "error talk-busy on|off";
+    m_talk.SetBusy(arg(1) == "on");
+    return "ok";
+  }
+  if (cmd == "talk-drop-pack") {
+    uint32_t count = 1;
+    if (w.size() > 1 && (!ToU32(arg(1), count, 1000000) || count == 0)) return "error talk-drop-pack [count]";
+    m_talk.ArmDropFirstPack(count);
+    return "ok";
   }
   if (cmd == "log") {
     uint32_t from = 0;

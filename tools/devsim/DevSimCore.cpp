@@ -14,13 +14,15 @@ namespace devsim {
 namespace {
 
 constexpr int kAcceptPollMs = 200;
+constexpr int kPortTries = 20;         // an ephemeral TCP port whose UDP twin is taken is tried again
+constexpr size_t kEndedStreamsKept = 1024;
 
 size_t StreamSlot(uint32_t channel, uint8_t streamType) { return channel * 2 + (streamType == 0 ? 0 : 1); }
 
 }  // namespace
 
 DevSimCore::DevSimCore(DevSimConfig config, DevSimOptions options)
-    : m_cfg(std::move(config)), m_opt(std::move(options)) {}
+    : m_cfg(std::move(config)), m_opt(std::move(options)), m_udp(std::make_unique<UdpEndpoint>(*this)) {}
 
 DevSimCore::~DevSimCore() {
   Stop();
@@ -70,9 +72,16 @@ bool DevSimCore::Start(std::string& error) {
     return false;
   }
 
-  m_endpoint = m_opt.listen;
-  m_listenFd = ListenLoopback(m_opt.listen, m_endpoint.port, error);
-  if (m_listenFd < 0) return false;
+  // TCP and UDP on the same address and port.
+  for (int attempt = 0;; ++attempt) {
+    m_endpoint = m_opt.listen;
+    m_listenFd = ListenLoopback(m_opt.listen, m_endpoint.port, error);
+    if (m_listenFd < 0) return false;
+    if (m_udp->Bind(m_endpoint, error)) break;
+    close(m_listenFd);
+    m_listenFd = -1;
+    if (m_opt.listen.port != 0 || attempt + 1 >= kPortTries) return false;
+  }
   if (m_opt.control) {
     m_controlEndpoint = m_opt.controlAt;
     m_controlFd = ListenLoopback(m_opt.controlAt, m_controlEndpoint.port, error);
@@ -92,6 +101,7 @@ bool DevSimCore::Start(std::string& error) {
     return false;
   }
   m_acceptThread = std::thread([this] { AcceptLoop(); });
+  m_udp->Start(m_wakeFd);
   if (m_controlFd >= 0) m_controlThread = std::thread([this] { ControlLoop(); });
   if (m_cfg.motionIntervalMs || m_cfg.statusIntervalMs) m_reportThread = std::thread([this] { ReportLoop(); });
   m_supervisor = std::thread([this] { Supervise(); });
@@ -165,6 +175,7 @@ void DevSimCore::Shutdown() {
   }
   for (Worker& w : workers)
     if (w.thread.joinable()) w.thread.join();
+  m_udp->Stop();  // after the logins, which bind its streams
   std::list<ControlWorker> controls;
   {
     std::lock_guard<std::mutex> lock(m_controlMutex);
@@ -307,6 +318,46 @@ bool DevSimCore::AddStream() {
 void DevSimCore::RemoveStream() {
   std::lock_guard<std::mutex> lock(m_registryMutex);
   if (m_streams) --m_streams;
+}
+
+uint32_t DevSimCore::NextStreamId() {
+  std::lock_guard<std::mutex> lock(m_liveMutex);
+  return m_nextStreamId++;
+}
+
+void DevSimCore::RegisterStream(const std::shared_ptr<LiveStream>& stream) {
+  std::lock_guard<std::mutex> lock(m_liveMutex);
+  m_liveStreams.push_back(stream);
+}
+
+void DevSimCore::UnregisterStream(LiveStream& stream) {
+  stream.MarkEnded();
+  std::lock_guard<std::mutex> lock(m_liveMutex);
+  for (auto it = m_liveStreams.begin(); it != m_liveStreams.end(); ++it) {
+    if (it->get() != &stream) continue;
+    m_endedStreams.push_back(*it);
+    m_liveStreams.erase(it);
+    break;
+  }
+  while (m_endedStreams.size() > kEndedStreamsKept) m_endedStreams.pop_front();
+}
+
+std::vector<std::shared_ptr<LiveStream>> DevSimCore::LiveStreams() const {
+  std::lock_guard<std::mutex> lock(m_liveMutex);
+  return m_liveStreams;
+}
+
+std::vector<SentStream> DevSimCore::SentStreams() const {
+  std::vector<std::shared_ptr<LiveStream>> all;
+  {
+    std::lock_guard<std::mutex> lock(m_liveMutex);
+    all.assign(m_endedStreams.begin(), m_endedStreams.end());
+    all.insert(all.end(), m_liveStreams.begin(), m_liveStreams.end());
+  }
+  std::vector<SentStream> out;
+  for (const auto& s : all) out.push_back(s->Record());
+  std::sort(out.begin(), out.end(), [](const SentStream& a, const SentStream& b) { return a.id < b.id; });
+  return out;
 }
 
 size_t DevSimCore::MainCount() const {

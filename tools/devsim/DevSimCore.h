@@ -17,8 +17,11 @@
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFaults.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimReports.h"
 #include "devsim/DevSimServer.h"
+#include "devsim/DevSimTalk.h"
+#include "devsim/DevSimUdp.h"
 
 namespace devsim {
 
@@ -48,6 +51,7 @@ class DevSimCore {
   const DevSimConfig& Config() const { return m_cfg; }
   DevSimLog& Log() { return m_log; }
   DevSimFaults& Faults() { return m_faults; }
+  TalkState& Talk() { return m_talk; }
   LoopbackEndpoint Endpoint() const { return m_endpoint; }
   LoopbackEndpoint ControlEndpoint() const { return m_controlEndpoint; }
 
@@ -63,6 +67,13 @@ class DevSimCore {
   std::shared_ptr<Link> FindLink(const Link* link) const;
   bool AddStream();
   void RemoveStream();
+  // Live streams of both transports, and the record of what each sent.
+  uint32_t NextStreamId();
+  void RegisterStream(const std::shared_ptr<LiveStream>& stream);
+  void UnregisterStream(LiveStream& stream);
+  std::vector<std::shared_ptr<LiveStream>> LiveStreams() const;
+  std::vector<SentStream> SentStreams() const;
+  UdpEndpoint& Udp() { return *m_udp; }
   size_t MainCount() const;
   size_t StreamCount() const;
   std::vector<std::shared_ptr<Link>> Links(LinkKind kind) const;
@@ -91,6 +102,7 @@ class DevSimCore {
   const DevSimOptions m_opt;
   DevSimLog m_log;
   DevSimFaults m_faults;
+  TalkState m_talk;
   LoopbackEndpoint m_endpoint;
   LoopbackEndpoint m_controlEndpoint;
 
@@ -106,6 +118,12 @@ class DevSimCore {
   std::map<uint32_t, std::weak_ptr<Link>> m_sessions;
   size_t m_streams = 0;
   uint32_t m_nextLinkId = 1;
+
+  mutable std::mutex m_liveMutex;
+  uint32_t m_nextStreamId = 1;
+  std::vector<std::shared_ptr<LiveStream>> m_liveStreams;
+  std::list<std::shared_ptr<LiveStream>> m_endedStreams;  // the most recent ones, for their records
+  std::unique_ptr<UdpEndpoint> m_udp;
 
   struct ControlWorker {
     int fd;

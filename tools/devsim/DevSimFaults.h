@@ -16,6 +16,10 @@ class DevSimFaults {
   // are answered with code instead of being served.
   void AddRefusal(uint16_t msgType, bool anySubType, uint16_t subType, uint16_t code, uint32_t count);
   bool TakeRefusal(uint16_t msgType, uint16_t subType, uint16_t& code);
+  // The next `count` requests of msgType (on a login's connection, a session
+  // socket or in a datagram) are read and logged but get no answer at all.
+  void AddIgnore(uint16_t msgType, bool anySubType, uint16_t subType, uint32_t count);
+  bool TakeIgnore(uint16_t msgType, uint16_t subType);
 
   void SetSilent(bool on) { m_silent = on; }
   bool Silent() const { return m_silent; }
@@ -41,7 +45,9 @@ class DevSimFaults {
     uint16_t subType;
     uint16_t code;
     uint32_t count;
+    bool ignore;  // no answer instead of a refusal
   };
+  bool Take(uint16_t msgType, uint16_t subType, bool ignore, uint16_t& code);
   std::mutex m_mutex;
   std::vector<Refusal> m_refusals;
   std::atomic<bool> m_silent{false};

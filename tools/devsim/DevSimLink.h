@@ -1,7 +1,8 @@
 // One accepted socket of the simulator and what it became: the main
 // connection of a logged-in client or a session socket (a live stream). It
 // receives and logs messages, sends replies (plain, scrambled or in the
-// envelope, as the client chose) and carries the faults armed on it.
+// envelope, as the client chose) and carries the faults armed on it; a live
+// stream's own faults sit on its LiveStream (DevSimLiveStream.h).
 #pragma once
 
 #include <atomic>
@@ -71,20 +72,6 @@ class Link {
   void ArmOversize() { m_oversize = true; }
   bool TakeOversize() { return m_oversize.exchange(false); }
 
-  // Live streams.
-  uint32_t StreamChannel() const { return m_channel.load(); }
-  uint8_t StreamType() const { return m_streamType.load(); }
-  void SetStream(uint32_t channel, uint8_t type) {
-    m_channel = channel;
-    m_streamType = type;
-  }
-  void ArmCloseMidFrame() { m_closeMidFrame = true; }
-  bool TakeCloseMidFrame() { return m_closeMidFrame.exchange(false); }
-  void ArmPackFault(PackFault f) { m_packFault = static_cast<int>(f); }
-  PackFault TakePackFault() { return static_cast<PackFault>(m_packFault.exchange(0)); }
-  void ForceIFrame() { m_forceI = true; }
-  bool TakeForceIFrame() { return m_forceI.exchange(false); }
-
  private:
   bool PeekEnvelope(bool& enveloped);
   bool SendBadEnvelope(const MsgHeadWrap& head, const std::vector<uint8_t>& body);
@@ -105,12 +92,6 @@ class Link {
   std::atomic<uint32_t> m_session{0};
   std::atomic<bool> m_subscribed{false};
   std::atomic<bool> m_oversize{false};
-
-  std::atomic<uint32_t> m_channel{0};
-  std::atomic<uint8_t> m_streamType{0};
-  std::atomic<bool> m_closeMidFrame{false};
-  std::atomic<int> m_packFault{0};
-  std::atomic<bool> m_forceI{false};
 };
 
 // Handlers, one per kind of socket (DevSimLogin.cpp, DevSimSession.cpp,
@@ -123,7 +104,8 @@ bool RunSrpHandshake(Link& link, MsgBuf& hello);
 void RunMainConnection(Link& link, MsgBuf& first, bool enveloped);
 // A session socket whose open message is msg.
 void RunSessionSocket(Link& link, MsgBuf& open, bool enveloped);
-// Sends the live stream until the socket, the session or the instance ends.
-void RunLiveStream(Link& link);
+// Accepts the open message and sends the live stream until the socket, the
+// session or the instance ends.
+void RunLiveStream(Link& link, const MsgHeadWrap& open, uint32_t session, uint32_t channel, uint8_t streamType);
 
 }  // namespace devsim

@@ -15,6 +15,7 @@ const char* LinkKindName(LinkKind kind) {
     case LinkKind::Main: return "main";
     case LinkKind::Stream: return "stream";
     case LinkKind::Session: return "session";
+    case LinkKind::Datagram: return "udp";
     default: return "new";
   }
 }

@@ -16,12 +16,12 @@
 
 namespace devsim {
 
-enum class LinkKind { Unknown, Main, Stream, Session };
+enum class LinkKind { Unknown, Main, Stream, Session, Datagram };
 
 struct LogEntry {
   uint64_t index = 0;       // from 0, in arrival order
   uint64_t timeMs = 0;      // since the instance started (steady clock)
-  uint32_t link = 0;        // connection number, from 1 in accept order
+  uint32_t link = 0;        // connection number, from 1 in accept order (0 for datagrams)
   LinkKind kind = LinkKind::Unknown;
   MsgHeadWrap head{};       // as received (coding undone, envelope opened)
   bool enveloped = false;   // arrived in the envelope

@@ -20,6 +20,7 @@ constexpr size_t kPlainBodyBytes = 80;
 constexpr size_t kHashedBodyBytes = 520;
 constexpr uint16_t kMsgTypeHeartbeat = 32;
 constexpr uint16_t kMsgTypeForceIFrame = 87;
+constexpr uint16_t kMsgTypeBindUdpStream = 82;
 constexpr uint16_t kMsgTypeCloseUdpStream = 83;
 constexpr uint16_t kMsgTypeSubscribe = 896;
 constexpr uint16_t kSubscribeOn = 196;
@@ -116,6 +117,7 @@ void ServeMain(Link& link, MsgBuf& msg) {
     if (link.HasEnvelope() && !enveloped) continue;
     const MsgHeadWrap& h = msg.head;
     uint16_t code = 0;
+    if (core.Faults().TakeIgnore(h.MsgType, h.MsgSubType)) continue;
     if (core.Faults().TakeRefusal(h.MsgType, h.MsgSubType, code)) {
       link.Reply(h, code);
       continue;
@@ -136,12 +138,25 @@ void ServeMain(Link& link, MsgBuf& msg) {
         if (h.MsgSize >= 5) {
           const uint32_t channel = GetLe32(msg.Payload());
           const uint8_t type = msg.Payload()[4];
-          for (const auto& s : core.Links(LinkKind::Stream))
-            if (s->Session() == link.Session() && s->StreamChannel() == channel && s->StreamType() == type)
+          for (const auto& s : core.LiveStreams())
+            if (s->Session() == link.Session() && s->Channel() == channel && s->StreamType() == type)
               s->ForceIFrame();
         }
         break;
+      case kMsgTypeBindUdpStream: {
+        uint32_t streamId = 0;
+        const uint16_t ack = core.Udp().BindStream(link, msg, streamId);
+        std::vector<uint8_t> body;
+        if (ack == 0) {
+          body.resize(4);
+          PutLe32(body.data(), streamId);
+        }
+        link.Reply(h, ack, body);
+        break;
+      }
       case kMsgTypeCloseUdpStream:
+        if (h.MsgSize >= 4) core.Udp().CloseStream(link, GetLe32(msg.Payload()));
+        break;
       case kMsgTypeAlarmPush:
         break;
       default:

@@ -20,5 +20,7 @@ DevSimLog& DevSimServer::Log() { return m_core->Log(); }
 const DevSimConfig& DevSimServer::Config() const { return m_core->Config(); }
 size_t DevSimServer::MainConnections() const { return m_core->MainCount(); }
 size_t DevSimServer::Streams() const { return m_core->StreamCount(); }
+std::vector<SentStream> DevSimServer::SentStreams() const { return m_core->SentStreams(); }
+TalkRecord DevSimServer::Talks() const { return m_core->Talk().Record(); }
 
 }  // namespace devsim

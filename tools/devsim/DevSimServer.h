@@ -1,7 +1,8 @@
 // One simulated device on a loopback address: it accepts the client's main
-// connection (login, heartbeat, status requests, pushed reports) and its
-// session sockets (live streams), takes fault commands, logs every message
-// it receives and stops by itself when its lifetime runs out.
+// connection (login, heartbeat, status requests, pushed reports), its
+// session sockets (live streams) and its UDP streams, takes fault commands,
+// logs every message it receives and stops by itself when its lifetime runs
+// out.
 //
 // Tests start it in-process:
 //   devsim::DevSimServer sim(config, options);
@@ -18,7 +19,9 @@
 
 #include "devsim/DevSimAddress.h"
 #include "devsim/DevSimConfig.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLog.h"
+#include "devsim/DevSimTalk.h"
 
 namespace devsim {
 
@@ -61,6 +64,11 @@ class DevSimServer {
   const DevSimConfig& Config() const;
   size_t MainConnections() const;
   size_t Streams() const;
+  // Every live stream (TCP and UDP; the most recent 1024 ended ones and all
+  // open ones), by id, with a digest of each frame it sent.
+  std::vector<SentStream> SentStreams() const;
+  // What the talks received and sent (DevSimTalk.h).
+  TalkRecord Talks() const;
 
  private:
   std::unique_ptr<DevSimCore> m_core;

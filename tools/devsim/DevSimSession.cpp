@@ -55,10 +55,38 @@ void OpenLiveStream(Link& link, const MsgBuf& msg) {
     Refuse(link, msg.head, kAckTooManyStreams);
     return;
   }
-  link.SetSession(session);
-  link.SetStream(channel, streamType);
-  if (link.Reply(msg.head, 0)) RunLiveStream(link);
+  RunLiveStream(link, msg.head, session, channel, streamType);
   core.RemoveStream();
+}
+
+// Talk open: 141 (old mode) carries only the session value; 142 (half
+// duplex), 143 (full duplex) and 145 (analogue audio) carry u32 16, the
+// session value, the channel and a reserved u32.
+void OpenTalk(Link& link, const MsgBuf& msg) {
+  DevSimCore& core = link.Core();
+  const uint16_t type = msg.head.MsgType;
+  const bool old = type == kMsgTypeTalkOld;
+  const uint8_t* p = msg.Payload();
+  if (msg.PayloadSize() < (old ? 4u : 16u) || (!old && GetLe32(p) != 16)) {
+    Refuse(link, msg.head, kAckUnsupported);
+    return;
+  }
+  const uint32_t session = old ? GetLe32(p) : GetLe32(p + 4);
+  const uint32_t channel = old ? 0 : GetLe32(p + 8);
+  if (!OwningLogin(link, session)) {
+    Refuse(link, msg.head, kAckBadSession);
+    return;
+  }
+  if (channel >= core.Config().channels.size()) {
+    Refuse(link, msg.head, kAckUnsupported);
+    return;
+  }
+  if (!core.Talk().TryBegin(core.Config().talkBusy, type, channel)) {
+    Refuse(link, msg.head, kAckTalkBusy);
+    return;
+  }
+  if (link.Reply(msg.head, 0)) RunTalk(link, type, session);
+  core.Talk().End();
 }
 
 }  // namespace
@@ -72,6 +100,13 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     return;
   }
   uint16_t code = 0;
+  if (core.Faults().TakeIgnore(msg.head.MsgType, msg.head.MsgSubType)) {
+    // Unanswered: the socket stays open until the client gives up.
+    bool sealed = false;
+    while (!core.Stopping() && link.Receive(msg, sealed)) {
+    }
+    return;
+  }
   if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
     Refuse(link, msg.head, code);
     return;
@@ -79,6 +114,12 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
   switch (msg.head.MsgType) {
     case kMsgTypeOpenLive:
       OpenLiveStream(link, msg);
+      break;
+    case kMsgTypeTalkOld:
+    case kMsgTypeTalkHalfDuplex:
+    case kMsgTypeTalkFullDuplex:
+    case kMsgTypeTalkAnalog:
+      OpenTalk(link, msg);
       break;
     default:
       Refuse(link, msg.head, kAckUnsupported);

@@ -20,7 +20,8 @@ bool WaitForConnectionLogin(DevConnection& connection, CSysEvent& sessionStop) {
 }
 
 SessionOpenResult ConnectSessionSocket(DevConnection& connection, QVSyncSocketWrapper& socket,
-                                       const SessionSocketOptions& options, std::mutex* socketLock) {
+                                       const SessionSocketOptions& options, std::mutex* socketLock,
+                                       CSysEvent* sessionStop) {
   std::string host;
   uint16_t port = 0;
   connection.SessionAddress(host, port);
@@ -29,6 +30,10 @@ SessionOpenResult ConnectSessionSocket(DevConnection& connection, QVSyncSocketWr
   {
     std::unique_lock<std::mutex> lock;
     if (socketLock != nullptr) lock = std::unique_lock<std::mutex>(*socketLock);
+    if (sessionStop != nullptr) {
+      if (sessionStop->Wait(0)) return SessionOpenResult::Stopped;
+      if (!connection.IsLoggedIn()) return SessionOpenResult::NotLoggedIn;
+    }
     if (!socket.Socket(numeric.c_str(), port, options.transport)) return SessionOpenResult::ConnectFailed;
   }
   socket.SetSendTimeoutMs(QvScaledMs(options.sendTimeoutMs));

@@ -39,8 +39,12 @@ bool WaitForConnectionLogin(DevConnection& connection, CSysEvent& sessionStop);
 // Steps 2-5: creates the socket (under socketLock, if given, which the
 // session also holds when it kills the socket), sets its options (the
 // time-outs are scaled for tests), connects and checks the login again.
+// With sessionStop given, the socket is created only while that event is
+// clear and the connection is logged in, both tested under socketLock, so a
+// stop that kills the socket under the same lock cannot be missed.
 SessionOpenResult ConnectSessionSocket(DevConnection& connection, QVSyncSocketWrapper& socket,
-                                       const SessionSocketOptions& options, std::mutex* socketLock);
+                                       const SessionSocketOptions& options, std::mutex* socketLock,
+                                       CSysEvent* sessionStop = nullptr);
 
 // Steps 6-7: the open exchange with the login flag.
 SessionOpenResult SendSessionOpen(QVSyncSocketWrapper& socket, const MsgHeadWrap& head, const void* body,

@@ -38,6 +38,7 @@ DevConnection::DevConnection() : m_main(this), m_recv(std::make_unique<MsgBuf>()
 
 DevConnection::~DevConnection() {
   Stop();
+  m_previews.ReleaseAll();
   m_sync.WakeAll();
   m_async.EndAll();
   Wipe(m_password);
@@ -239,6 +240,11 @@ uint32_t DevConnection::MainSocketCodingMode() const { return m_main.Sock().Codi
 void DevConnection::ReportStatus(uint32_t code) {
   std::lock_guard<std::mutex> lock(m_callbackLock);
   if (m_statusCallback != nullptr && !m_stop.load()) m_statusCallback(code, m_user);
+}
+
+void DevConnection::ReportSessionStatus(uint32_t code, void* user) {
+  std::lock_guard<std::mutex> lock(m_callbackLock);
+  if (m_statusCallback != nullptr && !m_stop.load()) m_statusCallback(code, user);
 }
 
 void DevConnection::ReportAlarm(uint16_t msgSubType, const void* payload, uint32_t length) {

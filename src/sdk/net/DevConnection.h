@@ -37,9 +37,14 @@ enum class ConnPushMode : uint8_t { None = 0, PushParam = 1, SavePassword = 2 };
 class DevConnection : public QVSocketOwner {
  public:
   DevConnection();
-  ~DevConnection() override;  // stops; pending asynchronous requests get their end
+  // Stops; pending asynchronous requests get their end, and preview sessions
+  // still open end without further callbacks.
+  ~DevConnection() override;
   DevConnection(const DevConnection&) = delete;
   DevConnection& operator=(const DevConnection&) = delete;
+
+  // A live preview session on this connection (PreviewSession.h).
+  class DevPreview;
 
   // ---- Life cycle (the C interface) ----------------------------------------
   // Copies the record and its texts and starts the task. False when the port
@@ -96,6 +101,9 @@ class DevConnection : public QVSocketOwner {
   // Delivers a status code by the status rule: only with a callback and
   // before a stop; a stop waits for a callback that is running.
   void ReportStatus(uint32_t code);
+  // The same rule for a session's code sent to this connection's status
+  // callback with the session caller's user pointer.
+  void ReportSessionStatus(uint32_t code, void* user);
 
   // QVSocketOwner: the credentials of the handshakes on this connection's sockets.
   const std::string& LoginUserName() const override { return m_userName; }

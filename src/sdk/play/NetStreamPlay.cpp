@@ -270,9 +270,11 @@ int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
     const QVFrameHead& head = *entry.Head();
     if (IsKeyFrame(head) || (head.FrameType == kQVFrameP && !m_keyOnly)) {
       out = std::move(entry);
+    } else if (IsAudioFrame(head) && m_soundOpen && m_mode == QVPLAY_MODE_NORMAL) {
+      // Played by the decode step once the frame mutex is released.
+      m_audioFetched.push_back(std::move(entry));
     }
-    // Audio goes to the sound output only while sound is open at normal
-    // speed; everything else not returned here is dropped.
+    // Everything else not returned here is dropped.
   }
   return out.Valid() ? 0 : -1;
 }
@@ -314,6 +316,7 @@ int CNetStreamPlay::StopPlay() {
   // No work item runs now: the decoder and its held-back pictures of the old
   // stream go, so that a restart begins clean.
   m_decoder.ReleaseDecoder();
+  CloseSound();
   Tidy();
   if (--s_total_player == 0) {
     s_lack_resource = 0;
@@ -346,7 +349,7 @@ void CNetStreamPlay::Tidy() {
   m_endSeen = false;
   m_discardNext = false;
   m_resetDecoder = false;
-  m_soundOpen = false;
+  m_audioFetched.clear();
   m_pacing = QvPacingClock();
   m_mode = QVPLAY_MODE_NORMAL;
   m_keyOnly = false;

@@ -9,8 +9,10 @@
 // the timer line (it only posts render tasks) and the interface caller.
 // Locks: the frame mutex (queues, flags, clocks, modes) may be held while the
 // statistics or the picture mutex is taken, and while a timer entry is added;
-// the render mutex guards the renderer and is taken alone. Decoding, showing
-// and every callback run without the frame mutex.
+// the render mutex guards the renderer and is taken alone; the sound mutex
+// orders playing fetched audio against closing the sound and is taken alone.
+// Decoding, showing, playing sound and every callback run without the frame
+// mutex.
 #pragma once
 
 #include <atomic>
@@ -25,6 +27,7 @@
 #include "sdk/play/Picture.h"
 #include "sdk/play/PlayInstance.h"
 #include "sdk/play/StreamPacing.h"
+#include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"
 
 class CBaseRender;
@@ -90,6 +93,20 @@ class CNetStreamPlay : public CPlayInstance {
   int DrawHollowCircle(const qv_rect* rect, int count) override;
   int DrawText(const char* text, const qv_rect* rect) override;
   int DrawPicture(int picture, const qv_rect* rect, float alpha) override;
+
+  // ---- sound ----
+  // Audio frames taken for decoding are played while sound is open at normal
+  // speed. Volume (0..100) and mute belong to the window: they apply to every
+  // audio device the instance opens and survive closing the sound, format
+  // changes and restarts.
+  int OpenSound() override;
+  int CloseSound() override;
+  int SetPlayVolume_s(int volume) override;
+  int GetPlayVolume_s() override;
+  int SetMute_s(bool mute) override;
+  int GetMute_s() override;
+  bool SoundOpen() const { return m_soundOpen.load(); }
+  AudioRenderWrapper& Audio() { return m_audio; }
 
   // ---- synchronised playback (the group drives these) ----
   struct HeadReport {
@@ -163,6 +180,7 @@ class CNetStreamPlay : public CPlayInstance {
   void ShowBlack();
   void MakeCurrentWithoutLock(QvPicturePtr picture);
   void WakeBlackLoop();
+  void PlayFetchedAudio(std::vector<QvFrameBlock>& frames);
 
   // ---- frame mutex ----
   std::mutex m_frameMutex;
@@ -188,7 +206,7 @@ class CNetStreamPlay : public CPlayInstance {
   bool m_endMarkerTaken = false;  // GetFrame took an end marker in this call
   bool m_discardNext = false;
   bool m_resetDecoder = false;
-  bool m_soundOpen = false;
+  std::vector<QvFrameBlock> m_audioFetched;  // audio taken by GetFrame, played once the mutex is released
   QvPacingClock m_pacing;
   uint32_t m_lastAcceptedFrameNo = 0;
   int m_channel = -1;
@@ -242,6 +260,11 @@ class CNetStreamPlay : public CPlayInstance {
   CSysEvent m_groupEvent;
 
   CSysEvent m_blackWake;  // ends the black loop's 30 ms sleep early
+
+  // ---- sound mutex ----
+  std::mutex m_soundMutex;
+  std::atomic<bool> m_soundOpen{false};  // written under the sound mutex
+  AudioRenderWrapper m_audio;            // thread-safe itself
 
   static std::atomic<int> s_total_player;
   static std::atomic<int> s_lack_resource;

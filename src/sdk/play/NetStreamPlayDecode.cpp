@@ -66,6 +66,7 @@ void CNetStreamPlay::Decode() {
   for (;;) {
     Codes codes;
     QvFrameBlock frame;
+    std::vector<QvFrameBlock> audio;
     bool endMarker = false;
     bool resetDecoder = false;
     {
@@ -74,6 +75,7 @@ void CNetStreamPlay::Decode() {
       m_resetDecoder = false;
       m_endMarkerTaken = false;
       if (!m_frames.Empty()) GetFrame(frame);
+      audio.swap(m_audioFetched);
       endMarker = m_endMarkerTaken;
       if (m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5) {
         m_queueHigh = false;
@@ -93,6 +95,7 @@ void CNetStreamPlay::Decode() {
       if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
     }
     SendMessages(codes);
+    PlayFetchedAudio(audio);
 
     if (frame.Valid()) {
       const QVFrameHead* head = frame.Head();

@@ -8,6 +8,10 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+// AudioTalkConfig_t (the argument of QVPlayStartDualTalk) and the talk frame
+// callback type live with the audio devices.
+#include "sdk/play/audio/AudioTalkConfig.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -67,8 +71,9 @@ typedef void (*QVPlayCaptureBufCallback)(unsigned char* data, unsigned int lengt
 // Each decoded picture as image bytes with the Time of its frame (thumbnails).
 typedef void (*QVPlayCapturePictureCallback)(unsigned char* data, int length, uint64_t time,
                                              void* user);
-// One captured talk frame (40-byte header + payload) to send to the device.
-typedef int (*QVPlayDualTalkCallback)(int length, const char* frame, void* user);
+// One captured talk frame (40-byte header + payload) to send to the device;
+// runs on the capture thread.
+typedef AudioTalkFrameCallback QVPlayDualTalkCallback;
 typedef void (*QVPlayConvertCallback)(int percent, void* user);
 // Called by the legacy view after it drew a picture.
 typedef void (*QVPlayDrawCallback)(void* context, unsigned int width, unsigned int height,
@@ -115,14 +120,6 @@ typedef struct QVFILE_INFOEx {
   const char* filePath;
   const char* picturePath;
 } QVFILE_INFOEx;
-
-typedef struct AudioTalkConfig_t {
-  int sampleRate;
-  int bitsPerSample;
-  int encodeType;
-  int halfDuplex;
-  int reserved;
-} AudioTalkConfig_t;
 
 // One record file of a play list (616 bytes).
 typedef struct QVPlayFileListItem {

@@ -1,0 +1,111 @@
+// One live stream of the simulator, whatever carries it: a TCP session
+// socket (MsgType 71) or datagrams to a UDP peer (MsgTypes 81/82). The
+// stream replays its channel's loop at the frame rate, picks up the faults
+// armed on it, and records a digest of every frame it sends so that tests
+// can compare what a client delivers with what the device sent.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devsim/DevSimFrames.h"
+
+namespace devsim {
+
+class DevSimCore;
+
+enum class StreamTransport { Tcp, Udp };
+
+// One frame as a stream sent it.
+struct SentFrame {
+  uint32_t frameNo = 0;
+  uint8_t frameType = 0;          // 'I', 'P' or 'A'
+  uint32_t bytes = 0;             // frame header and payload
+  bool whole = true;              // false: a fault cut or damaged its packs
+  std::array<uint8_t, 32> sha256{};  // of the frame's bytes (header and payload)
+};
+
+// What one stream sent.
+struct SentStream {
+  uint32_t id = 0;                // from 1, in the order streams opened
+  uint32_t session = 0;           // the login's session value
+  uint32_t channel = 0;
+  uint8_t streamType = 0;         // as the client asked (2, mobile, sends the sub stream)
+  StreamTransport transport = StreamTransport::Tcp;
+  std::string peer;               // UDP: where the packs go, "127.0.0.x:port"
+  bool ended = false;
+  uint64_t framesSent = 0;
+  std::vector<SentFrame> frames;  // the first kSentFramesKept
+};
+
+constexpr size_t kSentFramesKept = 20000;
+
+class LiveStream {
+ public:
+  using Clock = std::chrono::steady_clock;
+  enum class Cut { None, MidFrame };
+
+  LiveStream(uint32_t id, uint32_t session, uint32_t channel, uint8_t streamType, StreamTransport transport);
+  virtual ~LiveStream() = default;
+  LiveStream(const LiveStream&) = delete;
+  LiveStream& operator=(const LiveStream&) = delete;
+
+  uint32_t Id() const { return m_id; }
+  uint32_t Session() const { return m_session; }
+  uint32_t Channel() const { return m_channel; }
+  uint8_t StreamType() const { return m_streamType; }
+  StreamTransport Transport() const { return m_transport; }
+
+  // ---- The transport -------------------------------------------------------
+  // Waits until `until`; false when the stream has ended meanwhile.
+  virtual bool WaitUntil(Clock::time_point until) = 0;
+  // Sends one frame's packs (back to back, as CutIntoPacks makes them); with
+  // Cut::MidFrame only about half of them, after which the stream ends.
+  virtual bool SendPacks(const std::vector<uint8_t>& packs, Cut cut) = 0;
+  // Ends the stream from any thread.
+  virtual void End() = 0;
+
+  // ---- Faults armed by control commands ------------------------------------
+  void ArmCloseMidFrame() { m_closeMidFrame = true; }
+  bool TakeCloseMidFrame() { return m_closeMidFrame.exchange(false); }
+  void ArmPackFault(PackFault f) { m_packFault = static_cast<int>(f); }
+  PackFault TakePackFault() { return static_cast<PackFault>(m_packFault.exchange(0)); }
+  void ForceIFrame() { m_forceI = true; }
+  bool TakeForceIFrame() { return m_forceI.exchange(false); }
+  // The next `count` frames of frameType go out without their last pack.
+  void ArmDropPack(uint8_t frameType, uint32_t count);
+  bool TakeDropPack(uint8_t frameType);
+
+  // ---- The record ------------------------------------------------------------
+  void SetPeerText(const std::string& peer);
+  void RecordFrame(const std::vector<uint8_t>& frame, bool whole);
+  void MarkLastFrameCut();
+  void MarkEnded();
+  SentStream Record() const;
+
+ private:
+  const uint32_t m_id, m_session, m_channel;
+  const uint8_t m_streamType;
+  const StreamTransport m_transport;
+  std::atomic<bool> m_closeMidFrame{false};
+  std::atomic<int> m_packFault{0};
+  std::atomic<bool> m_forceI{false};
+  std::atomic<uint32_t> m_dropI{0}, m_dropP{0}, m_dropA{0};
+
+  mutable std::mutex m_recordMutex;
+  SentStream m_record;
+};
+
+// Where each pack starts in a run of packs made by CutIntoPacks.
+std::vector<size_t> PackOffsets(const std::vector<uint8_t>& packs);
+
+// Replays the stream's channel loop until the stream, its login or the
+// instance ends.
+void RunLiveStream(DevSimCore& core, LiveStream& stream);
+
+}  // namespace devsim
