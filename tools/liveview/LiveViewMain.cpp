@@ -1,0 +1,120 @@
+// qv_liveview: plays the first channels of one device in a grid of windows.
+//
+//   qv_liveview [--host 127.0.0.1] [--port 34567] [--user admin] [--grid 2x2]
+//               [--size 960x720] [--main] [--seconds N] [--probe] [--screenshot FILE]
+//
+// The device password comes from the environment (QV_DEVICE_PASSWORD), so it
+// never shows in a process list. --probe prints, after --seconds, the colour
+// at the centre of every window ("probe <i> <r> <g> <b>"); --screenshot saves
+// the whole window as a PNG file. Exit code 0 when every stream showed
+// pictures, 1 otherwise, 2 on bad arguments.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "LiveViewPng.h"
+#include "LiveViewStreams.h"
+#include "LiveViewWindows.h"
+#include "sdk/net/QVNet.h"
+#include "sdk/play/QVPlay.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+struct Options {
+  LiveViewDevice device;
+  int columns = 2, rows = 2;
+  int widthPx = 960, heightPx = 720;
+  int seconds = 0;  // 0: until the window is closed
+  bool probe = false;
+  std::string screenshot;
+};
+
+bool ParsePair(const char* text, int& a, int& b) {
+  return std::sscanf(text, "%dx%d", &a, &b) == 2 && a > 0 && b > 0 && a <= 8192 && b <= 8192;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--host" && value) { o.device.host = value; ++i; }
+    else if (arg == "--port" && value) { o.device.port = static_cast<uint32_t>(std::strtoul(value, nullptr, 10)); ++i; }
+    else if (arg == "--user" && value) { o.device.user = value; ++i; }
+    else if (arg == "--grid" && value) { if (!ParsePair(value, o.columns, o.rows) || o.columns * o.rows > 64) return false; ++i; }
+    else if (arg == "--size" && value) { if (!ParsePair(value, o.widthPx, o.heightPx)) return false; ++i; }
+    else if (arg == "--seconds" && value) { o.seconds = std::atoi(value); ++i; }
+    else if (arg == "--main") o.device.streamType = 0;
+    else if (arg == "--probe") o.probe = true;
+    else if (arg == "--screenshot" && value) { o.screenshot = value; ++i; }
+    else return false;
+  }
+  return o.device.port > 0 && o.device.port <= 65535;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  XInitThreads();  // the player's render tasks talk to the display too
+  Options options;
+  if (!ParseArgs(argc, argv, options)) {
+    std::fprintf(stderr, "usage: qv_liveview [--host H] [--port P] [--user U] [--grid CxR] [--size WxH] "
+                         "[--main] [--seconds N] [--probe] [--screenshot FILE]\n");
+    return 2;
+  }
+  const char* password = std::getenv("QV_DEVICE_PASSWORD");
+  options.device.password = password ? password : "";
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  LiveViewWindows windows;
+  if (!windows.Open(options.columns, options.rows, options.widthPx, options.heightPx, "QV live view")) return 1;
+  QVNetInit();
+  QVPlayInitPlayLib(4, 0, nullptr);
+
+  int result = 0;
+  {
+    LiveViewStreams streams;
+    std::vector<void*> handles;
+    for (size_t i = 0; i < windows.Count(); ++i) handles.push_back(windows.Handle(i));
+    if (!streams.Start(options.device, handles, 10000)) {
+      result = 1;
+    } else {
+      std::printf("playing %zu channels of %s:%u\n", handles.size(), options.device.host.c_str(),
+                  options.device.port);
+      std::fflush(stdout);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+      while (!g_stop && windows.Pump(50)) {
+        if (options.seconds > 0 && std::chrono::steady_clock::now() >= until) break;
+      }
+      if (options.probe) {
+        for (size_t i = 0; i < windows.Count(); ++i) {
+          LiveViewRgb rgb;
+          if (windows.ProbeCentre(i, rgb)) std::printf("probe %zu %u %u %u\n", i, rgb.r, rgb.g, rgb.b);
+        }
+      }
+      if (!options.screenshot.empty()) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        if (!windows.Grab(rgb, w, h) || !LiveViewWritePng(options.screenshot, rgb, w, h)) {
+          std::fprintf(stderr, "liveview: cannot write %s\n", options.screenshot.c_str());
+          result = 1;
+        }
+      }
+      std::printf("frames %llu\n", static_cast<unsigned long long>(streams.FramesIn()));
+      std::fflush(stdout);
+      if (streams.FramesIn() == 0) result = 1;
+    }
+  }
+  QVPlayDeinitPlayLib();
+  QVNetRelease();
+  return result;
+}
