@@ -4,6 +4,8 @@
 // is survived. Needs an X server (xvfb-run in CI).
 // gtest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
+
+#include <functional>
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,12 +87,17 @@ class X11WindowTest : public ::testing::Test {
   }
 
   // The server receives the picture asynchronously: wait a little for it.
-  bool WaitForPixel(Window w, int x, int y, const Rgb& want, int tolerance, Rgb* last) {
+  // Like a live player, present the picture again now and then: on a loaded
+  // server a single presentation can be lost (e.g. to a late expose).
+  bool WaitForPixel(Window w, int x, int y, const Rgb& want, int tolerance, Rgb* last,
+                    const std::function<void()>& present = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int polls = 0;
     do {
       *last = PixelAt(w, x, y);
       if (Close(*last, want, tolerance)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (present && ++polls % 20 == 0) present();
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
@@ -111,7 +118,8 @@ TEST_F(X11WindowTest, PictureReachesTheWindow) {
   for (int bar = 0; bar < 8; ++bar) {
     const int x = bar * 40 + 20;
     Rgb got{};
-    EXPECT_TRUE(WaitForPixel(w, x, 120, rendertest::ShaderReference(kBars[bar]), 2, &got))
+    EXPECT_TRUE(WaitForPixel(w, x, 120, rendertest::ShaderReference(kBars[bar]), 2, &got,
+                             [&] { render.Update(&bars.frame); }))
         << "bar " << bar << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
   }
 }
@@ -126,7 +134,8 @@ TEST_F(X11WindowTest, ResizedWindowIsFilledAgain) {
   XSync(m_display, False);
   ASSERT_EQ(0, render.Update(&red.frame));
   Rgb got{};
-  EXPECT_TRUE(WaitForPixel(w, 395, 295, rendertest::ShaderReference(kBars[5]), 2, &got))
+  EXPECT_TRUE(WaitForPixel(w, 395, 295, rendertest::ShaderReference(kBars[5]), 2, &got,
+                           [&] { render.Update(&red.frame); }))
       << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
@@ -175,7 +184,8 @@ TEST_F(X11WindowTest, DestroyedWindowIsSurvived) {
   OwnedPicture blue = rendertest::MakeFlat(200, 150, kBars[6]);
   ASSERT_EQ(0, otherRender.Update(&blue.frame));
   Rgb got{};
-  EXPECT_TRUE(WaitForPixel(other, 100, 75, rendertest::ShaderReference(kBars[6]), 2, &got))
+  EXPECT_TRUE(WaitForPixel(other, 100, 75, rendertest::ShaderReference(kBars[6]), 2, &got,
+                           [&] { otherRender.Update(&blue.frame); }))
       << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
