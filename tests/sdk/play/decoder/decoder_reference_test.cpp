@@ -1,5 +1,6 @@
 // Every decoded picture against ffmpeg's own decoding of the same elementary
-// stream (framemd5 with -pix_fmt yuv420p).
+// stream (framemd5 with -pix_fmt yuv420p), listed once by the fixture
+// generator (the fixture tests check that listing against a fresh decoding).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "DecodeLoop.h"
+#include "fixtures/FixtureReference.h"
 #include "sdk/play/decoder/FFmpegDecoder.h"
 #include "sdk/play/decoder/Hisi265Decoder.h"
 
@@ -38,8 +40,8 @@ TEST_P(DecoderReference, EveryPictureMatchesFfmpegAndKeepsItsFrameHeader) {
   const ReferenceCase& c = GetParam();
   const auto frames = qvplaytest::loadFixture(c.fixture);
   ASSERT_FALSE(frames.empty());
-  const auto reference = qvplaytest::fixtureReferenceMd5(c.fixture);
-  ASSERT_FALSE(reference.empty()) << "ffmpeg reference run failed";
+  const auto reference = qvtest::referencePictureMd5(c.fixture);
+  ASSERT_FALSE(reference.empty()) << "no ffmpeg reference listing";
 
   const auto pictures = decodeAll(frames, c.ownership, [&](QVFrameHead& head, size_t i) {
     if (c.encodeType == 29) head.EncodeType = (i % 2) ? kQVVideoH264c : kQVVideoH264b;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DecodeLoop.h"
+#include "fixtures/FixtureReference.h"
 #include "sdk/play/decoder/FFmpegDecoder.h"
 #include "sdk/play/decoder/Hisi265Decoder.h"
 
@@ -133,8 +134,7 @@ TEST_F(DecodeWrapperRules, CorruptPayloadFailsAndTheDecoderGoesOnWithTheNextKeyF
   EXPECT_TRUE(d.IsOpened());
   auto key = block(25);
   EXPECT_EQ(d.DecodeFrame(head(key), &pic_), kQvDecodeOk);
-  EXPECT_EQ(qvplaytest::pictureMd5(pic_),
-            qvplaytest::fixtureReferenceMd5("h264_cif").at(25));
+  EXPECT_EQ(qvplaytest::pictureMd5(pic_), qvtest::referencePictureMd5("h264_cif").at(25));
 }
 
 TEST(DecoderSettings, DecodingBeforeLibraryLoadFails) {

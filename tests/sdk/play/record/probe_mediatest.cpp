@@ -1,12 +1,15 @@
-// Our AVI and MP4 files as ffprobe and ffmpeg see them: frame counts, key
-// flags, packet MD5s, decoded pictures and sound, and the decoder
-// configuration records ffmpeg writes for the same streams.
+// Our AVI and MP4 files as ffmpeg reads them: frame counts, key flags,
+// packet MD5s, decoded pictures and sound, and the decoder configuration
+// records ffmpeg writes for the same streams. Each test writes all its files
+// first and reads them in one ffmpeg run (a run costs more to start than to
+// read these files).
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 
 #include "RecordTestUtil.h"
+#include "fixtures/FfmpegBatch.h"
+#include "fixtures/FrameListing.h"
 #include "fixtures/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/RecordFileFactory.h"
@@ -14,41 +17,11 @@
 #include "sdk/play/record/mp4/NalFraming.h"
 
 using namespace rectest;
+using qvtest::FfmpegBatch;
+using qvtest::FrameListing;
+using qvtest::readFrameListing;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') out.push_back(line);
-  return out;
-}
-
-// "size, md5" of each packet (or decoded frame) in a framemd5 listing.
-std::vector<std::string> Md5Column(const std::string& listing) {
-  std::vector<std::string> out;
-  for (const std::string& line : Lines(listing)) {
-    size_t cut = line.size();
-    for (int commas = 0; commas < 2 && cut > 0;) {
-      --cut;
-      if (line[cut] == ',') ++commas;
-    }
-    out.push_back(line.substr(cut + 1));
-  }
-  return out;
-}
-
-std::string FrameMd5(const std::vector<std::string>& input, const std::vector<std::string>& options) {
-  std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-nostdin"};
-  argv.insert(argv.end(), input.begin(), input.end());
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.insert(argv.end(), {"-f", "framemd5", "-"});
-  bool ok = false;
-  const std::string out = rectest::Run(argv, &ok);
-  EXPECT_TRUE(ok) << argv[5];
-  return out;
-}
 
 void WriteRecord(const std::string& path, const std::vector<Bytes>& frames) {
   auto file = CreateRecordFileForName(path.c_str());
@@ -57,10 +30,40 @@ void WriteRecord(const std::string& path, const std::vector<Bytes>& frames) {
   ASSERT_EQ(file->Close(), 0);
 }
 
+// "K" or "_" per packet.
+std::string KeyFlags(const FrameListing& listing) {
+  std::string flags;
+  for (const qvtest::ListedPacket& p : listing.packets) flags += p.key ? "K" : "_";
+  return flags;
+}
+
+std::vector<std::string> Sizes(const FrameListing& listing) {
+  std::vector<std::string> sizes;
+  for (const qvtest::ListedPacket& p : listing.packets) sizes.push_back(std::to_string(p.size));
+  return sizes;
+}
+
+const std::vector<std::string> kPacketMd5 = {"-c", "copy", "-f", "framemd5"};
+// framecrc: packet sizes and, unlike framemd5, the packets' key flags.
+const std::vector<std::string> kPacketCrc = {"-c", "copy", "-f", "framecrc"};
+const std::vector<std::string> kPictureMd5 = {"-f", "framemd5"};
+const std::vector<std::string> kOneThread = {"-threads", "1"};
+
 struct VideoCase {
   std::string video;
   std::string audio;
   bool h265;
+};
+
+// One case's files, and the listings that the ffmpeg run writes of them.
+struct VideoCaseFiles {
+  const VideoCase* c;
+  std::vector<Bytes> video;
+  std::string keyFlags;  // of the video frames
+  std::string ref;       // the frames' payloads back to back
+  std::string avi, mp4;
+  std::string theirs;  // ffmpeg's own MP4 of the fixture's elementary stream
+  std::string refPackets, refPictures, aviPackets, aviFlags, mp4Packets, mp4Flags, mp4Pictures, theirsPackets;
 };
 
 }  // namespace
@@ -70,69 +73,102 @@ TEST(RecordProbe, VideoTracksAsFfmpegReadsThem) {
   const std::vector<VideoCase> cases = {{"h264_cif", "g711a", false},   {"h264_720p", "g726_32", false},
                                         {"h264_1080p", "", false},      {"h265_cif", "g711u", true},
                                         {"h265_1080p", "g726_16", true}, {"h264_size_change", "", false}};
+  std::vector<VideoCaseFiles> files;
+  FfmpegBatch remux;
   for (const VideoCase& c : cases) {
     SCOPED_TRACE(c.video);
-    const std::vector<Bytes> video = FixtureFrames(c.video);
-    ASSERT_FALSE(video.empty());
-    const std::vector<Bytes> frames = Interleave(video, c.audio.empty() ? std::vector<Bytes>{} : FixtureFrames(c.audio));
+    VideoCaseFiles f;
+    f.c = &c;
+    const std::string n = std::to_string(files.size());
+    f.video = FixtureFrames(c.video);
+    ASSERT_FALSE(f.video.empty());
     // The reference stream: the frames' payloads back to back.
     Bytes stream;
-    std::string keyFlags;
-    for (const Bytes& f : video) {
-      stream.insert(stream.end(), f.begin() + 40, f.end());
-      keyFlags += HeadOf(f).FrameType == kQVFrameI ? "K" : "_";
+    for (const Bytes& v : f.video) {
+      stream.insert(stream.end(), v.begin() + 40, v.end());
+      f.keyFlags += HeadOf(v).FrameType == kQVFrameI ? "K" : "_";
     }
-    const std::string ref = dir.file(c.h265 ? "ref.h265" : "ref.h264");
-    ASSERT_TRUE(WriteFile(ref, stream));
-    const std::vector<std::string> refInput = {"-f", c.h265 ? "hevc" : "h264", "-i", ref};
+    f.ref = dir.file("ref" + n + (c.h265 ? ".h265" : ".h264"));
+    ASSERT_TRUE(WriteFile(f.ref, stream));
+    const std::vector<Bytes> frames =
+        Interleave(f.video, c.audio.empty() ? std::vector<Bytes>{} : FixtureFrames(c.audio));
+    f.avi = dir.file("ours" + n + ".avi");
+    f.mp4 = dir.file("ours" + n + ".mp4");
+    WriteRecord(f.avi, frames);
+    WriteRecord(f.mp4, frames);
+    f.theirs = dir.file("theirs" + n + ".mp4");
+    const int in = remux.addInput(qvtest::fixturePath(c.video + (c.h265 ? ".h265" : ".h264")));
+    remux.addOutput(std::to_string(in) + ":v",
+                    c.h265 ? std::vector<std::string>{"-c", "copy", "-tag:v", "hvc1"} : std::vector<std::string>{"-c", "copy"},
+                    f.theirs);
+    files.push_back(f);
+  }
+  // ffmpeg's own MP4s first, then one run lists every file.
+  ASSERT_TRUE(remux.run());
+  FfmpegBatch listings;
+  for (VideoCaseFiles& f : files) {
+    const std::string stem = f.avi.substr(0, f.avi.size() - 4);  // ".../ours<n>"
+    std::vector<std::string> refOptions = kOneThread;
+    refOptions.insert(refOptions.end(), {"-f", f.c->h265 ? "hevc" : "h264"});
+    const std::string ref = std::to_string(listings.addInput(f.ref, refOptions)) + ":v";
+    const std::string avi = std::to_string(listings.addInput(f.avi, kOneThread)) + ":v:0";
+    const std::string mp4 = std::to_string(listings.addInput(f.mp4, kOneThread)) + ":v:0";
+    f.refPackets = stem + ".ref.packets";
+    f.aviPackets = stem + ".avi.packets";
+    f.aviFlags = stem + ".avi.flags";
+    f.mp4Packets = stem + ".mp4.packets";
+    f.mp4Flags = stem + ".mp4.flags";
+    listings.addOutput(ref, kPacketMd5, f.refPackets);
+    listings.addOutput(avi, kPacketMd5, f.aviPackets);
+    listings.addOutput(avi, kPacketCrc, f.aviFlags);
+    listings.addOutput(mp4, kPacketMd5, f.mp4Packets);
+    listings.addOutput(mp4, kPacketCrc, f.mp4Flags);
+    if (f.c->h265) {
+      f.refPictures = stem + ".ref.pictures";
+      f.mp4Pictures = stem + ".mp4.pictures";
+      listings.addOutput(ref, kPictureMd5, f.refPictures);
+      listings.addOutput(mp4, kPictureMd5, f.mp4Pictures);
+    } else {
+      f.theirsPackets = stem + ".theirs.packets";
+      listings.addOutput(std::to_string(listings.addInput(f.theirs)) + ":v", kPacketMd5, f.theirsPackets);
+    }
+  }
+  ASSERT_TRUE(listings.run());
 
-    for (const char* ext : {"avi", "mp4"}) {
-      SCOPED_TRACE(ext);
-      const std::string ours = dir.file(std::string("ours.") + ext);
-      WriteRecord(ours, frames);
-      bool ok = false;
-      const std::string probe = rectest::Run({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                     "-show_entries", "stream=codec_name,nb_read_frames", "-of", "csv=p=0", ours},
-                                    &ok);
-      ASSERT_TRUE(ok);
-      EXPECT_EQ(probe, std::string(c.h265 ? "hevc" : "h264") + "," + std::to_string(video.size()) + "\n");
-      std::string flags;
-      for (const std::string& line : Lines(rectest::Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                "packet=flags", "-of", "csv=p=0", ours})))
-        flags += line[0];
-      EXPECT_EQ(flags, keyFlags);
-
-      if (std::string(ext) == "avi") {
-        // Packets as in the elementary stream.
-        EXPECT_EQ(Md5Column(FrameMd5({"-i", ours}, {"-map", "0:v", "-c", "copy"})),
-                  Md5Column(FrameMd5(refInput, {"-c", "copy"})));
-      } else if (!c.h265) {
-        // Samples and avcC as ffmpeg writes them into MP4 for the encoder's
-        // own stream (its extradata from our re-framed copy would keep the
-        // first zero of the next start code in the PPS).
-        const std::string theirs = dir.file("theirs.mp4");
-        rectest::Run({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", qvtest::fixturePath(c.video + ".h264"), "-c",
-                      "copy", theirs});
-        EXPECT_EQ(Md5Column(FrameMd5({"-i", ours}, {"-map", "0:v", "-c", "copy"})),
-                  Md5Column(FrameMd5({"-i", theirs}, {"-c", "copy"})));
-        EXPECT_EQ(FindBox(ReadFile(ours), "avcC"), FindBox(ReadFile(theirs), "avcC"));
-        EXPECT_FALSE(FindBox(ReadFile(ours), "avcC").empty());
-      } else {
-        // ffmpeg's HEVC parser leaves the first zero of the next start code
-        // in each of its samples; ours hold exactly the frames: the decoded
-        // pictures must match and the sample sizes equal the payloads.
-        EXPECT_EQ(Md5Column(FrameMd5({"-i", ours}, {"-map", "0:v"})), Md5Column(FrameMd5(refInput, {})));
-        std::vector<std::string> sizes;
-        for (const Bytes& f : video) sizes.push_back(std::to_string(HeadOf(f).FrameSize));
-        EXPECT_EQ(Lines(rectest::Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=size", "-of",
-                             "csv=p=0", ours})),
-                  sizes);
-        const std::string theirs = dir.file("theirs.mp4");
-        rectest::Run({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", qvtest::fixturePath(c.video + ".h265"), "-c",
-                      "copy", "-tag:v", "hvc1", theirs});
-        EXPECT_EQ(FindBox(ReadFile(ours), "hvcC"), FindBox(ReadFile(theirs), "hvcC"));
-        EXPECT_FALSE(FindBox(ReadFile(ours), "hvcC").empty());
-      }
+  for (const VideoCaseFiles& f : files) {
+    SCOPED_TRACE(f.c->video);
+    const std::string codec = f.c->h265 ? "hevc" : "h264";
+    for (const std::string& flagsPath : {f.aviFlags, f.mp4Flags}) {
+      SCOPED_TRACE(flagsPath);
+      const FrameListing listing = readFrameListing(flagsPath);
+      EXPECT_EQ(listing.headerValue("codec_id"), codec);
+      EXPECT_EQ(listing.packets.size(), f.video.size());
+      EXPECT_EQ(KeyFlags(listing), f.keyFlags);
+    }
+    // AVI: packets as in the elementary stream.
+    EXPECT_EQ(readFrameListing(f.aviPackets).sizeAndHash(), readFrameListing(f.refPackets).sizeAndHash());
+    EXPECT_EQ(readFrameListing(f.aviPackets).packets.size(), f.video.size());
+    const Bytes ours = ReadFile(f.mp4);
+    const Bytes theirs = ReadFile(f.theirs);
+    if (!f.c->h265) {
+      // MP4: samples and avcC as ffmpeg writes them into MP4 for the
+      // encoder's own stream (its extradata from our re-framed copy would
+      // keep the first zero of the next start code in the PPS).
+      EXPECT_EQ(readFrameListing(f.mp4Packets).sizeAndHash(), readFrameListing(f.theirsPackets).sizeAndHash());
+      EXPECT_EQ(FindBox(ours, "avcC"), FindBox(theirs, "avcC"));
+      EXPECT_FALSE(FindBox(ours, "avcC").empty());
+    } else {
+      // ffmpeg's HEVC parser leaves the first zero of the next start code
+      // in each of its samples; ours hold exactly the frames: the decoded
+      // pictures must match and the sample sizes equal the payloads.
+      const FrameListing refPictures = readFrameListing(f.refPictures);
+      EXPECT_EQ(refPictures.packets.size(), f.video.size());
+      EXPECT_EQ(readFrameListing(f.mp4Pictures).sizeAndHash(), refPictures.sizeAndHash());
+      std::vector<std::string> sizes;
+      for (const Bytes& v : f.video) sizes.push_back(std::to_string(HeadOf(v).FrameSize));
+      EXPECT_EQ(Sizes(readFrameListing(f.mp4Packets)), sizes);
+      EXPECT_EQ(FindBox(ours, "hvcC"), FindBox(theirs, "hvcC"));
+      EXPECT_FALSE(FindBox(ours, "hvcC").empty());
     }
   }
 }
@@ -152,7 +188,13 @@ TEST(RecordProbe, AudioTracksDecodeLikeTheSourceCodecStream) {
       {"g726_32", {"-f", "g726", "-code_size", "4", "-sample_rate", "8000"}},
       {"g726_40", {"-f", "g726", "-code_size", "5", "-sample_rate", "8000"}},
   };
+  const std::vector<std::string> kPcm = {"-f", "s16le"};
   const std::vector<Bytes> video = FixtureFrames("h264_cif");
+  ASSERT_FALSE(video.empty());
+  // Every record and raw stream written, then decoded in one ffmpeg run:
+  // pcm[3 * case] from the raw codec stream, then from the AVI and the MP4.
+  FfmpegBatch decode;
+  std::vector<std::string> pcm;
   for (const AudioCase& c : cases) {
     SCOPED_TRACE(c.fixture);
     const std::vector<Bytes> audio = FixtureFrames(c.fixture);
@@ -165,20 +207,25 @@ TEST(RecordProbe, AudioTracksDecodeLikeTheSourceCodecStream) {
       QVAudioPacket packet;
       while (packets.Next(&packet)) raw.insert(raw.end(), packet.data, packet.data + packet.size);
     }
-    const std::string rawPath = dir.file("raw.bin");
+    const std::string rawPath = dir.file(c.fixture + ".raw");
     ASSERT_TRUE(WriteFile(rawPath, raw));
-    std::vector<std::string> refArgs = {"ffmpeg", "-v", "error", "-nostdin"};
-    refArgs.insert(refArgs.end(), c.rawInput.begin(), c.rawInput.end());
-    refArgs.insert(refArgs.end(), {"-i", rawPath, "-f", "s16le", "-"});
-    const std::string expected = rectest::Run(refArgs);
-    ASSERT_EQ(expected.size(), 64000u);  // four seconds at 8 kHz
+    pcm.push_back(rawPath + ".pcm");
+    decode.addOutput(std::to_string(decode.addInput(rawPath, c.rawInput)) + ":a", kPcm, pcm.back());
     for (const char* ext : {"avi", "mp4"}) {
-      SCOPED_TRACE(ext);
-      const std::string ours = dir.file(std::string("ours.") + ext);
+      const std::string ours = dir.file(c.fixture + "." + ext);
       WriteRecord(ours, Interleave(video, audio));
-      bool ok = false;
-      const std::string decoded = rectest::Run({"ffmpeg", "-v", "error", "-nostdin", "-i", ours, "-map", "0:a", "-f", "s16le", "-"}, &ok);
-      ASSERT_TRUE(ok);
+      pcm.push_back(ours + ".pcm");
+      decode.addOutput(std::to_string(decode.addInput(ours)) + ":a", kPcm, pcm.back());
+    }
+  }
+  ASSERT_TRUE(decode.run());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].fixture);
+    const Bytes expected = ReadFile(pcm[3 * i]);
+    ASSERT_EQ(expected.size(), 64000u);  // four seconds at 8 kHz
+    for (size_t k = 1; k <= 2; ++k) {
+      SCOPED_TRACE(k == 1 ? "avi" : "mp4");
+      const Bytes decoded = ReadFile(pcm[3 * i + k]);
       EXPECT_EQ(decoded.size(), expected.size());
       EXPECT_TRUE(decoded == expected);
     }

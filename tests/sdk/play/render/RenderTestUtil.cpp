@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
+#include <iterator>
 
 extern char** environ;
 
@@ -170,20 +170,52 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
 }
 
 bool HaveProgram(const std::string& name) {
-  static std::mutex mutex;
-  static std::map<std::string, bool> known;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = known.find(name);
-  if (it == known.end()) it = known.emplace(name, RunProgram({name, "-version"}, nullptr) == 0).first;
-  return it->second;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr || name.empty()) return false;
+  std::string dirs = path;
+  for (size_t begin = 0; begin <= dirs.size();) {
+    size_t end = dirs.find(':', begin);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > begin ? dirs.substr(begin, end - begin) : ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return true;
+    begin = end + 1;
+  }
+  return false;
 }
 
-bool DecodeWithFfmpeg(const std::string& path, int width, int height, std::vector<uint8_t>& rgb) {
-  std::string out;
-  if (RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &out) != 0)
-    return false;
-  if (out.size() != (size_t)width * height * 3) return false;
-  rgb.assign(out.begin(), out.end());
+static std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool DecodeImagesWithFfmpeg(const std::vector<std::string>& paths, int width, int height,
+                            const std::string& workDir, std::vector<DecodedImage>& images) {
+  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
+  for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string map = std::to_string(i) + ":v:0";
+    const std::string out = workDir + "/image" + std::to_string(i);
+    args.insert(args.end(), {"-map", map, "-c", "copy", "-f", "framecrc", out + ".framecrc"});
+    args.insert(args.end(), {"-map", map, "-f", "rawvideo", "-pix_fmt", "rgb24", out + ".rgb"});
+  }
+  if (RunProgram(args, nullptr) != 0) return false;
+  images.clear();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string out = workDir + "/image" + std::to_string(i);
+    DecodedImage image;
+    // "#codec_id 0: png" in the listing's header.
+    const std::string listing = ReadWholeFile(out + ".framecrc");
+    const std::string key = "#codec_id 0: ";
+    const size_t at = listing.find(key);
+    if (at != std::string::npos) image.codec = listing.substr(at + key.size(), listing.find('\n', at) - at - key.size());
+    const std::string rgb = ReadWholeFile(out + ".rgb");
+    if (rgb.size() != (size_t)width * height * 3) return false;
+    image.rgb.assign(rgb.begin(), rgb.end());
+    images.push_back(std::move(image));
+  }
   return true;
 }
 

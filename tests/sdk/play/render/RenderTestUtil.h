@@ -64,9 +64,19 @@ class TempDir {
 // Runs a program with arguments (no shell); returns its exit status and
 // standard output.
 int RunProgram(const std::vector<std::string>& argv, std::string* output);
+// True when the program is an executable file on PATH (found, not run: a
+// start of ffmpeg costs as much as decoding a small picture).
 bool HaveProgram(const std::string& name);
-// Decodes any image file with ffmpeg into packed RGB; false when ffmpeg fails.
-bool DecodeWithFfmpeg(const std::string& path, int width, int height, std::vector<uint8_t>& rgb);
+struct DecodedImage {
+  std::string codec;  // as ffmpeg's probe of the file names it ("png", "mjpeg", ...)
+  std::vector<uint8_t> rgb;
+};
+// Several image files read in one ffmpeg run: each file's codec (from the
+// header of a listing of its packets) and its picture as packed RGB. Writes
+// its outputs into workDir. False when ffmpeg fails or a picture is not
+// width x height.
+bool DecodeImagesWithFfmpeg(const std::vector<std::string>& paths, int width, int height,
+                            const std::string& workDir, std::vector<DecodedImage>& images);
 // The codec name ffprobe reports for the first stream.
 std::string ProbeCodec(const std::string& path);
 

@@ -1,5 +1,6 @@
 // Snapshots: the file format follows the extension, colours come out in the
-// right channel order, and independent readers (ffprobe, ffmpeg) agree.
+// right channel order, and independent readers (ffprobe, ffmpeg) agree. The
+// pictures of a test are read in one ffmpeg run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,8 +41,10 @@ class SaveImageTest : public ::testing::Test {
     if (!rendertest::HaveProgram("ffmpeg") || !rendertest::HaveProgram("ffprobe"))
       GTEST_SKIP() << "ffmpeg/ffprobe not installed";
     ASSERT_FALSE(dir.path().empty());
+    ASSERT_FALSE(work.path().empty());
   }
   rendertest::TempDir dir;
+  rendertest::TempDir work;  // ffmpeg's outputs
   rendertest::OwnedPicture bars = rendertest::MakeBars(kWidth, kHeight);
 };
 
@@ -56,14 +59,10 @@ TEST_F(SaveImageTest, FileFormatFollowsExtension) {
       {"shot.png", "png", 4}, {"shot.PNG", "png", 4},   {"shot.bmp", "bmp", 4},
       {"shot.jpg", "mjpeg", 8}, {"shot.jpeg", "mjpeg", 8}, {"shot", "mjpeg", 8},
   };
+  std::vector<std::string> paths;
   for (const FormatCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.file(c.name);
-    ASSERT_TRUE(QvSaveDecodedPicture(&bars.frame, FileParam(path)));
-    EXPECT_EQ(c.codec, rendertest::ProbeCodec(path));
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(rendertest::DecodeWithFfmpeg(path, kWidth, kHeight, rgb));
-    ExpectBars(rgb, c.tolerance);
+    paths.push_back(dir.file(c.name));
+    ASSERT_TRUE(QvSaveDecodedPicture(&bars.frame, FileParam(paths.back()))) << c.name;
   }
   // Nothing but the pictures: no temporary files left behind.
   int files = 0;
@@ -72,18 +71,24 @@ TEST_F(SaveImageTest, FileFormatFollowsExtension) {
     ++files;
   }
   EXPECT_EQ(6, files);
+  std::vector<rendertest::DecodedImage> images;
+  ASSERT_TRUE(rendertest::DecodeImagesWithFfmpeg(paths, kWidth, kHeight, work.path(), images));
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(cases[i].codec, images[i].codec);
+    ExpectBars(images[i].rgb, cases[i].tolerance);
+  }
 }
 
 TEST_F(SaveImageTest, SemiPlanarAndPaddedPicturesLookTheSame) {
   rendertest::OwnedPicture nv12 = rendertest::MakeBarsNv12(kWidth, kHeight);
   rendertest::OwnedPicture padded = rendertest::MakeBars(kWidth, kHeight, kWidth + 64, kWidth / 2 + 32);
-  for (auto* picture : {&nv12.frame, &padded.frame}) {
-    const std::string path = dir.file("other.png");
-    ASSERT_TRUE(QvSaveDecodedPicture(picture, FileParam(path)));
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(rendertest::DecodeWithFfmpeg(path, kWidth, kHeight, rgb));
-    ExpectBars(rgb, 4);
-  }
+  const std::vector<std::string> paths = {dir.file("nv12.png"), dir.file("padded.png")};
+  ASSERT_TRUE(QvSaveDecodedPicture(&nv12.frame, FileParam(paths[0])));
+  ASSERT_TRUE(QvSaveDecodedPicture(&padded.frame, FileParam(paths[1])));
+  std::vector<rendertest::DecodedImage> images;
+  ASSERT_TRUE(rendertest::DecodeImagesWithFfmpeg(paths, kWidth, kHeight, work.path(), images));
+  for (const rendertest::DecodedImage& image : images) ExpectBars(image.rgb, 4);
 }
 
 struct Delivery {
@@ -117,13 +122,16 @@ TEST_F(SaveImageTest, CallbacksReceivePngBytes) {
   EXPECT_EQ(1234, buffer.value);
   EXPECT_EQ(1, picture.calls);
   EXPECT_EQ(1700000000123456ULL, picture.time);
+  std::vector<std::string> paths;
   for (Delivery* d : {&buffer, &picture}) {
-    const std::string path = dir.file("delivered.png");
-    std::ofstream(path, std::ios::binary).write((const char*)d->bytes.data(), (std::streamsize)d->bytes.size());
-    EXPECT_EQ("png", rendertest::ProbeCodec(path));
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(rendertest::DecodeWithFfmpeg(path, kWidth, kHeight, rgb));
-    ExpectBars(rgb, 4);
+    paths.push_back(dir.file("delivered" + std::to_string(paths.size()) + ".png"));
+    std::ofstream(paths.back(), std::ios::binary).write((const char*)d->bytes.data(), (std::streamsize)d->bytes.size());
+  }
+  std::vector<rendertest::DecodedImage> images;
+  ASSERT_TRUE(rendertest::DecodeImagesWithFfmpeg(paths, kWidth, kHeight, work.path(), images));
+  for (const rendertest::DecodedImage& image : images) {
+    EXPECT_EQ("png", image.codec);
+    ExpectBars(image.rgb, 4);
   }
 }
 
