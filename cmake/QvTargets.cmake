@@ -69,7 +69,7 @@ function(qv_add_gtest name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads qv_warnings)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QV_FIXTURE_DIR="${PROJECT_BINARY_DIR}/fixtures")
+    QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")
   # Test discovery flattens the property list, so a test carries one label:
   # the given one, or "unit".
   if(A_LABELS)

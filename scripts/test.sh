@@ -19,7 +19,7 @@ t3=$(date +%s)
 
 # Concurrency tests again under TSan (SDKs only, no Qt).
 scripts/build.sh build-tsan -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
 # setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
   ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 300 >build-tsan/ctest.log 2>&1 || status=1

@@ -13,6 +13,7 @@
 #include "fixtures/AnnexB.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FixtureCatalog.h"
+#include "fixtures/FixtureReference.h"
 #include "fixtures/FrameWrapper.h"
 
 extern "C" {
@@ -44,17 +45,8 @@ std::vector<std::string> ffmpegFrameMd5(const std::string& streamPath) {
 }
 
 std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName) {
-  for (const qvtest::JoinedFixture& j : qvtest::joinedFixtures()) {
-    if (j.name != fixtureName) continue;
-    std::vector<std::string> all = fixtureReferenceMd5(j.first);
-    std::vector<std::string> second = fixtureReferenceMd5(j.second);
-    if (all.empty() || second.empty()) return {};
-    all.insert(all.end(), second.begin(), second.end());
-    return all;
-  }
-  const qvtest::VideoFixture* f = qvtest::findVideoFixture(fixtureName);
-  if (f == nullptr) return {};
-  return ffmpegFrameMd5(qvtest::fixturePath(fixtureName + qvtest::streamExtension(f->codec)));
+  // ffmpeg's decoding of the fixture, listed once by the fixture generator.
+  return qvtest::referencePictureMd5(fixtureName);
 }
 
 std::string pictureMd5(const QVDecFrame& picture) {
