@@ -16,5 +16,4 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-utils \
   qtbase5-dev qtmultimedia5-dev libqt5sql5-sqlite libqt5webkit5-dev \
   libjsoncpp-dev libqrencode-dev sqlite3 \
-  libspandsp-dev \
   python3 iproute2 procps

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "devsim/WireBytes.h"
+#include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
@@ -23,8 +23,8 @@ void PutMask(std::vector<uint8_t>& b, uint32_t maskOffset, uint32_t extOffset, c
   uint32_t words[9] = {};
   for (uint32_t c = 0; c < channels && c < kMaskChannels; ++c)
     if (m.test(c)) words[c / 32] |= 1u << (c % 32);
-  PutLe32(b.data() + maskOffset, words[0]);
-  for (int k = 0; k < 8; ++k) PutLe32(b.data() + extOffset + 4 * k, words[k + 1]);
+  PutLeU32(b.data() + maskOffset, words[0]);
+  for (int k = 0; k < 8; ++k) PutLeU32(b.data() + extOffset + 4 * k, words[k + 1]);
 }
 
 bool AnyChannel(const ChannelMask& m, uint32_t channels) {
@@ -40,14 +40,14 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   const DeviceConfig& d = cfg.device;
   const uint32_t channels = static_cast<uint32_t>(cfg.channels.size());
 
-  PutLe32(b.data() + 0, d.lowType);
-  PutLe32(b.data() + kDevInfoHighType,
+  PutLeU32(b.data() + 0, d.lowType);
+  PutLeU32(b.data() + kDevInfoHighType,
           (static_cast<uint32_t>(kDevInfoMarker) << 16) | (static_cast<uint32_t>(d.deviceType & 0x0F) << 8));
   PutText(b, 8, 36, d.version);
   PutText(b, 44, 36, d.name);
   PutText(b, 80, 36, d.mac);
-  PutLe32(b.data() + 116, d.deviceId);
-  PutLe32(b.data() + 120, user.userSetRight);
+  PutLeU32(b.data() + 116, d.deviceId);
+  PutLeU32(b.data() + 120, user.userSetRight);
   PutMask(b, 124, 288, user.preview, channels);
   PutMask(b, 128, 320, user.playback, channels);
   PutMask(b, 132, 352, user.backup, channels);
@@ -56,19 +56,19 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   b[141] = AnyChannel(user.playback, channels);
   b[142] = AnyChannel(user.backup, channels);
   b[143] = AnyChannel(user.ptz, channels);
-  PutLe32(b.data() + kDevInfoSessionValue, sessionValue);
+  PutLeU32(b.data() + kDevInfoSessionValue, sessionValue);
 
   uint32_t fps = d.totalFps;
   if (fps == 0)
     for (const ChannelConfig& ch : cfg.channels) fps += ch.main.fps;
-  PutLe16(b.data() + 164, static_cast<uint16_t>(std::min<uint32_t>(fps, 0xFFFF)));
+  PutLeU16(b.data() + 164, static_cast<uint16_t>(std::min<uint32_t>(fps, 0xFFFF)));
   b[kDevInfoChannelNum] = static_cast<uint8_t>(channels);
   b[167] = d.videoFormat;
   b[168] = d.alarmIn;
   b[169] = d.alarmOut;
   b[173] = user.admin ? 1 : 0;
   b[174] = d.audioNum;
-  PutLe16(b.data() + kDevInfoChnInfoSize, 0);  // no trailing block
+  PutLeU16(b.data() + kDevInfoChnInfoSize, 0);  // no trailing block
   PutText(b, 192, 24, d.product);
   if (d.longAlarmRecords) b[kDevInfoAlarmChnsFlags] |= 0x04;
   PutText(b, 248, 34, d.serial);
@@ -78,14 +78,14 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
       PutText(b, p.offset, p.textBytes, p.text);
     } else if (p.offset + p.width <= b.size()) {
       if (p.width == 1) b[p.offset] = static_cast<uint8_t>(p.value);
-      if (p.width == 2) PutLe16(b.data() + p.offset, static_cast<uint16_t>(p.value));
-      if (p.width == 4) PutLe32(b.data() + p.offset, p.value);
+      if (p.width == 2) PutLeU16(b.data() + p.offset, static_cast<uint16_t>(p.value));
+      if (p.width == 4) PutLeU32(b.data() + p.offset, p.value);
     }
   }
   // The marker and session value stay what the protocol needs, whatever a
   // patch wrote over them.
-  PutLe16(b.data() + 6, kDevInfoMarker);
-  PutLe32(b.data() + kDevInfoSessionValue, sessionValue);
+  PutLeU16(b.data() + 6, kDevInfoMarker);
+  PutLeU32(b.data() + kDevInfoSessionValue, sessionValue);
   return b;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "devsim/DevSimCore.h"
+#include "sdk/base/HexDigits.h"
 
 namespace devsim {
 namespace {
@@ -42,16 +43,6 @@ bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& out) {
 }
 
 std::string Count(const char* what, size_t n) { return std::string("ok ") + what + "=" + std::to_string(n); }
-
-std::string HexText(const uint8_t* p, size_t n) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(kDigits[p[i] >> 4]);
-    out.push_back(kDigits[p[i] & 15]);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -126,7 +117,7 @@ std::string DevSimCore::Command(const std::string& line) {
       for (size_t i = from; i < r.frames.size(); ++i) {
         const SentFrame& f = r.frames[i];
         out += "\n" + std::to_string(f.frameNo) + " " + static_cast<char>(f.frameType) + " " +
-               std::to_string(f.bytes) + (f.whole ? " whole " : " cut ") + HexText(f.sha256.data(), f.sha256.size());
+               std::to_string(f.bytes) + (f.whole ? " whole " : " cut ") + QVHexText(f.sha256.data(), f.sha256.size(), HexLetters::kLower);
       }
       return out;
     }

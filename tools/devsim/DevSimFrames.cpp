@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devsim/DevSimAudio.h"
+#include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/net/msg/MsgHead.h"
 
@@ -21,15 +22,8 @@ std::vector<uint8_t> WithHead(const QVFrameHead& head, const uint8_t* payload, s
 
 QVFrameHead BaseHead(uint8_t type, uint8_t encode, uint32_t channel, uint32_t frameNo, uint32_t size,
                      uint64_t timeUs) {
-  QVFrameHead h{};
-  std::memcpy(h.FrameTag, "QVFm", 4);
-  h.FrameType = type;
-  h.EncodeType = encode;
+  QVFrameHead h = QVMakeFrameHead(type, encode, frameNo, size, timeUs);
   h.ChannelFlags = static_cast<uint16_t>(channel & 0x7F);
-  h.FrameNo = frameNo;
-  h.FrameSize = size;
-  h.Time = timeUs;
-  h.PlayTime = timeUs;
   return h;
 }
 

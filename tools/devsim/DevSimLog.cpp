@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "sdk/base/HexDigits.h"
+
 namespace devsim {
 
 uint64_t SteadyNowMs() {
@@ -28,12 +30,8 @@ std::string FormatLogEntry(const LogEntry& e) {
                 LinkKindName(e.kind), e.head.MsgType, e.head.MsgSubType, e.head.Seq, e.head.AckFlag, e.head.MsgSize,
                 e.head.Coding(), e.enveloped ? 1 : 0);
   std::string out = line;
-  static const char kHex[] = "0123456789abcdef";
   const size_t shown = e.body.size() < 64 ? e.body.size() : 64;  // the start says enough
-  for (size_t i = 0; i < shown; ++i) {
-    out.push_back(kHex[e.body[i] >> 4]);
-    out.push_back(kHex[e.body[i] & 15]);
-  }
+  out += QVHexText(e.body.data(), shown, HexLetters::kLower);
   if (shown < e.body.size()) out += "...";
   return out;
 }

@@ -8,9 +8,9 @@
 
 #include "devsim/DevInfoBlock.h"
 #include "devsim/DevSimCore.h"
-#include "devsim/WireBytes.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
+#include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
@@ -54,14 +54,14 @@ LoginBody ParseLoginBody(const MsgBuf& msg) {
     b.hashed = true;
     b.name = FieldText(p, 256);
     b.password = FieldText(p + 256, 256);
-    b.previousSession = GetLe32(p + 512);
-    b.flags = GetLe32(p + 516);
+    b.previousSession = LeU32(p + 512);
+    b.flags = LeU32(p + 516);
   } else {
     if (n < kPlainBodyBytes) return b;
     b.name = FieldText(p, 36);
     b.password = FieldText(p + 36, 36);
-    b.previousSession = GetLe32(p + 72);
-    b.flags = GetLe32(p + 76);
+    b.previousSession = LeU32(p + 72);
+    b.flags = LeU32(p + 76);
   }
   b.valid = true;
   return b;
@@ -91,7 +91,7 @@ void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
   if (code == kAckForbiddenIp) {
     // How long the address stays locked out, read by the client at offset 4.
     body.assign(8, 0);
-    PutLe32(body.data() + 4, link.Core().Config().forbidTimes);
+    PutLeU32(body.data() + 4, link.Core().Config().forbidTimes);
   }
   link.Reply(request, code, body);
   link.CloseGracefully();
@@ -136,7 +136,7 @@ void ServeMain(Link& link, MsgBuf& msg) {
         break;  // other status requests have no answer here
       case kMsgTypeForceIFrame:
         if (h.MsgSize >= 5) {
-          const uint32_t channel = GetLe32(msg.Payload());
+          const uint32_t channel = LeU32(msg.Payload());
           const uint8_t type = msg.Payload()[4];
           for (const auto& s : core.LiveStreams())
             if (s->Session() == link.Session() && s->Channel() == channel && s->StreamType() == type)
@@ -149,13 +149,13 @@ void ServeMain(Link& link, MsgBuf& msg) {
         std::vector<uint8_t> body;
         if (ack == 0) {
           body.resize(4);
-          PutLe32(body.data(), streamId);
+          PutLeU32(body.data(), streamId);
         }
         link.Reply(h, ack, body);
         break;
       }
       case kMsgTypeCloseUdpStream:
-        if (h.MsgSize >= 4) core.Udp().CloseStream(link, GetLe32(msg.Payload()));
+        if (h.MsgSize >= 4) core.Udp().CloseStream(link, LeU32(msg.Payload()));
         break;
       case kMsgTypeAlarmPush:
         break;

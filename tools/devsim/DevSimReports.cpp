@@ -3,7 +3,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "devsim/WireBytes.h"
+#include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
@@ -13,7 +13,7 @@ void PutNow(uint8_t* p) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&now, &tm);
-  PutLe16(p, static_cast<uint16_t>(tm.tm_year + 1900));
+  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
   p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
   p[3] = static_cast<uint8_t>(tm.tm_mday);
   p[4] = static_cast<uint8_t>(tm.tm_hour);
@@ -61,20 +61,20 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   std::vector<uint8_t> b(kAllStatusBytes, 0);
   const ChannelMask all = AllChannels(cfg);
   PutNow(b.data());
-  PutLe32(&b[8], Word(all, 0));          // recording enabled
-  PutLe32(&b[16], Word(all, 0));         // motion detection enabled
-  PutLe32(&b[20], Word(s.motion, 0));
-  PutLe32(&b[24], Word(all, 0));         // I/O alarms enabled
-  PutLe32(&b[28], Word(s.io, 0));
-  PutLe32(&b[32], Word(Offline(cfg, s), 0));
+  PutLeU32(&b[8], Word(all, 0));          // recording enabled
+  PutLeU32(&b[16], Word(all, 0));         // motion detection enabled
+  PutLeU32(&b[20], Word(s.motion, 0));
+  PutLeU32(&b[24], Word(all, 0));         // I/O alarms enabled
+  PutLeU32(&b[28], Word(s.io, 0));
+  PutLeU32(&b[32], Word(Offline(cfg, s), 0));
   b[36] = cfg.device.hddStatus;
   for (uint32_t k = 0; k < 8; ++k) {
-    PutLe32(&b[384 + 4 * k], Word(s.motion, k + 1));
-    PutLe32(&b[416 + 4 * k], Word(s.io, k + 1));
-    PutLe32(&b[704 + 4 * k], Word(s.pir, k + 1));
+    PutLeU32(&b[384 + 4 * k], Word(s.motion, k + 1));
+    PutLeU32(&b[416 + 4 * k], Word(s.io, k + 1));
+    PutLeU32(&b[704 + 4 * k], Word(s.pir, k + 1));
   }
-  PutLe32(&b[1408], Word(all, 0));       // PIR enabled
-  PutLe32(&b[1412], Word(s.pir, 0));
+  PutLeU32(&b[1408], Word(all, 0));       // PIR enabled
+  PutLeU32(&b[1412], Word(s.pir, 0));
   return b;
 }
 
@@ -83,12 +83,12 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
   const ChannelMask offline = Offline(cfg, s);
   for (size_t c = 0; c < cfg.channels.size(); ++c) {
     uint8_t* r = &b[c * kChannelStatusBytes];
-    PutLe32(r, kChannelStatusBytes);
+    PutLeU32(r, kChannelStatusBytes);
     PutText(r + 16, 20, cfg.channels[c].name);
     r[36] = offline.test(c) ? 0 : 2;      // 2: online
     r[41] = s.videoLoss.test(c) ? 1 : 0;
     r[45] = static_cast<uint8_t>(c);
-    PutLe32(r + 52, 3);                   // main and sub stream
+    PutLeU32(r + 52, 3);                   // main and sub stream
     PutText(r + 56, 128, cfg.channels[c].name);
   }
   return b;
@@ -100,20 +100,20 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   std::vector<uint8_t> b(longForm ? kAlarmLongBytes : kAlarmShortBytes, 0);
   if (subType == kReportDevState) {
     // Channel number and connection state (2 online).
-    PutLe32(&b[0], channel);
-    PutLe32(&b[4], static_cast<uint32_t>(value));
+    PutLeU32(&b[0], channel);
+    PutLeU32(&b[4], static_cast<uint32_t>(value));
     if (longForm) {
-      PutLe32(&b[24], 3);
+      PutLeU32(&b[24], 3);
     } else {
-      PutLe32(&b[20], 3);
+      PutLeU32(&b[20], 3);
     }
     return b;
   }
   if (!longForm) {
-    PutLe32(&b[0], channel);
-    PutLe32(&b[4], static_cast<uint32_t>(value));
+    PutLeU32(&b[0], channel);
+    PutLeU32(&b[4], static_cast<uint32_t>(value));
     PutNow(&b[8]);
-    PutLe32(&b[24], alarmType);
+    PutLeU32(&b[24], alarmType);
     return b;
   }
   ChannelMask mask, states;
@@ -123,14 +123,14 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   } else if (value) {
     states.set(channel);
   }
-  PutLe32(&b[0], Word(mask, 0));
-  PutLe32(&b[4], Word(states, 0));
+  PutLeU32(&b[0], Word(mask, 0));
+  PutLeU32(&b[4], Word(states, 0));
   PutNow(&b[8]);
   for (uint32_t k = 0; k < 8; ++k) {
-    PutLe32(&b[28 + 4 * k], Word(mask, k + 1));
-    PutLe32(&b[60 + 4 * k], Word(states, k + 1));
+    PutLeU32(&b[28 + 4 * k], Word(mask, k + 1));
+    PutLeU32(&b[60 + 4 * k], Word(states, k + 1));
   }
-  PutLe32(&b[100], alarmType);
+  PutLeU32(&b[100], alarmType);
   return b;
 }
 

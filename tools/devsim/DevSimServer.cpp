@@ -23,4 +23,16 @@ size_t DevSimServer::Streams() const { return m_core->StreamCount(); }
 std::vector<SentStream> DevSimServer::SentStreams() const { return m_core->SentStreams(); }
 TalkRecord DevSimServer::Talks() const { return m_core->Talk().Record(); }
 
+std::unique_ptr<DevSimServer> StartDevSimFromText(const std::string& configText, const std::string& host,
+                                                  uint32_t lifetimeMs, std::string& error) {
+  DevSimConfig config;
+  if (!ParseConfigText(configText, config, error)) return nullptr;
+  DevSimOptions options;
+  options.listen = {host, 0};
+  options.lifetimeMs = lifetimeMs;
+  auto server = std::make_unique<DevSimServer>(std::move(config), std::move(options));
+  if (!server->Start(error)) return nullptr;
+  return server;
+}
+
 }  // namespace devsim

@@ -74,4 +74,9 @@ class DevSimServer {
   std::unique_ptr<DevSimCore> m_core;
 };
 
+// A simulator of `configText` listening on `host` (ephemeral port) that stops
+// by itself after lifetimeMs, started; null with the reason in `error`.
+std::unique_ptr<DevSimServer> StartDevSimFromText(const std::string& configText, const std::string& host,
+                                                  uint32_t lifetimeMs, std::string& error);
+
 }  // namespace devsim

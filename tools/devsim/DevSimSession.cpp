@@ -3,7 +3,7 @@
 // open message. Here the session value and the handshake are checked and the
 // socket is handed to its kind of session.
 #include "devsim/DevSimCore.h"
-#include "devsim/WireBytes.h"
+#include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
@@ -35,9 +35,9 @@ void OpenLiveStream(Link& link, const MsgBuf& msg) {
     return;
   }
   const uint8_t* p = msg.Payload();
-  const uint32_t channel = GetLe32(p);
+  const uint32_t channel = LeU32(p);
   const uint8_t streamType = p[4];
-  const uint32_t session = GetLe32(p + 8);
+  const uint32_t session = LeU32(p + 8);
   const std::shared_ptr<Link> main = OwningLogin(link, session);
   if (!main) {
     Refuse(link, msg.head, kAckBadSession);
@@ -67,12 +67,12 @@ void OpenTalk(Link& link, const MsgBuf& msg) {
   const uint16_t type = msg.head.MsgType;
   const bool old = type == kMsgTypeTalkOld;
   const uint8_t* p = msg.Payload();
-  if (msg.PayloadSize() < (old ? 4u : 16u) || (!old && GetLe32(p) != 16)) {
+  if (msg.PayloadSize() < (old ? 4u : 16u) || (!old && LeU32(p) != 16)) {
     Refuse(link, msg.head, kAckUnsupported);
     return;
   }
-  const uint32_t session = old ? GetLe32(p) : GetLe32(p + 4);
-  const uint32_t channel = old ? 0 : GetLe32(p + 8);
+  const uint32_t session = old ? LeU32(p) : LeU32(p + 4);
+  const uint32_t channel = old ? 0 : LeU32(p + 8);
   if (!OwningLogin(link, session)) {
     Refuse(link, msg.head, kAckBadSession);
     return;

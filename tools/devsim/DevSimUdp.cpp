@@ -11,9 +11,9 @@
 #include <random>
 
 #include "devsim/DevSimCore.h"
-#include "devsim/WireBytes.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
+#include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgScramble.h"
 
 namespace devsim {
@@ -338,7 +338,7 @@ uint16_t UdpEndpoint::BindStream(Link& login, const MsgBuf& msg, uint32_t& strea
   const uint8_t* p = msg.Payload();
   std::array<uint8_t, kUdpTokenBytes> token{};
   std::memcpy(token.data(), p, token.size());
-  const uint32_t channel = GetLe32(p + kUdpTokenBytes);
+  const uint32_t channel = LeU32(p + kUdpTokenBytes);
   const uint8_t streamType = p[kUdpTokenBytes + 4];
   Token t;
   {

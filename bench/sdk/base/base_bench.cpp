@@ -85,11 +85,7 @@ void BM_TimerAddAndNotifyStop(benchmark::State& state) {
 BENCHMARK(BM_TimerAddAndNotifyStop)->Arg(16)->Arg(256);
 
 void BM_AudioPacketReader(benchmark::State& state) {
-  QVFrameHead head;
-  std::memset(&head, 0, sizeof head);
-  std::memcpy(head.FrameTag, "QVFm", 4);
-  head.FrameType = kQVFrameA;
-  head.FrameSize = 328;
+  QVFrameHead head = QVMakeFrameHead(kQVFrameA, 0, 0, 328, 0);
   head.AudioHead.PackLen = 164;
   std::vector<uint8_t> payload(328, 0xD5);
   const uint8_t prefix[4] = {0x00, 0x01, 0x50, 0x00};

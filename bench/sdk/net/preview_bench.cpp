@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
+#include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/net/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
@@ -47,11 +48,7 @@ PackedStream MakeStream(uint32_t chunk) {
   PackedStream s;
   for (uint32_t no = 1; no <= 25; ++no) {
     const uint32_t payload = no == 1 ? 120000 : 12000;
-    QVFrameHead h{};
-    std::memcpy(h.FrameTag, "QVFm", 4);
-    h.FrameType = no == 1 ? kQVFrameI : kQVFrameP;
-    h.FrameNo = no;
-    h.FrameSize = payload;
+    const QVFrameHead h = QVMakeFrameHead(no == 1 ? kQVFrameI : kQVFrameP, 0, no, payload, 0);
     std::vector<uint8_t> frame(kQVFrameHeadSize + payload);
     std::memcpy(frame.data(), &h, sizeof h);
     for (size_t i = kQVFrameHeadSize; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 31 + no);
@@ -156,14 +153,9 @@ std::string DeviceConfig(uint32_t channels) {
 bool OpenDevices(std::vector<std::unique_ptr<Device>>& devices, int count, uint32_t channels) {
   for (int i = 0; i < count; ++i) {
     auto d = std::make_unique<Device>();
-    devsim::DevSimConfig cfg;
     std::string error;
-    if (!devsim::ParseConfigText(DeviceConfig(channels), cfg, error)) return false;
-    devsim::DevSimOptions opt;
-    opt.listen = {"127.0.0." + std::to_string(20 + i), 0};
-    opt.lifetimeMs = 600000;
-    d->sim = std::make_unique<devsim::DevSimServer>(cfg, opt);
-    if (!d->sim->Start(error)) return false;
+    d->sim = devsim::StartDevSimFromText(DeviceConfig(channels), "127.0.0." + std::to_string(20 + i), 600000, error);
+    if (!d->sim) return false;
     d->host = d->sim->Endpoint().host;
     QVNetConnectionParam p{};
     p.address = d->host.c_str();

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
+
 namespace {
 
 constexpr uint8_t kFrameTag[4] = {'Q', 'V', 'F', 'm'};
 constexpr uint8_t kStartCode[4] = {0x00, 0x00, 0x00, 0x01};
 constexpr size_t kAudioPrefixBytes = 4;
-
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -25,6 +25,21 @@ int QVCheckVideoFrame(const QVFrameHead* frame, size_t byteCount) {
   if (frame->FrameSize < sizeof kStartCode) return -1;
   const uint8_t* payload = reinterpret_cast<const uint8_t*>(frame) + kQVFrameHeadSize;
   return std::memcmp(payload, kStartCode, sizeof kStartCode) == 0 ? 0 : -1;
+}
+
+bool QVIsH265Encode(uint8_t encodeType) {
+  return encodeType == kQVVideoH265Kit || encodeType == kQVVideoH265 || encodeType == kQVVideoH265b;
+}
+
+bool QVIsAnnexBEncode(uint8_t encodeType) {
+  return QVIsH265Encode(encodeType) || encodeType == kQVVideoH264 || encodeType == kQVVideoH264b ||
+         encodeType == kQVVideoH264c;
+}
+
+int QVG726CodeBits(uint8_t encodeType) {
+  if (encodeType >= kQVAudioG726_16 && encodeType <= kQVAudioG726_40) return encodeType - kQVAudioG726_16 + 2;
+  if (QVIsG726LsbFirst(encodeType)) return encodeType - 2;
+  return 0;
 }
 
 bool QVSetReferenceDistance(QVFrameHead& head, uint16_t distance) {
@@ -65,8 +80,8 @@ void QVFrameContinuity::Reset() {
 
 bool QVAudioHasPacketPrefix(const uint8_t* firstPacket, size_t availableBytes, uint16_t packLen) {
   if (!firstPacket || packLen < kAudioPrefixBytes || availableBytes < kAudioPrefixBytes) return false;
-  const uint32_t words = ReadLe16(firstPacket + 2);
-  return ReadLe16(firstPacket) == 0x0100 && words + 2 == uint32_t(packLen / 2);
+  const uint32_t words = LeU16(firstPacket + 2);
+  return LeU16(firstPacket) == 0x0100 && words + 2 == uint32_t(packLen / 2);
 }
 
 QVAudioPacketReader::QVAudioPacketReader(const QVFrameHead& head, const uint8_t* payload,
@@ -101,12 +116,22 @@ bool QVAudioPacketReader::Next(QVAudioPacket* packet) {
   return true;
 }
 
-QVFrameHead QVMakePlayerPictureHead(uint16_t width, uint16_t height) {
+QVFrameHead QVMakeFrameHead(uint8_t frameType, uint8_t encodeType, uint32_t frameNo, uint32_t frameSize,
+                            uint64_t timeUs) {
   QVFrameHead head;
   std::memset(&head, 0, sizeof head);
   std::memcpy(head.FrameTag, kFrameTag, sizeof kFrameTag);
-  head.FrameType = kQVFrameI;
-  head.EncodeType = kQVVideoH264;
+  head.FrameType = frameType;
+  head.EncodeType = encodeType;
+  head.FrameNo = frameNo;
+  head.FrameSize = frameSize;
+  head.Time = timeUs;
+  head.PlayTime = timeUs;
+  return head;
+}
+
+QVFrameHead QVMakePlayerPictureHead(uint16_t width, uint16_t height) {
+  QVFrameHead head = QVMakeFrameHead(kQVFrameI, kQVVideoH264, 0, 0, 0);
   head.VideoHead.Width = width;
   head.VideoHead.Height = height;
   head.VideoHead.FrameRate = 25;

@@ -33,6 +33,18 @@ inline bool IsVideoFrame(const QVFrameHead& head) {
 }
 inline bool IsAudioFrame(const QVFrameHead& head) { return head.FrameType == kQVFrameA; }
 
+// ---- Encode types -----------------------------------------------------------
+
+// H.265 video: 7, 8 and 10.
+bool QVIsH265Encode(uint8_t encodeType);
+// H.264 or H.265 video, whose payloads are Annex B streams: 1, 2, 7, 8, 9, 10.
+bool QVIsAnnexBEncode(uint8_t encodeType);
+// Bits per code word (2 to 5 for 16 to 40 kbit/s) of a G.726 audio encode
+// type: 36-39 as devices send them and 4-7, whose code words are packed least
+// significant bits first; 0 for every other type.
+int QVG726CodeBits(uint8_t encodeType);
+inline bool QVIsG726LsbFirst(uint8_t encodeType) { return encodeType >= 4 && encodeType <= 7; }
+
 // ---- ChannelFlags -----------------------------------------------------------
 
 constexpr uint16_t kQVChannelMask = 0x007F;     // bits 0-6
@@ -148,6 +160,11 @@ class QVAudioPacketReader {
 inline uint64_t QVStoredFrameSize(uint32_t frameSize) {
   return (uint64_t(frameSize) + 47u) & ~uint64_t(7);
 }
+
+// A header with the "QVFm" tag and the given fields, PlayTime equal to Time
+// and every other field 0.
+QVFrameHead QVMakeFrameHead(uint8_t frameType, uint8_t encodeType, uint32_t frameNo, uint32_t frameSize,
+                            uint64_t timeUs);
 
 // Header of a play instance's own black or still picture: "QVFm", "I",
 // EncodeType 1, channel 0, FrameNo 0, times 0, the picture size, 25 fps, no

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/msg/Sha256.h"
 
@@ -28,8 +29,6 @@ uint16_t LoginMsgType(uint8_t oemType) {
 void PutText(uint8_t* field, size_t fieldBytes, const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), fieldBytes - 1));
 }
-
-void PutLe32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
@@ -55,14 +54,14 @@ void BuildLoginRequest(const LoginParams& p, uint32_t seq, LoginRequest& out) {
     PutText(out.body.data(), kHashedFieldBytes, nameDigest);
     PutText(out.body.data() + kHashedFieldBytes, kHashedFieldBytes, passwordDigest);
     OPENSSL_cleanse(&passwordDigest[0], passwordDigest.size());
-    PutLe32(out.body.data() + 512, p.sessionValue);
-    PutLe32(out.body.data() + 516, flags);
+    PutLeU32(out.body.data() + 512, p.sessionValue);
+    PutLeU32(out.body.data() + 516, flags);
   } else {
     out.body.assign(kLoginBodyBytes, 0);
     PutText(out.body.data(), kLoginNameFieldBytes, p.userName);
     PutText(out.body.data() + kLoginNameFieldBytes, kLoginNameFieldBytes, p.password);
-    PutLe32(out.body.data() + 72, p.sessionValue);
-    PutLe32(out.body.data() + 76, flags);
+    PutLeU32(out.body.data() + 72, p.sessionValue);
+    PutLeU32(out.body.data() + 76, flags);
   }
   out.head.MsgSize = static_cast<uint32_t>(out.body.size());
 }

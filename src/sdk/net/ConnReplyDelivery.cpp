@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/base/ByteOrder.h"
+
 namespace {
 
 constexpr uint16_t kSubTypeDetail = 101;
@@ -18,19 +20,13 @@ constexpr uint32_t kDetailBytes = 28;
 constexpr uint32_t kNewDetailBytes = 48;
 constexpr uint32_t kOutlineBytes = 12;
 
-uint32_t ReadLe32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // The device's stride is the first record's size field. Each record is
 // handed over as an N-byte block (cut or zero-filled) whose size field reads
 // N, then null marks the end.
 void DeliverItems(const AsyncRequestEntry& e, uint32_t itemBytes, const uint8_t* payload, uint32_t length) {
   auto cb = FromAnyCallback<QVNetRecordItemCallback>(e.callback);
   if (cb == nullptr || e.user == nullptr) return;
-  const uint32_t stride = (payload != nullptr && length >= 4) ? ReadLe32(payload) : 0;
+  const uint32_t stride = (payload != nullptr && length >= 4) ? LeU32(payload) : 0;
   if (stride != 0) {
     std::vector<uint8_t> item(itemBytes);
     for (uint64_t offset = 0; offset + stride <= length; offset += stride) {
@@ -46,7 +42,7 @@ void DeliverItems(const AsyncRequestEntry& e, uint32_t itemBytes, const uint8_t*
 void DeliverWholeList(const AsyncRequestEntry& e, const uint8_t* payload, uint32_t length) {
   auto cb = FromAnyCallback<QVNetRecordArrayCallback>(e.callback);
   if (cb == nullptr || e.user == nullptr) return;
-  const uint32_t size = (payload != nullptr && length >= 4) ? ReadLe32(payload) : 0;
+  const uint32_t size = (payload != nullptr && length >= 4) ? LeU32(payload) : 0;
   if (size != 0 && length >= size) {
     cb(payload, length / size, e.user);
   } else {
@@ -67,16 +63,16 @@ void DeliverUnpacked(const AsyncRequestEntry& e, const uint8_t* payload, uint32_
     return;
   }
   if (length < 8) return;
-  const uint64_t areaSizeAt = uint64_t(ReadLe32(payload + 4)) + 4;
+  const uint64_t areaSizeAt = uint64_t(LeU32(payload + 4)) + 4;
   if (areaSizeAt + 4 > length) return;
-  const uint32_t areaBytes = ReadLe32(payload + areaSizeAt);
+  const uint32_t areaBytes = LeU32(payload + areaSizeAt);
   const uint64_t areaBegin = areaSizeAt + 4;
   const uint64_t areaEnd = std::min<uint64_t>(areaBegin + areaBytes, length);
   std::vector<uint8_t> out;
   out.reserve(length);
   for (uint64_t block = areaBegin; block + 8 <= areaEnd;) {
-    const uint32_t strideLess4 = ReadLe32(payload + block);
-    const uint32_t dataBytes = ReadLe32(payload + block + 4);
+    const uint32_t strideLess4 = LeU32(payload + block);
+    const uint32_t dataBytes = LeU32(payload + block + 4);
     const uint64_t from = block + 4;
     if (from + dataBytes > areaEnd || out.size() + dataBytes > length) break;
     out.insert(out.end(), payload + from, payload + from + dataBytes);

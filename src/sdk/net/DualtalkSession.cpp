@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/base/TaskPool.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr uint32_t kOpenBodyBytes = 16;
 constexpr uint32_t kOldOpenBodyBytes = 4;
 constexpr int kStopPosts = 5;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -113,12 +110,12 @@ bool DevDualtalk::OpenTalk() {
   uint8_t body[kOpenBodyBytes] = {};
   uint32_t bodyBytes = kOpenBodyBytes;
   if (m_mode == DualtalkMode::Old) {
-    PutLe32(body, m_connection.SessionValue());
+    PutLeU32(body, m_connection.SessionValue());
     bodyBytes = kOldOpenBodyBytes;
   } else {
-    PutLe32(body, kOpenBodyBytes);
-    PutLe32(body + 4, m_connection.SessionValue());
-    PutLe32(body + 8, m_param.channel);
+    PutLeU32(body, kOpenBodyBytes);
+    PutLeU32(body + 4, m_connection.SessionValue());
+    PutLeU32(body + 8, m_param.channel);
   }
   const MsgHeadWrap head = m_connection.NewRequestHead(DualtalkOpenMsgType(m_mode), 0, bodyBytes);
   auto reply = std::make_unique<MsgBuf>();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/ConnSocket.h"
@@ -28,8 +29,6 @@ constexpr uint32_t kRecvTimeoutMs = 15000;
 constexpr uint32_t kConnectTimeoutMs = 5000;
 constexpr uint32_t kBindWaitMs = 5000;
 constexpr uint32_t kRefusedPauseMs = 2000;
-
-void PutLe32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // The device's refusals of a stream open and the codes callers get for them.
 struct Refusal {
@@ -92,11 +91,11 @@ bool DevConnection::DevPreview::OpenTcp() {
     return false;
   }
   uint8_t body[kOpenBodyBytes] = {};
-  PutLe32(body, m_key.channel);
+  PutLeU32(body, m_key.channel);
   body[4] = m_key.streamType;
   body[5] = m_key.content;
   body[6] = m_key.timepos;
-  PutLe32(body + 8, m_connection.SessionValue());
+  PutLeU32(body + 8, m_connection.SessionValue());
   const MsgHeadWrap head = m_connection.NewRequestHead(kMsgTypeOpenLive, 0, kOpenBodyBytes);
   MsgBuf& reply = *m_reply;
   reply.Clear();
@@ -126,7 +125,7 @@ bool DevConnection::DevPreview::OpenUdp() {
   if (ok) {
     uint8_t body[kBindBodyBytes] = {};
     std::memcpy(body, tokenReply.Payload(), kTokenBytes);
-    PutLe32(body + kTokenBytes, m_key.channel);
+    PutLeU32(body + kTokenBytes, m_key.channel);
     body[kTokenBytes + 4] = m_key.streamType;
     body[kTokenBytes + 5] = m_key.content;
     body[kTokenBytes + 6] = m_key.timepos;
@@ -154,7 +153,7 @@ bool DevConnection::DevPreview::OpenUdp() {
 
 void DevConnection::DevPreview::SendUdpClose() {
   uint8_t body[kStreamIdBytes];
-  PutLe32(body, m_streamId);
+  PutLeU32(body, m_streamId);
   // Not awaited: the device does not answer it.
   m_connection.SendToDevice(m_connection.NewRequestHead(kMsgTypeUdpClose, 0, kStreamIdBytes), body);
   m_opened = false;

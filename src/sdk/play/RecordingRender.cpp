@@ -4,30 +4,7 @@
 #include <cstdio>
 
 #include "sdk/base/QvClock.h"
-
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/md5.h>
-}
-
-std::string QvPictureMd5(const __QV_DEC_FRAME_S__& picture) {
-  AVMD5* md5 = av_md5_alloc();
-  if (md5 == nullptr) return std::string();
-  av_md5_init(md5);
-  for (int y = 0; y < picture.height; ++y)
-    av_md5_update(md5, picture.pY + static_cast<ptrdiff_t>(y) * picture.yStride, picture.width);
-  const int cw = (picture.width + 1) / 2;
-  const int ch = (picture.height + 1) / 2;
-  for (const uint8_t* plane : {picture.pU, picture.pV})
-    for (int y = 0; y < ch; ++y)
-      av_md5_update(md5, plane + static_cast<ptrdiff_t>(y) * picture.uvStride, cw);
-  uint8_t digest[16];
-  av_md5_final(md5, digest);
-  av_free(md5);
-  char hex[33];
-  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  return std::string(hex, 32);
-}
+#include "sdk/play/decoder/PictureMd5.h"
 
 CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
 

@@ -8,14 +8,7 @@
 namespace {
 
 QVFrameHead MakeHead(uint8_t type, uint32_t frameNo = 0, uint32_t frameSize = 0) {
-  QVFrameHead head;
-  std::memset(&head, 0, sizeof head);
-  std::memcpy(head.FrameTag, "QVFm", 4);
-  head.FrameType = type;
-  head.EncodeType = kQVVideoH264;
-  head.FrameNo = frameNo;
-  head.FrameSize = frameSize;
-  return head;
+  return QVMakeFrameHead(type, kQVVideoH264, frameNo, frameSize, 0);
 }
 
 // One contiguous block: header then payload, exactly as large as given.
@@ -284,6 +277,32 @@ TEST(FrameHeadUtil, PlayerBuiltPictureHeaderBytes) {
   EXPECT_TRUE(QVFrameTagOk(head));
   EXPECT_TRUE(IsKeyFrame(head));
   EXPECT_EQ(QVFrameTotalBytes(head), 40u);
+}
+
+TEST(FrameHeadUtil, MadeHeaderBytes) {
+  const QVFrameHead head = QVMakeFrameHead(kQVFrameA, kQVAudioG726_24, 0x01020304u, 0x0A0B0C0Du, 0x1122334455667788ull);
+  const uint8_t expected[40] = {
+      'Q',  'V',  'F',  'm',  'A',  37,   0x00, 0x00,  // tag, "A", EncodeType 37, ChannelFlags 0
+      0x04, 0x03, 0x02, 0x01, 0x0D, 0x0C, 0x0B, 0x0A,  // FrameNo, FrameSize
+      0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,  // Time
+      0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,  // PlayTime = Time
+      0,    0,    0,    0,    0,    0,    0,    0      // audio or video fields 0
+  };
+  EXPECT_EQ(std::memcmp(&head, expected, sizeof expected), 0);
+}
+
+TEST(FrameHeadUtil, EncodeTypes) {
+  for (int type = 0; type < 256; ++type) {
+    SCOPED_TRACE(type);
+    const uint8_t t = static_cast<uint8_t>(type);
+    EXPECT_EQ(QVIsH265Encode(t), type == 7 || type == 8 || type == 10);
+    EXPECT_EQ(QVIsAnnexBEncode(t), type == 1 || type == 2 || type == 7 || type == 8 || type == 9 || type == 10);
+    int bits = 0;
+    if (type >= 36 && type <= 39) bits = type - 34;
+    if (type >= 4 && type <= 7) bits = type - 2;
+    EXPECT_EQ(QVG726CodeBits(t), bits);
+    EXPECT_EQ(QVIsG726LsbFirst(t), type >= 4 && type <= 7);
+  }
 }
 
 }  // namespace

@@ -15,11 +15,7 @@
 #include "fixtures/FixtureCatalog.h"
 #include "fixtures/FixtureReference.h"
 #include "fixtures/FrameWrapper.h"
-
-extern "C" {
-#include <libavutil/md5.h>
-#include <libavutil/mem.h>
-}
+#include "sdk/play/decoder/PictureMd5.h"
 
 namespace qvplaytest {
 
@@ -49,23 +45,7 @@ std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName) {
   return qvtest::referencePictureMd5(fixtureName);
 }
 
-std::string pictureMd5(const QVDecFrame& picture) {
-  AVMD5* md5 = av_md5_alloc();
-  av_md5_init(md5);
-  for (int y = 0; y < picture.height; ++y)
-    av_md5_update(md5, picture.pY + static_cast<ptrdiff_t>(y) * picture.yStride, picture.width);
-  const int cw = (picture.width + 1) / 2;
-  const int ch = (picture.height + 1) / 2;
-  for (const uint8_t* plane : {picture.pU, picture.pV})
-    for (int y = 0; y < ch; ++y)
-      av_md5_update(md5, plane + static_cast<ptrdiff_t>(y) * picture.uvStride, cw);
-  uint8_t digest[16];
-  av_md5_final(md5, digest);
-  av_free(md5);
-  char hex[33];
-  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  return std::string(hex, 32);
-}
+std::string pictureMd5(const QVDecFrame& picture) { return QvPictureMd5(picture); }
 
 std::vector<uint8_t> paddedBlock(const qvtest::MediaFrame& frame) {
   std::vector<uint8_t> block = frame.bytes();
@@ -106,20 +86,6 @@ std::vector<qvtest::MediaFrame> encodeTestStream(const std::string& dir, const s
   clock.firstTimeUs = qvtest::kFixtureTimeBaseUs;
   if (streamPath != nullptr) *streamPath = path;
   return qvtest::wrapVideo(units, params, clock);
-}
-
-TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string templ = std::string(base != nullptr ? base : "/tmp") + "/qvplay-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) != nullptr) m_path = buf.data();
-}
-
-TempDir::~TempDir() {
-  if (m_path.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(m_path, ec);
 }
 
 }  // namespace qvplaytest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/MediaFixtures.h"
+#include "fixtures/TempDir.h"
 #include "sdk/base/QVFrameHead.h"
 
 namespace qvplaytest {
@@ -19,8 +20,8 @@ std::vector<std::string> ffmpegFrameMd5(const std::string& streamPath);
 // fixture the digests of its two parts one after the other.
 std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName);
 
-// MD5 (hex) of an 8-bit 4:2:0 picture packed as ffmpeg's rawvideo does:
-// the Y plane, then U and V of (w+1)/2 x (h+1)/2 each, no padding.
+// QvPictureMd5: MD5 (hex) of an 8-bit 4:2:0 picture packed as ffmpeg's
+// rawvideo does, comparable with ffmpeg's framemd5.
 std::string pictureMd5(const QVDecFrame& picture);
 
 // Header + payload followed by 64 zero bytes, as a play instance keeps a frame.
@@ -43,17 +44,6 @@ std::vector<qvtest::MediaFrame> encodeTestStream(const std::string& dir, const s
                                                  std::string* streamPath,
                                                  const std::string& source = "testsrc2");
 
-// A private temporary directory removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using qvtest::TempDir;
 
 }  // namespace qvplaytest

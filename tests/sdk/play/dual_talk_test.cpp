@@ -13,7 +13,7 @@
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/audio/TestAudioBackend.h"
-#include "sdk/play/audio/g711.h"
+#include "sdk/play/audio/codec/g711.h"
 
 namespace {
 
@@ -23,21 +23,6 @@ class InstalledBackend {
  public:
   explicit InstalledBackend(std::shared_ptr<AudioBackend> backend) { QvAudioInstallBackend(std::move(backend)); }
   ~InstalledBackend() { QvAudioInstallBackend(nullptr); }
-};
-
-struct TalkFrames {
-  std::mutex mutex;
-  std::vector<std::vector<uint8_t>> frames;
-  static int Callback(int length, const char* frame, void* user) {
-    auto* self = static_cast<TalkFrames*>(user);
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->frames.emplace_back(frame, frame + length);
-    return 0;
-  }
-  std::vector<std::vector<uint8_t>> all() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return frames;
-  }
 };
 
 class DualTalkInstance : public ::testing::Test {
@@ -51,12 +36,12 @@ class DualTalkInstance : public ::testing::Test {
     QVPlayDestroyPlayInstance(talk);
   }
   bool waitForFrames(size_t n) {
-    return backend->WaitUntil([&] { return sink.all().size() >= n; }, kWaitMs);
+    return backend->WaitUntil([&] { return sink.count() >= n; }, kWaitMs);
   }
 
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(20.0);
   InstalledBackend installed{backend};
-  TalkFrames sink;
+  audiotest::TalkFrameSink sink;
   void* talk = nullptr;
 };
 
@@ -76,7 +61,7 @@ AudioTalkConfig_t config(int sampleRate, int encodeType) {
 TEST_F(DualTalkInstance, CapturedSoundBecomesTalkFramesForTheCallback) {
   if (!audiotest::ffmpegAvailable()) GTEST_SKIP() << "ffmpeg not found";
   const std::vector<int16_t> pcm = audiotest::makeToneSignal(960 * 5);
-  ASSERT_EQ(QVPlayRegisterSetDualCallback(talk, &TalkFrames::Callback, &sink), 0);
+  ASSERT_EQ(QVPlayRegisterSetDualCallback(talk, &audiotest::TalkFrameSink::Callback, &sink), 0);
   backend->FeedCapture(pcm.data(), pcm.size() * 2);
   const AudioTalkConfig_t c = config(8000, kQVAudioG711A);
   ASSERT_EQ(QVPlayStartDualTalk(talk, &c), 0);
@@ -116,7 +101,7 @@ TEST_F(DualTalkInstance, CapturedSoundBecomesTalkFramesForTheCallback) {
 // sends nothing.
 TEST_F(DualTalkInstance, StartFailsWhenCaptureCannotOpen) {
   backend->SetFailInputOpen(true);
-  ASSERT_EQ(QVPlayRegisterSetDualCallback(talk, &TalkFrames::Callback, &sink), 0);
+  ASSERT_EQ(QVPlayRegisterSetDualCallback(talk, &audiotest::TalkFrameSink::Callback, &sink), 0);
   const AudioTalkConfig_t c = config(8000, kQVAudioG711A);
   EXPECT_EQ(QVPlayStartDualTalk(talk, &c), -1);
   backend->SetFailInputOpen(false);

@@ -21,12 +21,7 @@ QvFrameQueue MakeQueue(const std::string& layout) {
       continue;
     }
     uint8_t bytes[kQVFrameHeadSize + 4] = {};
-    QVFrameHead head{};
-    std::memcpy(head.FrameTag, "QVFm", 4);
-    head.FrameType = static_cast<uint8_t>(c);
-    head.EncodeType = 1;
-    head.FrameNo = no;
-    head.FrameSize = 4;
+    const QVFrameHead head = QVMakeFrameHead(static_cast<uint8_t>(c), kQVVideoH264, no, 4, 0);
     std::memcpy(bytes, &head, sizeof head);
     q.Push(QvFrameBlock::Copy(bytes, sizeof bytes));
   }

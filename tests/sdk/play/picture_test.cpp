@@ -6,6 +6,7 @@
 
 #include "sdk/play/Picture.h"
 #include "sdk/play/RecordingRender.h"
+#include "sdk/play/decoder/PictureMd5.h"
 
 namespace {
 

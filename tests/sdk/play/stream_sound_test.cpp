@@ -15,7 +15,7 @@
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/audio/TestAudioBackend.h"
-#include "sdk/play/audio/g711.h"
+#include "sdk/play/audio/codec/g711.h"
 
 using qvplaytest::StreamHarness;
 
@@ -68,14 +68,7 @@ class StreamSound : public ::testing::Test {
     }
   }
   size_t played(size_t output) const { return backend->PlayedSound(output).size(); }
-  bool waitForGain(size_t output, float gain) {
-    return backend->WaitUntil(
-        [&] {
-          const auto chunks = backend->OutputAt(output).chunks;
-          return !chunks.empty() && std::abs(chunks.back().gain - gain) < 1e-4f;
-        },
-        kWaitMs);
-  }
+  bool waitForGain(size_t output, float gain) { return audiotest::waitForLastGain(*backend, output, gain, kWaitMs); }
 };
 
 }  // namespace

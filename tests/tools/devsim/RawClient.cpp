@@ -6,18 +6,17 @@
 #include <chrono>
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
 
 namespace devsimtest {
 namespace {
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
 // Hello and proof bodies as the client sends them; device replies parsed
 // with the layouts the client reads: u32, u32 L, B text in L bytes, u32,
 // salt text; and 8 bytes, M2 text.
 std::vector<uint8_t> TextField(const std::string& t) {
   std::vector<uint8_t> b(4 + t.size() + 1, 0);
-  Put32(b, 0, static_cast<uint32_t>(t.size() + 1));
+  PutLeU32(b.data(), static_cast<uint32_t>(t.size() + 1));
   std::memcpy(b.data() + 4, t.data(), t.size());
   return b;
 }
@@ -38,16 +37,16 @@ std::vector<uint8_t> LoginBody(const std::string& user, const std::string& passw
   std::vector<uint8_t> b(80, 0);
   std::memcpy(b.data(), user.data(), std::min<size_t>(user.size(), 35));
   std::memcpy(b.data() + 36, password.data(), std::min<size_t>(password.size(), 35));
-  Put32(b, 72, session);
-  Put32(b, 76, flags);
+  PutLeU32(b.data() + 72, session);
+  PutLeU32(b.data() + 76, flags);
   return b;
 }
 
 std::vector<uint8_t> OpenLiveBody(uint32_t channel, uint8_t streamType, uint32_t session) {
   std::vector<uint8_t> b(12, 0);
-  Put32(b, 0, channel);
+  PutLeU32(b.data(), channel);
   b[4] = streamType;
-  Put32(b, 8, session);
+  PutLeU32(b.data() + 8, session);
   return b;
 }
 
@@ -104,7 +103,7 @@ HandshakeResult RawClient::Handshake(const std::string& user, const std::string&
   const std::vector<uint8_t> id = TextField(srp.Identity());
   hello.insert(hello.end(), id.begin(), id.end());
   hello.insert(hello.begin(), 4, 0);
-  Put32(hello, 0, static_cast<uint32_t>(srp.AHex().size() + srp.Identity().size() + 14));
+  PutLeU32(hello.data(), static_cast<uint32_t>(srp.AHex().size() + srp.Identity().size() + 14));
   out.hello = Exchange(kMsgTypeLogin, kMsgSubTypeClientHello, hello);
   if (!out.hello.ok || out.hello.head.AckFlag != 0) return out;
 
@@ -118,7 +117,7 @@ HandshakeResult RawClient::Handshake(const std::string& user, const std::string&
 
   std::vector<uint8_t> proof = TextField(srp.M1Hex());
   proof.insert(proof.begin(), 4, 0);
-  Put32(proof, 0, static_cast<uint32_t>(srp.M1Hex().size() + 9));
+  PutLeU32(proof.data(), static_cast<uint32_t>(srp.M1Hex().size() + 9));
   out.proof = Exchange(kMsgTypeLogin, kMsgSubTypeClientProof, proof);
   if (!out.proof.ok || out.proof.head.AckFlag != 0) return out;
   if (!ReadText(out.proof.body, 8, out.proof.body.size(), out.deviceM2)) return out;

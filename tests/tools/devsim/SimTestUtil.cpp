@@ -24,24 +24,6 @@ std::string BaseConfig(const std::string& profile, const std::string& extra) {
          extra;
 }
 
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& text, const std::string& host, uint32_t lifetimeMs) {
-  devsim::DevSimConfig cfg;
-  std::string error;
-  if (!devsim::ParseConfigText(text, cfg, error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  devsim::DevSimOptions opt;
-  opt.listen = {host, 0};
-  opt.lifetimeMs = lifetimeMs;
-  auto sim = std::make_unique<devsim::DevSimServer>(cfg, opt);
-  if (!sim->Start(error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return sim;
-}
-
 std::unique_ptr<RawClient> LoginSrp(const devsim::DevSimServer& sim, const std::string& user,
                                     const std::string& password, uint32_t& session) {
   auto c = std::make_unique<RawClient>(sim.Endpoint());

@@ -1,5 +1,5 @@
-// Helpers shared by the simulator's tests: a started instance from
-// configuration text, and the frame and picture checks.
+// Helpers shared by the simulator's tests: a configuration, logged-in raw
+// clients, and the frame and picture checks (StartSim is in SimStart.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RawClient.h"
+#include "SimStart.h"
 #include "TestDecoder.h"
 #include "devsim/DevSimServer.h"
 
@@ -17,9 +18,6 @@ namespace devsimtest {
 // Four channels, quick streams (50 fps, GOP 10, loop of 20 pictures), an
 // administrator and a viewer limited to channels 0 and 1.
 std::string BaseConfig(const std::string& profile, const std::string& extra = "");
-
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText, const std::string& host = "127.0.0.1",
-                                               uint32_t lifetimeMs = 60000);
 
 // Logs in through the SRP path on a fresh main connection; the session value
 // (0 on failure) goes to session.

@@ -9,17 +9,10 @@
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFrames.h"
 #include "devsim/DevSimPicture.h"
+#include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgHead.h"
 
 using namespace devsim;
-
-namespace {
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-}  // namespace
 
 TEST(DevSimConfig, ExampleFilesLoad) {
   DevSimConfig cfg;
@@ -85,20 +78,20 @@ TEST(DevSimConfig, DeviceInformationBlockLayout) {
       << error;
   const std::vector<uint8_t> b = BuildDevInfoBlock(cfg, cfg.users[0], 0xCAFEF00D);
   ASSERT_EQ(b.size(), kDevInfoBytes);
-  EXPECT_EQ(U32(b, 0), 0x12345678u);
-  EXPECT_EQ(U32(b, 4), 0x51560300u);  // marker kept over the patch, type 3 in bits 8-11
+  EXPECT_EQ(LeU32(b.data()), 0x12345678u);
+  EXPECT_EQ(LeU32(b.data() + 4), 0x51560300u);  // marker kept over the patch, type 3 in bits 8-11
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[44]), 35), "A device name of 35 characters, ok!");
   EXPECT_EQ(b[79], 0) << "a text keeps its terminator inside the field";
-  EXPECT_EQ(U32(b, 124), 1u << 1);
-  EXPECT_EQ(U32(b, 288), (1u << 1) | (1u << 2));  // channels 33 and 34
-  EXPECT_EQ(U32(b, 136), 0u);
+  EXPECT_EQ(LeU32(b.data() + 124), 1u << 1);
+  EXPECT_EQ(LeU32(b.data() + 288), (1u << 1) | (1u << 2));  // channels 33 and 34
+  EXPECT_EQ(LeU32(b.data() + 136), 0u);
   EXPECT_EQ(b[140], 1);
   EXPECT_EQ(b[143], 0);
-  EXPECT_EQ(U32(b, 160), 0xCAFEF00Du);
+  EXPECT_EQ(LeU32(b.data() + 160), 0xCAFEF00Du);
   EXPECT_EQ(b[166], 40);
   EXPECT_EQ(b[167], 1);
   EXPECT_EQ(b[168], 16);
-  EXPECT_EQ(U32(b, 228), 0x80400000u);
+  EXPECT_EQ(LeU32(b.data() + 228), 0x80400000u);
   EXPECT_EQ(b[233], 4);
   EXPECT_EQ(b[247] & 0x04, 0x04);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[248])), "ZX81");

@@ -13,21 +13,12 @@ extern "C" {
 
 #include "SimTestUtil.h"
 #include "devsim/DevInfoBlock.h"
+#include "sdk/base/ByteOrder.h"
 
 using namespace devsimtest;
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-  uint16_t v = 0;
-  std::memcpy(&v, b.data() + at, 2);
-  return v;
-}
 std::string Text(const std::vector<uint8_t>& b, size_t at) { return std::string(reinterpret_cast<const char*>(&b[at])); }
 
 }  // namespace
@@ -53,19 +44,19 @@ TEST(DevSimConformance, SrpLoginCarriesDeviceInformation) {
   ASSERT_EQ(login.head.AckFlag, 0);
   const std::vector<uint8_t>& d = login.body;
   ASSERT_EQ(d.size(), devsim::kDevInfoBytes);
-  EXPECT_EQ(U16(d, 6), 0x5156);
+  EXPECT_EQ(LeU16(d.data() + 6), 0x5156);
   EXPECT_EQ(d[5] & 0x0F, 6);                 // device type
-  EXPECT_NE(U32(d, 160), 0u);                // session value
+  EXPECT_NE(LeU32(d.data() + 160), 0u);                // session value
   EXPECT_EQ(d[166], 4);                      // channels
   EXPECT_EQ(Text(d, 44), "Conformance");
   EXPECT_EQ(Text(d, 80), "02:11:22:33:44:55");
   EXPECT_EQ(Text(d, 248), "SIM0042");
-  EXPECT_EQ(U32(d, 120), 0xFFFFFFFFu);
-  EXPECT_EQ(U32(d, 124), 0xFu);              // preview rights: all four channels
+  EXPECT_EQ(LeU32(d.data() + 120), 0xFFFFFFFFu);
+  EXPECT_EQ(LeU32(d.data() + 124), 0xFu);              // preview rights: all four channels
   EXPECT_EQ(d[140], 1);
   EXPECT_EQ(d[173], 1);                      // administrator
   EXPECT_EQ(d[247] & 0x04, 0x04);            // long alarm records
-  EXPECT_EQ(U16(d, 182), 0);                 // no trailing block
+  EXPECT_EQ(LeU16(d.data() + 182), 0);                 // no trailing block
 
   // The heartbeat travels in the envelope too.
   const uint32_t seq = c.Send(kHeartbeat, 0, {});
@@ -139,8 +130,8 @@ TEST(DevSimConformance, LegacyLoginPlainAndScrambled) {
     const Reply r = c.LoginPlain("viewer", "view2");
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.head.AckFlag, 0);
-    EXPECT_EQ(U16(r.body, 6), 0x5156);
-    EXPECT_EQ(U32(r.body, 124), 0x3u);  // preview of channels 0 and 1 only
+    EXPECT_EQ(LeU16(r.body.data() + 6), 0x5156);
+    EXPECT_EQ(LeU32(r.body.data() + 124), 0x3u);  // preview of channels 0 and 1 only
     EXPECT_EQ(r.body[173], 0);
   }
   {  // scrambled messages are answered scrambled
@@ -149,7 +140,7 @@ TEST(DevSimConformance, LegacyLoginPlainAndScrambled) {
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.head.AckFlag, 0);
     EXPECT_EQ(r.head.Coding(), kCodingScrambled);
-    EXPECT_EQ(U16(r.body, 6), 0x5156);
+    EXPECT_EQ(LeU16(r.body.data() + 6), 0x5156);
     const Reply hb = c.Exchange(kHeartbeat, 0, {}, kCodingScrambled);
     ASSERT_TRUE(hb.ok);
     EXPECT_EQ(hb.head.MsgType, kHeartbeat);
@@ -204,7 +195,7 @@ TEST(DevSimConformance, AccountRefusalCodes) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.head.AckFlag, 18);
     ASSERT_EQ(r.body.size(), 8u);
-    EXPECT_EQ(U32(r.body, 4), 7u);
+    EXPECT_EQ(LeU32(r.body.data() + 4), 7u);
   }
   // One user at most: the second login is refused with 66 until the first ends.
   uint32_t s1 = 0, s2 = 0;
@@ -365,8 +356,8 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
   EXPECT_EQ(a.head.MsgType, 891);
   EXPECT_EQ(a.head.MsgSubType, 191);
   ASSERT_EQ(a.body.size(), 616u);
-  EXPECT_EQ(U32(a.body, 0), 1u << 2);  // channel mask
-  EXPECT_EQ(U32(a.body, 4), 1u << 2);  // state bits
+  EXPECT_EQ(LeU32(a.body.data()), 1u << 2);  // channel mask
+  EXPECT_EQ(LeU32(a.body.data() + 4), 1u << 2);  // state bits
 
   c->Send(890, 610, {});
   Reply all = c->Receive();
@@ -374,14 +365,14 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
   EXPECT_EQ(all.head.MsgType, 890);
   EXPECT_EQ(all.head.MsgSubType, 610);
   ASSERT_EQ(all.body.size(), 2220u);
-  EXPECT_EQ(U32(all.body, 20), 1u << 2);  // motion status
+  EXPECT_EQ(LeU32(all.body.data() + 20), 1u << 2);  // motion status
 
   c->Send(890, 611, {});
   Reply chn = c->Receive();
   ASSERT_TRUE(chn.ok);
   ASSERT_EQ(chn.body.size(), 312u * 4);
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(U32(chn.body, 312 * ch), 312u);
+    EXPECT_EQ(LeU32(chn.body.data() + 312 * ch), 312u);
     EXPECT_EQ(chn.body[312 * ch + 36], 2) << "online";
     EXPECT_EQ(Text(chn.body, 312 * ch + 16), "CH" + std::to_string(ch + 1));
   }
@@ -409,7 +400,7 @@ TEST(DevSimConformance, AlarmsAndStatusOnATimer) {
     ASSERT_TRUE(r.ok);
     if (r.head.MsgType == 891 && r.head.MsgSubType == 191) {
       ASSERT_EQ(r.body.size(), 616u);
-      motionStates.push_back(U32(r.body, 4));
+      motionStates.push_back(LeU32(r.body.data() + 4));
     }
     if (r.head.MsgType == 890 && r.head.MsgSubType == 610) sawStatus = r.body.size() == 2220;
   }

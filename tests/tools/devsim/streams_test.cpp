@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "SimTestUtil.h"
-#include "devsim/WireBytes.h"
+#include "sdk/base/ByteOrder.h"
 
 using namespace devsimtest;
 
@@ -165,13 +165,13 @@ TEST(DevSimStreams, UdpStreamByTokenBindAndClose) {
 
   std::vector<uint8_t> bind(answer.begin() + 16, answer.end());
   bind.resize(72, 0);
-  devsim::PutLe32(bind.data() + 64, 1);
+  PutLeU32(bind.data() + 64, 1);
   bind[68] = 1;
   const Reply bound = main->Exchange(82, 0, bind);
   ASSERT_TRUE(bound.ok);
   ASSERT_EQ(bound.head.AckFlag, 0);
   ASSERT_EQ(bound.body.size(), 4u);
-  const uint32_t id = devsim::GetLe32(bound.body.data());
+  const uint32_t id = LeU32(bound.body.data());
   // The same token binds once only.
   EXPECT_EQ(main->Exchange(82, 0, bind).head.AckFlag, 409);
 
@@ -192,7 +192,7 @@ TEST(DevSimStreams, UdpStreamByTokenBindAndClose) {
   EXPECT_EQ(sim->Streams(), 1u);
 
   std::vector<uint8_t> closeBody(4);
-  devsim::PutLe32(closeBody.data(), id);
+  PutLeU32(closeBody.data(), id);
   main->Send(83, 0, closeBody);
   for (int i = 0; i < 100 && sim->Streams() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(sim->Streams(), 0u);

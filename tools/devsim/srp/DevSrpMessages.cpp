@@ -2,21 +2,15 @@
 
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
+
 namespace devsim {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // u32 n, then n bytes: a text of n-1 characters and its NUL.
 bool ReadField(const uint8_t* body, size_t length, size_t& pos, std::string& out) {
   if (length - pos < 4) return false;
-  const uint32_t n = Le32(body + pos);
+  const uint32_t n = LeU32(body + pos);
   pos += 4;
   if (n == 0 || n > length - pos || body[pos + n - 1] != 0) return false;
   if (std::memchr(body + pos, 0, n - 1) != nullptr) return false;
@@ -26,7 +20,7 @@ bool ReadField(const uint8_t* body, size_t length, size_t& pos, std::string& out
 }
 
 void WriteField(std::vector<uint8_t>& out, const std::string& text) {
-  PutLe32(out, static_cast<uint32_t>(text.size() + 1));
+  AppendLeU32(out, static_cast<uint32_t>(text.size() + 1));
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
 }
@@ -39,13 +33,13 @@ void FinishSize(std::vector<uint8_t>& out) {
 }  // namespace
 
 bool ParseClientHello(const uint8_t* body, size_t length, std::string& A, std::string& identity) {
-  if (!body || length < 4 || Le32(body) != length) return false;
+  if (!body || length < 4 || LeU32(body) != length) return false;
   size_t pos = 4;
   return ReadField(body, length, pos, A) && ReadField(body, length, pos, identity) && pos == length;
 }
 
 bool ParseClientProof(const uint8_t* body, size_t length, std::string& M1) {
-  if (!body || length < 4 || Le32(body) != length) return false;
+  if (!body || length < 4 || LeU32(body) != length) return false;
   size_t pos = 4;
   return ReadField(body, length, pos, M1) && pos == length;
 }

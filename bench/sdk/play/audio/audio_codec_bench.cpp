@@ -10,8 +10,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "sdk/play/audio/g711.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g711.h"
+#include "sdk/play/audio/codec/g726.h"
 
 namespace {
 

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "sdk/base/HexDigits.h"
+
 bool hex_to_string(const uint8_t* data, size_t length, char* buffer, size_t bufferLength) {
   if (!data || !buffer || length == 0 || bufferLength == 0) return false;
   if (length > (static_cast<size_t>(-1) / 2) || 2 * length >= bufferLength) return false;
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < length; ++i) {
-    buffer[2 * i] = kDigits[data[i] >> 4];
-    buffer[2 * i + 1] = kDigits[data[i] & 15];
-  }
-  buffer[2 * length] = '\0';
+  const std::string text = QVHexText(data, length, HexLetters::kUpper);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "sdk/base/ByteOrder.h"
+#include "sdk/net/msg/HexText.h"
 #include "sdk/net/msg/MsgLog.h"
 
 namespace {
@@ -16,14 +18,6 @@ struct CipherCtxDeleter {
 struct DigestCtxDeleter {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
-
-uint32_t LoadLe32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void StoreLe32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // SHA-1 over block bytes 0-7, block bytes 144 to blockBytes-1 and the inner
 // message, as 40 upper-case hex digits and a NUL.
@@ -38,13 +32,7 @@ bool DigestText(const uint8_t* block, uint32_t blockBytes, const uint8_t* inner,
       EVP_DigestUpdate(ctx.get(), inner, innerBytes) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), digest, &digestBytes) != 1 || digestBytes != 20)
     return false;
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (unsigned i = 0; i < digestBytes; ++i) {
-    text[2 * i] = kDigits[digest[i] >> 4];
-    text[2 * i + 1] = kDigits[digest[i] & 15];
-  }
-  text[40] = '\0';
-  return true;
+  return hex_to_string(digest, digestBytes, text, kEnvelopeDigestTextBytes);
 }
 
 }  // namespace
@@ -75,8 +63,8 @@ bool EnvelopeCipher(const MsgEnvelopeKey& key, uint8_t* data, size_t length) {
 bool EnvelopeSeal(const MsgEnvelopeKey& key, uint32_t counter, uint8_t* region, size_t regionLength) {
   if (!region || regionLength < kEnvelopeBlockBytes + sizeof(MsgHeadWrap)) return false;
   std::memset(region, 0, kEnvelopeBlockBytes);
-  StoreLe32(region, kEnvelopeBlockBytes);
-  StoreLe32(region + 4, counter);
+  PutLeU32(region, kEnvelopeBlockBytes);
+  PutLeU32(region + 4, counter);
   char text[kEnvelopeDigestTextBytes];
   if (!DigestText(region, kEnvelopeBlockBytes, region + kEnvelopeBlockBytes, regionLength - kEnvelopeBlockBytes,
                   text))
@@ -92,7 +80,7 @@ bool EnvelopeOpen(const MsgEnvelopeKey& key, MsgBuf& buf) {
   const uint32_t size = outer.MsgSize;
   if (!EnvelopeCipher(key, payload, size)) return false;
 
-  const uint32_t blockBytes = size >= 4 ? LoadLe32(payload) : 0;
+  const uint32_t blockBytes = size >= 4 ? LeU32(payload) : 0;
   // The block, then at least an inner header, must lie within the payload.
   if (blockBytes < kEnvelopeMinBlockBytes || blockBytes > size || size - blockBytes < sizeof(MsgHeadWrap)) {
     MsgLogf(MsgLogKind::Diagnostic, "***Invalid envelope block size:%u, type:%u, sub type:%u, size:%u, seq:%u***\n",

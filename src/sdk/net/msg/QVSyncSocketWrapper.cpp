@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgLog.h"
 #include "sdk/net/msg/MsgScramble.h"
 
@@ -13,17 +14,15 @@ namespace {
 constexpr size_t kSendHeadRoom = 40;   // room to prefix the envelope's outer header
 constexpr size_t kMaxScrambleSpan = sizeof(MsgHeadWrap) + 252;
 
-void StoreLe32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
 // The capability block that ends the first message of a socket when asked.
 void WriteCapabilityBlock(uint8_t* p) {
   std::memset(p, 0, kCapabilityBlockBytes);
-  StoreLe32(p, kCapabilityBlockBytes);
+  PutLeU32(p, kCapabilityBlockBytes);
   p[4] = 0x54;
   p[5] = 0x45;
   p[6] = 0x44;
   p[7] = 0x44;
-  StoreLe32(p + 8, 3);
+  PutLeU32(p + 8, 3);
 }
 
 uint8_t* HeadBytes(MsgHeadWrap& head) { return reinterpret_cast<uint8_t*>(&head); }

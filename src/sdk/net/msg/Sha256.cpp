@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
+#include "sdk/base/HexDigits.h"
+
 namespace {
 
 const uint32_t sha256_k[64] = {
@@ -15,17 +18,6 @@ const uint32_t sha256_k[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
 inline uint32_t Rotr(uint32_t x, unsigned n) { return (x >> n) | (x << (32 - n)); }
-
-inline uint32_t LoadBe32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 }  // namespace
 
@@ -41,7 +33,7 @@ void SHA256::transform(const uint8_t* blocks, size_t blockCount) {
   uint32_t w[64];
   for (size_t b = 0; b < blockCount; ++b) {
     const uint8_t* block = blocks + b * kBlockBytes;
-    for (int j = 0; j < 16; ++j) w[j] = LoadBe32(block + 4 * j);
+    for (int j = 0; j < 16; ++j) w[j] = BeU32(block + 4 * j);
     for (int j = 16; j < 64; ++j) {
       uint32_t s0 = Rotr(w[j - 15], 7) ^ Rotr(w[j - 15], 18) ^ (w[j - 15] >> 3);
       uint32_t s1 = Rotr(w[j - 2], 17) ^ Rotr(w[j - 2], 19) ^ (w[j - 2] >> 10);
@@ -101,10 +93,10 @@ void SHA256::final(uint8_t digest[kDigestBytes]) {
   std::memset(m_block + m_blockLength, 0, blocks * kBlockBytes - m_blockLength);
   m_block[m_blockLength] = 0x80;
   uint8_t* lengthField = m_block + blocks * kBlockBytes - 8;
-  StoreBe32(lengthField, static_cast<uint32_t>(bitLength >> 32));
-  StoreBe32(lengthField + 4, static_cast<uint32_t>(bitLength));
+  PutBeU32(lengthField, static_cast<uint32_t>(bitLength >> 32));
+  PutBeU32(lengthField + 4, static_cast<uint32_t>(bitLength));
   transform(m_block, blocks);
-  for (int j = 0; j < 8; ++j) StoreBe32(digest + 4 * j, m_h[j]);
+  for (int j = 0; j < 8; ++j) PutBeU32(digest + 4 * j, m_h[j]);
   init();
 }
 
@@ -113,11 +105,5 @@ std::string sha256(std::string_view text) {
   ctx.update(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   uint8_t digest[SHA256::kDigestBytes];
   ctx.final(digest);
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out(2 * SHA256::kDigestBytes, '0');
-  for (size_t i = 0; i < SHA256::kDigestBytes; ++i) {
-    out[2 * i] = kDigits[digest[i] >> 4];
-    out[2 * i + 1] = kDigits[digest[i] & 15];
-  }
-  return out;
+  return QVHexText(digest, SHA256::kDigestBytes, HexLetters::kLower);
 }

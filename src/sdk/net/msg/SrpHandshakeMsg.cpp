@@ -2,23 +2,14 @@
 
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
+
 namespace {
 
-void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
-  const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  out.insert(out.end(), bytes, bytes + 4);
-}
-
 void AppendText(std::vector<uint8_t>& out, const std::string& text) {
-  AppendLe32(out, static_cast<uint32_t>(text.size() + 1));
+  AppendLeU32(out, static_cast<uint32_t>(text.size() + 1));
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
-}
-
-uint32_t LoadLe32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 // A NUL-terminated text that must end within [p, p + length).
@@ -33,7 +24,7 @@ bool TakeText(const uint8_t* p, size_t length, std::string& out) {
 
 std::vector<uint8_t> BuildClientHello(const std::string& A, const std::string& I) {
   std::vector<uint8_t> body;
-  AppendLe32(body, static_cast<uint32_t>(A.size() + I.size() + 14));
+  AppendLeU32(body, static_cast<uint32_t>(A.size() + I.size() + 14));
   AppendText(body, A);
   AppendText(body, I);
   return body;
@@ -41,14 +32,14 @@ std::vector<uint8_t> BuildClientHello(const std::string& A, const std::string& I
 
 std::vector<uint8_t> BuildClientProof(const std::string& M1) {
   std::vector<uint8_t> body;
-  AppendLe32(body, static_cast<uint32_t>(M1.size() + 9));
+  AppendLeU32(body, static_cast<uint32_t>(M1.size() + 9));
   AppendText(body, M1);
   return body;
 }
 
 bool ParseDeviceHello(const uint8_t* body, size_t length, std::string& B, std::string& salt) {
   if (!body || length < 8) return false;
-  const uint32_t bLength = LoadLe32(body + 4);
+  const uint32_t bLength = LeU32(body + 4);
   size_t pos = 8;
   if (bLength == 0 || bLength > length - pos || !TakeText(body + pos, bLength, B)) return false;
   pos += bLength;

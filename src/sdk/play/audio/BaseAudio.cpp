@@ -3,17 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
-
-namespace {
-
-void writeLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-}  // namespace
 
 BaseAudio::BaseAudio(AudioDeviceMode mode) : m_mode(mode) {
   g711_init(&m_alawDecoder, kG711ALaw);
@@ -193,21 +185,15 @@ bool BaseAudio::EncodeAndDeliver(const int16_t* samples) {
   if (secondBytes == 0) return false;
   payload[0] = 0x00;
   payload[1] = 0x01;
-  writeLe16(payload + 2, static_cast<uint16_t>(first / 2));
+  PutLeU16(payload + 2, static_cast<uint16_t>(first / 2));
   second[0] = 0x00;
   second[1] = 0x01;
-  writeLe16(second + 2, static_cast<uint16_t>(secondBytes / 2));
+  PutLeU16(second + 2, static_cast<uint16_t>(secondBytes / 2));
   if (m_callback == nullptr) return true;  // nobody listens: dropped
 
-  QVFrameHead head;
-  std::memset(&head, 0, sizeof head);
-  std::memcpy(head.FrameTag, "QVFm", 4);
-  head.FrameType = kQVFrameA;
-  head.EncodeType = static_cast<uint8_t>(m_capture.encodeType);
-  head.FrameNo = ++m_frameCounter;
-  head.FrameSize = static_cast<uint32_t>(2 * kTalkPacketPrefixBytes + first + secondBytes);
-  head.Time = (QvWallNowUs() / 1000) * 1000;
-  head.PlayTime = head.Time;
+  QVFrameHead head = QVMakeFrameHead(kQVFrameA, static_cast<uint8_t>(m_capture.encodeType), ++m_frameCounter,
+                                     static_cast<uint32_t>(2 * kTalkPacketPrefixBytes + first + secondBytes),
+                                     (QvWallNowUs() / 1000) * 1000);
   head.AudioHead.SampleRate = static_cast<uint32_t>(m_capture.sampleRate);
   head.AudioHead.Channels = static_cast<uint8_t>(m_capture.channels);
   head.AudioHead.BitsPerSample = static_cast<uint8_t>(m_capture.bitsPerSample);

@@ -12,8 +12,8 @@
 #include "sdk/play/audio/AudioFormat.h"
 #include "sdk/play/audio/AudioTalkConfig.h"
 #include "sdk/play/audio/QVAudioBuffer.h"
-#include "sdk/play/audio/g711.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g711.h"
+#include "sdk/play/audio/codec/g726.h"
 
 enum class AudioDeviceMode : int {
   Playback = 2,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sdk/play/decoder/AvVideoCodec.h"
 #include "sdk/play/decoder/FFmpegDecoder.h"
 
 CBaseDecoder::CBaseDecoder(_DECODER_TYPE_ type) : m_decoderType(type) {}
@@ -41,4 +42,18 @@ void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& pic
               CFFmpegDecoder::CurrentHardwareDecodeNumber(), picture.width, picture.height,
               picture.yStride, picture.uvStride);
   std::fflush(stdout);
+}
+
+int CBaseDecoder::DecodeWith(CAvVideoCodec& codec, const QVFrameHead* frame, QVDecFrame* picture) {
+  int r = Init(frame);
+  if (r != 0) return r;
+  if (codec.Send(frame) != 0) return kQvDecodeFailed;
+  r = codec.Take(picture, &m_pictureHead, m_ownership);
+  if (r == kQvDecodeOk) PrintInfoOnce(&m_pictureHead, *picture);
+  return r;
+}
+
+int CBaseDecoder::DrainWith(CAvVideoCodec& codec, QVDecFrame* picture) {
+  if (!m_opened) return kQvDecodeNoPicture;
+  return codec.Drain(picture, &m_pictureHead, m_ownership);
 }

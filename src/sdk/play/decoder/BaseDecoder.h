@@ -6,6 +6,8 @@
 
 #include "sdk/base/QVFrameHead.h"
 
+class CAvVideoCodec;
+
 enum _DECODER_TYPE_ {
   DECODER_TYPE_FFMPEG = 1,
   DECODER_TYPE_HISI265 = 3,
@@ -69,6 +71,11 @@ class CBaseDecoder {
   void ClearFormat();
   // One information line on standard output with the first picture.
   void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture);
+  // DecodeFrame and DrainFrame of the decoders built on one libavcodec codec:
+  // Init (virtual), then the frame through the codec; the first picture
+  // prints the information line.
+  int DecodeWith(CAvVideoCodec& codec, const QVFrameHead* frame, QVDecFrame* picture);
+  int DrainWith(CAvVideoCodec& codec, QVDecFrame* picture);
 
   _DECODER_TYPE_ m_decoderType;
   bool m_opened = false;

@@ -72,12 +72,7 @@ int CFFmpegDecoder::Init(const QVFrameHead* frame) {
 }
 
 int CFFmpegDecoder::DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) {
-  int r = Init(frame);
-  if (r != 0) return r;
-  if (m_codec.Send(frame) != 0) return kQvDecodeFailed;
-  r = m_codec.Take(picture, &m_pictureHead, m_ownership);
-  if (r == kQvDecodeOk) PrintInfoOnce(&m_pictureHead, *picture);
-  return r;
+  return DecodeWith(m_codec, frame, picture);
 }
 
 int CFFmpegDecoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) {
@@ -85,10 +80,7 @@ int CFFmpegDecoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture)
   return DecodeFrame(frame, picture);
 }
 
-int CFFmpegDecoder::DrainFrame(QVDecFrame* picture) {
-  if (!m_opened) return kQvDecodeNoPicture;
-  return m_codec.Drain(picture, &m_pictureHead, m_ownership);
-}
+int CFFmpegDecoder::DrainFrame(QVDecFrame* picture) { return DrainWith(m_codec, picture); }
 
 void CFFmpegDecoder::ResetDecoder() {
   m_codec.Close();

@@ -43,12 +43,7 @@ int CHisi265Decoder::Init(const QVFrameHead* frame) {
 }
 
 int CHisi265Decoder::DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) {
-  int r = Init(frame);
-  if (r != 0) return r;
-  if (m_codec.Send(frame) != 0) return kQvDecodeFailed;
-  r = m_codec.Take(picture, &m_pictureHead, m_ownership);
-  if (r == kQvDecodeOk) PrintInfoOnce(&m_pictureHead, *picture);
-  return r;
+  return DecodeWith(m_codec, frame, picture);
 }
 
 int CHisi265Decoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) {
@@ -57,10 +52,7 @@ int CHisi265Decoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture
   return DecodeFrame(frame, picture);
 }
 
-int CHisi265Decoder::DrainFrame(QVDecFrame* picture) {
-  if (!m_opened) return kQvDecodeNoPicture;
-  return m_codec.Drain(picture, &m_pictureHead, m_ownership);
-}
+int CHisi265Decoder::DrainFrame(QVDecFrame* picture) { return DrainWith(m_codec, picture); }
 
 int CHisi265Decoder::UnInit() {
   m_codec.Close();

@@ -4,7 +4,23 @@
 #include <cstring>
 #include <ctime>
 
+#include "sdk/base/FrameHeadUtil.h"
+
 CBaseRecordFile::~CBaseRecordFile() { m_file.Close(); }
+
+bool CBaseRecordFile::TakeWriteHead(const uint8_t* frame, const uint32_t* size, QVFrameHead* head) {
+  if (!frame || !size || *size < kQVFrameHeadSize) return false;
+  std::memcpy(head, frame, sizeof *head);
+  return QVFrameTagOk(*head) && QVFrameTotalBytes(*head) == *size;
+}
+
+bool CBaseRecordFile::PassKeyFrameGate(const QVFrameHead& head) {
+  if (!m_waitingForIFrame) return true;
+  if (head.FrameType != kQVFrameI) return false;
+  m_waitingForIFrame = false;
+  m_startTime = head.Time;
+  return true;
+}
 
 int CBaseRecordFile::Open(const char* path, bool readMode, const char*, bool, const backupspecialinfo_t* info) {
   Close();
@@ -71,7 +87,7 @@ int CBaseRecordFile::ReadRecord(uint8_t* buffer, uint32_t* size) {
     m_file.Seek(start, SEEK_SET);
     return kRecordFailed;
   }
-  const uint64_t stored = RecordStoredSize(head.FrameSize);
+  const uint64_t stored = QVStoredFrameSize(head.FrameSize);
   // A record cut short by the end of the file (a writer stopped mid-record)
   // is not a frame.
   const int64_t fileSize = m_file.Size();
@@ -104,7 +120,7 @@ int CBaseRecordFile::WriteRecord(const uint8_t* frame, uint32_t* size) {
   // The record layout is read back through FrameSize: it must describe the bytes given.
   if (uint64_t(head.FrameSize) + kQVFrameHeadSize != *size) return kRecordFailed;
   static const uint8_t kZeros[8] = {};
-  const uint32_t padding = static_cast<uint32_t>(RecordStoredSize(head.FrameSize) - *size);
+  const uint32_t padding = static_cast<uint32_t>(QVStoredFrameSize(head.FrameSize) - *size);
   iovec pieces[2] = {{const_cast<uint8_t*>(frame), *size}, {const_cast<uint8_t*>(kZeros), padding}};
   if (m_file.WriteAll(pieces, 2) != 0) {
     std::printf("record file: write failed (%s)\n", std::strerror(m_file.LastErrno()));

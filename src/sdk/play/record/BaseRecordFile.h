@@ -91,6 +91,13 @@ class CBaseRecordFile {
   // every fifth call).
   bool CrossDay(uint64_t timeUs);
 
+  // The header of a frame given to WriteFrame, when the frame is whole: a
+  // buffer, its size, the "QVFm" tag and *size == 40 + FrameSize.
+  static bool TakeWriteHead(const uint8_t* frame, const uint32_t* size, QVFrameHead* head);
+  // A file starts with a key frame: false for a frame to drop while waiting
+  // for one; the key frame that ends the wait gives the start time.
+  bool PassKeyFrameGate(const QVFrameHead& head);
+
   // Reads one record (header, payload, padding) at the position; see ReadFrame.
   int ReadRecord(uint8_t* buffer, uint32_t* size);
   // Writes one record with its padding; *size grows by the padding.
@@ -109,6 +116,3 @@ class CBaseRecordFile {
   bool m_backInfoPresent = false;
   backupspecialinfo_t m_backInfo{};
 };
-
-// Bytes a frame occupies as a record: 40 + FrameSize rounded up to 8.
-inline uint64_t RecordStoredSize(uint32_t frameSize) { return (uint64_t(frameSize) + 47u) & ~uint64_t(7); }

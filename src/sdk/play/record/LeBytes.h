@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/base/ByteOrder.h"
+
 class LeWriter {
  public:
   void U8(uint8_t v) { m_bytes.push_back(v); }
@@ -33,13 +35,3 @@ class LeWriter {
  private:
   std::vector<uint8_t> m_bytes;
 };
-
-inline uint16_t LeU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t LeU32(const uint8_t* p) { return uint32_t(LeU16(p)) | (uint32_t(LeU16(p + 2)) << 16); }
-inline uint64_t LeU64(const uint8_t* p) { return uint64_t(LeU32(p)) | (uint64_t(LeU32(p + 4)) << 32); }
-inline void PutLeU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}

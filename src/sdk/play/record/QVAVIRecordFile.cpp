@@ -4,33 +4,15 @@
 #include <cstring>
 
 #include "sdk/base/FrameHeadUtil.h"
-#include "sdk/play/record/LeBytes.h"
-
-namespace {
-
-bool IsH265(uint8_t encodeType) {
-  return encodeType == kQVVideoH265Kit || encodeType == kQVVideoH265 || encodeType == kQVVideoH265b;
-}
-
-bool IsG726(uint8_t encodeType) {
-  return (encodeType >= kQVAudioG726_16 && encodeType <= kQVAudioG726_40) || (encodeType >= 4 && encodeType <= 7);
-}
-
-// 2 to 5 bits per code word: 16, 24, 32, 40 kbit/s.
-int G726CodeBits(uint8_t encodeType) {
-  return encodeType >= kQVAudioG726_16 ? encodeType - kQVAudioG726_16 + 2 : encodeType - 2;
-}
-
-}  // namespace
 
 AviAudioFormat AviAudioFormatFor(const QVFrameHead& head, uint32_t codecBytesPerPack) {
   const uint8_t type = head.EncodeType;
   const QVAudioHead& audio = head.AudioHead;
   AviAudioFormat f{};
-  if (IsG726(type)) {
+  if (QVG726CodeBits(type) != 0) {
     // WAVE_FORMAT_G726_ADPCM; players take the code word size from the bit count.
     f.formatTag = 100;
-    f.bitsPerSample = G726CodeBits(type);
+    f.bitsPerSample = QVG726CodeBits(type);
     f.bitRate = long(audio.SampleRate) * f.bitsPerSample;
     return f;
   }
@@ -109,15 +91,9 @@ int CQVAVIRecordFile::ReadFrame(uint8_t* buffer, uint32_t* size) {
 }
 
 int CQVAVIRecordFile::WriteFrame(const uint8_t* frame, uint32_t* size) {
-  if (!frame || !size || *size < kQVFrameHeadSize || !m_avi || m_readMode) return kRecordFailed;
   QVFrameHead head;
-  std::memcpy(&head, frame, sizeof head);
-  if (!QVFrameTagOk(head) || uint64_t(head.FrameSize) + kQVFrameHeadSize != *size) return kRecordFailed;
-  if (m_waitingForIFrame) {
-    if (head.FrameType != kQVFrameI) return kRecordOk;
-    m_waitingForIFrame = false;
-    m_startTime = head.Time;
-  }
+  if (!m_avi || m_readMode || !TakeWriteHead(frame, size, &head)) return kRecordFailed;
+  if (!PassKeyFrameGate(head)) return kRecordOk;
   m_endTime = head.Time;
   if (head.FrameType == kQVFrameA) return WriteAudio(head, frame + kQVFrameHeadSize);
   return WriteVideo(head, frame);
@@ -156,7 +132,7 @@ int CQVAVIRecordFile::WriteVideo(const QVFrameHead& head, const uint8_t* frame) 
   const bool key = head.FrameType == kQVFrameI;
   if (key && AVI_video_frames(m_avi) == 0)
     AVI_set_video(m_avi, head.VideoHead.Width, head.VideoHead.Height, head.VideoHead.FrameRate,
-                  IsH265(head.EncodeType) ? "H265" : "H264", 12);
+                  QVIsH265Encode(head.EncodeType) ? "H265" : "H264", 12);
   if (AVI_write_frame(m_avi, frame + kQVFrameHeadSize, head.FrameSize, key, frame, kQVFrameHeadSize) != 0) {
     std::printf("avi record file: video write failed: %s\n", AVI_strerror());
     return kRecordFailed;

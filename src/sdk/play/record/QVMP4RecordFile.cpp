@@ -53,15 +53,9 @@ int CQVMP4RecordFile::ReadFrame(uint8_t* buffer, uint32_t* size) {
 }
 
 int CQVMP4RecordFile::WriteFrame(const uint8_t* frame, uint32_t* size) {
-  if (!frame || !size || *size < kQVFrameHeadSize || m_readMode || !m_muxer->is_open()) return kRecordFailed;
   QVFrameHead head;
-  std::memcpy(&head, frame, sizeof head);
-  if (!QVFrameTagOk(head) || uint64_t(head.FrameSize) + kQVFrameHeadSize != *size) return kRecordFailed;
-  if (m_waitingForIFrame) {
-    if (head.FrameType != kQVFrameI) return kRecordOk;
-    m_waitingForIFrame = false;
-    m_startTime = head.Time;
-  }
+  if (m_readMode || !m_muxer->is_open() || !TakeWriteHead(frame, size, &head)) return kRecordFailed;
+  if (!PassKeyFrameGate(head)) return kRecordOk;
   m_endTime = head.Time;
   if (m_muxer->WriteFrame(frame, *size) != 0) return kRecordFailed;
   return CrossDay(m_endTime) ? kRecordCrossedDay : kRecordOk;

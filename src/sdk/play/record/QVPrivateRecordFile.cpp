@@ -12,8 +12,6 @@ constexpr char kMagic[8] = {'A', 'L', 'Q', 'V', 'F', 'i', 'l', 'e'};
 constexpr char kProtectedMagic[8] = {'K', 'O', 'L', 'V', 'F', 'i', 'l', 'e'};
 constexpr char kIndexName[8] = {'L', 'i', 's', 't', 'I', 'd', 'x', '\0'};
 
-bool HasFrameTag(const QVFrameHead& head) { return std::memcmp(head.FrameTag, "QVFm", 4) == 0; }
-
 }  // namespace
 
 CQVPrivateRecordFile::CQVPrivateRecordFile() { Tidy(); }
@@ -71,17 +69,12 @@ int CQVPrivateRecordFile::OpenForWriting(const char* path, const backupspecialin
 }
 
 int CQVPrivateRecordFile::WriteFrame(const uint8_t* frame, uint32_t* size) {
-  if (!frame || !size || *size < kQVFrameHeadSize || !IsOpen() || m_readMode) return kRecordFailed;
   QVFrameHead head;
-  std::memcpy(&head, frame, sizeof head);
-  if (!HasFrameTag(head) || uint64_t(head.FrameSize) + kQVFrameHeadSize != *size) return kRecordFailed;
+  if (!IsOpen() || m_readMode || !TakeWriteHead(frame, size, &head)) return kRecordFailed;
 
-  if (m_waitingForIFrame) {
-    if (head.FrameType != kQVFrameI) return kRecordOk;  // dropped: a file starts with a key frame
-    m_waitingForIFrame = false;
-    m_startTime = head.Time;
-    m_backInfo.Channel = QVFrameChannel(head);
-  }
+  const bool waited = m_waitingForIFrame;
+  if (!PassKeyFrameGate(head)) return kRecordOk;
+  if (waited) m_backInfo.Channel = QVFrameChannel(head);
   if (head.FrameType == kQVFrameV) {
     // A V frame is only playable after its own I frame, which must be the
     // last one in this file; otherwise wait for the next I frame.
@@ -166,7 +159,7 @@ int CQVPrivateRecordFile::OpenForReading(const char* path, bool refuseProtected)
   }
   // A bare run of frame records without file header is read as well.
   QVFrameHead first;
-  if (Seek(0, SEEK_SET) == 0 && Read(&first, sizeof first) == 0 && HasFrameTag(first)) {
+  if (Seek(0, SEEK_SET) == 0 && Read(&first, sizeof first) == 0 && QVFrameTagOk(first)) {
     Tidy();
     Seek(0, SEEK_SET);
     if (GenerateTailInfo(2) == kRecordOk) {
@@ -262,7 +255,7 @@ int CQVPrivateRecordFile::ReadBackInfo() {
 int CQVPrivateRecordFile::ReadRefFrameInfo() {
   QVFrameHead head;
   for (KeyEntry& entry : m_index) {
-    if (m_file.ReadExactAt(static_cast<int64_t>(entry.recordOffset), &head, sizeof head) != 0 || !HasFrameTag(head))
+    if (m_file.ReadExactAt(static_cast<int64_t>(entry.recordOffset), &head, sizeof head) != 0 || !QVFrameTagOk(head))
       return kRecordFailed;
     if (head.FrameType == kQVFrameI) {
       m_lastIOffset = entry.recordOffset;
@@ -280,8 +273,8 @@ int CQVPrivateRecordFile::ReadRefFrameInfo() {
   if (!m_index.empty() &&
       m_file.ReadExactAt(static_cast<int64_t>(m_index[0].recordOffset), &head, sizeof head) == 0) {
     QVFrameHead next;
-    const uint64_t nextOffset = m_index[0].recordOffset + RecordStoredSize(head.FrameSize);
-    if (m_file.ReadExactAt(static_cast<int64_t>(nextOffset), &next, sizeof next) == 0 && HasFrameTag(next) &&
+    const uint64_t nextOffset = m_index[0].recordOffset + QVStoredFrameSize(head.FrameSize);
+    if (m_file.ReadExactAt(static_cast<int64_t>(nextOffset), &next, sizeof next) == 0 && QVFrameTagOk(next) &&
         next.FrameType == kQVFrameV) {
       m_startTime = next.Time;
       m_markNextFrame = false;
@@ -298,7 +291,7 @@ int CQVPrivateRecordFile::GenerateTailInfo(size_t minimumEntries) {
   size_t videoRecords = 0;
   QVFrameHead head;
   while (position + sizeof head <= uint64_t(fileSize)) {
-    if (m_file.ReadExactAt(static_cast<int64_t>(position), &head, sizeof head) != 0 || !HasFrameTag(head)) break;
+    if (m_file.ReadExactAt(static_cast<int64_t>(position), &head, sizeof head) != 0 || !QVFrameTagOk(head)) break;
     // A record cut short by the end of the file is where the writer stopped.
     if (head.FrameSize > kRecordMaxFrameSize || position + sizeof head + head.FrameSize > uint64_t(fileSize)) break;
     switch (head.FrameType) {
@@ -322,7 +315,7 @@ int CQVPrivateRecordFile::GenerateTailInfo(size_t minimumEntries) {
       default:
         break;
     }
-    position += RecordStoredSize(head.FrameSize);
+    position += QVStoredFrameSize(head.FrameSize);
   }
   if (m_index.size() < minimumEntries || m_index.empty()) {
     m_index.clear();

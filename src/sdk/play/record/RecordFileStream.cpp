@@ -5,9 +5,53 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <vector>
+
+namespace {
+
+// Moves every byte of `pieces` with `call` (preadv or pwritev; its last
+// argument is the count of bytes already moved), resuming after short
+// transfers and EINTR. True when all moved. Otherwise *error is the failing
+// call's errno, or 0 when a call moved nothing (end of file, no space).
+// *moved counts the bytes moved either way.
+template <class VectoredCall>
+bool MoveAll(const iovec* pieces, int count, VectoredCall call, int64_t* moved, int* error) {
+  std::vector<iovec> rest(pieces, pieces + count);
+  size_t index = 0;
+  *moved = 0;
+  *error = 0;
+  while (index < rest.size()) {
+    if (rest[index].iov_len == 0) {
+      ++index;
+      continue;
+    }
+    const int batch = static_cast<int>(std::min<size_t>(rest.size() - index, IOV_MAX));
+    const ssize_t n = call(&rest[index], batch, *moved);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? errno : 0;
+      return false;
+    }
+    *moved += n;
+    size_t left = static_cast<size_t>(n);
+    while (left > 0 && index < rest.size()) {
+      if (left >= rest[index].iov_len) {
+        left -= rest[index].iov_len;
+        ++index;
+      } else {
+        rest[index].iov_base = static_cast<uint8_t*>(rest[index].iov_base) + left;
+        rest[index].iov_len -= left;
+        left = 0;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 RecordFileStream::~RecordFileStream() { Close(); }
 
@@ -75,82 +119,28 @@ int RecordFileStream::ReadExact(void* buffer, size_t n) {
 }
 
 int RecordFileStream::ReadExactAt(int64_t offset, void* buffer, size_t n) const {
-  if (m_fd < 0 || offset < 0) return -1;
-  size_t done = 0;
-  auto* out = static_cast<uint8_t*>(buffer);
-  while (done < n) {
-    const ssize_t got = ::pread(m_fd, out + done, n - done, offset + static_cast<int64_t>(done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) return -1;
-    done += static_cast<size_t>(got);
-  }
-  return 0;
+  iovec piece{buffer, n};
+  return ReadExactAtV(offset, &piece, 1);
 }
 
 int RecordFileStream::ReadExactAtV(int64_t offset, const struct iovec* pieces, int count) const {
   if (m_fd < 0 || offset < 0) return -1;
-  std::vector<iovec> rest(pieces, pieces + count);
-  size_t index = 0;
   int64_t done = 0;
-  while (index < rest.size()) {
-    if (rest[index].iov_len == 0) {
-      ++index;
-      continue;
-    }
-    const int batch = static_cast<int>(std::min<size_t>(rest.size() - index, IOV_MAX));
-    const ssize_t n = ::preadv(m_fd, &rest[index], batch, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += n;
-    size_t left = static_cast<size_t>(n);
-    while (left > 0 && index < rest.size()) {
-      if (left >= rest[index].iov_len) {
-        left -= rest[index].iov_len;
-        ++index;
-      } else {
-        rest[index].iov_base = static_cast<uint8_t*>(rest[index].iov_base) + left;
-        rest[index].iov_len -= left;
-        left = 0;
-      }
-    }
-  }
-  return 0;
+  int error = 0;
+  const auto readAt = [&](const iovec* v, int n, int64_t at) { return ::preadv(m_fd, v, n, offset + at); };
+  return MoveAll(pieces, count, readAt, &done, &error) ? 0 : -1;
 }
 
 int RecordFileStream::WriteAll(const struct iovec* pieces, int count) {
   if (m_fd < 0) return -1;
-  std::vector<iovec> rest(pieces, pieces + count);
-  size_t index = 0;
   int64_t written = 0;
-  while (index < rest.size()) {
-    if (rest[index].iov_len == 0) {
-      ++index;
-      continue;
-    }
-    const int batch = static_cast<int>(std::min<size_t>(rest.size() - index, IOV_MAX));
-    const ssize_t n = ::pwritev(m_fd, &rest[index], batch, m_pos + written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_lastErrno = n < 0 ? errno : ENOSPC;
-      // Leave no half record behind: the next write goes where this one began.
-      if (written > 0) (void)::ftruncate(m_fd, m_pos);
-      return -1;
-    }
-    written += n;
-    size_t left = static_cast<size_t>(n);
-    while (left > 0 && index < rest.size()) {
-      if (left >= rest[index].iov_len) {
-        left -= rest[index].iov_len;
-        ++index;
-      } else {
-        rest[index].iov_base = static_cast<uint8_t*>(rest[index].iov_base) + left;
-        rest[index].iov_len -= left;
-        left = 0;
-      }
-    }
+  int error = 0;
+  const auto writeAt = [&](const iovec* v, int n, int64_t at) { return ::pwritev(m_fd, v, n, m_pos + at); };
+  if (!MoveAll(pieces, count, writeAt, &written, &error)) {
+    m_lastErrno = error ? error : ENOSPC;
+    // Leave no half record behind: the next write goes where this one began.
+    if (written > 0) (void)::ftruncate(m_fd, m_pos);
+    return -1;
   }
   m_pos += written;
   return 0;
@@ -162,25 +152,17 @@ int RecordFileStream::WriteAll(const void* data, size_t n) {
 }
 
 int RecordFileStream::WriteAllAt(int64_t offset, const void* data, size_t n) {
-  const int64_t saved = m_pos;
-  m_pos = offset;
   // Overwrites inside the file must not cut it on failure.
   if (m_fd < 0) return -1;
-  size_t done = 0;
-  const auto* in = static_cast<const uint8_t*>(data);
-  int rc = 0;
-  while (done < n) {
-    const ssize_t put = ::pwrite(m_fd, in + done, n - done, offset + static_cast<int64_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      m_lastErrno = put < 0 ? errno : ENOSPC;
-      rc = -1;
-      break;
-    }
-    done += static_cast<size_t>(put);
+  iovec piece{const_cast<void*>(data), n};
+  int64_t done = 0;
+  int error = 0;
+  const auto writeAt = [&](const iovec* v, int count, int64_t at) { return ::pwritev(m_fd, v, count, offset + at); };
+  if (!MoveAll(&piece, 1, writeAt, &done, &error)) {
+    m_lastErrno = error ? error : ENOSPC;
+    return -1;
   }
-  m_pos = saved;
-  return rc;
+  return 0;
 }
 
 int RecordFileStream::Seek(int64_t offset, int whence) {

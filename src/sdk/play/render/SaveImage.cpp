@@ -16,6 +16,7 @@
 #include <new>
 
 #include "libyuv/convert_argb.h"
+#include "sdk/base/ByteOrder.h"
 #include "sdk/play/render/BaseRender.h"
 
 namespace {
@@ -134,15 +135,6 @@ bool EncodeJpeg(const uint8_t* rgb, int width, int height, std::vector<uint8_t>&
 
 // --- BMP ------------------------------------------------------------------
 
-void PutLe16(uint8_t* p, uint32_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  PutLe16(p, v & 0xFFFF);
-  PutLe16(p + 2, v >> 16);
-}
-
 // 24-bit BMP, bottom-up rows in B, G, R order padded to 4 bytes.
 bool EncodeBmp(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out) {
   const size_t rowBytes = ((size_t)width * 3 + 3) & ~(size_t)3;
@@ -156,16 +148,16 @@ bool EncodeBmp(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& 
   uint8_t* h = out.data();
   h[0] = 'B';
   h[1] = 'M';
-  PutLe32(h + 2, (uint32_t)(54 + imageBytes));
-  PutLe32(h + 10, 54);
-  PutLe32(h + 14, 40);
-  PutLe32(h + 18, (uint32_t)width);
-  PutLe32(h + 22, (uint32_t)height);
-  PutLe16(h + 26, 1);
-  PutLe16(h + 28, 24);
-  PutLe32(h + 34, (uint32_t)imageBytes);
-  PutLe32(h + 38, 2835);  // 72 dpi
-  PutLe32(h + 42, 2835);
+  PutLeU32(h + 2, (uint32_t)(54 + imageBytes));
+  PutLeU32(h + 10, 54);
+  PutLeU32(h + 14, 40);
+  PutLeU32(h + 18, (uint32_t)width);
+  PutLeU32(h + 22, (uint32_t)height);
+  PutLeU16(h + 26, 1);
+  PutLeU16(h + 28, 24);
+  PutLeU32(h + 34, (uint32_t)imageBytes);
+  PutLeU32(h + 38, 2835);  // 72 dpi
+  PutLeU32(h + 42, 2835);
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = rgb + (size_t)(height - 1 - y) * width * 3;
     uint8_t* dst = out.data() + 54 + (size_t)y * rowBytes;

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "sdk/base/QvTimeScale.h"
 #include "sdk/net/ConnAddress.h"
+#include "sdk/net/LoopbackListen.h"
 #include "sdk/base/TaskPool.h"
 
 namespace conntest {
@@ -21,35 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ListenLoopback(int backlog, uint16_t& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, backlog) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
 }  // namespace
-
-TimeScale::TimeScale(uint32_t divisor) { QvSetTimeScaleDivisor(divisor); }
-TimeScale::~TimeScale() { QvSetTimeScaleDivisor(0); }
 
 void StatusRecorder::OnStatus(uintptr_t code, void* user) {
   auto* self = static_cast<StatusRecorder*>(user);
+  self->m_codes.Add(static_cast<uint32_t>(code));
   std::function<void(uint32_t)> hook;
   {
     std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_codes.push_back(static_cast<uint32_t>(code));
     hook = self->m_hook;
   }
-  self->m_cond.notify_all();
   if (hook) hook(static_cast<uint32_t>(code));
 }
 
@@ -64,33 +45,9 @@ void StatusRecorder::OnAlarm(uint16_t subType, const void* payload, uint32_t len
   self->m_cond.notify_all();
 }
 
-std::vector<uint32_t> StatusRecorder::Codes() const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return m_codes;
-}
-
 std::vector<AlarmRecord> StatusRecorder::Alarms() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_alarms;
-}
-
-int StatusRecorder::WaitForCode(uint32_t code, uint32_t timeoutMs, size_t from) const {
-  std::unique_lock<std::mutex> lock(m_lock);
-  int found = -1;
-  m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-    for (size_t i = from; i < m_codes.size(); ++i)
-      if (m_codes[i] == code) {
-        found = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  });
-  return found;
-}
-
-bool StatusRecorder::WaitForCount(size_t count, uint32_t timeoutMs) const {
-  std::unique_lock<std::mutex> lock(m_lock);
-  return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_codes.size() >= count; });
 }
 
 bool StatusRecorder::WaitForAlarm(uint16_t subType, uint32_t timeoutMs) const {
@@ -120,24 +77,6 @@ std::string SimConfigText(const std::string& profile, const std::string& extra) 
   return text + extra;
 }
 
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText, const std::string& host) {
-  devsim::DevSimConfig cfg;
-  std::string error;
-  if (!devsim::ParseConfigText(configText, cfg, error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  devsim::DevSimOptions opt;
-  opt.listen = {host, 0};
-  opt.lifetimeMs = 120000;
-  auto sim = std::make_unique<devsim::DevSimServer>(cfg, opt);
-  if (!sim->Start(error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return sim;
-}
-
 QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* user, const char* password,
                                  StatusRecorder& recorder, bool autoReconnect) {
   QVNetConnectionParam p{};
@@ -154,7 +93,7 @@ QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* us
 }
 
 StubServer::StubServer(Script script) : m_script(std::move(script)) {
-  m_listenFd = ListenLoopback(16, m_port);
+  m_listenFd = qvnettest::ListenLoopback(16, &m_port);
   m_wakeFd = eventfd(0, EFD_CLOEXEC);
   m_thread = std::thread([this] { Serve(); });
 }
@@ -214,7 +153,7 @@ bool StubServer::WaitForRequests(size_t count, uint32_t timeoutMs) const {
 }
 
 FullBacklogListener::FullBacklogListener() {
-  m_listenFd = ListenLoopback(0, m_port);
+  m_listenFd = qvnettest::ListenLoopback(0, &m_port);
   if (m_listenFd < 0) return;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -241,27 +180,13 @@ ConnAddressPorts::ConnAddressPorts(uint16_t httpPort, uint16_t ddnsPort) {
 }
 ConnAddressPorts::~ConnAddressPorts() { ConnAddressSetLookupPortsForTest(80, 7026); }
 
-bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 size_t BusyWorkers() {
   const sl_task_stats s = sl_task_get_stats();
   return s.workers - s.idle;
 }
 
 bool WaitBusyWorkersAtMost(size_t count, uint32_t timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (BusyWorkers() > count) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return WaitUntil([count] { return BusyWorkers() <= count; }, timeoutMs);
 }
 
 }  // namespace conntest

@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
+#include "sdk/net/NetTestSupport.h"
 #include "sdk/net/QVNet.h"
+#include "tools/devsim/SimStart.h"
 
 namespace conntest {
 
-// Divides every fixed protocol timer for the life of the object.
-class TimeScale {
- public:
-  explicit TimeScale(uint32_t divisor);
-  ~TimeScale();
-};
+using qvnettest::TimeScale;
 
 struct AlarmRecord {
   uint16_t subType;
@@ -36,19 +33,21 @@ class StatusRecorder {
   static void OnStatus(uintptr_t code, void* user);
   static void OnAlarm(uint16_t subType, const void* payload, uint32_t length, void* user);
 
-  std::vector<uint32_t> Codes() const;
+  std::vector<uint32_t> Codes() const { return m_codes.Codes(); }
   std::vector<AlarmRecord> Alarms() const;
   // Waits until `code` appears at index `from` or later; its index, or -1.
-  int WaitForCode(uint32_t code, uint32_t timeoutMs, size_t from = 0) const;
-  bool WaitForCount(size_t count, uint32_t timeoutMs) const;
+  int WaitForCode(uint32_t code, uint32_t timeoutMs, size_t from = 0) const {
+    return m_codes.WaitFor(code, timeoutMs, from);
+  }
+  bool WaitForCount(size_t count, uint32_t timeoutMs) const { return m_codes.WaitForCount(count, timeoutMs); }
   bool WaitForAlarm(uint16_t subType, uint32_t timeoutMs) const;
   // Runs inside the status callback, on the connection's task.
   void SetHook(std::function<void(uint32_t)> hook);
 
  private:
-  mutable std::mutex m_lock;
+  qvnettest::CodeLog m_codes;
+  mutable std::mutex m_lock;  // alarms and hook
   mutable std::condition_variable m_cond;
-  std::vector<uint32_t> m_codes;
   std::vector<AlarmRecord> m_alarms;
   std::function<void(uint32_t)> m_hook;
 };
@@ -57,7 +56,10 @@ class StatusRecorder {
 // and accounts whose every login is refused with a given code
 // ("refusedNN"/"pw", NN the code).
 std::string SimConfigText(const std::string& profile, const std::string& extra = "");
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText, const std::string& host = "127.0.0.1");
+inline std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText,
+                                                      const std::string& host = "127.0.0.1") {
+  return devsimtest::StartSim(configText, host, 120000);
+}
 
 // A direct (type 0) connection record; the texts must outlive the start call.
 QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* user, const char* password,
@@ -132,8 +134,7 @@ class ConnAddressPorts {
   ~ConnAddressPorts();
 };
 
-// Polls `condition` every few milliseconds until it holds.
-bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs);
+using qvnettest::WaitUntil;
 
 // Pool workers that are running a task now.
 size_t BusyWorkers();

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
+#include "fixtures/TempDir.h"
 #include "sdk/net/DevConnection.h"
+#include "sdk/net/LoopbackListen.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
 
@@ -26,15 +28,7 @@ constexpr uint32_t kWaitMs = 10000;
 class OneShotDevice {
  public:
   explicit OneShotDevice(uint16_t ack) {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_fd, 4);
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    m_port = ntohs(addr.sin_port);
+    m_fd = qvnettest::ListenLoopback(4, &m_port);
     m_thread = std::thread([this, ack] {
       const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) return;
@@ -131,9 +125,9 @@ TEST(ConnPush, EmptyBlockLeavesItUnstarted) {
 
 TEST(ConnLog, LinesNameTheDeviceButNeverThePassword) {
   TimeScale scale(20);
-  char dir[] = "/tmp/connlogXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/QVNetLog.txt";
+  qvtest::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("QVNetLog.txt");
   QVNetLogParam param{};
   std::snprintf(param.logPath, sizeof param.logPath, "%s", path.c_str());
   for (uint8_t& s : param.switches) s = 1;
@@ -158,6 +152,4 @@ TEST(ConnLog, LinesNameTheDeviceButNeverThePassword) {
   EXPECT_NE(log.find("QVNetMsgLoginSuccess"), std::string::npos);
   EXPECT_NE(log.find("QVNetMsgConnectStop"), std::string::npos);
   EXPECT_EQ(log.find("secret1"), std::string::npos);
-  std::remove(path.c_str());
-  rmdir(dir);
 }

@@ -4,16 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/net/ConnLoginMsg.h"
 #include "sdk/net/QVNetStatus.h"
 
 namespace {
-
-uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, &b[at], 4);
-  return v;
-}
 
 std::string TextAt(const std::vector<uint8_t>& b, size_t at, size_t field) {
   const char* p = reinterpret_cast<const char*>(&b[at]);
@@ -52,8 +47,8 @@ TEST(ConnLoginMsg, HeaderAndFlagsByOemType) {
     EXPECT_EQ(r.head.CodingExt, 2);
     EXPECT_EQ(r.head.AckFlag, 0);
     const size_t tail = c.size - 8;
-    EXPECT_EQ(U32At(r.body, tail), 0x12345678u);
-    EXPECT_EQ(U32At(r.body, tail + 4), 0xA5000001u | c.bit1) << int(c.oem);
+    EXPECT_EQ(LeU32(r.body.data() + tail), 0x12345678u);
+    EXPECT_EQ(LeU32(r.body.data() + tail + 4), 0xA5000001u | c.bit1) << int(c.oem);
   }
 }
 
@@ -66,7 +61,7 @@ TEST(ConnLoginMsg, PlainBodyKeepsTextsTerminated) {
   EXPECT_EQ(TextAt(r.body, 0, 36), std::string(35, 'u'));
   EXPECT_EQ(r.body[35], 0);
   EXPECT_EQ(TextAt(r.body, 36, 36), "pass word");
-  EXPECT_EQ(U32At(r.body, 76), 0u);  // no subscription, no flag byte
+  EXPECT_EQ(LeU32(r.body.data() + 76), 0u);  // no subscription, no flag byte
 }
 
 TEST(ConnLoginMsg, HashedBodyCarriesSha256DigestsInLowerCaseHex) {

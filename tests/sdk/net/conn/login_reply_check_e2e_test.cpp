@@ -12,6 +12,7 @@
 
 #include "ConnTestUtil.h"
 #include "sdk/net/DevConnection.h"
+#include "sdk/net/LoopbackListen.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -24,15 +25,7 @@ namespace {
 class ScriptedLoginDevice {
  public:
   explicit ScriptedLoginDevice(std::vector<uint8_t> reply) : m_reply(std::move(reply)) {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_fd, 4);
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    m_port = ntohs(addr.sin_port);
+    m_fd = qvnettest::ListenLoopback(4, &m_port);
     m_thread = std::thread([this] { Serve(); });
   }
   ~ScriptedLoginDevice() {

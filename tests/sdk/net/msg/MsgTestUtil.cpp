@@ -73,16 +73,6 @@ std::vector<uint8_t> FromHex(const std::string& hex) {
   return out;
 }
 
-std::string ToHex(const uint8_t* data, size_t length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < length; ++i) {
-    out.push_back(kDigits[data[i] >> 4]);
-    out.push_back(kDigits[data[i] & 15]);
-  }
-  return out;
-}
-
 std::vector<uint8_t> Pattern(size_t length, uint32_t seed) {
   std::vector<uint8_t> out(length);
   uint32_t x = seed * 2654435761u + 1;

@@ -36,7 +36,6 @@ bool ReadAll(int fd, void* data, size_t length);
 MsgHeadWrap MakeHead(uint16_t type, uint16_t subType, uint32_t size, uint32_t seq, uint8_t codingExt = 0);
 
 std::vector<uint8_t> FromHex(const std::string& hex);
-std::string ToHex(const uint8_t* data, size_t length);
 std::vector<uint8_t> Pattern(size_t length, uint32_t seed);
 
 // "name = value" lines of a file in the test data folder ('#' starts a comment).

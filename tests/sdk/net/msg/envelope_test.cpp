@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MsgTestUtil.h"
+#include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgEnvelope.h"
 
 using msgtest::FromHex;
@@ -60,7 +61,7 @@ std::vector<uint8_t> PlainEnvelope(const EnvelopeSpec& spec, std::vector<uint8_t
   unsigned char md[20];
   unsigned int mdLength = 0;
   EXPECT_EQ(EVP_Digest(digested.data(), digested.size(), md, &mdLength, EVP_sha1(), nullptr), 1);
-  std::string text = msgtest::ToHex(md, mdLength);
+  std::string text = QVHexText(md, mdLength, HexLetters::kUpper);
   if (spec.digest == DigestForm::Lower)
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::memcpy(block.data() + kEnvelopeDigestOffset, text.c_str(), text.size() + 1);
@@ -133,7 +134,7 @@ TEST(Envelope, SealWritesTheBlockAndOpensBack) {
   unsigned char md[20];
   unsigned int mdLength = 0;
   EVP_Digest(digested.data(), digested.size(), md, &mdLength, EVP_sha1(), nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.data() + 8)), msgtest::ToHex(md, mdLength));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.data() + 8)), QVHexText(md, mdLength, HexLetters::kUpper));
   for (size_t i = 8 + 41; i < 400; ++i) ASSERT_EQ(plain[i], 0) << "block byte " << i;
 
   auto buf = std::make_unique<MsgBuf>();

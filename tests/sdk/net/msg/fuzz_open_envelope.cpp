@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgEnvelope.h"
 
 namespace {
@@ -27,12 +28,8 @@ void FixDigest(std::vector<uint8_t>& p) {
   unsigned char md[20];
   unsigned int length = 0;
   if (EVP_Digest(digested.data(), digested.size(), md, &length, EVP_sha1(), nullptr) != 1) return;
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (unsigned i = 0; i < length; ++i) {
-    p[8 + 2 * i] = static_cast<uint8_t>(kDigits[md[i] >> 4]);
-    p[9 + 2 * i] = static_cast<uint8_t>(kDigits[md[i] & 15]);
-  }
-  p[48] = 0;
+  const std::string text = QVHexText(md, length, HexLetters::kUpper);
+  std::memcpy(p.data() + 8, text.c_str(), text.size() + 1);
 }
 
 }  // namespace

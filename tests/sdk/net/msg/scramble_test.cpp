@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "MsgTestUtil.h"
+#include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgHead.h"
 #include "sdk/net/msg/MsgScramble.h"
 
 using msgtest::Pattern;
-using msgtest::ToHex;
 
 TEST(Scramble, InvertsForEveryLengthAndKeepsTheFirstByte) {
   for (size_t length = 0; length <= 64; ++length) {
@@ -31,10 +31,10 @@ TEST(Scramble, GoldenBytes) {
   uint8_t header[14];
   for (int i = 0; i < 14; ++i) header[i] = static_cast<uint8_t>(0x10 * i + 1);
   Scramble(header, sizeof header);
-  EXPECT_EQ(ToHex(header, sizeof header), "014484C4161415645C60C1A1B13A");
+  EXPECT_EQ(QVHexText(header, sizeof header, HexLetters::kUpper), "014484C4161415645C60C1A1B13A");
   uint8_t payload[5] = {0xA5, 0x00, 0xFF, 0x3C, 0x81};
   Scramble(payload, sizeof payload);
-  EXPECT_EQ(ToHex(payload, sizeof payload), "A507E09F30");
+  EXPECT_EQ(QVHexText(payload, sizeof payload, HexLetters::kUpper), "A507E09F30");
 }
 
 // Header bytes 2-15 are scrambled together with the extension; the receiver

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "MsgTestUtil.h"
+#include "sdk/net/LoopbackListen.h"
 #include "sdk/net/msg/SyncSocket.h"
 
 namespace {
@@ -15,15 +16,8 @@ namespace {
 class Listener {
  public:
   Listener() {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(::listen(m_fd, 4), 0);
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    m_port = ntohs(addr.sin_port);
+    m_fd = qvnettest::ListenLoopback(4, &m_port);
+    EXPECT_GE(m_fd, 0);
   }
   ~Listener() { Stop(); }
   void Stop() {

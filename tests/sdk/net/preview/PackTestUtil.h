@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/net/msg/MsgHead.h"
 
@@ -18,13 +19,7 @@ struct Pack {
 // A frame of `type` with `payloadBytes` payload bytes of a pattern that
 // depends on frameNo, so that frames and their bytes differ.
 inline std::vector<uint8_t> MakeFrame(uint8_t type, uint32_t frameNo, uint32_t payloadBytes) {
-  QVFrameHead h{};
-  std::memcpy(h.FrameTag, "QVFm", 4);
-  h.FrameType = type;
-  h.EncodeType = 1;
-  h.FrameNo = frameNo;
-  h.FrameSize = payloadBytes;
-  h.Time = h.PlayTime = 1000000ull + frameNo * 40000ull;
+  const QVFrameHead h = QVMakeFrameHead(type, kQVVideoH264, frameNo, payloadBytes, 1000000ull + frameNo * 40000ull);
   std::vector<uint8_t> out(kQVFrameHeadSize + payloadBytes);
   std::memcpy(out.data(), &h, sizeof h);
   for (uint32_t i = 0; i < payloadBytes; ++i) out[kQVFrameHeadSize + i] = static_cast<uint8_t>(i * 7 + frameNo);

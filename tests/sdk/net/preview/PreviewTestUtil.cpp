@@ -8,14 +8,12 @@
 #include <thread>
 
 #include "sdk/base/FrameHeadUtil.h"
-#include "sdk/base/QvTimeScale.h"
+#include "sdk/base/HexDigits.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 namespace previewtest {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The Connection objects alive, to tell their user pointer from an entry's.
 std::mutex gConnectionsLock;
@@ -34,18 +32,7 @@ Digest Sha256Of(const void* data, size_t size) {
   return d;
 }
 
-std::string HexOf(const Digest& d) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : d) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
-
-TimeScale::TimeScale(uint32_t divisor) { QvSetTimeScaleDivisor(divisor); }
-TimeScale::~TimeScale() { QvSetTimeScaleDivisor(0); }
+std::string HexOf(const Digest& d) { return QVHexText(d.data(), d.size(), HexLetters::kLower); }
 
 std::string SimConfigText(const std::string& profile, uint32_t channels, const std::string& extra) {
   return "[device]\nname = PreviewTest\nchannels = " + std::to_string(channels) +
@@ -57,61 +44,6 @@ std::string SimConfigText(const std::string& profile, uint32_t channels, const s
          "[user admin]\npassword = secret1\nadmin = 1\n"
          "[user viewer]\npassword = view2\npreview = 0\n" +
          extra;
-}
-
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText, const std::string& host) {
-  devsim::DevSimConfig cfg;
-  std::string error;
-  if (!devsim::ParseConfigText(configText, cfg, error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  devsim::DevSimOptions opt;
-  opt.listen = {host, 0};
-  opt.lifetimeMs = 120000;
-  auto sim = std::make_unique<devsim::DevSimServer>(cfg, opt);
-  if (!sim->Start(error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return sim;
-}
-
-void CodeLog::Add(uint32_t code) {
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_codes.push_back(code);
-  }
-  m_cond.notify_all();
-}
-
-std::vector<uint32_t> CodeLog::Codes() const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return m_codes;
-}
-
-int CodeLog::WaitFor(uint32_t code, uint32_t timeoutMs, size_t from) const {
-  std::unique_lock<std::mutex> lock(m_lock);
-  int found = -1;
-  m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-    for (size_t i = from; i < m_codes.size(); ++i)
-      if (m_codes[i] == code) {
-        found = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  });
-  return found;
-}
-
-bool CodeLog::WaitForSequence(const std::vector<uint32_t>& codes, uint32_t timeoutMs, size_t from) const {
-  std::unique_lock<std::mutex> lock(m_lock);
-  return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-    size_t next = 0;
-    for (size_t i = from; i < m_codes.size() && next < codes.size(); ++i)
-      if (m_codes[i] == codes[next]) ++next;
-    return next == codes.size();
-  });
 }
 
 Connection::Connection(const devsim::DevSimServer& sim, const char* user, const char* password, bool autoReconnect)
@@ -290,15 +222,6 @@ std::vector<devsim::SentStream> SentStreamsOf(const devsim::DevSimServer& sim, u
   for (const devsim::SentStream& s : sim.SentStreams())
     if (s.session == session && s.channel == channel && s.streamType == streamType) out.push_back(s);
   return out;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 }  // namespace previewtest

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
+#include "sdk/net/NetTestSupport.h"
 #include "sdk/net/QVNet.h"
+#include "tools/devsim/SimStart.h"
 
 namespace previewtest {
 
@@ -25,35 +27,18 @@ using Digest = std::array<uint8_t, 32>;
 Digest Sha256Of(const void* data, size_t size);
 std::string HexOf(const Digest& d);
 
-// Divides every fixed protocol timer for the life of the object.
-class TimeScale {
- public:
-  explicit TimeScale(uint32_t divisor);
-  ~TimeScale();
-};
+using qvnettest::TimeScale;
 
 // A device with `channels` channels, main 176x144 and sub 96x64 at 25 fps
 // with a key frame every 10 frames, accounts admin/secret1 (all rights) and
 // viewer/view2 (preview of channel 0 only). `extra` is appended (INI text).
 std::string SimConfigText(const std::string& profile, uint32_t channels = 2, const std::string& extra = "");
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText,
-                                               const std::string& host = "127.0.0.1");
+inline std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configText,
+                                                      const std::string& host = "127.0.0.1") {
+  return devsimtest::StartSim(configText, host, 120000);
+}
 
-// Collects the status codes of a connection.
-class CodeLog {
- public:
-  void Add(uint32_t code);
-  std::vector<uint32_t> Codes() const;
-  // Index of `code` at `from` or later once it is there, or -1.
-  int WaitFor(uint32_t code, uint32_t timeoutMs, size_t from = 0) const;
-  // Waits until `codes` appear in this order (each after the previous) from `from`.
-  bool WaitForSequence(const std::vector<uint32_t>& codes, uint32_t timeoutMs, size_t from = 0) const;
-
- private:
-  mutable std::mutex m_lock;
-  mutable std::condition_variable m_cond;
-  std::vector<uint32_t> m_codes;
-};
+using qvnettest::CodeLog;
 
 // A logged-in connection to a simulator, stopped at the end of its scope.
 class Connection {
@@ -152,6 +137,6 @@ std::vector<Digest> ExpectedDelivery(const devsim::SentStream& sent);
 std::vector<devsim::SentStream> SentStreamsOf(const devsim::DevSimServer& sim, uint32_t session, uint32_t channel,
                                               uint8_t streamType);
 
-bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs);
+using qvnettest::WaitUntil;
 
 }  // namespace previewtest

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "PreviewTestUtil.h"
+#include "fixtures/TempDir.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace previewtest;
 
 TEST(PreviewLog, StatusAndLostFrameLines) {
-  char dir[] = "/tmp/qv_preview_log_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/net.log";
+  qvtest::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("net.log");
   QVNetLogParam lp{};
   std::snprintf(lp.logPath, sizeof lp.logPath, "%s", path.c_str());
   lp.switches[QVNetLogPreviewStatus] = 1;
@@ -57,6 +58,4 @@ TEST(PreviewLog, StatusAndLostFrameLines) {
   EXPECT_NE(log.find(" ip:127.0.0.1 port:" + std::to_string(sim->Endpoint().port) + " channel:1 FrameNo:"),
             std::string::npos)
       << log;
-  std::remove(path.c_str());
-  rmdir(dir);
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "PreviewTestUtil.h"
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/msg/MsgHead.h"
@@ -46,12 +47,6 @@ class PreviewUdp : public ::testing::Test {
   std::unique_ptr<devsim::DevSimServer> sim;
   std::unique_ptr<Connection> conn;
 };
-
-uint32_t Le32(const std::vector<uint8_t>& body, size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, body.data() + at, 4);
-  return v;
-}
 
 }  // namespace
 
@@ -103,18 +98,18 @@ TEST_F(PreviewUdp, StreamsArriveAsSentAndAreClosedOnTheDevice) {
       ASSERT_EQ(e.body.size(), 72u);
     }
     // The two sessions run side by side: their order is their own.
-    if (Le32(binds[0].body, 64) != 0) std::swap(binds[0], binds[1]);
-    EXPECT_EQ(Le32(binds[0].body, 64), 0u);
+    if (LeU32(binds[0].body.data() + 64) != 0) std::swap(binds[0], binds[1]);
+    EXPECT_EQ(LeU32(binds[0].body.data() + 64), 0u);
     EXPECT_EQ(binds[0].body[68], 0);
-    EXPECT_EQ(Le32(binds[1].body, 64), 1u);
+    EXPECT_EQ(LeU32(binds[1].body.data() + 64), 1u);
     EXPECT_EQ(binds[1].body[68], 1);
     ASSERT_TRUE(sim->Log().WaitFor(
         [&](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeUdpClose && e.body.size() == 4 &&
-                                                Le32(e.body, 0) == subSent[0].id; },
+                                                LeU32(e.body.data()) == subSent[0].id; },
         kWaitMs));
     const auto closes = Messages(kMsgTypeUdpClose);
     ASSERT_EQ(closes.size(), 2u);
-    EXPECT_EQ(Le32(closes[0].body, 0), mainSent[0].id);  // stopped first
+    EXPECT_EQ(LeU32(closes[0].body.data()), mainSent[0].id);  // stopped first
     EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
     conn.reset();
     sim.reset();
@@ -165,7 +160,7 @@ TEST_F(PreviewUdp, AStreamThatFallsSilentIsActivatedAgain) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(DeliveredInOrder(rec.Frames(), sent, n + 10));
   ASSERT_GE(Messages(kMsgTypeUdpClose).size(), 1u);
-  EXPECT_EQ(Le32(Messages(kMsgTypeUdpClose)[0].body, 0), sent[0].id);
+  EXPECT_EQ(LeU32(Messages(kMsgTypeUdpClose)[0].body.data()), sent[0].id);
 }
 
 // Only the device's address may feed the stream: a broken pack from

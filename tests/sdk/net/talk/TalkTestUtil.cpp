@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
 
 namespace talktest {
@@ -43,14 +44,8 @@ QVNetDualtalkParam TalkParam(uint8_t newProtocol, uint8_t fullDuplex, uint8_t an
 
 std::vector<uint8_t> TalkFrame(uint32_t frameNo, uint8_t fill, uint16_t codesPerPacket) {
   const size_t kCodes = codesPerPacket;
-  QVFrameHead h;
-  std::memset(&h, 0, sizeof h);
-  std::memcpy(h.FrameTag, "QVFm", 4);
-  h.FrameType = kQVFrameA;
-  h.EncodeType = kQVAudioG711A;
-  h.FrameNo = frameNo;
-  h.FrameSize = static_cast<uint32_t>(2 * (4 + kCodes));
-  h.Time = h.PlayTime = 1767225600000000ull + frameNo * 120000ull;
+  QVFrameHead h = QVMakeFrameHead(kQVFrameA, kQVAudioG711A, frameNo, static_cast<uint32_t>(2 * (4 + kCodes)),
+                                  1767225600000000ull + frameNo * 120000ull);
   h.AudioHead.SampleRate = 8000;
   h.AudioHead.Channels = 1;
   h.AudioHead.BitsPerSample = 16;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "TalkTestUtil.h"
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/DualtalkSession.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr uint32_t kWaitMs = 10000;
 constexpr uint32_t kBusy = 0xE1010001u;
-
-uint32_t Le32(const std::vector<uint8_t>& body, size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, body.data() + at, 4);
-  return v;
-}
 
 // Stops the talk when it goes out of scope.
 class TalkGuard {
@@ -94,10 +89,10 @@ TEST_F(TalkSession, FullDuplexOpensWith143AndEchoesEveryFrame) {
   EXPECT_EQ(open.head.MsgSubType, 0);
   ASSERT_EQ(open.head.MsgSize, 16u);
   EXPECT_TRUE(open.enveloped) << "the session socket ran its own handshake";
-  EXPECT_EQ(Le32(open.body, 0), 16u);
-  EXPECT_EQ(Le32(open.body, 4), Connection().SessionValue());
-  EXPECT_EQ(Le32(open.body, 8), 0u);
-  EXPECT_EQ(Le32(open.body, 12), 0u);
+  EXPECT_EQ(LeU32(open.body.data()), 16u);
+  EXPECT_EQ(LeU32(open.body.data() + 4), Connection().SessionValue());
+  EXPECT_EQ(LeU32(open.body.data() + 8), 0u);
+  EXPECT_EQ(LeU32(open.body.data() + 12), 0u);
 
   std::vector<std::vector<uint8_t>> sent;
   for (uint32_t n = 1; n <= 5; ++n) {
@@ -197,7 +192,7 @@ TEST_F(TalkSession, OldAndAnalogueModesOpenWithTheirMessages) {
     const devsim::LogEntry open = LastOpen();
     EXPECT_EQ(open.head.MsgType, c.msgType);
     ASSERT_EQ(open.head.MsgSize, c.msgSize);
-    EXPECT_EQ(Le32(open.body, c.msgSize == 4 ? 0 : 4), Connection().SessionValue());
+    EXPECT_EQ(LeU32(open.body.data() + (c.msgSize == 4 ? 0 : 4)), Connection().SessionValue());
     const std::vector<uint8_t> frame = TalkFrame(7, 0x55);
     Send(*talk, frame);
     ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs)) << "these modes receive the device's frames";

@@ -1,5 +1,6 @@
 #include "AudioFrames.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "sdk/base/FrameHeadUtil.h"
@@ -17,13 +18,7 @@ std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uin
     payload.insert(payload.end(), codec.begin() + static_cast<std::ptrdiff_t>(pos),
                    codec.begin() + static_cast<std::ptrdiff_t>(pos + n));
   }
-  QVFrameHead h;
-  std::memset(&h, 0, sizeof h);
-  std::memcpy(h.FrameTag, "QVFm", 4);
-  h.FrameType = kQVFrameA;
-  h.EncodeType = spec.encodeType;
-  h.FrameNo = spec.frameNo;
-  h.FrameSize = static_cast<uint32_t>(payload.size());
+  QVFrameHead h = QVMakeFrameHead(kQVFrameA, spec.encodeType, spec.frameNo, static_cast<uint32_t>(payload.size()), 0);
   h.AudioHead.SampleRate = spec.sampleRate;
   h.AudioHead.Channels = spec.channels;
   h.AudioHead.BitsPerSample = spec.bits;
@@ -52,6 +47,32 @@ std::vector<int16_t> toSamples(const std::vector<uint8_t>& bytes) {
   std::vector<int16_t> out(bytes.size() / 2);
   std::memcpy(out.data(), bytes.data(), out.size() * 2);
   return out;
+}
+
+int TalkFrameSink::Callback(int length, const char* frame, void* user) {
+  auto* self = static_cast<TalkFrameSink*>(user);
+  std::lock_guard<std::mutex> lock(self->m_mutex);
+  self->m_frames.emplace_back(frame, frame + length);
+  return 0;
+}
+
+size_t TalkFrameSink::count() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_frames.size();
+}
+
+std::vector<std::vector<uint8_t>> TalkFrameSink::all() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_frames;
+}
+
+bool waitForLastGain(const TestAudioBackend& backend, size_t output, float gain, int timeoutMs) {
+  return backend.WaitUntil(
+      [&] {
+        const auto chunks = backend.OutputAt(output).chunks;
+        return !chunks.empty() && std::abs(chunks.back().gain - gain) < 1e-4f;
+      },
+      timeoutMs);
 }
 
 }  // namespace audiotest

@@ -1,10 +1,13 @@
-// Builds "A" frames for the device tests and reads back what they carry.
+// Builds "A" frames for the device tests and reads back what they carry;
+// collects talk frames and waits on what the test sound device played.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "sdk/base/QVFrameHead.h"
+#include "sdk/play/audio/TestAudioBackend.h"
 
 namespace audiotest {
 
@@ -30,5 +33,20 @@ std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame);
 
 std::vector<uint8_t> toBytes(const std::vector<int16_t>& samples);
 std::vector<int16_t> toSamples(const std::vector<uint8_t>& bytes);
+
+// Keeps every talk frame a capture callback hands over (from any thread).
+class TalkFrameSink {
+ public:
+  static int Callback(int length, const char* frame, void* user);
+  size_t count() const;
+  std::vector<std::vector<uint8_t>> all() const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<std::vector<uint8_t>> m_frames;
+};
+
+// Waits until the last chunk played on `output` was played at `gain`.
+bool waitForLastGain(const TestAudioBackend& backend, size_t output, float gain, int timeoutMs);
 
 }  // namespace audiotest

@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempDir.h"
+
 namespace audiotest {
 
-// A temporary directory removed with its files at the end of the scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using qvtest::TempDir;
 
 bool ffmpegAvailable();
 

@@ -12,8 +12,8 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/audio/TestAudioBackend.h"
-#include "sdk/play/audio/g711.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g711.h"
+#include "sdk/play/audio/codec/g726.h"
 
 using namespace audiotest;
 
@@ -21,32 +21,13 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-struct FrameSink {
-  std::mutex mutex;
-  std::vector<std::vector<uint8_t>> frames;
-  static int Callback(int length, const char* frame, void* user) {
-    FrameSink* self = static_cast<FrameSink*>(user);
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->frames.emplace_back(frame, frame + length);
-    return 0;
-  }
-  size_t count() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return frames.size();
-  }
-  std::vector<std::vector<uint8_t>> all() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return frames;
-  }
-};
-
 class Capture : public ::testing::Test {
  protected:
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(10.0);
   AudioRenderWrapper wrapper{backend};
-  FrameSink sink;
+  TalkFrameSink sink;
 
-  void SetUp() override { wrapper.RegisterCallback(&FrameSink::Callback, &sink); }
+  void SetUp() override { wrapper.RegisterCallback(&TalkFrameSink::Callback, &sink); }
   bool waitForFrames(size_t n) {
     return backend->WaitUntil([&] { return sink.count() >= n; }, kWaitMs);
   }
@@ -190,8 +171,8 @@ TEST_F(Capture, EchoOfTalkFramesPlaysTheirDecoding) {
     SCOPED_TRACE(c.encodeType);
     auto echoBackend = std::make_shared<TestAudioBackend>(10.0);
     AudioRenderWrapper talk(echoBackend);
-    FrameSink sent;
-    talk.RegisterCallback(&FrameSink::Callback, &sent);
+    TalkFrameSink sent;
+    talk.RegisterCallback(&TalkFrameSink::Callback, &sent);
     echoBackend->FeedCapture(pcm.data(), pcm.size() * 2);
     ASSERT_EQ(talk.StartTalk(talkConfig(8000, c.encodeType)), 0);
     ASSERT_TRUE(echoBackend->WaitUntil([&] { return sent.count() >= 4; }, kWaitMs));

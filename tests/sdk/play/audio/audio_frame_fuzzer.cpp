@@ -8,8 +8,8 @@
 
 #include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/audio/TestAudioBackend.h"
-#include "sdk/play/audio/g711.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g711.h"
+#include "sdk/play/audio/codec/g726.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No output opens: no queue threads, every decoded chunk is dropped.

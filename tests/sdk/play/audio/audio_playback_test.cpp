@@ -13,8 +13,8 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/audio/TestAudioBackend.h"
-#include "sdk/play/audio/g711.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g711.h"
+#include "sdk/play/audio/codec/g726.h"
 
 using namespace audiotest;
 
@@ -47,14 +47,7 @@ class Playback : public ::testing::Test {
   bool waitForSound(size_t output, size_t bytes) {
     return backend->WaitUntil([&] { return backend->PlayedSound(output).size() >= bytes; }, kWaitMs);
   }
-  bool waitForGain(size_t output, float gain) {
-    return backend->WaitUntil(
-        [&] {
-          const auto chunks = backend->OutputAt(output).chunks;
-          return !chunks.empty() && std::abs(chunks.back().gain - gain) < 1e-4f;
-        },
-        kWaitMs);
-  }
+  bool waitForGain(size_t output, float gain) { return waitForLastGain(*backend, output, gain, kWaitMs); }
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "FfmpegReference.h"
 #include "fixtures/ChildProcess.h"
-#include "sdk/play/audio/g711.h"
+#include "sdk/play/audio/codec/g711.h"
 
 using namespace audiotest;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FfmpegReference.h"
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g726.h"
 
 using namespace audiotest;
 

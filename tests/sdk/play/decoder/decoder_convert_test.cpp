@@ -27,9 +27,9 @@ TEST_P(DecoderConversion, ConvertedPicturesMatchFfmpegYuv420p) {
   CFFmpegDecoder::LoadDll(nullptr);
   const ConvertCase& c = GetParam();
   qvplaytest::TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
+  ASSERT_TRUE(dir.ok());
   std::string stream;
-  const auto frames = qvplaytest::encodeTestStream(dir.path(), c.name, c.hevc, c.width, c.height, 12,
+  const auto frames = qvplaytest::encodeTestStream(dir.path().string(), c.name, c.hevc, c.width, c.height, 12,
                                                    {"-pix_fmt", c.pixFmt}, &stream, c.source);
   ASSERT_EQ(frames.size(), 12u) << "ffmpeg could not make the test stream";
   const auto reference = qvplaytest::ffmpegFrameMd5(stream);

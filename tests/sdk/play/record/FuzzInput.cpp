@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <vector>
+
+#include "sdk/play/record/BaseRecordFile.h"
+
 FuzzInputFile::FuzzInputFile(const uint8_t* data, size_t size) {
   m_fd = memfd_create("qv-fuzz", MFD_CLOEXEC);
   if (m_fd < 0) return;
@@ -17,4 +21,11 @@ FuzzInputFile::FuzzInputFile(const uint8_t* data, size_t size) {
 
 FuzzInputFile::~FuzzInputFile() {
   if (m_fd >= 0) ::close(m_fd);
+}
+
+void ReadFrames(CBaseRecordFile& file, int limit) {
+  std::vector<uint8_t> frame(65536);
+  uint32_t frameSize = 0;
+  for (int i = 0; i < limit && file.ReadNextFrame(frame, &frameSize) == 0; ++i) {
+  }
 }

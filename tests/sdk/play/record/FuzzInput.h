@@ -1,10 +1,12 @@
 // Hands fuzz input to the record readers as a file: an anonymous memory file
-// reached through /proc/self/fd, so no disk is touched.
+// reached through /proc/self/fd, so no disk is touched; and reads frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class CBaseRecordFile;
 
 class FuzzInputFile {
  public:
@@ -17,3 +19,6 @@ class FuzzInputFile {
   int m_fd = -1;
   std::string m_path;
 };
+
+// Reads up to `limit` frames, stopping at the first failure.
+void ReadFrames(CBaseRecordFile& file, int limit);

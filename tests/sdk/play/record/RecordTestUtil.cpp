@@ -11,16 +11,8 @@
 namespace rectest {
 
 QVFrameHead VideoHead(uint8_t type, uint32_t frameNo, uint64_t timeUs, uint32_t payloadSize, uint8_t encodeType) {
-  QVFrameHead head;
-  std::memset(&head, 0, sizeof head);
-  std::memcpy(head.FrameTag, "QVFm", 4);
-  head.FrameType = type;
-  head.EncodeType = encodeType;
+  QVFrameHead head = QVMakeFrameHead(type, encodeType, frameNo, payloadSize, timeUs);
   head.ChannelFlags = 3;
-  head.FrameNo = frameNo;
-  head.FrameSize = payloadSize;
-  head.Time = timeUs;
-  head.PlayTime = timeUs;
   head.VideoHead.Width = 352;
   head.VideoHead.Height = 288;
   head.VideoHead.FrameRate = 25;
@@ -34,15 +26,7 @@ QVFrameHead VFrameHead(uint32_t frameNo, uint16_t distance, uint64_t timeUs, uin
 }
 
 QVFrameHead AudioHead(uint32_t frameNo, uint64_t timeUs, uint32_t payloadSize, uint16_t packLen, uint8_t encodeType) {
-  QVFrameHead head;
-  std::memset(&head, 0, sizeof head);
-  std::memcpy(head.FrameTag, "QVFm", 4);
-  head.FrameType = kQVFrameA;
-  head.EncodeType = encodeType;
-  head.FrameNo = frameNo;
-  head.FrameSize = payloadSize;
-  head.Time = timeUs;
-  head.PlayTime = timeUs;
+  QVFrameHead head = QVMakeFrameHead(kQVFrameA, encodeType, frameNo, payloadSize, timeUs);
   head.AudioHead.SampleRate = 8000;
   head.AudioHead.Channels = 1;
   head.AudioHead.BitsPerSample = 16;

@@ -1,7 +1,6 @@
 // Fuzzes the AVI reader (header walk, idx1, time stamps, chunk reading,
 // seeking, the frame-table accessors) and the repair of unclosed files.
 #include <cstdint>
-#include <vector>
 
 #include "FuzzInput.h"
 #include "sdk/play/record/AviLib.h"
@@ -12,17 +11,13 @@ namespace {
 void Exercise(const char* path) {
   CQVAVIRecordFile file;
   if (file.Open(path, true) != 0) return;
-  std::vector<uint8_t> frame(65536);
-  uint32_t frameSize = 0;
-  for (int i = 0; i < 64 && file.ReadNextFrame(frame, &frameSize) == 0; ++i) {
-  }
+  ReadFrames(file, 64);
   uint64_t start = 0, end = 0;
   file.GetTimeRange(&start, &end);
   file.SeekByTime(start + (end - start) / 2);
-  for (int i = 0; i < 3 && file.ReadNextFrame(frame, &frameSize) == 0; ++i) {
-  }
+  ReadFrames(file, 3);
   file.SeekByTime(0);
-  file.ReadNextFrame(frame, &frameSize);
+  ReadFrames(file, 1);
 }
 
 }  // namespace

@@ -17,15 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!input.ok()) return 0;
   CQVPrivateRecordFile reader;
   if (reader.Open(input.path(), true) != 0) return 0;
-  std::vector<uint8_t> frame(65536);
-  uint32_t frameSize = 0;
-  for (int i = 0; i < 64 && reader.ReadNextFrame(frame, &frameSize) == 0; ++i) {
-  }
+  ReadFrames(reader, 64);
   const int keys = reader.GetKeyFrameCount();
   for (int k = 0; k < keys && k < 4; ++k) {
     reader.SeekByKeyFrameIndex(k);
-    reader.ReadNextFrame(frame, &frameSize);
-    reader.ReadNextFrame(frame, &frameSize);
+    ReadFrames(reader, 1);
+    ReadFrames(reader, 1);
   }
   return 0;
 }

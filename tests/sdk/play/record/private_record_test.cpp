@@ -120,7 +120,7 @@ TEST(PrivateRecordFile, OpenForWritingTruncatesAnOldFile) {
   CQVPrivateRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
   EXPECT_EQ(ReadAll(reader).size(), 3u);
-  EXPECT_EQ(ReadFile(path).size(), 56 + RecordStoredSize(61) + RecordStoredSize(62) + RecordStoredSize(63) + 16 + 16);
+  EXPECT_EQ(ReadFile(path).size(), 56 + QVStoredFrameSize(61) + QVStoredFrameSize(62) + QVStoredFrameSize(63) + 16 + 16);
 }
 
 TEST(PrivateRecordFile, ReadsBackFramesTimeRangeAndKeyCount) {
@@ -180,7 +180,7 @@ TEST(PrivateRecordFile, UnfinishedFileIsRepairedByTheScan) {
   Bytes cut = data;
   cut.resize(cut.size() - 20);  // the last record cut short: not a frame
   Bytes oneKey = data;
-  oneKey.resize(56 + 5 * RecordStoredSize(60) + 40);  // first GOP and a cut header
+  oneKey.resize(56 + 5 * QVStoredFrameSize(60) + 40);  // first GOP and a cut header
   Bytes timesLeft = data;                              // completion stopped after the head block
   std::memcpy(timesLeft.data() + 40, &kT0, 8);
   const uint64_t endTime = kT0 + 400000;
@@ -206,7 +206,7 @@ TEST(PrivateRecordFile, UnfinishedFileIsRepairedByTheScan) {
   }
   // A file that holds one key frame is still a recording.
   Bytes single = data;
-  single.resize(56 + 3 * RecordStoredSize(60 + 1));
+  single.resize(56 + 3 * QVStoredFrameSize(60 + 1));
   ASSERT_TRUE(rectest::WriteFile(path, single));
   CQVPrivateRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
@@ -220,7 +220,7 @@ TEST(PrivateRecordFile, BareRecordsWithoutFileHeaderNeedTwoKeyFrames) {
   Bytes bare;
   for (const Bytes& f : Gops(2, 3)) {
     bare.insert(bare.end(), f.begin(), f.end());
-    bare.resize(bare.size() + (RecordStoredSize(HeadOf(f).FrameSize) - f.size()));
+    bare.resize(bare.size() + (QVStoredFrameSize(HeadOf(f).FrameSize) - f.size()));
   }
   ASSERT_TRUE(rectest::WriteFile(path, bare));
   CQVPrivateRecordFile reader;
@@ -404,7 +404,7 @@ TEST(PrivateRecordFile, FrameLargerThanTheBufferIsReadNotTakenAsTheEnd) {
   Bytes buffer(kRecordDefaultFrameCapacity);
   uint32_t size = static_cast<uint32_t>(buffer.size());
   ASSERT_EQ(reader.ReadFrame(buffer.data(), &size), kRecordBufferTooSmall);
-  EXPECT_EQ(size, RecordStoredSize(big));
+  EXPECT_EQ(size, QVStoredFrameSize(big));
   buffer.resize(size);
   ASSERT_EQ(reader.ReadFrame(buffer.data(), &size), 0);  // the same frame, now whole
   EXPECT_EQ(Unpadded(buffer), frames[0]);
@@ -441,7 +441,7 @@ TEST(PrivateRecordFile, StoredSizeIsHeaderAndPayloadRoundedUpToEight) {
   uint64_t offset = 56;
   std::vector<uint64_t> offsets;
   for (size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(RecordStoredSize(cases[i].frameSize), cases[i].stored) << cases[i].frameSize;
+    EXPECT_EQ(QVStoredFrameSize(cases[i].frameSize), cases[i].stored) << cases[i].frameSize;
     frames.push_back(VideoFrame(kQVFrameI, uint32_t(i + 1), kT0 + i * 40000, cases[i].frameSize));
     offsets.push_back(offset);
     offset += cases[i].stored;

@@ -10,6 +10,7 @@
 #include "fixtures/FixtureCatalog.h"
 #include "fixtures/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
 using namespace rectest;
@@ -103,5 +104,62 @@ TEST(RecordRoundTrip, Mp4ReturnsEveryFrameUnchanged) {
     if (c.audio.rfind("g726le", 0) == 0) continue;  // stored as PCM, checked below
     const std::vector<Bytes> source = SourceFrames(c);
     ExpectSameFrames(source, WriteAndRead(dir.file("rec.mp4"), source), "mp4 " + CaseName(c));
+  }
+}
+
+TEST(RecordRoundTrip, Mp4StoresLeastSignificantBitFirstG726AsFfmpegDecodesIt) {
+  if (!audiotest::ffmpegAvailable()) GTEST_SKIP() << "ffmpeg not found";
+  qvtest::TempDir dir;
+  struct Converted {
+    std::string name;
+    std::vector<Bytes> video;  // the source's video frames
+    std::vector<Bytes> back;   // every frame read back from the MP4
+  };
+  std::vector<Converted> converted;
+  std::vector<audiotest::RefJob> jobs;
+  std::vector<Bytes> code;
+  for (const Case& c : Cases()) {
+    if (c.audio.rfind("g726le", 0) != 0) continue;
+    Converted conv{CaseName(c), {}, {}};
+    Bytes words;  // the code words of every packet, pack heads left out
+    int bits = 0;
+    const std::vector<Bytes> source = SourceFrames(c);
+    for (const Bytes& f : source) {
+      const QVFrameHead head = HeadOf(f);
+      if (head.FrameType != kQVFrameA) {
+        conv.video.push_back(f);
+        continue;
+      }
+      bits = head.EncodeType - 2;
+      QVAudioPacketReader packets(head, f.data() + 40, head.FrameSize);
+      QVAudioPacket packet;
+      while (packets.Next(&packet)) words.insert(words.end(), packet.data, packet.data + packet.size);
+    }
+    ASSERT_GE(bits, 2) << conv.name;
+    conv.back = WriteAndRead(dir.file("rec.mp4"), source);
+    jobs.push_back({audiotest::RefCodec::G726LE, bits * 8000});
+    code.push_back(words);
+    converted.push_back(conv);
+  }
+  ASSERT_EQ(converted.size(), 4u);
+  std::vector<std::vector<int16_t>> reference;
+  ASSERT_TRUE(audiotest::ffmpegDecodeMany(jobs, code, &reference));
+  for (size_t i = 0; i < converted.size(); ++i) {
+    SCOPED_TRACE(converted[i].name);
+    std::vector<Bytes> video;
+    Bytes pcm;
+    for (const Bytes& f : converted[i].back) {
+      const QVFrameHead head = HeadOf(f);
+      if (head.FrameType != kQVFrameA) {
+        video.push_back(f);
+        continue;
+      }
+      EXPECT_EQ(Val(head.EncodeType), 0);
+      EXPECT_EQ(Val(head.AudioHead.BitsPerSample), 16);
+      pcm.insert(pcm.end(), f.begin() + 40, f.end());
+    }
+    EXPECT_TRUE(video == converted[i].video);
+    ASSERT_EQ(pcm.size(), reference[i].size() * 2);
+    EXPECT_EQ(std::memcmp(pcm.data(), reference[i].data(), pcm.size()), 0);
   }
 }

@@ -90,7 +90,7 @@ TEST(RecordWriteFailure, PrivateFormatKeepsNoPartOfTheFailedKeyFrame) {
   const std::string path = dir.file("a.rf");
   // Frame 4 (an I frame) starts at 56 + 4 records; the limit cuts it in half.
   uint64_t offset = 56;
-  for (size_t i = 0; i < 4; ++i) offset += RecordStoredSize(2000 + uint32_t(i));
+  for (size_t i = 0; i < 4; ++i) offset += QVStoredFrameSize(2000 + uint32_t(i));
   const ChildReport report = WriteWithLimit(path, 4, offset + 1000);
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(report.results[i], i == 4 ? -1 : 0) << i;
   EXPECT_EQ(report.closeResult, 0);

@@ -60,6 +60,15 @@ bool ReadContent(mp4file* file, int64_t size, std::vector<uint8_t>& out) {
   return size == 0 || file->read(out.data(), out.size()) == 1;
 }
 
+// A decoder configuration box around its record; no bytes (no box) without one.
+std::vector<uint8_t> ConfigBox(const char* type, const std::vector<uint8_t>& record) {
+  if (record.empty()) return {};
+  BeWriter w;
+  w.BoxHeader(type);
+  w.Bytes(record.data(), record.size());
+  return w.Take();
+}
+
 }  // namespace
 
 int read_atom_tag(atom_basic* parent, mp4file* file, int64_t size, atom_trak* track) {
@@ -372,29 +381,11 @@ void atom_audio::write() {
 }
 
 void atom_avcC::write() {
-  std::vector<uint8_t> record = qv_extra_data_h264(m_track->first_key_frame, m_track->first_key_frame_cut);
-  if (record.empty()) {
-    set_own_bytes({});
-    m_ownLength = 0;
-    return;
-  }
-  BeWriter w;
-  w.BoxHeader("avcC");
-  w.Bytes(record.data(), record.size());
-  set_own_bytes(w.Take());
+  set_own_bytes(ConfigBox("avcC", qv_extra_data_h264(m_track->first_key_frame, m_track->first_key_frame_cut)));
 }
 
 void atom_hvcC::write() {
-  std::vector<uint8_t> record = qv_extra_data_h265(m_track->first_key_frame, m_track->first_key_frame_cut);
-  if (record.empty()) {
-    set_own_bytes({});
-    m_ownLength = 0;
-    return;
-  }
-  BeWriter w;
-  w.BoxHeader("hvcC");
-  w.Bytes(record.data(), record.size());
-  set_own_bytes(w.Take());
+  set_own_bytes(ConfigBox("hvcC", qv_extra_data_h265(m_track->first_key_frame, m_track->first_key_frame_cut)));
 }
 
 // ------------------------------------------------------------ sample tables

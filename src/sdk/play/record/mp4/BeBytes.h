@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/base/ByteOrder.h"
+
 namespace qvmp4 {
 
 class BeWriter {
@@ -47,18 +49,10 @@ class BeWriter {
   std::vector<uint8_t> m_bytes;
 };
 
-inline uint16_t BeU16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-inline uint32_t BeU32(const uint8_t* p) { return (uint32_t(BeU16(p)) << 16) | BeU16(p + 2); }
-inline uint64_t BeU64(const uint8_t* p) { return (uint64_t(BeU32(p)) << 32) | BeU32(p + 4); }
-inline void PutBeU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-inline void PutBeU64(uint8_t* p, uint64_t v) {
-  PutBeU32(p, uint32_t(v >> 32));
-  PutBeU32(p + 4, uint32_t(v));
-}
+using ::BeU16;
+using ::BeU32;
+using ::BeU64;
+using ::PutBeU32;
+using ::PutBeU64;
 
 }  // namespace qvmp4

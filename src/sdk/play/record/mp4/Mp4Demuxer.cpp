@@ -16,16 +16,6 @@ bool Contains(const uint8_t* data, size_t size, const char* tag) {
   return false;
 }
 
-bool IsAnnexBVideo(uint8_t encodeType) {
-  switch (encodeType) {
-    case kQVVideoH264: case kQVVideoH264b: case kQVVideoH265Kit:
-    case kQVVideoH265: case kQVVideoH264c: case kQVVideoH265b:
-      return true;
-    default:
-      return false;
-  }
-}
-
 QVFrameHead StoredHead(const atom_trak* track, size_t index) {
   QVFrameHead head;
   std::memcpy(&head, track->stored_record(index), sizeof head);
@@ -158,7 +148,7 @@ int mp4_demuxer::ReturnVideo(size_t index, uint8_t* frame, uint32_t* size) {
   uint8_t* payload = frame + kQVFrameHeadSize;
   if (m_file.fseek(static_cast<int64_t>(sample.pos), SEEK_SET) != 0) return -1;
   int64_t produced;
-  if (IsAnnexBVideo(head.EncodeType)) {
+  if (QVIsAnnexBEncode(head.EncodeType)) {
     produced = ff_avc_unparse_nal_units(payload, sample.size, &m_file);
   } else {
     produced = (sample.size == 0 || m_file.read(payload, sample.size) == 1) ? int64_t(sample.size) : -1;

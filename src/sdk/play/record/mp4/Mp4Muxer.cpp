@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/mp4/BeBytes.h"
 #include "sdk/play/record/mp4/NalFraming.h"
@@ -16,25 +17,6 @@ namespace {
 constexpr size_t kKeyFrameCopyBytes = 65536;
 // The private box declares its size in 32 bits.
 constexpr uint64_t kMaxPrivateBoxBytes = 0xFFFFFFFFu;
-
-bool IsAnnexBVideo(uint8_t encodeType) {
-  switch (encodeType) {
-    case kQVVideoH264: case kQVVideoH264b: case kQVVideoH265Kit:
-    case kQVVideoH265: case kQVVideoH264c: case kQVVideoH265b:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsH265(uint8_t encodeType) {
-  return encodeType == kQVVideoH265Kit || encodeType == kQVVideoH265 || encodeType == kQVVideoH265b;
-}
-
-bool IsG726Lsb(uint8_t encodeType) { return encodeType >= 4 && encodeType <= 7; }
-bool IsG726(uint8_t encodeType) { return encodeType >= kQVAudioG726_16 && encodeType <= kQVAudioG726_40; }
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -61,7 +43,8 @@ void mp4_muxer::reset() {
   m_h264 = true;
   m_nextTrackId = 1;
   m_g726ToPcm = false;
-  m_g726 = G726Decoder();
+  g726_release(&m_g726);
+  m_g726 = g726_state_t{};
   m_pcm.clear();
   m_pcm.shrink_to_fit();
   m_audioBytes.clear();
@@ -90,7 +73,7 @@ atom_trak* mp4_muxer::new_track(int kind) {
 void mp4_muxer::add_video_track(uint32_t timescale, uint16_t width, uint16_t height, uint8_t encodeType,
                                 uint8_t frameRate) {
   m_videoTimescale = timescale;
-  m_h264 = !IsH265(encodeType);
+  m_h264 = !QVIsH265Encode(encodeType);
   m_videoFallback = frameRate ? (timescale + frameRate / 2) / frameRate : timescale / 25;
   m_video = new_track(QV_TRAK_VIDEO);
   m_video->codec_kind = encodeType;
@@ -105,16 +88,16 @@ void mp4_muxer::add_audio_track(uint32_t sampleRate, uint8_t channels, uint8_t b
   m_audio->timescale = m_audioTimescale;
   m_audio->channels = channels;
   m_audio->bits_per_sample = bits;
-  if (IsG726Lsb(encodeType)) {
+  if (QVIsG726LsbFirst(encodeType)) {
     // Decoded to 16-bit PCM: no player knows this packing under a sample entry.
-    m_g726ToPcm = m_g726.Init(encodeType - 2, G726Packing::kLsbFirst);
+    m_g726ToPcm = g726_init(&m_g726, QVG726CodeBits(encodeType) * 8000, 0, kG726PackedLsbFirst) != nullptr;
     m_audio->codec_kind = kMp4AudioPcm;
     m_audio->bits_per_sample = 16;
-  } else if (IsG726(encodeType)) {
+  } else if (QVG726CodeBits(encodeType) != 0) {
     // Kept as it is, under the entry players decode as G.726; its sample
     // size field carries the code word size.
     m_audio->codec_kind = kMp4AudioG726;
-    m_audio->bits_per_sample = static_cast<uint16_t>(encodeType - kQVAudioG726_16 + 2);
+    m_audio->bits_per_sample = static_cast<uint16_t>(QVG726CodeBits(encodeType));
   } else {
     m_audio->codec_kind = encodeType;
   }
@@ -159,13 +142,20 @@ int mp4_muxer::write_audio_bytes(const QVFrameHead& head, const uint8_t* payload
       m_audioBytes.insert(m_audioBytes.end(), payload + at + 4, payload + at + packLen);
     data = m_audioBytes.data();
     length = m_audioBytes.size();
-  } else if (frameSize >= 4 && payload[0] == 0 && payload[1] == 1 && Le16(payload + 2) == (frameSize - 4) / 2) {
+  } else if (frameSize >= 4 && payload[0] == 0 && payload[1] == 1 && LeU16(payload + 2) == (frameSize - 4) / 2) {
     data = payload + 4;
     length = frameSize - 4;
   }
   if (m_g726ToPcm) {
-    m_pcm.resize(length * 8 / static_cast<size_t>(m_g726.CodeBits()) + 2);
-    const size_t samples = m_g726.Decode(data, length, m_pcm.data());
+    m_pcm.resize(length * 8 / static_cast<size_t>(m_g726.code_size) + 2);
+    // The codec counts in int: a huge frame goes through in pieces (leftover
+    // bits carry over in the state).
+    constexpr size_t kPieceBytes = 1u << 20;
+    size_t samples = 0;
+    for (size_t at = 0; at < length; at += kPieceBytes) {
+      const int piece = static_cast<int>(std::min(kPieceBytes, length - at));
+      samples += static_cast<size_t>(g726_decode(&m_g726, m_pcm.data() + samples, data + at, piece));
+    }
     data = reinterpret_cast<const uint8_t*>(m_pcm.data());
     length = samples * 2;  // host order is little-endian, as the PCM entry wants
   }
@@ -189,7 +179,7 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
   uint32_t size = 0;
   if (audio) {
     if (write_audio_bytes(head, payload, &size) != 0) m_failed = true;
-  } else if (IsAnnexBVideo(head.EncodeType)) {
+  } else if (QVIsAnnexBEncode(head.EncodeType)) {
     const int64_t written = ff_avc_parse_nal_units(payload, head.FrameSize, &m_file);
     if (written < 0) m_failed = true;
     size = static_cast<uint32_t>(std::max<int64_t>(written, 0));
@@ -216,7 +206,7 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
   if (!audio && head.FrameType == kQVFrameI) {
     sample.flags = 1;
     ++track->key_count;
-    if (track->first_key_frame.empty() && IsAnnexBVideo(head.EncodeType)) {
+    if (track->first_key_frame.empty() && QVIsAnnexBEncode(head.EncodeType)) {
       const size_t copy = std::min<size_t>(head.FrameSize, kKeyFrameCopyBytes);
       track->first_key_frame.assign(payload, payload + copy);
       track->first_key_frame_cut = copy < head.FrameSize;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sdk/base/QVFrameHead.h"
+#include "sdk/play/audio/codec/g726.h"
 #include "sdk/play/record/mp4/AtomBoxes.h"
-#include "sdk/play/record/mp4/G726Decoder.h"
 #include "sdk/play/record/mp4/Mp4File.h"
 #include "sdk/play/record/mp4/SampleClock.h"
 
@@ -65,7 +65,7 @@ class mp4_muxer {
   uint32_t m_nextTrackId = 1;
   // G.726 of encode types 4-7 (least significant bits first) is stored as PCM.
   bool m_g726ToPcm = false;
-  G726Decoder m_g726;
+  g726_state_t m_g726{};
   std::vector<int16_t> m_pcm;
   std::vector<uint8_t> m_audioBytes;
   bool m_failed = false;

@@ -1,4 +1,4 @@
-#include "sdk/play/audio/g726.h"
+#include "sdk/play/audio/codec/g726.h"
 
 #include <climits>
 #include <cstdlib>

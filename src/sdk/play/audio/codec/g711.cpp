@@ -1,4 +1,4 @@
-#include "sdk/play/audio/g711.h"
+#include "sdk/play/audio/codec/g711.h"
 
 #include <array>
 #include <cstdlib>
