@@ -38,11 +38,13 @@ function(qv_add_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
 endfunction()
 
-# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA])
+# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA] [QT])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
 # Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
 # MEDIA: the tests read the generated media fixtures (QV_FIXTURE_DIR), so CTest
 # runs the fixture generator first.
+# QT: a Qt test program: moc for its sources, and a main that runs the tests
+# inside a QCoreApplication on the offscreen platform (tests/support/qt).
 function(qv_add_gtest name)
   cmake_parse_arguments(A "MEDIA;QT" "TIMEOUT;LABELS" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT A_SOURCES)
@@ -64,9 +66,12 @@ function(qv_add_gtest name)
   endif()
   if(A_QT)
     qv_enable_qt(${name})
+    set(test_main qv_qt_test_main)
+  else()
+    set(test_main GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads qv_warnings)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock ${test_main} Threads::Threads qv_warnings)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")

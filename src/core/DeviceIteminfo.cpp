@@ -1,0 +1,3 @@
+#include "core/DeviceIteminfo.h"
+
+DeviceIteminfo::DeviceIteminfo(QObject* parent) : QObject(parent) {}
