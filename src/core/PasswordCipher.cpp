@@ -7,6 +7,7 @@
 #include "core/AES.h"
 #include "core/Base64Codec.h"
 #include "core/CoreLog.h"
+#include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 
 namespace {
@@ -32,7 +33,9 @@ QByteArray latin1UpToZero(const QString& text) {
 std::array<uint8_t, 16> passwordCipherKeyFromSettings() {
   bool ok = false;
   const std::array<uint8_t, 16> builtIn = parseKey(QString::fromLatin1(kDefaultPasswordCipherKey), &ok);
-  QVAppSettings* settings = QVAppSettings::instance();
+  // Without a settings file (tools, an early call) there is no setting.
+  const QString* ini = GlobalArg::settingConfigPath();
+  QVAppSettings* settings = ini && !ini->isEmpty() ? QVAppSettings::instance() : nullptr;
   if (!settings) return builtIn;
   const std::array<uint8_t, 16> key = parseKey(settings->passwordCipherKey.value().trimmed(), &ok);
   if (ok) return key;

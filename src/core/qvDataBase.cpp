@@ -6,6 +6,7 @@
 #include <QThreadStorage>
 
 #include "core/CoreLog.h"
+#include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 
 namespace {
@@ -23,8 +24,17 @@ const char kRollback[] = "ROLLBACK";
 const char kForeignKeys[] = "PRAGMA foreign_keys = ON";
 const char kNameById[] = "SELECT Name FROM \"%1\" WHERE ID = ?";
 
+// A text is a text even when it was never set: a null QString is stored as
+// an empty text, never as NULL (only an invalid QVariant means NULL).
+QVariant boundValue(const QVariant& value) {
+  if (value.userType() == QMetaType::QString && value.toString().isNull()) return QVariant(QStringLiteral(""));
+  return value;
+}
+
 QString databasePathForThread() {
   if (!t_databasePath.isEmpty()) return t_databasePath;
+  const QString* configured = GlobalArg::settingConfigPath();
+  if (!configured || configured->isEmpty()) return QString();
   QVAppSettings* settings = QVAppSettings::instance();
   const QString ini = settings ? settings->fileName() : QString();
   return ini.isEmpty() ? QString() : qvDataBase::databasePathFor(ini);
@@ -86,7 +96,7 @@ bool qvDataBase::execSql(const qvSqlStatement& statement) {
   try {
     ok = m_query.prepare(statement.sql);
     if (ok) {
-      for (int i = 0; i < statement.values.size(); ++i) m_query.bindValue(i, statement.values.at(i));
+      for (int i = 0; i < statement.values.size(); ++i) m_query.bindValue(i, boundValue(statement.values.at(i)));
       ok = m_query.exec();
     }
   } catch (...) {

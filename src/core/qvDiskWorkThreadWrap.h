@@ -57,7 +57,8 @@ class qvDiskWorkThreadWrap : public QObject {
   // ignored). Jobs posted before startWork run once the thread starts.
   void postWork(threadCallback job);
   // Queues the stop behind the jobs already posted: they run, then the
-  // periodic job ends and the thread ends.
+  // periodic job ends and the thread ends (joined by the wrapper's thread
+  // when it gets the worker's notice).
   void stopWork();
   bool isThreadRun() const;
 

@@ -56,10 +56,13 @@ QVAppSettings::Folders QVAppSettings::makeFolderTree() {
   const QString* program = GlobalArg::programName();
   const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' +
                        (program ? *program : QString());
-  QDir dir;
-  if (!QFileInfo::exists(home)) dir.mkpath(home);
-
   Folders f;
+  // Without a program name there is no folder of the program: nothing is
+  // made (rather than folders loose in the data home).
+  const bool make = program && !program->isEmpty();
+  QDir dir;
+  if (make && !QFileInfo::exists(home)) dir.mkpath(home);
+
   f.picture = home + QStringLiteral("/picture");
   f.video = home + QStringLiteral("/video");
   f.report = home + QStringLiteral("/report");
@@ -68,16 +71,17 @@ QVAppSettings::Folders QVAppSettings::makeFolderTree() {
   const QString config = home + QStringLiteral("/config");
   const QString alarmConfig = home + QStringLiteral("/alarmConfig");
 
-  makePictureAndVideo(f.picture, f.video);
-  for (const QString& folder : {config, f.log, alarmConfig, f.facePicCache}) {
-    if (!QFileInfo::exists(folder)) dir.mkdir(folder);
-  }
-
   const QString device = home + QStringLiteral("/device");
-  if (!QFileInfo::exists(device)) dir.mkdir(device);
   f.devicePicture = device + QStringLiteral("/picture");
   f.deviceVideo = device + QStringLiteral("/video");
-  makePictureAndVideo(f.devicePicture, f.deviceVideo);
+  if (make) {
+    makePictureAndVideo(f.picture, f.video);
+    for (const QString& folder : {config, f.log, alarmConfig, f.facePicCache}) {
+      if (!QFileInfo::exists(folder)) dir.mkdir(folder);
+    }
+    if (!QFileInfo::exists(device)) dir.mkdir(device);
+    makePictureAndVideo(f.devicePicture, f.deviceVideo);
+  }
 
   f.soundDefault = executableFolder() + QStringLiteral("Alarm.WAV");
   return f;

@@ -1,0 +1,165 @@
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "core/DataBaseWrap.h"
+#include "core/qvDataBase.h"
+#include "core/qvTreeNodes.h"
+#include "settings/GlobalArg.h"
+#include "settings/QVAppSettings.h"
+#include "support/qt/QtTestWait.h"
+#include "wrapper/qt/CustomEvents.h"
+
+namespace qvtest {
+
+namespace {
+
+struct CoreHome {
+  TempDir dir;
+  QString root;
+};
+
+CoreHome& home() {
+  static CoreHome h;
+  return h;
+}
+
+class CoreEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    CoreHome& h = home();
+    ASSERT_TRUE(h.dir.ok());
+    h.root = QString::fromStdString(h.dir.path().string());
+    qputenv("HOME", h.root.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (h.root + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (h.root + "/data").toUtf8());
+    GlobalArg::setDefaultPaths(QStringLiteral("/opt/qv/QvCoreTest"));
+    ASSERT_NE(QVAppSettings::instance(), nullptr);
+  }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
+
+}  // namespace
+
+const QString& coreTestHome() { return home().root; }
+
+TestDatabase::TestDatabase() {
+  m_path = QString::fromStdString(m_dir.file("client.db"));
+  if (!QFile::copy(QStringLiteral(QV_DEFAULT_DB), m_path)) {
+    ADD_FAILURE() << "cannot copy " << QV_DEFAULT_DB;
+  }
+  QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+  m_wrap = std::make_unique<DataBaseWrap>(m_path);
+}
+
+TestDatabase::~TestDatabase() { stop(); }
+
+void TestDatabase::stop() {
+  if (m_wrap && m_wrap->isDataThreadWork()) m_wrap->stopSqlnoWait();
+}
+
+bool drain(DataBaseWrap* db) {
+  bool ran = false;
+  db->sendSqlexec([&ran](QSqlQuery*, bool ok) { ran = ok; });
+  return ran;
+}
+
+bool DbEventRecorder::waitFor(size_t n, int deadlineMs) {
+  return waitUntil([&] { return events.size() >= n; }, deadlineMs);
+}
+
+void DbEventRecorder::customEvent(QEvent* event) {
+  auto* db = dynamic_cast<QDataBaseEvent*>(event);
+  if (!db) {
+    ++plainEvents;
+    lastPlainType = int(event->type());
+    return;
+  }
+  DbEvent e{int(event->type()), db->m_op, db->m_ok, db->m_context};
+  events.push_back(e);
+  if (onEvent) onEvent(e);
+}
+
+bool TestDeviceRowLinks::addGroup(qvDataBase& db, qvGroupData& group) {
+  if (!db.execSql(qvSqlStatement(QStringLiteral("INSERT INTO TGroup(Name,parentID) VALUES(?,?)"),
+                                 {group.itemName(), sqlId(group.m_parentID)})))
+    return false;
+  group.m_ID = db.query().lastInsertId().toULongLong();
+  return true;
+}
+
+bool TestDeviceRowLinks::addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db,
+                                     const QList<qvChannelData*>& channels) {
+  bool ok = true;
+  for (qvChannelData* channel : channels) {
+    channel->m_groupID = groupId;
+    channel->m_deviceID = deviceId;
+    if (channel->itemName() == failOnChannelName) {
+      ok = false;
+      continue;
+    }
+    const bool inserted = db.execSql(qvSqlStatement(
+        QStringLiteral("INSERT INTO TGroupChannel(Name,GroupID,DeviceID,NO,StreamType,Reserve2) VALUES(?,?,?,?,?,?)"),
+        {channel->itemName(), sqlId(groupId), sqlId(deviceId), sqlId(channel->m_no), sqlId(channel->m_streamType),
+         channel->m_reserve2}));
+    if (inserted) channel->m_ID = db.query().lastInsertId().toULongLong();
+    ok = inserted && ok;
+  }
+  return ok;
+}
+
+bool TestDeviceRowLinks::addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) {
+  bool ok = true;
+  for (qvChannelData* channel : channels) {
+    for (int alarmType : {0, 1, 2, 8, 4}) {
+      ok = db.execSql(qvSqlStatement(
+               QStringLiteral("INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture,TriggerRecord,TriggerPopup,"
+                              "TriggerSound,AlarmType,IntelligentBit) VALUES(?,0,0,0,0,?,0)"),
+               {sqlId(channel->m_ID), alarmType})) &&
+           ok;
+    }
+  }
+  return ok;
+}
+
+bool TestDeviceRowLinks::insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) {
+  QList<qint64> users;
+  {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT ID FROM TUser ORDER BY ID"))) return false;
+    while (query.next()) users << query.value(0).toLongLong();
+  }
+  bool ok = true;
+  for (qint64 user : users) {
+    for (qvChannelData* channel : channels) {
+      ok = db.execSql(qvSqlStatement(
+               QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, "
+                              "Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                              "VALUES(?, ?, 1, 1, 1, 1, 1, 1, 1, 1)"),
+               {user, sqlId(channel->m_ID)})) &&
+           ok;
+    }
+  }
+  return ok;
+}
+
+bool TestDeviceRowLinks::delGroups(qvDataBase& db, const QList<quint64>& groupIds) {
+  bool ok = true;
+  for (quint64 id : groupIds)
+    ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroup WHERE ID = ?"), {sqlId(id)})) && ok;
+  return ok;
+}
+
+bool TestDeviceRowLinks::delChannels(qvDataBase& db, const QList<quint64>& channelIds) {
+  bool ok = true;
+  for (quint64 id : channelIds)
+    ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroupChannel WHERE ID = ?"), {sqlId(id)})) && ok;
+  return ok;
+}
+
+}  // namespace qvtest

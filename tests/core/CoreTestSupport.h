@@ -1,0 +1,86 @@
+// What the core tests share: a home of their own for settings and database,
+// a database thread over a fresh copy of the shipped default.db, a recorder
+// of the database result events, and group/channel/alarm/rights tables as
+// the subsystems above the core would install them.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/QVDeviceRowLinks.h"
+#include "fixtures/TempDir.h"
+
+class DataBaseWrap;
+class QEvent;
+
+namespace qvtest {
+
+// The temporary home of this test program (settings file, XDG folders).
+const QString& coreTestHome();
+
+// A database file made from default.db in a temporary folder, with a
+// database thread over it. The thread is stopped (pending batch written)
+// when the object goes.
+class TestDatabase {
+ public:
+  TestDatabase();
+  ~TestDatabase();
+  DataBaseWrap* wrap() const { return m_wrap.get(); }
+  const QString& path() const { return m_path; }
+  // Stops the thread now, writing the pending batch.
+  void stop();
+
+ private:
+  TempDir m_dir;
+  QString m_path;
+  std::unique_ptr<DataBaseWrap> m_wrap;
+};
+
+// Waits (running the event loop) until the database thread has run
+// everything submitted before this call; returns false on a dead thread.
+bool drain(DataBaseWrap* db);
+
+struct DbEvent {
+  int type = 0;
+  int op = -1;
+  bool ok = false;
+  void* context = nullptr;
+};
+
+// Records every QDataBaseEvent it receives; onEvent runs inside customEvent,
+// at the moment the receiver would act on the result.
+class DbEventRecorder : public QObject {
+ public:
+  std::vector<DbEvent> events;
+  std::function<void(const DbEvent&)> onEvent;
+  int plainEvents = 0;  // events of other classes (1026 ...)
+  int lastPlainType = 0;
+
+  // Waits for the count of recorded events to reach n.
+  bool waitFor(size_t n, int deadlineMs = 10000);
+
+ protected:
+  void customEvent(QEvent* event) override;
+};
+
+// The rows that hang off a device: written with the statements the group,
+// channel, alarm linkage and rights tables use, on the job's connection.
+// failOnChannelName makes the channel insert of that name fail (after the
+// channels before it were written).
+class TestDeviceRowLinks : public QVDeviceRowLinks {
+ public:
+  QString failOnChannelName;
+
+  bool addGroup(qvDataBase& db, qvGroupData& group) override;
+  bool addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db, const QList<qvChannelData*>& channels) override;
+  bool addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) override;
+  bool insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) override;
+  bool delGroups(qvDataBase& db, const QList<quint64>& groupIds) override;
+  bool delChannels(qvDataBase& db, const QList<quint64>& channelIds) override;
+};
+
+}  // namespace qvtest
