@@ -67,27 +67,13 @@ DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent) : QObje
 
 DataBaseWrap::~DataBaseWrap() {
   if (m_thread->isRunning()) {
-    {
-      QMutexLocker locker(&m_stateLock);
-      if (m_accepting) {
-        m_accepting = false;
-        DataBaseWork* worker = m_worker;
-        QMetaObject::invokeMethod(
-            m_worker, [worker] {
-              worker->flushForStop();
-              QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-      }
-    }
+    endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
     m_thread->wait();
   }
   delete m_worker;
 }
 
 bool DataBaseWrap::isDataThreadWork() const { return m_thread && m_thread->isRunning(); }
-
-bool DataBaseWrap::acceptsWork() { return m_accepting; }
 
 void DataBaseWrap::refuse(const sqlCallback& callback) const {
   qCWarning(lcDatabase) << "database thread stopped: work refused";
@@ -103,7 +89,7 @@ void DataBaseWrap::sendSqlexec(const qvSqlStatement& statement, const sqlCallbac
   QSemaphore done;
   {
     QMutexLocker locker(&m_stateLock);
-    if (!acceptsWork()) {
+    if (!m_accepting) {
       locker.unlock();
       refuse(callback);
       return;
@@ -125,7 +111,7 @@ void DataBaseWrap::sendSqlexec(const sqlCallback& callback) { sendSqlexec(qvSqlS
 
 void DataBaseWrap::postSqlexec(const qvSqlStatement& statement, const sqlCallback& callback) {
   QMutexLocker locker(&m_stateLock);
-  if (!acceptsWork()) {
+  if (!m_accepting) {
     locker.unlock();
     refuse(callback);
     return;
@@ -135,7 +121,7 @@ void DataBaseWrap::postSqlexec(const qvSqlStatement& statement, const sqlCallbac
 
 void DataBaseWrap::postSqlexec(const sqlCallback& job) {
   QMutexLocker locker(&m_stateLock);
-  if (!acceptsWork()) {
+  if (!m_accepting) {
     locker.unlock();
     refuse(job);
     return;
@@ -145,7 +131,7 @@ void DataBaseWrap::postSqlexec(const sqlCallback& job) {
 
 void DataBaseWrap::postlogSqlexec(const QVector<qvSqlStatement>& statements) {
   QMutexLocker locker(&m_stateLock);
-  if (!acceptsWork()) {
+  if (!m_accepting) {
     qCWarning(lcDatabase) << "database thread stopped:" << statements.size() << "log statements dropped";
     return;
   }
@@ -160,18 +146,21 @@ void DataBaseWrap::stopWaitSql(QObject* receiver) {
   emit stopTime();
 }
 
-void DataBaseWrap::endThreadAfterQueuedWork() {
-  QMetaObject::invokeMethod(m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+void DataBaseWrap::endThreadAfterQueuedWork(const std::function<void(DataBaseWork*)>& lastWork) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting) return;  // already ending
+  m_accepting = false;
+  DataBaseWork* worker = m_worker;
+  QMetaObject::invokeMethod(
+      m_worker, [worker, lastWork] {
+        if (lastWork) lastWork(worker);
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
 }
 
 void DataBaseWrap::waitSqlStop() {
-  {
-    QMutexLocker locker(&m_stateLock);
-    if (m_accepting) {
-      m_accepting = false;
-      endThreadAfterQueuedWork();
-    }
-  }
+  endThreadAfterQueuedWork(nullptr);
   if (!m_stopReceiver) return;
   m_thread->wait();
   qvPostEvent(m_stopReceiver, new QEvent(static_cast<QEvent::Type>(EVT_DB_STOPPED)));
@@ -180,20 +169,10 @@ void DataBaseWrap::waitSqlStop() {
 
 void DataBaseWrap::stopSqlnoWait() {
   if (!m_thread->isRunning()) return;
-  {
-    QMutexLocker locker(&m_stateLock);
-    if (m_accepting) {
-      m_accepting = false;
-      DataBaseWork* worker = m_worker;
-      QMetaObject::invokeMethod(
-          m_worker, [worker] {
-            const int dropped = worker->dropBatchForStop();
-            if (dropped) qCInfo(lcDatabase) << "stop without flush:" << dropped << "log statements dropped";
-            QThread::currentThread()->quit();
-          },
-          Qt::QueuedConnection);
-    }
-  }
+  endThreadAfterQueuedWork([](DataBaseWork* worker) {
+    const int dropped = worker->dropBatchForStop();
+    if (dropped) qCInfo(lcDatabase) << "stop without flush:" << dropped << "log statements dropped";
+  });
   m_thread->wait();
 }
 

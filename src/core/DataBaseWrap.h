@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "core/SqlStatement.h"
 
@@ -72,16 +73,17 @@ class DataBaseWrap : public QObject {
   void waitSqlStop();
 
  private:
-  // Takes new work while true; cleared by the stops under m_stateLock, after
-  // which the end of the thread is queued behind everything accepted.
-  bool acceptsWork();
   void refuse(const sqlCallback& callback) const;
-  void endThreadAfterQueuedWork();
+  // Stops taking work and queues lastWork (may be empty) and the end of the
+  // thread behind everything accepted; nothing when already ending.
+  void endThreadAfterQueuedWork(const std::function<void(DataBaseWork*)>& lastWork);
 
   QThread* m_thread = nullptr;
   DataBaseWork* m_worker = nullptr;
   QObject* m_stopReceiver = nullptr;
   mutable QMutex m_stateLock;
+  // Takes new work while true; cleared by the stops under m_stateLock, after
+  // which the end of the thread is queued behind everything accepted.
   bool m_accepting = true;
   bool m_stopRequested = false;
 };

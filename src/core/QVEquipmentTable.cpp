@@ -263,8 +263,5 @@ void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver
 }
 
 QStringList QVEquipmentTable::sqlTexts() {
-  QStringList texts;
-  for (const char* text : {kInsertWithP2p, kInsert, kUpdateWithP2p, kUpdate, kDelete, kSelectAll})
-    texts << QString::fromLatin1(text);
-  return texts;
+  return sqlTextList({kInsertWithP2p, kInsert, kUpdateWithP2p, kUpdate, kDelete, kSelectAll});
 }

@@ -24,23 +24,14 @@ const char kUpdateAutoLogin[] = "UPDATE TUser SET AutoLogin = ? WHERE ID = ?";
 const char kDeleteById[] = "DELETE FROM TUser WHERE ID = ?";
 const char kDeleteByName[] = "DELETE FROM TUser WHERE Name = ?";
 // Every SELECT of accounts reads the same columns in this order (userFromRow).
-const char kSubUsers[] =
+const char kSelectUsers[] =
     "SELECT ID, Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, LocalRecScheOP, "
-    "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd "
-    "FROM TUser WHERE Type = 1 ORDER BY ID";
-const char kAllUsers[] =
-    "SELECT ID, Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, LocalRecScheOP, "
-    "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd "
-    "FROM TUser WHERE Type = 0 OR Type = 1 ORDER BY ID";
+    "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd FROM TUser";
+const QString kSubUsers = QLatin1String(kSelectUsers) + QLatin1String(" WHERE Type = 1 ORDER BY ID");
+const QString kAllUsers = QLatin1String(kSelectUsers) + QLatin1String(" WHERE Type = 0 OR Type = 1 ORDER BY ID");
+const QString kByName = QLatin1String(kSelectUsers) + QLatin1String(" WHERE Name = ? ORDER BY ID");
+const QString kSuperUser = QLatin1String(kSelectUsers) + QLatin1String(" WHERE Type = 0 ORDER BY ID");
 const char kRecentNames[] = "SELECT Name FROM TUser ORDER BY LastLoginTime DESC";
-const char kByName[] =
-    "SELECT ID, Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, LocalRecScheOP, "
-    "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd "
-    "FROM TUser WHERE Name = ? ORDER BY ID";
-const char kSuperUser[] =
-    "SELECT ID, Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, LocalRecScheOP, "
-    "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd "
-    "FROM TUser WHERE Type = 0 ORDER BY ID";
 
 QVUser* userFromRow(const QSqlQuery& q) {
   auto* user = new QVUser();
@@ -78,6 +69,17 @@ QVUserTable::QVUserTable(QObject* parent, DataBaseWrap* db)
 
 QVUserTable::~QVUserTable() = default;
 
+bool QVUserTable::readUsers(QSqlQuery* query, bool ok, QList<QVUser*>* users) {
+  users->clear();
+  if (!ok || !query) return false;
+  while (query->next()) {
+    QVUser* user = userFromRow(*query);
+    user->moveToThread(m_callerThread);  // they belong to the caller's thread
+    users->append(user);
+  }
+  return true;
+}
+
 void QVUserTable::OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation op) {
   switch (op) {
     case OpInsert:
@@ -88,25 +90,10 @@ void QVUserTable::OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation op)
       m_result = ok && query;
       break;
     case OpList:
-      m_result = ok && query;
-      m_usersRead.clear();
-      if (!m_result) break;
-      while (query->next()) {
-        QVUser* user = userFromRow(*query);
-        user->moveToThread(m_callerThread);
-        m_usersRead.append(user);
-      }
+      m_result = readUsers(query, ok, &m_usersRead);
       break;
     case OpSingle:
-      m_result = ok && query;
-      m_matches.clear();
-      if (!m_result) break;
-      while (query->next()) {
-        QVUser* user = userFromRow(*query);
-        user->moveToThread(m_callerThread);
-        m_matches.append(user);
-      }
-      m_result = !m_matches.isEmpty();
+      m_result = readUsers(query, ok, &m_matches) && !m_matches.isEmpty();
       break;
     case OpNames:
       m_result = ok && query;
@@ -181,9 +168,9 @@ QList<QVUser*> QVUserTable::list(const QString& sql) {
   return run(sql, {}, OpList) ? m_usersRead : QList<QVUser*>();
 }
 
-QList<QVUser*> QVUserTable::getSubUsers() { return list(QString::fromLatin1(kSubUsers)); }
+QList<QVUser*> QVUserTable::getSubUsers() { return list(kSubUsers); }
 
-QList<QVUser*> QVUserTable::getAllUsers() { return list(QString::fromLatin1(kAllUsers)); }
+QList<QVUser*> QVUserTable::getAllUsers() { return list(kAllUsers); }
 
 QStringList QVUserTable::getRecentUserNames() {
   m_namesRead.clear();
@@ -203,7 +190,7 @@ QVUser* QVUserTable::single(const QString& sql, const QVariantList& values) {
 
 QVUser* QVUserTable::getUser(const QString& name, const QString& password) {
   m_userRead = nullptr;
-  if (!run(QString::fromLatin1(kByName), {name}, OpSingle)) {
+  if (!run(kByName, {name}, OpSingle)) {
     qvPasswordHash::burnVerificationTime();
     return nullptr;
   }
@@ -220,9 +207,9 @@ QVUser* QVUserTable::getUser(const QString& name, const QString& password) {
   return m_userRead;
 }
 
-QVUser* QVUserTable::getUser(const QString& name) { return single(QString::fromLatin1(kByName), {name}); }
+QVUser* QVUserTable::getUser(const QString& name) { return single(kByName, {name}); }
 
-QVUser* QVUserTable::getSuperUser() { return single(QString::fromLatin1(kSuperUser), {}); }
+QVUser* QVUserTable::getSuperUser() { return single(kSuperUser, {}); }
 
 QVUser* QVUserTable::getUser(qint64) { return m_userRead; }
 
@@ -231,9 +218,6 @@ bool QVUserTable::checkPwd(const QVUser* user) {
 }
 
 QStringList QVUserTable::sqlTexts() {
-  QStringList texts;
-  for (const char* text : {kInsert, kUpdate, kUpdateAutoLogin, kDeleteById, kDeleteByName, kSubUsers, kAllUsers,
-                           kRecentNames, kByName, kSuperUser})
-    texts << QString::fromLatin1(text);
-  return texts;
+  return sqlTextList({kInsert, kUpdate, kUpdateAutoLogin, kDeleteById, kDeleteByName, kRecentNames}) +
+         QStringList{kSubUsers, kAllUsers, kByName, kSuperUser};
 }

@@ -59,6 +59,8 @@ class QVUserTable : public QObject {
 
  private:
   void OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation op);
+  // Rows into new records of the caller's thread; false when the statement failed.
+  bool readUsers(QSqlQuery* query, bool ok, QList<QVUser*>* users);
   bool run(const QString& sql, const QVariantList& values, DBOperation op);
   QVUser* single(const QString& sql, const QVariantList& values);
   QList<QVUser*> list(const QString& sql);

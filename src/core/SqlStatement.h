@@ -7,10 +7,12 @@
 #include <QMetaType>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 
 struct qvSqlStatement {
   QString sql;
@@ -28,6 +30,13 @@ using sqlCallback = std::function<void(QSqlQuery*, bool)>;
 // Row ids are unsigned in memory and signed 64-bit integers in the file.
 inline QVariant sqlId(quint64 id) { return QVariant(static_cast<qlonglong>(id)); }
 inline QVariant sqlFlag(bool on) { return QVariant(on ? 1 : 0); }
+
+// The statement texts of a class, for the catalogue that tests prepare.
+inline QStringList sqlTextList(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* text : texts) list << QString::fromLatin1(text);
+  return list;
+}
 
 Q_DECLARE_METATYPE(qvSqlStatement)
 Q_DECLARE_METATYPE(sqlCallback)

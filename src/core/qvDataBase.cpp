@@ -134,28 +134,17 @@ QString qvDataBase::getNameByID(const QString& table, qint64 id) {
   return query.next() ? query.value(0).toString() : QString();
 }
 
-bool qvDataBase::beginTransaction() {
+bool qvDataBase::execControl(const char* sql) {
   if (!isOpen()) return false;
-  const bool ok = m_query.exec(QString::fromLatin1(kBegin));
+  const bool ok = m_query.exec(QString::fromLatin1(sql));
   if (!ok) qCDebug(lcDatabase) << m_query.lastError().text();
   return ok;
 }
 
-bool qvDataBase::endTransaction() {
-  if (!isOpen()) return false;
-  const bool ok = m_query.exec(QString::fromLatin1(kEnd));
-  if (!ok) qCDebug(lcDatabase) << m_query.lastError().text();
-  return ok;
-}
+bool qvDataBase::beginTransaction() { return execControl(kBegin); }
 
-bool qvDataBase::rollbackTransaction() {
-  if (!isOpen()) return false;
-  const bool ok = m_query.exec(QString::fromLatin1(kRollback));
-  if (!ok) qCDebug(lcDatabase) << m_query.lastError().text();
-  return ok;
-}
+bool qvDataBase::endTransaction() { return execControl(kEnd); }
 
-QStringList qvDataBase::sqlTexts() {
-  return {QString::fromLatin1(kBegin), QString::fromLatin1(kEnd), QString::fromLatin1(kRollback),
-          QString::fromLatin1(kForeignKeys), QString::fromLatin1(kNameById)};
-}
+bool qvDataBase::rollbackTransaction() { return execControl(kRollback); }
+
+QStringList qvDataBase::sqlTexts() { return sqlTextList({kBegin, kEnd, kRollback, kForeignKeys, kNameById}); }

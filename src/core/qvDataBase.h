@@ -61,6 +61,8 @@ class qvDataBase : public QSqlDatabase {
   struct OpenTag {};
   explicit qvDataBase(OpenTag);
   static qvDataBase* openRegistered();
+  // A statement without values (transaction control); failures at debug level.
+  bool execControl(const char* sql);
 
   QSqlQuery m_query;
   QVector<qvSqlStatement> m_batch;

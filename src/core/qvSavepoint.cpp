@@ -23,6 +23,4 @@ bool qvSavepoint::commit() {
   return true;
 }
 
-QStringList qvSavepoint::sqlTexts() {
-  return {QString::fromLatin1(kSavepoint), QString::fromLatin1(kRelease), QString::fromLatin1(kRollbackTo)};
-}
+QStringList qvSavepoint::sqlTexts() { return sqlTextList({kSavepoint, kRelease, kRollbackTo}); }

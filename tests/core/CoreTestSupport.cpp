@@ -12,31 +12,22 @@
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/TemporaryHome.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace qvtest {
 
 namespace {
 
-struct CoreHome {
-  TempDir dir;
-  QString root;
-};
-
-CoreHome& home() {
-  static CoreHome h;
+TemporaryHome& home() {
+  static TemporaryHome h;
   return h;
 }
 
 class CoreEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    CoreHome& h = home();
-    ASSERT_TRUE(h.dir.ok());
-    h.root = QString::fromStdString(h.dir.path().string());
-    qputenv("HOME", h.root.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (h.root + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (h.root + "/data").toUtf8());
+    ASSERT_TRUE(home().dir.ok());
     GlobalArg::setDefaultPaths(QStringLiteral("/opt/qv/QvCoreTest"));
     ASSERT_NE(QVAppSettings::instance(), nullptr);
   }
@@ -45,8 +36,6 @@ class CoreEnvironment : public ::testing::Environment {
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
 
 }  // namespace
-
-const QString& coreTestHome() { return home().root; }
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));

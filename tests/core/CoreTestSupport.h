@@ -1,5 +1,5 @@
-// What the core tests share: a home of their own for settings and database,
-// a database thread over a fresh copy of the shipped default.db, a recorder
+// What the core tests share (besides a temporary home for settings and
+// database, made for the whole program): a database thread over a fresh copy of the shipped default.db, a recorder
 // of the database result events, and group/channel/alarm/rights tables as
 // the subsystems above the core would install them.
 #pragma once
@@ -18,9 +18,6 @@ class DataBaseWrap;
 class QEvent;
 
 namespace qvtest {
-
-// The temporary home of this test program (settings file, XDG folders).
-const QString& coreTestHome();
 
 // A database file made from default.db in a temporary folder, with a
 // database thread over it. The thread is stopped (pending batch written)

@@ -12,24 +12,21 @@
 #include <functional>
 #include <vector>
 
-#include "fixtures/TempDir.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVCustomizeKeys.h"
+#include "support/qt/TemporaryHome.h"
 
 namespace qvtest {
 namespace {
 
-// The settings of this program live in a temporary home: HOME and the XDG
-// folders point into it before the first settings access, and the program's
-// names and paths are those of an executable "/opt/qv/QvTestProg".
+// The settings of this program live in a temporary home, and its names and
+// paths are those of an executable "/opt/qv/QvTestProg".
 struct SettingsTestHome {
-  TempDir dir;
-  QString root;
-  QString configHome;  // XDG_CONFIG_HOME
-  QString dataHome;    // XDG_DATA_HOME
-  QString homeBase;    // dataHome + "/QvTestProg"
-  QString iniPath;     // configHome + "/QvTestProg/qvtestprog.ini"
+  TemporaryHome home;
+  QString root = home.root;
+  QString homeBase = home.dataHome + "/QvTestProg";
+  QString iniPath = home.configHome + "/QvTestProg/qvtestprog.ini";
 };
 
 SettingsTestHome& settingsTestHome() {
@@ -47,16 +44,8 @@ void writeFile(const QString& path, const QByteArray& text) {
 class SettingsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    SettingsTestHome& h = settingsTestHome();
-    ASSERT_TRUE(h.dir.ok());
-    h.root = QString::fromStdString(h.dir.path().string());
-    h.configHome = h.root + "/config";
-    h.dataHome = h.root + "/data";
-    qputenv("HOME", h.root.toUtf8());
-    qputenv("XDG_CONFIG_HOME", h.configHome.toUtf8());
-    qputenv("XDG_DATA_HOME", h.dataHome.toUtf8());
-    h.homeBase = h.dataHome + "/QvTestProg";
-    h.iniPath = h.configHome + "/QvTestProg/qvtestprog.ini";
+    const SettingsTestHome& h = settingsTestHome();
+    ASSERT_TRUE(h.home.dir.ok());
 
     // An earlier run left "picture" without its "Alarm Capture" folder.
     QDir().mkpath(h.homeBase + "/picture/Manual Capture");
@@ -79,7 +68,7 @@ TEST(GlobalArgTest, PathsFollowTheProgramNameInsideTheXdgFolders) {
   const SettingsTestHome& h = settingsTestHome();
   EXPECT_EQ(*GlobalArg::programName(), QStringLiteral("QvTestProg"));
   EXPECT_EQ(*GlobalArg::settingConfigPath(), h.iniPath);
-  EXPECT_EQ(*GlobalArg::statusConfigPath(), h.configHome + "/QvTestProg/statusConfig.ini");
+  EXPECT_EQ(*GlobalArg::statusConfigPath(), h.home.configHome + "/QvTestProg/statusConfig.ini");
   EXPECT_EQ(*GlobalArg::windowIconPath(), QStringLiteral("/opt/qv/window.png"));
   EXPECT_EQ(*GlobalArg::supportPlayBackWnd(), 16);
   EXPECT_EQ(QVAppSettings::instance()->fileName(), h.iniPath);
