@@ -229,6 +229,34 @@ TEST(DataBaseThread, NameLookupTakesOnlyTableNames) {
   EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// Everything the database layer logs, while a test runs.
+QStringList g_logLines;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text) { g_logLines << text; }
+
+TEST(DataBaseThread, FailureLinesNeverCarryTheValues) {
+  TestDatabase db;
+  g_logLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+  const QString secret = QStringLiteral("Secret-Pw-4711");
+  bool ok = true;
+  db.wrap()->sendSqlexec(
+      qvSqlStatement(QStringLiteral("INSERT INTO TDevice(Name, Password, NoSuchColumn) VALUES(?, ?, ?)"),
+                     {QStringLiteral("cam"), secret, 1}),
+      [&](QSqlQuery*, bool success) { ok = success; });
+  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
+                         sqlCallback());
+  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
+                         [&](QSqlQuery*, bool success) { ok = ok || success; });  // a duplicate key
+  qInstallMessageHandler(previous);
+  EXPECT_FALSE(ok);
+  ASSERT_GE(g_logLines.size(), 2);
+  for (const QString& line : g_logLines) {
+    SCOPED_TRACE(line.toStdString());
+    EXPECT_FALSE(line.contains(secret));
+  }
+  EXPECT_TRUE(g_logLines.filter(QStringLiteral("sql errno:")).size() >= 2);
+}
+
 // The process-wide instance opens the file beside the settings file.
 TEST(DataBaseThread, ProcessWideInstanceUsesTheSettingsFile) {
   const QString dbPath = qvDataBase::databasePathFor(QVAppSettings::instance()->fileName());
