@@ -140,7 +140,12 @@ void DataBaseWrap::postlogSqlexec(const QVector<qvSqlStatement>& statements) {
 
 void DataBaseWrap::stopWaitSql(QObject* receiver) {
   QMutexLocker locker(&m_stateLock);
-  if (!m_accepting || m_stopRequested) return;
+  if (!m_accepting || m_stopRequested) {
+    // Already stopped: the receiver still hears of it.
+    if (!m_thread->isRunning())
+      qvPostEvent(receiver, new QEvent(static_cast<QEvent::Type>(EVT_DB_STOPPED)));
+    return;
+  }
   m_stopRequested = true;
   m_stopReceiver = receiver;
   emit stopTime();

@@ -17,6 +17,15 @@ QThreadStorage<qvDataBase*>& registry() {
 }
 
 thread_local QString t_databasePath;
+// The last opening failure reported on this thread: a thread that retries
+// (every statement, every tick) says it once.
+thread_local QString t_reportedFailure;
+
+void reportOpenFailure(const QString& what) {
+  if (what == t_reportedFailure) return;
+  t_reportedFailure = what;
+  qCWarning(lcDatabase).noquote() << what;
+}
 
 const char kBegin[] = "BEGIN IMMEDIATE";
 const char kEnd[] = "END";
@@ -60,14 +69,15 @@ qvDataBase::qvDataBase(OpenTag) : QSqlDatabase(QStringLiteral("QSQLITE")) {
   // The database file is put in place at start-up (the shipped default.db
   // or a backup); a missing file is not silently replaced by an empty one.
   if (!QFileInfo::exists(path)) {
-    qCWarning(lcDatabase) << "database file missing:" << path;
+    reportOpenFailure(QStringLiteral("database file missing: ") + path);
     return;
   }
   setDatabaseName(path);
   if (!open()) {
-    qCWarning(lcDatabase) << "database open failed:" << path << lastError().text();
+    reportOpenFailure(QStringLiteral("database open failed: ") + path + QStringLiteral(": ") + lastError().text());
     return;
   }
+  t_reportedFailure.clear();
   qCDebug(lcDatabase) << "qvDataBase" << 28 << "open data suc:" << path;
   m_query = QSqlQuery(*this);
   m_query.exec(QString::fromLatin1(kForeignKeys));

@@ -1,5 +1,6 @@
 #include "settings/QVSettingsStore.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMutexLocker>
 
@@ -11,7 +12,11 @@ bool QVSettingsStore::LockedSettings::event(QEvent* e) {
   return QSettings::event(e);
 }
 
-QVSettingsStore::QVSettingsStore(const QString& iniPath) : m_settings(iniPath, &m_lock) {}
+QVSettingsStore::QVSettingsStore(const QString& iniPath) : m_settings(iniPath, &m_lock) {
+  // Its writes to the file run from events: they belong to the main thread's
+  // event loop even when a worker made the store.
+  if (QCoreApplication* app = QCoreApplication::instance()) m_settings.moveToThread(app->thread());
+}
 
 QVSettingsStore::~QVSettingsStore() {
   QMutexLocker locker(&m_lock);

@@ -117,6 +117,11 @@ TEST(DataBaseThread, StopWithFlushWritesEverythingThenPostsOneEvent) {
   QCoreApplication::processEvents();
   EXPECT_EQ(receiver.plainEvents, 1);
 
+  // Asking again still gets its answer.
+  DbEventRecorder late;
+  db.wrap()->stopWaitSql(&late);
+  ASSERT_TRUE(waitUntil([&] { return late.plainEvents == 1; }));
+
   // Afterwards nothing waits forever: work is answered with failure at once.
   bool called = false, okFlag = true;
   db.wrap()->sendSqlexec(logRow(1, QStringLiteral("late")), [&](QSqlQuery* q, bool ok) {
