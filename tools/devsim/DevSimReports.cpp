@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "devsim/DevSimPatch.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -35,11 +36,17 @@ ChannelMask AllChannels(const DevSimConfig& cfg) {
 }
 
 ChannelMask Offline(const DevSimConfig& cfg, const DeviceState& s) {
-  ChannelMask m = s.videoLoss;
+  ChannelMask m;
   for (size_t c = 0; c < cfg.channels.size(); ++c)
-    if (!cfg.channels[c].online) m.set(c);
+    if (!ChannelOnline(cfg, s, static_cast<uint32_t>(c))) m.set(c);
   return m;
 }
+
+// What an IP channel's status record says about its camera.
+constexpr uint32_t kIpcDevTypeLow = 0x00000401;   // an IP camera (type 4) of the maker
+constexpr uint32_t kIpcDevTypeHigh = 0x51560400;
+constexpr uint32_t kIpcProtocolPrivate = 1;
+constexpr uint8_t kChnModeIp = 1;
 
 void PutText(uint8_t* p, size_t field, const std::string& text) {
   std::memcpy(p, text.data(), text.size() < field ? text.size() : field - 1);
@@ -56,6 +63,10 @@ const ChannelMask* KindMask(const DeviceState& s, uint16_t subType) {
 }
 
 }  // namespace
+
+bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& s, uint32_t c) {
+  return c < cfg.channels.size() && cfg.channels[c].online && !s.offline.test(c) && !s.videoLoss.test(c);
+}
 
 std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& s) {
   std::vector<uint8_t> b(kAllStatusBytes, 0);
@@ -75,21 +86,37 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   }
   PutLeU32(&b[1408], Word(all, 0));       // PIR enabled
   PutLeU32(&b[1412], Word(s.pir, 0));
+  for (size_t c = 0; c < cfg.channels.size() && c < kMaskChannels; ++c)
+    b[c < 32 ? 300 + c : 448 + (c - 32)] = cfg.channels[c].recordState;
+  ApplyRecordPatches(b, cfg.allStatusPatches);
+  ApplyRecordPatches(b, s.allStatus);
   return b;
 }
 
 std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceState& s) {
-  std::vector<uint8_t> b(kChannelStatusBytes * cfg.channels.size(), 0);
-  const ChannelMask offline = Offline(cfg, s);
+  const size_t stride = cfg.channelRecordBytes;
+  std::vector<uint8_t> b(stride * cfg.channels.size(), 0);
   for (size_t c = 0; c < cfg.channels.size(); ++c) {
-    uint8_t* r = &b[c * kChannelStatusBytes];
-    PutLeU32(r, kChannelStatusBytes);
-    PutText(r + 16, 20, cfg.channels[c].name);
-    r[36] = offline.test(c) ? 0 : 2;      // 2: online
+    const ChannelConfig& ch = cfg.channels[c];
+    uint8_t r[kChannelStatusBytes] = {};
+    PutLeU32(r, static_cast<uint32_t>(stride));
+    if (ch.ip) {
+      PutLeU32(r + 8, kIpcDevTypeLow);
+      PutLeU32(r + 12, kIpcDevTypeHigh);
+      r[46] = 1;                           // IPC device type flag
+      PutLeU32(r + 48, kIpcProtocolPrivate);
+      r[184] = kChnModeIp;
+    }
+    PutText(r + 16, 20, ch.name);
+    r[36] = ChannelOnline(cfg, s, static_cast<uint32_t>(c)) ? 2 : 0;  // 2: online
+    r[37] = ch.recordState != 0 ? 1 : 0;   // recording
+    r[39] = s.motion.test(c) ? 1 : 0;
+    r[40] = s.io.test(c) ? 1 : 0;
     r[41] = s.videoLoss.test(c) ? 1 : 0;
     r[45] = static_cast<uint8_t>(c);
     PutLeU32(r + 52, 3);                   // main and sub stream
-    PutText(r + 56, 128, cfg.channels[c].name);
+    PutText(r + 56, 128, ch.name);
+    std::memcpy(&b[c * stride], r, stride < sizeof r ? stride : sizeof r);
   }
   return b;
 }
