@@ -8,6 +8,8 @@
 
 #include "wrapper/WireRecord.h"
 
+namespace qvwrapper {
+
 constexpr size_t kAlarmLongBytes = 616;
 constexpr size_t kAlarmShortBytes = 36;
 // Channels the long form's masks cover: 32 in the first word, 256 in eight more.
@@ -29,3 +31,5 @@ inline bool AlarmMaskBit(const WireView& longRecord, uint32_t channel) {
 inline bool AlarmStateBit(const WireView& longRecord, uint32_t channel) {
   return LongFormChannelBit(longRecord, 4, 60, channel);
 }
+
+}  // namespace qvwrapper

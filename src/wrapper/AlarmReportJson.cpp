@@ -2,6 +2,8 @@
 
 #include "wrapper/AlarmRecord.h"
 
+namespace qvwrapper {
+
 namespace {
 
 Json::Value Uint(uint32_t v) { return Json::Value(static_cast<Json::UInt>(v)); }
@@ -72,3 +74,5 @@ Json::Value VideoLossJson(const WireView& r, uint32_t channelCount) {
   }
   return list.empty() ? Json::Value() : list;
 }
+
+}  // namespace qvwrapper

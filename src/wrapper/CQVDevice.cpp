@@ -8,6 +8,8 @@
 #include "wrapper/WrapperLog.h"
 #include "wrapper/base_instance.h"
 
+using namespace qvwrapper;
+
 CQVDevice::~CQVDevice() { logout(); }
 
 int CQVDevice::login(const device_login_param* param) {

@@ -68,6 +68,6 @@ class CQVDevice {
 
   std::mutex call_mutex_;  // one login or logout at a time
   connection connection_;
-  DeviceSessions sessions_;
-  WebMessageReceivers web_receivers_;
+  qvwrapper::DeviceSessions sessions_;
+  qvwrapper::WebMessageReceivers web_receivers_;
 };

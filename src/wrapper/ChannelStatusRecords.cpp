@@ -5,6 +5,8 @@
 
 #include "wrapper/WireRecord.h"
 
+namespace qvwrapper {
+
 bool ParseChannelStatusReport(const void* payload, uint32_t length, uint32_t channelCount,
                               std::vector<ChannelStatusRecord>& out) {
   const auto* p = static_cast<const uint8_t*>(payload);
@@ -22,3 +24,5 @@ bool ParseChannelStatusReport(const void* payload, uint32_t length, uint32_t cha
   out.swap(records);
   return true;
 }
+
+}  // namespace qvwrapper

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qvwrapper {
+
 constexpr size_t kChannelStatusBytes = 312;
 using ChannelStatusRecord = std::array<uint8_t, kChannelStatusBytes>;
 
@@ -16,3 +18,5 @@ using ChannelStatusRecord = std::array<uint8_t, kChannelStatusBytes>;
 // report is refused rather than read past its end.
 bool ParseChannelStatusReport(const void* payload, uint32_t length, uint32_t channelCount,
                               std::vector<ChannelStatusRecord>& out);
+
+}  // namespace qvwrapper

@@ -6,6 +6,8 @@
 #include "wrapper/DevInfo.h"
 #include "wrapper/ReportJson.h"
 
+namespace qvwrapper {
+
 namespace {
 
 // What a record state code of the all-status report marks as recording.
@@ -236,3 +238,5 @@ bool ChannelSummaries::ApplyAlarm(uint16_t subtype, const WireView& r, const Wir
       return false;
   }
 }
+
+}  // namespace qvwrapper

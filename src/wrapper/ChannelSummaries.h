@@ -12,6 +12,8 @@
 #include "wrapper/ChannelStatusRecords.h"
 #include "wrapper/WireRecord.h"
 
+namespace qvwrapper {
+
 // Positions of an alarm state entry (each 0, 1 active, or 2 recording for it).
 enum AlarmCause : uint8_t {
   kCauseHdd,
@@ -79,3 +81,5 @@ class ChannelSummaries {
   uint8_t m_ioLatch = 0;
   uint8_t m_pirLatch = 0;
 };
+
+}  // namespace qvwrapper

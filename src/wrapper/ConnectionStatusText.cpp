@@ -1,5 +1,7 @@
 #include "wrapper/ConnectionStatusText.h"
 
+namespace qvwrapper {
+
 const char* ConnectionStatusText(uintptr_t code) {
   switch (code) {
     case 0: return "connecting";
@@ -22,3 +24,5 @@ const char* ConnectionStatusText(uintptr_t code) {
     default: return nullptr;
   }
 }
+
+}  // namespace qvwrapper

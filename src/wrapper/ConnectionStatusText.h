@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace qvwrapper {
+
 // The text of a connection status code, or null when the code is not passed on.
 const char* ConnectionStatusText(uintptr_t code);
 
 constexpr uintptr_t kConnStatusLoginSuccess = 101;
+
+}  // namespace qvwrapper

@@ -8,6 +8,8 @@
 
 #include "wrapper/WireRecord.h"
 
+namespace qvwrapper {
+
 constexpr size_t kDevInfoBytes = 1232;
 using DevInfoBlock = std::array<uint8_t, kDevInfoBytes>;
 
@@ -36,3 +38,5 @@ class DevInfoView {
  private:
   WireView m_view;
 };
+
+}  // namespace qvwrapper

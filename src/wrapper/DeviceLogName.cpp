@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+namespace qvwrapper {
+
 namespace {
 
 constexpr size_t kLogNameChars = 16;
@@ -20,3 +22,5 @@ std::string MakeDeviceLogName(const std::string& address) {
   }
   return name;
 }
+
+}  // namespace qvwrapper

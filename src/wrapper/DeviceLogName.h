@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace qvwrapper {
+
 std::string MakeDeviceLogName(const std::string& address);
+
+}  // namespace qvwrapper

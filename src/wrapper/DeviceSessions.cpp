@@ -2,6 +2,8 @@
 
 #include "wrapper/base_instance.h"
 
+namespace qvwrapper {
+
 DeviceSessions::~DeviceSessions() {
   for (auto& entry : sessions_) delete entry.second;
 }
@@ -49,3 +51,5 @@ bool DeviceSessions::contains(base_instance* session) const {
   std::lock_guard<std::mutex> lock(session_mutex_);
   return sessions_.count(session) != 0;
 }
+
+}  // namespace qvwrapper

@@ -10,6 +10,8 @@
 
 class base_instance;
 
+namespace qvwrapper {
+
 class DeviceSessions {
  public:
   DeviceSessions() = default;
@@ -37,3 +39,5 @@ class DeviceSessions {
   mutable std::mutex session_mutex_;
   std::map<base_instance*, base_instance*> sessions_;
 };
+
+}  // namespace qvwrapper

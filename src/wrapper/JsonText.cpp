@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+namespace qvwrapper {
+
 bool ParseJsonText(const char* text, Json::Value& out) {
   if (text == nullptr) return false;
   static const Json::CharReaderBuilder kBuilder;
@@ -55,3 +57,5 @@ bool JsonMemberBool(const Json::Value& object, const char* key) {
   if (v == nullptr || !v->isConvertibleTo(Json::booleanValue)) return false;
   return v->asBool();
 }
+
+}  // namespace qvwrapper

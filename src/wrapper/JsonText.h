@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qvwrapper {
+
 // False when the text is null or does not parse.
 bool ParseJsonText(const char* text, Json::Value& out);
 // The same, and the root must be an object.
@@ -26,3 +28,5 @@ bool JsonMemberBool(const Json::Value& object, const char* key);
 // answer is empty or its length is not smaller than `size`.
 int CopyAnswerToBuffer(const std::string& answer, char* buffer, size_t size);
 constexpr int kQvAnswerDoesNotFit = -6;
+
+}  // namespace qvwrapper

@@ -1,5 +1,7 @@
 #include "wrapper/LoginKinds.h"
 
+namespace qvwrapper {
+
 // The customer editions' texts are ours to choose; they name the edition by
 // the code it maps to, so the application and the wrapper agree on them.
 const LoginKindText kLoginAddressKinds[] = {
@@ -32,3 +34,5 @@ uint32_t LoginAddressKindCode(const std::string& text) {
 uint8_t LoginCustomerCode(const std::string& text) {
   return static_cast<uint8_t>(Lookup(kLoginCustomerCodes, kLoginCustomerCodeCount, text));
 }
+
+}  // namespace qvwrapper

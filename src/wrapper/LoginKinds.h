@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qvwrapper {
+
 struct LoginKindText {
   const char* text;
   uint32_t code;
@@ -22,3 +24,5 @@ extern const size_t kLoginCustomerCodeCount;
 
 uint32_t LoginAddressKindCode(const std::string& text);
 uint8_t LoginCustomerCode(const std::string& text);
+
+}  // namespace qvwrapper

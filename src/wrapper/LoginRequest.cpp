@@ -5,6 +5,8 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/LoginKinds.h"
 
+namespace qvwrapper {
+
 LoginRequest::~LoginRequest() {
   if (!password.empty()) OPENSSL_cleanse(&password[0], password.size());
 }
@@ -42,3 +44,5 @@ QVNetConnectionParam MakeConnectionParam(const LoginRequest& request, void* user
   p.oemType = request.customerCode;
   return p;
 }
+
+}  // namespace qvwrapper

@@ -6,6 +6,8 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvwrapper {
+
 struct LoginRequest {
   std::string address;         // "ip or id"
   uint32_t port = 0;           // "media port"; out of range values stay out of range
@@ -30,3 +32,5 @@ bool ParseLoginRequest(const char* json, LoginRequest& out);
 // outlive the start call.
 QVNetConnectionParam MakeConnectionParam(const LoginRequest& request, void* user, QVNetAlarmCallback reportCallback,
                                          QVNetStatusCallback statusCallback);
+
+}  // namespace qvwrapper

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace qvwrapper {
+
 namespace {
 
 enum class Field : uint8_t { U8, U16, U32, Text };
@@ -218,3 +220,5 @@ Json::Value LoginResponseJson(const DevInfoBlock& block) {
   rsp["p2pId"] = P2pId(w);
   return rsp;
 }
+
+}  // namespace qvwrapper

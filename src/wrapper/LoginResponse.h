@@ -6,4 +6,8 @@
 
 #include "wrapper/DevInfo.h"
 
+namespace qvwrapper {
+
 Json::Value LoginResponseJson(const DevInfoBlock& block);
+
+}  // namespace qvwrapper

@@ -15,6 +15,8 @@ typedef void (*qv_json_callback)(const char* json, void* user);
 typedef void (*qv_alarm_json_callback)(const char* name, const char* json, void* user);
 /* Raw reports of a device: (message subtype, payload, length, user). */
 typedef void (*qv_alarm_data_callback)(unsigned short kind, const void* data, unsigned int length, void* user);
+/* Remote-test results and message 35 of the parameter pages: (message id, JSON text or null, user). */
+typedef void (*qv_web_message_callback)(unsigned int messageId, const char* json, void* user);
 /* Wrapper log lines: (line, 0). */
 typedef void (*qv_log_callback)(const char* line, int reserved);
 

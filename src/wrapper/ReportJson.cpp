@@ -4,6 +4,8 @@
 #include "wrapper/AlarmReportJson.h"
 #include "wrapper/DevInfo.h"
 
+namespace qvwrapper {
+
 namespace {
 
 constexpr size_t kAllStatusBytes = 2220;
@@ -152,3 +154,5 @@ NamedReport BuildNamedReport(uint16_t subtype, const WireView& r, const ReportCo
       return Notice(subtype, r);
   }
 }
+
+}  // namespace qvwrapper

@@ -11,6 +11,8 @@
 
 #include "wrapper/WireRecord.h"
 
+namespace qvwrapper {
+
 // Report subtypes.
 enum ReportSubtype : uint16_t {
   kRptLoginForbidIp = 113,
@@ -63,3 +65,5 @@ NamedReport BuildNamedReport(uint16_t subtype, const WireView& record, const Rep
 Json::Value AllStatusJson(const WireView& record, uint32_t deviceType);
 // One object of the channel status array (a 312-byte record).
 Json::Value ChannelStatusJson(const WireView& record);
+
+}  // namespace qvwrapper

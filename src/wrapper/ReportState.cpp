@@ -5,6 +5,8 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/ReportJson.h"
 
+namespace qvwrapper {
+
 namespace {
 
 constexpr uint16_t kRptIntelligentA = 612;
@@ -126,3 +128,5 @@ ChannelStatusRecord ReportState::ChannelStatus(uint32_t channel) const {
   if (m_haveChannelStatus && channel < count && channel < m_channelStatus.size()) r = m_channelStatus[channel];
   return r;
 }
+
+}  // namespace qvwrapper

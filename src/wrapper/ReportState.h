@@ -14,6 +14,8 @@
 #include "wrapper/ChannelSummaries.h"
 #include "wrapper/DevInfo.h"
 
+namespace qvwrapper {
+
 struct WrapperMessage {
   std::string name;
   std::string json;
@@ -70,3 +72,5 @@ class ReportState {
   std::array<uint8_t, kCustomReportBytes> m_customReport{};
   ChannelSummaries m_summaries;
 };
+
+}  // namespace qvwrapper

@@ -2,6 +2,8 @@
 #include "wrapper/DevInfo.h"
 #include "wrapper/ReportJson.h"
 
+namespace qvwrapper {
+
 namespace {
 
 Json::Value Uint(uint32_t v) { return Json::Value(static_cast<Json::UInt>(v)); }
@@ -87,3 +89,5 @@ Json::Value ChannelStatusJson(const WireView& r) {
   j["AbilitiesEx"] = Uint(r.U32(192));
   return j;
 }
+
+}  // namespace qvwrapper

@@ -2,6 +2,8 @@
 
 #include "wrapper/JsonText.h"
 
+namespace qvwrapper {
+
 void WebMessageReceivers::set_remote_test(qv_web_message_callback callback, void* user) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_remoteTest = Receiver{callback, user};
@@ -37,3 +39,5 @@ void WebMessageReceivers::send(unsigned messageId, int kind) const {
   const Receiver r = remote_test();
   if (r.callback != nullptr) r.callback(messageId, nullptr, r.user);
 }
+
+}  // namespace qvwrapper

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <mutex>
 
-// (message id, JSON text or null, user).
-typedef void (*qv_web_message_callback)(unsigned int messageId, const char* json, void* user);
+#include "wrapper/QVWrapperTypes.h"
+
+namespace qvwrapper {
 
 class WebMessageReceivers {
  public:
@@ -39,3 +40,5 @@ class WebMessageReceivers {
   Receiver m_remoteTest;
   Receiver m_cms;
 };
+
+}  // namespace qvwrapper

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace qvwrapper {
+
 std::string WireView::Text(size_t offset, size_t fieldBytes) const {
   if (offset >= m_size) return {};
   fieldBytes = std::min(fieldBytes, m_size - offset);
@@ -34,3 +36,5 @@ WireRecord::WireRecord(const void* payload, size_t length, size_t recordBytes)
     : WireRecord(std::vector<uint8_t>(recordBytes)) {
   CopyPayloadInto(payload, length, m_bytes.data(), recordBytes);
 }
+
+}  // namespace qvwrapper

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace qvwrapper {
+
 class WireView {
  public:
   WireView() = default;
@@ -53,3 +55,5 @@ class WireRecord : public WireView {
 // Copies what fits of a payload into `record` (size fixed by the caller) and
 // zeroes the rest.
 void CopyPayloadInto(const void* payload, size_t length, uint8_t* record, size_t recordBytes);
+
+}  // namespace qvwrapper

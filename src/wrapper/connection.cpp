@@ -5,6 +5,8 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperLog.h"
 
+using namespace qvwrapper;
+
 namespace {
 
 constexpr uint32_t kMsgTypeStatusRequest = 890;
@@ -26,7 +28,7 @@ int connection::start(const LoginRequest& request, const device_login_param& rec
   }
   const QVNetConnectionParam param =
       MakeConnectionParam(request, this, &connection::QVNetAlarmRptCallbackFun, &connection::QVNetConnectionCallbackFun);
-  QVNetConnHandle handle = QVNetConnectionStartEx(&param);
+  QVNetConnHandle handle = m_calls.start(&param);
   std::string name;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -49,7 +51,7 @@ void connection::logout() {
     handle = handle_;
   }
   // Outside the lock: the stop waits for a callback that may be waiting for it.
-  if (handle != nullptr) QVNetConnectionStop(&handle);
+  if (handle != nullptr) m_calls.stop(&handle);
   std::string name;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -97,17 +99,17 @@ std::vector<uint16_t> connection::LoginSuccessActions(QVNetConnHandle& handle, W
   m_reports.ClearForAcceptedLogin();
   std::vector<uint16_t> requests;
   if (!disable_auto_send_msg_ && handle != nullptr &&
-      QVNetGetDevInfo(handle, m_reports.DevInfo().data(), static_cast<uint32_t>(kDevInfoBytes)) != 0)
+      m_calls.get_dev_info(handle, m_reports.DevInfo().data(), static_cast<uint32_t>(kDevInfoBytes)) != 0)
     requests = m_reports.PrepareAfterDevInfo();
   if (m_receivers.message != nullptr) channelStatus = m_reports.LoginChannelStatus();
   return requests;
 }
 
-void connection::SendStatusRequests(QVNetConnHandle handle, const std::vector<uint16_t>& subtypes) {
+void connection::SendStatusRequests(QVNetConnHandle handle, const std::vector<uint16_t>& subtypes) const {
   if (handle == nullptr) return;
   for (uint16_t subtype : subtypes) {
     const QVNetSimpleCmdReq request{kMsgTypeStatusRequest, subtype, nullptr};
-    QVNetSimpleCmd(handle, &request);
+    m_calls.simple_cmd(handle, &request);
   }
 }
 

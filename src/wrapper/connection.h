@@ -25,6 +25,14 @@
 #include "wrapper/QVWrapperTypes.h"
 #include "wrapper/ReportState.h"
 
+// The network SDK calls a connection makes; tests put fakes in their place.
+struct NetConnectionCalls {
+  QVNetConnHandle (*start)(const QVNetConnectionParam*) = &QVNetConnectionStartEx;
+  void (*stop)(QVNetConnHandle*) = &QVNetConnectionStop;
+  int (*get_dev_info)(QVNetConnHandle, void*, uint32_t) = &QVNetGetDevInfo;
+  int (*simple_cmd)(QVNetConnHandle, const QVNetSimpleCmdReq*) = &QVNetSimpleCmd;
+};
+
 class connection {
  public:
   connection() = default;
@@ -38,20 +46,23 @@ class connection {
 
   // Login from a parsed request: receivers and log name set, the connection
   // started. 0 when started, -1 when the network SDK refused the start.
-  int start(const LoginRequest& request, const device_login_param& receivers);
+  int start(const qvwrapper::LoginRequest& request, const device_login_param& receivers);
   // Stops the connection (nothing reaches the application afterwards),
   // frees the channel status records and the alarm state, clears the
   // receivers. Does nothing for a connection that never started.
   void logout();
+
+  // Test hook: the calls to use from the next login on (while logged out).
+  void set_net_calls_for_test(const NetConnectionCalls& calls) { m_calls = calls; }
 
   // The device's name in log lines; empty before the first login.
   std::string log_name() const;
   // The network SDK connection; null while logged out.
   QVNetConnHandle handle() const;
   // A copy of the current device information.
-  DevInfoBlock dev_info() const;
+  qvwrapper::DevInfoBlock dev_info() const;
   // The last status record of a channel (all zero when there is none).
-  ChannelStatusRecord channel_status(uint32_t channel) const;
+  qvwrapper::ChannelStatusRecord channel_status(uint32_t channel) const;
 
  private:
   struct Receivers {
@@ -66,9 +77,10 @@ class connection {
   // Code 101: fetches the device information and prepares the report
   // state; returns the status requests to send and the first channel
   // summary (empty name when none is due).
-  std::vector<uint16_t> LoginSuccessActions(QVNetConnHandle& handle, WrapperMessage& channelStatus);
-  static void SendStatusRequests(QVNetConnHandle handle, const std::vector<uint16_t>& subtypes);
+  std::vector<uint16_t> LoginSuccessActions(QVNetConnHandle& handle, qvwrapper::WrapperMessage& channelStatus);
+  void SendStatusRequests(QVNetConnHandle handle, const std::vector<uint16_t>& subtypes) const;
 
+  NetConnectionCalls m_calls;
   mutable std::mutex m_mutex;
   std::condition_variable m_handlePublished;
   bool m_starting = false;  // between setting the receivers and the start call's return
@@ -77,5 +89,5 @@ class connection {
   bool disable_auto_send_msg_ = false;
   std::atomic<bool> connected_{false};
   Receivers m_receivers;
-  ReportState m_reports;
+  qvwrapper::ReportState m_reports;
 };

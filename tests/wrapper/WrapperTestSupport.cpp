@@ -6,10 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "wrapper/DeviceLogName.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperLog.h"
 
 namespace wraptest {
+
+using namespace qvwrapper;
 
 void WrapperRecorder::OnStatus(const char* json, void* user) {
   WrapperEvent e{EventKind::Status, {}, {}, 0, {}};
@@ -166,9 +169,12 @@ std::vector<std::string> LogCapture::Lines() const {
   return gLogLines;
 }
 
-const Json::Value& Item(const Json::Value& array, Json::ArrayIndex index) {
-  static const Json::Value kNull;
-  return array.isArray() && index < array.size() ? array[index] : kNull;
+Json::Value ParsedJson(const std::string& text) {
+  Json::Value v;
+  EXPECT_TRUE(ParseJsonText(text.c_str(), v)) << text;
+  return v;
 }
+
+std::string MakeLogNameForTest(const std::string& address) { return MakeDeviceLogName(address); }
 
 }  // namespace wraptest

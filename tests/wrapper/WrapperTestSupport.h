@@ -90,7 +90,9 @@ class LogCapture {
   static void OnLine(const char* line, int reserved);
 };
 
-// An element of an array member, or null.
-const Json::Value& Item(const Json::Value& array, Json::ArrayIndex index);
+// A text parsed as JSON (a test failure when it does not parse).
+Json::Value ParsedJson(const std::string& text);
+// The log name of a device of that address.
+std::string MakeLogNameForTest(const std::string& address);
 
 }  // namespace wraptest

@@ -12,6 +12,8 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/LoginResponse.h"
 
+using namespace qvwrapper;
+
 namespace {
 
 Json::Value ReadJsonFile(const std::string& path) {
