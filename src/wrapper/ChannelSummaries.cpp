@@ -83,21 +83,23 @@ uint32_t ChannelSummaries::EntryCount(uint32_t channelCount) const {
 Json::Value ChannelSummaries::OnlineJson(uint32_t channelCount) const {
   Json::Value list(Json::arrayValue);
   for (uint32_t n = 0; n < channelCount && n < kOnlineChannels; ++n) {
-    Json::Value item(Json::objectValue);
-    item["online"] = m_online[n] != 0;
-    list.append(item);
+    Json::Value& item = list.append(Json::Value(Json::objectValue));
+    item[Json::StaticString("online")] = m_online[n] != 0;
   }
   return list.empty() ? Json::Value() : list;
 }
 
 Json::Value ChannelSummaries::AlarmJson(uint32_t channelCount) const {
-  static const char* const kKeys[kAlarmCauseCount] = {"hdd",  "record", "io",  "motion", "lens cover",
-                                                       "lcd",  "sod",    "pid", "smart",  "pir"};
+  // Static keys: jsoncpp keeps their pointer instead of copying the text.
+  static const Json::StaticString kKeys[kAlarmCauseCount] = {
+      Json::StaticString("hdd"), Json::StaticString("record"),     Json::StaticString("io"),
+      Json::StaticString("motion"), Json::StaticString("lens cover"), Json::StaticString("lcd"),
+      Json::StaticString("sod"), Json::StaticString("pid"),        Json::StaticString("smart"),
+      Json::StaticString("pir")};
   Json::Value list(Json::arrayValue);
   for (uint32_t n = 0; n < EntryCount(channelCount); ++n) {
-    Json::Value item(Json::objectValue);
+    Json::Value& item = list.append(Json::Value(Json::objectValue));
     for (size_t k = 0; k < kAlarmCauseCount; ++k) item[kKeys[k]] = static_cast<int>(m_alarm[n][k]);
-    list.append(item);
   }
   return list.empty() ? Json::Value() : list;
 }
