@@ -104,7 +104,7 @@ void ReportState::OnReport(uint16_t subtype, const void* payload, uint32_t lengt
     const size_t bytes = ReportRecordBytes(subtype, ctx);
     if (bytes == 0) return;  // a subtype without a named report or a summary
     owned = std::make_unique<WireRecord>(payload, length, bytes);
-    record = *owned;
+    record = owned->View();
   }
 
   const NamedReport named = BuildNamedReport(subtype, record, ctx);

@@ -28,12 +28,8 @@ void CopyPayloadInto(const void* payload, size_t length, uint8_t* record, size_t
   std::memset(record + n, 0, recordBytes - n);
 }
 
-WireRecord::WireRecord(std::vector<uint8_t> bytes) : WireView(nullptr, 0), m_bytes(std::move(bytes)) {
-  static_cast<WireView&>(*this) = WireView(m_bytes.data(), m_bytes.size());
-}
-
 WireRecord::WireRecord(const void* payload, size_t length, size_t recordBytes)
-    : WireRecord(std::vector<uint8_t>(recordBytes)) {
+    : m_bytes(recordBytes), m_view(m_bytes.data(), m_bytes.size()) {
   CopyPayloadInto(payload, length, m_bytes.data(), recordBytes);
 }
 

@@ -41,15 +41,16 @@ class WireView {
   size_t m_size = 0;
 };
 
-class WireRecord : public WireView {
+class WireRecord {
  public:
   WireRecord(const void* payload, size_t length, size_t recordBytes);
   WireRecord(const WireRecord&) = delete;
   WireRecord& operator=(const WireRecord&) = delete;
+  const WireView& View() const { return m_view; }
 
  private:
-  explicit WireRecord(std::vector<uint8_t> bytes);
   std::vector<uint8_t> m_bytes;
+  WireView m_view;
 };
 
 // Copies what fits of a payload into `record` (size fixed by the caller) and

@@ -55,9 +55,11 @@ TEST_F(DeviceLogout, DuringLoginLeavesNoCallbackBehind) {
     CQVDevice device;
     const device_login_param p = rec.LoginParam(&device, Json());
     ASSERT_EQ(device.login(&p), 0);
-    if (stage == 1) ASSERT_GE(rec.WaitForStatus("connecting", kWaitMs), 0);
-    if (stage == 2) ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0);
-    if (stage == 3) ASSERT_GE(rec.WaitForMessage("QVSDKAlarmStatus", kWaitMs), 0);
+    int reached = 0;
+    if (stage == 1) reached = rec.WaitForStatus("connecting", kWaitMs);
+    if (stage == 2) reached = rec.WaitForStatus("success", kWaitMs);
+    if (stage == 3) reached = rec.WaitForMessage("QVSDKAlarmStatus", kWaitMs);
+    ASSERT_GE(reached, 0);
     EXPECT_EQ(device.logout(), 0);
     const size_t seen = rec.Count();
     AwaitReportsOnOtherDevice(watcherRec, 20);

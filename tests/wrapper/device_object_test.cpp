@@ -3,7 +3,8 @@
 // answer buffer of the login response.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "WrapperTestSupport.h"
@@ -50,17 +51,16 @@ TEST(DeviceObject, LogoutStopsSessionsInAddressOrder) {
     for (FakeSession* s : sessions) device.add_session(s);
     device.add_session(sessions[0]);  // already present: no change
     EXPECT_EQ(device.session_count(), 3u);
+    // What logout must do, in ascending address order.
     std::sort(sessions.begin(), sessions.end());
-    EXPECT_EQ(device.logout(), 0);
-    EXPECT_EQ(device.session_count(), 0u);
     std::vector<std::string> expected;
     for (FakeSession* s : sessions) {
       expected.push_back("stop " + s->name());
       expected.push_back("delete " + s->name());
     }
-    // Names taken before the deletion.
-    std::vector<std::string> lines;
-    for (const std::string& line : log.Lines()) lines.push_back(line);
+    EXPECT_EQ(device.logout(), 0);
+    EXPECT_EQ(device.session_count(), 0u);
+    const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(journal, expected);
     ASSERT_EQ(lines.size(), 3u);  // never logged in: no "connection logout" line
     for (size_t i = 0; i < 3; ++i)
