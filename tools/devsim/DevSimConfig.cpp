@@ -1,15 +1,13 @@
 #include "devsim/DevSimConfig.h"
 
-#include "devsim/DevSimPatch.h"
-
 #include <ini.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
+
+#include "devsim/DevSimPatch.h"
 
 namespace devsim {
 namespace {
@@ -31,16 +29,6 @@ int CollectEntry(void* user, const char* section, const char* name, const char* 
   if (!name) return 1;  // a bare section header
   c->entries.push_back({section ? section : "", name, value ? value : "", ++c->line});
   return 1;
-}
-
-bool ParseUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
-  if (text.empty() || text[0] == '-') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (errno != 0 || !end || *end != '\0' || v > maxValue) return false;
-  out = v;
-  return true;
 }
 
 bool ParseBool(const std::string& text, bool& out) {

@@ -1,13 +1,10 @@
 #include "devsim/DevSimNotices.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimPatch.h"
 #include "devsim/DevSimReports.h"
-#include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
@@ -30,18 +27,6 @@ bool IsAlarmRecordSubtype(uint16_t sub) {
          sub == kAlarmIo || (sub >= 215 && sub <= 218) || (sub >= 248 && sub <= 251) || sub == 259;
 }
 
-void PutUtcNow(uint8_t* p) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
-  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[3] = static_cast<uint8_t>(tm.tm_mday);
-  p[4] = static_cast<uint8_t>(tm.tm_hour);
-  p[5] = static_cast<uint8_t>(tm.tm_min);
-  p[6] = static_cast<uint8_t>(tm.tm_sec);
-}
-
 }  // namespace
 
 size_t NoticeRecordBytes(const DevSimConfig& cfg, uint16_t subType) {
@@ -58,7 +43,7 @@ std::vector<uint8_t> BuildNotice(const DevSimConfig& cfg, uint16_t subType, cons
   int timeOffset = 8;  // alarm records
   for (const NoticeShape& n : kNotices)
     if (n.subType == subType) timeOffset = n.timeOffset;
-  if (timeOffset >= 0) PutUtcNow(&b[static_cast<size_t>(timeOffset)]);
+  if (timeOffset >= 0) PutReportTimeNow(&b[static_cast<size_t>(timeOffset)]);
   ApplyRecordPatches(b, fields);
   return b;
 }
@@ -77,9 +62,8 @@ std::string DevSimCore::ReportCommand(const std::vector<std::string>& w) {
     return true;
   };
   const auto number = [](const std::string& text, uint64_t max, uint32_t& out) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (text.empty() || !end || *end != '\0' || v > max) return false;
+    uint64_t v = 0;
+    if (!ParseUnsigned(text, max, v)) return false;
     out = static_cast<uint32_t>(v);
     return true;
   };

@@ -8,9 +8,8 @@
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
-namespace {
 
-bool ParseNumber(const std::string& text, uint64_t maxValue, uint64_t& out) {
+bool ParseUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
   if (text.empty() || text[0] == '-') return false;
   errno = 0;
   char* end = nullptr;
@@ -19,8 +18,6 @@ bool ParseNumber(const std::string& text, uint64_t maxValue, uint64_t& out) {
   out = v;
   return true;
 }
-
-}  // namespace
 
 bool ParseRecordPatch(const std::string& key, const std::string& value, DevInfoPatch& out) {
   const size_t at = key.find('@');
@@ -31,8 +28,8 @@ bool ParseRecordPatch(const std::string& key, const std::string& value, DevInfoP
   if (kind == "text") {
     const size_t slash = where.find('/');
     uint64_t bytes = 0;
-    if (slash == std::string::npos || !ParseNumber(where.substr(0, slash), 4095, offset) ||
-        !ParseNumber(where.substr(slash + 1), 4096, bytes) || bytes == 0)
+    if (slash == std::string::npos || !ParseUnsigned(where.substr(0, slash), 4095, offset) ||
+        !ParseUnsigned(where.substr(slash + 1), 4096, bytes) || bytes == 0)
       return false;
     out.offset = static_cast<uint32_t>(offset);
     out.width = 0;
@@ -41,8 +38,8 @@ bool ParseRecordPatch(const std::string& key, const std::string& value, DevInfoP
     return true;
   }
   const uint8_t width = kind == "u8" ? 1 : kind == "u16" ? 2 : kind == "u32" ? 4 : 0;
-  if (width == 0 || !ParseNumber(where, 4095, offset)) return false;
-  if (!ParseNumber(value, width == 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1, v)) return false;
+  if (width == 0 || !ParseUnsigned(where, 4095, offset)) return false;
+  if (!ParseUnsigned(value, width == 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1, v)) return false;
   out.offset = static_cast<uint32_t>(offset);
   out.width = width;
   out.value = static_cast<uint32_t>(v);

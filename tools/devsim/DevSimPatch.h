@@ -12,6 +12,10 @@
 
 namespace devsim {
 
+// A number of a setting or command: decimal, 0x hex or 0 octal, at most
+// maxValue; false for anything else (signs, trailing text, overflow).
+bool ParseUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out);
+
 // False when the key or the value is not of that form (or out of range).
 bool ParseRecordPatch(const std::string& key, const std::string& value, DevInfoPatch& out);
 // Writes each patch that fits inside the record; one that does not is skipped.

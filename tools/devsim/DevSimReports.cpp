@@ -9,19 +9,6 @@
 namespace devsim {
 namespace {
 
-// Year u16, then month, day, hour, minute, second and a reserved byte (UTC).
-void PutNow(uint8_t* p) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
-  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[3] = static_cast<uint8_t>(tm.tm_mday);
-  p[4] = static_cast<uint8_t>(tm.tm_hour);
-  p[5] = static_cast<uint8_t>(tm.tm_min);
-  p[6] = static_cast<uint8_t>(tm.tm_sec);
-}
-
 uint32_t Word(const ChannelMask& m, uint32_t word) {
   uint32_t v = 0;
   for (uint32_t b = 0; b < 32; ++b)
@@ -64,6 +51,18 @@ const ChannelMask* KindMask(const DeviceState& s, uint16_t subType) {
 
 }  // namespace
 
+void PutReportTimeNow(uint8_t* p) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
+  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
+  p[3] = static_cast<uint8_t>(tm.tm_mday);
+  p[4] = static_cast<uint8_t>(tm.tm_hour);
+  p[5] = static_cast<uint8_t>(tm.tm_min);
+  p[6] = static_cast<uint8_t>(tm.tm_sec);
+}
+
 bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& s, uint32_t c) {
   return c < cfg.channels.size() && cfg.channels[c].online && !s.offline.test(c) && !s.videoLoss.test(c);
 }
@@ -71,7 +70,7 @@ bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& s, uint32_t c) {
 std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& s) {
   std::vector<uint8_t> b(kAllStatusBytes, 0);
   const ChannelMask all = AllChannels(cfg);
-  PutNow(b.data());
+  PutReportTimeNow(b.data());
   PutLeU32(&b[8], Word(all, 0));          // recording enabled
   PutLeU32(&b[16], Word(all, 0));         // motion detection enabled
   PutLeU32(&b[20], Word(s.motion, 0));
@@ -139,7 +138,7 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   if (!longForm) {
     PutLeU32(&b[0], channel);
     PutLeU32(&b[4], static_cast<uint32_t>(value));
-    PutNow(&b[8]);
+    PutReportTimeNow(&b[8]);
     PutLeU32(&b[24], alarmType);
     return b;
   }
@@ -152,7 +151,7 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   }
   PutLeU32(&b[0], Word(mask, 0));
   PutLeU32(&b[4], Word(states, 0));
-  PutNow(&b[8]);
+  PutReportTimeNow(&b[8]);
   for (uint32_t k = 0; k < 8; ++k) {
     PutLeU32(&b[28 + 4 * k], Word(mask, k + 1));
     PutLeU32(&b[60 + 4 * k], Word(states, k + 1));

@@ -32,6 +32,10 @@ struct DeviceState {
   std::vector<DevInfoPatch> allStatus;   // raw writes into the all-status report at run time
 };
 
+// The current UTC time as a report time: u16 year, then month, day, hour,
+// minute, second and a reserved byte.
+void PutReportTimeNow(uint8_t* p);
+
 // A channel is online unless configured offline, taken offline or in video loss.
 bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& state, uint32_t channel);
 
