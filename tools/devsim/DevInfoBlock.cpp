@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devsim/DevSimPatch.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -73,15 +74,7 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   if (d.longAlarmRecords) b[kDevInfoAlarmChnsFlags] |= 0x04;
   PutText(b, 248, 34, d.serial);
 
-  for (const DevInfoPatch& p : d.patches) {
-    if (p.width == 0) {
-      PutText(b, p.offset, p.textBytes, p.text);
-    } else if (p.offset + p.width <= b.size()) {
-      if (p.width == 1) b[p.offset] = static_cast<uint8_t>(p.value);
-      if (p.width == 2) PutLeU16(b.data() + p.offset, static_cast<uint16_t>(p.value));
-      if (p.width == 4) PutLeU32(b.data() + p.offset, p.value);
-    }
-  }
+  ApplyRecordPatches(b, d.patches);
   // The marker and session value stay what the protocol needs, whatever a
   // patch wrote over them.
   PutLeU16(b.data() + 6, kDevInfoMarker);

@@ -2,12 +2,12 @@
 
 #include <ini.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
+
+#include "devsim/DevSimPatch.h"
 
 namespace devsim {
 namespace {
@@ -29,16 +29,6 @@ int CollectEntry(void* user, const char* section, const char* name, const char* 
   if (!name) return 1;  // a bare section header
   c->entries.push_back({section ? section : "", name, value ? value : "", ++c->line});
   return 1;
-}
-
-bool ParseUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
-  if (text.empty() || text[0] == '-') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (errno != 0 || !end || *end != '\0' || v > maxValue) return false;
-  out = v;
-  return true;
 }
 
 bool ParseBool(const std::string& text, bool& out) {
@@ -110,34 +100,6 @@ bool ApplyStreamKey(StreamProfile& p, const std::string& key, const std::string&
     return true;
   }
   return false;
-}
-
-// "u8@233", "u16@164", "u32@228", "text@248/34" (offset / field size).
-bool ParsePatch(const std::string& key, const std::string& value, DevInfoPatch& out) {
-  const size_t at = key.find('@');
-  if (at == std::string::npos) return false;
-  const std::string kind = key.substr(0, at);
-  const std::string where = key.substr(at + 1);
-  uint64_t offset = 0, v = 0;
-  if (kind == "text") {
-    const size_t colon = where.find('/');
-    uint64_t bytes = 0;
-    if (colon == std::string::npos || !ParseUnsigned(where.substr(0, colon), 4095, offset) ||
-        !ParseUnsigned(where.substr(colon + 1), 4096, bytes) || bytes == 0)
-      return false;
-    out.offset = static_cast<uint32_t>(offset);
-    out.width = 0;
-    out.text = value;
-    out.textBytes = static_cast<uint32_t>(bytes);
-    return true;
-  }
-  uint8_t width = kind == "u8" ? 1 : kind == "u16" ? 2 : kind == "u32" ? 4 : 0;
-  if (width == 0 || !ParseUnsigned(where, 4095, offset)) return false;
-  if (!ParseUnsigned(value, width == 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1, v)) return false;
-  out.offset = static_cast<uint32_t>(offset);
-  out.width = width;
-  out.value = static_cast<uint32_t>(v);
-  return true;
 }
 
 class Builder {
@@ -231,7 +193,7 @@ class Builder {
     }
     if (e.section == "devinfo") {
       DevInfoPatch p;
-      if (!ParsePatch(k, v, p)) return false;
+      if (!ParseRecordPatch(k, v, p)) return false;
       d.patches.push_back(p);
       return true;
     }
@@ -263,7 +225,14 @@ class Builder {
     if (e.section == "reports") {
       if (k == "motion_interval_ms") return U32(v, m_cfg.motionIntervalMs, 3600000);
       if (k == "status_interval_ms") return U32(v, m_cfg.statusIntervalMs, 3600000);
+      if (k == "channel_record_bytes") return U32(v, m_cfg.channelRecordBytes, 4096) && m_cfg.channelRecordBytes >= 4;
       return false;
+    }
+    if (e.section == "all_status") {
+      DevInfoPatch p;
+      if (!ParseRecordPatch(k, v, p)) return false;
+      m_cfg.allStatusPatches.push_back(p);
+      return true;
     }
     if (e.section == "talk") {
       if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
@@ -283,6 +252,8 @@ class Builder {
       if (k == "colour" || k == "color") return ParseColour(v, ch.colour);
       if (k == "name") return Text(v, 127, ch.name);
       if (k == "online") return ParseBool(v, ch.online);
+      if (k == "ip") return ParseBool(v, ch.ip);
+      if (k == "record_state") return U8(v, ch.recordState);
       if (k.rfind("main.", 0) == 0) return ApplyStreamKey(ch.main, k.substr(5), v);
       if (k.rfind("sub.", 0) == 0) return ApplyStreamKey(ch.sub, k.substr(4), v);
       return false;

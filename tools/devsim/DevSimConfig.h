@@ -37,6 +37,8 @@ struct ChannelConfig {
   Rgb colour;
   std::string name;
   bool online = true;
+  bool ip = false;           // an IP channel (its status record names the camera); else analogue
+  uint8_t recordState = 0;   // record state code in the all-status report
   StreamProfile main;
   StreamProfile sub;
 };
@@ -95,6 +97,8 @@ struct DevSimConfig {
   AudioCodec audio = AudioCodec::None;
   uint32_t motionIntervalMs = 0;    // 0: no motion alarms on a timer
   uint32_t statusIntervalMs = 0;    // 0: no all-status reports on a timer
+  uint32_t channelRecordBytes = 312;  // size of each channel status record (611)
+  std::vector<DevInfoPatch> allStatusPatches;  // raw writes into the all-status report
   bool talkBusy = false;            // every talk open is answered "busy" (20)
   uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
   std::vector<ChannelConfig> channels;

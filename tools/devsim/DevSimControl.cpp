@@ -20,7 +20,8 @@ const char kHelp[] =
     "sent <stream> [from] | silent on|off | delay <ms> | "
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
-    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
+    "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
+    "online <channel> 0|1 | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -206,12 +207,14 @@ std::string DevSimCore::Command(const std::string& line) {
     } else if (sub == kReportChannelStatus) {
       body = ChannelStatusReport();
     } else if (sub == kReportDevState && ToU32(arg(2), channel, m_cfg.channels.size() - 1)) {
-      body = BuildAlarmRecord(m_cfg, StateCopy(), kReportDevState, channel, m_cfg.channels[channel].online ? 2 : 0, 0);
+      const DeviceState state = StateCopy();
+      body = BuildAlarmRecord(m_cfg, state, kReportDevState, channel, ChannelOnline(m_cfg, state, channel) ? 2 : 0, 0);
     } else {
       return "error report 610|611|190 <channel>";
     }
     return Count("mains", PushToMains(kMsgTypeReport, static_cast<uint16_t>(sub), body, false));
   }
+  if (cmd == "notice" || cmd == "all-status" || cmd == "online") return ReportCommand(w);
   if (cmd == "raw") {
     uint32_t sub = 0;
     std::vector<uint8_t> body;

@@ -87,6 +87,8 @@ class DevSimCore {
   std::vector<uint8_t> ChannelStatusReport() const;
 
   std::string Command(const std::string& line);  // DevSimControl.cpp
+  // notice, all-status and online (DevSimNotices.cpp).
+  std::string ReportCommand(const std::vector<std::string>& words);
 
  private:
   void AcceptLoop();

@@ -140,6 +140,16 @@ void Link::CloseGracefully() {
       if (recv(fd, sink, sizeof sink, 0) <= 0) break;
     }
   }
+  CloseSocket();
+}
+
+void Link::CloseSocket() {
+  // A push from another thread may be sending on this socket: the shutdown
+  // ends a blocked send, the send lock waits for it, so the descriptor is
+  // never closed (and reused) under a send.
+  m_closing = true;
+  m_socket.Kill();
+  std::lock_guard<std::mutex> lock(m_sendMutex);
   m_socket.Close();
 }
 
@@ -166,7 +176,7 @@ void Link::Run() {
       RunSessionSocket(*this, *msg, enveloped);
     }
   }
-  m_socket.Close();
+  CloseSocket();
   m_finished = true;
 }
 

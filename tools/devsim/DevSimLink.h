@@ -74,6 +74,8 @@ class Link {
 
  private:
   bool PeekEnvelope(bool& enveloped);
+  // Closes the socket once no other thread is sending on it.
+  void CloseSocket();
   bool SendBadEnvelope(const MsgHeadWrap& head, const std::vector<uint8_t>& body);
 
   DevSimCore& m_core;

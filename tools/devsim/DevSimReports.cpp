@@ -3,23 +3,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "devsim/DevSimPatch.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
-
-// Year u16, then month, day, hour, minute, second and a reserved byte (UTC).
-void PutNow(uint8_t* p) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
-  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[3] = static_cast<uint8_t>(tm.tm_mday);
-  p[4] = static_cast<uint8_t>(tm.tm_hour);
-  p[5] = static_cast<uint8_t>(tm.tm_min);
-  p[6] = static_cast<uint8_t>(tm.tm_sec);
-}
 
 uint32_t Word(const ChannelMask& m, uint32_t word) {
   uint32_t v = 0;
@@ -35,11 +23,17 @@ ChannelMask AllChannels(const DevSimConfig& cfg) {
 }
 
 ChannelMask Offline(const DevSimConfig& cfg, const DeviceState& s) {
-  ChannelMask m = s.videoLoss;
+  ChannelMask m;
   for (size_t c = 0; c < cfg.channels.size(); ++c)
-    if (!cfg.channels[c].online) m.set(c);
+    if (!ChannelOnline(cfg, s, static_cast<uint32_t>(c))) m.set(c);
   return m;
 }
+
+// What an IP channel's status record says about its camera.
+constexpr uint32_t kIpcDevTypeLow = 0x00000401;   // an IP camera (type 4) of the maker
+constexpr uint32_t kIpcDevTypeHigh = 0x51560400;
+constexpr uint32_t kIpcProtocolPrivate = 1;
+constexpr uint8_t kChnModeIp = 1;
 
 void PutText(uint8_t* p, size_t field, const std::string& text) {
   std::memcpy(p, text.data(), text.size() < field ? text.size() : field - 1);
@@ -57,10 +51,26 @@ const ChannelMask* KindMask(const DeviceState& s, uint16_t subType) {
 
 }  // namespace
 
+void PutReportTimeNow(uint8_t* p) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
+  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
+  p[3] = static_cast<uint8_t>(tm.tm_mday);
+  p[4] = static_cast<uint8_t>(tm.tm_hour);
+  p[5] = static_cast<uint8_t>(tm.tm_min);
+  p[6] = static_cast<uint8_t>(tm.tm_sec);
+}
+
+bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& s, uint32_t c) {
+  return c < cfg.channels.size() && cfg.channels[c].online && !s.offline.test(c) && !s.videoLoss.test(c);
+}
+
 std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& s) {
   std::vector<uint8_t> b(kAllStatusBytes, 0);
   const ChannelMask all = AllChannels(cfg);
-  PutNow(b.data());
+  PutReportTimeNow(b.data());
   PutLeU32(&b[8], Word(all, 0));          // recording enabled
   PutLeU32(&b[16], Word(all, 0));         // motion detection enabled
   PutLeU32(&b[20], Word(s.motion, 0));
@@ -75,21 +85,37 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   }
   PutLeU32(&b[1408], Word(all, 0));       // PIR enabled
   PutLeU32(&b[1412], Word(s.pir, 0));
+  for (size_t c = 0; c < cfg.channels.size() && c < kMaskChannels; ++c)
+    b[c < 32 ? 300 + c : 448 + (c - 32)] = cfg.channels[c].recordState;
+  ApplyRecordPatches(b, cfg.allStatusPatches);
+  ApplyRecordPatches(b, s.allStatus);
   return b;
 }
 
 std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceState& s) {
-  std::vector<uint8_t> b(kChannelStatusBytes * cfg.channels.size(), 0);
-  const ChannelMask offline = Offline(cfg, s);
+  const size_t stride = cfg.channelRecordBytes;
+  std::vector<uint8_t> b(stride * cfg.channels.size(), 0);
   for (size_t c = 0; c < cfg.channels.size(); ++c) {
-    uint8_t* r = &b[c * kChannelStatusBytes];
-    PutLeU32(r, kChannelStatusBytes);
-    PutText(r + 16, 20, cfg.channels[c].name);
-    r[36] = offline.test(c) ? 0 : 2;      // 2: online
+    const ChannelConfig& ch = cfg.channels[c];
+    uint8_t r[kChannelStatusBytes] = {};
+    PutLeU32(r, static_cast<uint32_t>(stride));
+    if (ch.ip) {
+      PutLeU32(r + 8, kIpcDevTypeLow);
+      PutLeU32(r + 12, kIpcDevTypeHigh);
+      r[46] = 1;                           // IPC device type flag
+      PutLeU32(r + 48, kIpcProtocolPrivate);
+      r[184] = kChnModeIp;
+    }
+    PutText(r + 16, 20, ch.name);
+    r[36] = ChannelOnline(cfg, s, static_cast<uint32_t>(c)) ? 2 : 0;  // 2: online
+    r[37] = ch.recordState != 0 ? 1 : 0;   // recording
+    r[39] = s.motion.test(c) ? 1 : 0;
+    r[40] = s.io.test(c) ? 1 : 0;
     r[41] = s.videoLoss.test(c) ? 1 : 0;
     r[45] = static_cast<uint8_t>(c);
     PutLeU32(r + 52, 3);                   // main and sub stream
-    PutText(r + 56, 128, cfg.channels[c].name);
+    PutText(r + 56, 128, ch.name);
+    std::memcpy(&b[c * stride], r, stride < sizeof r ? stride : sizeof r);
   }
   return b;
 }
@@ -112,7 +138,7 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   if (!longForm) {
     PutLeU32(&b[0], channel);
     PutLeU32(&b[4], static_cast<uint32_t>(value));
-    PutNow(&b[8]);
+    PutReportTimeNow(&b[8]);
     PutLeU32(&b[24], alarmType);
     return b;
   }
@@ -125,7 +151,7 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   }
   PutLeU32(&b[0], Word(mask, 0));
   PutLeU32(&b[4], Word(states, 0));
-  PutNow(&b[8]);
+  PutReportTimeNow(&b[8]);
   for (uint32_t k = 0; k < 8; ++k) {
     PutLeU32(&b[28 + 4 * k], Word(mask, k + 1));
     PutLeU32(&b[60 + 4 * k], Word(states, k + 1));

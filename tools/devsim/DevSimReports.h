@@ -28,9 +28,21 @@ constexpr uint32_t kAlarmShortBytes = 36;
 
 struct DeviceState {
   ChannelMask motion, io, pir, videoLoss;
+  ChannelMask offline;                   // channels taken offline at run time
+  std::vector<DevInfoPatch> allStatus;   // raw writes into the all-status report at run time
 };
 
+// The current UTC time as a report time: u16 year, then month, day, hour,
+// minute, second and a reserved byte.
+void PutReportTimeNow(uint8_t* p);
+
+// A channel is online unless configured offline, taken offline or in video loss.
+bool ChannelOnline(const DevSimConfig& cfg, const DeviceState& state, uint32_t channel);
+
+// The configured record state codes and raw writes are applied last.
 std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& state);
+// One record of channel_record_bytes per channel (the first bytes of the
+// 312-byte record, zero-padded when longer).
 std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceState& state);
 // An alarm of kind subType on one channel. The long form carries the
 // channel as a mask bit and the state bits of every channel of that kind;

@@ -9,6 +9,7 @@
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFrames.h"
 #include "devsim/DevSimPicture.h"
+#include "devsim/DevSimReports.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgHead.h"
 
@@ -57,6 +58,11 @@ TEST(DevSimConfig, BadSettingsAreNamed) {
       {"[device]\nname = ok\n", "no [user"},
       {"[main]\ngop = 600\n[media]\nloop_gops = 2\n" + user, "1000"},
       {"[device\n" + user, "line 1"},
+      {"[reports]\nchannel_record_bytes = 3\n" + user, "channel_record_bytes"},
+      {"[all_status]\nu8@300 = 256\n" + user, "u8@300"},
+      {"[all_status]\nrecord = 1\n" + user, "record"},
+      {"[channel 0]\nrecord_state = 300\n" + user, "record_state"},
+      {"[channel 0]\nip = maybe\n" + user, "ip"},
   };
   for (const auto& k : cases) {
     DevSimConfig cfg;
@@ -64,6 +70,57 @@ TEST(DevSimConfig, BadSettingsAreNamed) {
     EXPECT_FALSE(ParseConfigText(k.text, cfg, error)) << k.text;
     EXPECT_NE(error.find(k.mentions), std::string::npos) << error;
   }
+}
+
+TEST(DevSimConfig, DeviceProfilesLoad) {
+  const struct {
+    const char* file;
+    uint8_t type;
+    size_t channels;
+    uint32_t recordBytes;
+  } profiles[] = {{"ipc-4ch", 4, 4, 312}, {"dvr-8ch", 3, 8, 312}, {"nvr-16ch", 6, 16, 200}, {"nvr-32ch", 6, 32, 400}};
+  for (const auto& p : profiles) {
+    DevSimConfig cfg;
+    std::string error;
+    ASSERT_TRUE(LoadConfigFile(std::string(DEVSIM_PROFILES) + "/" + p.file + ".ini", cfg, error)) << error;
+    EXPECT_EQ(cfg.device.deviceType, p.type) << p.file;
+    EXPECT_EQ(cfg.channels.size(), p.channels) << p.file;
+    EXPECT_EQ(cfg.channelRecordBytes, p.recordBytes) << p.file;
+  }
+}
+
+TEST(DevSimConfig, StatusReportsFollowTheChannelSettings) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(ParseConfigText("[device]\nchannels = 40\n[reports]\nchannel_record_bytes = 200\n"
+                              "[all_status]\nu32@12 = 1\ntext@44/32 = V1\n"
+                              "[channel 1]\nip = 1\nrecord_state = 15\n[channel 35]\nrecord_state = 3\nonline = 0\n"
+                              "[user u]\npassword = p\n",
+                              cfg, error))
+      << error;
+  DeviceState state;
+  state.offline.set(2);
+  state.allStatus.push_back(DevInfoPatch{336, 4, 7, "", 0});
+  const std::vector<uint8_t> all = BuildAllStatus(cfg, state);
+  ASSERT_EQ(all.size(), kAllStatusBytes);
+  EXPECT_EQ(LeU32(&all[12]), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&all[44])), "V1");
+  EXPECT_EQ(all[301], 15);
+  EXPECT_EQ(all[448 + 3], 3);
+  EXPECT_EQ(LeU32(&all[336]), 7u);
+  EXPECT_EQ(LeU32(&all[32]), 1u << 2);       // channel 2 taken offline
+
+  const std::vector<uint8_t> records = BuildChannelStatus(cfg, state);
+  ASSERT_EQ(records.size(), 200u * 40);
+  for (size_t c = 0; c < 40; ++c) {
+    const uint8_t* r = &records[c * 200];
+    EXPECT_EQ(LeU32(r), 200u);
+    EXPECT_EQ(r[36], c == 2 || c == 35 ? 0 : 2) << c;
+    EXPECT_EQ(r[184], c == 1 ? 1 : 0) << c;
+    EXPECT_EQ(r[37], c == 1 || c == 35 ? 1 : 0) << c;
+  }
+  EXPECT_FALSE(ChannelOnline(cfg, state, 35));
+  EXPECT_TRUE(ChannelOnline(cfg, state, 34));
 }
 
 TEST(DevSimConfig, DeviceInformationBlockLayout) {

@@ -1,0 +1,55 @@
+#include "wrapper/DeviceSessions.h"
+
+#include "wrapper/base_instance.h"
+
+namespace qvwrapper {
+
+DeviceSessions::~DeviceSessions() {
+  for (auto& entry : sessions_) delete entry.second;
+}
+
+void DeviceSessions::insert(base_instance* session) {
+  if (session == nullptr) return;
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  sessions_.emplace(session, session);
+}
+
+bool DeviceSessions::remove(base_instance* session) {
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  return sessions_.erase(session) != 0;
+}
+
+void DeviceSessions::stop_session(base_instance* session) {
+  if (session == nullptr || !remove(session)) return;
+  if (session->is_sync_play()) {
+    session->mark_stopped();
+    return;
+  }
+  session->stop();
+  delete session;
+}
+
+void DeviceSessions::stop_all(const std::function<void(const base_instance&)>& before,
+                              const std::function<void()>& after) {
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  for (auto& entry : sessions_) {
+    base_instance* session = entry.second;
+    if (before) before(*session);
+    session->stop();
+    delete session;
+  }
+  sessions_.clear();
+  if (after) after();
+}
+
+size_t DeviceSessions::size() const {
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  return sessions_.size();
+}
+
+bool DeviceSessions::contains(base_instance* session) const {
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  return sessions_.count(session) != 0;
+}
+
+}  // namespace qvwrapper

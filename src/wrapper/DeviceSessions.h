@@ -1,0 +1,43 @@
+// The live sessions of one device, keyed and ordered by session address,
+// under the device's session mutex. The device owns every session in the
+// set, except that a member of a synchronised playback belongs to its
+// playback once it is stopped through the device.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+
+class base_instance;
+
+namespace qvwrapper {
+
+class DeviceSessions {
+ public:
+  DeviceSessions() = default;
+  ~DeviceSessions();  // deletes what is left, without stopping it
+  DeviceSessions(const DeviceSessions&) = delete;
+  DeviceSessions& operator=(const DeviceSessions&) = delete;
+
+  // Adds a started session; one already present leaves the set unchanged.
+  void insert(base_instance* session);
+  // Removes the session from the set without stopping it; false when it
+  // was not there.
+  bool remove(base_instance* session);
+  // Removes it and ends it: a member of a synchronised playback is only
+  // marked stopped, any other session is stopped and deleted. A session not
+  // in the set is left untouched.
+  void stop_session(base_instance* session);
+  // Under the session mutex for the whole call: each session in ascending
+  // address order is announced (`before`), stopped and deleted; the set is
+  // emptied; then `after` runs, still under the mutex.
+  void stop_all(const std::function<void(const base_instance&)>& before, const std::function<void()>& after);
+  size_t size() const;
+  bool contains(base_instance* session) const;
+
+ private:
+  mutable std::mutex session_mutex_;
+  std::map<base_instance*, base_instance*> sessions_;
+};
+
+}  // namespace qvwrapper

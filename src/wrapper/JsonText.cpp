@@ -1,0 +1,61 @@
+#include "wrapper/JsonText.h"
+
+#include <cstring>
+#include <memory>
+
+namespace qvwrapper {
+
+bool ParseJsonText(const char* text, Json::Value& out) {
+  if (text == nullptr) return false;
+  static const Json::CharReaderBuilder kBuilder;
+  const std::unique_ptr<Json::CharReader> reader(kBuilder.newCharReader());
+  std::string errors;
+  out = Json::Value();
+  return reader->parse(text, text + std::strlen(text), &out, &errors);
+}
+
+std::string WriteJsonText(const Json::Value& value) {
+  static const Json::StreamWriterBuilder kBuilder;
+  return Json::writeString(kBuilder, value);
+}
+
+int CopyAnswerToBuffer(const std::string& answer, char* buffer, size_t size) {
+  if (answer.empty() || buffer == nullptr || answer.size() >= size) return kQvAnswerDoesNotFit;
+  std::memcpy(buffer, answer.c_str(), answer.size() + 1);
+  return 0;
+}
+
+bool ParseJsonObject(const char* text, Json::Value& out) { return ParseJsonText(text, out) && out.isObject(); }
+
+namespace {
+
+const Json::Value* Member(const Json::Value& object, const char* key) {
+  if (!object.isObject()) return nullptr;
+  return object.find(key, key + std::strlen(key));
+}
+
+}  // namespace
+
+std::string JsonMemberText(const Json::Value& object, const char* key) {
+  const Json::Value* v = Member(object, key);
+  if (v == nullptr || !v->isConvertibleTo(Json::stringValue)) return {};
+  return v->asString();
+}
+
+int64_t JsonMemberInt(const Json::Value& object, const char* key) {
+  const Json::Value* v = Member(object, key);
+  if (v == nullptr) return 0;
+  if (v->isInt64()) return v->asInt64();
+  if (v->isUInt64()) return INT64_MAX;  // above every range a caller checks
+  if (v->isBool()) return v->asBool() ? 1 : 0;
+  if (v->isDouble() && v->isConvertibleTo(Json::intValue)) return v->asInt64();
+  return 0;
+}
+
+bool JsonMemberBool(const Json::Value& object, const char* key) {
+  const Json::Value* v = Member(object, key);
+  if (v == nullptr || !v->isConvertibleTo(Json::booleanValue)) return false;
+  return v->asBool();
+}
+
+}  // namespace qvwrapper

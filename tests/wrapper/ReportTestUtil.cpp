@@ -1,0 +1,78 @@
+#include "ReportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "wrapper/JsonText.h"
+
+namespace wraptest {
+
+Rec& Rec::U8(size_t offset, uint8_t v) {
+  m_bytes.at(offset) = v;
+  return *this;
+}
+
+Rec& Rec::U16(size_t offset, uint16_t v) {
+  U8(offset, static_cast<uint8_t>(v));
+  return U8(offset + 1, static_cast<uint8_t>(v >> 8));
+}
+
+Rec& Rec::U32(size_t offset, uint32_t v) {
+  U16(offset, static_cast<uint16_t>(v));
+  return U16(offset + 2, static_cast<uint16_t>(v >> 16));
+}
+
+Rec& Rec::Text(size_t offset, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) U8(offset + i, static_cast<uint8_t>(text[i]));
+  return *this;
+}
+
+Rec& Rec::Time(size_t offset) {
+  U16(offset, 2024);
+  U8(offset + 2, 3);
+  U8(offset + 3, 5);
+  U8(offset + 4, 14);
+  U8(offset + 5, 7);
+  return U8(offset + 6, 9);
+}
+
+void PrepareState(ReportState& state, const TestDevice& d, std::vector<uint16_t>* requests) {
+  state.ClearForAcceptedLogin();
+  Rec info(kDevInfoBytes);
+  info.U32(4, (0x5156u << 16) | (d.type << 8));
+  info.U8(166, static_cast<uint8_t>(d.channels));
+  info.U32(228, d.flagWord);
+  info.U8(247, d.longAlarmRecords ? 0x04 : 0);
+  info.U32(416, d.pageControl);
+  info.U32(500, d.controlBit2);
+  std::memcpy(state.DevInfo().data(), info.data(), kDevInfoBytes);
+  const std::vector<uint16_t> r = state.PrepareAfterDevInfo();
+  if (requests != nullptr) *requests = r;
+}
+
+ReportOutcome Report(ReportState& state, uint16_t subtype, const Rec& record) {
+  ReportOutcome out;
+  state.OnReport(subtype, record.data(), record.size(), out);
+  return out;
+}
+
+Json::Value ParsedText(const char* text) {
+  Json::Value v;
+  EXPECT_TRUE(ParseJsonText(text, v)) << text;
+  return v;
+}
+
+Json::Value MessageOf(const ReportOutcome& out, const std::string& name) {
+  for (const WrapperMessage& m : out.messages)
+    if (m.name == name) return ParsedText(m.json.c_str());
+  return Json::Value();
+}
+
+std::vector<std::string> NamesOf(const ReportOutcome& out) {
+  std::vector<std::string> names;
+  for (const WrapperMessage& m : out.messages) names.push_back(m.name);
+  return names;
+}
+
+}  // namespace wraptest
