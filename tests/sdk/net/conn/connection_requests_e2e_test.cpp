@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uint32_t kWaitMs = 10000;
-constexpr uint16_t kUnservedType = 101;  // the simulator answers it with AckFlag 1
+constexpr uint16_t kUnservedType = 1999;  // the simulator answers it with AckFlag 1
 
 struct AsyncSeen {
   std::mutex lock;
