@@ -397,7 +397,9 @@ TEST(CommandsE2E, PushParametersAndSavePasswordDeliverTheirPayload) {
   }
   // The saved password's payload never reaches the device's log.
   for (const devsim::LogEntry& x : dev.Sim().Log().Snapshot()) {
-    if (x.head.MsgType == 416) EXPECT_EQ(x.body, Bytes(6, '*'));
+    if (x.head.MsgType == 416) {
+      EXPECT_EQ(x.body, Bytes(6, '*'));
+    }
   }
 
   QVNetPushParamReq empty{};
