@@ -47,15 +47,22 @@ void AlarmChannels::RunInfoStream(Link& link, const MsgHeadWrap& open, const std
   DevSimCore& core = link.Core();
   auto stream = std::make_shared<InfoStream>();
   stream->link = core.FindLink(&link);
-  if (!stream->link || !link.Reply(open, 0)) return;
+  if (!stream->link) return;
+  // Counted before the reply, so that a client that sees the open finds it
+  // here; no report goes out before the reply (both under the send lock).
+  bool replied = false;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_infoStreams.push_back(stream);
+    std::lock_guard<std::mutex> sending(stream->sendMutex);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_infoStreams.push_back(stream);
+    }
+    ++m_infoOpens;
+    replied = link.Reply(open, 0);
   }
-  ++m_infoOpens;
   // The client sends nothing more: the stream lasts until it closes.
   uint8_t sink[256];
-  while (!core.Stopping() && login->Alive() && !link.Closing()) {
+  while (replied && !core.Stopping() && login->Alive() && !link.Closing()) {
     const int state = PollReadable(link);
     if (state < 0) break;
     if (state > 0 && recv(link.Socket().Fd(), sink, sizeof sink, 0) <= 0) break;
@@ -99,14 +106,17 @@ size_t AlarmChannels::InfoStreams() const {
 
 void AlarmChannels::RunParamSession(Link& link, const MsgBuf& open, const std::shared_ptr<Link>& login) {
   DevSimCore& core = link.Core();
-  if (!link.Reply(open.head, 0)) return;
+  // Counted before the reply, so that a client that sees the open finds it
+  // here; no text goes out before the reply (texts are sent under this lock).
+  bool replied = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paramSessions.push_back(&link);
+    ++m_paramOpens;
+    replied = link.Reply(open.head, 0);
   }
-  ++m_paramOpens;
   auto msg = std::make_unique<MsgBuf>();
-  while (!core.Stopping() && login->Alive() && !link.Closing()) {
+  while (replied && !core.Stopping() && login->Alive() && !link.Closing()) {
     const int state = PollReadable(link);
     if (state < 0) break;
     if (state == 0) continue;

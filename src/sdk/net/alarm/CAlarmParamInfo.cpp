@@ -8,10 +8,10 @@
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/base/TaskPool.h"
 #include "sdk/net/ConnSeq.h"
-#include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
+#include "sdk/net/alarm/AlarmSessionSocket.h"
 
 namespace {
 constexpr uintptr_t kStateOpened = 1;
@@ -98,17 +98,19 @@ void CAlarmParamInfo::ReportState(uintptr_t state) {
 }
 
 void CAlarmParamInfo::ReceiveLoop() {
+  AlarmOpenRequest open;
+  open.msgType = kMsgTypeAlarmParamOpen;
+  open.body.assign(kAlarmParamOpenBytes, 0);
+  PutLeU32(open.body.data(), kAlarmParamOpenBytes);
+  open.sessionOffset = 4;
+  open.recvTimeoutMs = kAlarmParamRecvTimeoutMs;
   while (m_running && m_queue.AttemptsLeft() > 0) {
     CloseSocket();
     m_queue.ResetUnanswered();
     m_queue.Clear();  // texts queued for the channel that closed
-    if (!WaitForConnectionLogin(m_connection, m_stopEvent)) break;
-    if (m_stopEvent.Wait(0) || !m_connection.IsLoggedIn() || !m_running) break;
-    if (!Open()) {
-      if (!m_running) break;
-      m_stopEvent.Wait(QvScaledMs(kAlarmRetryWaitMs));
-      continue;
-    }
+    const AlarmAttempt attempt = OpenAlarmSession(m_connection, m_socket, m_socketLock, m_stopEvent, m_running, open);
+    if (attempt == AlarmAttempt::Leave) break;
+    if (attempt == AlarmAttempt::Retry) continue;
     m_opened = true;
     ReportState(kStateOpened);
     ReceiveMessages();
@@ -120,22 +122,6 @@ void CAlarmParamInfo::ReceiveLoop() {
   }
   CloseSocket();
   m_recvEnded.Set();
-}
-
-bool CAlarmParamInfo::Open() {
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kAlarmSendTimeoutMs;
-  options.recvTimeoutMs = kAlarmParamRecvTimeoutMs;
-  options.recvBufferBytes = kAlarmRecvBufferBytes;
-  options.connectTimeoutMs = kAlarmConnectTimeoutMs;
-  if (ConnectSessionSocket(m_connection, m_socket, options, &m_socketLock, &m_stopEvent) != SessionOpenResult::Opened)
-    return false;
-  uint8_t body[kAlarmParamOpenBytes] = {};
-  PutLeU32(body, kAlarmParamOpenBytes);
-  PutLeU32(body + 4, m_connection.SessionValue());
-  const MsgHeadWrap head = m_connection.NewRequestHead(kMsgTypeAlarmParamOpen, 0, kAlarmParamOpenBytes);
-  auto reply = std::make_unique<MsgBuf>();
-  return SendSessionOpen(m_socket, head, body, *reply) == SessionOpenResult::Opened;
 }
 
 void CAlarmParamInfo::ReceiveMessages() {

@@ -46,7 +46,6 @@ class CAlarmParamInfo {
   static long AlarmRequestInfoSendFun(void* self);
   void ReceiveLoop();
   void SendLoop();
-  bool Open();
   void ReceiveMessages();
   void SendOne(const std::vector<uint8_t>& message);
   void ReportState(uintptr_t state);

@@ -3,13 +3,11 @@
 #include <cerrno>
 #include <memory>
 
-#include "sdk/base/ByteOrder.h"
-#include "sdk/base/QvTimeScale.h"
 #include "sdk/base/TaskPool.h"
-#include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/FrameAssembler.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
+#include "sdk/net/alarm/AlarmSessionSocket.h"
 
 namespace {
 constexpr size_t kReportHeadOffset = 32;  // the per-type tail of the frame header
@@ -70,36 +68,21 @@ void CAlarmRequestInfo::CloseSocket() {
 }
 
 void CAlarmRequestInfo::Run() {
+  // The live-stream open: channel 0, stream type 5, the session value.
+  AlarmOpenRequest open;
+  open.msgType = kMsgTypeAlarmInfoOpen;
+  open.body.assign(kAlarmInfoOpenBytes, 0);
+  open.body[4] = kAlarmInfoStreamType;
+  open.sessionOffset = 8;
+  open.recvTimeoutMs = kAlarmInfoRecvTimeoutMs;
   while (m_running && m_attemptsLeft > 0) {
     CloseSocket();
-    if (!WaitForConnectionLogin(m_connection, m_stopEvent)) break;
-    if (m_stopEvent.Wait(0) || !m_connection.IsLoggedIn() || !m_running) break;
-    if (!Open()) {
-      if (!m_running) break;
-      m_stopEvent.Wait(QvScaledMs(kAlarmRetryWaitMs));
-      continue;
-    }
-    ReceiveReports();
+    const AlarmAttempt attempt = OpenAlarmSession(m_connection, m_socket, m_socketLock, m_stopEvent, m_running, open);
+    if (attempt == AlarmAttempt::Leave) break;
+    if (attempt == AlarmAttempt::Opened) ReceiveReports();
   }
   CloseSocket();
   m_taskEnded.Set();
-}
-
-bool CAlarmRequestInfo::Open() {
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kAlarmSendTimeoutMs;
-  options.recvTimeoutMs = kAlarmInfoRecvTimeoutMs;
-  options.recvBufferBytes = kAlarmRecvBufferBytes;
-  options.connectTimeoutMs = kAlarmConnectTimeoutMs;
-  if (ConnectSessionSocket(m_connection, m_socket, options, &m_socketLock, &m_stopEvent) != SessionOpenResult::Opened)
-    return false;
-  // The live-stream open: channel 0, stream type 5, the session value.
-  uint8_t body[kAlarmInfoOpenBytes] = {};
-  body[4] = kAlarmInfoStreamType;
-  PutLeU32(body + 8, m_connection.SessionValue());
-  const MsgHeadWrap head = m_connection.NewRequestHead(kMsgTypeAlarmInfoOpen, 0, kAlarmInfoOpenBytes);
-  auto reply = std::make_unique<MsgBuf>();
-  return SendSessionOpen(m_socket, head, body, *reply) == SessionOpenResult::Opened;
 }
 
 void CAlarmRequestInfo::ReceiveReports() {

@@ -38,7 +38,6 @@ class CAlarmRequestInfo {
  private:
   static long AlarmRequestInfoFun(void* self);
   void Run();
-  bool Open();
   void ReceiveReports();
   void Deliver(const uint8_t* frame, uint32_t bytes);
   void KillSocket();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "sdk/net/ConnSeq.h"
 
@@ -13,6 +14,20 @@ std::atomic<uint16_t> gDevicePort{0};  // 0: the protocol's port
 template <size_t N>
 void Terminate(char (&field)[N]) {
   field[N - 1] = '\0';
+}
+
+// The fields both settings records have alike: match text, the six
+// addresses, network mode and the two device-defined bytes.
+template <class To, class From>
+void CopyCommonSettings(To& to, const From& from) {
+  std::memcpy(to.matchText, from.matchText, sizeof to.matchText);
+  for (auto [t, f] : {std::pair{to.currentIp, from.currentIp}, {to.newIp, from.newIp}, {to.netmask, from.netmask},
+                      {to.gateway, from.gateway}, {to.dns1, from.dns1}, {to.dns2, from.dns2}})
+    std::memcpy(t, f, 4);
+  to.netMode = from.netMode;
+  to.flag225 = from.flag225;
+  to.flag226 = from.flag226;
+  to.devType = from.devType;
 }
 
 // The body of a plain message datagram that answers `request`, or null.
@@ -91,44 +106,25 @@ bool TakeSetupReply(const uint8_t* datagram, size_t size, const MsgHeadWrap& req
 
 std::vector<uint8_t> OldSettingsBody(const QVNetNewDevInfo& info) {
   QVNetNewDevInfoLegacy old{};
-  std::memcpy(old.matchText, info.matchText, sizeof old.matchText);
+  CopyCommonSettings(old, info);
+  // The first characters of the longer texts, the ports cut to 16 bits.
   std::memcpy(old.userName, info.userName, sizeof old.userName);
   std::memcpy(old.password, info.password, sizeof old.password);
-  std::memcpy(old.currentIp, info.currentIp, 4);
-  std::memcpy(old.newIp, info.newIp, 4);
-  std::memcpy(old.netmask, info.netmask, 4);
-  std::memcpy(old.gateway, info.gateway, 4);
-  std::memcpy(old.dns1, info.dns1, 4);
-  std::memcpy(old.dns2, info.dns2, 4);
+  std::memcpy(old.mac, info.mac, sizeof old.mac);
   old.mediaPort = static_cast<uint16_t>(info.mediaPort);
   old.webPort = static_cast<uint16_t>(info.webPort);
-  old.netMode = info.netMode;
-  old.flag225 = info.flag225;
-  old.flag226 = info.flag226;
-  old.devType = info.devType;
-  std::memcpy(old.mac, info.mac, sizeof old.mac);
   const auto* p = reinterpret_cast<const uint8_t*>(&old);
   return std::vector<uint8_t>(p, p + sizeof old);
 }
 
 QVNetNewDevInfo NewDevInfoFromLegacy(const QVNetNewDevInfoLegacy& old) {
   QVNetNewDevInfo info{};
-  std::memcpy(info.matchText, old.matchText, sizeof old.matchText);
+  CopyCommonSettings(info, old);
   std::memcpy(info.userName, old.userName, sizeof old.userName);
   std::memcpy(info.password, old.password, sizeof old.password);
-  std::memcpy(info.currentIp, old.currentIp, 4);
-  std::memcpy(info.newIp, old.newIp, 4);
-  std::memcpy(info.netmask, old.netmask, 4);
-  std::memcpy(info.gateway, old.gateway, 4);
-  std::memcpy(info.dns1, old.dns1, 4);
-  std::memcpy(info.dns2, old.dns2, 4);
   std::memcpy(info.mac, old.mac, sizeof old.mac);
-  info.devType = old.devType;
   info.mediaPort = old.mediaPort;
   info.webPort = old.webPort;
-  info.netMode = old.netMode;
-  info.flag225 = old.flag225;
-  info.flag226 = old.flag226;
   return info;
 }
 

@@ -14,6 +14,18 @@ namespace {
 
 uint16_t Low16(uint32_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 
+// The callbacks and record sizes of a query or temporary request.
+template <class Req>
+ParamReplySink SinkOf(const Req& req) {
+  ParamReplySink sink;
+  sink.itemSize = req.itemSize;
+  sink.itemCallback = req.itemCallback;
+  sink.elementSize = req.listElementSize;
+  sink.listCallback = req.listCallback;
+  sink.user = req.user;
+  return sink;
+}
+
 int RunQuery(DevConnection& connection, uint16_t msgType, uint32_t paramType, const void* payload,
              uint32_t timeoutMs, const ParamReplySink& sink) {
   std::vector<uint8_t> body;
@@ -42,13 +54,8 @@ int RunParamRequest(DevConnection& connection, uint16_t msgType, uint16_t msgSub
 int QueryParam(DevConnection& connection, const QVNetQueryParamReq& req, uint16_t msgType) {
   if (QVNetLogEnabled(gEnableLoginStatus))
     QVNetWriteLog("type=%u size=%u listsize=%u\n", req.paramType, req.itemSize, req.listElementSize);
-  ParamReplySink sink;
+  ParamReplySink sink = SinkOf(req);
   sink.paramType = req.paramType;
-  sink.itemSize = req.itemSize;
-  sink.itemCallback = req.itemCallback;
-  sink.elementSize = req.listElementSize;
-  sink.listCallback = req.listCallback;
-  sink.user = req.user;
   return RunQuery(connection, msgType, req.paramType, req.payload,
                   TimeoutOrDefault(req.timeoutMs, kParamDefaultTimeoutMs), sink);
 }
@@ -90,12 +97,7 @@ int QueryTemporaryParam(DevConnection& connection, const QVNetTemporaryParamReq&
   const int result = RunParamRequest(connection, Low16(req.msgType), Low16(req.msgSubType), req.body, bodyBytes,
                                      QvScaledMs(kParamLongTimeoutMs), *reply);
   if (result != kParamDone) return result;
-  ParamReplySink sink;
-  sink.itemSize = req.itemSize;
-  sink.itemCallback = req.itemCallback;
-  sink.elementSize = req.listElementSize;
-  sink.listCallback = req.listCallback;
-  sink.user = req.user;
+  const ParamReplySink sink = SinkOf(req);
   if (Low16(req.msgSubType) == 0) return ParseTemporaryReply(reply->Payload(), reply->PayloadSize(), req.item, sink);
   return CopyRawReply(reply->Payload(), reply->PayloadSize(), req.item, sink);
 }

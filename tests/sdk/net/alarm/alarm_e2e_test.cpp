@@ -1,9 +1,7 @@
 // Alarm information and alarm parameter sessions against the simulator.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "../param/ParamTestUtil.h"
@@ -29,51 +27,20 @@ struct Report {
 class AlarmRecorder {
  public:
   static void OnReport(const char* data, int length, const QVReportHeadOut* head, void* user) {
-    auto* self = static_cast<AlarmRecorder*>(user);
     const auto* h = reinterpret_cast<const uint8_t*>(head);
-    std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_reports.push_back({Bytes(data, data + length), Bytes(h, h + sizeof *head)});
-    self->m_cond.notify_all();
+    static_cast<AlarmRecorder*>(user)->reports.Add({Bytes(data, data + length), Bytes(h, h + sizeof *head)});
   }
   static void OnText(const char* text, int length, void* user) {
-    auto* self = static_cast<AlarmRecorder*>(user);
-    std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_texts.emplace_back(text, static_cast<size_t>(length));
-    self->m_cond.notify_all();
+    static_cast<AlarmRecorder*>(user)->texts.Add(std::string(text, static_cast<size_t>(length)));
   }
   static void OnState(uintptr_t state, void* user) {
-    auto* self = static_cast<AlarmRecorder*>(user);
-    std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_states.push_back(static_cast<int>(state));
-    self->m_cond.notify_all();
+    static_cast<AlarmRecorder*>(user)->states.Add(static_cast<int>(state));
   }
-  bool WaitReports(size_t n) { return Wait([&] { return m_reports.size() >= n; }); }
-  bool WaitTexts(size_t n) { return Wait([&] { return m_texts.size() >= n; }); }
-  bool WaitStates(const std::vector<int>& states) { return Wait([&] { return m_states == states; }); }
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_reports;
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_texts;
-  }
-  std::vector<int> States() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_states;
-  }
+  bool WaitStates(const std::vector<int>& expected) { return states.WaitFor(expected.size()) && states.All() == expected; }
 
- private:
-  template <class Pred>
-  bool Wait(Pred pred) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_cond.wait_for(lock, std::chrono::milliseconds(kWaitMs), pred);
-  }
-  std::mutex m_lock;
-  std::condition_variable m_cond;
-  std::vector<Report> m_reports;
-  std::vector<std::string> m_texts;
-  std::vector<int> m_states;
+  Collected<Report> reports;
+  Collected<std::string> texts;
+  Collected<int> states;
 };
 
 uint32_t SessionValue(QVNetConnHandle conn) {
@@ -149,8 +116,8 @@ TEST(AlarmInfoE2E, ReportFramesReachTheCallbackWithTheirHead) {
   EXPECT_EQ(dev.Sim().Command("alarm-info p 4 1 0a0b0c"), "ok streams=1");
   EXPECT_EQ(dev.Sim().Command("alarm-info i 4 1"), "ok streams=1");
   EXPECT_EQ(dev.Sim().Command("alarm-info i 9 1 cafe"), "ok streams=1");
-  ASSERT_TRUE(rec.WaitReports(2));
-  const auto reports = rec.Reports();
+  ASSERT_TRUE(rec.reports.WaitFor(2));
+  const auto reports = rec.reports.All();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].data, face);
   EXPECT_EQ(reports[0].head, (Bytes{0, 3, 0, 0, 0, 0, 0, 0}));
@@ -179,16 +146,12 @@ TEST(AlarmInfoE2E, RefusedOpensAreRetriedAndClosedStreamsReopened) {
       [&] { return dev.Services().Alarms().InfoOpens() >= 3 && dev.Services().Alarms().InfoStreams() == 1; },
       kWaitMs));
   EXPECT_EQ(dev.Sim().Command("alarm-info i 1 1 01"), "ok streams=1");
-  ASSERT_TRUE(rec.WaitReports(1));
+  ASSERT_TRUE(rec.reports.WaitFor(1));
 }
 
 TEST(AlarmInfoE2E, StartNeedsItsArgumentsAndStopEndsAWaitForLogin) {
-  uint16_t closedPort = 0;
-  {
-    Device gone;
-    ASSERT_TRUE(gone.LoggedIn());
-    closedPort = gone.Sim().Endpoint().port;
-  }
+  const uint16_t closedPort = ClosedDevicePort();
+  ASSERT_NE(closedPort, 0);
   conntest::StatusRecorder status;
   QVNetConnectionParam p = conntest::DirectParam("127.0.0.1", closedPort, "admin", "secret1", status, true);
   conntest::ConnGuard conn(QVNetConnectionStartEx(&p));
@@ -204,7 +167,7 @@ TEST(AlarmInfoE2E, StartNeedsItsArgumentsAndStopEndsAWaitForLogin) {
     ASSERT_NE(info.handle(), nullptr);
     ASSERT_NE(param.handle(), nullptr);
   }  // both stop while waiting for a login that never comes
-  EXPECT_TRUE(rec.States().empty());
+  EXPECT_TRUE(rec.states.All().empty());
   QVNetStopAlarmRequestInfo(nullptr);
   QVNetStopAlarmParamInfo(nullptr);
   QVNetSendAlarmParamJson(nullptr, nullptr);
@@ -236,8 +199,8 @@ TEST(AlarmParamE2E, TextsTravelBothWays) {
 
   const std::string in = R"({"Cmd":"FaceMatch","Score":93})";
   EXPECT_EQ(dev.Sim().Command("alarm-param " + in), "ok sessions=1");
-  ASSERT_TRUE(rec.WaitTexts(1));
-  EXPECT_EQ(rec.Texts(), std::vector<std::string>{in});
+  ASSERT_TRUE(rec.texts.WaitFor(1));
+  EXPECT_EQ(rec.texts.All(), std::vector<std::string>{in});
 }
 
 TEST(AlarmParamE2E, TextsBeforeTheChannelOpensAreDropped) {
@@ -265,7 +228,7 @@ TEST(AlarmParamE2E, UnansweredHeartbeatsMakeTheChannelReopen) {
   AlarmParamSession session(dev.Conn(), rec);
   ASSERT_TRUE(rec.WaitStates({1}));
   ASSERT_TRUE(WaitUntil([&] { return dev.Services().Alarms().HeartbeatsReceived() >= 3; }, kWaitMs));
-  EXPECT_EQ(rec.States(), std::vector<int>{1});  // answered heartbeats keep it open
+  EXPECT_EQ(rec.states.All(), std::vector<int>{1});  // answered heartbeats keep it open
 
   ASSERT_EQ(dev.Sim().Command("alarm-param-heartbeat off"), "ok");
   ASSERT_TRUE(rec.WaitStates({1, 2, 1}));
@@ -288,7 +251,7 @@ TEST(AlarmParamE2E, StopFreesQueuedTextsUnsent) {
   session.Stop();
   EXPECT_EQ(session.QueuedMessages(), 0u);
   EXPECT_FALSE(session.Opened());
-  EXPECT_EQ(rec.States(), std::vector<int>{1});  // a stop is silent
+  EXPECT_EQ(rec.states.All(), std::vector<int>{1});  // a stop is silent
   session.SendJson(text.data(), static_cast<uint32_t>(text.size()));
   EXPECT_EQ(session.QueuedMessages(), 0u);
 }

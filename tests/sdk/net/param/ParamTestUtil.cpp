@@ -15,6 +15,11 @@ Bytes Block(uint32_t size, uint8_t fill) {
 
 std::string Hex(const Bytes& bytes) { return QVHexText(bytes.data(), bytes.size(), HexLetters::kLower); }
 
+uint16_t ClosedDevicePort() {
+  auto sim = conntest::StartSim(conntest::SimConfigText("srp"));
+  return sim ? sim->Endpoint().port : 0;
+}
+
 Device::Device(const std::string& extra, const char* user, const char* password) {
   m_sim = conntest::StartSim(conntest::SimConfigText("srp", "[user viewer]\npassword = view1\nparams = 0\n" + extra));
   if (!m_sim) return;

@@ -2,8 +2,11 @@
 // connection, and byte helpers for parameter blocks.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,34 @@ using Bytes = std::vector<uint8_t>;
 // A block of `size` bytes: its size in the first u32, then fill, fill+1, ...
 Bytes Block(uint32_t size, uint8_t fill);
 std::string Hex(const Bytes& bytes);
+
+// Values that SDK callbacks hand over on their tasks, and a wait for them.
+template <class T>
+class Collected {
+ public:
+  void Add(T value) {
+    // Notified under the lock: a waiter that wakes may destroy the collector.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_values.push_back(std::move(value));
+    m_cond.notify_all();
+  }
+  bool WaitFor(size_t count, uint32_t timeoutMs = 10000) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_values.size() >= count; });
+  }
+  std::vector<T> All() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_values;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_cond;
+  std::vector<T> m_values;
+};
+
+// A loopback port where a simulator listened a moment ago and nothing does now.
+uint16_t ClosedDevicePort();
 
 // A one-channel simulator (the connection tests' device, plus the account
 // viewer/view1 without parameter rights; `extra` INI text is appended) and a

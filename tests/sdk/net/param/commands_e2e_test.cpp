@@ -2,10 +2,8 @@
 // byte, and what the caller gets back.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
 #include "ParamTestUtil.h"
 #include "sdk/base/ByteOrder.h"
@@ -17,43 +15,24 @@ using namespace paramtest;
 
 namespace {
 
-// Remote test results and data callbacks, from any thread.
-class Results {
+// Remote test results (type and data) and data callbacks (type 0).
+class Results : public Collected<std::pair<uint32_t, Bytes>> {
  public:
   static void OnTest(uint32_t type, const void* data, uint32_t length, void* user) {
     const auto* p = static_cast<const uint8_t*>(data);
-    static_cast<Results*>(user)->Add(type, p ? Bytes(p, p + length) : Bytes());
+    static_cast<Results*>(user)->Add({type, p ? Bytes(p, p + length) : Bytes()});
   }
-  static void OnData(const void* data, uint32_t length, void* user) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    static_cast<Results*>(user)->Add(0, p ? Bytes(p, p + length) : Bytes());
-  }
-  bool WaitFor(size_t count, uint32_t timeoutMs = 5000) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_data.size() >= count; });
-  }
+  static void OnData(const void* data, uint32_t length, void* user) { OnTest(0, data, length, user); }
   std::vector<uint32_t> Types() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_types;
+    std::vector<uint32_t> out;
+    for (const auto& r : All()) out.push_back(r.first);
+    return out;
   }
   std::vector<Bytes> Data() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_data;
+    std::vector<Bytes> out;
+    for (const auto& r : All()) out.push_back(r.second);
+    return out;
   }
-
- private:
-  void Add(uint32_t type, Bytes data) {
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      m_types.push_back(type);
-      m_data.push_back(std::move(data));
-    }
-    m_cond.notify_all();
-  }
-  std::mutex m_lock;
-  std::condition_variable m_cond;
-  std::vector<uint32_t> m_types;
-  std::vector<Bytes> m_data;
 };
 
 Bytes Prefixed(const Bytes& block) {
@@ -226,12 +205,8 @@ TEST(CommandsE2E, SubscriptionSimpleCommandAndGenericExchange) {
 }
 
 TEST(CommandsE2E, CommandsNeedALoggedInConnection) {
-  uint16_t closedPort = 0;
-  {
-    Device gone;
-    ASSERT_TRUE(gone.LoggedIn());
-    closedPort = gone.Sim().Endpoint().port;
-  }
+  const uint16_t closedPort = ClosedDevicePort();
+  ASSERT_NE(closedPort, 0);
   conntest::StatusRecorder rec;
   QVNetConnectionParam p = conntest::DirectParam("127.0.0.1", closedPort, "admin", "secret1", rec, false);
   conntest::ConnGuard conn(QVNetConnectionStartEx(&p));

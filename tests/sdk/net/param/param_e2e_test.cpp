@@ -1,9 +1,7 @@
 // Parameter transactions against the simulator's parameter store.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "ParamTestUtil.h"
@@ -23,64 +21,48 @@ std::string SeededConfig() {
   return "[param 7]\nitem = " + Hex(Block(kItemBytes, 0x10)) + "\nlist = " + list + "\n";
 }
 
-struct Collected {
+struct Blocks {
   std::vector<Bytes> items, elements;
   static void OnItem(const void* block, void* user) {
     const auto* p = static_cast<const uint8_t*>(block);
-    static_cast<Collected*>(user)->items.emplace_back(p, p + kItemBytes);
+    static_cast<Blocks*>(user)->items.emplace_back(p, p + kItemBytes);
   }
   static void OnElement(const void* block, void* user) {
     const auto* p = static_cast<const uint8_t*>(block);
-    static_cast<Collected*>(user)->elements.emplace_back(p, p + kElementBytes);
+    static_cast<Blocks*>(user)->elements.emplace_back(p, p + kElementBytes);
   }
 };
 
-QVNetQueryParamReq QueryReq(uint32_t type, Collected& out, uint32_t timeoutMs = 0) {
+QVNetQueryParamReq QueryReq(uint32_t type, Blocks& out, uint32_t timeoutMs = 0) {
   QVNetQueryParamReq req{};
   req.paramType = type;
   req.itemSize = kItemBytes;
-  req.itemCallback = &Collected::OnItem;
+  req.itemCallback = &Blocks::OnItem;
   req.listElementSize = kElementBytes;
-  req.listCallback = &Collected::OnElement;
+  req.listCallback = &Blocks::OnElement;
   req.user = &out;
   req.timeoutMs = timeoutMs;
   return req;
 }
 
-// Replies of asynchronous JSON requests, from the connection's task.
-class JsonReplies {
+// Replies of asynchronous JSON requests: the text, and the save result
+// (-1 for a query).
+class JsonReplies : public paramtest::Collected<std::pair<std::string, int>> {
  public:
   static void OnQuery(const void* body, uint32_t length, void* user) {
-    auto* self = static_cast<JsonReplies*>(user);
-    self->Add(std::string(static_cast<const char*>(body), body ? length : 0), -1);
+    static_cast<JsonReplies*>(user)->Add({std::string(static_cast<const char*>(body), body ? length : 0), -1});
   }
-  static void OnSave(int ok, const void*, uint32_t, void* user) { static_cast<JsonReplies*>(user)->Add("", ok); }
-  bool WaitFor(size_t count, uint32_t timeoutMs = 5000) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_texts.size() >= count; });
-  }
+  static void OnSave(int ok, const void*, uint32_t, void* user) { static_cast<JsonReplies*>(user)->Add({"", ok}); }
   std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_texts;
+    std::vector<std::string> out;
+    for (const auto& r : All()) out.push_back(r.first);
+    return out;
   }
   std::vector<int> Oks() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_oks;
+    std::vector<int> out;
+    for (const auto& r : All()) out.push_back(r.second);
+    return out;
   }
-
- private:
-  void Add(std::string text, int ok) {
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      m_texts.push_back(std::move(text));
-      m_oks.push_back(ok);
-    }
-    m_cond.notify_all();
-  }
-  std::mutex m_lock;
-  std::condition_variable m_cond;
-  std::vector<std::string> m_texts;
-  std::vector<int> m_oks;
 };
 
 QVNetJsonParamReq JsonReq(const std::string& text, JsonReplies& replies, uint8_t oneShot = 1) {
@@ -99,7 +81,7 @@ QVNetJsonParamReq JsonReq(const std::string& text, JsonReplies& replies, uint8_t
 TEST(ParamE2E, BlockQueriedChangedAndSavedRoundTripsByteExact) {
   Device dev(SeededConfig());
   ASSERT_TRUE(dev.LoggedIn());
-  Collected got;
+  Blocks got;
   QVNetQueryParamReq query = QueryReq(7, got);
   ASSERT_EQ(QVNetQueryParam(dev.Conn(), &query), 1);
   ASSERT_EQ(got.items.size(), 1u);
@@ -140,14 +122,14 @@ TEST(ParamE2E, BlockQueriedChangedAndSavedRoundTripsByteExact) {
   for (size_t i = 0; i < 5; ++i)
     EXPECT_EQ(stored->list[i], Bytes(array.begin() + i * kElementBytes, array.begin() + (i + 1) * kElementBytes));
 
-  Collected again;
+  Blocks again;
   QVNetQueryParamReq requery = QueryReq(7, again);
   ASSERT_EQ(QVNetQueryParam(dev.Conn(), &requery), 1);
   EXPECT_EQ(again.items[0], item);
   EXPECT_EQ(again.elements[2][5], 0xCD);
 
   // The factory defaults are still the seeded ones.
-  Collected defaults;
+  Blocks defaults;
   QVNetQueryParamReq defaultQuery = QueryReq(7, defaults);
   ASSERT_EQ(QVNetQueryDefaultParam(dev.Conn(), &defaultQuery, 217), 1);
   EXPECT_EQ(defaults.items[0], Block(kItemBytes, 0x10));
@@ -157,7 +139,7 @@ TEST(ParamE2E, QueryPayloadTravelsLengthPrefixed) {
   Device dev(SeededConfig());
   ASSERT_TRUE(dev.LoggedIn());
   const Bytes payload = Block(8, 0x77);
-  Collected got;
+  Blocks got;
   QVNetQueryParamReq query = QueryReq(7, got);
   query.payload = payload.data();
   dev.MarkLog();
@@ -176,7 +158,7 @@ TEST(ParamE2E, RefusalsAndFailuresGiveTheirResultsAndNoData) {
   };
   for (const Case& c : {Case{"refuse 211:7 50", 2}, Case{"refuse 211:7 1", 0}, Case{"ignore 211:7", 0}}) {
     ASSERT_EQ(dev.Sim().Command(c.command), "ok");
-    Collected got;
+    Blocks got;
     QVNetQueryParamReq query = QueryReq(7, got, 500);
     EXPECT_EQ(QVNetQueryParam(dev.Conn(), &query), c.expected) << c.command;
     EXPECT_TRUE(got.items.empty() && got.elements.empty()) << c.command;
@@ -191,7 +173,7 @@ TEST(ParamE2E, RefusalsAndFailuresGiveTheirResultsAndNoData) {
   }
   EXPECT_EQ(dev.Services().Params().Current(7)->item, Block(kItemBytes, 0x10));  // nothing saved
 
-  Collected unknown;
+  Blocks unknown;
   QVNetQueryParamReq query = QueryReq(8, unknown);
   EXPECT_EQ(QVNetQueryParam(dev.Conn(), &query), 0);  // a type the device does not know
   EXPECT_EQ(QVNetQueryParam(nullptr, &query), 0);
@@ -201,7 +183,7 @@ TEST(ParamE2E, RefusalsAndFailuresGiveTheirResultsAndNoData) {
 TEST(ParamE2E, AccountWithoutParameterRightsIsRefusedWith2) {
   Device dev(SeededConfig(), "viewer", "view1");
   ASSERT_TRUE(dev.LoggedIn());
-  Collected got;
+  Blocks got;
   QVNetQueryParamReq query = QueryReq(7, got);
   EXPECT_EQ(QVNetQueryParam(dev.Conn(), &query), 2);
   EXPECT_TRUE(got.items.empty());
@@ -239,13 +221,13 @@ TEST(ParamE2E, TemporaryQueriesParseOrCopyByTheirSubType) {
   ASSERT_EQ(dev.Sim().Command("answer 555:0 0 " + Hex(run)), "ok");
   ASSERT_EQ(dev.Sim().Command("answer 555:3 0 0102030405"), "ok");
 
-  Collected got;
+  Blocks got;
   QVNetTemporaryParamReq req{};
   req.msgType = 555;
   req.itemSize = kItemBytes;
-  req.itemCallback = &Collected::OnItem;
+  req.itemCallback = &Blocks::OnItem;
   req.listElementSize = kElementBytes;
-  req.listCallback = &Collected::OnElement;
+  req.listCallback = &Blocks::OnElement;
   req.user = &got;
   ASSERT_EQ(QVNetQueryTemporaryParam(dev.Conn(), &req), 1);
   ASSERT_EQ(got.items.size(), 1u);
