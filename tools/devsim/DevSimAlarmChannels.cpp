@@ -20,9 +20,9 @@ constexpr size_t kReportTypeOffset = 32;
 constexpr size_t kReportVersionOffset = 33;
 
 uint64_t WallNowUs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
 }
 
 // Waits up to kPollMs for the socket: -1 closed or failed, 0 nothing, 1 readable.

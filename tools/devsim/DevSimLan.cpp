@@ -54,14 +54,17 @@ bool FieldMatches(const std::string& field, const std::string& actual, size_t by
 
 // Passwords of settings bodies never reach the log.
 void MaskPassword(uint16_t msgType, std::vector<uint8_t>& body) {
-  const SettingsLayout* l = msgType == kMsgTypeSetNetwork ? &kLayout13 : msgType == kMsgTypeSetNetworkOld ? &kLayout12 : nullptr;
+  const SettingsLayout* l = msgType == kMsgTypeSetNetwork      ? &kLayout13
+                            : msgType == kMsgTypeSetNetworkOld ? &kLayout12
+                                                               : nullptr;
   if (!l) return;
   for (size_t i = l->password; i < l->password + l->passwordBytes && i < body.size(); ++i)
     if (body[i] != 0) body[i] = '*';
 }
 
 bool SameInode(const char* a, const char* b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -124,7 +127,12 @@ int BindLoopback(const std::string& host, uint16_t port, std::string& error) {
 
 bool IsLanSearchType(uint16_t msgType) {
   switch (msgType) {
-    case 11: case 618: case 620: case 623: case 625: case 628:
+    case 11:
+    case 618:
+    case 620:
+    case 623:
+    case 625:
+    case 628:
       return true;
     default:
       return false;
@@ -242,9 +250,12 @@ void LanResponder::ServeSettings(const sockaddr_in& from, const MsgHeadWrap& hea
   for (const UserConfig& u : cfg.users)
     if (FieldMatches(name, u.name, l.userBytes)) user = &u;
   uint16_t ack = 0;
-  if (!user) ack = kAckNoUserName;
-  else if (!FieldMatches(password, user->password, l.passwordBytes)) ack = kAckPasswordError;
-  else if (!user->admin) ack = kAckNoRight;
+  if (!user)
+    ack = kAckNoUserName;
+  else if (!FieldMatches(password, user->password, l.passwordBytes))
+    ack = kAckPasswordError;
+  else if (!user->admin)
+    ack = kAckNoRight;
   const std::vector<uint8_t> match(body, body + kMatchTextBytes);
   if (ack != 0) {
     Reply(from, head, ack, match);

@@ -6,14 +6,14 @@
 // broadcasts there reach it and nothing outside does.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <netinet/in.h>
 
 #include "sdk/net/msg/MsgHead.h"
 
@@ -31,10 +31,10 @@ struct LanState {
 
 // One accepted change of the network settings.
 struct LanChange {
-  uint16_t msgType = 0;          // 13, or 12 for the older body
+  uint16_t msgType = 0;  // 13, or 12 for the older body
   std::string user;
-  LanState settings;             // as they are after the change
-  std::vector<uint8_t> body;     // the request body as received
+  LanState settings;          // as they are after the change
+  std::vector<uint8_t> body;  // the request body as received
 };
 
 constexpr size_t kSearchReplyBytes = 448;

@@ -15,8 +15,8 @@
 namespace devsim {
 
 struct ParamBlock {
-  std::vector<uint8_t> item;                // begins with its own size
-  std::vector<std::vector<uint8_t>> list;   // each element begins with its own size
+  std::vector<uint8_t> item;               // begins with its own size
+  std::vector<std::vector<uint8_t>> list;  // each element begins with its own size
 };
 
 // The body of a query reply:

@@ -37,7 +37,8 @@ bool ParseHexText(const std::string& text, std::vector<uint8_t>& out) {
   static const std::string kDigits = "0123456789abcdefABCDEF";
   if (text.size() % 2 != 0 || text.find_first_not_of(kDigits) != std::string::npos) return false;
   out.clear();
-  for (size_t i = 0; i < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < text.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
   return true;
 }
 

@@ -18,13 +18,13 @@ struct ParamSeed {
 };
 
 struct LanConfig {
-  std::string ip;                       // empty: the listen address
+  std::string ip;  // empty: the listen address
   std::string netmask = "255.0.0.0";
   std::string gateway = "127.0.0.1";
   std::string dns1 = "127.0.0.1";
   std::string dns2;
   uint32_t webPort = 80;
-  uint8_t netMode = 2;                  // 0 DHCP, 1 PPPoE, 2 static
+  uint8_t netMode = 2;  // 0 DHCP, 1 PPPoE, 2 static
 };
 
 struct ServiceConfig {

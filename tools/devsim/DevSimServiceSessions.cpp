@@ -57,9 +57,12 @@ std::vector<uint8_t> DeviceLogRecords(DevSimCore& core, const uint8_t* condition
   std::vector<uint8_t> out;
   for (const LogEntry& e : core.Log().Snapshot()) {
     uint32_t sub = 0;
-    if (IsLoginMsgType(e.head.MsgType)) sub = kLogSubLogin;
-    else if (e.head.MsgType == kMsgTypeSaveParam) sub = kLogSubParamSave;
-    else if (e.head.MsgType == kMsgTypeImport && e.body.size() > kParamFileRequestBytes) sub = kLogSubParamImport;
+    if (IsLoginMsgType(e.head.MsgType))
+      sub = kLogSubLogin;
+    else if (e.head.MsgType == kMsgTypeSaveParam)
+      sub = kLogSubParamSave;
+    else if (e.head.MsgType == kMsgTypeImport && e.body.size() > kParamFileRequestBytes)
+      sub = kLogSubParamImport;
     if (sub == 0 || (mainType != 0 && mainType != kLogMainOperation) || (subType != 0 && subType != sub)) continue;
     const std::time_t seconds = static_cast<std::time_t>((core.Services().StartWallMs() + e.timeMs) / 1000);
     std::tm tm{};

@@ -64,8 +64,10 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     ParamBlock block;
     if (!Number(arg(1), 0xFFFF, n) || !BlockFromWords(w, 2, block))
       return reply = "error " + cmd + " <type> <itemhex> [<elementhex> ...]", true;
-    if (cmd == "param-set") m_params.SetCurrent(static_cast<uint16_t>(n), std::move(block));
-    else m_params.SetDefault(static_cast<uint16_t>(n), std::move(block));
+    if (cmd == "param-set")
+      m_params.SetCurrent(static_cast<uint16_t>(n), std::move(block));
+    else
+      m_params.SetDefault(static_cast<uint16_t>(n), std::move(block));
     return reply = "ok", true;
   }
   if (cmd == "json") {
@@ -93,8 +95,8 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     bool anySub = true;
     uint64_t seq = 0, ack = 0;
     std::vector<uint8_t> body;
-    if (!TypeAndSub(arg(1), type, anySub, sub) || !Number(arg(2), 0xFFFFFFFFull, seq) ||
-        !Number(arg(3), 0xFFFF, ack) || (w.size() > 4 && !ParseHexText(arg(4), body)))
+    if (!TypeAndSub(arg(1), type, anySub, sub) || !Number(arg(2), 0xFFFFFFFFull, seq) || !Number(arg(3), 0xFFFF, ack) ||
+        (w.size() > 4 && !ParseHexText(arg(4), body)))
       return reply = "error push-msg <type>[:<sub>] <seq> <ack> [<hex>]", true;
     size_t sent = 0;
     for (const auto& link : m_core.Links(LinkKind::Main)) {
@@ -130,11 +132,11 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     return reply = "ok", true;
   }
   if (cmd == "alarm-channels") {
-    reply = "ok info=" + std::to_string(m_alarms.InfoStreams()) + " info_opens=" + std::to_string(m_alarms.InfoOpens()) +
-            " param=" + std::to_string(m_alarms.ParamSessions()) +
-            " param_opens=" + std::to_string(m_alarms.ParamOpens()) +
-            " heartbeats=" + std::to_string(m_alarms.HeartbeatsReceived()) +
-            " texts=" + std::to_string(m_alarms.TextsReceived().size());
+    reply =
+        "ok info=" + std::to_string(m_alarms.InfoStreams()) + " info_opens=" + std::to_string(m_alarms.InfoOpens()) +
+        " param=" + std::to_string(m_alarms.ParamSessions()) + " param_opens=" + std::to_string(m_alarms.ParamOpens()) +
+        " heartbeats=" + std::to_string(m_alarms.HeartbeatsReceived()) +
+        " texts=" + std::to_string(m_alarms.TextsReceived().size());
     return true;
   }
   if (cmd == "pushes") {
@@ -146,9 +148,9 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
   if (cmd == "lan") {
     if (!m_lan) return reply = "error no LAN responder (start with a LAN port)", true;
     const LanState s = m_lan->State();
-    reply = "ok ip=" + s.ip + " netmask=" + s.netmask + " gateway=" + s.gateway + " media=" +
-            std::to_string(s.mediaPort) + " web=" + std::to_string(s.webPort) + " mode=" + std::to_string(s.netMode) +
-            " searches=" + std::to_string(m_lan->SearchesAnswered()) +
+    reply = "ok ip=" + s.ip + " netmask=" + s.netmask + " gateway=" + s.gateway +
+            " media=" + std::to_string(s.mediaPort) + " web=" + std::to_string(s.webPort) +
+            " mode=" + std::to_string(s.netMode) + " searches=" + std::to_string(m_lan->SearchesAnswered()) +
             " changes=" + std::to_string(m_lan->Changes().size());
     return true;
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint16_t kMsgTypeAlarmInfoOpen = 71;     // the live-stream open, with stream type 5
+constexpr uint16_t kMsgTypeAlarmInfoOpen = 71;  // the live-stream open, with stream type 5
 constexpr uint8_t kAlarmInfoStreamType = 5;
 constexpr uint32_t kAlarmInfoOpenBytes = 12;
 constexpr uint16_t kMsgTypeAlarmParamOpen = 282;

@@ -21,8 +21,7 @@ bool Open(DevConnection& connection, QVSyncSocketWrapper& socket, std::mutex& so
     return false;
   std::vector<uint8_t> body = request.body;
   PutLeU32(body.data() + request.sessionOffset, connection.SessionValue());
-  const MsgHeadWrap head =
-      connection.NewRequestHead(request.msgType, 0, static_cast<uint32_t>(body.size()));
+  const MsgHeadWrap head = connection.NewRequestHead(request.msgType, 0, static_cast<uint32_t>(body.size()));
   auto reply = std::make_unique<MsgBuf>();
   return SendSessionOpen(socket, head, body.data(), *reply) == SessionOpenResult::Opened;
 }

@@ -16,9 +16,9 @@ class DevConnection;
 
 struct AlarmOpenRequest {
   uint16_t msgType = 0;
-  std::vector<uint8_t> body;    // the open body...
-  size_t sessionOffset = 0;     // ...into which the session value goes here
-  uint32_t recvTimeoutMs = 0;   // of the session socket
+  std::vector<uint8_t> body;   // the open body...
+  size_t sessionOffset = 0;    // ...into which the session value goes here
+  uint32_t recvTimeoutMs = 0;  // of the session socket
 };
 
 enum class AlarmAttempt {

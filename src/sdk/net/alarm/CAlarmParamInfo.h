@@ -58,9 +58,9 @@ class CAlarmParamInfo {
   void* const m_user;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_opened{false};
-  CSysEvent m_stopEvent;   // manual reset
-  CSysEvent m_recvEnded;   // manual reset
-  CSysEvent m_sendEnded;   // manual reset
+  CSysEvent m_stopEvent;  // manual reset
+  CSysEvent m_recvEnded;  // manual reset
+  CSysEvent m_sendEnded;  // manual reset
   AlarmParamQueue m_queue;
   std::mutex m_sendLock;    // held while a message goes out; closing waits for it
   std::mutex m_socketLock;  // creation, Kill and Close of the socket

@@ -49,8 +49,8 @@ class CAlarmRequestInfo {
   void* const m_user;
   std::atomic<int32_t> m_attemptsLeft{0};
   std::atomic<bool> m_running{false};
-  CSysEvent m_stopEvent;   // manual reset
-  CSysEvent m_taskEnded;   // manual reset
+  CSysEvent m_stopEvent;    // manual reset
+  CSysEvent m_taskEnded;    // manual reset
   std::mutex m_socketLock;  // creation, Kill and Close of the socket
   QVSyncSocketWrapper m_socket;
   bool m_started = false;

@@ -21,8 +21,12 @@ void Terminate(char (&field)[N]) {
 template <class To, class From>
 void CopyCommonSettings(To& to, const From& from) {
   std::memcpy(to.matchText, from.matchText, sizeof to.matchText);
-  for (auto [t, f] : {std::pair{to.currentIp, from.currentIp}, {to.newIp, from.newIp}, {to.netmask, from.netmask},
-                      {to.gateway, from.gateway}, {to.dns1, from.dns1}, {to.dns2, from.dns2}})
+  for (auto [t, f] : {std::pair{to.currentIp, from.currentIp},
+                      {to.newIp, from.newIp},
+                      {to.netmask, from.netmask},
+                      {to.gateway, from.gateway},
+                      {to.dns1, from.dns1},
+                      {to.dns2, from.dns2}})
     std::memcpy(t, f, 4);
   to.netMode = from.netMode;
   to.flag225 = from.flag225;
@@ -54,12 +58,18 @@ void LanSetDevicePortForTest(uint16_t port) { gDevicePort.store(port); }
 
 uint16_t SearchMsgTypeOf(uint8_t devType) {
   switch (devType) {
-    case 1: return 618;
-    case 3: return 620;
-    case 4: return 623;
-    case 6: return 625;
-    case 7: return 628;
-    default: return 11;  // 2, 5 and any other value
+    case 1:
+      return 618;
+    case 3:
+      return 620;
+    case 4:
+      return 623;
+    case 6:
+      return 625;
+    case 7:
+      return 628;
+    default:
+      return 11;  // 2, 5 and any other value
   }
 }
 

@@ -64,9 +64,9 @@ void StopRemoteTest(DevConnection& connection, const QVNetRemoteTestReq* stopReq
 int SimpleCommand(DevConnection& connection, const QVNetSimpleCmdReq& req) {
   std::vector<uint8_t> body;
   if (!MakeReqData(req.block, body)) return 0;
-  const MsgHeadWrap head = connection.NewRequestHead(static_cast<uint16_t>(req.msgType & 0xFFFF),
-                                                     static_cast<uint16_t>(req.msgSubType & 0xFFFF),
-                                                     static_cast<uint32_t>(body.size()));
+  const MsgHeadWrap head =
+      connection.NewRequestHead(static_cast<uint16_t>(req.msgType & 0xFFFF),
+                                static_cast<uint16_t>(req.msgSubType & 0xFFFF), static_cast<uint32_t>(body.size()));
   return connection.SendToDevice(head, body.empty() ? nullptr : body.data()) ? 1 : 0;
 }
 

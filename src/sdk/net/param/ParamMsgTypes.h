@@ -19,7 +19,7 @@ constexpr uint16_t kRemoteTestUnpacked = 723;
 // Parameter type whose short device records keep the device's own size.
 constexpr uint32_t kParamTypeKeepsDeviceSize = 524;
 
-constexpr uint16_t kPtzReadPosition = 52;      // the reply is copied back into the body
+constexpr uint16_t kPtzReadPosition = 52;  // the reply is copied back into the body
 constexpr uint32_t kPtzBodyBytes = 44;
 constexpr uint32_t kPtzReplyCopyBytes = 32;
 constexpr uint32_t kPtzReplyCopyOffset = 4;

@@ -19,8 +19,8 @@ void WriteSizeField(uint8_t* record, uint32_t recordBytes, uint32_t value) {
 }
 
 // Hands one device record of deviceBytes to cb as a record of callerBytes.
-void PassRecord(uint8_t* record, uint32_t deviceBytes, uint32_t callerBytes, uint32_t paramType,
-                QVNetParamCallback cb, void* user) {
+void PassRecord(uint8_t* record, uint32_t deviceBytes, uint32_t callerBytes, uint32_t paramType, QVNetParamCallback cb,
+                void* user) {
   if (cb == nullptr) return;
   if (deviceBytes < callerBytes) {
     std::vector<uint8_t> padded(callerBytes, 0);

@@ -15,9 +15,9 @@
 
 struct ParamReplySink {
   uint32_t paramType = 0;
-  uint32_t itemSize = 0;                    // the caller's item record
+  uint32_t itemSize = 0;  // the caller's item record
   QVNetParamCallback itemCallback = nullptr;
-  uint32_t elementSize = 0;                 // the caller's list element record
+  uint32_t elementSize = 0;  // the caller's list element record
   QVNetParamCallback listCallback = nullptr;
   void* user = nullptr;
 };

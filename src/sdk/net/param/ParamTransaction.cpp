@@ -26,8 +26,8 @@ ParamReplySink SinkOf(const Req& req) {
   return sink;
 }
 
-int RunQuery(DevConnection& connection, uint16_t msgType, uint32_t paramType, const void* payload,
-             uint32_t timeoutMs, const ParamReplySink& sink) {
+int RunQuery(DevConnection& connection, uint16_t msgType, uint32_t paramType, const void* payload, uint32_t timeoutMs,
+             const ParamReplySink& sink) {
   std::vector<uint8_t> body;
   if (!MakeReqData(payload, body)) return kParamFailed;
   auto reply = std::make_unique<MsgBuf>();
@@ -69,8 +69,7 @@ void ListParamCallbackEx(const void* element, void* context) {
   auto* ctx = static_cast<ParamExContext*>(context);
   const QVNetQueryParamExReq& req = *ctx->req;
   if (req.list == nullptr || ctx->count >= req.listCapacity) return;  // the caller's array is full
-  std::memcpy(static_cast<uint8_t*>(req.list) + size_t(ctx->count) * req.listElementSize, element,
-              req.listElementSize);
+  std::memcpy(static_cast<uint8_t*>(req.list) + size_t(ctx->count) * req.listElementSize, element, req.listElementSize);
   ++ctx->count;
 }
 
@@ -113,8 +112,8 @@ int SetParam(DevConnection& connection, const QVNetSetParamReq& req) {
 int SetParamEx(DevConnection& connection, const QVNetSetParamExReq& req) {
   auto reply = std::make_unique<MsgBuf>();
   if (req.build == 0)
-    return RunParamRequest(connection, req.msgType, req.msgSubType, req.header, req.msgSize, QvScaledMs(kParamDefaultTimeoutMs),
-                           *reply);
+    return RunParamRequest(connection, req.msgType, req.msgSubType, req.header, req.msgSize,
+                           QvScaledMs(kParamDefaultTimeoutMs), *reply);
   std::vector<uint8_t> body;
   if (!MakeSaveBody(req.header, req.items, req.itemCount, body)) return kParamFailed;
   return RunParamRequest(connection, req.msgType, req.msgSubType, body, QvScaledMs(kParamDefaultTimeoutMs), *reply);
@@ -133,8 +132,8 @@ int QueryParamJson(DevConnection& connection, const QVNetJsonParamReq& req) {
 
 int SetParamJson(DevConnection& connection, const QVNetJsonParamReq& req) {
   auto reply = std::make_unique<MsgBuf>();
-  return RunParamRequest(connection, req.msgType, 0, req.text, req.textLength, QvScaledMs(kParamDefaultTimeoutMs), *reply) ==
-                 kParamDone
+  return RunParamRequest(connection, req.msgType, 0, req.text, req.textLength, QvScaledMs(kParamDefaultTimeoutMs),
+                         *reply) == kParamDone
              ? 1
              : 0;
 }

@@ -6,8 +6,8 @@
 
 #include "../param/ParamTestUtil.h"
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/QVNet.h"
 #include "sdk/net/DevConnection.h"
+#include "sdk/net/QVNet.h"
 #include "sdk/net/alarm/CAlarmParamInfo.h"
 
 using namespace paramtest;
@@ -36,7 +36,9 @@ class AlarmRecorder {
   static void OnState(uintptr_t state, void* user) {
     static_cast<AlarmRecorder*>(user)->states.Add(static_cast<int>(state));
   }
-  bool WaitStates(const std::vector<int>& expected) { return states.WaitFor(expected.size()) && states.All() == expected; }
+  bool WaitStates(const std::vector<int>& expected) {
+    return states.WaitFor(expected.size()) && states.All() == expected;
+  }
 
   Collected<Report> reports;
   Collected<std::string> texts;
@@ -138,13 +140,11 @@ TEST(AlarmInfoE2E, RefusedOpensAreRetriedAndClosedStreamsReopened) {
   // The device closes the stream: the session opens it again at once.
   EXPECT_EQ(dev.Sim().Command("close streams"), "ok closed=1");
   ASSERT_TRUE(WaitUntil(
-      [&] { return dev.Services().Alarms().InfoOpens() == 2 && dev.Services().Alarms().InfoStreams() == 1; },
-      kWaitMs));
+      [&] { return dev.Services().Alarms().InfoOpens() == 2 && dev.Services().Alarms().InfoStreams() == 1; }, kWaitMs));
   // And after a lost login, once the connection is back.
   dev.Sim().Command("close main");
   ASSERT_TRUE(WaitUntil(
-      [&] { return dev.Services().Alarms().InfoOpens() >= 3 && dev.Services().Alarms().InfoStreams() == 1; },
-      kWaitMs));
+      [&] { return dev.Services().Alarms().InfoOpens() >= 3 && dev.Services().Alarms().InfoStreams() == 1; }, kWaitMs));
   EXPECT_EQ(dev.Sim().Command("alarm-info i 1 1 01"), "ok streams=1");
   ASSERT_TRUE(rec.reports.WaitFor(1));
 }

@@ -19,9 +19,8 @@ extern char** environ;
 
 namespace lantest {
 
-std::unique_ptr<devsim::DevSimServer> StartLanSim(const std::string& host, uint16_t lanPort,
-                                                  const std::string& extra, std::string& error,
-                                                  const std::string& netns) {
+std::unique_ptr<devsim::DevSimServer> StartLanSim(const std::string& host, uint16_t lanPort, const std::string& extra,
+                                                  std::string& error, const std::string& netns) {
   devsim::DevSimConfig config;
   if (!devsim::ParseConfigText(conntest::SimConfigText("srp", extra), config, error)) return nullptr;
   devsim::DevSimOptions options;
@@ -51,8 +50,10 @@ uint16_t FreeUdpPort() {
 void SearchRecorder::OnDevice(const SearchDevRsp* dev, void* user) {
   auto* self = static_cast<SearchRecorder*>(user);
   std::lock_guard<std::mutex> lock(self->m_lock);
-  if (dev != nullptr) self->m_devices.push_back(*dev);
-  else ++self->m_ends;
+  if (dev != nullptr)
+    self->m_devices.push_back(*dev);
+  else
+    ++self->m_ends;
   self->m_cond.notify_all();
 }
 
@@ -93,7 +94,8 @@ int RunProgram(const std::vector<std::string>& argv, uint32_t timeoutMs, std::st
   bool timedOut = false;
   char buf[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;
@@ -122,12 +124,13 @@ NetnsPair::NetnsPair() {
   if (!m_deviceMade) return;
   // The pair is made inside the client's namespace and one end moved to the
   // device's: at no time is an interface added to the host's own namespace.
-  m_ready = Ip({"-n", m_client, "link", "add", clientIf, "type", "veth", "peer", "name", deviceIf, "netns", m_device}) &&
-            Ip({"-n", m_client, "addr", "add", std::string(kClientIp) + "/24", "dev", clientIf}) &&
-            Ip({"-n", m_device, "addr", "add", std::string(kDeviceIp) + "/24", "dev", deviceIf}) &&
-            Ip({"-n", m_client, "link", "set", "lo", "up"}) && Ip({"-n", m_device, "link", "set", "lo", "up"}) &&
-            Ip({"-n", m_client, "link", "set", clientIf, "up"}) && Ip({"-n", m_device, "link", "set", deviceIf, "up"}) &&
-            Ip({"-n", m_client, "route", "add", "default", "dev", clientIf});
+  m_ready =
+      Ip({"-n", m_client, "link", "add", clientIf, "type", "veth", "peer", "name", deviceIf, "netns", m_device}) &&
+      Ip({"-n", m_client, "addr", "add", std::string(kClientIp) + "/24", "dev", clientIf}) &&
+      Ip({"-n", m_device, "addr", "add", std::string(kDeviceIp) + "/24", "dev", deviceIf}) &&
+      Ip({"-n", m_client, "link", "set", "lo", "up"}) && Ip({"-n", m_device, "link", "set", "lo", "up"}) &&
+      Ip({"-n", m_client, "link", "set", clientIf, "up"}) && Ip({"-n", m_device, "link", "set", deviceIf, "up"}) &&
+      Ip({"-n", m_client, "route", "add", "default", "dev", clientIf});
 }
 
 NetnsPair::~NetnsPair() {

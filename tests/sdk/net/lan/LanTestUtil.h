@@ -19,9 +19,8 @@ namespace lantest {
 // responder uses lanPort on the same address, or every address inside
 // netns when one is named. `extra` INI text is appended to its
 // configuration. Null (with a test failure noted by the caller) on error.
-std::unique_ptr<devsim::DevSimServer> StartLanSim(const std::string& host, uint16_t lanPort,
-                                                  const std::string& extra, std::string& error,
-                                                  const std::string& netns = "");
+std::unique_ptr<devsim::DevSimServer> StartLanSim(const std::string& host, uint16_t lanPort, const std::string& extra,
+                                                  std::string& error, const std::string& netns = "");
 // A UDP port free on 127.0.0.1 just now.
 uint16_t FreeUdpPort();
 

@@ -1,8 +1,7 @@
 // LAN search and network setup against simulators: unicast over address
 // ranges on 127.0.0.x, broadcast only inside a pair of network namespaces.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
@@ -45,8 +44,8 @@ class LanSims {
       bool ok = port != 0;
       for (size_t i = 0; ok && i < octets.size(); ++i) {
         std::string error;
-        auto sim = StartLanSim("127.0.0." + std::to_string(octets[i]), port, DeviceText(octets[i], macs[i]) + extra,
-                               error);
+        auto sim =
+            StartLanSim("127.0.0." + std::to_string(octets[i]), port, DeviceText(octets[i], macs[i]) + extra, error);
         if (!sim) {
           last = error;
           ok = false;
@@ -263,8 +262,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   EXPECT_EQ(DatagramsOfType(*sim, 625), 1u);
 
   ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "setup", "12", "admin",
-                        "secret1", NetnsPair::kDeviceIp, "10.213.0.7", "255.255.255.0", NetnsPair::kClientIp, mac,
-                        "4"},
+                        "secret1", NetnsPair::kDeviceIp, "10.213.0.7", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
                        kWaitMs, output),
             0)
       << output;
@@ -286,11 +284,11 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
 
   // The older entry point broadcasts both forms (the account texts fit).
   const size_t before = sim->Services().Lan()->Changes().size();
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "setup-legacy", "12",
-                        "admin", "secret1", "10.213.0.7", "10.213.0.9", "255.255.255.0", NetnsPair::kClientIp, mac,
-                        "4"},
-                       kWaitMs, output),
-            0)
+  ASSERT_EQ(
+      RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "setup-legacy", "12", "admin",
+                  "secret1", "10.213.0.7", "10.213.0.9", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
+                 kWaitMs, output),
+      0)
       << output;
   EXPECT_NE(output.find("result=1"), std::string::npos) << output;
   const auto later = sim->Services().Lan()->Changes();

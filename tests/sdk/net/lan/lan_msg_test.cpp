@@ -1,7 +1,6 @@
 // Search and setup messages: types, reply reading, the older body, ranges.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -102,7 +101,8 @@ TEST(LanMsg, SearchRepliesAreMatchedCutAndTerminated) {
       {"extension beyond the size", withExtension},
       {"shorter than a header", Bytes(15, 0)},
   };
-  for (const Case& c : cases) EXPECT_FALSE(TakeSearchReply(c.datagram.data(), c.datagram.size(), request, dev)) << c.name;
+  for (const Case& c : cases)
+    EXPECT_FALSE(TakeSearchReply(c.datagram.data(), c.datagram.size(), request, dev)) << c.name;
 }
 
 TEST(LanMsg, SetupRepliesNeedTheMatchText) {
@@ -127,7 +127,8 @@ TEST(LanMsg, OlderSettingsBodyByteForByte) {
   std::memcpy(info.matchText, "12", 2);
   std::memcpy(info.userName, "administrator", 13);
   std::memcpy(info.password, "abcdefghijklmnopq", 17);
-  const uint8_t ips[6][4] = {{10, 0, 0, 2}, {10, 0, 0, 7}, {255, 255, 255, 0}, {10, 0, 0, 1}, {8, 8, 8, 8}, {9, 9, 9, 9}};
+  const uint8_t ips[6][4] = {{10, 0, 0, 2}, {10, 0, 0, 7}, {255, 255, 255, 0},
+                             {10, 0, 0, 1}, {8, 8, 8, 8},  {9, 9, 9, 9}};
   std::memcpy(info.currentIp, ips, 24);
   const std::string mac = "02:00:00:00:00:07-and-a-long-tail-beyond-36";
   std::memcpy(info.mac, mac.data(), sizeof info.mac);

@@ -24,7 +24,8 @@ Device::Device(const std::string& extra, const char* user, const char* password)
   m_sim = conntest::StartSim(conntest::SimConfigText("srp", "[user viewer]\npassword = view1\nparams = 0\n" + extra));
   if (!m_sim) return;
   const std::string host = m_sim->Endpoint().host;
-  QVNetConnectionParam p = conntest::DirectParam(host.c_str(), m_sim->Endpoint().port, user, password, m_recorder, true);
+  QVNetConnectionParam p =
+      conntest::DirectParam(host.c_str(), m_sim->Endpoint().port, user, password, m_recorder, true);
   m_handle = QVNetConnectionStartEx(&p);
   m_loggedIn = m_handle != nullptr && m_recorder.WaitForCode(QVNetMsgLoginSuccess, 10000) >= 0;
 }

@@ -362,8 +362,10 @@ TEST(CommandsE2E, PushParametersAndSavePasswordDeliverTheirPayload) {
     QVNetConnHandle handle = c.savePassword ? QVNetStartSavePasword(&req) : QVNetStartSendPushParam(&req);
     ASSERT_NE(handle, nullptr);
     EXPECT_GE(rec.WaitForCode(c.status, 10000), 0) << c.msgType;
-    if (c.savePassword) QVNetStopSavePasword(&handle);
-    else QVNetStopSendPushParam(&handle);
+    if (c.savePassword)
+      QVNetStopSavePasword(&handle);
+    else
+      QVNetStopSendPushParam(&handle);
     EXPECT_EQ(handle, nullptr);
     const auto pushes = dev.Services().Pushes();
     ASSERT_FALSE(pushes.empty());

@@ -52,14 +52,11 @@ TEST(ParamBody, SaveBodiesByteForByte) {
        nullptr,
        items.data(),
        2,
-       {26, 0, 0, 0, 4, 0, 0, 0, 18, 0, 0, 0,  // total, {u32 4}, list length 2 x (5 + 4)
-        5, 0, 0, 0, 5, 0, 0, 0, 0x20,          // item 0
-        5, 0, 0, 0, 5, 0, 0, 0, 0x30}},        // item 1, s bytes further in the array
-      {"header and items",
-       header.data(),
-       items.data(),
-       1,
-       {19, 0, 0, 0, 6, 0, 0, 0, 0x10, 0x11, 9, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 0x20}},
+       {26, 0, 0, 0, 4, 0, 0, 0, 18,   0, 0, 0,  // total, {u32 4}, list length 2 x (5 + 4)
+        5,  0, 0, 0, 5, 0, 0, 0, 0x20,           // item 0
+        5,  0, 0, 0, 5, 0, 0, 0, 0x30}},         // item 1, s bytes further in the array
+      {"header and items", header.data(), items.data(), 1, {19, 0, 0, 0, 6, 0, 0, 0, 0x10, 0x11, 9,   0,
+                                                            0,  0, 5, 0, 0, 0, 5, 0, 0,    0,    0x20}},
   };
   for (const Case& c : cases) {
     Bytes body{9};

@@ -17,7 +17,8 @@ constexpr uint32_t kElementBytes = 12;
 
 std::string SeededConfig() {
   std::string list;
-  for (uint8_t fill : {0x40, 0x50, 0x60, 0x70, 0x80}) list += (list.empty() ? "" : ",") + Hex(Block(kElementBytes, fill));
+  for (uint8_t fill : {0x40, 0x50, 0x60, 0x70, 0x80})
+    list += (list.empty() ? "" : ",") + Hex(Block(kElementBytes, fill));
   return "[param 7]\nitem = " + Hex(Block(kItemBytes, 0x10)) + "\nlist = " + list + "\n";
 }
 
