@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "sdk/net/ConnSeq.h"
@@ -162,12 +164,11 @@ bool SkippedInRange(uint32_t address) {
 }
 
 std::vector<SearchDevRsp> DistinctByMac(const std::vector<SearchDevRsp>& records) {
+  // A set, not a scan of what is kept: a chatty network must not make the
+  // delivery quadratic in the replies.
+  std::unordered_set<std::string> seen;
   std::vector<SearchDevRsp> out;
-  for (const SearchDevRsp& r : records) {
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const SearchDevRsp& kept) {
-      return std::strncmp(kept.mac, r.mac, sizeof r.mac) == 0;
-    });
-    if (!seen) out.push_back(r);
-  }
+  for (const SearchDevRsp& r : records)
+    if (seen.insert(std::string(r.mac, strnlen(r.mac, sizeof r.mac))).second) out.push_back(r);
   return out;
 }

@@ -140,7 +140,7 @@ NetnsPair::~NetnsPair() {
 }
 
 bool NetnsPair::Ip(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"/usr/sbin/ip"};
+  std::vector<std::string> argv{kIpProgram};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string output;
   const int code = RunProgram(argv, 10000, output);

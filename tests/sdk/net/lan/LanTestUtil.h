@@ -44,6 +44,9 @@ class SearchRecorder {
 // by its process id) or ended by a signal. Standard output goes to `output`.
 int RunProgram(const std::vector<std::string>& argv, uint32_t timeoutMs, std::string& output);
 
+// The iproute2 program (the path its package installs).
+constexpr const char* kIpProgram = "/sbin/ip";
+
 // Two network namespaces joined by a veth pair: the client's (10.213.0.1/24,
 // its default route through the pair) and the device's (10.213.0.2/24), both
 // with their loopback up. Made with `ip` on construction, removed on

@@ -245,7 +245,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
                              "\nnetmask = 255.255.255.0\ngateway = " + NetnsPair::kClientIp + "\n",
                          error, netns.DeviceNs());
   ASSERT_TRUE(sim) << error;
-  const std::string ipNetnsExec = "/usr/sbin/ip";
+  const std::string ipNetnsExec = kIpProgram;
   std::string output;
   ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "search", "6", "4"},
                        kWaitMs, output),

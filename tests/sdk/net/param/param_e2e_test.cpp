@@ -213,6 +213,42 @@ TEST(ParamE2E, CopyingQueryFillsOnlyTheCapacity) {
   EXPECT_EQ(list[3][0], 0xEE);  // the fourth and fifth elements were dropped
 }
 
+TEST(ParamE2E, SaveExBuildsTheSaveBodyOrSendsTheBlockRaw) {
+  Device dev(SeededConfig());
+  ASSERT_TRUE(dev.LoggedIn());
+  const Bytes item = Block(kItemBytes, 0x21);
+  QVNetSetParamExReq built{};
+  built.msgType = 216;
+  built.msgSubType = 7;
+  built.header = item.data();
+  built.build = 1;
+  ASSERT_EQ(QVNetSetParamEx(dev.Conn(), &built), 1);
+  EXPECT_EQ(dev.Services().Params().Current(7)->item, item);
+  EXPECT_TRUE(dev.Services().Params().Current(7)->list.empty());
+
+  ASSERT_EQ(dev.Sim().Command("answer 557:4 0"), "ok");
+  const Bytes raw{0xD1, 0xD2, 0xD3};
+  QVNetSetParamExReq rawReq{};
+  rawReq.msgType = 557;
+  rawReq.msgSubType = 4;
+  rawReq.header = raw.data();
+  rawReq.msgSize = 3;
+  dev.MarkLog();
+  ASSERT_EQ(QVNetSetParamEx(dev.Conn(), &rawReq), 1);
+  devsim::LogEntry sent;
+  ASSERT_TRUE(dev.NextMessage(557, 4, sent));
+  EXPECT_EQ(sent.body, raw);
+
+  // The defaults through the copying variant.
+  uint8_t defaults[kItemBytes] = {};
+  QVNetQueryParamExReq query{};
+  query.paramType = 7;
+  query.item = defaults;
+  query.itemSize = kItemBytes;
+  ASSERT_EQ(QVNetQueryDefaultParamEx(dev.Conn(), &query, 217), 1);
+  EXPECT_EQ(Bytes(defaults, defaults + kItemBytes), Block(kItemBytes, 0x10));
+}
+
 TEST(ParamE2E, TemporaryQueriesParseOrCopyByTheirSubType) {
   Device dev;
   ASSERT_TRUE(dev.LoggedIn());
