@@ -167,6 +167,7 @@ class Builder {
     DeviceConfig& d = m_cfg.device;
     const std::string& k = e.key;
     const std::string& v = e.value;
+    if (IsServiceSection(e.section)) return ApplyServiceSetting(m_cfg.services, e.section, k, v);
     if (e.section == "device") {
       if (k == "type") return U8(v, d.deviceType, 15);
       if (k == "low_type") return U32(v, d.lowType);
@@ -279,6 +280,7 @@ class Builder {
     if (k == "remote_login") return ParseBool(v, u->remoteLogin);
     if (k == "refuse") return U16(v, u->refuseCode);
     if (k == "user_set_right") return U32(v, u->userSetRight);
+    if (k == "params") return ParseBool(v, u->params);
     if (k == "preview") return ParseMask(v, u->preview);
     if (k == "playback") return ParseMask(v, u->playback);
     if (k == "backup") return ParseMask(v, u->backup);

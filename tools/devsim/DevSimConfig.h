@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimServiceConfig.h"
+
 namespace devsim {
 
 constexpr uint32_t kMaxChannels = 128;   // channel numbers travel in 7 bits of a frame header
@@ -53,6 +55,7 @@ struct UserConfig {
   bool remoteLogin = true;      // false: login refused with 50
   uint16_t refuseCode = 0;      // non-zero: every login of this user is refused with it
   uint32_t userSetRight = 0;
+  bool params = true;           // false: parameter requests refused with 50
   ChannelMask preview, playback, backup, ptz;
 };
 
@@ -103,6 +106,7 @@ struct DevSimConfig {
   uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
+  ServiceConfig services;           // parameter blocks, LAN settings
 
   const UserConfig* FindUser(const std::string& name) const;
 };

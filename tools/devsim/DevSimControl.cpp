@@ -21,7 +21,11 @@ const char kHelp[] =
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
-    "online <channel> 0|1 | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
+    "online <channel> 0|1 | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit | "
+    "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
+    "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
+    "alarm-info i|p <reporttype> <version> [<hex>] | alarm-param <text> | alarm-param-heartbeat on|off | "
+    "alarm-channels | pushes | lan";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -250,6 +254,7 @@ std::string DevSimCore::Command(const std::string& line) {
     RequestStop();
     return "ok";
   }
+  if (std::string reply; m_services->Command(w, reply)) return reply;
   return "error unknown command \"" + cmd + "\" (try help)";
 }
 

@@ -22,7 +22,10 @@ size_t StreamSlot(uint32_t channel, uint8_t streamType) { return channel * 2 + (
 }  // namespace
 
 DevSimCore::DevSimCore(DevSimConfig config, DevSimOptions options)
-    : m_cfg(std::move(config)), m_opt(std::move(options)), m_udp(std::make_unique<UdpEndpoint>(*this)) {}
+    : m_cfg(std::move(config)),
+      m_opt(std::move(options)),
+      m_udp(std::make_unique<UdpEndpoint>(*this)),
+      m_services(std::make_unique<DevSimServices>(*this)) {}
 
 DevSimCore::~DevSimCore() {
   Stop();
@@ -92,8 +95,8 @@ bool DevSimCore::Start(std::string& error) {
     }
   }
   m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (m_wakeFd < 0) {
-    error = "eventfd failed";
+  if (m_wakeFd < 0 || !m_services->Start(error)) {
+    if (m_wakeFd < 0) error = "eventfd failed";
     for (int* fd : {&m_listenFd, &m_controlFd}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
@@ -176,6 +179,7 @@ void DevSimCore::Shutdown() {
   for (Worker& w : workers)
     if (w.thread.joinable()) w.thread.join();
   m_udp->Stop();  // after the logins, which bind its streams
+  m_services->Stop();
   std::list<ControlWorker> controls;
   {
     std::lock_guard<std::mutex> lock(m_controlMutex);

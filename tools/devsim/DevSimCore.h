@@ -20,6 +20,7 @@
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimReports.h"
 #include "devsim/DevSimServer.h"
+#include "devsim/DevSimServices.h"
 #include "devsim/DevSimTalk.h"
 #include "devsim/DevSimUdp.h"
 
@@ -49,6 +50,8 @@ class DevSimCore {
   bool SleepUnlessStopping(uint32_t ms);
 
   const DevSimConfig& Config() const { return m_cfg; }
+  const DevSimOptions& Options() const { return m_opt; }
+  DevSimServices& Services() { return *m_services; }
   DevSimLog& Log() { return m_log; }
   DevSimFaults& Faults() { return m_faults; }
   TalkState& Talk() { return m_talk; }
@@ -126,6 +129,7 @@ class DevSimCore {
   std::vector<std::shared_ptr<LiveStream>> m_liveStreams;
   std::list<std::shared_ptr<LiveStream>> m_endedStreams;  // the most recent ones, for their records
   std::unique_ptr<UdpEndpoint> m_udp;
+  std::unique_ptr<DevSimServices> m_services;
 
   struct ControlWorker {
     int fd;

@@ -14,9 +14,14 @@ namespace {
 constexpr uint32_t kFirstMessageTimeoutMs = 15000;
 constexpr uint32_t kCloseDrainMs = 2000;
 constexpr uint16_t kLoginSubTypeHashed = 621;
+constexpr uint16_t kMsgTypeSavePassword = 416;
 
 // Passwords (and their digests) never reach the log.
 void MaskCredentials(const MsgHeadWrap& head, std::vector<uint8_t>& body) {
+  if (head.MsgType == kMsgTypeSavePassword) {
+    for (uint8_t& b : body) b = '*';  // the saved password's payload, whatever its layout
+    return;
+  }
   if (!IsLoginMsgType(head.MsgType)) return;
   const size_t from = head.MsgSubType == kLoginSubTypeHashed ? 256 : 36;
   const size_t to = head.MsgSubType == kLoginSubTypeHashed ? 512 : 72;

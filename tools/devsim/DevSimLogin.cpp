@@ -160,7 +160,7 @@ void ServeMain(Link& link, MsgBuf& msg) {
       case kMsgTypeAlarmPush:
         break;
       default:
-        link.Reply(h, kAckUnsupported);
+        if (!ServeDeviceService(link, msg)) link.Reply(h, kAckUnsupported);
         break;
     }
   }

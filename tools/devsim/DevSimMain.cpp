@@ -26,8 +26,11 @@ void Usage() {
   std::fprintf(stderr,
                "usage: devsim [--config FILE] [--listen 127.0.0.x:PORT] [--lifetime-s N]\n"
                "              [--control 127.0.0.x:PORT | --control stdin] [--log FILE]\n"
+               "              [--lan PORT [--lan-netns NAME]]\n"
                "  PORT 0 picks a free port; the chosen one is printed on standard output.\n"
-               "  The default lifetime is 600 s; the simulator stops by itself after it.\n");
+               "  The default lifetime is 600 s; the simulator stops by itself after it.\n"
+               "  --lan answers LAN searches on UDP PORT of the listen address, or of every\n"
+               "  address inside the network namespace NAME.\n");
 }
 
 bool Next(int& i, int argc, char** argv, std::string& out) {
@@ -77,6 +80,16 @@ int main(int argc, char** argv) {
       options.lifetimeMs = static_cast<uint32_t>(s * 1000);
     } else if (a == "--log" && Next(i, argc, argv, v)) {
       options.logPath = v;
+    } else if (a == "--lan" && Next(i, argc, argv, v)) {
+      char* end = nullptr;
+      const unsigned long port = std::strtoul(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || port == 0 || port > 65535) {
+        std::fprintf(stderr, "devsim: --lan takes a UDP port (1 to 65535)\n");
+        return 2;
+      }
+      options.lanPort = static_cast<uint16_t>(port);
+    } else if (a == "--lan-netns" && Next(i, argc, argv, v)) {
+      options.lanNetns = v;
     } else {
       Usage();
       return 2;

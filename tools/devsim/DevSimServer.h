@@ -31,9 +31,12 @@ struct DevSimOptions {
   LoopbackEndpoint controlAt{"127.0.0.1", 0};
   uint32_t lifetimeMs = 600000;    // the instance stops by itself after this
   std::string logPath;             // optional: received messages as text lines
+  uint16_t lanPort = 0;            // non-zero: the LAN responder on this UDP port
+  std::string lanNetns;            // the responder's network namespace (DevSimLan.h)
 };
 
 class DevSimCore;
+class DevSimServices;
 
 class DevSimServer {
  public:
@@ -69,6 +72,9 @@ class DevSimServer {
   std::vector<SentStream> SentStreams() const;
   // What the talks received and sent (DevSimTalk.h).
   TalkRecord Talks() const;
+  // Parameters, commands, alarm channels and the LAN responder
+  // (DevSimServices.h).
+  DevSimServices& Services();
 
  private:
   std::unique_ptr<DevSimCore> m_core;

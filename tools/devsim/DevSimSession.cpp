@@ -17,16 +17,6 @@ void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
   link.CloseGracefully();
 }
 
-// The logged-in connection a session socket belongs to, or null when the
-// session value is unknown, the login has ended, or the socket skipped the
-// handshake that the login's connection went through.
-std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session) {
-  std::shared_ptr<Link> main = link.Core().FindSession(session);
-  if (!main || !main->Alive()) return nullptr;
-  if (main->HasEnvelope() && (!link.HasEnvelope() || link.User() != main->User())) return nullptr;
-  return main;
-}
-
 void OpenLiveStream(Link& link, const MsgBuf& msg) {
   DevSimCore& core = link.Core();
   link.SetKind(LinkKind::Stream);
@@ -41,6 +31,10 @@ void OpenLiveStream(Link& link, const MsgBuf& msg) {
   const std::shared_ptr<Link> main = OwningLogin(link, session);
   if (!main) {
     Refuse(link, msg.head, kAckBadSession);
+    return;
+  }
+  if (streamType == kStreamTypeAlarmInfo) {
+    core.Services().Alarms().RunInfoStream(link, msg.head, main);
     return;
   }
   if (channel >= core.Config().channels.size() || streamType > kMaxStreamType) {
@@ -91,6 +85,16 @@ void OpenTalk(Link& link, const MsgBuf& msg) {
 
 }  // namespace
 
+// The logged-in connection a session socket belongs to, or null when the
+// session value is unknown, the login has ended, or the socket skipped the
+// handshake that the login's connection went through.
+std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session) {
+  std::shared_ptr<Link> main = link.Core().FindSession(session);
+  if (!main || !main->Alive()) return nullptr;
+  if (main->HasEnvelope() && (!link.HasEnvelope() || link.User() != main->User())) return nullptr;
+  return main;
+}
+
 void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
   DevSimCore& core = link.Core();
   link.SetKind(LinkKind::Session);
@@ -122,7 +126,7 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
       OpenTalk(link, msg);
       break;
     default:
-      Refuse(link, msg.head, kAckUnsupported);
+      if (!ServeServiceSession(link, msg)) Refuse(link, msg.head, kAckUnsupported);
       break;
   }
 }

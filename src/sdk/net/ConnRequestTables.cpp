@@ -74,10 +74,10 @@ void ConnAsyncTable::Remove(uint32_t seq) {
 
 bool ConnAsyncTable::Reply(const MsgBuf& msg) {
   std::lock_guard<std::mutex> lock(m_lock);
+  // The Seq alone identifies the request: a device may answer a kept entry
+  // (a 429 subscription, say) with messages of another MsgType.
   auto it = m_entries.find(msg.head.Seq);
-  // The Seq alone could also match a reply of another kind that a device
-  // numbered carelessly; the request's MsgType must match as well.
-  if (it == m_entries.end() || it->second.head.MsgType != msg.head.MsgType) return false;
+  if (it == m_entries.end()) return false;
   DeliverAsyncReply(it->second, msg.head.AckFlag, msg.Payload(), msg.PayloadSize());
   if (!KeepsAfterReply(it->second)) m_entries.erase(it);
   return true;

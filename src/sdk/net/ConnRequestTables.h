@@ -35,8 +35,8 @@ class ConnAsyncTable {
   // replaces an earlier one with the same MsgType, MsgSubType and Seq.
   bool Add(const AsyncRequestEntry& entry);
   void Remove(uint32_t seq);
-  // Hands the message to the entry registered under its Seq whose request
-  // had the same MsgType; false if there is none. Entries of MsgType 309 and
+  // Hands the message to the entry registered under its Seq, whatever the
+  // message's MsgType; false if there is none. Entries of MsgType 309 and
   // 331, and 429 entries without the one-shot flag, stay registered.
   bool Reply(const MsgBuf& msg);
   // Gives every entry an empty reply (item lists get their end mark) and

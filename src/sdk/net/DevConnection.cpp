@@ -235,6 +235,11 @@ void DevConnection::SessionAddress(std::string& host, uint16_t& port) const {
   port = m_port;
 }
 
+bool DevConnection::HasIdentifierAndLookupServer() const {
+  std::lock_guard<std::mutex> lock(m_addrLock);
+  return !m_identifier.empty() && !m_lookupServer.empty();
+}
+
 uint32_t DevConnection::MainSocketCodingMode() const { return m_main.Sock().CodingMode(); }
 
 void DevConnection::ReportStatus(uint32_t code) {

@@ -98,6 +98,9 @@ class DevConnection : public QVSocketOwner {
   QVNetStatusCallback StatusCallback() const { return m_statusCallback; }
   void* UserData() const { return m_user; }
   const ConnDevInfo& DevInfo() const { return m_devInfo; }
+  // A device known by a cloud identifier and a lookup server (sessions pace
+  // their large messages on such links).
+  bool HasIdentifierAndLookupServer() const;
   // Delivers a status code by the status rule: only with a callback and
   // before a stop; a stop waits for a callback that is running.
   void ReportStatus(uint32_t code);

@@ -63,6 +63,12 @@ TEST(DevSimConfig, BadSettingsAreNamed) {
       {"[all_status]\nrecord = 1\n" + user, "record"},
       {"[channel 0]\nrecord_state = 300\n" + user, "record_state"},
       {"[channel 0]\nip = maybe\n" + user, "ip"},
+      {"[param 7]\nitem = 0800000001\n" + user, "item"},       // a block whose size field disagrees
+      {"[param 7]\nlist = 04000000,0500\n" + user, "list"},
+      {"[param 70000]\nitem = 04000000\n" + user, "param 70000"},
+      {"[lan]\nip = 10.0.0\n" + user, "ip"},
+      {"[lan]\nnet_mode = 3\n" + user, "net_mode"},
+      {"[user x]\nparams = maybe\n", "params"},
   };
   for (const auto& k : cases) {
     DevSimConfig cfg;
@@ -121,6 +127,26 @@ TEST(DevSimConfig, StatusReportsFollowTheChannelSettings) {
   }
   EXPECT_FALSE(ChannelOnline(cfg, state, 35));
   EXPECT_TRUE(ChannelOnline(cfg, state, 34));
+}
+
+TEST(DevSimConfig, ParameterBlocksAndLanSettings) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(ParseConfigText("[param 7]\nitem = 0600000011aa\nlist = 04000000,05000000ff\n"
+                              "[lan]\nip = 10.1.2.3\nweb_port = 8080\nnet_mode = 0\n"
+                              "[user a]\npassword = b\nparams = 0\n",
+                              cfg, error))
+      << error;
+  ASSERT_EQ(cfg.services.params.size(), 1u);
+  const ParamSeed& seed = cfg.services.params[0];
+  EXPECT_EQ(seed.type, 7);
+  EXPECT_EQ(seed.item, (std::vector<uint8_t>{6, 0, 0, 0, 0x11, 0xAA}));
+  ASSERT_EQ(seed.list.size(), 2u);
+  EXPECT_EQ(seed.list[1], (std::vector<uint8_t>{5, 0, 0, 0, 0xFF}));
+  EXPECT_EQ(cfg.services.lan.ip, "10.1.2.3");
+  EXPECT_EQ(cfg.services.lan.webPort, 8080u);
+  EXPECT_EQ(cfg.services.lan.netMode, 0);
+  EXPECT_FALSE(cfg.users[0].params);
 }
 
 TEST(DevSimConfig, DeviceInformationBlockLayout) {

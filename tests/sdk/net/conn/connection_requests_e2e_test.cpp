@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uint32_t kWaitMs = 10000;
-constexpr uint16_t kUnservedType = 101;  // the simulator answers it with AckFlag 1
+constexpr uint16_t kUnservedType = 1999;  // the simulator answers it with AckFlag 1
 
 struct AsyncSeen {
   std::mutex lock;
@@ -191,9 +191,11 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
   });
   ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kWaitMs));
   const auto t0 = Clock::now();
-  QVNetConnectionStop(conn->address());
+  // The waiter must be out of the connection before the object is freed.
+  c->Stop();
   waiter.join();
   EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+  QVNetConnectionStop(conn->address());
   EXPECT_FALSE(result);
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.types, std::vector<uint32_t>{626});

@@ -46,6 +46,8 @@ struct Seen {
 };
 
 void OnTyped(uint32_t type, const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(type); }
+// 429 entries are called back as (data, length, user).
+void OnJson(const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(429); }
 void OnItem(const void* item, void* user) {
   auto* s = static_cast<Seen*>(user);
   if (item) ++s->items;
@@ -58,7 +60,9 @@ AsyncRequestEntry Entry(uint16_t type, uint16_t sub, uint32_t seq, Seen& seen, u
   e.head.MsgSubType = sub;
   e.head.Seq = seq;
   e.kind = kind;
-  e.callback = kind == kAsyncKindDetailItems28 ? ToAnyCallback(&OnItem) : ToAnyCallback(&OnTyped);
+  if (kind == kAsyncKindDetailItems28) e.callback = ToAnyCallback(&OnItem);
+  else if (type == 429) e.callback = ToAnyCallback(&OnJson);
+  else e.callback = ToAnyCallback(&OnTyped);
   e.user = &seen;
   return e;
 }
@@ -117,16 +121,26 @@ TEST(ConnAsyncTable, DuplicatesAreRefusedExceptTheReplaceableTypes) {
   EXPECT_EQ(b.types, (std::vector<uint32_t>{331, 309}));
 }
 
-TEST(ConnAsyncTable, MatchesOnSeqAndMsgType) {
+TEST(ConnAsyncTable, MatchesOnSeqAlone) {
   ConnAsyncTable table;
-  Seen seen;
+  Seen seen, kept;
   ASSERT_TRUE(table.Add(Entry(301, 0, 40, seen)));
-  EXPECT_FALSE(table.Reply(*Reply(302, 0, 40)));  // right Seq, wrong type
   EXPECT_FALSE(table.Reply(*Reply(301, 0, 41)));
   EXPECT_TRUE(seen.types.empty());
-  EXPECT_TRUE(table.Reply(*Reply(301, 9, 40)));  // sub-type is not compared
+  // Neither the type nor the sub-type of the reply is compared; the entry's
+  // own request type decides how the reply is handed over.
+  EXPECT_TRUE(table.Reply(*Reply(302, 9, 40)));
   EXPECT_EQ(seen.types, std::vector<uint32_t>{301});
   EXPECT_EQ(table.Size(), 0u);
+
+  // A kept 429 entry receives later replies of its Seq whatever their type.
+  auto json = Entry(429, 0, 50, kept);
+  json.oneShot = 0;
+  ASSERT_TRUE(table.Add(json));
+  EXPECT_TRUE(table.Reply(*Reply(429, 0, 50)));
+  EXPECT_TRUE(table.Reply(*Reply(626, 0, 50)));
+  EXPECT_EQ(kept.types, (std::vector<uint32_t>{429, 429}));
+  EXPECT_EQ(table.Size(), 1u);
 }
 
 TEST(ConnAsyncTable, WhichEntriesOutliveTheirReply) {

@@ -1,0 +1,192 @@
+#include "devsim/DevSimParamStore.h"
+
+#include <cstring>
+
+#include "sdk/base/ByteOrder.h"
+
+namespace devsim {
+namespace {
+
+constexpr size_t kFileHeadBytes = 40;
+constexpr char kFileMagic[] = "DEVSIM-PARAMS";
+constexpr uint32_t kFileVersion = 1;
+
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// A reader that refuses to step outside its bytes.
+class Reader {
+ public:
+  Reader(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+  bool U32(uint32_t& v) {
+    if (m_n - m_at < 4) return false;
+    v = LeU32(m_p + m_at);
+    m_at += 4;
+    return true;
+  }
+  bool Bytes(size_t n, std::vector<uint8_t>& out) {
+    if (m_n - m_at < n) return false;
+    out.assign(m_p + m_at, m_p + m_at + n);
+    m_at += n;
+    return true;
+  }
+  bool AtEnd() const { return m_at == m_n; }
+
+ private:
+  const uint8_t* m_p;
+  size_t m_n;
+  size_t m_at = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> BuildQueryReply(const ParamBlock& block) {
+  std::vector<uint8_t> out(4);
+  Append(out, block.item);
+  if (!block.list.empty()) {
+    size_t listBytes = 0;
+    for (const auto& e : block.list) listBytes += 4 + e.size();
+    AppendLeU32(out, static_cast<uint32_t>(listBytes));
+    for (const auto& e : block.list) {
+      AppendLeU32(out, static_cast<uint32_t>(e.size()));
+      Append(out, e);
+    }
+  }
+  PutLeU32(out.data(), static_cast<uint32_t>(out.size() - 4));
+  return out;
+}
+
+bool ParseSaveBody(const uint8_t* body, size_t size, ParamBlock& out) {
+  Reader r(body, size);
+  uint32_t total = 0, headerBytes = 0;
+  if (!r.U32(total) || total != size - 4 || size < 8) return false;
+  headerBytes = LeU32(body + 4);
+  if (headerBytes < 4 || !r.Bytes(headerBytes, out.item)) return false;
+  out.list.clear();
+  if (r.AtEnd()) return true;
+  uint32_t listBytes = 0;
+  if (!r.U32(listBytes) || listBytes != size - 8 - headerBytes) return false;
+  while (!r.AtEnd()) {
+    uint32_t stride = 0;
+    std::vector<uint8_t> element;
+    if (!r.U32(stride) || stride < 4 || !r.Bytes(stride, element)) return false;
+    out.list.push_back(std::move(element));
+  }
+  return true;
+}
+
+void ParamStore::Seed(const std::vector<ParamSeed>& seeds) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const ParamSeed& s : seeds) {
+    ParamBlock b{s.item, s.list};
+    m_current[s.type] = b;
+    m_defaults[s.type] = b;
+  }
+}
+
+std::optional<ParamBlock> ParamStore::Current(uint16_t type) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_current.find(type);
+  if (it == m_current.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<ParamBlock> ParamStore::Default(uint16_t type) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_defaults.find(type);
+  if (it == m_defaults.end()) return std::nullopt;
+  return it->second;
+}
+
+void ParamStore::SetCurrent(uint16_t type, ParamBlock block) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_current[type] = std::move(block);
+}
+
+void ParamStore::SetDefault(uint16_t type, ParamBlock block) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_defaults[type] = std::move(block);
+}
+
+std::map<uint16_t, ParamBlock> ParamStore::AllCurrent() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_current;
+}
+
+void ParamStore::ReplaceAll(std::map<uint16_t, ParamBlock> blocks) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_current = std::move(blocks);
+}
+
+std::optional<std::string> ParamStore::Json(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_json.find(name);
+  if (it == m_json.end()) return std::nullopt;
+  return it->second;
+}
+
+void ParamStore::SetJson(const std::string& name, std::string text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_json[name] = std::move(text);
+}
+
+std::vector<uint8_t> BuildParamFile(const std::map<uint16_t, ParamBlock>& blocks) {
+  std::vector<uint8_t> data;
+  for (const auto& [type, block] : blocks) {
+    AppendLeU32(data, type);
+    AppendLeU32(data, static_cast<uint32_t>(block.item.size()));
+    Append(data, block.item);
+    AppendLeU32(data, static_cast<uint32_t>(block.list.size()));
+    for (const auto& e : block.list) {
+      AppendLeU32(data, static_cast<uint32_t>(e.size()));
+      Append(data, e);
+    }
+  }
+  std::vector<uint8_t> file(kFileHeadBytes, 0);
+  PutLeU32(file.data(), static_cast<uint32_t>(kFileHeadBytes + data.size()));
+  PutLeU32(file.data() + 4, static_cast<uint32_t>(data.size()));
+  std::memcpy(file.data() + 8, kFileMagic, sizeof kFileMagic);
+  PutLeU32(file.data() + 24, kFileVersion);
+  Append(file, data);
+  return file;
+}
+
+bool ParseParamFile(const uint8_t* file, size_t size, std::map<uint16_t, ParamBlock>& out) {
+  if (size < kFileHeadBytes || LeU32(file) != size || LeU32(file + 4) != size - kFileHeadBytes ||
+      std::memcmp(file + 8, kFileMagic, sizeof kFileMagic) != 0 || LeU32(file + 24) != kFileVersion)
+    return false;
+  Reader r(file + kFileHeadBytes, size - kFileHeadBytes);
+  out.clear();
+  while (!r.AtEnd()) {
+    uint32_t type = 0, n = 0, count = 0;
+    ParamBlock block;
+    if (!r.U32(type) || type > 0xFFFF || !r.U32(n) || !r.Bytes(n, block.item) || !r.U32(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      std::vector<uint8_t> element;
+      if (!r.U32(n) || !r.Bytes(n, element)) return false;
+      block.list.push_back(std::move(element));
+    }
+    out[static_cast<uint16_t>(type)] = std::move(block);
+  }
+  return true;
+}
+
+bool JsonStringMember(const std::string& text, const std::string& key, std::string& value) {
+  const std::string quoted = "\"" + key + "\"";
+  for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+    size_t p = at + quoted.size();
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r')) ++p;
+    if (p >= text.size() || text[p] != ':') continue;
+    ++p;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r')) ++p;
+    if (p >= text.size() || text[p] != '"') continue;
+    const size_t end = text.find('"', p + 1);
+    if (end == std::string::npos) return false;
+    value = text.substr(p + 1, end - p - 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace devsim

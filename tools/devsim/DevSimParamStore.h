@@ -1,0 +1,60 @@
+// The device's parameters: binary blocks per parameter type (current values
+// and factory defaults, each an item and an optional list of elements) and
+// JSON texts by name. Shared by every connection of one instance.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devsim/DevSimServiceConfig.h"
+
+namespace devsim {
+
+struct ParamBlock {
+  std::vector<uint8_t> item;               // begins with its own size
+  std::vector<std::vector<uint8_t>> list;  // each element begins with its own size
+};
+
+// The body of a query reply:
+//   {u32 total}{item}[{u32 L}{elements, each {u32 stride}{element}}]
+// with the list part present when there are elements.
+std::vector<uint8_t> BuildQueryReply(const ParamBlock& block);
+// The save body {u32 total}{header block}[{u32 L}{items, each {u32 s}{s bytes}}]
+// as a block (the header block as its item); false when malformed.
+bool ParseSaveBody(const uint8_t* body, size_t size, ParamBlock& out);
+
+class ParamStore {
+ public:
+  void Seed(const std::vector<ParamSeed>& seeds);  // current values and defaults
+  std::optional<ParamBlock> Current(uint16_t type) const;
+  std::optional<ParamBlock> Default(uint16_t type) const;
+  void SetCurrent(uint16_t type, ParamBlock block);
+  void SetDefault(uint16_t type, ParamBlock block);
+  std::map<uint16_t, ParamBlock> AllCurrent() const;
+  void ReplaceAll(std::map<uint16_t, ParamBlock> blocks);
+
+  // JSON texts by name.
+  std::optional<std::string> Json(const std::string& name) const;
+  void SetJson(const std::string& name, std::string text);
+
+ private:
+  mutable std::mutex m_mutex;
+  std::map<uint16_t, ParamBlock> m_current, m_defaults;
+  std::map<std::string, std::string> m_json;
+};
+
+// The parameter file of export and import: a 40-byte head {u32 40 + L, u32 L,
+// "DEVSIM-PARAMS" in 16 bytes, u32 version 1, 12 zero bytes} and L bytes of
+// blocks, each {u32 type}{u32 n}{item}{u32 count}{count x ({u32 n}{element})}.
+std::vector<uint8_t> BuildParamFile(const std::map<uint16_t, ParamBlock>& blocks);
+bool ParseParamFile(const uint8_t* file, size_t size, std::map<uint16_t, ParamBlock>& out);
+
+// The string value of a member "key" of a JSON text, found by a plain scan
+// (the simulator's JSON requests are one flat object); false when absent.
+bool JsonStringMember(const std::string& text, const std::string& key, std::string& value);
+
+}  // namespace devsim

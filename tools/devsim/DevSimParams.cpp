@@ -1,0 +1,111 @@
+// Requests on a login's main connection served by the device services:
+// parameter queries (211 current values, 217 factory defaults) and saves
+// (216) of the binary store, JSON texts (429), PTZ commands (101), and the
+// canned answers set by the control interface.
+#include <string>
+
+#include "devsim/DevSimCore.h"
+#include "devsim/DevSimServices.h"
+#include "sdk/base/ByteOrder.h"
+
+namespace devsim {
+namespace {
+
+constexpr uint16_t kMsgTypePtz = 101;
+constexpr uint16_t kMsgTypeQueryParam = 211;
+constexpr uint16_t kMsgTypeSaveParam = 216;
+constexpr uint16_t kMsgTypeQueryDefaults = 217;
+constexpr uint16_t kMsgTypeJson = 429;
+constexpr uint16_t kPtzReadPosition = 52;
+constexpr size_t kPtzPositionBytes = 40;
+
+void ServeQuery(Link& link, const MsgHeadWrap& h, ParamStore& store) {
+  const auto block = h.MsgType == kMsgTypeQueryParam ? store.Current(h.MsgSubType) : store.Default(h.MsgSubType);
+  if (!block) {
+    link.Reply(h, kAckUnsupported);
+    return;
+  }
+  link.Reply(h, 0, BuildQueryReply(*block));
+}
+
+void ServeSave(Link& link, const MsgBuf& msg, ParamStore& store) {
+  ParamBlock block;
+  if (!ParseSaveBody(msg.Payload(), msg.PayloadSize(), block)) {
+    link.Reply(msg.head, kAckUnsupported);
+    return;
+  }
+  store.SetCurrent(msg.head.MsgSubType, std::move(block));
+  link.Reply(msg.head, 0);
+}
+
+// {"get": NAME} answers the text last saved under NAME; {"set": NAME, ...}
+// saves the whole text under NAME and answers {u16 0, u16 0 (accepted)}.
+void ServeJson(Link& link, const MsgBuf& msg, ParamStore& store) {
+  const std::string text(reinterpret_cast<const char*>(msg.Payload()), msg.PayloadSize());
+  std::string name;
+  if (JsonStringMember(text, "set", name)) {
+    store.SetJson(name, text);
+    link.Reply(msg.head, 0, std::vector<uint8_t>(4, 0));
+    return;
+  }
+  if (JsonStringMember(text, "get", name)) {
+    if (const auto stored = store.Json(name)) {
+      link.Reply(msg.head, 0, std::vector<uint8_t>(stored->begin(), stored->end()));
+      return;
+    }
+  }
+  link.Reply(msg.head, kAckUnsupported);
+}
+
+// The channel (u32 at 0 of the body) needs the PTZ right. Command 52 reads
+// the position: 40 bytes 0x52, 0x53, ...
+void ServePtz(Link& link, const MsgBuf& msg) {
+  const DevSimConfig& cfg = link.Core().Config();
+  if (msg.PayloadSize() >= 4) {
+    const uint32_t channel = LeU32(msg.Payload());
+    if (channel >= cfg.channels.size() || !link.User()->ptz.test(channel)) {
+      link.Reply(msg.head, kAckNoRight);
+      return;
+    }
+  }
+  std::vector<uint8_t> body;
+  if (msg.head.MsgSubType == kPtzReadPosition)
+    for (size_t i = 0; i < kPtzPositionBytes; ++i) body.push_back(static_cast<uint8_t>(0x52 + i));
+  link.Reply(msg.head, 0, body);
+}
+
+}  // namespace
+
+bool ServeDeviceService(Link& link, MsgBuf& msg) {
+  DevSimServices& services = link.Core().Services();
+  const MsgHeadWrap& h = msg.head;
+  CannedAnswer answer;
+  if (services.FindAnswer(h.MsgType, h.MsgSubType, answer)) {
+    link.Reply(h, answer.ack, answer.body);
+    return true;
+  }
+  const bool params = link.User() != nullptr && link.User()->params;
+  switch (h.MsgType) {
+    case kMsgTypeQueryParam:
+    case kMsgTypeQueryDefaults:
+    case kMsgTypeSaveParam:
+    case kMsgTypeJson:
+      if (!params) {
+        link.Reply(h, kAckNoRight);
+      } else if (h.MsgType == kMsgTypeSaveParam) {
+        ServeSave(link, msg, services.Params());
+      } else if (h.MsgType == kMsgTypeJson) {
+        ServeJson(link, msg, services.Params());
+      } else {
+        ServeQuery(link, h, services.Params());
+      }
+      return true;
+    case kMsgTypePtz:
+      ServePtz(link, msg);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace devsim
