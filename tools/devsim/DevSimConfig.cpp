@@ -265,6 +265,7 @@ class Builder {
       if (k == "status_interval_ms") return U32(v, m_cfg.statusIntervalMs, 3600000);
       return false;
     }
+    if (e.section == "records") return ApplyRecordsKey(m_cfg.records, k, v);
     if (e.section == "talk") {
       if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
       if (k == "heartbeat_ms") return U32(v, m_cfg.talkHeartbeatMs, 600000);
@@ -335,7 +336,7 @@ class Builder {
         }
       }
     }
-    return true;
+    return ValidateRecords(m_cfg.records, static_cast<uint32_t>(m_cfg.channels.size()), error);
   }
 
   DevSimConfig& m_cfg;

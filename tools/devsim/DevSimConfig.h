@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimRecordsConfig.h"
+
 namespace devsim {
 
 constexpr uint32_t kMaxChannels = 128;   // channel numbers travel in 7 bits of a frame header
@@ -99,6 +101,7 @@ struct DevSimConfig {
   uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
+  RecordsConfig records;            // the recordings it keeps ([records])
 
   const UserConfig* FindUser(const std::string& name) const;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimRecordService.h"
 #include "sdk/base/HexDigits.h"
 
 namespace devsim {
@@ -20,7 +21,8 @@ const char kHelp[] =
     "sent <stream> [from] | silent on|off | delay <ms> | "
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
-    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
+    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | records [channel] | "
+    "cut-after <frames> [count] | log [from] | quit";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -55,6 +57,7 @@ std::string DevSimCore::Command(const std::string& line) {
   const auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
 
   if (cmd == "help") return kHelp;
+  if (IsRecordCommand(cmd)) return RecordCommand(*this, w);
   if (cmd == "status") {
     return "ok mains=" + std::to_string(MainCount()) + " streams=" + std::to_string(StreamCount()) +
            " port=" + std::to_string(m_endpoint.port);
