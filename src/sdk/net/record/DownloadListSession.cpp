@@ -6,7 +6,6 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/base/TaskPool.h"
 #include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
@@ -30,10 +29,7 @@ QVNetDownloadFileItemEx LongItemOf(const QVNetDownloadFileItem& item) {
 }  // namespace
 
 DevDownloadRecord::DevDownloadRecord(DevConnection& connection, DownloadFlavour flavour)
-    : m_connection(connection), m_flavour(flavour) {
-  m_wake.Init(true, false);
-  m_taskEnded.Init(true, true);
-}
+    : m_connection(connection), m_flavour(flavour), m_socket(connection) {}
 
 std::unique_ptr<DevDownloadRecord> DevDownloadRecord::FromSingle(DevConnection& connection,
                                                                  const QVNetDownloadRecordParam& p) {
@@ -77,34 +73,18 @@ std::unique_ptr<DevDownloadRecord> DevDownloadRecord::FromNew(DevConnection& con
   return d;
 }
 
-DevDownloadRecord::~DevDownloadRecord() {
-  Stop();
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  m_socket.reset();
-}
+DevDownloadRecord::~DevDownloadRecord() { Stop(); }
 
-bool DevDownloadRecord::Start() {
-  m_running = true;
-  m_taskEnded.Reset();
-  if (sl_task_add(&DevDownloadRecord::RecvFun, this) != 0) {
-    m_running = false;
-    m_taskEnded.Set();
-    return false;
-  }
-  m_started = true;
-  return true;
-}
+bool DevDownloadRecord::Start() { return m_task.Start(&DevDownloadRecord::RecvFun, this); }
 
-// The task is joined whether or not the connection is logged in: every
-// wait of the task is on m_wake and its socket is shut down.
+// The task is joined whether or not the connection is logged in: it waits
+// on the wake event wherever it waits, and its socket is shut down.
 void DevDownloadRecord::Stop() {
-  if (!m_started) return;
+  if (!m_task.Started()) return;
   m_stop = true;
-  m_running = false;
-  m_wake.Set();
-  KillSocket();
-  m_taskEnded.Wait(CSysEvent::kWaitForever);
-  m_started = false;
+  m_task.RequestStop();
+  m_socket.Kill();
+  m_task.Join();
 }
 
 long DevDownloadRecord::RecvFun(void* self) {
@@ -114,7 +94,7 @@ long DevDownloadRecord::RecvFun(void* self) {
 
 void DevDownloadRecord::Run() {
   bool failureReported = false;
-  while (m_running && m_reconnections < kMaxReconnections && Attempt(failureReported)) {
+  while (m_task.Running() && m_reconnections < kMaxReconnections && Attempt(failureReported)) {
   }
   m_reconnections = 0;
   // Ended before the last file without a code that says why (the device
@@ -124,14 +104,14 @@ void DevDownloadRecord::Run() {
   Send(QVNetMsgDownloadRecordClosed);
   m_output.Close();
   m_assembler.Release();
-  CloseSocket();
-  m_taskEnded.Set();
+  m_socket.Close();
+  m_task.Ended();
 }
 
 bool DevDownloadRecord::Attempt(bool& failureReported) {
-  CloseSocket();
+  m_socket.Close();
   if (!m_connection.IsLoggedIn()) Log("rsp wait");
-  if (!WaitForConnectionLogin(m_connection, m_wake) || m_stop || !m_connection.IsLoggedIn()) return false;
+  if (!WaitForConnectionLogin(m_connection, m_task.Wake()) || m_stop || !m_connection.IsLoggedIn()) return false;
   bool resuming = false;
   if (m_lastWrittenUs != 0) {
     if (m_lastKeyUs != 0) {
@@ -157,35 +137,30 @@ bool DevDownloadRecord::Attempt(bool& failureReported) {
   options.recvTimeoutMs = kRecvTimeoutMs;
   options.recvBufferBytes = kRecvBufferBytes;
   options.connectTimeoutMs = kConnectTimeoutMs;
-  {
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    m_socket = std::make_unique<QVSyncSocketWrapper>(&m_connection);
-  }
   auto reply = std::make_unique<MsgBuf>();
-  SessionOpenResult result = ConnectSessionSocket(m_connection, *m_socket, options, &m_socketLock, &m_wake);
-  if (result == SessionOpenResult::Opened) result = SendSessionOpen(*m_socket, head, body.data(), *reply);
+  const SessionOpenResult result = m_socket.Open(options, m_task.Wake(), head, body.data(), *reply);
   if (result == SessionOpenResult::Stopped) return false;
   if (result == SessionOpenResult::Refused) {
     if (const uint32_t code = DownloadRefusalCode(reply->head.AckFlag)) {
       Log("rsp fail");
       Send(code);
       failureReported = true;
-      m_running = false;
+      m_task.ClearRunning();
       return false;
     }
   }
   if (result != SessionOpenResult::Opened) {
-    CloseSocket();
-    if (!m_running) return false;
-    m_wake.Wait(QvScaledMs(kRetryPauseMs));
+    m_socket.Close();
+    if (!m_task.Running()) return false;
+    m_task.Wake().Wait(QvScaledMs(kRetryPauseMs));
     return true;
   }
-  m_socket->SetSendTimeoutMs(QvScaledMs(kStreamTimeoutMs));
-  m_socket->SetRecvTimeoutMs(QvScaledMs(kStreamTimeoutMs));
+  m_socket.Socket().SetSendTimeoutMs(QvScaledMs(kStreamTimeoutMs));
+  m_socket.Socket().SetRecvTimeoutMs(QvScaledMs(kStreamTimeoutMs));
   switch (ReceiveFiles()) {
     case FilesEnd::StorageFailed:
       failureReported = true;
-      m_running = false;
+      m_task.ClearRunning();
       return false;
     case FilesEnd::Done:
       return false;
@@ -226,11 +201,11 @@ DevDownloadRecord::FilesEnd DevDownloadRecord::ReceiveFiles() {
       m_expectedBytes = m_records[m_index].fileSize;
       m_progress.Restart(QvClockNowMs());
     }
-    const PackReceive received = ReceiveRecordPack(*m_socket, *pack);
+    const PackReceive received = ReceiveRecordPack(m_socket.Socket(), *pack);
     if (received != PackReceive::Ok) {
       if (received == PackReceive::Closed) ++m_reconnections;
       if (QVNetLogEnabled(gEnableDownloadRecordStatus))
-        QVNetWriteLog("dev offline socket=%u mconnectCount=%d err=%d\n", static_cast<unsigned>(m_socket->Fd()),
+        QVNetWriteLog("dev offline socket=%u mconnectCount=%d err=%d\n", static_cast<unsigned>(m_socket.Socket().Fd()),
                       static_cast<int>(m_reconnections), received == PackReceive::Closed ? 0 : 1);
       return FilesEnd::Reconnect;
     }
@@ -274,7 +249,7 @@ bool DevDownloadRecord::OnEndOfFile(const PackBuf& pack, FilesEnd& end) {
   m_lastWrittenUs = 0;
   m_lastKeyUs = 0;
   m_skipUntilUs = 0;
-  m_running = false;  // from now on a break ends the download
+  m_task.ClearRunning();  // from now on a break ends the download
   m_assembler.AddPack(pack, FrameAssembler::Check::On);  // the next file starts with a key frame
   m_fileBytes = 0;
   ++m_index;
@@ -307,20 +282,10 @@ bool DevDownloadRecord::OnUnit(const uint8_t* unit, uint32_t bytes, FilesEnd& en
     if (QVNetLogEnabled(gEnableDownloadRecordStatus))
       QVNetWriteLog("%02u%%, totalsize=%llu, cursize=%llu socket=%u\n", static_cast<unsigned>(percent),
                     static_cast<unsigned long long>(m_expectedBytes), static_cast<unsigned long long>(m_fileBytes),
-                    static_cast<unsigned>(m_socket->Fd()));
+                    static_cast<unsigned>(m_socket.Socket().Fd()));
     Send(QVNetMsgDownloadRecordPercent, static_cast<uint32_t>(percent));
   }
   return true;
-}
-
-void DevDownloadRecord::CloseSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Close();
-}
-
-void DevDownloadRecord::KillSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Kill();
 }
 
 void DevDownloadRecord::Log(const char* text) {

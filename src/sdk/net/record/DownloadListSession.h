@@ -15,17 +15,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "sdk/base/SysEvent.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
-#include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/record/DownloadOutput.h"
 #include "sdk/net/record/DownloadProgress.h"
+#include "sdk/net/record/RecordSessionSocket.h"
+#include "sdk/net/record/SessionTask.h"
 
 enum class DownloadFlavour { Record, Picture };
 
@@ -71,8 +70,6 @@ class DevDownloadRecord {
   bool OnUnit(const uint8_t* unit, uint32_t bytes, FilesEnd& end);
   bool OpenOutput();
   std::vector<uint8_t> RequestBody() const;
-  void CloseSocket();
-  void KillSocket();
   void Send(uint32_t code, uint32_t value = 0);
   void Log(const char* text);
 
@@ -88,14 +85,11 @@ class DevDownloadRecord {
   QVNetDownloadStatusCallback m_listCallback = nullptr;
   void* m_user = nullptr;
 
-  std::atomic<bool> m_stop{false};     // set only by Stop
-  std::atomic<bool> m_running{false};  // cleared by Stop, a refusal, a storage failure, the first end of file
-  bool m_started = false;
-  CSysEvent m_wake;       // manual reset: set by Stop; the task's interruptible sleep
-  CSysEvent m_taskEnded;  // manual reset
-
-  std::mutex m_socketLock;
-  std::unique_ptr<QVSyncSocketWrapper> m_socket;
+  std::atomic<bool> m_stop{false};  // set only by Stop
+  // Running is cleared by Stop, a refusal, a storage failure and the first
+  // end of file.
+  SessionTask m_task;
+  RecordSessionSocket m_socket;
 
   // The task's state.
   size_t m_index = 0;

@@ -12,7 +12,7 @@
 DownloadRecord::LoopEnd DownloadRecord::ReceiveLoop(TaskState& st) {
   auto pack = std::make_unique<PackBuf>();
   for (;;) {
-    const PackReceive received = ReceiveRecordPack(*m_socket, *pack);
+    const PackReceive received = ReceiveRecordPack(m_socket.Socket(), *pack);
     if (received != PackReceive::Ok) {
       // Only a socket the device closed uses up an attempt; a time-out or an
       // error reconnects all the same.
@@ -25,7 +25,7 @@ DownloadRecord::LoopEnd DownloadRecord::ReceiveLoop(TaskState& st) {
     else if (st.assembler.AddPack(*pack, FrameAssembler::Check::On))
       step = OnFrame(st, st.assembler.Frame(), st.assembler.FrameBytes());
     if (step != LoopEnd::Continue) return step;
-    if (!m_running || !m_connection.IsLoggedIn()) return LoopEnd::Reconnect;
+    if (!m_task.Running() || !m_connection.IsLoggedIn()) return LoopEnd::Reconnect;
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/base/TaskPool.h"
 #include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
@@ -30,10 +29,8 @@ uint64_t MaxFileBytes(int32_t megabytes) {
 
 }  // namespace
 
-DownloadRecord::DownloadRecord(DevConnection& connection, Mode mode) : m_connection(connection), m_mode(mode) {
-  m_wake.Init(true, false);
-  m_taskEnded.Init(true, true);  // no task yet
-}
+DownloadRecord::DownloadRecord(DevConnection& connection, Mode mode)
+    : m_connection(connection), m_mode(mode), m_socket(connection) {}
 
 std::unique_ptr<DownloadRecord> DownloadRecord::ByFile(DevConnection& connection,
                                                        const QVNetDownloadByFileParam& p) {
@@ -88,36 +85,21 @@ std::unique_ptr<DownloadRecord> DownloadRecord::ByTime(DevConnection& connection
   return d;
 }
 
-DownloadRecord::~DownloadRecord() {
-  Stop();
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  m_socket.reset();
-}
+DownloadRecord::~DownloadRecord() { Stop(); }
 
 bool DownloadRecord::Start() {
   m_attemptsLeft = kAttempts;
-  m_running = true;
-  m_wake.Reset();
-  m_taskEnded.Reset();
-  if (sl_task_add(&DownloadRecord::DownloadRecordRecvFiles, this) != 0) {
-    m_running = false;
-    m_taskEnded.Set();
-    return false;
-  }
-  m_started = true;
-  return true;
+  return m_task.Start(&DownloadRecord::DownloadRecordRecvFiles, this);
 }
 
 // Whether or not the connection is logged in, the task is joined: it waits
-// on m_wake wherever it waits, and the socket it may be blocked on is shut
-// down, so it ends promptly and nothing is freed under it.
+// on the wake event wherever it waits, and the socket it may be blocked on
+// is shut down, so it ends promptly and nothing is freed under it.
 void DownloadRecord::Stop() {
-  if (!m_started) return;
-  m_running = false;
-  m_wake.Set();
-  KillSocket();
-  m_taskEnded.Wait(CSysEvent::kWaitForever);
-  m_started = false;
+  if (!m_task.Started()) return;
+  m_task.RequestStop();
+  m_socket.Kill();
+  m_task.Join();
 }
 
 long DownloadRecord::DownloadRecordRecvFiles(void* self) {
@@ -133,15 +115,16 @@ void DownloadRecord::Run() {
   // Ended without its files and without a word of why (the device closed
   // the socket time after time): the caller must not take the partial file
   // for a finished one.
-  if (end == AttemptEnd::GaveUp && m_running) Send(QVNetMsgDownloadRecordFail, 0, static_cast<uint32_t>(st->index));
+  if (end == AttemptEnd::GaveUp && m_task.Running())
+    Send(QVNetMsgDownloadRecordFail, 0, static_cast<uint32_t>(st->index));
   st->assembler.Release();
-  CloseSocket();
-  m_taskEnded.Set();
+  m_socket.Close();
+  m_task.Ended();
 }
 
 DownloadRecord::AttemptEnd DownloadRecord::Attempt(TaskState& st) {
-  CloseSocket();
-  if (!WaitForConnectionLogin(m_connection, m_wake) || !m_running) return AttemptEnd::Stopped;
+  m_socket.Close();
+  if (!WaitForConnectionLogin(m_connection, m_task.Wake()) || !m_task.Running()) return AttemptEnd::Stopped;
   if (!m_connection.IsLoggedIn()) return AttemptEnd::GaveUp;
   ResumeAt(st);
   const std::vector<uint8_t> body = RequestBody(st);
@@ -153,29 +136,24 @@ DownloadRecord::AttemptEnd DownloadRecord::Attempt(TaskState& st) {
   options.recvTimeoutMs = kRecvTimeoutMs;
   options.recvBufferBytes = kRecvBufferBytes;
   options.connectTimeoutMs = kConnectTimeoutMs;
-  {
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    m_socket = std::make_unique<QVSyncSocketWrapper>(&m_connection);
-  }
   auto reply = std::make_unique<MsgBuf>();
-  SessionOpenResult result = ConnectSessionSocket(m_connection, *m_socket, options, &m_socketLock, &m_wake);
-  if (result == SessionOpenResult::Opened) result = SendSessionOpen(*m_socket, head, body.data(), *reply);
+  const SessionOpenResult result = m_socket.Open(options, m_task.Wake(), head, body.data(), *reply);
   if (result == SessionOpenResult::Stopped) return AttemptEnd::Stopped;
   if (result == SessionOpenResult::Refused) {
     const uint32_t code = DownloadRefusalCode(reply->head.AckFlag);
     if (code != 0) {
       Send(code, 0, static_cast<uint32_t>(st.index));
-      m_running = false;
+      m_task.ClearRunning();
       return AttemptEnd::Reported;
     }
   }
   if (result != SessionOpenResult::Opened) {
     // No answer, or one without a meaning here: try again, without using up
     // an attempt.
-    CloseSocket();
-    if (!m_running) return AttemptEnd::Stopped;
-    m_wake.Wait(QvScaledMs(kRetryPauseMs));
-    return m_running ? AttemptEnd::Again : AttemptEnd::Stopped;
+    m_socket.Close();
+    if (!m_task.Running()) return AttemptEnd::Stopped;
+    m_task.Wake().Wait(QvScaledMs(kRetryPauseMs));
+    return m_task.Running() ? AttemptEnd::Again : AttemptEnd::Stopped;
   }
   st.expectedBytes = ItemSize(st.index);
   switch (ReceiveLoop(st)) {
@@ -185,7 +163,7 @@ DownloadRecord::AttemptEnd DownloadRecord::Attempt(TaskState& st) {
     default:
       break;
   }
-  if (!m_running) return AttemptEnd::Stopped;
+  if (!m_task.Running()) return AttemptEnd::Stopped;
   return m_attemptsLeft > 0 ? AttemptEnd::Again : AttemptEnd::GaveUp;
 }
 
@@ -220,16 +198,6 @@ std::string DownloadRecord::FileName(size_t index) const {
   return index < m_fileNames.size() ? m_fileNames[index] : std::string();
 }
 
-void DownloadRecord::CloseSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Close();
-}
-
-void DownloadRecord::KillSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Kill();
-}
-
 void DownloadRecord::Send(uint32_t code, uint32_t value, uint32_t index) {
   if (QVNetLogEnabled(gEnableDownloadRecordStatus)) {
     std::string host;
@@ -239,5 +207,5 @@ void DownloadRecord::Send(uint32_t code, uint32_t value, uint32_t index) {
                   static_cast<void*>(this), QVNetStatusName(code));
   }
   // Silent once stopped: the caller is tearing the download down.
-  if (m_callback != nullptr && m_running) m_callback(code, value, index, m_user);
+  if (m_callback != nullptr && m_task.Running()) m_callback(code, value, index, m_user);
 }

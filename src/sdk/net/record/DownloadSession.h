@@ -15,17 +15,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "sdk/base/SysEvent.h"
 #include "sdk/net/DevConnection.h"
 #include "sdk/net/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
-#include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/record/DownloadOutput.h"
 #include "sdk/net/record/DownloadProgress.h"
+#include "sdk/net/record/RecordSessionSocket.h"
+#include "sdk/net/record/SessionTask.h"
 #include "sdk/play/record/BaseRecordFile.h"
 
 class DownloadRecord {
@@ -88,8 +87,6 @@ class DownloadRecord {
   size_t ItemBytes() const { return m_itemKind == 1 ? 28 : 48; }
   uint32_t ItemSize(size_t index) const;
   std::string FileName(size_t index) const;
-  void CloseSocket();
-  void KillSocket();
   void Send(uint32_t code, uint32_t value, uint32_t index);
 
   DevConnection& m_connection;
@@ -107,14 +104,9 @@ class DownloadRecord {
   uint64_t m_maxFileBytes = UINT64_MAX;
   std::unique_ptr<backupspecialinfo_t> m_backupInfo;
 
-  std::atomic<bool> m_running{false};
   std::atomic<int> m_attemptsLeft{kAttempts};
-  bool m_started = false;
-  CSysEvent m_wake;       // manual reset: set by Stop; the task's interruptible sleep
-  CSysEvent m_taskEnded;  // manual reset: the task's last act
-
-  std::mutex m_socketLock;
-  std::unique_ptr<QVSyncSocketWrapper> m_socket;
+  SessionTask m_task;
+  RecordSessionSocket m_socket;
 };
 
 inline DownloadRecord* DownloadRecordFromHandle(QVNetDownloadHandle handle) {

@@ -27,30 +27,6 @@ constexpr Refusal kRefusals[] = {
 
 }  // namespace
 
-bool DevRecordPlay::CreateSocket() {
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kSendTimeoutMs;
-  options.recvTimeoutMs = kRecvTimeoutMs;
-  options.recvBufferBytes = kRecvBufferBytes;
-  options.connectTimeoutMs = kConnectTimeoutMs;
-  {
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    m_socket = std::make_unique<QVSyncSocketWrapper>(&m_connection);
-  }
-  return ConnectSessionSocket(m_connection, *m_socket, options, &m_socketLock, &m_stopEvent) ==
-         SessionOpenResult::Opened;
-}
-
-void DevRecordPlay::CloseSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Close();
-}
-
-void DevRecordPlay::KillSocket() {
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  if (m_socket) m_socket->Kill();
-}
-
 void DevRecordPlay::ReportRefusal(uint16_t ackFlag) {
   for (const Refusal& r : kRefusals) {
     if (r.ackFlag != ackFlag) continue;
@@ -61,8 +37,13 @@ void DevRecordPlay::ReportRefusal(uint16_t ackFlag) {
 
 bool DevRecordPlay::Open() {
   m_firstFrame = false;
-  if (!CreateSocket()) {
-    CloseSocket();
+  SessionSocketOptions options;
+  options.sendTimeoutMs = kSendTimeoutMs;
+  options.recvTimeoutMs = kRecvTimeoutMs;
+  options.recvBufferBytes = kRecvBufferBytes;
+  options.connectTimeoutMs = kConnectTimeoutMs;
+  if (m_socket.Connect(options, m_task.Wake()) != SessionOpenResult::Opened) {
+    m_socket.Close();
     return false;
   }
   uint8_t control = 0;
@@ -97,9 +78,9 @@ bool DevRecordPlay::Open() {
   const MsgHeadWrap head = m_connection.NewRequestHead(type, 0, kOpenBodyBytes);
   auto reply = std::make_unique<MsgBuf>();
   const SessionOpenResult result =
-      m_running ? SendSessionOpen(*m_socket, head, body, *reply) : SessionOpenResult::Stopped;
+      m_task.Running() ? SendSessionOpen(m_socket.Socket(), head, body, *reply) : SessionOpenResult::Stopped;
   if (result == SessionOpenResult::Opened) return true;
   if (result == SessionOpenResult::Refused) ReportRefusal(reply->head.AckFlag);
-  CloseSocket();
+  m_socket.Close();
   return false;
 }

@@ -28,7 +28,7 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
     }
   }
   for (;;) {
-    const PackReceive received = ReceiveRecordPack(*m_socket, *pack);
+    const PackReceive received = ReceiveRecordPack(m_socket.Socket(), *pack);
     if (received == PackReceive::Closed || received == PackReceive::Failed) break;
     if (received == PackReceive::TimedOut) {
       bool needData = false;
@@ -70,9 +70,12 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
         OnFrame(assembler.Frame(), assembler.FrameBytes());
       retries = 0;
     }
-    if (m_stopEvent.Wait(0) || !m_connection.IsLoggedIn()) break;
+    if (m_task.Wake().Wait(0) || !m_connection.IsLoggedIn()) break;
   }
-  CloseSocket();
+  // Shut down, not closed: the send task may still be writing to it, and
+  // a closed descriptor's number could already belong to another socket.
+  // It is closed once the send task has ended.
+  m_socket.Kill();
   assembler.Release();
 }
 

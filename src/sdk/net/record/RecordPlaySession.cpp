@@ -4,7 +4,6 @@
 #include <string>
 
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/base/TaskPool.h"
 #include "sdk/net/ConnSessionSocket.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
@@ -17,42 +16,24 @@ constexpr uint32_t kSpanBytes = 16;
 }  // namespace
 
 DevRecordPlay::DevRecordPlay(DevConnection& connection, const QVNetRecordPlayParam& param, RecordPlayKind kind)
-    : m_connection(connection), m_param(param), m_kind(kind) {
-  m_stopEvent.Init(true, false);
-  m_taskEnded.Init(true, true);  // no task yet
+    : m_connection(connection), m_param(param), m_kind(kind), m_socket(connection) {
   m_sendEnded.Init(true, true);
   m_reposDone.Init(true, false);
   m_replayEvent.Init(true, false);
 }
 
-DevRecordPlay::~DevRecordPlay() {
-  Stop();
-  std::lock_guard<std::mutex> lock(m_socketLock);
-  m_socket.reset();
-}
+DevRecordPlay::~DevRecordPlay() { Stop(); }
 
-bool DevRecordPlay::Start() {
-  m_running = true;
-  m_taskEnded.Reset();
-  if (sl_task_add(&DevRecordPlay::RecordPlayFun, this) != 0) {
-    m_running = false;
-    m_taskEnded.Set();
-    return false;
-  }
-  m_started = true;
-  return true;
-}
+bool DevRecordPlay::Start() { return m_task.Start(&DevRecordPlay::RecordPlayFun, this); }
 
 void DevRecordPlay::Stop() {
-  if (!m_started) return;
-  m_running = false;
-  m_stopEvent.Set();
-  KillSocket();
+  if (!m_task.Started()) return;
+  m_task.RequestStop();
+  m_socket.Kill();
   m_replayEvent.Set();
   m_queue.Post(kStopPosts);
-  m_taskEnded.Wait(CSysEvent::kWaitForever);
+  m_task.Join();
   m_queue.Clear();
-  m_started = false;
 }
 
 long DevRecordPlay::RecordPlayFun(void* self) {
@@ -69,9 +50,9 @@ void DevRecordPlay::Run() {
   do {
     if (!m_connection.IsLoggedIn()) {
       LogAndReport(QVNetMsgRecordPlayWaitLogin);
-      if (!WaitForConnectionLogin(m_connection, m_stopEvent)) break;
+      if (!WaitForConnectionLogin(m_connection, m_task.Wake())) break;
     }
-    if (m_stopEvent.Wait(0)) break;
+    if (m_task.Wake().Wait(0)) break;
     LogAndReport(QVNetMsgRecordPlayOpenStream);
     bool controlSent = false;
     if (Open() && StartStream(controlSent)) {
@@ -79,10 +60,10 @@ void DevRecordPlay::Run() {
       EndStream();
     } else {
       LogAndReport(QVNetMsgRecordPlayOpenStreamFail);
-      if (m_running) m_stopEvent.Wait(QvScaledMs(kOpenFailPauseMs));
+      if (m_task.Running()) m_task.Wake().Wait(QvScaledMs(kOpenFailPauseMs));
     }
-  } while (m_running);
-  m_taskEnded.Set();
+  } while (m_task.Running());
+  m_task.Ended();
 }
 
 // The stream is open: the send task starts and the play control goes out.
@@ -90,7 +71,7 @@ bool DevRecordPlay::StartStream(bool& controlSent) {
   m_sendEnded.Reset();
   if (sl_task_add(&DevRecordPlay::SendFun, this) != 0) {
     m_sendEnded.Set();
-    CloseSocket();
+    m_socket.Close();
     return false;
   }
   LogAndReport(QVNetMsgRecordPlayOpenStreamSuccess);
@@ -130,6 +111,7 @@ void DevRecordPlay::EndStream() {
   m_reposDone.Set();  // a caller waiting in a reposition goes on
   m_queue.Post(kClosePosts);
   m_sendEnded.Wait(CSysEvent::kWaitForever);
+  m_socket.Close();
   m_queue.Clear();
 }
 
@@ -147,13 +129,14 @@ void DevRecordPlay::SendLoop() {
                     static_cast<unsigned>(port), static_cast<int>(m_param.channel), static_cast<void*>(this),
                     message.head.MsgType, message.head.MsgSubType);
     }
-    const bool sent = m_socket->SendMsg(message.head, message.body.empty() ? nullptr : message.body.data()) == 1;
+    const bool sent =
+        m_socket.Socket().SendMsg(message.head, message.body.empty() ? nullptr : message.body.data()) == 1;
     message.body.clear();
     if (!sent) {
-      KillSocket();  // ends the receive loop
+      m_socket.Kill();  // ends the receive loop
       break;
     }
-  } while (!m_stopEvent.Wait(0));
+  } while (!m_task.Wake().Wait(0));
   m_sendEnded.Set();
 }
 

@@ -15,12 +15,10 @@
 //
 // Locks, in this order where two are held: the repos mutex, the state gate
 // (held while data callbacks run; the caller-side data request only tries
-// it), the queue's lock, the socket mutex.
+// it), the queue's lock, the socket's lock.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 #include "sdk/base/QVFrameHead.h"
@@ -29,8 +27,9 @@
 #include "sdk/net/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgBuf.h"
-#include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/record/RecordPlayQueue.h"
+#include "sdk/net/record/RecordSessionSocket.h"
+#include "sdk/net/record/SessionTask.h"
 #include "sdk/net/record/TryLockGate.h"
 
 enum class RecordPlayKind : uint8_t { KeyFrameCapture = 0, Playback = 1 };
@@ -84,9 +83,6 @@ class DevRecordPlay {
 
   // Opening (RecordPlayOpen.cpp).
   bool Open();
-  bool CreateSocket();
-  void CloseSocket();
-  void KillSocket();
   void ReportRefusal(uint16_t ackFlag);
 
   // Receiving (RecordPlayReceive.cpp).
@@ -104,24 +100,17 @@ class DevRecordPlay {
   void Report(uint32_t code);
   void LogAndReport(uint32_t code);
   void Log(const char* message);
-  bool Stopping() const { return !m_running.load(); }
+  bool Stopping() const { return !m_task.Running(); }
 
   DevConnection& m_connection;
   QVNetRecordPlayParam m_param;  // begin/end under the state gate, play control under the repos mutex
   const RecordPlayKind m_kind;
-  std::atomic<bool> m_running{false};
-  bool m_started = false;
 
-  CSysEvent m_stopEvent;    // manual reset
-  CSysEvent m_taskEnded;    // manual reset
+  SessionTask m_task;       // the receive task; its wake event is the stop event
   CSysEvent m_sendEnded;    // manual reset
   CSysEvent m_reposDone;    // manual reset
   CSysEvent m_replayEvent;  // manual reset
-
-  std::mutex m_socketLock;  // creation, Kill and Close of the session socket
-  // A fresh socket object for every open, so that nothing of an earlier
-  // open (coding mode, envelope key) carries over.
-  std::unique_ptr<QVSyncSocketWrapper> m_socket;
+  RecordSessionSocket m_socket;
 
   TryLockGate m_stateGate;
   bool m_needData = true;    // a data request is outstanding

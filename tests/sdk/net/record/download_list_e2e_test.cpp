@@ -96,7 +96,9 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
   }
   EXPECT_EQ(codes, (std::vector<uint32_t>{QVNetMsgDownloadRecordOK, QVNetMsgDownloadRecordClosed}));
   // Form 1: the short head, the one record as given.
-  const auto request = Logged(*sim, kDownload).back();
+  const auto requests = Logged(*sim, kDownload);
+  ASSERT_FALSE(requests.empty());
+  const auto& request = requests.back();
   ASSERT_EQ(request.body.size(), 12u + 28u);
   EXPECT_EQ(LeU32(&request.body[0]), 12u);
   EXPECT_EQ(LeU32(&request.body[4]), conn->SessionValue());
@@ -120,7 +122,9 @@ TEST_F(ListDownload, ASpanRequestCarriesOneItemFromTheFirstBeginToTheLastEnd) {
   ASSERT_NE(handle, nullptr);
   ASSERT_TRUE(WaitLogged(*sim, kDownload, -1, 1, kWaitMs));
   QVNetStopDownloadRecord(&handle);
-  const auto request = Logged(*sim, kDownload).front();
+  const auto requests = Logged(*sim, kDownload);
+  ASSERT_FALSE(requests.empty());
+  const auto& request = requests.front();
   EXPECT_EQ(request.head.ReqFlag, 1);
   ASSERT_EQ(request.body.size(), 24u + 28u);
   EXPECT_EQ(LeU32(&request.body[0]), 24u);
@@ -179,8 +183,10 @@ TEST_F(ListDownload, ABreakAfterTheFirstFileEndsTheListAsAFailure) {
   EXPECT_EQ(ends[0].code, QVNetMsgDownloadRecordOK);
   EXPECT_EQ(ends[1].code, QVNetMsgDownloadRecordFail);
   EXPECT_EQ(ends[2].code, QVNetMsgDownloadRecordClosed);
-  EXPECT_EQ(Logged(*sim, kDownload).size(), 1u);
-  EXPECT_EQ(LeU32(&Logged(*sim, kDownload).front().body[20]), 0x01020304u);
+  const auto requests = Logged(*sim, kDownload);
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_GE(requests[0].body.size(), 24u);
+  EXPECT_EQ(LeU32(&requests[0].body[20]), 0x01020304u);
   EXPECT_EQ(ReadRecordFile(dir.file("first.mp4")).size(), 100u);
   EXPECT_EQ(ReadRecordFile(dir.file("second.mp4")).size(), 30u);  // kept, but not reported as finished
 

@@ -200,7 +200,9 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
   const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(WaitLogged(*sim, kData, kStopSending, 1, kWaitMs));
-  ASSERT_TRUE(consumer.WaitForFrames(kWindow - 1));  // the rest of the first window
+  // The device stops where the refusal reached it: frames it sent before
+  // that are taken, none is lost.
+  ASSERT_TRUE(consumer.WaitForFrames(4));
   const size_t requests = Logged(*sim, kData, kSendMore).size();
   QVNetReqRecordData(play.get());
   ASSERT_TRUE(WaitLogged(*sim, kData, kSendMore, requests + 1, kWaitMs));
@@ -311,8 +313,23 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
   const QVNetTimeSpan span = Span(kB, kB + 6);
   ASSERT_EQ(controls[0].body.size(), 16u);
   EXPECT_EQ(std::memcmp(controls[0].body.data(), &span, 16), 0);
-  // The control goes before the first data request.
+  // The control goes before the first data request (which the device may
+  // read after it sent everything: the confirmed control allowed a window).
+  ASSERT_TRUE(WaitLogged(*sim, kData, kSendMore, 1, kWaitMs));
   EXPECT_LT(controls[0].index, Logged(*sim, kData, kSendMore).front().index);
+
+  // Reverse play again, over another span, through the call: confirmed, then
+  // the replay lets the frames in.
+  const QVNetTimeSpan again = Span(kA, kA + 4);
+  QVNetReverseRecordData(play.get(), &again, 20);
+  QVNetReplayRecordData(play.get());
+  ASSERT_TRUE(consumer.WaitForEndMarks(2));
+  const std::vector<FrameInfo> more = consumer.Frames();
+  ASSERT_EQ(more.size(), 6u + 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(more[6 + i].timeUs, Us(kA + 3 - int64_t(i)));
+  EXPECT_EQ(Logged(*sim, kControl, 20).size(), 1u);
+  QVNetReverseRecordData(play.get(), &again, 19);  // not a reverse code: nothing
+  EXPECT_EQ(Logged(*sim, kControl).size(), 2u);
 }
 
 TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
@@ -353,10 +370,18 @@ TEST_F(RecordPlayback, KeyFrameCaptureNeverAsksForDataAndAnnouncesTheHeader) {
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
   EXPECT_TRUE(consumer.codes.WaitForSequence({QVNetMsgRecordPlayNetworkFrameArrive, QVNetMsgRecordPlayIFrameEnd},
                                              kWaitMs));
+  // A reposition of the capture is confirmed with its own pack.
+  const QVNetTimeSpan span = Span(kA, kA + 4);
+  QVNetReposIFrameData(handle, &span);
+  QVNetReplayIFrameData(handle);
+  ASSERT_TRUE(consumer.WaitForEndMarks(2));
   QVNetStopCaptureIFrame(&handle);
   EXPECT_EQ(handle, nullptr);
-  const std::vector<FrameInfo> frames = consumer.Frames();
-  ASSERT_EQ(frames.size(), 6u);
+  EXPECT_EQ(Logged(*sim, 405).size(), 1u);
+  std::vector<FrameInfo> frames = consumer.Frames();
+  ASSERT_EQ(frames.size(), 6u + 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frames[6 + i].timeUs, Us(kA + int64_t(i)));
+  frames.resize(6);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].timeUs, Us(kB + int64_t(i)));
   EXPECT_EQ(Logged(*sim, 404).size(), 1u);
   EXPECT_TRUE(Logged(*sim, kData).empty());
