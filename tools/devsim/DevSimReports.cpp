@@ -3,23 +3,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "devsim/DevSimRecordWire.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
 
 // Year u16, then month, day, hour, minute, second and a reserved byte (UTC).
-void PutNow(uint8_t* p) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  PutLeU16(p, static_cast<uint16_t>(tm.tm_year + 1900));
-  p[2] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[3] = static_cast<uint8_t>(tm.tm_mday);
-  p[4] = static_cast<uint8_t>(tm.tm_hour);
-  p[5] = static_cast<uint8_t>(tm.tm_min);
-  p[6] = static_cast<uint8_t>(tm.tm_sec);
-}
+void PutNow(uint8_t* p) { WriteDateTime(p, static_cast<int64_t>(std::time(nullptr))); }
 
 uint32_t Word(const ChannelMask& m, uint32_t word) {
   uint32_t v = 0;

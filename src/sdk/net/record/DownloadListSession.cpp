@@ -82,9 +82,7 @@ bool DevDownloadRecord::Start() { return m_task.Start(&DevDownloadRecord::RecvFu
 void DevDownloadRecord::Stop() {
   if (!m_task.Started()) return;
   m_stop = true;
-  m_task.RequestStop();
-  m_socket.Kill();
-  m_task.Join();
+  m_task.Stop(m_socket);
 }
 
 long DevDownloadRecord::RecvFun(void* self) {
@@ -132,13 +130,9 @@ bool DevDownloadRecord::Attempt(bool& failureReported) {
   MsgHeadWrap head = m_connection.NewRequestHead(type, 0, static_cast<uint32_t>(body.size()));
   head.ReqFlag = resuming || m_spanFlag ? 1 : 0;
 
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kSendTimeoutMs;
-  options.recvTimeoutMs = kRecvTimeoutMs;
-  options.recvBufferBytes = kRecvBufferBytes;
-  options.connectTimeoutMs = kConnectTimeoutMs;
   auto reply = std::make_unique<MsgBuf>();
-  const SessionOpenResult result = m_socket.Open(options, m_task.Wake(), head, body.data(), *reply);
+  const SessionOpenResult result =
+      m_socket.Open(DownloadSocketOptions(), m_task.Wake(), head, body.data(), *reply);
   if (result == SessionOpenResult::Stopped) return false;
   if (result == SessionOpenResult::Refused) {
     if (const uint32_t code = DownloadRefusalCode(reply->head.AckFlag)) {

@@ -30,12 +30,10 @@ enum class DownloadFlavour { Record, Picture };
 
 class DevDownloadRecord {
  public:
-  static constexpr uint32_t kSendTimeoutMs = 3000;
-  static constexpr uint32_t kRecvTimeoutMs = 5000;
+  // Timers (scaled for tests by QvScaledMs); the socket's are
+  // DownloadSocketOptions', and both time-outs become this once accepted.
   static constexpr uint32_t kStreamTimeoutMs = 5000;
-  static constexpr uint32_t kConnectTimeoutMs = 5000;
   static constexpr uint32_t kRetryPauseMs = 1000;
-  static constexpr uint32_t kRecvBufferBytes = 1048576;
   static constexpr uint32_t kMaxReconnections = 3;
 
   // The three request forms, converted to the 304-byte form. Null for a

@@ -32,3 +32,12 @@ uint32_t DownloadRefusalCode(uint16_t ackFlag) {
   }
 }
 
+
+SessionSocketOptions DownloadSocketOptions() {
+  SessionSocketOptions options;
+  options.sendTimeoutMs = 3000;
+  options.recvTimeoutMs = 5000;
+  options.recvBufferBytes = 1048576;
+  options.connectTimeoutMs = 5000;
+  return options;
+}

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sdk/net/ConnSessionSocket.h"
+
 struct DownloadRequestHead {
   bool longHead = true;
   uint32_t sessionValue = 0;
@@ -27,3 +29,7 @@ std::vector<uint8_t> BuildDownloadRequest(const DownloadRequestHead& head, const
 // The status code of a refused download request, or 0 when the AckFlag has
 // no meaning of its own (the request is then tried again).
 uint32_t DownloadRefusalCode(uint16_t ackFlag);
+
+// The download socket: send time-out 3 s, receive time-out 5 s, 1 MiB of
+// receive buffer, 5 s to connect.
+SessionSocketOptions DownloadSocketOptions();

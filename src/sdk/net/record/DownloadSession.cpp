@@ -95,12 +95,7 @@ bool DownloadRecord::Start() {
 // Whether or not the connection is logged in, the task is joined: it waits
 // on the wake event wherever it waits, and the socket it may be blocked on
 // is shut down, so it ends promptly and nothing is freed under it.
-void DownloadRecord::Stop() {
-  if (!m_task.Started()) return;
-  m_task.RequestStop();
-  m_socket.Kill();
-  m_task.Join();
-}
+void DownloadRecord::Stop() { m_task.Stop(m_socket); }
 
 long DownloadRecord::DownloadRecordRecvFiles(void* self) {
   static_cast<DownloadRecord*>(self)->Run();
@@ -131,13 +126,9 @@ DownloadRecord::AttemptEnd DownloadRecord::Attempt(TaskState& st) {
   MsgHeadWrap head = m_connection.NewRequestHead(kMsgTypeDownloadRecord, 0, static_cast<uint32_t>(body.size()));
   head.ReqFlag = m_mode == Mode::ByTime ? 1 : 0;
 
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kSendTimeoutMs;
-  options.recvTimeoutMs = kRecvTimeoutMs;
-  options.recvBufferBytes = kRecvBufferBytes;
-  options.connectTimeoutMs = kConnectTimeoutMs;
   auto reply = std::make_unique<MsgBuf>();
-  const SessionOpenResult result = m_socket.Open(options, m_task.Wake(), head, body.data(), *reply);
+  const SessionOpenResult result =
+      m_socket.Open(DownloadSocketOptions(), m_task.Wake(), head, body.data(), *reply);
   if (result == SessionOpenResult::Stopped) return AttemptEnd::Stopped;
   if (result == SessionOpenResult::Refused) {
     const uint32_t code = DownloadRefusalCode(reply->head.AckFlag);

@@ -29,12 +29,9 @@
 
 class DownloadRecord {
  public:
-  // Fixed protocol timers (scaled for tests by QvScaledMs).
-  static constexpr uint32_t kSendTimeoutMs = 3000;
-  static constexpr uint32_t kRecvTimeoutMs = 5000;
-  static constexpr uint32_t kConnectTimeoutMs = 5000;
+  // Pause before a request is sent again (scaled for tests by QvScaledMs);
+  // the socket's timers are DownloadSocketOptions'.
   static constexpr uint32_t kRetryPauseMs = 1000;
-  static constexpr uint32_t kRecvBufferBytes = 1048576;
   // Closings of the socket by the device before the download gives up.
   static constexpr int kAttempts = 6;
 

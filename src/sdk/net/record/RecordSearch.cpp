@@ -20,35 +20,35 @@ static_assert(offsetof(QVNetRecordSearchBody, passByte) == 57);
 static_assert(offsetof(QVNetRecordSearchBody, passWord) == 60);
 static_assert(offsetof(QVNetRecordSearchBody, passData) == 64);
 
+// The fields the device defines, passed through from the caller's record.
+template <class Req>
+void PassThrough(const Req& req, QVNetRecordSearchBody& body) {
+  body.begin = req.begin;
+  body.end = req.end;
+  body.recordType = req.recordType;
+  body.streamType = req.streamType;
+  body.passByte = req.passByte;
+  body.passWord = req.passWord;
+  std::memcpy(body.passData, req.passData, sizeof body.passData);
+}
+
 }  // namespace
 
 QVNetRecordSearchBody MonthSearchBody(const QVNetRecordMonthReq& req) {
   QVNetRecordSearchBody body{};
   body.channel = req.channelMask[0];
-  body.begin = req.begin;
-  body.end = req.end;
-  body.recordType = req.recordType;
+  PassThrough(req, body);
   // Channels 32-255 travel only when one of them is asked for.
   bool highChannels = false;
   for (size_t k = 0; k < kHighChannelWords; ++k) highChannels |= req.channelMask[k + 1] != 0;
   if (highChannels) std::memcpy(body.channelBitsHigh, req.channelMask + 1, sizeof body.channelBitsHigh);
-  body.streamType = req.streamType;
-  body.passByte = req.passByte;
-  body.passWord = req.passWord;
-  std::memcpy(body.passData, req.passData, sizeof body.passData);
   return body;
 }
 
 QVNetRecordSearchBody DaySearchBody(const QVNetRecordDayReq& req) {
   QVNetRecordSearchBody body{};
   body.channel = req.channel;
-  body.begin = req.begin;
-  body.end = req.end;
-  body.recordType = req.recordType;
-  body.streamType = req.streamType;
-  body.passByte = req.passByte;
-  body.passWord = req.passWord;
-  std::memcpy(body.passData, req.passData, sizeof body.passData);
+  PassThrough(req, body);
   return body;
 }
 

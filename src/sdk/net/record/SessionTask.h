@@ -8,6 +8,7 @@
 
 #include "sdk/base/SysEvent.h"
 #include "sdk/base/TaskPool.h"
+#include "sdk/net/record/RecordSessionSocket.h"
 
 class SessionTask {
  public:
@@ -40,6 +41,13 @@ class SessionTask {
     if (!m_started) return;
     m_ended.Wait(CSysEvent::kWaitForever);
     m_started = false;
+  }
+  // The whole stop of a task whose only blocking call is on `socket`.
+  void Stop(RecordSessionSocket& socket) {
+    if (!m_started) return;
+    RequestStop();
+    socket.Kill();
+    Join();
   }
 
   // For the task.

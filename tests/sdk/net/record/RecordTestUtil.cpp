@@ -134,6 +134,17 @@ Probe ProbeFile(const std::string& path) {
   return ::testing::AssertionSuccess();
 }
 
+void RecordSimTest::StartRecordSim(const std::string& extra) {
+  sim = previewtest::StartSim(RecordSimConfig(extra));
+  ASSERT_TRUE(sim);
+  conn = std::make_unique<Connection>(*sim);
+  ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+}
+
+std::vector<FrameInfo> RecordSimTest::Recorded(uint32_t channel, int64_t fromS, int64_t toS) {
+  return InfoOf(sim->RecordedFrames(channel, 0, Us(fromS), Us(toS)));
+}
+
 void DownloadEvents::OnStatus(uint32_t code, uint32_t value, uint32_t index, void* user) {
   auto* self = static_cast<DownloadEvents*>(user);
   {

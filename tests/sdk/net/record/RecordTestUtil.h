@@ -81,6 +81,19 @@ Probe ProbeFile(const std::string& path);
 // The frames are the expected ones, each once, in order.
 ::testing::AssertionResult SameFrames(const std::vector<FrameInfo>& got, const std::vector<FrameInfo>& want);
 
+// A simulator of RecordSimConfig(extra) and a logged-in admin connection,
+// with the protocol timers divided by 10.
+class RecordSimTest : public ::testing::Test {
+ protected:
+  void StartRecordSim(const std::string& extra = "");
+  // The main-stream frames of a channel in [fromS, toS), as the simulator sends them.
+  std::vector<FrameInfo> Recorded(uint32_t channel, int64_t fromS, int64_t toS);
+
+  TimeScale scale{10};
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::unique_ptr<Connection> conn;
+};
+
 // Status codes of a download, with their value and index.
 class DownloadEvents {
  public:

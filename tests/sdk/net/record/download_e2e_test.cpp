@@ -131,23 +131,22 @@ uint64_t BytesOf(const std::vector<std::vector<uint8_t>>& frames) {
   return n;
 }
 
-class RecordDownload : public ::testing::Test {
+class RecordDownload : public RecordSimTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    sim = previewtest::StartSim(RecordSimConfig());
-    ASSERT_TRUE(sim);
-    conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+    StartRecordSim();
   }
-  std::vector<FrameInfo> Recorded(uint32_t channel, int64_t fromS, int64_t toS) {
-    return InfoOf(sim->RecordedFrames(channel, 0, Us(fromS), Us(toS)));
+  // Downloads one recording of May 1 on channel 0, as a search gives it.
+  QVNetDownloadHandle DownloadRecording(size_t item, const std::string& name, DownloadEvents& events) {
+    std::vector<NewRecordDetailRsp> items = SearchDay(conn->Handle(), 0, Utc(2024, 5, 1));
+    if (items.size() <= item) return nullptr;
+    const std::vector<char> entries = NameEntries({dir.file(name)});
+    const QVNetDownloadByFileParam param = ByFile(0, &items[item], 2, entries, events);
+    return QVNetStartDownloadByFile(conn->Handle(), &param);  // copies the request
   }
 
-  TimeScale scale{10};
   qvtest::TempDir dir;
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::unique_ptr<Connection> conn;
 };
 
 }  // namespace
@@ -244,12 +243,9 @@ TEST_F(RecordDownload, ByTimeWritesTheSpanFromItsBegin) {
 TEST_F(RecordDownload, AResumedDownloadHasEveryFrameOnce) {
   // Two breaks: after 60 frames of the first stream and 60 of the second.
   ASSERT_EQ(sim->Command("cut-after 60 2"), "ok");
-  std::vector<NewRecordDetailRsp> items = SearchDay(conn->Handle(), 0, Utc(2024, 5, 1));
-  ASSERT_EQ(items.size(), 3u);
-  const std::vector<char> entries = NameEntries({dir.file("resumed.mp4")});
   DownloadEvents events;
-  const QVNetDownloadByFileParam param = ByFile(0, &items[1], 2, entries, events);
-  DownloadGuard download(QVNetStartDownloadByFile(conn->Handle(), &param));
+  DownloadGuard download(DownloadRecording(1, "resumed.mp4", events));
+  ASSERT_NE(download.get(), nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
   CheckFile(dir.file("resumed.mp4"), Recorded(0, kB, kB + 6), "mp4");
   const std::vector<uint32_t> codes = events.Codes();
@@ -267,12 +263,9 @@ TEST_F(RecordDownload, AResumedDownloadHasEveryFrameOnce) {
 
 TEST_F(RecordDownload, ADeviceThatKeepsClosingEndsInAFailureNotAFinishedFile) {
   ASSERT_EQ(sim->Command("cut-after 10 6"), "ok");
-  std::vector<NewRecordDetailRsp> items = SearchDay(conn->Handle(), 0, Utc(2024, 5, 1));
-  ASSERT_EQ(items.size(), 3u);
-  const std::vector<char> entries = NameEntries({dir.file("partial.rf")});
   DownloadEvents events;
-  const QVNetDownloadByFileParam param = ByFile(0, &items[1], 2, entries, events);
-  DownloadGuard download(QVNetStartDownloadByFile(conn->Handle(), &param));
+  DownloadGuard download(DownloadRecording(1, "partial.rf", events));
+  ASSERT_NE(download.get(), nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordFail, kWaitMs));
   download.Stop();
   const std::vector<uint32_t> codes = events.Codes();

@@ -48,14 +48,23 @@ size_t CountRecords(const std::string& path) {
   return n;
 }
 
-class ListDownload : public ::testing::Test {
+// A list request (forms 2 and 3 share these fields) with the list callback.
+template <class Param, class File>
+Param ListParam(const RecordDetailRsp* records, const File* files, uint32_t count, DownloadEvents& events) {
+  Param p{};
+  p.records = records;
+  p.files = files;
+  p.count = count;
+  p.statusCallback = &DownloadEvents::OnStatus;
+  p.user = &events;
+  return p;
+}
+
+class ListDownload : public RecordSimTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    sim = previewtest::StartSim(RecordSimConfig());
-    ASSERT_TRUE(sim);
-    conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+    StartRecordSim();
   }
   uint32_t Bytes(int64_t fromS, int64_t toS) {
     uint32_t n = 0;
@@ -63,10 +72,7 @@ class ListDownload : public ::testing::Test {
     return n;
   }
 
-  TimeScale scale{10};
   qvtest::TempDir dir;
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::unique_ptr<Connection> conn;
 };
 
 }  // namespace
@@ -110,14 +116,9 @@ TEST_F(ListDownload, ASpanRequestCarriesOneItemFromTheFirstBeginToTheLastEnd) {
   const RecordDetailRsp records[] = {Item(kA, kA + 4, 1), Item(kB, kB + 6, 1)};
   const QVNetDownloadFileItem files[] = {FileItem(dir.file("1.rf")), FileItem(dir.file("2.rf"))};
   DownloadEvents events;
-  QVNetDownloadRecordParamEx p{};
-  p.records = records;
-  p.files = files;
-  p.count = 2;
+  QVNetDownloadRecordParamEx p = ListParam<QVNetDownloadRecordParamEx>(records, files, 2, events);
   p.spanFlag = 1;
   p.longHead = 1;
-  p.statusCallback = &DownloadEvents::OnStatus;
-  p.user = &events;
   QVNetDownloadRecordHandle handle = QVNetStartDownloadRecordEx(conn->Handle(), &p);
   ASSERT_NE(handle, nullptr);
   ASSERT_TRUE(WaitLogged(*sim, kDownload, -1, 1, kWaitMs));
@@ -139,12 +140,7 @@ TEST_F(ListDownload, PicturesAreWrittenAsTheyComeAndAnEmptyItemReportsNoFile) {
   const RecordDetailRsp records[] = {Item(kB, kB + 6, 0), Item(Utc(2024, 5, 6, 1), Utc(2024, 5, 6, 2), 0)};
   const QVNetDownloadFileItem files[] = {FileItem(dir.file("pictures.jpg")), FileItem(dir.file("none.jpg"))};
   DownloadEvents events;
-  QVNetDownloadRecordParamEx p{};
-  p.records = records;
-  p.files = files;
-  p.count = 2;
-  p.statusCallback = &DownloadEvents::OnStatus;
-  p.user = &events;
+  const QVNetDownloadRecordParamEx p = ListParam<QVNetDownloadRecordParamEx>(records, files, 2, events);
   QVNetDownloadRecordHandle handle = QVNetStartDownloadPictureEx(conn->Handle(), &p);
   ASSERT_NE(handle, nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
@@ -164,14 +160,9 @@ TEST_F(ListDownload, ABreakAfterTheFirstFileEndsTheListAsAFailure) {
   dir.file("first.mp4").copy(files[0].name, sizeof files[0].name - 1);
   dir.file("second.mp4").copy(files[1].name, sizeof files[1].name - 1);
   DownloadEvents events;
-  QVNetNewDownloadRecordParam p{};
-  p.records = records;
-  p.files = files;
-  p.count = 2;
+  QVNetNewDownloadRecordParam p = ListParam<QVNetNewDownloadRecordParam>(records, files, 2, events);
   p.longHead = 1;
   p.headWord = 0x01020304;
-  p.statusCallback = &DownloadEvents::OnStatus;
-  p.user = &events;
   QVNetDownloadRecordHandle handle = QVNetStartNewDownloadRecordEx(conn->Handle(), &p);
   ASSERT_NE(handle, nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));

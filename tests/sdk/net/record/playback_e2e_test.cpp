@@ -130,21 +130,9 @@ class PlayGuard {
   QVNetRecordPlayHandle m_handle;
 };
 
-class RecordPlayback : public ::testing::Test {
+class RecordPlayback : public RecordSimTest {
  protected:
-  void Start(const std::string& extra = "") {
-    sim = previewtest::StartSim(RecordSimConfig(extra));
-    ASSERT_TRUE(sim);
-    conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
-  }
-  std::vector<FrameInfo> Recorded(uint32_t channel, int64_t fromS, int64_t toS) {
-    return InfoOf(sim->RecordedFrames(channel, 0, Us(fromS), Us(toS)));
-  }
-
-  TimeScale scale{10};
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::unique_ptr<Connection> conn;
+  void Start(const std::string& extra = "") { StartRecordSim(extra); }
 };
 
 const int64_t kA = Utc(2024, 5, 1, 8, 0, 0);   // 4 s of channel 0

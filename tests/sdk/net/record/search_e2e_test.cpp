@@ -113,24 +113,15 @@ QVNetRecordDayReq DayReq(uint32_t channel, int64_t from, int64_t to, uint32_t ki
   return req;
 }
 
-class RecordSearch : public ::testing::Test {
+class RecordSearch : public RecordSimTest {
  protected:
-  void SetUp() override {
-    sim = previewtest::StartSim(RecordSimConfig());
-    ASSERT_TRUE(sim);
-    conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
-  }
+  void SetUp() override { StartRecordSim(); }
   // The bytes of the recording's main-stream frames, as the detail items give its size.
   uint32_t BytesOf(const devsim::Recording& r) {
     uint32_t bytes = 0;
     for (const auto& f : sim->RecordedFrames(r.channel, 0, Us(r.beginS), Us(r.EndS()))) bytes += f.size();
     return bytes;
   }
-
-  TimeScale scale{10};
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::unique_ptr<Connection> conn;
 };
 
 }  // namespace
