@@ -235,6 +235,7 @@ class Builder {
       m_cfg.allStatusPatches.push_back(p);
       return true;
     }
+    if (e.section == "records") return ApplyRecordsKey(m_cfg.records, k, v);
     if (e.section == "talk") {
       if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
       if (k == "heartbeat_ms") return U32(v, m_cfg.talkHeartbeatMs, 600000);
@@ -308,7 +309,7 @@ class Builder {
         }
       }
     }
-    return true;
+    return ValidateRecords(m_cfg.records, static_cast<uint32_t>(m_cfg.channels.size()), error);
   }
 
   DevSimConfig& m_cfg;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devsim/DevSimServiceConfig.h"
+#include "devsim/DevSimRecordsConfig.h"
 
 namespace devsim {
 
@@ -107,6 +108,7 @@ struct DevSimConfig {
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
   ServiceConfig services;           // parameter blocks, LAN settings
+  RecordsConfig records;            // the recordings it keeps ([records])
 
   const UserConfig* FindUser(const std::string& name) const;
 };

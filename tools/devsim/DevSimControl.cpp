@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimRecordService.h"
 #include "sdk/base/HexDigits.h"
 
 namespace devsim {
@@ -25,7 +26,7 @@ const char kHelp[] =
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
     "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
     "alarm-info i|p <reporttype> <version> [<hex>] | alarm-param <text> | alarm-param-heartbeat on|off | "
-    "alarm-channels | pushes | lan";
+    "alarm-channels | pushes | lan | records [channel] | cut-after <frames> [count]";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -60,6 +61,7 @@ std::string DevSimCore::Command(const std::string& line) {
   const auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
 
   if (cmd == "help") return kHelp;
+  if (IsRecordCommand(cmd)) return RecordCommand(*this, w);
   if (cmd == "status") {
     return "ok mains=" + std::to_string(MainCount()) + " streams=" + std::to_string(StreamCount()) +
            " port=" + std::to_string(m_endpoint.port);

@@ -24,6 +24,7 @@ size_t StreamSlot(uint32_t channel, uint8_t streamType) { return channel * 2 + (
 DevSimCore::DevSimCore(DevSimConfig config, DevSimOptions options)
     : m_cfg(std::move(config)),
       m_opt(std::move(options)),
+      m_records(m_cfg),
       m_udp(std::make_unique<UdpEndpoint>(*this)),
       m_services(std::make_unique<DevSimServices>(*this)) {}
 

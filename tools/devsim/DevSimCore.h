@@ -18,6 +18,7 @@
 #include "devsim/DevSimFaults.h"
 #include "devsim/DevSimLink.h"
 #include "devsim/DevSimLiveStream.h"
+#include "devsim/DevSimRecords.h"
 #include "devsim/DevSimReports.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -55,6 +56,7 @@ class DevSimCore {
   DevSimLog& Log() { return m_log; }
   DevSimFaults& Faults() { return m_faults; }
   TalkState& Talk() { return m_talk; }
+  RecordStore& Records() { return m_records; }
   LoopbackEndpoint Endpoint() const { return m_endpoint; }
   LoopbackEndpoint ControlEndpoint() const { return m_controlEndpoint; }
 
@@ -108,6 +110,7 @@ class DevSimCore {
   DevSimLog m_log;
   DevSimFaults m_faults;
   TalkState m_talk;
+  RecordStore m_records;
   LoopbackEndpoint m_endpoint;
   LoopbackEndpoint m_controlEndpoint;
 

@@ -40,9 +40,11 @@ bool TakeOne(std::atomic<uint32_t>& n) {
   return false;
 }
 
+}  // namespace
+
 // Sends one frame with the faults armed on the stream; false when the
 // stream is to end (the transport failed or the frame was cut on purpose).
-bool SendFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes) {
+bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes) {
   const PackFault fault = stream.TakePackFault();
   std::vector<uint8_t> packs = CutIntoPacks(frame, packBytes, fault);
   const uint8_t type = frame.size() > 4 ? frame[4] : 0;
@@ -59,8 +61,6 @@ bool SendFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t p
   stream.MarkLastFrameCut();
   return false;
 }
-
-}  // namespace
 
 LiveStream::LiveStream(uint32_t id, uint32_t session, uint32_t channel, uint8_t streamType,
                        StreamTransport transport)
@@ -84,6 +84,11 @@ bool LiveStream::TakeDropPack(uint8_t frameType) {
 void LiveStream::SetPeerText(const std::string& peer) {
   std::lock_guard<std::mutex> lock(m_recordMutex);
   m_record.peer = peer;
+}
+
+void LiveStream::SetPurpose(StreamPurpose purpose) {
+  std::lock_guard<std::mutex> lock(m_recordMutex);
+  m_record.purpose = purpose;
 }
 
 void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, bool whole) {
@@ -166,7 +171,7 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
       const std::vector<uint8_t> frame = BuildVideoFrame(video->frames[loopIndex], profile, channel,
                                                          static_cast<uint32_t>(videoSent + 1),
                                                          wallBase + videoOffsetUs());
-      if (!SendFrame(stream, frame, packBytes)) return;
+      if (!SendStreamFrame(stream, frame, packBytes)) return;
       ++videoSent;
       loopIndex = (loopIndex + 1) % video->frames.size();
     }
@@ -174,7 +179,7 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
       const std::vector<uint8_t> frame =
           BuildAudioFrame(audio->frames[audioSent % audio->frames.size()], audio->codec, channel,
                           static_cast<uint32_t>(audioSent + 1), wallBase + audioOffsetUs());
-      if (!SendFrame(stream, frame, packBytes)) return;
+      if (!SendStreamFrame(stream, frame, packBytes)) return;
       ++audioSent;
     }
   }

@@ -20,6 +20,8 @@ namespace devsim {
 class DevSimCore;
 
 enum class StreamTransport { Tcp, Udp };
+// What a stream carries: the live picture, or a recording (DevSimRecords.h).
+enum class StreamPurpose { Live, Playback, KeyFrames, Download };
 
 // One frame as a stream sent it.
 struct SentFrame {
@@ -37,6 +39,7 @@ struct SentStream {
   uint32_t channel = 0;
   uint8_t streamType = 0;         // as the client asked (2, mobile, sends the sub stream)
   StreamTransport transport = StreamTransport::Tcp;
+  StreamPurpose purpose = StreamPurpose::Live;
   std::string peer;               // UDP: where the packs go, "127.0.0.x:port"
   bool ended = false;
   uint64_t framesSent = 0;
@@ -83,6 +86,7 @@ class LiveStream {
 
   // ---- The record ------------------------------------------------------------
   void SetPeerText(const std::string& peer);
+  void SetPurpose(StreamPurpose purpose);
   void RecordFrame(const std::vector<uint8_t>& frame, bool whole);
   void MarkLastFrameCut();
   void MarkEnded();
@@ -103,6 +107,11 @@ class LiveStream {
 
 // Where each pack starts in a run of packs made by CutIntoPacks.
 std::vector<size_t> PackOffsets(const std::vector<uint8_t>& packs);
+
+// Sends one frame as packs with the faults armed on the stream and records
+// it; false when the stream is to end (the transport failed or the frame was
+// cut on purpose).
+bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes);
 
 // Replays the stream's channel loop until the stream, its login or the
 // instance ends.

@@ -23,6 +23,11 @@ size_t DevSimServer::Streams() const { return m_core->StreamCount(); }
 std::vector<SentStream> DevSimServer::SentStreams() const { return m_core->SentStreams(); }
 TalkRecord DevSimServer::Talks() const { return m_core->Talk().Record(); }
 DevSimServices& DevSimServer::Services() { return m_core->Services(); }
+std::vector<Recording> DevSimServer::Recordings() const { return m_core->Records().All(); }
+std::vector<std::vector<uint8_t>> DevSimServer::RecordedFrames(uint32_t channel, uint8_t streamType, uint64_t fromUs,
+                                                               uint64_t toUs, uint32_t typeFilter) const {
+  return devsim::RecordedFrames(*m_core, channel, streamType, fromUs, toUs, typeFilter);
+}
 
 std::unique_ptr<DevSimServer> StartDevSimFromText(const std::string& configText, const std::string& host,
                                                   uint32_t lifetimeMs, std::string& error) {

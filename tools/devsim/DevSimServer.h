@@ -21,6 +21,7 @@
 #include "devsim/DevSimConfig.h"
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLog.h"
+#include "devsim/DevSimRecords.h"
 #include "devsim/DevSimTalk.h"
 
 namespace devsim {
@@ -75,6 +76,11 @@ class DevSimServer {
   // Parameters, commands, alarm channels and the LAN responder
   // (DevSimServices.h).
   DevSimServices& Services();
+  // The recordings it keeps, and the frames a download of a span sends
+  // (DevSimRecords.h).
+  std::vector<Recording> Recordings() const;
+  std::vector<std::vector<uint8_t>> RecordedFrames(uint32_t channel, uint8_t streamType, uint64_t fromUs,
+                                                   uint64_t toUs, uint32_t typeFilter = 0) const;
 
  private:
   std::unique_ptr<DevSimCore> m_core;

@@ -3,6 +3,8 @@
 // open message. Here the session value and the handshake are checked and the
 // socket is handed to its kind of session.
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimRecordService.h"
+#include "devsim/DevSimRecordStream.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -124,6 +126,14 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     case kMsgTypeTalkFullDuplex:
     case kMsgTypeTalkAnalog:
       OpenTalk(link, msg);
+      break;
+    case kMsgTypeRecordPlay:
+    case kMsgTypeIFramePlay:
+      RunRecordPlayback(link, msg);
+      break;
+    case kMsgTypeDownload:
+    case kMsgTypeDownloadPicture:
+      RunRecordDownload(link, msg);
       break;
     default:
       if (!ServeServiceSession(link, msg)) Refuse(link, msg.head, kAckUnsupported);

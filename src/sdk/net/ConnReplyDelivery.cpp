@@ -39,11 +39,14 @@ void DeliverItems(const AsyncRequestEntry& e, uint32_t itemBytes, const uint8_t*
   cb(nullptr, e.user);
 }
 
-void DeliverWholeList(const AsyncRequestEntry& e, const uint8_t* payload, uint32_t length) {
+// The list goes over in the device's layout and the caller reads itemBytes
+// from every record: a stride shorter than that would have the caller read
+// past the reply, so such a list is refused like an empty one.
+void DeliverWholeList(const AsyncRequestEntry& e, uint32_t itemBytes, const uint8_t* payload, uint32_t length) {
   auto cb = FromAnyCallback<QVNetRecordArrayCallback>(e.callback);
   if (cb == nullptr || e.user == nullptr) return;
   const uint32_t size = (payload != nullptr && length >= 4) ? LeU32(payload) : 0;
-  if (size != 0 && length >= size) {
+  if (size >= itemBytes && length >= size) {
     cb(payload, length / size, e.user);
   } else {
     cb(nullptr, 0, e.user);
@@ -116,12 +119,12 @@ void DeliverAsyncReply(const AsyncRequestEntry& e, uint16_t ackFlag, const uint8
     case kSubTypePictureList:
       if (e.kind == kAsyncKindDetailItems28) DeliverItems(e, kDetailBytes, payload, length);
       else if (e.kind == kAsyncKindDetailItems48) DeliverItems(e, kNewDetailBytes, payload, length);
-      else if (e.kind == kAsyncKindDetailArray28 || e.kind == kAsyncKindDetailArray48)
-        DeliverWholeList(e, payload, length);
+      else if (e.kind == kAsyncKindDetailArray28) DeliverWholeList(e, kDetailBytes, payload, length);
+      else if (e.kind == kAsyncKindDetailArray48) DeliverWholeList(e, kNewDetailBytes, payload, length);
       return;
     case kSubTypeOutline:
       if (e.kind == kAsyncKindOutlineItems) DeliverItems(e, kOutlineBytes, payload, length);
-      else if (e.kind == kAsyncKindOutlineArray) DeliverWholeList(e, payload, length);
+      else if (e.kind == kAsyncKindOutlineArray) DeliverWholeList(e, kOutlineBytes, payload, length);
       return;
     case kSubTypeResult:
       if (e.callback != nullptr) FromAnyCallback<QVNetPictureDeleteCallback>(e.callback)(ackFlag, payload, e.user);

@@ -1,5 +1,7 @@
 #include "sdk/play/record/RecordFileFactory.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "sdk/play/record/QVAVIRecordFile.h"
@@ -10,8 +12,10 @@ RecordContainer RecordContainerForName(const char* path) {
   if (!path) return RecordContainer::kNone;
   const char* dot = std::strrchr(path, '.');
   if (!dot) return RecordContainer::kNone;
-  if (std::strncmp(dot + 1, "avi", 3) == 0) return RecordContainer::kAvi;
-  if (std::strncmp(dot + 1, "mp4", 3) == 0) return RecordContainer::kMp4;
+  // "x.AVI" is an AVI file as much as "x.avi": writers and readers pick the
+  // same container whatever the letter case an operator typed.
+  if (strncasecmp(dot + 1, "avi", 3) == 0) return RecordContainer::kAvi;
+  if (strncasecmp(dot + 1, "mp4", 3) == 0) return RecordContainer::kMp4;
   return RecordContainer::kPrivate;
 }
 

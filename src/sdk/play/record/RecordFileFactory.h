@@ -1,6 +1,6 @@
 // The container of a record file follows its name: the text after the last
-// '.', compared on its first three characters, case-sensitive: "avi" AVI,
-// "mp4" MP4, anything else the private format.
+// '.', compared on its first three characters without regard to letter case:
+// "avi" AVI, "mp4" MP4, anything else the private format.
 #pragma once
 
 #include <memory>

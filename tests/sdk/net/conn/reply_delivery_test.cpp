@@ -162,12 +162,23 @@ TEST(ReplyDelivery, ItemListsNeedCallbackAndUserData) {
 }
 
 TEST(ReplyDelivery, WholeListCountsByTheFirstRecordsSize) {
-  for (uint32_t kind : {kAsyncKindDetailArray28, kAsyncKindDetailArray48}) {
+  // stride, kind, the count handed over (0: refused, the caller would read
+  // past the reply).
+  struct Case {
+    uint32_t stride;
+    uint32_t kind;
+    uint32_t count;
+  };
+  for (const Case& c : {Case{28, kAsyncKindDetailArray28, 5}, Case{56, kAsyncKindDetailArray28, 5},
+                        Case{48, kAsyncKindDetailArray48, 5}, Case{28, kAsyncKindDetailArray48, 0},
+                        Case{24, kAsyncKindDetailArray28, 0}}) {
+    SCOPED_TRACE(c.stride);
     Calls calls;
-    const auto payload = Records(28, 5);
-    DeliverAsyncReply(Entry(111, 101, kind, ToAnyCallback(&OnList), calls), 0, payload.data(), payload.size());
-    EXPECT_EQ(calls.listCount, 5u);
-    EXPECT_EQ(calls.listPointer, payload.data());
+    const auto payload = Records(c.stride, 5);
+    DeliverAsyncReply(Entry(111, 101, c.kind, ToAnyCallback(&OnList), calls), 0, payload.data(), payload.size());
+    EXPECT_EQ(calls.listCalls, 1);
+    EXPECT_EQ(calls.listCount, c.count);
+    EXPECT_EQ(calls.listPointer, c.count != 0 ? payload.data() : nullptr);
   }
   Calls outline;
   const auto payload = Records(12, 3);

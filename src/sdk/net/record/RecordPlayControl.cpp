@@ -1,0 +1,76 @@
+// What callers ask of a running playback: more data, another position,
+// reverse play and play speeds. Everything goes through the send queue, so
+// no caller waits on the network (a reposition waits for its confirmation).
+#include "sdk/net/QVNetLog.h"
+#include "sdk/net/record/RecordMsg.h"
+#include "sdk/net/record/RecordPlaySession.h"
+
+namespace {
+constexpr uint32_t kSpanBytes = 16;
+}  // namespace
+
+bool DevRecordPlay::Queue(uint16_t msgType, uint16_t msgSubType, const void* body, uint32_t bodyBytes) {
+  return m_queue.Push(m_connection.NewRequestHead(msgType, msgSubType, bodyBytes), body, bodyBytes);
+}
+
+void DevRecordPlay::RequestDataLocked() {
+  if (m_kind != RecordPlayKind::Playback || m_endOfData) return;
+  m_needData = true;
+  Queue(kMsgTypeRecordPlayData, kRecordPlaySendMore, nullptr, 0);
+}
+
+void DevRecordPlay::RequestData() {
+  std::unique_lock<TryLockGate> state(m_stateGate, std::try_to_lock);
+  if (state.owns_lock()) RequestDataLocked();
+}
+
+void DevRecordPlay::Reposition(const QVNetTimeSpan& span) {
+  Reposition(span, m_kind == RecordPlayKind::Playback ? kMsgTypeRecordPlayRepos : kMsgTypeIFrameRepos, 0);
+}
+
+void DevRecordPlay::Reverse(const QVNetTimeSpan& span, uint8_t code) {
+  if (!IsReverseCode(code)) return;
+  Reposition(span, kMsgTypeRecordPlayControl, code);
+}
+
+void DevRecordPlay::Reposition(const QVNetTimeSpan& span, uint16_t msgType, uint16_t msgSubType) {
+  {
+    std::lock_guard<TryLockGate> state(m_stateGate);
+    m_param.begin = span.begin;
+    m_param.end = span.end;
+    if (!m_queue.IsOpen()) {
+      // No stream: the next open starts at the new span.
+      m_resumeUs = 0;
+      m_headerCopy = QVFrameHead{};
+      return;
+    }
+  }
+  m_reposDone.Reset();
+  // Pending before it is queued, so that a fast confirmation finds it.
+  {
+    std::lock_guard<std::mutex> repos(m_reposLock);
+    m_reposPending = true;
+  }
+  const bool queued = Queue(msgType, msgSubType, &span, kSpanBytes);
+  {
+    std::lock_guard<std::mutex> repos(m_reposLock);
+    if (!queued) {
+      m_reposPending = false;
+      return;
+    }
+    // Reverse play stays on after a reopen.
+    if (msgType == kMsgTypeRecordPlayControl) m_param.playControl = static_cast<uint8_t>(msgSubType);
+  }
+  if (QVNetLogEnabled(gEnableRecordPlayStatus))
+    QVNetWriteLog("repos record %u:%u:%u\n", span.begin.hour, span.begin.minute, span.begin.second);
+  m_reposDone.Wait(CSysEvent::kWaitForever);
+}
+
+bool DevRecordPlay::PlayControl(uint32_t code) {
+  if (!Queue(kMsgTypeRecordPlayControl, static_cast<uint16_t>(code), nullptr, 0)) return false;
+  std::lock_guard<std::mutex> repos(m_reposLock);
+  m_param.playControl = static_cast<uint8_t>(code);
+  std::lock_guard<TryLockGate> state(m_stateGate);
+  m_needData = true;
+  return true;
+}
