@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "libyuv/planar_functions.h"
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 #include "sdk/play/render/RenderSurface.h"
 
 namespace {
@@ -78,6 +78,7 @@ void CoreRenderView::ReleaseGl() {
   if (!m_surface || !m_surface->IsValid()) return;
   CurrentScope current(*m_surface);
   if (!current.ok()) return;
+  fishEyeRealese(&m_fish_handle);
   QvDestroyShaderObjects(shader_yuv_);
   QvDestroyShaderObjects(shader_normal_);
   QvDestroyShaderObjects(shader_rgba_);
@@ -212,16 +213,23 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   QvPrepareDrawable(texture_yuv_);
   UploadPlanes(*picture);
+  base_render_->SetPicSize(picture->width, picture->height);
 
-  // No fisheye correction handle exists in this view, so pictures are always
-  // drawn plainly; leaving a fisheye layout resets the programs.
+  if (FishEyeActive()) {
+    DrawFishEye(width, height);
+    m_surface->SwapBuffers();
+    ++m_drawn;
+    return 0;
+  }
   if (m_last_fisheye_mode != m_current_fisheye_mode) {
+    // Back from a fisheye layout: the correction changed the GL state our
+    // programs rely on.
     shader_yuv_.reset_status_ = shader_normal_.reset_status_ = shader_rgba_.reset_status_ = true;
+    glDisable(GL_CULL_FACE);
     m_viewportDirty = true;
     m_last_fisheye_mode = m_current_fisheye_mode;
   }
 
-  base_render_->SetPicSize(picture->width, picture->height);
   const CBaseRender::ViewState state = base_render_->GetViewState();
   FitViewport(state);
   if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
@@ -242,18 +250,47 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   return 0;
 }
 
-int CoreRenderView::FishSetMode(int mode) {
-  ViewAccess access(m_mutex, OnDrawThread());
-  if (mode == kQvFishEyeModeOff) {
-    m_current_fisheye_mode = mode;
-    return 0;
-  }
-  // A fisheye layout needs the fisheye correction, which this view cannot
-  // create: the mode is refused and pictures stay plain.
-  return -1;
+bool CoreRenderView::FishEyeActive() const {
+  return m_fish_handle != nullptr && m_current_fisheye_mode >= FISH_COMB_FIRST &&
+         m_current_fisheye_mode <= FISH_COMB_LAST;
 }
 
-int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_*) { return -1; }
+// The planes are in the first three textures of this context (names 1, 2
+// and 3), where the correction samples them.
+void CoreRenderView::DrawFishEye(int width, int height) {
+  if (!m_fish_eye_init) {
+    qvFISH_INTRIC_PARA_S para{{1.0f, 1.0f, 1.0f}, 0.0f, 0};
+    fishEyeInit(m_fish_handle, &para, m_current_fisheye_mode);
+    m_fish_eye_init = true;
+  }
+  if (m_current_fisheye_mode != m_last_fisheye_mode) {
+    fishEyeSetMode(m_fish_handle, m_current_fisheye_mode);
+    m_last_fisheye_mode = m_current_fisheye_mode;
+  }
+  qvFISH_RENDER_RANGE_S range{0.0f, 0.0f, (float)width, (float)height};
+  fishEyeCorrect(m_fish_handle, &m_stFishImgIn, &m_stFishOutInfo, &range);
+}
+
+int CoreRenderView::FishSetMode(int mode) {
+  ViewAccess access(m_mutex, OnDrawThread());
+  if (mode != kQvFishEyeModeOff && !m_fish_handle) {
+    m_fish_handle = fishEyeCreate();
+    if (!m_fish_handle) return -1;
+  }
+  m_current_fisheye_mode = mode;
+  return 0;
+}
+
+int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_* request) {
+  ViewAccess access(m_mutex, OnDrawThread());
+  if (!m_fish_handle || !request) return -1;
+  return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
+}
+
+void* CoreRenderView::FishHandle() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_fish_handle;
+}
 
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 
 namespace {
 

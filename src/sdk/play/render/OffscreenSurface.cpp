@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "sdk/play/render/EglCommon.h"
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
