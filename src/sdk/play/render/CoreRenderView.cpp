@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "libyuv/planar_functions.h"
+#include "sdk/base/OwnerLock.h"
 #include "sdk/play/gl/GlApi.h"
 #include "sdk/play/render/RenderSurface.h"
 
@@ -22,18 +23,6 @@ class CurrentScope {
  private:
   CRenderSurface& m_surface;
   bool m_ok;
-};
-
-// Locks the view unless the caller is the thread drawing inside Update (the
-// wrapper's draw callback), which already holds the lock.
-class ViewAccess {
- public:
-  ViewAccess(std::mutex& mutex, bool onDrawThread) : m_lock(mutex, std::defer_lock) {
-    if (!onDrawThread) m_lock.lock();
-  }
-
- private:
-  std::unique_lock<std::mutex> m_lock;
 };
 
 void FillLine(float* out, const qv_rect& r) {
@@ -240,10 +229,9 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   }
   QvDrawDrawable(texture_yuv_, shader_yuv_);
 
-  if (state.wrapperDraw) {
-    m_drawThread = std::this_thread::get_id();
+  if (state.wrapperDraw) {  // its drawing calls come back on this thread, under the view's lock
+    QvOwnerMark drawing(m_drawThread);
     state.wrapperDraw(nullptr, state.wrapperDrawUser);
-    m_drawThread = std::thread::id();
   }
   m_surface->SwapBuffers();
   ++m_drawn;
@@ -272,7 +260,7 @@ void CoreRenderView::DrawFishEye(int width, int height) {
 }
 
 int CoreRenderView::FishSetMode(int mode) {
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   if (mode != kQvFishEyeModeOff && !m_fish_handle) {
     m_fish_handle = fishEyeCreate();
     if (!m_fish_handle) return -1;
@@ -282,7 +270,7 @@ int CoreRenderView::FishSetMode(int mode) {
 }
 
 int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_* request) {
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   if (!m_fish_handle || !request) return -1;
   return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
 }
@@ -294,7 +282,7 @@ void* CoreRenderView::FishHandle() const {
 
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
   texture_normal_.b_ = color->b;
@@ -390,7 +378,7 @@ int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
 
 int CoreRenderView::DeletePicture(int id) {
   if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   texture_rgba_[id].texture_rgba_uploaded_ = false;
   return 0;
 }
