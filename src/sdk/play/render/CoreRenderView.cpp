@@ -11,20 +11,6 @@
 
 namespace {
 
-// Keeps the view's context current for one scope.
-class CurrentScope {
- public:
-  explicit CurrentScope(CRenderSurface& surface) : m_surface(surface), m_ok(surface.MakeCurrent()) {}
-  ~CurrentScope() {
-    if (m_ok) m_surface.DoneCurrent();
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  CRenderSurface& m_surface;
-  bool m_ok;
-};
-
 void FillLine(float* out, const qv_rect& r) {
   out[0] = r.left;
   out[1] = r.top;
@@ -389,15 +375,10 @@ bool CoreRenderView::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* hei
   CurrentScope current(*m_surface);
   if (!current.ok()) return false;
   const int w = m_frame_width, h = m_frame_height;
-  std::vector<uint8_t> bottomUp((size_t)w * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  rgba.resize(bottomUp.size());
-  const size_t row = (size_t)w * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + (size_t)y * row, bottomUp.data() + (size_t)(h - 1 - y) * row, row);
+  if (!QvReadPixelsTopDown(w, h, rgba)) return false;
   if (width) *width = w;
   if (height) *height = h;
-  return glGetError() == GL_NO_ERROR;
+  return true;
 }
 
 void CoreRenderView::GetViewport(int viewport[4]) const {

@@ -27,6 +27,7 @@
 #include "sdk/play/fisheye/QVFishEye.h"
 #include "sdk/play/gl/GlApi.h"
 #include "sdk/play/render/CoreRenderView.h"
+#include "sdk/play/render/FishEyeRenderView.h"
 #include "sdk/play/render/OffscreenSurface.h"
 #include "sdk/play/render/WindowRenderers.h"
 
@@ -263,6 +264,28 @@ TEST_F(FishRenderTest, PtzCommandTurnsTheAddressedViewOnEveryDrawnFrame) {
   for (int i = 0; i < 3; ++i) v.Draw(m_grid);
   EXPECT_NEAR(v.Block().astView[1].stRoam.f32Pan, start + 1.0f, 1e-3);
   ExpectMatchesReference(v, "after the turn");
+}
+
+// The fisheye view of the other application types drives a correction of
+// its own through the same renderer: its frames match the reference too.
+TEST_F(FishRenderTest, FisheyeNativeViewDewarpsLikeTheCoreView) {
+  CSafariRender render(reinterpret_cast<void*>(0x4343), true, std::make_unique<OffscreenSurface>(600, 450));
+  ASSERT_TRUE(render.HasView());
+  auto* view = static_cast<FishEyeRenderView*>(render.View());
+  for (int comb : {10, 3}) {
+    SCOPED_TRACE("combination " + std::to_string(comb));
+    ASSERT_EQ(0, render.FishSetMode(comb));
+    ASSERT_EQ(0, render.Update(&m_grid.frame));
+    std::vector<uint8_t> got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(view->ReadPixels(got, &w, &h));
+    qvFISHEYE_ATTR_S block;
+    ASSERT_TRUE(fishEyeGetParam(view->FishHandle(), &block));
+    EXPECT_EQ(block.enCombType, comb);
+    const fishtest::Difference d = fishtest::Compare(got, fishtest::ReferenceFrame(block, m_grid, w, h), kNearLevels);
+    EXPECT_LT(d.meanAbs, kMeanTolerance);
+    EXPECT_GE(d.fractionNear, kNearShare) << "worst " << d.worst;
+  }
 }
 
 TEST_F(FishRenderTest, ProgramsLinkAndMeshesHaveTheirSizes) {
