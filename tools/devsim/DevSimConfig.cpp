@@ -283,6 +283,7 @@ class Builder {
       if (k == "colour" || k == "color") return ParseColour(v, ch.colour);
       if (k == "name") return Text(v, 127, ch.name);
       if (k == "online") return ParseBool(v, ch.online);
+      if (k == "fisheye") return ParseBool(v, ch.fisheye);
       if (k.rfind("main.", 0) == 0) return ApplyStreamKey(ch.main, k.substr(5), v);
       if (k.rfind("sub.", 0) == 0) return ApplyStreamKey(ch.sub, k.substr(4), v);
       return false;

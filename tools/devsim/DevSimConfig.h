@@ -37,6 +37,7 @@ struct ChannelConfig {
   Rgb colour;
   std::string name;
   bool online = true;
+  bool fisheye = false;  // sends a fisheye picture, its frames marked as fisheye frames
   StreamProfile main;
   StreamProfile sub;
 };

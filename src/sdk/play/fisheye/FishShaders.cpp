@@ -7,7 +7,10 @@ namespace {
 // Program 0: every view model drawn from the one fisheye grid. Postion holds
 // the grid angles (t up to 75 degrees, scaled to 90 here) and Map the point of
 // the fisheye circle the vertex samples. Two model positions are blended by
-// fK, which morphs one projection into another during a transition.
+// fK, which morphs one projection into another during a transition; outside
+// a transition (fK 0) only the first is computed, and the terms of the free
+// look sphere only when a VR view is drawn (the vertex work dominates on a
+// software renderer).
 const char kDewarpVertex[] =
     "#version 150\n"
     "in vec3 Map;\n"
@@ -40,17 +43,23 @@ const char kDewarpVertex[] =
     "   float alpha = Postion[0] * 1.2;\n"
     "   float beta = Postion[1];\n"
     "   vec3 s = vec3(sin(alpha) * sin(beta), sin(alpha) * cos(beta), cos(alpha));\n"
-    "   vec4 vMod = mRotPos * vec4(Map[0], Map[1], Map[2] - 0.259, 1.0);\n"
-    "   float alphaS = asin(clamp(sqrt(abs(vMod.x) * abs(vMod.x) / 1.1 + abs(vMod.y) * abs(vMod.y)) / 1.1,\n"
-    "                             -1.0, 1.0));\n"
-    "   float alphaT = atan(sqrt(vMod.x * vMod.x + vMod.y * vMod.y));\n"
-    "   float betaSp = atan(vMod.y, vMod.x);\n"
     "   float fK = fVec4Para[2];\n"
     "   float fMagK = (fVec4Para[3] - 1.0) / 3.0;\n"
-    "   float alphaSp = alphaS * fMagK + alphaT * (1.0 - fMagK);\n"
+    "   float alphaSp = 0.0;\n"
+    "   float betaSp = 0.0;\n"
+    "   if (abs(fVec4Para[0] - 4.0) < 0.5 || abs(fVec4Para[1] - 4.0) < 0.5) {\n"
+    "      vec4 vMod = mRotPos * vec4(Map[0], Map[1], Map[2] - 0.259, 1.0);\n"
+    "      float alphaS = asin(clamp(sqrt(abs(vMod.x) * abs(vMod.x) / 1.1 + abs(vMod.y) * abs(vMod.y)) / 1.1,\n"
+    "                                -1.0, 1.0));\n"
+    "      float alphaT = atan(sqrt(vMod.x * vMod.x + vMod.y * vMod.y));\n"
+    "      betaSp = atan(vMod.y, vMod.x);\n"
+    "      alphaSp = alphaS * fMagK + alphaT * (1.0 - fMagK);\n"
+    "   }\n"
     "   vec4 from = ModelPosition(fVec4Para[0], alpha, beta, s, fMagK, alphaSp, betaSp);\n"
-    "   vec4 to = ModelPosition(fVec4Para[1], alpha, beta, s, fMagK, alphaSp, betaSp);\n"
-    "   gl_Position = from * (1.0 - fK) + to * fK;\n"
+    "   if (fK > 0.0)\n"
+    "      gl_Position = from * (1.0 - fK) + ModelPosition(fVec4Para[1], alpha, beta, s, fMagK, alphaSp, betaSp) * fK;\n"
+    "   else\n"
+    "      gl_Position = from;\n"
     "   vec4 vMap = mRotText * vec4(Map, 1.0);\n"
     "   if (fMountMode < 0.5)\n"
     "      TexCoord = vec2((vMap.x + 1.0) / 2.0, 1.0 - (vMap.y + 1.0) / 2.0);\n"
