@@ -79,7 +79,9 @@ TEST(FisheyeE2E, SimulatorFisheyeChannelShowsDewarpedInThePanoramaLayout) {
   const int rc = qvtest::runProcess({QV_LIVEVIEW, "--host", "127.0.0.24", "--port",
                                      std::to_string(sim.Endpoint().port), "--user", account.name, "--grid",
                                      "1x1", "--size", "640x320", "--seconds", "3", "--fisheye", "3",
-                                     "--screenshot", screenshot},
+                                     "--screenshot", screenshot,
+                                     // away from the windows other tests open at the top-left
+                                     "--at", "1200x700"},
                                     &out);
   unsetenv("QV_DEVICE_PASSWORD");
   ASSERT_EQ(0, rc) << out;

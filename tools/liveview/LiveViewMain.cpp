@@ -2,13 +2,13 @@
 //
 //   qv_liveview [--host 127.0.0.1] [--port 34567] [--user admin] [--grid 2x2]
 //               [--size 960x720] [--main] [--seconds N] [--probe] [--screenshot FILE]
-//               [--fisheye MODE]
+//               [--fisheye MODE] [--at XxY]
 //
 // The device password comes from the environment (QV_DEVICE_PASSWORD), so it
 // never shows in a process list. --probe prints, after --seconds, the colour
 // at the centre of every window ("probe <i> <r> <g> <b>"); --screenshot saves
 // the whole window as a PNG file; --fisheye shows fisheye streams dewarped in
-// that layout (0-40). Exit code 0 when every stream showed
+// that layout (0-40); --at places the window on the screen. Exit code 0 when every stream showed
 // pictures, 1 otherwise, 2 on bad arguments.
 #include <X11/Xlib.h>
 
@@ -39,6 +39,7 @@ struct Options {
   bool probe = false;
   std::string screenshot;
   int fishEyeMode = 41;  // plain
+  int xPx = 0, yPx = 0;
 };
 
 bool ParsePair(const char* text, int& a, int& b) {
@@ -58,6 +59,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (arg == "--main") o.device.streamType = 0;
     else if (arg == "--probe") o.probe = true;
     else if (arg == "--screenshot" && value) { o.screenshot = value; ++i; }
+    else if (arg == "--at" && value) { if (!ParsePair(value, o.xPx, o.yPx)) return false; ++i; }
     else if (arg == "--fisheye" && value) { o.fishEyeMode = std::atoi(value); if (o.fishEyeMode < 0 || o.fishEyeMode > 41) return false; ++i; }
     else return false;
   }
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, options)) {
     std::fprintf(stderr, "usage: qv_liveview [--host H] [--port P] [--user U] [--grid CxR] [--size WxH] "
-                         "[--main] [--seconds N] [--probe] [--screenshot FILE] [--fisheye MODE]\n");
+                         "[--main] [--seconds N] [--probe] [--screenshot FILE] [--fisheye MODE] [--at XxY]\n");
     return 2;
   }
   const char* password = std::getenv("QV_DEVICE_PASSWORD");
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   LiveViewWindows windows;
-  if (!windows.Open(options.columns, options.rows, options.widthPx, options.heightPx, "QV live view")) return 1;
+  if (!windows.Open(options.columns, options.rows, options.widthPx, options.heightPx, "QV live view", options.xPx,
+                    options.yPx))
+    return 1;
   QVNetInit();
   QVPlayInitPlayLib(4, 0, nullptr);
 

@@ -424,6 +424,33 @@ TEST(FishEvents, SnapshotPreviewAndChannelSelectAreRecorded) {
   EXPECT_TRUE(fishGetImage(f.handle(), &image));
 }
 
+// In the initial-angle mode a press counts only inside the adjustment
+// rectangle, and a drag turns the picture's rotation about its centre.
+TEST(FishInitAngle, DragInsideTheAdjustmentRectangleTurnsTheRotation) {
+  Fish f(31);  // wall mount
+  qvFISHEYE_CTRL_INFO_S info{};
+  info.stInitAngle.bInitAngle = 1;
+  info.stInitAngle.x = 100, info.stInitAngle.y = 100, info.stInitAngle.w = 400, info.stInitAngle.h = 400;
+  info.stInitAngle.enInitMount = FISH_MOUNT_WALL;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(f.ctrl().SetWallInitAngle(&info), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("InitAngle state=1"), std::string::npos);
+
+  f.Press(50 / kSize, 50 / kSize);  // outside: ignored
+  EXPECT_FALSE(f.ctrl().Dragging());
+  // From the right of the centre (300, 300) to above it: a quarter turn
+  // counter-clockwise on screen.
+  f.Press(450 / kSize, 300 / kSize);
+  EXPECT_TRUE(f.ctrl().Dragging());
+  f.Move(300 / kSize, 150 / kSize);
+  qvFISHEYE_INITANGLE_S angle{};
+  ASSERT_TRUE(fishGetInitAngle(f.handle(), &angle));
+  EXPECT_NEAR(angle.f32InitRotate, 90, 0.01);
+  qvFISHEYE_CTRL_INFO_S back{};
+  ASSERT_EQ(f.ctrl().GetWallInitAngle(&back), 1);
+  EXPECT_NEAR(back.stInitAngle.f32InitRotate, 90, 0.01);
+}
+
 // Requests on one thread, frames on another and the inertia thread gliding:
 // every read and commit of shared state is guarded (the TSan build checks),
 // and the views keep within their limits.

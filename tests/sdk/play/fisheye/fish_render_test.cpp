@@ -266,6 +266,34 @@ TEST_F(FishRenderTest, PtzCommandTurnsTheAddressedViewOnEveryDrawnFrame) {
   ExpectMatchesReference(v, "after the turn");
 }
 
+// With the initial-angle mode on, only the adjustment picture is drawn: the
+// fisheye circle in the record's rectangle (origin top-left), nothing else.
+TEST_F(FishRenderTest, InitialAngleModeDrawsOnlyTheAdjustmentPicture) {
+  FishView v(400, 300);
+  v.Show(10, m_grid);
+  qvFISHEYE_INITANGLE_S angle{};
+  angle.bInitAngle = 1;
+  angle.x = 40, angle.y = 20, angle.w = 200, angle.h = 200;
+  angle.enInitMount = FISH_MOUNT_WALL;
+  ASSERT_TRUE(fishSetInitAngle(v.handle(), &angle));
+  v.Draw(m_grid);
+  const std::vector<uint8_t> frame = v.Read();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const Rgb p = PixelAt(frame, 400, x, y);
+      const bool lit = p.r + p.g + p.b > 30;
+      const bool inRect = x >= 40 && x < 240 && y >= 20 && y < 220;
+      (inRect ? inside : outside) += lit ? 1 : 0;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 200 * 200 * 3 / 4 - 2000);  // the circle fills about pi / 4 of the square
+  angle.bInitAngle = 0;
+  ASSERT_TRUE(fishSetInitAngle(v.handle(), &angle));
+  v.Draw(m_grid);
+  ExpectMatchesReference(v, "back to the layout");
+}
+
 // The fisheye view of the other application types drives a correction of
 // its own through the same renderer: its frames match the reference too.
 TEST_F(FishRenderTest, FisheyeNativeViewDewarpsLikeTheCoreView) {
