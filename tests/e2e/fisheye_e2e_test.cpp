@@ -5,7 +5,6 @@
 // would show the circle. The screenshot is kept as a test artefact.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -14,8 +13,7 @@
 #include <vector>
 
 #include "devsim/DevSimFisheye.h"
-#include "devsim/DevSimServer.h"
-#include "fixtures/ChildProcess.h"
+#include "LiveViewRun.h"
 
 namespace {
 
@@ -64,26 +62,16 @@ TEST(FisheyeE2E, SimulatorFisheyeChannelShowsDewarpedInThePanoramaLayout) {
   config.channels[0].sub.width = 320;  // the viewer plays the sub stream
   config.channels[0].sub.height = 320;
   config.channels[0].sub.bitrateKbps = 1500;
-  const devsim::UserConfig& account = config.users.at(0);
-  devsim::DevSimOptions options;
-  options.listen = {"127.0.0.24", 0};
-  options.lifetimeMs = 60000;
-  devsim::DevSimServer sim(config, options);
+  e2e::LiveViewRun run(config, "127.0.0.24");
   std::string error;
-  ASSERT_TRUE(sim.Start(error)) << error;
+  ASSERT_TRUE(run.Start(error)) << error;
 
-  mkdir(QV_E2E_ARTIFACT_DIR, 0755);
-  const std::string screenshot = std::string(QV_E2E_ARTIFACT_DIR) + "/liveview-fisheye-panorama.png";
-  setenv("QV_DEVICE_PASSWORD", account.password.c_str(), 1);
+  const std::string screenshot = e2e::LiveViewRun::Artifact("liveview-fisheye-panorama.png");
   std::string out;
-  const int rc = qvtest::runProcess({QV_LIVEVIEW, "--host", "127.0.0.24", "--port",
-                                     std::to_string(sim.Endpoint().port), "--user", account.name, "--grid",
-                                     "1x1", "--size", "640x320", "--seconds", "3", "--fisheye", "3",
-                                     "--screenshot", screenshot,
-                                     // away from the windows other tests open at the top-left
-                                     "--at", "1200x700"},
-                                    &out);
-  unsetenv("QV_DEVICE_PASSWORD");
+  // The window sits away from the windows other tests open at the top-left.
+  const int rc = run.Run({"--grid", "1x1", "--size", "640x320", "--seconds", "3", "--fisheye", "3", "--screenshot",
+                          screenshot, "--at", "1200x700"},
+                         &out);
   ASSERT_EQ(0, rc) << out;
 
   Image shot;

@@ -94,6 +94,15 @@ void ViewOrRangeViewport(const qvFISH_VIEW_S& v, const Range& r) {
     ViewViewport(v, r);
 }
 
+// Every pass starts on a black range with the renderer's own vertex array.
+void BeginPass(const qvFISH_SAHDER_S* s, int program) {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(s->u32VertexArray);
+  glUseProgram(s->au32Program[program]);
+}
+
 int FirstFullView(const qvFISHEYE_ATTR_S& b) {
   for (int k = 0; k < b.u8ViewNum && k < FISH_MAX_VIEWS; ++k)
     if (b.astView[k].stRoam.bFull) return k;
@@ -216,17 +225,13 @@ void QV_FISH_Render(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info, qvFISHEYE_ATTR_S* at
                     qvFISHEYE_INITANGLE_S* initAngle, qvIMAGE_S*, qvFISH_OUT_INFO_S*) {
   qvFISHEYE_ATTR_S& b = *attr;
   const Range r = RangeOf(info);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(s->u32VertexArray);
+  const int program = FISH_PROGRAM_DEWARP;
+  BeginPass(s, program);
 
   // Outlines and the selection frame fade 11 seconds after the last action.
   const int64_t nowSeconds = (int64_t)(QvClockNowUs() / 1000000u);
   if (nowSeconds - (int64_t)b.tvLastCtrl.tv_sec >= 11) b.bShowRange = 0;
 
-  const int program = FISH_PROGRAM_DEWARP;
-  glUseProgram(s->au32Program[program]);
   const int full = FirstFullView(b);
   if (initAngle->bInitAngle) {
     FISH_Render_InitAngle(s, info, initAngle);
@@ -326,11 +331,7 @@ void FISH_Render_InitAngle(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info, qvFISHEYE_INI
 void QV_FISH_Flip(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info, qvFISHEYE_ATTR_S* attr, qvIMAGE_S*, qvFISH_OUT_INFO_S*) {
   const int program = FISH_PROGRAM_FLIP;
   const Range r = RangeOf(info);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(s->u32VertexArray);
-  glUseProgram(s->au32Program[program]);
+  BeginPass(s, program);
   BindPlanes(s->as32FlipSampler);
   BindMesh(s, FISH_MODEL_FLIP, program);
   FishTrace("(s32Location[0],s32Location[1]) is (%d,%d)", Loc(s, program, kFishLocMap),
@@ -351,11 +352,7 @@ void QV_FISH_Flip(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info, qvFISHEYE_ATTR_S* attr
 void QV_FISH_Orignal(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info) {
   const int program = FISH_PROGRAM_SOURCE;
   const Range r = RangeOf(info);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(s->u32VertexArray);
-  glUseProgram(s->au32Program[program]);
+  BeginPass(s, program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s->au32Texture[0]);
   const int sampler = glGetUniformLocation(s->au32Program[program], "gSampler");

@@ -66,13 +66,6 @@ bool CoreRenderView::IsValid() const { return m_surface && m_surface->IsValid();
 
 bool CoreRenderView::OnDrawThread() const { return m_drawThread.load() == std::this_thread::get_id(); }
 
-bool CoreRenderView::PictureUsable(const __QV_DEC_FRAME_S__& p) const {
-  if (!p.pY || !p.pU || p.width < 2 || p.height < 2) return false;
-  if (p.yStride < p.width) return false;
-  const int chromaWidth = p.width / 2;
-  return p.uvStride >= (p.pV ? chromaWidth : 2 * chromaWidth);
-}
-
 void CoreRenderView::Reshape(int width, int height) {
   m_frame_width = width;
   m_frame_height = height;
@@ -168,7 +161,7 @@ void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
 }
 
 int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
-  if (!picture || !PictureUsable(*picture)) return -1;
+  if (!picture || !QvPictureUsable(*picture)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!IsValid()) return -1;
   int width = 0, height = 0;

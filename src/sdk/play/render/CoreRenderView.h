@@ -66,7 +66,6 @@ class CoreRenderView : public IRenderView {
 
  private:
   bool OnDrawThread() const;
-  bool PictureUsable(const __QV_DEC_FRAME_S__& picture) const;
   void Reshape(int width, int height);
   void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
   void FitViewport(const CBaseRender::ViewState& state);

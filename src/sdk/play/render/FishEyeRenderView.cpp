@@ -23,11 +23,6 @@ const char kPlainVertex[] =
 // The picture's first row at the top.
 const float kQuad[16] = {-1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0, -1, 1, 0, 0};
 
-bool Usable(const __QV_DEC_FRAME_S__& p) {
-  if (!p.pY || !p.pU || p.width < 2 || p.height < 2 || p.yStride < p.width) return false;
-  return p.uvStride >= (p.pV ? p.width / 2 : 2 * (p.width / 2));
-}
-
 }  // namespace
 
 FishEyeRenderView::FishEyeRenderView(CBaseRender* renderer, std::unique_ptr<CRenderSurface> surface)
@@ -217,7 +212,7 @@ int FishEyeRenderView::DrawFrame(const __QV_DEC_FRAME_S__* picture) {
 }
 
 int FishEyeRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
-  if (!picture || !Usable(*picture)) return -1;
+  if (!picture || !QvPictureUsable(*picture)) return -1;
   return DrawFrame(picture);
 }
 

@@ -18,7 +18,7 @@
 
 class CRenderSurface;
 
-class FishEyeRenderView : public IRenderView {
+class FishEyeRenderView : public CPictureOnlyView {
  public:
   // Creates the plain program, the three plane textures (names 1, 2 and 3 of
   // the fresh context, where the correction samples them) and the quad.
@@ -40,15 +40,6 @@ class FishEyeRenderView : public IRenderView {
   int FishSetMode(int mode) override;
   // 1 when the correction acted on the request, 0 when not, -1 without one.
   int FishControl(_FISH_CONTROL_REQ_S_* request) override;
-  int SetColor(const qv_color*) override { return -1; }
-  int DrawLine(const qv_rect*, int) override { return -1; }
-  int DrawRect(const qv_rect*, int) override { return -1; }
-  int DrawSolidRect(const qv_rect*, int, float) override { return -1; }
-  int DrawHollowCircle(const qv_rect*, int) override { return -1; }
-  int DrawText(const char*, const qv_rect*) override { return -1; }
-  int DrawPicture(int, const qv_rect*, float) override { return -1; }
-  int DeletePicture(int) override { return 0; }
-  bool WindowInZoomStatus() override { return false; }
 
   // The last drawn frame as RGBA rows, top row first (offscreen surfaces).
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);

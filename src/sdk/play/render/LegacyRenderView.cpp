@@ -20,11 +20,6 @@ std::mutex& DrawingMutex() {
   return mutex;
 }
 
-bool Usable(const __QV_DEC_FRAME_S__& p) {
-  if (!p.pY || !p.pU || p.width < 2 || p.height < 2 || p.yStride < p.width) return false;
-  return p.uvStride >= (p.pV ? p.width / 2 : 2 * (p.width / 2));
-}
-
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -99,7 +94,7 @@ bool LegacyRenderView::Init(int width, int height) {
 }
 
 int LegacyRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
-  if (!picture || !Usable(*picture) || !m_bIsInitialized) return -1;
+  if (!picture || !QvPictureUsable(*picture) || !m_bIsInitialized) return -1;
   if (!Init(picture->width, picture->height)) return -1;
   {
     std::lock_guard<std::mutex> pixels(m_Mutex);

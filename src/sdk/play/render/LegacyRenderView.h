@@ -20,7 +20,7 @@
 
 class CRenderSurface;
 
-class LegacyRenderView : public IRenderView {
+class LegacyRenderView : public CPictureOnlyView {
  public:
   LegacyRenderView(CBaseRender* renderer, std::unique_ptr<CRenderSurface> surface);
   ~LegacyRenderView() override;
@@ -35,15 +35,6 @@ class LegacyRenderView : public IRenderView {
   int Redraw();
   int FishSetMode(int) override { return -1; }
   int FishControl(_FISH_CONTROL_REQ_S_*) override { return -1; }
-  int SetColor(const qv_color*) override { return -1; }
-  int DrawLine(const qv_rect*, int) override { return -1; }
-  int DrawRect(const qv_rect*, int) override { return -1; }
-  int DrawSolidRect(const qv_rect*, int, float) override { return -1; }
-  int DrawHollowCircle(const qv_rect*, int) override { return -1; }
-  int DrawText(const char*, const qv_rect*) override { return -1; }
-  int DrawPicture(int, const qv_rect*, float) override { return -1; }
-  int DeletePicture(int) override { return 0; }
-  bool WindowInZoomStatus() override { return false; }
 
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
   // Text fields currently laid over the picture (for tests).

@@ -190,13 +190,7 @@ rendertest::OwnedPicture MakeFisheyeGrid(int size) {
       pic.u[(size_t)y * half + x] = Byte(g.u);
       pic.v[(size_t)y * half + x] = Byte(g.v);
     }
-  pic.frame.pY = pic.y.data();
-  pic.frame.pU = pic.u.data();
-  pic.frame.pV = pic.v.data();
-  pic.frame.width = size;
-  pic.frame.height = size;
-  pic.frame.yStride = size;
-  pic.frame.uvStride = half;
+  pic.BindPlanes(size, size, size, half);
   return pic;
 }
 

@@ -48,6 +48,12 @@ class Fish {
   void Move(float x, float y) { EXPECT_TRUE(Pointer(FISH_POINTER_MOVE, x, y)); }
   void Release(float x, float y) { EXPECT_TRUE(Pointer(FISH_POINTER_LEFT_UP, x, y)); }
   void DoubleClick(float x, float y) { EXPECT_TRUE(Pointer(FISH_POINTER_LEFT_DOUBLE_CLICK, x, y)); }
+  // Press at (x, y), drag dxPx to the right and let go: a flick.
+  void Flick(float x, float y, float dxPx) {
+    Press(x, y);
+    Move(x + dxPx / kSize, y);
+    Release(x + dxPx / kSize, y);
+  }
   bool Ptz(int cmd, float speed, float zoomStep, bool start) {
     _FISH_CONTROL_REQ_S_ r{};
     r.s32Type = FISH_REQ_PTZ;
@@ -261,9 +267,7 @@ TEST(FishGlide, SmallStepsFisheyeAndPanoramaHundredEightyViewsDoNotGlide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fish f(c.comb);
-    f.Press(c.x, c.y);
-    f.Move(c.x + c.dxPx / kSize, c.y);
-    f.Release(c.x + c.dxPx / kSize, c.y);
+    f.Flick(c.x, c.y, c.dxPx);
     EXPECT_FALSE(f.ctrl().InertiaActive());
   }
 }
@@ -271,11 +275,9 @@ TEST(FishGlide, SmallStepsFisheyeAndPanoramaHundredEightyViewsDoNotGlide) {
 TEST(FishGlide, APressStopsTheGlideAndTheInstanceCanGoMidGlide) {
   QvManualClock clock;
   Fish f(6);
-  f.Press(0.1f, 0.9f);
-  f.Move(0.1f + 50 / kSize, 0.9f);
-  const float released = f.View(0).f32Pan;
-  f.Release(0.1f + 50 / kSize, 0.9f);
-  ASSERT_TRUE(WaitGlideStep(f, 0, released));
+  const float before = f.View(0).f32Pan;
+  f.Flick(0.1f, 0.9f, 50);  // the drag turns the view 10 degrees, then it glides
+  ASSERT_TRUE(WaitGlideStep(f, 0, before + 10));
   const float first = f.View(0).f32Pan;
   clock.AdvanceMs(10);
   ASSERT_TRUE(WaitGlideStep(f, 0, first));
@@ -287,11 +289,9 @@ TEST(FishGlide, APressStopsTheGlideAndTheInstanceCanGoMidGlide) {
 
   // Destroying an instance while its view glides returns at once.
   Fish g(6);
-  g.Press(0.1f, 0.9f);
-  g.Move(0.1f + 50 / kSize, 0.9f);
   const float gStart = g.View(0).f32Pan;
-  g.Release(0.1f + 50 / kSize, 0.9f);
-  ASSERT_TRUE(WaitGlideStep(g, 0, gStart));
+  g.Flick(0.1f, 0.9f, 50);
+  ASSERT_TRUE(WaitGlideStep(g, 0, gStart + 10));
 }
 
 TEST(FishDoubleClick, ToggleFullViewInALayout) {

@@ -52,11 +52,7 @@ class OffscreenRender {
 };
 
 ::testing::AssertionResult Near(const Pixel& got, const Rgb& want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
+  return rendertest::Near(Rgb{got.r, got.g, got.b}, want, tolerance);
 }
 
 const Rgb kBlack{0, 0, 0};

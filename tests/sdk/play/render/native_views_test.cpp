@@ -17,6 +17,7 @@
 namespace {
 
 using rendertest::kBars;
+using rendertest::Near;
 using rendertest::OwnedPicture;
 using rendertest::Rgb;
 
@@ -52,14 +53,6 @@ class SafariOffscreen {
   std::vector<uint8_t> m_pixels;
   int m_width = 0, m_height = 0;
 };
-
-::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want ("
-                                       << want.r << ", " << want.g << ", " << want.b << ")";
-}
 
 bool IsBlack(const Rgb& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
 
