@@ -166,7 +166,8 @@ bool CFishCorrect::SetParamLocked(qvFISHEYE_ATTR_S& attr) {
     return false;
   }
   qvFISHEYE_ATTR_S& stored = m_attr[m_combType];
-  if (attr.enMountMode != stored.enMountMode || attr.u8ViewNum != stored.u8ViewNum) {
+  if (attr.enMountMode != stored.enMountMode || attr.u8ViewNum != stored.u8ViewNum ||
+      !FishBlockNumbersFinite(attr)) {
     FishLog("fishSetParam Illegal Parameter Set!");
     return false;
   }
@@ -251,7 +252,7 @@ void CFishCorrect::fishCorrectMatrix(qvFISHEYE_ATTR_S* attr) {
 
 void CFishCorrect::fishSetInitAngle(const qvFISHEYE_INITANGLE_S* angle) {
   if (!angle) return;
-  if (angle->x < 0 || angle->y < 0 || angle->w < 0 || angle->h < 0) {
+  if (!(angle->x >= 0 && angle->y >= 0 && angle->w >= 0 && angle->h >= 0)) {  // NaN too
     FishLog("Set InitAngle Illegal Para!(x,y,w,h)->(%f,%f,%f,%f)", angle->x, angle->y, angle->w, angle->h);
     return;
   }
@@ -280,10 +281,10 @@ void CFishCorrect::fishGetEglInfo(qvEGL_INFO_S* info) const {
 bool CFishCorrect::fishCorrect(qvIMAGE_S* image, qvFISH_OUT_INFO_S* out, qvFISH_RENDER_RANGE_S* range) {
   if (!range) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_eglInfo.s32Width = (int)range->f32W;
-  m_eglInfo.s32Height = (int)range->f32H;
-  m_eglInfo.s32X = (int)range->f32X;
-  m_eglInfo.s32Y = (int)range->f32Y;
+  m_eglInfo.s32Width = FishToInt(range->f32W);
+  m_eglInfo.s32Height = FishToInt(range->f32H);
+  m_eglInfo.s32X = FishToInt(range->f32X);
+  m_eglInfo.s32Y = FishToInt(range->f32Y);
   if (!m_glBuilt || !HasBlockLocked()) return false;
   m_frameTimeUs = QvClockNowUs();
   const double s = (double)(int64_t)(m_frameTimeUs - m_switchTimeUs) / 1e6;

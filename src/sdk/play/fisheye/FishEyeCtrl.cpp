@@ -34,8 +34,10 @@ bool Glides(int model) {
          model == FISH_MODEL_VR;
 }
 
-// Remainder of integer division, as the turn of a pan is kept.
-float WholeTurnRemainder(double value) { return (float)((long long)std::trunc(value) % 360); }
+// Remainder of the integer division of the truncated value by 360 (the part
+// of a pan beyond whole turns), without an integer conversion that a huge
+// value would overflow.
+float WholeTurnRemainder(double value) { return (float)std::fmod(std::trunc(value), 360.0); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "sdk/play/fisheye/FishMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,6 +48,11 @@ float Minor(const float m[4][4], int r, int c) {
 }
 
 }  // namespace
+
+int FishToInt(double pixels) {
+  if (!(pixels == pixels)) return 0;
+  return (int)std::max(-1e8, std::min(1e8, pixels));
+}
 
 // ---- Vector3f --------------------------------------------------------------
 

@@ -7,6 +7,10 @@
 constexpr float kFishPiF = 3.1415927f;          // degree conversion of matrices
 constexpr double kFishPiD = 3.141592653589793;  // vector rotation, ToDegrees
 
+// A pixel measure as an int: truncated, NaN as 0, beyond +-1e8 held there
+// (a caller's odd number never overflows the conversion).
+int FishToInt(double pixels);
+
 struct Vector3f {
   float x = 0, y = 0, z = 0;
 

@@ -83,8 +83,8 @@ Range RangeOf(const qvEGL_INFO_S* info) { return {info->s32X, info->s32Y, info->
 
 // Viewport of a view's rectangle (fractions) within the range.
 void ViewViewport(const qvFISH_VIEW_S& v, const Range& r) {
-  glViewport((GLint)(v.f32X * r.w + r.x), (GLint)(v.f32Y * r.h + r.y), (GLsizei)(v.f32W * r.w),
-             (GLsizei)(v.f32H * r.h));
+  glViewport(FishToInt((double)v.f32X * r.w + r.x), FishToInt((double)v.f32Y * r.h + r.y),
+             FishToInt((double)v.f32W * r.w), FishToInt((double)v.f32H * r.h));
 }
 
 void ViewOrRangeViewport(const qvFISH_VIEW_S& v, const Range& r) {
@@ -324,7 +324,8 @@ void FISH_Render_InitAngle(qvFISH_SAHDER_S* s, qvEGL_INFO_S* info, qvFISHEYE_INI
   UploadMatrix(Loc(s, program, kFishLocDewarpRotText), texture);
   // The record's rectangle has its origin at the top-left of the drawable.
   const int drawableHeight = info->s32Y + info->s32Height;
-  glViewport((GLint)angle->x, (GLint)(drawableHeight - angle->y - angle->h), (GLsizei)angle->w, (GLsizei)angle->h);
+  glViewport(FishToInt(angle->x), FishToInt((double)drawableHeight - angle->y - angle->h), FishToInt(angle->w),
+             FishToInt(angle->h));
   DrawIndices(GL_TRIANGLES, kFishGridInnerIndices, 0);
 }
 

@@ -151,6 +151,20 @@ void ApplyCommand(qvFISHEYE_ATTR_S& a, int v, bool inertia, double s) {
 
 float FishLerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 
+bool FishBlockNumbersFinite(const qvFISHEYE_ATTR_S& a) {
+  auto viewFinite = [](const qvFISH_VIEW_S& v) {
+    const float values[] = {v.stRoam.f32Pan, v.stRoam.f32Tilt, v.stRoam.f32Zoom, v.f32X, v.f32Y, v.f32W, v.f32H,
+                            v.f32Left, v.f32Right, v.f32Bottom, v.f32Top, v.f32Near, v.f32Far, v.f32Rotate};
+    for (float x : values)
+      if (!std::isfinite(x)) return false;
+    return true;
+  };
+  for (const qvFISH_VIEW_S& v : a.astView)
+    if (!viewFinite(v)) return false;
+  return viewFinite(a.stDynamic.stFrom) && viewFinite(a.stDynamic.stTo) && std::isfinite(a.stDynamic.f32Step) &&
+         std::isfinite(a.stMove.f32K) && std::isfinite(a.stMove.f32MoveStep);
+}
+
 void FishClampBlock(qvFISHEYE_ATTR_S& a, int rangeWidth, int rangeHeight) {
   const int n = std::min<int>(a.u8ViewNum, FISH_MAX_VIEWS);
   for (int k = 0; k < n; ++k) ClampView(a, a.astView[k], rangeWidth, rangeHeight);

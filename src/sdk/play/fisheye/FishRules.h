@@ -29,5 +29,9 @@ bool FishControlStep(qvFISHEYE_ATTR_S& attr, bool inertia, double secondsSinceSw
 // the transition record follows view k.
 void FishAdvanceTransition(qvFISHEYE_ATTR_S& attr, int k);
 
+// Whether every number of the views, the transition and the command record
+// is finite (a NaN or infinity would stay in a view for good).
+bool FishBlockNumbersFinite(const qvFISHEYE_ATTR_S& attr);
+
 // Linear blend (1 - t) a + t b of the fields a transition animates.
 float FishLerp(float a, float b, float t);

@@ -19,6 +19,8 @@ extern "C" {
 #endif
 
 // ---- combinations, mounts, view models -------------------------------------
+// The enumerated types are 32-bit integers: records arrive from callers and
+// may hold any value, which the correction checks where it matters.
 
 // Combination of a mount mode and a layout, 0 to 40; 41 switches the
 // correction off (the value of a new instance). Which views each value has is
@@ -31,15 +33,17 @@ enum {
   FISH_COMB_NUM = 41,  // combinations with an attribute block
 };
 
-typedef enum {
+typedef int32_t qvFISHEYE_MOUNT_MODE_E;
+enum {
   FISH_MOUNT_CEILING = 0,
   FISH_MOUNT_DESKTOP = 1,
   FISH_MOUNT_WALL = 2,
   FISH_MOUNT_TILT = 3,
   FISH_MOUNT_INVALID = 4,
-} qvFISHEYE_MOUNT_MODE_E;
+};
 
-typedef enum {
+typedef int32_t qvFISHEYE_MODEL_E;
+enum {
   FISH_MODEL_PTZ = 0,          // rectilinear virtual PTZ view
   FISH_MODEL_PANORAMA180 = 1,  // 180-degree panorama (wall and tilt)
   FISH_MODEL_PANORAMA360 = 2,  // unrolled 360-degree panorama
@@ -52,10 +56,11 @@ typedef enum {
   FISH_MODEL_FLIP = 9,         // quad of the flat source picture
   FISH_MODEL_SOURCE = 10,      // quad of the source from an external texture
   FISH_MODEL_NUM = 11,         // also "no linked view" in enLinkModel
-} qvFISHEYE_MODEL_E;
+};
 
 // Programs of the renderer; enRangeProgram names one of 1 to 3.
-typedef enum {
+typedef int32_t qvFISH_PROGRAM_E;
+enum {
   FISH_PROGRAM_DEWARP = 0,
   FISH_PROGRAM_RANGE_FISHEYE = 1,
   FISH_PROGRAM_RANGE_PANORAMA360 = 2,
@@ -64,10 +69,11 @@ typedef enum {
   FISH_PROGRAM_FLIP = 5,
   FISH_PROGRAM_SOURCE = 6,
   FISH_PROGRAM_NUM = 7,
-} qvFISH_PROGRAM_E;
+};
 
 // PTZ commands (enCmd of qvFISH_MOVE_S, code of a PTZ request).
-typedef enum {
+typedef int32_t qvFISH_MOVE_CMD_E;
+enum {
   FISH_MOVE_LEFT = 0,
   FISH_MOVE_RIGHT = 1,
   FISH_MOVE_UP = 2,
@@ -79,14 +85,15 @@ typedef enum {
   FISH_MOVE_ZOOM_IN = 8,
   FISH_MOVE_ZOOM_OUT = 9,
   FISH_MOVE_AUTO_SCAN = 10,
-} qvFISH_MOVE_CMD_E;
+};
 
 // Picture kind of a snapshot request; the correction only records it.
-typedef enum {
+typedef int32_t qvFISH_SNAPSHOT_E;
+enum {
   FISH_SNAPSHOT_BMP = 0,
   FISH_SNAPSHOT_JPEG = 1,
   FISH_SNAPSHOT_PNG = 2,
-} qvFISH_SNAPSHOT_E;
+};
 
 // ---- records ---------------------------------------------------------------
 

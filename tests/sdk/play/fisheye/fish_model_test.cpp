@@ -290,6 +290,9 @@ TEST(FishClamp, BlocksOfAnotherCombinationAreRefusedAndTheMutexStaysFree) {
       {"combination", [](qvFISHEYE_ATTR_S& a) { a.enCombType = 18; }},
       {"mount", [](qvFISHEYE_ATTR_S& a) { a.enMountMode = FISH_MOUNT_WALL; }},
       {"view count", [](qvFISHEYE_ATTR_S& a) { a.u8ViewNum = 9; }},
+      {"a NaN tilt", [](qvFISHEYE_ATTR_S& a) { a.astView[1].stRoam.f32Tilt = std::nanf(""); }},
+      {"an infinite rectangle", [](qvFISHEYE_ATTR_S& a) { a.astView[3].f32W = INFINITY; }},
+      {"a NaN command step", [](qvFISHEYE_ATTR_S& a) { a.stMove.f32MoveStep = std::nanf(""); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
