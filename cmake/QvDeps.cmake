@@ -16,6 +16,8 @@ pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GL       REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(X11      REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(JSONCPP  REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 # libyuv ships no pkg-config file on Debian.
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)

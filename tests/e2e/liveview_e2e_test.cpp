@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "devsim/DevSimServer.h"
-#include "fixtures/ChildProcess.h"
+#include "LiveViewRun.h"
 
 namespace {
 
@@ -27,24 +26,14 @@ TEST(LiveViewE2E, FourChannelsShowTheirColoursInFourWindows) {
 
   devsim::DevSimConfig config = devsim::DefaultConfig();
   ASSERT_GE(config.channels.size(), 4u);
-  const devsim::UserConfig& account = config.users.at(0);
-  devsim::DevSimOptions options;
-  options.listen = {"127.0.0.23", 0};
-  options.lifetimeMs = 60000;
-  devsim::DevSimServer sim(config, options);
+  e2e::LiveViewRun run(config, "127.0.0.23");
   std::string error;
-  ASSERT_TRUE(sim.Start(error)) << error;
+  ASSERT_TRUE(run.Start(error)) << error;
 
-  mkdir(QV_E2E_ARTIFACT_DIR, 0755);
-  const std::string screenshot = std::string(QV_E2E_ARTIFACT_DIR) + "/liveview-4ch.png";
-  setenv("QV_DEVICE_PASSWORD", account.password.c_str(), 1);
+  const std::string screenshot = e2e::LiveViewRun::Artifact("liveview-4ch.png");
   std::string out;
-  const int rc = qvtest::runProcess({QV_LIVEVIEW, "--host", "127.0.0.23", "--port",
-                                     std::to_string(sim.Endpoint().port), "--user", account.name, "--grid",
-                                     "2x2", "--size", "640x480", "--seconds", "3", "--probe", "--screenshot",
-                                     screenshot},
-                                    &out);
-  unsetenv("QV_DEVICE_PASSWORD");
+  const int rc = run.Run({"--grid", "2x2", "--size", "640x480", "--seconds", "3", "--probe", "--screenshot", screenshot},
+                         &out);
   ASSERT_EQ(0, rc) << out;
 
   Probe probes[4];

@@ -42,6 +42,7 @@ struct ChannelConfig {
   bool online = true;
   bool ip = false;           // an IP channel (its status record names the camera); else analogue
   uint8_t recordState = 0;   // record state code in the all-status report
+  bool fisheye = false;  // sends a fisheye picture, its frames marked as fisheye frames
   StreamProfile main;
   StreamProfile sub;
 };

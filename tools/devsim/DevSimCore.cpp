@@ -54,6 +54,7 @@ bool DevSimCore::Start(std::string& error) {
         key.colour = ch.colour;
         key.channel = static_cast<uint32_t>(i / 2);
         key.frames = key.profile.gop * m_cfg.loopGops;
+        key.fisheye = ch.fisheye;
         m_video[i] = GetEncodedLoop(key, errors[i]);
       }
     });

@@ -10,6 +10,7 @@ extern "C" {
 #include <map>
 #include <mutex>
 
+#include "devsim/DevSimFisheye.h"
 #include "devsim/DevSimPicture.h"
 
 namespace devsim {
@@ -104,7 +105,11 @@ std::shared_ptr<const EncodedLoop> Encode(const LoopKey& key, std::string& error
   I420Picture pic;
   pic.Allocate(p.width, p.height);
   for (uint32_t i = 0; i < key.frames; ++i) {
-    DrawChannelPicture(pic, key.colour, key.channel, i);
+    if (key.fisheye) {
+      if (i == 0) DrawFisheyePicture(pic);  // a still scene
+    } else {
+      DrawChannelPicture(pic, key.colour, key.channel, i);
+    }
     if (av_frame_make_writable(frame.get()) < 0) return error = "frame not writable", nullptr;
     for (int y = 0; y < p.height; ++y)
       std::copy_n(pic.y.data() + y * p.width, p.width, frame->data[0] + y * frame->linesize[0]);
@@ -144,7 +149,7 @@ std::string LoopKey::Text() const {
          "x" + std::to_string(profile.height) + "/" + std::to_string(profile.fps) + "/" +
          std::to_string(profile.bitrateKbps) + "/" + std::to_string(profile.gop) + "/" + std::to_string(frames) +
          "/" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b) + "/" +
-         std::to_string(channel);
+         std::to_string(channel) + (fisheye ? "/fisheye" : "");
 }
 
 std::shared_ptr<const EncodedLoop> GetEncodedLoop(const LoopKey& key, std::string& error) {

@@ -24,6 +24,7 @@ struct LoopKey {
   Rgb colour;
   uint32_t channel = 0;
   uint32_t frames = 0;  // loop length, a multiple of the GOP
+  bool fisheye = false;  // the fisheye picture instead of the channel picture
 
   std::string Text() const;
 };

@@ -30,13 +30,14 @@ QVFrameHead BaseHead(uint8_t type, uint8_t encode, uint32_t channel, uint32_t fr
 }  // namespace
 
 std::vector<uint8_t> BuildVideoFrame(const EncodedFrame& frame, const StreamProfile& profile, uint32_t channel,
-                                     uint32_t frameNo, uint64_t timeUs) {
+                                     uint32_t frameNo, uint64_t timeUs, bool fisheye) {
   QVFrameHead h = BaseHead(frame.key ? kQVFrameI : kQVFrameP,
                            profile.codec == VideoCodec::H265 ? kEncodeH265 : kEncodeH264, channel, frameNo,
                            static_cast<uint32_t>(frame.data.size()), timeUs);
   h.VideoHead.Width = profile.width;
   h.VideoHead.Height = profile.height;
   h.VideoHead.FrameRate = profile.fps;
+  if (fisheye) QVMarkFisheye(h);
   return WithHead(h, frame.data.data(), frame.data.size());
 }
 

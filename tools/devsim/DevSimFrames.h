@@ -15,8 +15,9 @@ namespace devsim {
 constexpr uint8_t kEncodeH264 = 1;
 constexpr uint8_t kEncodeH265 = 8;
 
+// fisheye: the frame carries the fisheye flag (VideoFlags bit 13).
 std::vector<uint8_t> BuildVideoFrame(const EncodedFrame& frame, const StreamProfile& profile, uint32_t channel,
-                                     uint32_t frameNo, uint64_t timeUs);
+                                     uint32_t frameNo, uint64_t timeUs, bool fisheye = false);
 std::vector<uint8_t> BuildAudioFrame(const std::vector<uint8_t>& payload, AudioCodec codec, uint32_t channel,
                                      uint32_t frameNo, uint64_t timeUs);
 

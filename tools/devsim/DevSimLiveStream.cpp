@@ -170,7 +170,7 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
       if (stream.TakeForceIFrame()) loopIndex = 0;  // the loop starts with a key frame
       const std::vector<uint8_t> frame = BuildVideoFrame(video->frames[loopIndex], profile, channel,
                                                          static_cast<uint32_t>(videoSent + 1),
-                                                         wallBase + videoOffsetUs());
+                                                         wallBase + videoOffsetUs(), video->key.fisheye);
       if (!SendStreamFrame(stream, frame, packBytes)) return;
       ++videoSent;
       loopIndex = (loopIndex + 1) % video->frames.size();

@@ -2,11 +2,13 @@
 //
 //   qv_liveview [--host 127.0.0.1] [--port 34567] [--user admin] [--grid 2x2]
 //               [--size 960x720] [--main] [--seconds N] [--probe] [--screenshot FILE]
+//               [--fisheye MODE] [--at XxY]
 //
 // The device password comes from the environment (QV_DEVICE_PASSWORD), so it
 // never shows in a process list. --probe prints, after --seconds, the colour
 // at the centre of every window ("probe <i> <r> <g> <b>"); --screenshot saves
-// the whole window as a PNG file. Exit code 0 when every stream showed
+// the whole window as a PNG file; --fisheye shows fisheye streams dewarped in
+// that layout (0-40); --at places the window on the screen. Exit code 0 when every stream showed
 // pictures, 1 otherwise, 2 on bad arguments.
 #include <X11/Xlib.h>
 
@@ -36,6 +38,8 @@ struct Options {
   int seconds = 0;  // 0: until the window is closed
   bool probe = false;
   std::string screenshot;
+  int fishEyeMode = 41;  // plain
+  int xPx = 0, yPx = 0;
 };
 
 bool ParsePair(const char* text, int& a, int& b) {
@@ -55,6 +59,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (arg == "--main") o.device.streamType = 0;
     else if (arg == "--probe") o.probe = true;
     else if (arg == "--screenshot" && value) { o.screenshot = value; ++i; }
+    else if (arg == "--at" && value) { if (!ParsePair(value, o.xPx, o.yPx)) return false; ++i; }
+    else if (arg == "--fisheye" && value) { o.fishEyeMode = std::atoi(value); if (o.fishEyeMode < 0 || o.fishEyeMode > 41) return false; ++i; }
     else return false;
   }
   return o.device.port > 0 && o.device.port <= 65535;
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, options)) {
     std::fprintf(stderr, "usage: qv_liveview [--host H] [--port P] [--user U] [--grid CxR] [--size WxH] "
-                         "[--main] [--seconds N] [--probe] [--screenshot FILE]\n");
+                         "[--main] [--seconds N] [--probe] [--screenshot FILE] [--fisheye MODE] [--at XxY]\n");
     return 2;
   }
   const char* password = std::getenv("QV_DEVICE_PASSWORD");
@@ -76,7 +82,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   LiveViewWindows windows;
-  if (!windows.Open(options.columns, options.rows, options.widthPx, options.heightPx, "QV live view")) return 1;
+  if (!windows.Open(options.columns, options.rows, options.widthPx, options.heightPx, "QV live view", options.xPx,
+                    options.yPx))
+    return 1;
   QVNetInit();
   QVPlayInitPlayLib(4, 0, nullptr);
 
@@ -88,6 +96,7 @@ int main(int argc, char** argv) {
     if (!streams.Start(options.device, handles, 10000)) {
       result = 1;
     } else {
+      streams.SetFishEyeMode(options.fishEyeMode);
       std::printf("playing %zu channels of %s:%u\n", handles.size(), options.device.host.c_str(),
                   options.device.port);
       std::fflush(stdout);

@@ -75,6 +75,11 @@ bool LiveViewStreams::Start(const LiveViewDevice& device, const std::vector<void
   return true;
 }
 
+void LiveViewStreams::SetFishEyeMode(int mode) {
+  for (auto& stream : m_streams)
+    if (stream->play) QVPlayFishSetMode(stream->play, mode);
+}
+
 void LiveViewStreams::Stop() {
   // Previews first, so no frame reaches a player that is going away.
   for (auto& stream : m_streams) {

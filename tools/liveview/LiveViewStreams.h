@@ -31,6 +31,9 @@ class LiveViewStreams {
   // per window handle, channel i into window i. False with a line on stderr.
   bool Start(const LiveViewDevice& device, const std::vector<void*>& windows, int timeoutMs);
   void Stop();
+  // Shows every stream in a fisheye layout (0-40; 41 plain). It applies to
+  // pictures marked as fisheye pictures.
+  void SetFishEyeMode(int mode);
   // Frames handed to the players so far, all streams together.
   uint64_t FramesIn() const { return m_framesIn.load(); }
 

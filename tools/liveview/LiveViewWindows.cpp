@@ -11,7 +11,8 @@ LiveViewWindows::~LiveViewWindows() {
   XCloseDisplay(m_display);
 }
 
-bool LiveViewWindows::Open(int columns, int rows, int widthPx, int heightPx, const std::string& title) {
+bool LiveViewWindows::Open(int columns, int rows, int widthPx, int heightPx, const std::string& title, int xPx,
+                           int yPx) {
   m_display = XOpenDisplay(nullptr);
   if (!m_display) {
     std::fprintf(stderr, "liveview: cannot open the X display (is DISPLAY set?)\n");
@@ -20,7 +21,7 @@ bool LiveViewWindows::Open(int columns, int rows, int widthPx, int heightPx, con
   m_columns = columns;
   m_rows = rows;
   const int screen = DefaultScreen(m_display);
-  m_top = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, widthPx, heightPx, 0,
+  m_top = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), xPx, yPx, widthPx, heightPx, 0,
                               BlackPixel(m_display, screen), BlackPixel(m_display, screen));
   XStoreName(m_display, m_top, title.c_str());
   m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);

@@ -20,8 +20,9 @@ class LiveViewWindows {
   LiveViewWindows& operator=(const LiveViewWindows&) = delete;
 
   // Opens the display and maps a top-level window of widthPx x heightPx split
-  // into columns x rows children. False (with a line on stderr) on failure.
-  bool Open(int columns, int rows, int widthPx, int heightPx, const std::string& title);
+  // into columns x rows children, at (xPx, yPx) of the screen. False (with a
+  // line on stderr) on failure.
+  bool Open(int columns, int rows, int widthPx, int heightPx, const std::string& title, int xPx = 0, int yPx = 0);
   size_t Count() const { return m_children.size(); }
   // The X11 id of child i, as the player's window handle.
   void* Handle(size_t i) const;

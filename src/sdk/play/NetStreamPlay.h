@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
@@ -242,6 +243,7 @@ class CNetStreamPlay : public CPlayInstance {
   int m_appliedFishMode = 41;
   int m_requestedFishMode = 41;
   std::unique_ptr<CBaseRender> m_renderer;
+  std::atomic<std::thread::id> m_renderThread{};  // the render task inside the renderer's Update
   std::atomic<bool> m_fishState{false};
   std::atomic<bool> m_rendered{false};
 

@@ -2,6 +2,7 @@
 // render step that hands one picture to it, the fisheye mode switch with its
 // codes 34 and 35, and the forwarding of text, drawing and zoom requests.
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/OwnerLock.h"
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/PlayLib.h"
 #include "sdk/play/RenderFactory.h"
@@ -46,6 +47,7 @@ void CNetStreamPlay::ShowPicture(QvPicture& picture) {
     m_renderer->FishSetMode(wanted);
     m_appliedFishMode = wanted;
   }
+  QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
   m_renderer->Update(&picture.dec);
 }
 
@@ -156,28 +158,36 @@ int CNetStreamPlay::DeletePicture(int picture) {
   return m_renderer->DeletePicture(picture);
 }
 
-// ---- drawing: called from the wrapper's draw callback inside Update, which
-// holds the render mutex, so these do not take it. The host must not call
-// them while it replaces the renderer (SetPlayWnd, a fisheye switch). ----
+// ---- drawing: normally called from the wrapper's draw callback inside
+// Update, which holds the render mutex on this thread; any other caller takes
+// the mutex, so a renderer replaced meanwhile (SetPlayWnd, a fisheye switch)
+// is never used after it was freed. ----
 
 int CNetStreamPlay::SetColor(const qv_color* color) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->SetColor(color) : -1;
 }
 int CNetStreamPlay::DrawLine(const qv_rect* rect, int count) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawLine(rect, count) : -1;
 }
 int CNetStreamPlay::DrawRect(const qv_rect* rect, int count) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawRect(rect, count) : -1;
 }
 int CNetStreamPlay::DrawSolidRect(const qv_rect* rect, int count, float alpha) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawSolidRect(rect, count, alpha) : -1;
 }
 int CNetStreamPlay::DrawHollowCircle(const qv_rect* rect, int count) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawHollowCircle(rect, count) : -1;
 }
 int CNetStreamPlay::DrawText(const char* text, const qv_rect* rect) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawText(text, rect) : -1;
 }
 int CNetStreamPlay::DrawPicture(int picture, const qv_rect* rect, float alpha) {
+  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawPicture(picture, rect, alpha) : -1;
 }

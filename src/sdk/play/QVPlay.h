@@ -20,7 +20,8 @@ extern "C" {
 struct qv_color;
 struct qv_rect;
 struct __osd_info_t;
-struct _FISH_CONTROL_REQ_S_;
+struct FISH_CONTROL_REQ_S;
+typedef struct FISH_CONTROL_REQ_S _FISH_CONTROL_REQ_S_;  // sdk/play/fisheye/QVFishEye.h
 
 // Instance kinds of QVPlayCreatePlayInstance.
 enum QVPlayInstanceKind {
@@ -272,7 +273,7 @@ int QVPlayDrawHollowCircle(void* handle, const struct qv_rect* rect, int count);
 int QVPlayDrawText(void* handle, const char* text, const struct qv_rect* rect);
 int QVPlayDrawPicture(void* handle, int picture, const struct qv_rect* rect, float alpha);
 int QVPlayFishSetMode(void* handle, int mode);  // qvFISHEYE_COMB_TYPE_E, 41 = off
-int QVPlayFishControl(void* handle, struct _FISH_CONTROL_REQ_S_* request);
+int QVPlayFishControl(void* handle, _FISH_CONTROL_REQ_S_* request);
 
 // ---- Entry points kept for old callers: they do nothing ------------------------------
 

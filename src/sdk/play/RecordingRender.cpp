@@ -66,6 +66,9 @@ int CRecordingRender::Update(const __QV_DEC_FRAME_S__* picture) {
                           picture->ownPicture != 0, std::string()};
   if (m_log->TakesDigests()) entry.md5 = QvPictureMd5(*picture);
   m_log->AddPicture(entry);
+  // As the core-profile view does: the wrapper draws over each picture.
+  const ViewState state = GetViewState();
+  if (state.wrapperDraw) state.wrapperDraw(nullptr, state.wrapperDrawUser);
   return 0;
 }
 

@@ -2,7 +2,10 @@
 // switch with the codes 34 and 35, and the forwarding of drawing requests.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "StreamHarness.h"
 #include "sdk/base/FrameHeadUtil.h"
@@ -136,6 +139,64 @@ TEST(StreamOutput, ForwardersWithARendererAndPictureSizeAndChannel) {
   EXPECT_EQ(QVPlaySetPlayWnd(h.handle(), nullptr), 0);
   EXPECT_EQ(QVPlaySetColor(h.handle(), &color), 0);
   EXPECT_EQ(h.renderersMade(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct OverlayCalls {
+  void* handle = nullptr;
+  std::atomic<int> ok{0};
+  std::atomic<int> failed{0};
+};
+
+// The wrapper's draw callback: draws over the picture from inside Update.
+void DrawOverlay(void*, void* user) {
+  auto* calls = static_cast<OverlayCalls*>(user);
+  const qv_rect rect{0.2f, 0.2f, 0.4f, 0.4f};
+  (QVPlayDrawRect(calls->handle, &rect, 1) == 0 ? calls->ok : calls->failed)++;
+}
+
+// Drawing calls from another thread while fisheye switches replace the
+// renderer reach a live renderer (the TSan build sees no race on it), and the
+// wrapper's drawing from its callback inside Update still goes straight
+// through on the render task.
+TEST(StreamOutput, DrawingWhileFisheyeSwitchesReplaceTheRenderer) {
+  StreamHarness h(2, true, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> drawn{0};
+  std::thread drawer([&] {
+    const qv_rect rect{0.1f, 0.1f, 0.5f, 0.5f};
+    const qv_color color{0, 1, 0};
+    while (!stop) {
+      if (QVPlaySetColor(h.handle(), &color) == 0 && QVPlayDrawRect(h.handle(), &rect, 1) == 0) ++drawn;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(QVPlayFishSetMode(h.handle(), i % 2 == 0 ? 3 : 41), 0);
+    if (i % 20 != 0) continue;
+    const int seen = drawn.load();  // let the drawer in between replacements
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (drawn.load() == seen && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  }
+  stop = true;
+  drawer.join();
+  EXPECT_EQ(h.renderersMade(), 201);
+  EXPECT_GT(drawn.load(), 0);
+  EXPECT_EQ(h.log().DrawCalls(), 2u * (uint64_t)drawn.load());  // every call reached a renderer
+
+  auto frames = qvplaytest::loadFixture("h264_cif");
+  frames.resize(3);
+  OverlayCalls calls;
+  calls.handle = h.handle();
+  ASSERT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &DrawOverlay, &calls), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  ASSERT_TRUE(h.feedAllThenEnd(frames));
+  ASSERT_TRUE(h.waitForDistinct(3, 10000));
+  h.waitQuiescent();
+  EXPECT_GE(calls.ok.load(), 3);
+  EXPECT_EQ(calls.failed.load(), 0);
 }
 
 }  // namespace

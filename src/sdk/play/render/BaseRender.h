@@ -73,8 +73,9 @@ struct RECT {
   int32_t bottom;
 };
 
-// Fisheye control request; defined by the fisheye interface.
-struct _FISH_CONTROL_REQ_S_;
+// Fisheye control request, defined by the fisheye interface.
+struct FISH_CONTROL_REQ_S;
+typedef struct FISH_CONTROL_REQ_S _FISH_CONTROL_REQ_S_;  // sdk/play/fisheye/QVFishEye.h
 struct _CAPTURE_CALLBACK_PARAM_;  // SaveImage.h
 
 // Fisheye combination value that means "correction off".

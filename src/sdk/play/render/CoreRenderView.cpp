@@ -5,36 +5,11 @@
 #include <cstring>
 
 #include "libyuv/planar_functions.h"
-#include "sdk/play/render/GlApi.h"
+#include "sdk/base/OwnerLock.h"
+#include "sdk/play/gl/GlApi.h"
 #include "sdk/play/render/RenderSurface.h"
 
 namespace {
-
-// Keeps the view's context current for one scope.
-class CurrentScope {
- public:
-  explicit CurrentScope(CRenderSurface& surface) : m_surface(surface), m_ok(surface.MakeCurrent()) {}
-  ~CurrentScope() {
-    if (m_ok) m_surface.DoneCurrent();
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  CRenderSurface& m_surface;
-  bool m_ok;
-};
-
-// Locks the view unless the caller is the thread drawing inside Update (the
-// wrapper's draw callback), which already holds the lock.
-class ViewAccess {
- public:
-  ViewAccess(std::mutex& mutex, bool onDrawThread) : m_lock(mutex, std::defer_lock) {
-    if (!onDrawThread) m_lock.lock();
-  }
-
- private:
-  std::unique_lock<std::mutex> m_lock;
-};
 
 void FillLine(float* out, const qv_rect& r) {
   out[0] = r.left;
@@ -78,6 +53,7 @@ void CoreRenderView::ReleaseGl() {
   if (!m_surface || !m_surface->IsValid()) return;
   CurrentScope current(*m_surface);
   if (!current.ok()) return;
+  fishEyeRealese(&m_fish_handle);
   QvDestroyShaderObjects(shader_yuv_);
   QvDestroyShaderObjects(shader_normal_);
   QvDestroyShaderObjects(shader_rgba_);
@@ -89,13 +65,6 @@ void CoreRenderView::ReleaseGl() {
 bool CoreRenderView::IsValid() const { return m_surface && m_surface->IsValid(); }
 
 bool CoreRenderView::OnDrawThread() const { return m_drawThread.load() == std::this_thread::get_id(); }
-
-bool CoreRenderView::PictureUsable(const __QV_DEC_FRAME_S__& p) const {
-  if (!p.pY || !p.pU || p.width < 2 || p.height < 2) return false;
-  if (p.yStride < p.width) return false;
-  const int chromaWidth = p.width / 2;
-  return p.uvStride >= (p.pV ? chromaWidth : 2 * chromaWidth);
-}
 
 void CoreRenderView::Reshape(int width, int height) {
   m_frame_width = width;
@@ -192,7 +161,7 @@ void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
 }
 
 int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
-  if (!picture || !PictureUsable(*picture)) return -1;
+  if (!picture || !QvPictureUsable(*picture)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!IsValid()) return -1;
   int width = 0, height = 0;
@@ -212,16 +181,23 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   QvPrepareDrawable(texture_yuv_);
   UploadPlanes(*picture);
+  base_render_->SetPicSize(picture->width, picture->height);
 
-  // No fisheye correction handle exists in this view, so pictures are always
-  // drawn plainly; leaving a fisheye layout resets the programs.
+  if (FishEyeActive()) {
+    DrawFishEye(width, height);
+    m_surface->SwapBuffers();
+    ++m_drawn;
+    return 0;
+  }
   if (m_last_fisheye_mode != m_current_fisheye_mode) {
+    // Back from a fisheye layout: the correction changed the GL state our
+    // programs rely on.
     shader_yuv_.reset_status_ = shader_normal_.reset_status_ = shader_rgba_.reset_status_ = true;
+    glDisable(GL_CULL_FACE);
     m_viewportDirty = true;
     m_last_fisheye_mode = m_current_fisheye_mode;
   }
 
-  base_render_->SetPicSize(picture->width, picture->height);
   const CBaseRender::ViewState state = base_render_->GetViewState();
   FitViewport(state);
   if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
@@ -232,32 +208,60 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   }
   QvDrawDrawable(texture_yuv_, shader_yuv_);
 
-  if (state.wrapperDraw) {
-    m_drawThread = std::this_thread::get_id();
+  if (state.wrapperDraw) {  // its drawing calls come back on this thread, under the view's lock
+    QvOwnerMark drawing(m_drawThread);
     state.wrapperDraw(nullptr, state.wrapperDrawUser);
-    m_drawThread = std::thread::id();
   }
   m_surface->SwapBuffers();
   ++m_drawn;
   return 0;
 }
 
-int CoreRenderView::FishSetMode(int mode) {
-  ViewAccess access(m_mutex, OnDrawThread());
-  if (mode == kQvFishEyeModeOff) {
-    m_current_fisheye_mode = mode;
-    return 0;
-  }
-  // A fisheye layout needs the fisheye correction, which this view cannot
-  // create: the mode is refused and pictures stay plain.
-  return -1;
+bool CoreRenderView::FishEyeActive() const {
+  return m_fish_handle != nullptr && m_current_fisheye_mode >= FISH_COMB_FIRST &&
+         m_current_fisheye_mode <= FISH_COMB_LAST;
 }
 
-int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_*) { return -1; }
+// The planes are in the first three textures of this context (names 1, 2
+// and 3), where the correction samples them.
+void CoreRenderView::DrawFishEye(int width, int height) {
+  if (!m_fish_eye_init) {
+    qvFISH_INTRIC_PARA_S para{{1.0f, 1.0f, 1.0f}, 0.0f, 0};
+    fishEyeInit(m_fish_handle, &para, m_current_fisheye_mode);
+    m_fish_eye_init = true;
+  }
+  if (m_current_fisheye_mode != m_last_fisheye_mode) {
+    fishEyeSetMode(m_fish_handle, m_current_fisheye_mode);
+    m_last_fisheye_mode = m_current_fisheye_mode;
+  }
+  qvFISH_RENDER_RANGE_S range{0.0f, 0.0f, (float)width, (float)height};
+  fishEyeCorrect(m_fish_handle, &m_stFishImgIn, &m_stFishOutInfo, &range);
+}
+
+int CoreRenderView::FishSetMode(int mode) {
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
+  if (mode != kQvFishEyeModeOff && !m_fish_handle) {
+    m_fish_handle = fishEyeCreate();
+    if (!m_fish_handle) return -1;
+  }
+  m_current_fisheye_mode = mode;
+  return 0;
+}
+
+int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_* request) {
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
+  if (!m_fish_handle || !request) return -1;
+  return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
+}
+
+void* CoreRenderView::FishHandle() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_fish_handle;
+}
 
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
   texture_normal_.b_ = color->b;
@@ -353,7 +357,7 @@ int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
 
 int CoreRenderView::DeletePicture(int id) {
   if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
-  ViewAccess access(m_mutex, OnDrawThread());
+  QvLockUnlessOwner access(m_mutex, m_drawThread);
   texture_rgba_[id].texture_rgba_uploaded_ = false;
   return 0;
 }
@@ -364,15 +368,10 @@ bool CoreRenderView::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* hei
   CurrentScope current(*m_surface);
   if (!current.ok()) return false;
   const int w = m_frame_width, h = m_frame_height;
-  std::vector<uint8_t> bottomUp((size_t)w * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  rgba.resize(bottomUp.size());
-  const size_t row = (size_t)w * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + (size_t)y * row, bottomUp.data() + (size_t)(h - 1 - y) * row, row);
+  if (!QvReadPixelsTopDown(w, h, rgba)) return false;
   if (width) *width = w;
   if (height) *height = h;
-  return glGetError() == GL_NO_ERROR;
+  return true;
 }
 
 void CoreRenderView::GetViewport(int viewport[4]) const {

@@ -3,8 +3,10 @@
 // Y, U and V planes in a fragment shader, applies the renderer's zoomed view
 // area as a transform and its proportion mode as a fitted viewport, and lets
 // the wrapper's draw callback add lines, rectangles and PNG pictures to the
-// same frame. It draws into a CRenderSurface (an X11 window or an offscreen
-// EGL surface) under one lock per view.
+// same frame. When a fisheye layout is selected it hands each picture to a
+// fisheye correction instance of its own, which draws the dewarped views
+// from the same plane textures. It draws into a CRenderSurface (an X11
+// window or an offscreen EGL surface) under one lock per view.
 #pragma once
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/play/fisheye/QVFishEye.h"
 #include "sdk/play/render/GlDrawables.h"
 #include "sdk/play/render/RenderView.h"
 
@@ -33,7 +36,11 @@ class CoreRenderView : public IRenderView {
   bool IsValid() const;
 
   int Update(const __QV_DEC_FRAME_S__* picture) override;
+  // A layout 0-40 takes effect with the next picture (the correction is made
+  // now, initialised by that picture); 41 or any other value draws plainly.
   int FishSetMode(int mode) override;
+  // -1 before the first fisheye layout; else the correction's answer (0 when
+  // it acted on the request).
   int FishControl(_FISH_CONTROL_REQ_S_* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
@@ -53,15 +60,19 @@ class CoreRenderView : public IRenderView {
   // Pictures drawn / pictures skipped because the drawable was gone.
   uint64_t DrawnCount() const { return m_drawn.load(); }
   bool DrawableLost() const { return m_drawableLost.load(); }
+  // The view's fisheye correction (null before the first fisheye layout);
+  // for tests that read its attribute blocks.
+  void* FishHandle() const;
 
  private:
   bool OnDrawThread() const;
-  bool PictureUsable(const __QV_DEC_FRAME_S__& picture) const;
   void Reshape(int width, int height);
   void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();
+  bool FishEyeActive() const;
+  void DrawFishEye(int width, int height);
   int DrawSolidBatches(const qv_rect* items, int count, int perBatch, unsigned mode, int verticesPerItem,
                        void (*fill)(float* out, const qv_rect& item));
 
@@ -78,6 +89,10 @@ class CoreRenderView : public IRenderView {
   qv_texture texture_rgba_[CBaseRender::kMaxPictureId + 1];
   qv_shader shader_rgba_;
 
+  void* m_fish_handle = nullptr;  // fishEyeCreate, released with the GL objects
+  qvIMAGE_S m_stFishImgIn{};
+  qvFISH_OUT_INFO_S m_stFishOutInfo{};
+  bool m_fish_eye_init = false;
   int m_last_fisheye_mode = kQvFishEyeModeOff;
   int m_current_fisheye_mode = kQvFishEyeModeOff;
   int m_frame_width = 0;

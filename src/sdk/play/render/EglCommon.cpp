@@ -37,12 +37,16 @@ bool QvChooseEglConfig(EGLDisplay display, EGLint surfaceType, EGLint visualId, 
   return true;
 }
 
-EGLContext QvCreateCoreContext(EGLDisplay display, EGLConfig config) {
+EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QvGlProfile profile) {
   if (!eglBindAPI(EGL_OPENGL_API)) return EGL_NO_CONTEXT;
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) std::printf("render: no GL 3.2 core context (0x%x)\n", eglGetError());
+  const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
+                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint legacy[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1, EGL_NONE};
+  EGLContext context =
+      eglCreateContext(display, config, EGL_NO_CONTEXT, profile == QvGlProfile::kCore32 ? core : legacy);
+  if (context == EGL_NO_CONTEXT)
+    std::printf("render: no %s context (0x%x)\n", profile == QvGlProfile::kCore32 ? "GL 3.2 core" : "legacy GL",
+                eglGetError());
   return context;
 }
 

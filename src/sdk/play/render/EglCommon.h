@@ -28,8 +28,12 @@ std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* 
 // matches is preferred. False when there is none.
 bool QvChooseEglConfig(EGLDisplay display, EGLint surfaceType, EGLint visualId, EGLConfig* config);
 
-// OpenGL 3.2 core-profile context; EGL_NO_CONTEXT on failure.
-EGLContext QvCreateCoreContext(EGLDisplay display, EGLConfig config);
+// Context kinds of the views: OpenGL 3.2 core (core-profile and fisheye
+// views) or a legacy context with the fixed-function pipeline (legacy view).
+enum class QvGlProfile { kCore32, kLegacy };
+
+// A context of the profile; EGL_NO_CONTEXT on failure.
+EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QvGlProfile profile);
 
 // Makes context and surface current for desktop GL on the calling thread.
 bool QvEglMakeCurrent(EGLDisplay display, EGLSurface surface, EGLContext context);

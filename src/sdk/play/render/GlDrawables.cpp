@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 
 namespace {
 
@@ -56,29 +56,7 @@ GLuint CompileShader(GLenum type, const char* text) {
   return shader;
 }
 
-GLuint BuildProgram(int kind) {
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, QvVertexShaderText(kind));
-  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, QvFragmentShaderText(kind)) : 0;
-  GLuint program = 0;
-  if (vs && fs) {
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      char log[1024] = {};
-      glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-      std::printf("program link failed: %s\n", log);
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  return program;
-}
+GLuint BuildProgram(int kind) { return QvBuildProgram(QvVertexShaderText(kind), QvFragmentShaderText(kind)); }
 
 bool BindAttribute(GLuint program, const char* name, GLsizei stride, size_t offset) {
   const GLint location = glGetAttribLocation(program, name);
@@ -138,6 +116,30 @@ void UploadVertices(qv_texture& d, qv_shader& s) {
 }
 
 }  // namespace
+
+unsigned QvBuildProgram(const char* vertexText, const char* fragmentText) {
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexText);
+  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragmentText) : 0;
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+      std::printf("program link failed: %s\n", log);
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
 
 const char* QvVertexShaderText(int kind) {
   return kind == kQvDrawableYuv ? kYuvVertex : kind == kQvDrawableRgba ? kRgbaVertex : kSolidVertex;
@@ -244,4 +246,16 @@ void QvDestroyShaderObjects(qv_shader& s) {
   if (s.vertex_array_) glDeleteVertexArrays(1, &s.vertex_array_);
   s.program_ = s.vertex_buffer_ = s.vertex_array_ = 0;
   s.reset_status_ = true;
+}
+
+bool QvReadPixelsTopDown(int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<uint8_t> bottomUp((size_t)width * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgba.resize(bottomUp.size());
+  const size_t row = (size_t)width * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + (size_t)y * row, bottomUp.data() + (size_t)(height - 1 - y) * row, row);
+  return glGetError() == GL_NO_ERROR;
 }

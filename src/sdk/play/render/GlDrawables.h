@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum QvDrawableKind : int {
   kQvDrawableYuv = 0,    // three single-channel textures, 4x4 transform
@@ -57,6 +58,14 @@ void QvDrawDrawable(qv_texture& drawable, qv_shader& shader);
 void QvDestroyDrawable(qv_texture& drawable);
 void QvDestroyShaderObjects(qv_shader& shader);
 
+// Compiles and links a program from two shader texts; 0 when either fails
+// (the shader objects are deleted in any case).
+unsigned QvBuildProgram(const char* vertexText, const char* fragmentText);
+
 // Shader sources by kind (GLSL 1.50).
 const char* QvVertexShaderText(int kind);
 const char* QvFragmentShaderText(int kind);
+
+// Reads the current drawable (width x height) as RGBA rows, top row first;
+// false on a GL error.
+bool QvReadPixelsTopDown(int width, int height, std::vector<uint8_t>& rgba);

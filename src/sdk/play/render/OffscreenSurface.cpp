@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "sdk/play/render/EglCommon.h"
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
@@ -26,7 +26,8 @@ std::shared_ptr<EglDisplayRef> AcquireSurfacelessDisplay() {
 
 }  // namespace
 
-OffscreenSurface::OffscreenSurface(int width, int height) : m_requestedWidth(width), m_requestedHeight(height) {
+OffscreenSurface::OffscreenSurface(int width, int height, QvGlProfile profile)
+    : m_requestedWidth(width), m_requestedHeight(height) {
   if (width <= 0 || height <= 0) return;
   m_display = AcquireSurfacelessDisplay();
   if (!m_display) return;
@@ -35,7 +36,7 @@ OffscreenSurface::OffscreenSurface(int width, int height) : m_requestedWidth(wid
     return;
   }
   if (!RecreatePbuffer(width, height)) return;
-  m_context = QvCreateCoreContext(m_display->display(), m_config);
+  m_context = QvCreateContext(m_display->display(), m_config, profile);
 }
 
 OffscreenSurface::~OffscreenSurface() {

@@ -8,13 +8,14 @@
 #include <memory>
 #include <mutex>
 
+#include "sdk/play/render/EglCommon.h"
 #include "sdk/play/render/RenderSurface.h"
 
 class EglDisplayRef;
 
 class OffscreenSurface : public CRenderSurface {
  public:
-  OffscreenSurface(int width, int height);
+  OffscreenSurface(int width, int height, QvGlProfile profile = QvGlProfile::kCore32);
   ~OffscreenSurface() override;
   OffscreenSurface(const OffscreenSurface&) = delete;
   OffscreenSurface& operator=(const OffscreenSurface&) = delete;

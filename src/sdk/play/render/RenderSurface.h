@@ -21,3 +21,19 @@ class CRenderSurface {
   virtual bool QuerySize(int* width, int* height) = 0;
   virtual void SwapBuffers() = 0;
 };
+
+// Keeps a surface's context current on the calling thread for one scope.
+class CurrentScope {
+ public:
+  explicit CurrentScope(CRenderSurface& surface) : m_surface(surface), m_ok(surface.MakeCurrent()) {}
+  ~CurrentScope() {
+    if (m_ok) m_surface.DoneCurrent();
+  }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+  bool ok() const { return m_ok; }
+
+ private:
+  CRenderSurface& m_surface;
+  bool m_ok;
+};

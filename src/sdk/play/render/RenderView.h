@@ -22,3 +22,26 @@ class IRenderView {
   virtual int DeletePicture(int id) = 0;
   virtual bool WindowInZoomStatus() = 0;
 };
+
+// A view that draws pictures only: the overlay drawing operations are not
+// supported (-1) and there are no overlay pictures to forget.
+class CPictureOnlyView : public IRenderView {
+ public:
+  int SetColor(const qv_color*) override { return -1; }
+  int DrawLine(const qv_rect*, int) override { return -1; }
+  int DrawRect(const qv_rect*, int) override { return -1; }
+  int DrawSolidRect(const qv_rect*, int, float) override { return -1; }
+  int DrawHollowCircle(const qv_rect*, int) override { return -1; }
+  int DrawText(const char*, const qv_rect*) override { return -1; }
+  int DrawPicture(int, const qv_rect*, float) override { return -1; }
+  int DeletePicture(int) override { return 0; }
+  bool WindowInZoomStatus() override { return false; }
+};
+
+// Whether a decoded picture can be drawn: planes present, at least 2 x 2,
+// strides no shorter than a row (I420, or NV12 with a null V plane).
+inline bool QvPictureUsable(const __QV_DEC_FRAME_S__& p) {
+  if (!p.pY || !p.pU || p.width < 2 || p.height < 2 || p.yStride < p.width) return false;
+  const int chromaWidth = p.width / 2;
+  return p.uvStride >= (p.pV ? chromaWidth : 2 * chromaWidth);
+}

@@ -1,13 +1,37 @@
-#include "sdk/play/render/RenderView.h"
+#include <cstdint>
+
+#include "sdk/play/render/FishEyeRenderView.h"
+#include "sdk/play/render/LegacyRenderView.h"
 #include "sdk/play/render/WindowRenderers.h"
+#include "sdk/play/render/X11WindowSurface.h"
 
-// The legacy and fisheye views are not part of this library; without one the
-// renderer answers -1 like any renderer whose view could not be created.
-CSafariRender::CSafariRender(void* window, bool fishEye) : CSafariRender(window, fishEye, nullptr) {}
+namespace {
 
-CSafariRender::CSafariRender(void* window, bool fishEye, std::unique_ptr<IRenderView> view)
-    : CBaseRender(window, fishEye), m_view(std::move(view)) {}
+std::unique_ptr<CRenderSurface> WindowSurface(void* window, bool fishEye) {
+  return std::make_unique<X11WindowSurface>((unsigned long)reinterpret_cast<uintptr_t>(window),
+                                            fishEye ? QvGlProfile::kCore32 : QvGlProfile::kLegacy);
+}
 
+template <typename View>
+std::unique_ptr<IRenderView> MakeView(CBaseRender* renderer, std::unique_ptr<CRenderSurface> surface) {
+  auto view = std::make_unique<View>(renderer, std::move(surface));
+  if (!view->IsValid()) return nullptr;
+  return view;
+}
+
+}  // namespace
+
+CSafariRender::CSafariRender(void* window, bool fishEye)
+    : CSafariRender(window, fishEye, WindowSurface(window, fishEye)) {}
+
+CSafariRender::CSafariRender(void* window, bool fishEye, std::unique_ptr<CRenderSurface> surface)
+    : CBaseRender(window, fishEye) {
+  if (!surface || !surface->IsValid()) return;  // no view: every forwarding call answers -1
+  m_view = fishEye ? MakeView<FishEyeRenderView>(this, std::move(surface))
+                   : MakeView<LegacyRenderView>(this, std::move(surface));
+}
+
+// The view goes first: it releases its GL objects in its own context.
 CSafariRender::~CSafariRender() { m_view.reset(); }
 
 int CSafariRender::Update(const __QV_DEC_FRAME_S__* picture) { return m_view ? m_view->Update(picture) : -1; }

@@ -41,15 +41,17 @@ class CAppleRender : public CBaseRender {
   std::unique_ptr<IRenderView> m_view;
 };
 
-// Renderer of the other application types: hosts the legacy view, or the
-// fisheye view when built with fishEye. It does not implement the drawing
-// primitives (they stay at the base's -1). A view that cannot be created
-// leaves it answering -1.
+// Renderer of the other application types: hosts the legacy view
+// (fixed-function GL in a legacy context), or the fisheye view (GL 3.2 core)
+// when built with fishEye. It does not implement the drawing primitives (they
+// stay at the base's -1). A view that cannot be created leaves it answering
+// -1.
 class CSafariRender : public CBaseRender {
  public:
   CSafariRender(void* window, bool fishEye);
-  // Hosts the given view (tests; the legacy and fisheye views).
-  CSafariRender(void* window, bool fishEye, std::unique_ptr<IRenderView> view);
+  // Draws into the given surface instead (offscreen surfaces in tests); it
+  // must have the context kind of the view (legacy or 3.2 core).
+  CSafariRender(void* window, bool fishEye, std::unique_ptr<CRenderSurface> surface);
   ~CSafariRender() override;
 
   int Update(const __QV_DEC_FRAME_S__* picture) override;
@@ -58,6 +60,7 @@ class CSafariRender : public CBaseRender {
   bool WindowInZoomStatus() override { return false; }
 
   bool HasView() const { return m_view != nullptr; }
+  IRenderView* View() const { return m_view.get(); }
 
  private:
   std::unique_ptr<IRenderView> m_view;

@@ -90,7 +90,7 @@ class X11RenderDisplay {
       : x(display), egl(std::move(eglDisplay)) {}
 };
 
-X11WindowSurface::X11WindowSurface(unsigned long window) : m_window(window) {
+X11WindowSurface::X11WindowSurface(unsigned long window, QvGlProfile profile) : m_window(window) {
   if (window == 0) return;
   m_display = X11RenderDisplay::Acquire();
   if (!m_display) return;
@@ -106,7 +106,7 @@ X11WindowSurface::X11WindowSurface(unsigned long window) : m_window(window) {
     std::printf("render: no EGL config for window 0x%lx\n", window);
     return;
   }
-  m_context = QvCreateCoreContext(egl, config);
+  m_context = QvCreateContext(egl, config, profile);
   if (m_context == EGL_NO_CONTEXT) return;
   Window native = window;
   m_surface = eglCreatePlatformWindowSurface(egl, config, &native, nullptr);

@@ -10,13 +10,14 @@
 #include <atomic>
 #include <memory>
 
+#include "sdk/play/render/EglCommon.h"
 #include "sdk/play/render/RenderSurface.h"
 
 class X11RenderDisplay;
 
 class X11WindowSurface : public CRenderSurface {
  public:
-  explicit X11WindowSurface(unsigned long window);
+  explicit X11WindowSurface(unsigned long window, QvGlProfile profile = QvGlProfile::kCore32);
   ~X11WindowSurface() override;
   X11WindowSurface(const X11WindowSurface&) = delete;
   X11WindowSurface& operator=(const X11WindowSurface&) = delete;

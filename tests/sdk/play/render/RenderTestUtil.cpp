@@ -31,6 +31,24 @@ const Yuv kBars[8] = {
     {16, 128, 128},   // black
 };
 
+void OwnedPicture::BindPlanes(int width, int height, int yStride, int uvStride) {
+  frame.pY = y.data();
+  frame.pU = u.data();
+  frame.pV = v.data();
+  frame.width = width;
+  frame.height = height;
+  frame.yStride = yStride;
+  frame.uvStride = uvStride;
+}
+
+::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
 int BarIndexAt(int x, int width) { return std::min(7, x * 8 / width); }
 
 OwnedPicture MakeBars(int width, int height, int yStride, int uvStride) {
@@ -48,13 +66,7 @@ OwnedPicture MakeBars(int width, int height, int yStride, int uvStride) {
       p.u[(size_t)row * uvStride + x] = bar.u;
       p.v[(size_t)row * uvStride + x] = bar.v;
     }
-  p.frame.pY = p.y.data();
-  p.frame.pU = p.u.data();
-  p.frame.pV = p.v.data();
-  p.frame.width = width;
-  p.frame.height = height;
-  p.frame.yStride = yStride;
-  p.frame.uvStride = uvStride;
+  p.BindPlanes(width, height, yStride, uvStride);
   return p;
 }
 
@@ -77,13 +89,7 @@ OwnedPicture MakeFlat(int width, int height, Yuv colour) {
   p.y.assign((size_t)width * height, colour.y);
   p.u.assign((size_t)(width / 2) * (height / 2), colour.u);
   p.v.assign((size_t)(width / 2) * (height / 2), colour.v);
-  p.frame.pY = p.y.data();
-  p.frame.pU = p.u.data();
-  p.frame.pV = p.v.data();
-  p.frame.width = width;
-  p.frame.height = height;
-  p.frame.yStride = width;
-  p.frame.uvStride = width / 2;
+  p.BindPlanes(width, height, width, width / 2);
   return p;
 }
 

@@ -3,6 +3,8 @@
 // temporary folders and running the ffmpeg tools.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ extern const Yuv kBars[8];
 struct OwnedPicture {
   std::vector<uint8_t> y, u, v, uv;
   __QV_DEC_FRAME_S__ frame{};
+  // Points the frame at y, u and v (I420) with these sizes.
+  void BindPlanes(int width, int height, int yStride, int uvStride);
 };
 
 // width x height I420 picture of vertical bars; strides may be padded.
@@ -36,6 +40,9 @@ OwnedPicture MakeBarsNv12(int width, int height);
 // A flat I420 picture.
 OwnedPicture MakeFlat(int width, int height, Yuv colour);
 int BarIndexAt(int x, int width);
+
+// Each channel within the tolerance, with the colours in the message.
+::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance);
 
 // The view's shader conversion (full-range coefficients), rounded to 8 bits.
 Rgb ShaderReference(Yuv yuv);

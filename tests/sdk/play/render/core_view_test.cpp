@@ -52,11 +52,7 @@ class OffscreenRender {
 };
 
 ::testing::AssertionResult Near(const Pixel& got, const Rgb& want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
+  return rendertest::Near(Rgb{got.r, got.g, got.b}, want, tolerance);
 }
 
 const Rgb kBlack{0, 0, 0};
@@ -432,15 +428,43 @@ TEST_F(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
   EXPECT_TRUE(r.view()->DrawableLost());
 }
 
-TEST_F(CoreViewTest, FisheyeLayoutsAreRefusedWithoutCorrection) {
-  OffscreenRender r(64, 64);
-  EXPECT_EQ(-1, r.render().FishSetMode(3));
+// The view makes its fisheye correction on the first fisheye layout; the
+// next picture is dewarped, and leaving the layout (41, or any value that is
+// no combination) shows the plain picture again with the programs reset.
+TEST_F(CoreViewTest, FisheyeLayoutsDewarpUntilSwitchedOff) {
+  OffscreenRender r(128, 96);
+  EXPECT_EQ(-1, r.render().FishControl(nullptr));  // no correction yet
   EXPECT_EQ(0, r.render().FishSetMode(kQvFishEyeModeOff));
-  EXPECT_EQ(-1, r.render().FishControl(nullptr));
+  EXPECT_EQ(nullptr, r.view()->FishHandle());
   EXPECT_FALSE(r.render().WindowInZoomStatus());
-  OwnedPicture bars = rendertest::MakeBars(64, 64);
-  EXPECT_EQ(0, r.render().Update(&bars.frame));
+  OwnedPicture bars = rendertest::MakeBars(128, 96);
+  ASSERT_EQ(0, r.render().Update(&bars.frame));
   ExpectBars(r);
+
+  ASSERT_EQ(0, r.render().FishSetMode(5));  // two PTZ views
+  EXPECT_NE(nullptr, r.view()->FishHandle());
+  ASSERT_EQ(0, r.render().Update(&bars.frame));
+  ASSERT_TRUE(r.Read());
+  int plainBars = 0;  // a dewarped picture no longer shows the bars' columns
+  for (int bar = 0; bar < 8; ++bar) {
+    const int x = bar * r.width() / 8 + r.width() / 16;
+    plainBars += Near(r.At(x, 1), rendertest::ShaderReference(kBars[bar]), 2) &&
+                 Near(r.At(x, r.height() - 2), rendertest::ShaderReference(kBars[bar]), 2);
+  }
+  EXPECT_LT(plainBars, 4);
+  qvFISHEYE_ATTR_S block;
+  ASSERT_TRUE(fishEyeGetParam(r.view()->FishHandle(), &block));
+  EXPECT_EQ(block.enCombType, 5);
+  EXPECT_EQ(block.u8ViewNum, 2);
+
+  for (int off : {kQvFishEyeModeOff, 50}) {
+    ASSERT_EQ(0, r.render().FishSetMode(off));
+    ASSERT_EQ(0, r.render().Update(&bars.frame));
+    ExpectBars(r);
+    ASSERT_EQ(0, r.render().FishSetMode(5));
+    ASSERT_EQ(0, r.render().Update(&bars.frame));
+  }
+  EXPECT_EQ(-1, r.render().FishControl(nullptr));  // a request is needed
 }
 
 TEST_F(CoreViewTest, RendererWithoutViewAnswersMinusOne) {

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "RenderTestUtil.h"
-#include "sdk/play/render/GlApi.h"
-#include "sdk/play/render/GlCommon.h"
+#include "sdk/play/gl/GlApi.h"
+#include "sdk/play/gl/GlCommon.h"
 #include "sdk/play/render/GlDrawables.h"
 #include "sdk/play/render/OffscreenSurface.h"
 

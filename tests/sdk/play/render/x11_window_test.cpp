@@ -139,6 +139,30 @@ TEST_F(X11WindowTest, ResizedWindowIsFilledAgain) {
       << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
+// The renderer of the other application types: the legacy view (legacy
+// context, libyuv colours) and the fisheye view (core context) in windows.
+TEST_F(X11WindowTest, OtherApplicationTypesDrawThroughTheLegacyAndFisheyeViews) {
+  struct Case {
+    bool fishEye;
+    Rgb (*reference)(rendertest::Yuv);
+    int tolerance;
+  } cases[] = {{false, &rendertest::Bt601Reference, 3}, {true, &rendertest::ShaderReference, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fishEye ? "fisheye view" : "legacy view");
+    const Window w = CreateWindow(320, 240);
+    CSafariRender render(Handle(w), c.fishEye);
+    ASSERT_TRUE(render.HasView());
+    OwnedPicture bars = rendertest::MakeBars(320, 240);
+    ASSERT_EQ(0, render.Update(&bars.frame));
+    for (int bar : {0, 2, 5}) {
+      Rgb got{};
+      EXPECT_TRUE(WaitForPixel(w, bar * 40 + 20, 120, c.reference(kBars[bar]), c.tolerance, &got,
+                               [&] { render.Update(&bars.frame); }))
+          << "bar " << bar << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
+    }
+  }
+}
+
 TEST_F(X11WindowTest, MissingWindowGivesARendererWithoutView) {
   CAppleRender render(Handle(0x7ffffff0));  // no such window
   EXPECT_FALSE(render.HasView());

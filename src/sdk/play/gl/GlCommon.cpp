@@ -1,9 +1,9 @@
-#include "sdk/play/render/GlCommon.h"
+#include "sdk/play/gl/GlCommon.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "sdk/play/render/GlApi.h"
+#include "sdk/play/gl/GlApi.h"
 
 unsigned char* QV_COMMON_LoadFile(const char* path, long offset, size_t length, const char* mode) {
   if (!path || !mode || offset < 0) return nullptr;
