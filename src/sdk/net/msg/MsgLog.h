@@ -1,5 +1,6 @@
-// Log hook of the framing layer. The SDK's log writer installs itself here;
-// until then socket error lines are dropped and diagnostics go to stdout.
+// Log lines of the framing layer. By default socket error lines go to the
+// network SDK's log under the gEnableNetErr switch and diagnostics of refused
+// messages go to standard output; a hook (tests) takes both instead.
 // Callers never pass secrets (passwords, keys, proofs) to these functions.
 #pragma once
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "sdk/net/ConnAddress.h"
+#include "sdk/net/conn/ConnAddress.h"
 #include "sdk/net/LoopbackListen.h"
 #include "sdk/base/TaskPool.h"
 

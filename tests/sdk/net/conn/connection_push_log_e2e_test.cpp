@@ -12,7 +12,7 @@
 
 #include "ConnTestUtil.h"
 #include "fixtures/TempDir.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/LoopbackListen.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/LoopbackListen.h"
 #include "sdk/net/QVNetStatus.h"
 
