@@ -16,6 +16,15 @@ function(qv_enable_qt target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 endfunction()
 
+# A static library; in the partial builds only built when something needs it.
+function(qv_static_library name)
+  if(QV_PARTIAL_BUILD)
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARGN})
+  else()
+    add_library(${name} STATIC ${ARGN})
+  endif()
+endfunction()
+
 # qv_add_library(<name> [QT] [SOURCES ...] [PUBLIC ...] [PRIVATE ...])
 # One static library per source folder. Without SOURCES it takes every .c/.cpp
 # of the folder (not of its subfolders, which are libraries of their own).
@@ -26,15 +35,28 @@ function(qv_add_library name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
-  if(QV_PARTIAL_BUILD)
-    add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
-  else()
-    add_library(${name} STATIC ${A_SOURCES})
-  endif()
+  qv_static_library(${name} ${A_SOURCES})
   if(A_QT)
     qv_enable_qt(${name})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
+endfunction()
+
+# qv_add_test_library(<name> [SOURCES ...] [PUBLIC ...] [PRIVATE ...])
+# A static library of test helpers: one per test folder whose helpers several
+# test programs share, so that no helper source is compiled into several
+# programs. Without SOURCES it takes every .cpp of the folder that is not a
+# test (*_test.cpp, *_mediatest.cpp) or a fuzzer (fuzz_*.cpp, *_fuzz*.cpp).
+# Headers are included by their path below tests/ or src/.
+function(qv_add_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER A_SOURCES EXCLUDE REGEX "(_test|_mediatest)\\.cpp$|/fuzz_[^/]*$|_fuzz[^/]*$")
+  endif()
+  qv_static_library(${name} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
 endfunction()
 
@@ -66,7 +88,8 @@ function(qv_add_gtest name)
     qv_enable_qt(${name})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads qv_warnings)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads qv_warnings)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "devsim/DevSimServer.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace {
 

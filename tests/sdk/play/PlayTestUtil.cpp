@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "fixtures/AnnexB.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "fixtures/FixtureCatalog.h"
 #include "fixtures/FixtureReference.h"
 #include "fixtures/FrameWrapper.h"

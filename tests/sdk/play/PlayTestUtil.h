@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixtures/MediaFixtures.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/QVFrameHead.h"
 
 namespace qvplaytest {

@@ -46,12 +46,7 @@ class DualTalkInstance : public ::testing::Test {
 };
 
 AudioTalkConfig_t config(int sampleRate, int encodeType) {
-  AudioTalkConfig_t c;
-  c.sampleRate = sampleRate;
-  c.bitsPerSample = 16;
-  c.encodeType = encodeType;
-  c.halfDuplex = 0;
-  return c;
+  return audiotest::talkConfig(sampleRate, encodeType, audiotest::Duplex::Full);
 }
 
 }  // namespace

@@ -29,6 +29,15 @@ std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uin
   return frame;
 }
 
+AudioTalkConfig_t talkConfig(int sampleRate, int encodeType, Duplex duplex) {
+  AudioTalkConfig_t config{};
+  config.sampleRate = sampleRate;
+  config.bitsPerSample = 16;
+  config.encodeType = encodeType;
+  config.halfDuplex = duplex == Duplex::Half ? 1 : 0;
+  return config;
+}
+
 std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame) {
   std::vector<uint8_t> out;
   QVAudioPacketReader reader(*head(frame), frame.data() + kQVFrameHeadSize, frame.size() - kQVFrameHeadSize);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/base/QVFrameHead.h"
+#include "sdk/play/audio/AudioTalkConfig.h"
 #include "sdk/play/audio/TestAudioBackend.h"
 
 namespace audiotest {
@@ -27,6 +28,10 @@ std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uin
 inline const QVFrameHead* head(const std::vector<uint8_t>& frame) {
   return reinterpret_cast<const QVFrameHead*>(frame.data());
 }
+
+enum class Duplex { Half, Full };
+// A talk configuration of 16-bit samples.
+AudioTalkConfig_t talkConfig(int sampleRate, int encodeType, Duplex duplex);
 
 // Codec bytes of a frame's packets, prefixes left out.
 std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame);

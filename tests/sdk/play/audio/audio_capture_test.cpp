@@ -34,12 +34,7 @@ class Capture : public ::testing::Test {
 };
 
 AudioTalkConfig_t talkConfig(int sampleRate, int encodeType) {
-  AudioTalkConfig_t config;
-  config.sampleRate = sampleRate;
-  config.bitsPerSample = 16;
-  config.encodeType = encodeType;
-  config.halfDuplex = 1;
-  return config;
+  return audiotest::talkConfig(sampleRate, encodeType, audiotest::Duplex::Half);
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ void ExpectBars(const std::vector<uint8_t>& rgb, int tolerance) {
 class SaveImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!rendertest::HaveProgram("ffmpeg") || !rendertest::HaveProgram("ffprobe"))
+    if (!qvtest::haveProgram("ffmpeg") || !qvtest::haveProgram("ffprobe"))
       GTEST_SKIP() << "ffmpeg/ffprobe not installed";
     ASSERT_FALSE(dir.path().empty());
     ASSERT_FALSE(work.path().empty());
   }
-  rendertest::TempDir dir;
-  rendertest::TempDir work;  // ffmpeg's outputs
+  qvtest::TempDir dir;
+  qvtest::TempDir work;  // ffmpeg's outputs
   rendertest::OwnedPicture bars = rendertest::MakeBars(kWidth, kHeight);
 };
 
