@@ -8,6 +8,7 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/base/SysMMTimerMngr.h"
 #include "sdk/play/PlayLib.h"
 #include "sdk/play/render/BaseRender.h"
@@ -153,8 +154,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     // Outside input: never copy or decode more than was handed over.
     if (length < static_cast<int>(kQVFrameHeadSize) ||
         static_cast<uint64_t>(length) < QVFrameTotalBytes(*head)) {
-      std::printf("play: frame of %d bytes shorter than its header says, dropped\n", length);
-      std::fflush(stdout);
+      QvLogWrite(QV_LOG_WARNING, "play: frame of %d bytes shorter than its header says, dropped", length);
       return 0;
     }
     std::lock_guard<std::mutex> lock(m_frameMutex);

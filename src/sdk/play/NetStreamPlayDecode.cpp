@@ -4,6 +4,7 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/base/TaskPool.h"
 #include "sdk/play/NetStreamPlay.h"
 
@@ -17,8 +18,7 @@ void CNetStreamPlay::StartDecodeWithoutLock() {
   m_decodeInFlight = true;
   if (sl_task_add(&CNetStreamPlay::DecodeWorkItem, this) != 0) {
     m_decodeInFlight = false;
-    std::printf("play: no worker for the decode step\n");
-    std::fflush(stdout);
+    QvLogWrite(QV_LOG_ERROR, "play: no worker for the decode step");
   }
 }
 

@@ -1,8 +1,8 @@
 #include "sdk/net/conn/ConnAddress.h"
 
-#include <cstdio>
 #include <mutex>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/conn/ConnSocket.h"
 
@@ -195,13 +195,12 @@ bool LookUpDeviceAddress(ConnSocket& socket, const LookupTarget& t, const std::a
     case kP2PTypeIdServerInfo: {
       if (!IsSafeRequestText(t.identifier) || !IsSafeRequestText(t.server)) break;
       const char* kind = t.p2pType == kP2PTypeIdServer ? "queryinfo" : "get_info";
-      std::printf("ID lookup (%s) of %s at %s\n", kind, t.identifier.c_str(), t.server.c_str());
+      QvLogWrite(QV_LOG_INFO, "ID lookup (%s) of %s at %s", kind, t.identifier.c_str(), t.server.c_str());
       ok = Exchange(socket, t.server, gHttpPort.load(), BuildIdServerRequest(t.p2pType, t.identifier, t.server),
                     stop, reply, "</response>", 0) &&
            ParseIdServerReply(reply, host, port);
-      if (ok) std::printf("ID lookup (%s) of %s: %s:%u\n", kind, t.identifier.c_str(), host.c_str(), port);
-      else std::printf("ID lookup (%s) of %s failed\n", kind, t.identifier.c_str());
-      std::fflush(stdout);
+      if (ok) QvLogWrite(QV_LOG_INFO, "ID lookup (%s) of %s: %s:%u", kind, t.identifier.c_str(), host.c_str(), port);
+      else QvLogWrite(QV_LOG_WARNING, "ID lookup (%s) of %s failed", kind, t.identifier.c_str());
       break;
     }
     case kP2PTypeDdns:

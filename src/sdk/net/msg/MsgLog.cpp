@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/net/msg/NetLog.h"
 
 namespace {
@@ -14,8 +15,7 @@ void DefaultHook(MsgLogKind kind, const char* line) {
     if (QVNetLogEnabled(gEnableNetErr)) QVNetWriteLog("%s", line);
     return;
   }
-  std::fputs(line, stdout);
-  std::fflush(stdout);
+  QvLogWrite(QV_LOG_WARNING, "%s", line);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "sdk/play/decoder/AvVideoCodec.h"
 
-#include <cstdio>
-
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include "sdk/base/QvLog.h"
 
 CAvVideoCodec::~CAvVideoCodec() { Close(); }
 
@@ -129,9 +129,8 @@ AVFrame* CAvVideoCodec::ToI420(AVFrame* src) {
                 src->height;
   if (!ok) {
     const char* name = av_get_pix_fmt_name(format);
-    std::printf("decoder: picture format %s cannot be converted to yuv420p, dropped\n",
+    QvLogWrite(QV_LOG_WARNING, "decoder: picture format %s cannot be converted to yuv420p, dropped",
                 name != nullptr ? name : "unknown");
-    std::fflush(stdout);
     av_frame_free(&dst);
     return nullptr;
   }

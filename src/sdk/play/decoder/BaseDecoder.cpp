@@ -1,7 +1,6 @@
 #include "sdk/play/decoder/BaseDecoder.h"
 
-#include <cstdio>
-
+#include "sdk/base/QvLog.h"
 #include "sdk/play/decoder/AvVideoCodec.h"
 
 CBaseDecoder::CBaseDecoder(_DECODER_TYPE_ type) : m_decoderType(type) {}
@@ -37,8 +36,7 @@ void CBaseDecoder::ClearFormat() {
 void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders) {
   if (m_infoPrinted) return;
   m_infoPrinted = true;
-  std::printf("decoder type %d ch %d hw %d hwnum %d size %dx%d stride %d/%d\n", m_decoderType,
+  QvLogWrite(QV_LOG_INFO, "decoder type %d ch %d hw %d hwnum %d size %dx%d stride %d/%d", m_decoderType,
               frame->ChannelFlags & 0x7F, m_hardware ? 1 : 0, hardwareDecoders, picture.width,
               picture.height, picture.yStride, picture.uvStride);
-  std::fflush(stdout);
 }

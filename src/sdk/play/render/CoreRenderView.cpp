@@ -1,10 +1,10 @@
 #include "sdk/play/render/CoreRenderView.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "libyuv/planar_functions.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/play/render/GlApi.h"
 #include "sdk/play/render/RenderSurface.h"
 
@@ -197,7 +197,7 @@ int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
   if (!IsValid()) return -1;
   int width = 0, height = 0;
   if (!m_surface->QuerySize(&width, &height)) {
-    if (!m_drawableLost.exchange(true)) std::printf("render: the window is gone; pictures are dropped\n");
+    if (!m_drawableLost.exchange(true)) QvLogWrite(QV_LOG_WARNING, "render: the window is gone; pictures are dropped");
     return 0;
   }
   if (width <= 0 || height <= 0) return 0;

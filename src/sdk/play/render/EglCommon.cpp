@@ -2,18 +2,20 @@
 
 #include <cstdio>
 
+#include "sdk/base/QvLog.h"
+
 EglDisplayRef::~EglDisplayRef() {
   if (m_display != EGL_NO_DISPLAY) eglTerminate(m_display);
 }
 
 std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* what) {
   if (display == EGL_NO_DISPLAY) {
-    std::printf("render: no EGL display for %s\n", what);
+    QvLogWrite(QV_LOG_ERROR, "render: no EGL display for %s", what);
     return nullptr;
   }
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) {
-    std::printf("render: eglInitialize failed for %s (0x%x)\n", what, eglGetError());
+    QvLogWrite(QV_LOG_ERROR, "render: eglInitialize failed for %s (0x%x)", what, eglGetError());
     return nullptr;
   }
   return std::make_shared<EglDisplayRef>(display);
@@ -42,7 +44,7 @@ EGLContext QvCreateCoreContext(EGLDisplay display, EGLConfig config) {
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) std::printf("render: no GL 3.2 core context (0x%x)\n", eglGetError());
+  if (context == EGL_NO_CONTEXT) QvLogWrite(QV_LOG_ERROR, "render: no GL 3.2 core context (0x%x)", eglGetError());
   return context;
 }
 

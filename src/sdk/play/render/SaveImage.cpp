@@ -10,13 +10,13 @@
 #include <cctype>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "libyuv/convert_argb.h"
 #include "sdk/base/ByteOrder.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/play/render/BaseRender.h"
 
 namespace {
@@ -238,14 +238,14 @@ bool QvWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
   std::string temp = path + ".XXXXXX";
   int fd = ::mkstemp(&temp[0]);
   if (fd < 0) {
-    std::printf("snapshot: cannot create %s: %s\n", temp.c_str(), std::strerror(errno));
+    QvLogWrite(QV_LOG_ERROR, "snapshot: cannot create %s: %s", temp.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    std::printf("snapshot: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    QvLogWrite(QV_LOG_ERROR, "snapshot: cannot write %s: %s", path.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
   }
   return ok;
