@@ -31,7 +31,7 @@
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/Picture.h"
 #include "sdk/play/QVPlay.h"
-#include "sdk/play/RecordingRender.h"
+#include "sdk/play/seams/RecordingRender.h"
 #include "sdk/play/RenderFactory.h"
 #include "sdk/play/decoder/FFmpegDecoder.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"

@@ -14,7 +14,7 @@
 #include "fixtures/MediaFixtures.h"
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/QVPlay.h"
-#include "sdk/play/RecordingRender.h"
+#include "sdk/play/seams/RecordingRender.h"
 #include "support/CodeLog.h"
 
 namespace qvplaytest {

@@ -14,7 +14,7 @@
 #include "sdk/play/audio/AlsaAudioBackend.h"
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 
 using qvplaytest::StreamHarness;

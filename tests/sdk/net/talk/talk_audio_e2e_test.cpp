@@ -24,7 +24,7 @@
 #include "sdk/play/StreamHarness.h"
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 using namespace conntest;
 

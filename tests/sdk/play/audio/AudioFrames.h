@@ -8,7 +8,7 @@
 
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/audio/AudioTalkConfig.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 namespace audiotest {
 

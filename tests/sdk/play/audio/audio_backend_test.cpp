@@ -14,7 +14,7 @@
 #include "sdk/play/audio/AudioQueue.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/audio/NullAudioBackend.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 using namespace audiotest;
 

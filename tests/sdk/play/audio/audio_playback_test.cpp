@@ -12,7 +12,7 @@
 #include "fixtures/MediaFixtures.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 #include "sdk/play/audio/codec/g726.h"
 

@@ -134,7 +134,7 @@ TEST_F(DecodeWrapperRules, CorruptPayloadFailsAndTheDecoderGoesOnWithTheNextKeyF
   EXPECT_TRUE(d.IsOpened());
   auto key = block(25);
   EXPECT_EQ(d.DecodeFrame(head(key), &pic_), kQvDecodeOk);
-  EXPECT_EQ(qvplaytest::pictureMd5(pic_), qvtest::referencePictureMd5("h264_cif").at(25));
+  EXPECT_EQ(qvtest::PictureMd5(pic_), qvtest::referencePictureMd5("h264_cif").at(25));
 }
 
 TEST(DecoderSettings, DecodingBeforeLibraryLoadFails) {

@@ -1,4 +1,4 @@
-#include "sdk/play/decoder/PictureMd5.h"
+#include "support/PictureMd5.h"
 
 #include "sdk/base/HexDigits.h"
 
@@ -7,7 +7,9 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-std::string QvPictureMd5(const __QV_DEC_FRAME_S__& picture) {
+namespace qvtest {
+
+std::string PictureMd5(const QVDecFrame& picture) {
   AVMD5* md5 = av_md5_alloc();
   if (md5 == nullptr) return std::string();
   av_md5_init(md5);
@@ -23,3 +25,5 @@ std::string QvPictureMd5(const __QV_DEC_FRAME_S__& picture) {
   av_free(md5);
   return QVHexText(digest, sizeof digest, HexLetters::kLower);
 }
+
+}  // namespace qvtest

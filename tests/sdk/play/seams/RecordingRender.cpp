@@ -1,10 +1,10 @@
-#include "sdk/play/RecordingRender.h"
+#include "sdk/play/seams/RecordingRender.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "sdk/base/QvClock.h"
-#include "sdk/play/decoder/PictureMd5.h"
+#include "support/PictureMd5.h"
 
 CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
 
@@ -64,7 +64,7 @@ int CRecordingRender::Update(const __QV_DEC_FRAME_S__* picture) {
   SetPicSize(picture->width, picture->height);
   QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
                           picture->ownPicture != 0, std::string()};
-  if (m_log->TakesDigests()) entry.md5 = QvPictureMd5(*picture);
+  if (m_log->TakesDigests()) entry.md5 = qvtest::PictureMd5(*picture);
   m_log->AddPicture(entry);
   return 0;
 }

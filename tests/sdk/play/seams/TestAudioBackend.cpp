@@ -1,4 +1,4 @@
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 #include <algorithm>
 
