@@ -82,10 +82,10 @@ class CNetStreamPlay : public CPlayInstance {
   int SetPlayWnd(void* view) override;
   int GetPlayPicSize(int* width, int* height) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
-  int SetOsdString(int index, const __osd_info_t* osd) override;
+  int FishControl(QvFishControlRequest* request) override;
+  int SetOsdString(int index, const QvOsdInfo* osd) override;
   int RemoveOsdstring(int index) override;
-  int GetAllOsdstring(__osd_info_t* osd, bool* used) override;
+  int GetAllOsdstring(QvOsdInfo* osd, bool* used) override;
   int RegisterDrawFun(QVPlayDrawCallback callback, void* user, void* reserved) override;
   int AdjustViewArea(int left, int right, int top, int bottom) override;
   int RenderActualProportion(int on) override;

@@ -81,7 +81,7 @@ int CStreamOutput::FishSetMode(int mode) {
   return 0;
 }
 
-int CStreamOutput::FishControl(_FISH_CONTROL_REQ_S_* request) {
+int CStreamOutput::FishControl(QvFishControlRequest* request) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer != nullptr && m_appliedFishMode != kQvFishEyeModeOff) m_renderer->FishControl(request);
   return 0;
@@ -95,7 +95,7 @@ int CStreamOutput::GetPlayPicSize(int* width, int* height) {
 
 // ---- forwarders under the render mutex, 0 without a renderer ----
 
-int CStreamOutput::SetOsdString(int index, const __osd_info_t* osd) {
+int CStreamOutput::SetOsdString(int index, const QvOsdInfo* osd) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr || osd == nullptr) return 0;
   return m_renderer->SetOsdString(index, *osd);
@@ -107,7 +107,7 @@ int CStreamOutput::RemoveOsdstring(int index) {
   return m_renderer->RemoveOsdstring(index);
 }
 
-int CStreamOutput::GetAllOsdstring(__osd_info_t* osd, bool* used) {
+int CStreamOutput::GetAllOsdstring(QvOsdInfo* osd, bool* used) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr || osd == nullptr || used == nullptr) return 0;
   return m_renderer->GetAllOsdstring(osd, used);

@@ -37,12 +37,12 @@ class CStreamOutput {
 
   int GetPlayPicSize(int* width, int* height);
   int FishSetMode(int mode);
-  int FishControl(_FISH_CONTROL_REQ_S_* request);
+  int FishControl(QvFishControlRequest* request);
 
   // 0 without a renderer.
-  int SetOsdString(int index, const __osd_info_t* osd);
+  int SetOsdString(int index, const QvOsdInfo* osd);
   int RemoveOsdstring(int index);
-  int GetAllOsdstring(__osd_info_t* osd, bool* used);
+  int GetAllOsdstring(QvOsdInfo* osd, bool* used);
   int RegisterDrawFun(QVPlayDrawCallback callback, void* user);
   int AdjustViewArea(int left, int right, int top, int bottom);
   int RenderActualProportion(int on);

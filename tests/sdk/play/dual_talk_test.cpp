@@ -116,9 +116,9 @@ TEST_F(DualTalkInstance, DeviceAudioIsPlayedAndOtherInputRefused) {
       expected.push_back(static_cast<uint8_t>(s & 0xFF));
       expected.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
     }
-    audiotest::FrameSpec spec;
-    spec.prefix = true;
-    frames.push_back(audiotest::makeAudioFrame(spec, codes));
+    audiotest::AudioFrameLayout layout;
+    layout.prefix = true;
+    frames.push_back(audiotest::makeAudioFrame(layout, codes));
   }
   for (const auto& f : frames) EXPECT_EQ(QVPlayInputNetFrame(talk, f.data(), static_cast<int>(f.size())), 0);
   ASSERT_TRUE(backend->WaitUntil([&] { return backend->PlayedSound(0).size() >= 5760; }, kWaitMs));

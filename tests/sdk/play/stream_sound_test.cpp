@@ -39,11 +39,11 @@ std::vector<std::vector<uint8_t>> alawFrames(size_t count, uint32_t sampleRate =
   for (size_t f = 0; f < count; ++f) {
     std::vector<uint8_t> codes(320);
     for (size_t i = 0; i < 320; ++i) codes[i] = g711_alaw_encode(pcm[(offset + f) * 320 + i]);
-    audiotest::FrameSpec spec;
-    spec.sampleRate = sampleRate;
-    spec.prefix = true;
-    spec.frameNo = static_cast<uint32_t>(f + 1);
-    frames.push_back(audiotest::makeAudioFrame(spec, codes));
+    audiotest::AudioFrameLayout layout;
+    layout.sampleRate = sampleRate;
+    layout.prefix = true;
+    layout.frameNo = static_cast<uint32_t>(f + 1);
+    frames.push_back(audiotest::makeAudioFrame(layout, codes));
   }
   return frames;
 }

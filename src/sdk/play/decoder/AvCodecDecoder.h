@@ -27,7 +27,7 @@ class CAvCodecDecoder : public CBaseDecoder {
   static std::mutex s_ffmpeg_mutex;
 
  protected:
-  explicit CAvCodecDecoder(_DECODER_TYPE_ type) : CBaseDecoder(type) {}
+  explicit CAvCodecDecoder(QvDecoderType type) : CBaseDecoder(type) {}
   // Opens the codec; sets opened. 0, or -2 when it cannot be opened.
   int OpenCodec(AVCodecID codecId, int threadCount);
 

@@ -3,7 +3,7 @@
 #include "sdk/base/QvLog.h"
 #include "sdk/play/decoder/AvVideoCodec.h"
 
-CBaseDecoder::CBaseDecoder(_DECODER_TYPE_ type) : m_decoderType(type) {}
+CBaseDecoder::CBaseDecoder(QvDecoderType type) : m_decoderType(type) {}
 
 CBaseDecoder::~CBaseDecoder() = default;
 

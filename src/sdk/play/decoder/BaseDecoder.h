@@ -7,14 +7,14 @@
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/decoder/DecodeResult.h"
 
-enum _DECODER_TYPE_ {
+enum QvDecoderType {
   DECODER_TYPE_FFMPEG = 1,
   DECODER_TYPE_HISI265 = 3,
 };
 
 class CBaseDecoder {
  public:
-  explicit CBaseDecoder(_DECODER_TYPE_ type);
+  explicit CBaseDecoder(QvDecoderType type);
   virtual ~CBaseDecoder();
   CBaseDecoder(const CBaseDecoder&) = delete;
   CBaseDecoder& operator=(const CBaseDecoder&) = delete;
@@ -41,7 +41,7 @@ class CBaseDecoder {
   // Gives back a picture delivered as kLent; does nothing for other pictures.
   static void ReleasePicture(QVDecFrame* picture);
 
-  _DECODER_TYPE_ DecoderType() const { return m_decoderType; }
+  QvDecoderType DecoderType() const { return m_decoderType; }
   bool IsOpened() const { return m_opened; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -54,7 +54,7 @@ class CBaseDecoder {
   // One information line with the first picture.
   void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders);
 
-  _DECODER_TYPE_ m_decoderType;
+  QvDecoderType m_decoderType;
   bool m_opened = false;
   bool m_hardware = false;
   bool m_enabled = true;

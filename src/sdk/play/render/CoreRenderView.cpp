@@ -90,7 +90,7 @@ bool CoreRenderView::IsValid() const { return m_surface && m_surface->IsValid();
 
 bool CoreRenderView::OnDrawThread() const { return m_drawThread.load() == std::this_thread::get_id(); }
 
-bool CoreRenderView::PictureUsable(const __QV_DEC_FRAME_S__& p) const {
+bool CoreRenderView::PictureUsable(const QVDecFrame& p) const {
   if (!p.pY || !p.pU || p.width < 2 || p.height < 2) return false;
   if (p.yStride < p.width) return false;
   const int chromaWidth = p.width / 2;
@@ -108,7 +108,7 @@ void CoreRenderView::Reshape(int width, int height) {
   init_over_ = true;
 }
 
-void CoreRenderView::UploadPlanes(const __QV_DEC_FRAME_S__& p) {
+void CoreRenderView::UploadPlanes(const QVDecFrame& p) {
   const int cw = p.width / 2;
   const int ch = p.height / 2;
   const uint8_t* u = p.pU;
@@ -191,7 +191,7 @@ void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
   last_clip_picture_ = s.viewAreaChangeCount;
 }
 
-int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
+int CoreRenderView::Update(const QVDecFrame* picture) {
   if (!picture || !PictureUsable(*picture)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!IsValid()) return -1;
@@ -253,7 +253,7 @@ int CoreRenderView::FishSetMode(int mode) {
   return -1;
 }
 
-int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_*) { return -1; }
+int CoreRenderView::FishControl(QvFishControlRequest*) { return -1; }
 
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
@@ -312,7 +312,7 @@ int CoreRenderView::DrawText(const char*, const qv_rect*) { return -1; }
 int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
   if (id < 1 || id > CBaseRender::kMaxPictureId || !rect || !OnDrawThread()) return -1;
   auto pictures = base_render_->LockPictures();
-  const __QV_DEC_FRAME_S__* picture = base_render_->PictureLocked(id);
+  const QVDecFrame* picture = base_render_->PictureLocked(id);
   if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;
   if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
 

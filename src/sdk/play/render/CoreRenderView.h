@@ -32,9 +32,9 @@ class CoreRenderView : public IRenderView {
 
   bool IsValid() const;
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
@@ -56,9 +56,9 @@ class CoreRenderView : public IRenderView {
 
  private:
   bool OnDrawThread() const;
-  bool PictureUsable(const __QV_DEC_FRAME_S__& picture) const;
+  bool PictureUsable(const QVDecFrame& picture) const;
   void Reshape(int width, int height);
-  void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
+  void UploadPlanes(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();

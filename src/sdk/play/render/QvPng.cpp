@@ -83,7 +83,7 @@ bool Decode(DecodeState& s, MemoryReader& reader, int headerSize) {
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + (size_t)y * stride;
   png_read_image(s.png, rows);
 
-  auto* picture = reinterpret_cast<__QV_DEC_FRAME_S__*>(s.block);
+  auto* picture = reinterpret_cast<QVDecFrame*>(s.block);
   picture->pY = pixels;
   picture->width = (int32_t)width;
   picture->height = (int32_t)height;
@@ -101,9 +101,9 @@ int qv_png::load_dll(const char*) {
 
 int qv_png::unload_dll() { return 0; }
 
-__QV_DEC_FRAME_S__* qv_png::read_from_memory(const char* bytes, int length, int headerSize) {
+QVDecFrame* qv_png::read_from_memory(const char* bytes, int length, int headerSize) {
   if (!bytes || length < 8 || !g_pngReady) return nullptr;
-  if (headerSize < (int)sizeof(__QV_DEC_FRAME_S__) || headerSize % (int)alignof(void*) != 0) return nullptr;
+  if (headerSize < (int)sizeof(QVDecFrame) || headerSize % (int)alignof(void*) != 0) return nullptr;
   if (png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes), 0, 8) != 0) return nullptr;
 
   DecodeState s;
@@ -121,5 +121,5 @@ __QV_DEC_FRAME_S__* qv_png::read_from_memory(const char* bytes, int length, int 
   MemoryReader reader{reinterpret_cast<const png_byte*>(bytes), (size_t)length, 0};
   const bool ok = Decode(s, reader, headerSize);
   png_destroy_read_struct(&s.png, &s.info, nullptr);
-  return ok ? reinterpret_cast<__QV_DEC_FRAME_S__*>(s.block) : nullptr;
+  return ok ? reinterpret_cast<QVDecFrame*>(s.block) : nullptr;
 }

@@ -9,9 +9,9 @@ class IRenderView {
  public:
   virtual ~IRenderView() = default;
 
-  virtual int Update(const __QV_DEC_FRAME_S__* picture) = 0;
+  virtual int Update(const QVDecFrame* picture) = 0;
   virtual int FishSetMode(int mode) = 0;
-  virtual int FishControl(_FISH_CONTROL_REQ_S_* request) = 0;
+  virtual int FishControl(QvFishControlRequest* request) = 0;
   virtual int SetColor(const qv_color* color) = 0;
   virtual int DrawLine(const qv_rect* lines, int count) = 0;
   virtual int DrawRect(const qv_rect* rects, int count) = 0;

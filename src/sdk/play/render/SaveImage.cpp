@@ -201,7 +201,7 @@ QvImageFormat QvImageFormatForPath(const std::string& path) {
   return QvImageFormat::Jpeg;
 }
 
-bool QvPictureToRgb(const __QV_DEC_FRAME_S__& p, std::vector<uint8_t>& rgb) {
+bool QvPictureToRgb(const QVDecFrame& p, std::vector<uint8_t>& rgb) {
   if (!p.pY || !p.pU || !SizeOk(p.width, p.height)) return false;
   const int chromaWidth = (p.width + 1) / 2;
   const bool semiPlanar = p.pV == nullptr;
@@ -251,7 +251,7 @@ bool QvWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
   return ok;
 }
 
-bool CBaseRender::SaveImageWithoutLock(const __QV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
+bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QvCaptureParam& param,
                                        const unsigned char* rgb) {
   if (!picture || !rgb || !param.target || !SizeOk(picture->width, picture->height)) return false;
   const int width = picture->width;
@@ -279,7 +279,7 @@ bool CBaseRender::SaveImageWithoutLock(const __QV_DEC_FRAME_S__* picture, const 
   }
 }
 
-bool QvSaveDecodedPicture(const __QV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param) {
+bool QvSaveDecodedPicture(const QVDecFrame* picture, const QvCaptureParam& param) {
   if (!picture) return false;
   std::vector<uint8_t> rgb;
   if (!QvPictureToRgb(*picture, rgb)) return false;

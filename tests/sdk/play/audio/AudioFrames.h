@@ -12,7 +12,7 @@
 
 namespace audiotest {
 
-struct FrameSpec {
+struct AudioFrameLayout {
   uint8_t encodeType = kQVAudioG711A;
   uint32_t sampleRate = 8000;
   uint8_t channels = 1;
@@ -23,7 +23,7 @@ struct FrameSpec {
 };
 
 // One frame (header + payload) whose packets carry `codec` in order.
-std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uint8_t>& codec);
+std::vector<uint8_t> makeAudioFrame(const AudioFrameLayout& layout, const std::vector<uint8_t>& codec);
 
 inline const QVFrameHead* head(const std::vector<uint8_t>& frame) {
   return reinterpret_cast<const QVFrameHead*>(frame.data());

@@ -28,7 +28,7 @@ extern const Yuv kBars[8];
 // A decoded picture that owns its planes.
 struct OwnedPicture {
   std::vector<uint8_t> y, u, v, uv;
-  __QV_DEC_FRAME_S__ frame{};
+  QVDecFrame frame{};
 };
 
 // width x height I420 picture of vertical bars; strides may be padded.

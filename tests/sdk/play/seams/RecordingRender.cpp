@@ -59,7 +59,7 @@ CRecordingRender::CRecordingRender(void* window, bool fishEye, std::shared_ptr<C
 
 CRecordingRender::~CRecordingRender() = default;
 
-int CRecordingRender::Update(const __QV_DEC_FRAME_S__* picture) {
+int CRecordingRender::Update(const QVDecFrame* picture) {
   if (picture == nullptr) return -1;
   SetPicSize(picture->width, picture->height);
   QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
@@ -74,7 +74,7 @@ int CRecordingRender::FishSetMode(int mode) {
   return 0;
 }
 
-int CRecordingRender::FishControl(_FISH_CONTROL_REQ_S_*) { return 0; }
+int CRecordingRender::FishControl(QvFishControlRequest*) { return 0; }
 
 int CRecordingRender::SetColor(const qv_color*) {
   m_log->AddDrawCall();

@@ -57,9 +57,9 @@ class CRecordingRender : public CBaseRender {
   CRecordingRender(void* window, bool fishEye, std::shared_ptr<CRenderLog> log);
   ~CRecordingRender() override;
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
