@@ -60,6 +60,25 @@ function(qv_add_test_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
 endfunction()
 
+# One precompiled header of GoogleTest and GoogleMock, the costliest headers
+# of every test source, built once and reused by every test program.
+function(qv_gtest_pch_target)
+  if(TARGET qv_gtest_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/qv_gtest_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Builds the precompiled GoogleTest header the test programs reuse.\n")
+  endif()
+  add_library(qv_gtest_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  # Compiled as the test programs are (position-independent executables), so
+  # that the header stays valid for them.
+  set_target_properties(qv_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qv_gtest_pch PRIVATE -fPIE)
+  target_link_libraries(qv_gtest_pch PRIVATE GTest::gtest GTest::gmock qv_warnings)
+  target_precompile_headers(qv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
 # Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
@@ -90,6 +109,14 @@ function(qv_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main
                                         Threads::Threads qv_warnings)
+  qv_gtest_pch_target()
+  target_precompile_headers(${name} REUSE_FROM qv_gtest_pch)
+  # C sources (the C checks of public headers) get no C++ header.
+  foreach(source ${A_SOURCES})
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")
