@@ -22,6 +22,11 @@ class CAvCodecDecoder : public CBaseDecoder {
   // Closes the codec and forgets the format; subclasses reset their own state.
   int UnInit() override;
 
+  // Library set-up and release of a decoder class at player start and end;
+  // nothing to do unless the class says otherwise.
+  static int LoadDll(const char* /*path*/) { return 0; }
+  static int UnLoadDll() { return 0; }
+
   // Serialises avcodec_open2 (and the hardware counters) across all
   // decoders of the process.
   static std::mutex s_ffmpeg_mutex;

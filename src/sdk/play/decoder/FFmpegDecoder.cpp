@@ -14,8 +14,6 @@ int CFFmpegDecoder::LoadDll(const char* /*path*/) {
   return 0;
 }
 
-int CFFmpegDecoder::UnLoadDll() { return 0; }
-
 void CFFmpegDecoder::SetMaxHardwareDecodeNumber(int n) {
   std::lock_guard<std::mutex> lock(s_ffmpeg_mutex);
   s_ffmpeg_max_hardware_decode_num = std::max(n, 0);

@@ -16,7 +16,6 @@ class CFFmpegDecoder : public CAvCodecDecoder {
 
   // Library set-up at player start; decoding before it fails every Init.
   static int LoadDll(const char* path);
-  static int UnLoadDll();
   static bool IsLoaded() { return s_ffmpeg_init_success.load(); }
   // Stored only: every decoder here decodes in software.
   static void SetMaxHardwareDecodeNumber(int n);

@@ -14,10 +14,6 @@ CHisi265Decoder::CHisi265Decoder() : CAvCodecDecoder(DECODER_TYPE_HISI265) { UnI
 
 CHisi265Decoder::~CHisi265Decoder() { UnInit(); }
 
-int CHisi265Decoder::LoadDll(const char* /*path*/) { return 0; }
-
-int CHisi265Decoder::UnLoadDll() { return 0; }
-
 void CHisi265Decoder::SetApplicationType(int appType) { s_app_type = appType; }
 
 bool CHisi265Decoder::WantsThreadedMode(int width, int height, int frameRate) {

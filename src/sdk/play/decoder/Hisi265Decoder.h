@@ -16,8 +16,6 @@ class CHisi265Decoder : public CAvCodecDecoder {
   int Init(const QVFrameHead* frame) override;
   int UnInit() override;
 
-  static int LoadDll(const char* path);
-  static int UnLoadDll();
   // The application type given to the player at start.
   static void SetApplicationType(int appType);
 
