@@ -16,6 +16,15 @@ function(qv_enable_qt target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 endfunction()
 
+# A static library; in the partial builds only built when something needs it.
+function(qv_static_library name)
+  if(QV_PARTIAL_BUILD)
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARGN})
+  else()
+    add_library(${name} STATIC ${ARGN})
+  endif()
+endfunction()
+
 # qv_add_library(<name> [QT] [SOURCES ...] [PUBLIC ...] [PRIVATE ...])
 # One static library per source folder. Without SOURCES it takes every .c/.cpp
 # of the folder (not of its subfolders, which are libraries of their own).
@@ -26,16 +35,52 @@ function(qv_add_library name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
-  if(QV_PARTIAL_BUILD)
-    add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
-  else()
-    add_library(${name} STATIC ${A_SOURCES})
-  endif()
+  qv_static_library(${name} ${A_SOURCES})
   if(A_QT)
     qv_enable_qt(${name})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
+endfunction()
+
+# qv_add_test_library(<name> [SOURCES ...] [PUBLIC ...] [PRIVATE ...])
+# A static library of test helpers: one per test folder whose helpers several
+# test programs share, so that no helper source is compiled into several
+# programs. Without SOURCES it takes every .cpp of the folder that is not a
+# test (*_test.cpp, *_mediatest.cpp) or a fuzzer (fuzz_*.cpp, *_fuzz*.cpp).
+# Headers are included by their path below tests/ or src/.
+function(qv_add_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER A_SOURCES EXCLUDE REGEX "(_test|_mediatest)\\.cpp$|/fuzz_[^/]*$|_fuzz[^/]*$")
+  endif()
+  qv_static_library(${name} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  # Helper libraries build on the shared test support themselves.
+  if(NOT name STREQUAL "qv_test_support")
+    list(APPEND A_PUBLIC qv_test_support)
+  endif()
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
+endfunction()
+
+# One precompiled header of GoogleTest and GoogleMock, the costliest headers
+# of every test source, built once and reused by every test program.
+function(qv_gtest_pch_target)
+  if(TARGET qv_gtest_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/qv_gtest_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Builds the precompiled GoogleTest header the test programs reuse.\n")
+  endif()
+  add_library(qv_gtest_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  # Compiled as the test programs are (position-independent executables), so
+  # that the header stays valid for them.
+  set_target_properties(qv_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qv_gtest_pch PRIVATE -fPIE)
+  target_link_libraries(qv_gtest_pch PRIVATE GTest::gtest GTest::gmock qv_warnings)
+  target_precompile_headers(qv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA] [QT])
@@ -71,7 +116,20 @@ function(qv_add_gtest name)
     set(test_main GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock ${test_main} Threads::Threads qv_warnings)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qv_test_support GTest::gtest GTest::gmock ${test_main}
+                                        Threads::Threads qv_warnings)
+  # Qt programs compile with Qt's own code-model flags, which the shared
+  # header was not built with.
+  if(NOT A_QT)
+    qv_gtest_pch_target()
+    target_precompile_headers(${name} REUSE_FROM qv_gtest_pch)
+  endif()
+  # C sources (the C checks of public headers) get no C++ header.
+  foreach(source ${A_SOURCES})
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")

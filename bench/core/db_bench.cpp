@@ -11,7 +11,7 @@
 
 #include "core/DataBaseWork.h"
 #include "core/qvDataBase.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

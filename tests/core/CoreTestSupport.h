@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/QVDeviceRowLinks.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 
 class DataBaseWrap;
 class QEvent;

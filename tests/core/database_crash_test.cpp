@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 

@@ -16,7 +16,7 @@
 #include "core/DataBaseWrap.h"
 #include "core/QVEquipmentTable.h"
 #include "core/QVUserTable.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

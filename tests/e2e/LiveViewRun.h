@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace e2e {
 

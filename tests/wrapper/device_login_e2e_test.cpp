@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "WrapperTestSupport.h"
-#include "sdk/net/ConnAddress.h"
-#include "sdk/net/P2PBroker.h"
+#include "sdk/net/conn/ConnAddress.h"
+#include "sdk/net/p2p/P2PBroker.h"
 #include "sdk/net/conn/ConnTestUtil.h"
 #include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"

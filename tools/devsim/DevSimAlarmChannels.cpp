@@ -15,7 +15,6 @@ namespace devsim {
 namespace {
 
 constexpr int kPollMs = 100;
-constexpr uint16_t kMsgTypeHeartbeat = 32;
 constexpr size_t kReportTypeOffset = 32;
 constexpr size_t kReportVersionOffset = 33;
 

@@ -19,8 +19,6 @@ namespace devsim {
 class Link;
 
 constexpr uint8_t kStreamTypeAlarmInfo = 5;
-constexpr uint16_t kMsgTypeAlarmParamOpen = 282;
-constexpr uint16_t kMsgTypeAlarmParamText = 283;
 
 class AlarmChannels {
  public:

@@ -178,8 +178,8 @@ std::string DevSimCore::Command(const std::string& line) {
   if (cmd == "oversize-msg") {
     // A header that declares one byte more than a client accepts.
     MsgHeadWrap h{};
-    h.MsgType = kMsgTypeAlarmPush;
-    h.MsgSubType = kAlarmMotion;
+    h.MsgType = kMsgTypeAlarmPushed;
+    h.MsgSubType = kMsgSubTypeAlarmMotion;
     h.MsgSize = kMsgMaxPayloadBytes + 1;
     size_t n = 0;
     for (const auto& l : Links(LinkKind::Main))
@@ -202,30 +202,30 @@ std::string DevSimCore::Command(const std::string& line) {
     SetAlarmState(static_cast<uint16_t>(sub), channel, static_cast<int32_t>(value));
     const auto body =
         BuildAlarmRecord(m_cfg, StateCopy(), static_cast<uint16_t>(sub), channel, static_cast<int32_t>(value), alarmType);
-    return Count("mains", PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+    return Count("mains", PushToMains(kMsgTypeAlarmPushed, static_cast<uint16_t>(sub), body, true));
   }
   if (cmd == "report") {
     uint32_t sub = 0, channel = 0;
     if (!ToU32(arg(1), sub, 0xFFFF)) return "error report 610|611|190 <channel>";
     std::vector<uint8_t> body;
-    if (sub == kReportAllStatus) {
+    if (sub == kMsgSubTypeAllStatus) {
       body = AllStatusReport();
-    } else if (sub == kReportChannelStatus) {
+    } else if (sub == kMsgSubTypeChannelStatus) {
       body = ChannelStatusReport();
-    } else if (sub == kReportDevState && ToU32(arg(2), channel, m_cfg.channels.size() - 1)) {
+    } else if (sub == kMsgSubTypeDevState && ToU32(arg(2), channel, m_cfg.channels.size() - 1)) {
       const DeviceState state = StateCopy();
-      body = BuildAlarmRecord(m_cfg, state, kReportDevState, channel, ChannelOnline(m_cfg, state, channel) ? 2 : 0, 0);
+      body = BuildAlarmRecord(m_cfg, state, kMsgSubTypeDevState, channel, ChannelOnline(m_cfg, state, channel) ? 2 : 0, 0);
     } else {
       return "error report 610|611|190 <channel>";
     }
-    return Count("mains", PushToMains(kMsgTypeReport, static_cast<uint16_t>(sub), body, false));
+    return Count("mains", PushToMains(kMsgTypeAlarmReport, static_cast<uint16_t>(sub), body, false));
   }
   if (cmd == "notice" || cmd == "all-status" || cmd == "online") return ReportCommand(w);
   if (cmd == "raw") {
     uint32_t sub = 0;
     std::vector<uint8_t> body;
     if (!ToU32(arg(1), sub, 0xFFFF) || !ParseHexBytes(arg(2), body)) return "error raw <subtype> <hex>";
-    return Count("mains", PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+    return Count("mains", PushToMains(kMsgTypeAlarmPushed, static_cast<uint16_t>(sub), body, true));
   }
   if (cmd == "talk") {
     const TalkRecord t = m_talk.Record();

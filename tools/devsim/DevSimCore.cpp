@@ -251,13 +251,13 @@ void DevSimCore::ReportLoop() {
       const uint32_t channel = (motionTick / 2) % static_cast<uint32_t>(m_cfg.channels.size());
       const int32_t value = motionTick % 2 == 0 ? 1 : 0;
       ++motionTick;
-      SetAlarmState(kAlarmMotion, channel, value);
-      PushToMains(kMsgTypeAlarmPush, kAlarmMotion,
-                  BuildAlarmRecord(m_cfg, StateCopy(), kAlarmMotion, channel, value, 0), true);
+      SetAlarmState(kMsgSubTypeAlarmMotion, channel, value);
+      PushToMains(kMsgTypeAlarmPushed, kMsgSubTypeAlarmMotion,
+                  BuildAlarmRecord(m_cfg, StateCopy(), kMsgSubTypeAlarmMotion, channel, value, 0), true);
       nextMotion += m_cfg.motionIntervalMs;
     }
     if (now >= nextStatus) {
-      PushToMains(kMsgTypeReport, kReportAllStatus, AllStatusReport(), false);
+      PushToMains(kMsgTypeAlarmReport, kMsgSubTypeAllStatus, AllStatusReport(), false);
       nextStatus += m_cfg.statusIntervalMs;
     }
   }
@@ -396,10 +396,10 @@ DeviceState DevSimCore::StateCopy() const {
 
 void DevSimCore::SetAlarmState(uint16_t subType, uint32_t channel, int32_t value) {
   std::lock_guard<std::mutex> lock(m_stateMutex);
-  ChannelMask* mask = subType == kAlarmMotion     ? &m_state.motion
-                      : subType == kAlarmIo       ? &m_state.io
-                      : subType == kAlarmPir      ? &m_state.pir
-                      : subType == kAlarmVideoLoss ? &m_state.videoLoss
+  ChannelMask* mask = subType == kMsgSubTypeAlarmMotion     ? &m_state.motion
+                      : subType == kMsgSubTypeAlarmIo       ? &m_state.io
+                      : subType == kMsgSubTypeAlarmPir      ? &m_state.pir
+                      : subType == kMsgSubTypeAlarmVideoLoss ? &m_state.videoLoss
                                                    : nullptr;
   if (mask && channel < kMaskChannels) mask->set(channel, value != 0);
 }

@@ -27,15 +27,6 @@
 
 namespace devsim {
 
-// Reply codes the simulator picks where devices differ (README.md).
-constexpr uint16_t kAckUnsupported = 1;     // a request it does not serve
-constexpr uint16_t kAckBadSession = 408;    // a session socket without a valid login
-constexpr uint16_t kAckNoRight = 50;
-constexpr uint16_t kAckTooManyUsers = 66;
-constexpr uint16_t kAckTooManyStreams = 65;
-constexpr uint16_t kAckUserDisabled = 14;
-constexpr uint16_t kAckForbiddenIp = 18;
-
 class DevSimCore {
  public:
   DevSimCore(DevSimConfig config, DevSimOptions options);

@@ -18,8 +18,6 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kMsgTypeSetNetwork = 13;
-constexpr uint16_t kMsgTypeSetNetworkOld = 12;
 constexpr size_t kSettingsBytes = 744;
 constexpr size_t kOldSettingsBytes = 116;
 constexpr size_t kMatchTextBytes = 16;

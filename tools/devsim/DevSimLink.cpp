@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kFirstMessageTimeoutMs = 15000;
 constexpr uint32_t kCloseDrainMs = 2000;
-constexpr uint16_t kLoginSubTypeHashed = 621;
-constexpr uint16_t kMsgTypeSavePassword = 416;
 
 // Passwords (and their digests) never reach the log.
 void MaskCredentials(const MsgHeadWrap& head, std::vector<uint8_t>& body) {
@@ -22,9 +20,9 @@ void MaskCredentials(const MsgHeadWrap& head, std::vector<uint8_t>& body) {
     for (uint8_t& b : body) b = '*';  // the saved password's payload, whatever its layout
     return;
   }
-  if (!IsLoginMsgType(head.MsgType)) return;
-  const size_t from = head.MsgSubType == kLoginSubTypeHashed ? 256 : 36;
-  const size_t to = head.MsgSubType == kLoginSubTypeHashed ? 512 : 72;
+  if (!IsUserLoginMsgType(head.MsgType)) return;
+  const size_t from = head.MsgSubType == kMsgSubTypeHashedLogin ? 256 : 36;
+  const size_t to = head.MsgSubType == kMsgSubTypeHashedLogin ? 512 : 72;
   for (size_t i = from; i < to && i < body.size(); ++i)
     if (body[i] != 0) body[i] = '*';
 }
@@ -163,7 +161,7 @@ void Link::Run() {
   bool enveloped = false;
   if (Receive(*msg, enveloped)) {
     const uint16_t type = msg->head.MsgType;
-    if (IsLoginMsgType(type)) {
+    if (IsUserLoginMsgType(type)) {
       RunMainConnection(*this, *msg, false);
     } else if (type == kMsgTypeLogin && msg->head.MsgSubType == kMsgSubTypeClientHello) {
       // A session socket of a connection that uses the envelope: its own
@@ -171,7 +169,7 @@ void Link::Run() {
       if (RunSrpHandshake(*this, *msg) && Receive(*msg, enveloped)) {
         if (!enveloped) {
           CloseGracefully();
-        } else if (IsLoginMsgType(msg->head.MsgType)) {
+        } else if (IsUserLoginMsgType(msg->head.MsgType)) {
           RunMainConnection(*this, *msg, true);
         } else {
           RunSessionSocket(*this, *msg, true);

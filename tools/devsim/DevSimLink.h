@@ -98,7 +98,6 @@ class Link {
 
 // Handlers, one per kind of socket (DevSimLogin.cpp, DevSimSession.cpp,
 // DevSimStream.cpp).
-bool IsLoginMsgType(uint16_t msgType);
 // The device half of the SRP handshake that starts with the client hello in
 // msg. True when the socket now uses the envelope.
 bool RunSrpHandshake(Link& link, MsgBuf& hello);

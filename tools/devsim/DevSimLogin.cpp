@@ -16,16 +16,8 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kLoginSubTypeHashed = 621;
 constexpr size_t kPlainBodyBytes = 80;
 constexpr size_t kHashedBodyBytes = 520;
-constexpr uint16_t kMsgTypeHeartbeat = 32;
-constexpr uint16_t kMsgTypeForceIFrame = 87;
-constexpr uint16_t kMsgTypeBindUdpStream = 82;
-constexpr uint16_t kMsgTypeCloseUdpStream = 83;
-constexpr uint16_t kMsgTypeSubscribe = 896;
-constexpr uint16_t kSubscribeOn = 196;
-constexpr uint16_t kSubscribeOff = 198;
 
 std::string FieldText(const uint8_t* p, size_t field) {
   const void* nul = std::memchr(p, 0, field);
@@ -50,7 +42,7 @@ LoginBody ParseLoginBody(const MsgBuf& msg) {
   LoginBody b;
   const uint8_t* p = msg.Payload();
   const size_t n = msg.PayloadSize();
-  if (msg.head.MsgSubType == kLoginSubTypeHashed) {
+  if (msg.head.MsgSubType == kMsgSubTypeHashedLogin) {
     if (n < kHashedBodyBytes) return b;
     b.hashed = true;
     b.name = FieldText(p, 256);
@@ -128,12 +120,12 @@ void ServeMain(Link& link, MsgBuf& msg) {
         link.Reply(h, 0);
         break;
       case kMsgTypeSubscribe:
-        if (h.MsgSubType == kSubscribeOn) link.SetSubscribed(true);
-        if (h.MsgSubType == kSubscribeOff) link.SetSubscribed(false);
+        if (h.MsgSubType == kMsgSubTypeSubscribeOn) link.SetSubscribed(true);
+        if (h.MsgSubType == kMsgSubTypeSubscribeOff) link.SetSubscribed(false);
         break;
-      case kMsgTypeReport:
-        if (h.MsgSubType == kReportAllStatus) link.Reply(h, 0, core.AllStatusReport());
-        if (h.MsgSubType == kReportChannelStatus) link.Reply(h, 0, core.ChannelStatusReport());
+      case kMsgTypeAlarmReport:
+        if (h.MsgSubType == kMsgSubTypeAllStatus) link.Reply(h, 0, core.AllStatusReport());
+        if (h.MsgSubType == kMsgSubTypeChannelStatus) link.Reply(h, 0, core.ChannelStatusReport());
         break;  // other status requests have no answer here
       case kMsgTypeForceIFrame:
         if (h.MsgSize >= 5) {
@@ -144,7 +136,7 @@ void ServeMain(Link& link, MsgBuf& msg) {
               s->ForceIFrame();
         }
         break;
-      case kMsgTypeBindUdpStream: {
+      case kMsgTypeUdpBind: {
         uint32_t streamId = 0;
         const uint16_t ack = core.Udp().BindStream(link, msg, streamId);
         std::vector<uint8_t> body;
@@ -155,10 +147,10 @@ void ServeMain(Link& link, MsgBuf& msg) {
         link.Reply(h, ack, body);
         break;
       }
-      case kMsgTypeCloseUdpStream:
+      case kMsgTypeUdpClose:
         if (h.MsgSize >= 4) core.Udp().CloseStream(link, LeU32(msg.Payload()));
         break;
-      case kMsgTypeAlarmPush:
+      case kMsgTypeAlarmPushed:
         break;
       case kMsgTypeRecordSearch:
       case kMsgTypeRecordSearchNew:
@@ -172,20 +164,6 @@ void ServeMain(Link& link, MsgBuf& msg) {
 }
 
 }  // namespace
-
-bool IsLoginMsgType(uint16_t msgType) {
-  switch (msgType) {
-    case 31:
-    case 617:
-    case 619:
-    case 622:
-    case 624:
-    case 627:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool RunSrpHandshake(Link& link, MsgBuf& msg) {
   DevSimCore& core = link.Core();
@@ -269,7 +247,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
         return;
       }
       if (!RunSrpHandshake(link, msg)) return;
-      if (!link.Receive(msg, enveloped) || !enveloped || !IsLoginMsgType(msg.head.MsgType)) {
+      if (!link.Receive(msg, enveloped) || !enveloped || !IsUserLoginMsgType(msg.head.MsgType)) {
         link.CloseGracefully();
         return;
       }

@@ -23,8 +23,8 @@ const NoticeShape kNotices[] = {
 };
 
 bool IsAlarmRecordSubtype(uint16_t sub) {
-  return sub == kAlarmPir || sub == kAlarmVideoLoss || sub == kReportDevState || sub == kAlarmMotion ||
-         sub == kAlarmIo || (sub >= 215 && sub <= 218) || (sub >= 248 && sub <= 251) || sub == 259;
+  return sub == kMsgSubTypeAlarmPir || sub == kMsgSubTypeAlarmVideoLoss || sub == kMsgSubTypeDevState || sub == kMsgSubTypeAlarmMotion ||
+         sub == kMsgSubTypeAlarmIo || (sub >= 215 && sub <= 218) || (sub >= 248 && sub <= 251) || sub == 259;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ size_t NoticeRecordBytes(const DevSimConfig& cfg, uint16_t subType) {
   for (const NoticeShape& n : kNotices)
     if (n.subType == subType) return n.bytes;
   if (IsAlarmRecordSubtype(subType))
-    return cfg.device.longAlarmRecords || subType == kAlarmVideoLoss ? kAlarmLongBytes : kAlarmShortBytes;
+    return cfg.device.longAlarmRecords || subType == kMsgSubTypeAlarmVideoLoss ? kAlarmLongBytes : kAlarmShortBytes;
   return 0;
 }
 
@@ -75,7 +75,7 @@ std::string DevSimCore::ReportCommand(const std::vector<std::string>& w) {
       return "error notice <subtype> [u8|u16|u32@OFF=VALUE | text@OFF/SIZE=TEXT ...]";
     const std::vector<uint8_t> body = BuildNotice(m_cfg, static_cast<uint16_t>(sub), patches);
     if (body.empty()) return "error no record known for subtype " + std::to_string(sub);
-    return "ok mains=" + std::to_string(PushToMains(kMsgTypeAlarmPush, static_cast<uint16_t>(sub), body, true));
+    return "ok mains=" + std::to_string(PushToMains(kMsgTypeAlarmPushed, static_cast<uint16_t>(sub), body, true));
   }
   if (cmd == "all-status") {
     std::vector<DevInfoPatch> patches;
@@ -96,9 +96,9 @@ std::string DevSimCore::ReportCommand(const std::vector<std::string>& w) {
     m_state.offline.set(channel, on == 0);
   }
   const DeviceState state = StateCopy();
-  const auto body = BuildAlarmRecord(m_cfg, state, kReportDevState, channel,
+  const auto body = BuildAlarmRecord(m_cfg, state, kMsgSubTypeDevState, channel,
                                      ChannelOnline(m_cfg, state, channel) ? 2 : 0, 0);
-  return "ok mains=" + std::to_string(PushToMains(kMsgTypeReport, kReportDevState, body, false));
+  return "ok mains=" + std::to_string(PushToMains(kMsgTypeAlarmReport, kMsgSubTypeDevState, body, false));
 }
 
 }  // namespace devsim

@@ -11,16 +11,11 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kMsgTypePtz = 101;
-constexpr uint16_t kMsgTypeQueryParam = 211;
-constexpr uint16_t kMsgTypeSaveParam = 216;
-constexpr uint16_t kMsgTypeQueryDefaults = 217;
-constexpr uint16_t kMsgTypeJson = 429;
 constexpr uint16_t kPtzReadPosition = 52;
 constexpr size_t kPtzPositionBytes = 40;
 
 void ServeQuery(Link& link, const MsgHeadWrap& h, ParamStore& store) {
-  const auto block = h.MsgType == kMsgTypeQueryParam ? store.Current(h.MsgSubType) : store.Default(h.MsgSubType);
+  const auto block = h.MsgType == kMsgTypeParamQuery ? store.Current(h.MsgSubType) : store.Default(h.MsgSubType);
   if (!block) {
     link.Reply(h, kAckUnsupported);
     return;
@@ -86,13 +81,13 @@ bool ServeDeviceService(Link& link, MsgBuf& msg) {
   }
   const bool params = link.User() != nullptr && link.User()->params;
   switch (h.MsgType) {
-    case kMsgTypeQueryParam:
-    case kMsgTypeQueryDefaults:
-    case kMsgTypeSaveParam:
+    case kMsgTypeParamQuery:
+    case kMsgTypeParamDefaults:
+    case kMsgTypeParamSave:
     case kMsgTypeJson:
       if (!params) {
         link.Reply(h, kAckNoRight);
-      } else if (h.MsgType == kMsgTypeSaveParam) {
+      } else if (h.MsgType == kMsgTypeParamSave) {
         ServeSave(link, msg, services.Params());
       } else if (h.MsgType == kMsgTypeJson) {
         ServeJson(link, msg, services.Params());

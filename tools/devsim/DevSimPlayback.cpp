@@ -33,16 +33,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kOpenBodyBytes = 68;
 constexpr size_t kSpanBytes = 16;
 constexpr int kPollStepMs = 50;
-constexpr uint16_t kMsgTypeData = 122;
-constexpr uint16_t kSendMore = 121;
-constexpr uint16_t kStopSending = 122;
-constexpr uint16_t kMsgTypeRepos = 123;
-constexpr uint16_t kMsgTypeControl = 124;
-constexpr uint16_t kMsgTypeIFrameRepos = 405;
-constexpr uint8_t kPackReposDone = 1;
-constexpr uint8_t kPackNoMoreData = 2;
-constexpr uint8_t kPackIFrameEnd = 4;
-constexpr uint8_t kPackIFrameReposDone = 7;
 constexpr uint8_t kMaxStreamType = 2;
 
 // Play speed as a fraction of real time.
@@ -147,7 +137,7 @@ class Playback {
     Advance();
     if (!m_valid && !m_done) {
       m_done = true;
-      return m_stream.SendMarker(m_capture ? kPackIFrameEnd : kPackNoMoreData);
+      return m_stream.SendMarker(m_capture ? kPackTypeIFrameEnd : kPackTypeNoMoreData);
     }
     return true;
   }
@@ -162,28 +152,28 @@ class Playback {
     const MsgHeadWrap& h = msg.head;
     if (m_core.Faults().TakeIgnore(h.MsgType, h.MsgSubType)) return true;  // the "ignore" command
     int64_t fromS = 0, toS = 0;
-    if (h.MsgType == kMsgTypeData && h.MsgSubType == kSendMore) {
+    if (h.MsgType == kMsgTypeRecordPlayData && h.MsgSubType == kMsgSubTypeSendMore) {
       if (m_credits == 0) RestartPace();  // the play clock runs while data is asked for
       m_credits = m_window;
       if (!m_valid && !m_done) {  // an empty span ends at the first request
         m_done = true;
-        return m_stream.SendMarker(m_capture ? kPackIFrameEnd : kPackNoMoreData);
+        return m_stream.SendMarker(m_capture ? kPackTypeIFrameEnd : kPackTypeNoMoreData);
       }
-    } else if (h.MsgType == kMsgTypeData && h.MsgSubType == kStopSending) {
+    } else if (h.MsgType == kMsgTypeRecordPlayData && h.MsgSubType == kMsgSubTypeStopSending) {
       m_credits = 0;
-    } else if ((h.MsgType == kMsgTypeRepos || h.MsgType == kMsgTypeIFrameRepos) && ReadSpan(msg, fromS, toS)) {
+    } else if ((h.MsgType == kMsgTypeRecordPlayRepos || h.MsgType == kMsgTypeIFrameRepos) && ReadSpan(msg, fromS, toS)) {
       Position(fromS, toS, false);
       m_credits = m_window;
-      return m_stream.SendMarker(h.MsgType == kMsgTypeIFrameRepos ? kPackIFrameReposDone : kPackReposDone);
-    } else if (h.MsgType == kMsgTypeControl && h.MsgSubType >= 1 && h.MsgSubType <= 9) {
+      return m_stream.SendMarker(h.MsgType == kMsgTypeIFrameRepos ? kPackTypeReposDoneAlt : kPackTypeReposDone);
+    } else if (h.MsgType == kMsgTypeRecordPlayControl && h.MsgSubType >= 1 && h.MsgSubType <= 9) {
       m_speed = SpeedOfCode(h.MsgSubType);
       RestartPace();
-    } else if (h.MsgType == kMsgTypeControl && h.MsgSubType >= 20 && h.MsgSubType <= 26 &&
+    } else if (h.MsgType == kMsgTypeRecordPlayControl && h.MsgSubType >= 20 && h.MsgSubType <= 26 &&
                ReadSpan(msg, fromS, toS)) {
       m_speed = SpeedOfCode(h.MsgSubType);
       Position(fromS, toS, true);
       m_credits = m_window;
-      return m_stream.SendMarker(kPackReposDone);
+      return m_stream.SendMarker(kPackTypeReposDone);
     }
     return true;  // keep-alives (32) and anything else are only logged
   }
@@ -242,7 +232,7 @@ void RunRecordPlayback(Link& link, const MsgBuf& open) {
     Refuse(link, open.head, kAckNoRight);
     return;
   }
-  const bool capture = open.head.MsgType == kMsgTypeIFramePlay;
+  const bool capture = open.head.MsgType == kMsgTypeIFrameOpen;
   auto stream = std::make_shared<RecordStream>(link, session, channel, streamType,
                                                capture ? StreamPurpose::KeyFrames : StreamPurpose::Playback);
   RecordStreamRegistration registration(core, stream);

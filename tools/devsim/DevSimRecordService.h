@@ -14,12 +14,6 @@ namespace devsim {
 
 class DevSimCore;
 
-constexpr uint16_t kMsgTypeRecordSearch = 111;
-constexpr uint16_t kMsgTypeRecordSearchNew = 112;
-constexpr uint16_t kMsgTypeRecordPlay = 121;
-constexpr uint16_t kMsgTypeIFramePlay = 404;
-constexpr uint16_t kMsgTypeDownload = 131;
-constexpr uint16_t kMsgTypeDownloadPicture = 406;
 
 // Answers one search request on a logged-in main connection.
 void ServeRecordSearch(Link& link, const MsgBuf& request);

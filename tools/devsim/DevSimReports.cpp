@@ -41,10 +41,10 @@ void PutText(uint8_t* p, size_t field, const std::string& text) {
 
 const ChannelMask* KindMask(const DeviceState& s, uint16_t subType) {
   switch (subType) {
-    case kAlarmMotion: return &s.motion;
-    case kAlarmIo: return &s.io;
-    case kAlarmPir: return &s.pir;
-    case kAlarmVideoLoss: return &s.videoLoss;
+    case kMsgSubTypeAlarmMotion: return &s.motion;
+    case kMsgSubTypeAlarmIo: return &s.io;
+    case kMsgSubTypeAlarmPir: return &s.pir;
+    case kMsgSubTypeAlarmVideoLoss: return &s.videoLoss;
     default: return nullptr;
   }
 }
@@ -122,9 +122,9 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
 
 std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState& s, uint16_t subType,
                                       uint32_t channel, int32_t value, uint32_t alarmType) {
-  const bool longForm = cfg.device.longAlarmRecords || subType == kAlarmVideoLoss;
+  const bool longForm = cfg.device.longAlarmRecords || subType == kMsgSubTypeAlarmVideoLoss;
   std::vector<uint8_t> b(longForm ? kAlarmLongBytes : kAlarmShortBytes, 0);
-  if (subType == kReportDevState) {
+  if (subType == kMsgSubTypeDevState) {
     // Channel number and connection state (2 online).
     PutLeU32(&b[0], channel);
     PutLeU32(&b[4], static_cast<uint32_t>(value));

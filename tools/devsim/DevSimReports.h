@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "devsim/DevSimConfig.h"
+#include "sdk/net/msg/MsgTypes.h"
 
 namespace devsim {
-
-constexpr uint16_t kMsgTypeReport = 890;       // requested status, and status requests
-constexpr uint16_t kMsgTypeAlarmPush = 891;    // alarms the device raises by itself
-constexpr uint16_t kReportAllStatus = 610;
-constexpr uint16_t kReportChannelStatus = 611;
-constexpr uint16_t kReportDevState = 190;
-constexpr uint16_t kAlarmPir = 187;
-constexpr uint16_t kAlarmVideoLoss = 189;
-constexpr uint16_t kAlarmMotion = 191;
-constexpr uint16_t kAlarmIo = 192;
 
 constexpr uint32_t kAllStatusBytes = 2220;
 constexpr uint32_t kChannelStatusBytes = 312;

@@ -11,12 +11,6 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kMsgTypeQueryLog = 328;
-constexpr uint16_t kMsgTypePushParam = 335;
-constexpr uint16_t kMsgTypeImport = 414;
-constexpr uint16_t kMsgTypeExport = 415;
-constexpr uint16_t kMsgTypeSavePassword = 416;
-constexpr uint16_t kMsgTypeSaveParam = 216;
 constexpr size_t kLogQueryBytes = 32;
 constexpr size_t kParamFileRequestBytes = 8;
 constexpr size_t kAlarmParamOpenBytes = 264;
@@ -57,11 +51,11 @@ std::vector<uint8_t> DeviceLogRecords(DevSimCore& core, const uint8_t* condition
   std::vector<uint8_t> out;
   for (const LogEntry& e : core.Log().Snapshot()) {
     uint32_t sub = 0;
-    if (IsLoginMsgType(e.head.MsgType))
+    if (IsUserLoginMsgType(e.head.MsgType))
       sub = kLogSubLogin;
-    else if (e.head.MsgType == kMsgTypeSaveParam)
+    else if (e.head.MsgType == kMsgTypeParamSave)
       sub = kLogSubParamSave;
-    else if (e.head.MsgType == kMsgTypeImport && e.body.size() > kParamFileRequestBytes)
+    else if (e.head.MsgType == kMsgTypeParamImport && e.body.size() > kParamFileRequestBytes)
       sub = kLogSubParamImport;
     if (sub == 0 || (mainType != 0 && mainType != kLogMainOperation) || (subType != 0 && subType != sub)) continue;
     const std::time_t seconds = static_cast<std::time_t>((core.Services().StartWallMs() + e.timeMs) / 1000);
@@ -145,7 +139,7 @@ bool ServeServiceSession(Link& link, MsgBuf& msg) {
       link.CloseGracefully();
       return true;
     }
-    case kMsgTypeExport: {
+    case kMsgTypeParamExport: {
       const std::shared_ptr<Link> login = LoginOrRefuse(link, msg, kParamFileRequestBytes, 0);
       if (!login) return true;
       if (!MayChangeParams(*login)) {
@@ -156,7 +150,7 @@ bool ServeServiceSession(Link& link, MsgBuf& msg) {
       link.CloseGracefully();
       return true;
     }
-    case kMsgTypeImport: {
+    case kMsgTypeParamImport: {
       const std::shared_ptr<Link> login = LoginOrRefuse(link, msg, kParamFileRequestBytes, 0);
       if (login) ServeImport(link, msg, *login);
       return true;

@@ -10,7 +10,6 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kMsgTypeOpenLive = 71;
 constexpr size_t kOpenLiveBytes = 12;
 constexpr uint8_t kMaxStreamType = 2;  // main, sub, mobile
 
@@ -61,7 +60,7 @@ void OpenLiveStream(Link& link, const MsgBuf& msg) {
 void OpenTalk(Link& link, const MsgBuf& msg) {
   DevSimCore& core = link.Core();
   const uint16_t type = msg.head.MsgType;
-  const bool old = type == kMsgTypeTalkOld;
+  const bool old = type == kMsgTypeDualtalkOld;
   const uint8_t* p = msg.Payload();
   if (msg.PayloadSize() < (old ? 4u : 16u) || (!old && LeU32(p) != 16)) {
     Refuse(link, msg.head, kAckUnsupported);
@@ -78,7 +77,7 @@ void OpenTalk(Link& link, const MsgBuf& msg) {
     return;
   }
   if (!core.Talk().TryBegin(core.Config().talkBusy, type, channel)) {
-    Refuse(link, msg.head, kAckTalkBusy);
+    Refuse(link, msg.head, kAckDualtalkBusy);
     return;
   }
   if (link.Reply(msg.head, 0)) RunTalk(link, type, session);
@@ -121,17 +120,17 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     case kMsgTypeOpenLive:
       OpenLiveStream(link, msg);
       break;
-    case kMsgTypeTalkOld:
-    case kMsgTypeTalkHalfDuplex:
-    case kMsgTypeTalkFullDuplex:
-    case kMsgTypeTalkAnalog:
+    case kMsgTypeDualtalkOld:
+    case kMsgTypeDualtalkHalfDuplex:
+    case kMsgTypeDualtalkFullDuplex:
+    case kMsgTypeDualtalkAnalog:
       OpenTalk(link, msg);
       break;
-    case kMsgTypeRecordPlay:
-    case kMsgTypeIFramePlay:
+    case kMsgTypeRecordPlayOpen:
+    case kMsgTypeIFrameOpen:
       RunRecordPlayback(link, msg);
       break;
-    case kMsgTypeDownload:
+    case kMsgTypeDownloadRecord:
     case kMsgTypeDownloadPicture:
       RunRecordDownload(link, msg);
       break;

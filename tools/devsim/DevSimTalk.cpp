@@ -87,7 +87,7 @@ class TalkFrameBuilder {
 
 bool SendHeartbeat(Link& link) {
   PackHead heartbeat{};
-  heartbeat.PackType = kTalkHeartbeatPackType;
+  heartbeat.PackType = kPackTypeDualtalkHeartbeat;
   return link.SendRaw(reinterpret_cast<const uint8_t*>(&heartbeat), sizeof heartbeat);
 }
 
@@ -162,7 +162,7 @@ TalkRecord TalkState::Record() const {
 void RunTalk(Link& link, uint16_t openType, uint32_t session) {
   DevSimCore& core = link.Core();
   TalkState& talk = core.Talk();
-  const bool halfDuplex = openType == kMsgTypeTalkHalfDuplex;
+  const bool halfDuplex = openType == kMsgTypeDualtalkHalfDuplex;
   const uint32_t heartbeatMs = halfDuplex ? core.Config().talkHeartbeatMs : 0;
   const uint32_t packBytes = core.Config().packBytes;
   auto pack = std::make_unique<PackBuf>();
@@ -191,7 +191,7 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
     if (rc <= 0) continue;
     // Closed by the client, failed, or not a valid pack: the talk ends.
     if (link.Socket().RecvPack(*pack) != 1) return;
-    if (pack->head.PackType == kTalkHeartbeatPackType) {
+    if (pack->head.PackType == kPackTypeDualtalkHeartbeat) {
       talk.RecordHeartbeatReceived();
       continue;
     }

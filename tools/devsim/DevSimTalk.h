@@ -16,18 +16,11 @@ namespace devsim {
 
 class Link;
 
-// Talk open messages.
-constexpr uint16_t kMsgTypeTalkOld = 141;
-constexpr uint16_t kMsgTypeTalkHalfDuplex = 142;
-constexpr uint16_t kMsgTypeTalkFullDuplex = 143;
-constexpr uint16_t kMsgTypeTalkAnalog = 145;
-constexpr uint16_t kAckTalkBusy = 20;
-constexpr uint8_t kTalkHeartbeatPackType = 6;
 constexpr size_t kTalkFramesKept = 4096;
 
 inline bool IsTalkOpen(uint16_t msgType) {
-  return msgType == kMsgTypeTalkOld || msgType == kMsgTypeTalkHalfDuplex || msgType == kMsgTypeTalkFullDuplex ||
-         msgType == kMsgTypeTalkAnalog;
+  return msgType == kMsgTypeDualtalkOld || msgType == kMsgTypeDualtalkHalfDuplex || msgType == kMsgTypeDualtalkFullDuplex ||
+         msgType == kMsgTypeDualtalkAnalog;
 }
 
 // What the device's talks saw, over the life of the instance.

@@ -19,10 +19,8 @@
 namespace devsim {
 namespace {
 
-constexpr uint16_t kMsgTypeUdpToken = 81;
 constexpr size_t kBindBodyBytes = 72;
 constexpr uint8_t kMaxStreamType = 2;
-constexpr uint16_t kAckUnknownToken = 409;
 constexpr size_t kMaxTokens = 256;
 constexpr size_t kMaxPeers = 256;
 constexpr size_t kMaxDatagramBytes = 65536;
@@ -344,7 +342,7 @@ uint16_t UdpEndpoint::BindStream(Link& login, const MsgBuf& msg, uint32_t& strea
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_tokens.find(token);
-    if (it == m_tokens.end()) return kAckUnknownToken;
+    if (it == m_tokens.end()) return kAckActivateFailed;
     t = it->second;
     m_tokens.erase(it);  // a token binds one stream
   }

@@ -3,19 +3,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include "sdk/net/QVNetStatus.h"
 #include "sdk/play/QVPlay.h"
-
-namespace {
-constexpr uintptr_t kLoginSuccess = 101;
-}
 
 LiveViewStreams::~LiveViewStreams() { Stop(); }
 
 void LiveViewStreams::OnStatus(uintptr_t code, void* user) {
   auto* self = static_cast<LiveViewStreams*>(user);
-  // Login results are 101 (success) and 102-112 (refusals); connection codes
-  // 2 and 3 end a login attempt too.
-  if (code == kLoginSuccess || (code >= 102 && code <= 112) || code == 2) {
+  // The login's success or refusal, or a failed connect, ends a login attempt.
+  const bool loginResult = code >= QVNetMsgLoginSuccess && code <= QVNetMsgLoginForceCloseBrowser;
+  if (loginResult || code == QVNetMsgConnectFail) {
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_loginResult = static_cast<int>(code);
     self->m_loginChanged.notify_all();
@@ -45,7 +42,7 @@ bool LiveViewStreams::Start(const LiveViewDevice& device, const std::vector<void
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_loginChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_loginResult >= 0; });
-    if (m_loginResult != static_cast<int>(kLoginSuccess)) {
+    if (m_loginResult != static_cast<int>(QVNetMsgLoginSuccess)) {
       std::fprintf(stderr, "liveview: login to %s:%u failed (status %d)\n", device.host.c_str(), device.port,
                    m_loginResult);
       return false;

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/net/P2PDaemonLink.h"
+#include "sdk/net/p2p/P2PDaemonLink.h"
 
 namespace p2pstub {
 

@@ -25,7 +25,7 @@
 #include "devsim/DevSimServer.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetStatus.h"
 

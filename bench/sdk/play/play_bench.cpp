@@ -11,10 +11,7 @@
 //                     at 25 frame/s with the cushion the wrapper uses (frame
 //                     queue, decoder, pictures; the renderer records only)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,10 +31,11 @@
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/Picture.h"
 #include "sdk/play/QVPlay.h"
-#include "sdk/play/RecordingRender.h"
+#include "sdk/play/seams/RecordingRender.h"
 #include "sdk/play/RenderFactory.h"
 #include "sdk/play/decoder/FFmpegDecoder.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -75,32 +73,10 @@ const Stream& LoadStream(const std::string& name) {
 // Runs a program (no shell) and returns what it wrote to standard error;
 // false when it could not run or failed.
 bool RunCapturingStderr(const std::vector<std::string>& args, std::string* err) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    return false;
-  }
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) err->append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  qvtest::ChildIo io;
+  io.out = qvtest::ChildOutput::Discard;
+  io.err = qvtest::ChildOutput::Capture;
+  return qvtest::runProcess(args, io, nullptr, err) == 0;
 }
 
 // One ffmpeg run over the stream kLoops times (concat protocol): the wall and

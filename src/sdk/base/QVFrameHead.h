@@ -40,9 +40,6 @@ struct QVFrameHead {
 
 #pragma pack(pop)
 
-// The player's name for the same layout.
-typedef QVFrameHead __QV_FRAME_S__;
-
 static_assert(sizeof(QVVideoHead) == 8, "video tail is 8 bytes");
 static_assert(sizeof(QVAudioHead) == 8, "audio tail is 8 bytes");
 static_assert(sizeof(QVFrameHead) == 40, "frame header is 40 bytes");
@@ -92,7 +89,7 @@ enum QVAudioEncode : uint8_t {
 };
 
 // Decoded picture filled by a decoder and read by renderers and capture.
-struct __QV_DEC_FRAME_S__ {
+struct QVDecFrame {
   uint8_t* pY;
   uint8_t* pU;       // Cb plane, or interleaved CbCr when pV is null (NV12)
   uint8_t* pV;
@@ -104,4 +101,3 @@ struct __QV_DEC_FRAME_S__ {
   uint8_t ownPicture;  // 1 on pictures a play instance builds itself
   uint8_t channel;
 };
-typedef __QV_DEC_FRAME_S__ QVDecFrame;

@@ -1,9 +1,9 @@
 #include "sdk/base/SysMMTimerMngr.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/base/TaskPool.h"
 
 namespace {
@@ -20,7 +20,7 @@ CSysMMTimerMngr::CSysMMTimerMngr() {
     m_lineStarted = true;
   } else {
     m_running = false;
-    std::fprintf(stderr, "CSysMMTimerMngr: cannot start the time line\n");
+    QvLogWrite(QV_LOG_ERROR, "CSysMMTimerMngr: cannot start the time line");
   }
 }
 

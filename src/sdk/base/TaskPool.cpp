@@ -4,11 +4,12 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+
+#include "sdk/base/QvLog.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void* WorkerMain(void* arg) {
 int StartWorker(sl_task_fn fn, void* user) {
   std::unique_ptr<Worker> worker(new (std::nothrow) Worker);
   if (!worker) {
-    std::fprintf(stderr, "sl_task_add: out of memory for a worker\n");
+    QvLogWrite(QV_LOG_ERROR, "sl_task_add: out of memory for a worker");
     return -1;
   }
   worker->fn = fn;
@@ -133,7 +134,7 @@ int StartWorker(sl_task_fn fn, void* user) {
   pthread_t thread;
   const int rc = pthread_create(&thread, attr.get(), WorkerMain, worker.get());
   if (rc != 0) {
-    std::fprintf(stderr, "sl_task_add: cannot start a worker thread: %s\n", std::strerror(rc));
+    QvLogWrite(QV_LOG_ERROR, "sl_task_add: cannot start a worker thread: %s", std::strerror(rc));
     std::lock_guard<std::mutex> lock(pool.mutex);
     --pool.workers;
     --pool.threadsStarted;

@@ -1,7 +1,7 @@
 // The C entry points of the alarm information and alarm parameter sessions.
 #include <new>
 
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/alarm/CAlarmParamInfo.h"
 #include "sdk/net/alarm/CAlarmRequestInfo.h"

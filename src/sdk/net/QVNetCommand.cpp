@@ -2,7 +2,7 @@
 #include <memory>
 #include <new>
 
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/param/DevCommands.h"
 #include "sdk/net/param/SecondSocketExchange.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 
 static_assert(sizeof(QVNetConnectionParamLegacy) == 88, "the older record is the first 88 bytes");

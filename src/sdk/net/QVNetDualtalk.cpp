@@ -1,7 +1,7 @@
 // The C entry points of the two-way talk session.
 #include <new>
 
-#include "sdk/net/DualtalkSession.h"
+#include "sdk/net/talk/DualtalkSession.h"
 #include "sdk/net/QVNet.h"
 
 extern "C" {

@@ -4,42 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-std::atomic<uint8_t> gEnableNetErr{0};
-std::atomic<uint8_t> gEnableBroadcastStatus{0};
-std::atomic<uint8_t> gEnableConnStatus{0};
-std::atomic<uint8_t> gEnableLoginStatus{0};
-std::atomic<uint8_t> gEnableMsgStatus{0};
-std::atomic<uint8_t> gEnablePreviewStatus{0};
-std::atomic<uint8_t> gEnableFrameData{0};
-std::atomic<uint8_t> gEnableRecordPlayStatus{0};
-std::atomic<uint8_t> gEnableDualtalkStatus{0};
-std::atomic<uint8_t> gEnableDownloadRecordStatus{0};
-std::atomic<uint8_t> gEnableRemoteUpgradeStatus{0};
-std::atomic<uint8_t> gEnableRemoteParamImportStatus{0};
-std::atomic<uint8_t> gEnableP2PStatus{0};
-
 namespace {
-
-struct LogSwitch {
-  const char* name;
-  std::atomic<uint8_t>* value;
-};
-
-const LogSwitch kSwitches[kQVNetLogSwitchCount] = {
-    {"gEnableNetErr", &gEnableNetErr},
-    {"gEnableBroadcastStatus", &gEnableBroadcastStatus},
-    {"gEnableConnStatus", &gEnableConnStatus},
-    {"gEnableLoginStatus", &gEnableLoginStatus},
-    {"gEnableMsgStatus", &gEnableMsgStatus},
-    {"gEnablePreviewStatus", &gEnablePreviewStatus},
-    {"gEnableFrameData", &gEnableFrameData},
-    {"gEnableRecordPlayStatus", &gEnableRecordPlayStatus},
-    {"gEnableDualtalkStatus", &gEnableDualtalkStatus},
-    {"gEnableDownloadRecordStatus", &gEnableDownloadRecordStatus},
-    {"gEnableRemoteUpgradeStatus", &gEnableRemoteUpgradeStatus},
-    {"gEnableRemoteParamImportStatus", &gEnableRemoteParamImportStatus},
-    {"gEnableP2PStatus", &gEnableP2PStatus},
-};
 
 // The open log file, or null. Written only under gLogLock; read without it as a
 // cheap "is logging on" test, and again under it before every write.
@@ -56,35 +21,42 @@ std::tm LocalTimeNow() {
   return local;
 }
 
+// The writer of QVNetWriteLog while the file is open.
+void WriteLine(const char* format, va_list args) {
+  if (!QVNetLogFileOpen()) return;
+  char line[kQVNetLogLineSize];
+  const size_t length = QVNetFormatLogLineV(line, LocalTimeNow(), format, args);
+  std::lock_guard<std::mutex> lock(gLogLock);
+  FILE* file = gQVNetLogFile.load(std::memory_order_relaxed);
+  if (file == nullptr) return;
+  std::fwrite(line, 1, length, file);
+  std::fflush(file);
+}
+
 }  // namespace
 
-std::atomic<uint8_t>& QVNetLogSwitch(size_t index) { return *kSwitches[index].value; }
-
-const char* QVNetLogSwitchName(size_t index) { return kSwitches[index].name; }
-
 bool QVNetLogFileOpen() { return gQVNetLogFile.load(std::memory_order_acquire) != nullptr; }
-
-bool QVNetLogEnabled(const std::atomic<uint8_t>& logSwitch) {
-  return QVNetLogFileOpen() && logSwitch.load(std::memory_order_relaxed) != 0;
-}
 
 bool QVNetConfigureLog(const uint8_t (&switches)[kQVNetLogSwitchCount], const char* path) {
   std::lock_guard<std::mutex> lock(gLogLock);
   if (gQVNetLogFile.load(std::memory_order_relaxed) != nullptr) return false;
   bool anyOn = false;
   for (size_t i = 0; i < kQVNetLogSwitchCount; ++i) {
-    kSwitches[i].value->store(switches[i], std::memory_order_relaxed);
+    QVNetLogSwitch(i).store(switches[i], std::memory_order_relaxed);
     anyOn = anyOn || switches[i] != 0;
   }
   if (anyOn && path != nullptr && path[0] != '\0') {
     // "e": the descriptor is not inherited by helper programs the SDK starts.
-    gQVNetLogFile.store(std::fopen(path, "ae"), std::memory_order_release);
+    FILE* file = std::fopen(path, "ae");
+    gQVNetLogFile.store(file, std::memory_order_release);
+    if (file != nullptr) QVNetSetLogWriter(&WriteLine);
   }
   return true;
 }
 
 void QVNetCloseLogFile() {
   std::lock_guard<std::mutex> lock(gLogLock);
+  QVNetSetLogWriter(nullptr);
   FILE* file = gQVNetLogFile.exchange(nullptr, std::memory_order_acq_rel);
   if (file != nullptr) std::fclose(file);
 }
@@ -122,34 +94,4 @@ size_t QVNetFormatLogLine(char (&line)[kQVNetLogLineSize], const std::tm& localT
   size_t length = QVNetFormatLogLineV(line, localTime, format, args);
   va_end(args);
   return length;
-}
-
-void QVNetWriteLog(const char* format, ...) {
-  if (!QVNetLogFileOpen()) return;
-  char line[kQVNetLogLineSize];
-  const std::tm now = LocalTimeNow();
-  va_list args;
-  va_start(args, format);
-  const size_t length = QVNetFormatLogLineV(line, now, format, args);
-  va_end(args);
-
-  std::lock_guard<std::mutex> lock(gLogLock);
-  FILE* file = gQVNetLogFile.load(std::memory_order_relaxed);
-  if (file == nullptr) return;
-  std::fwrite(line, 1, length, file);
-  std::fflush(file);
-}
-
-void QVNetLogStatusLine(const char* device, uint32_t port, int autoReconnect, uint32_t code,
-                        QVNetStatusContext context) {
-  QVNetWriteLog("dev(%s,%u) autoreconnect=%d %s\n", device != nullptr ? device : "", port, autoReconnect,
-                QVNetStatusName(code, context));
-}
-
-const char* QVNetLogSecret(const char* secret) {
-  return (secret != nullptr && secret[0] != '\0') ? "******" : "(none)";
-}
-
-const char* QVNetLogSecret(const void* secret, size_t length) {
-  return (secret != nullptr && length != 0) ? "******" : "(none)";
 }

@@ -1,5 +1,5 @@
 // The C entry points of the parameter transactions.
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
@@ -8,7 +8,7 @@ extern "C" {
 
 int QVNetQueryParam(QVNetConnHandle conn, const QVNetQueryParamReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  return QueryParam(*DevConnectionFromHandle(conn), *req, kMsgTypeQueryParam);
+  return QueryParam(*DevConnectionFromHandle(conn), *req, kMsgTypeParamQuery);
 }
 
 int QVNetQueryDefaultParam(QVNetConnHandle conn, const QVNetQueryParamReq* req, uint16_t msgType) {
@@ -18,7 +18,7 @@ int QVNetQueryDefaultParam(QVNetConnHandle conn, const QVNetQueryParamReq* req, 
 
 int QVNetQueryParamEx(QVNetConnHandle conn, const QVNetQueryParamExReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  return QueryParamEx(*DevConnectionFromHandle(conn), *req, kMsgTypeQueryParam);
+  return QueryParamEx(*DevConnectionFromHandle(conn), *req, kMsgTypeParamQuery);
 }
 
 int QVNetQueryDefaultParamEx(QVNetConnHandle conn, const QVNetQueryParamExReq* req, uint16_t msgType) {

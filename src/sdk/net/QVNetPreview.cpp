@@ -5,13 +5,12 @@
 #include <memory>
 #include <new>
 
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/PreviewSession.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/preview/PreviewSession.h"
 #include "sdk/net/QVNet.h"
 
 namespace {
 
-constexpr uint16_t kMsgTypeForceIFrame = 87;
 constexpr uint32_t kJoinIFrameBodyBytes = 8;   // the first 8 bytes of the joining request
 constexpr uint32_t kForceIFrameBodyBytes = 12;
 

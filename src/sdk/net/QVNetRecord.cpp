@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "sdk/net/ConnRequestTypes.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnRequestTypes.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/record/DownloadListSession.h"

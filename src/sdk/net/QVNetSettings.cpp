@@ -5,6 +5,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/p2p/P2PBroker.h"
+
 namespace {
 
 std::mutex gSettingsLock;
@@ -12,7 +15,6 @@ char g_log_file_directory[kQVNetPathSize] = {};
 char gBivorP2PPath[kQVNetPathSize] = {};
 uint8_t gP2PServerInfo[kQVNetP2PServerInfoSize] = {};
 
-std::atomic<bool> gScrambleRequested{false};
 std::atomic<QVNetReleaseHook> gBrokerReleaseHook{nullptr};
 
 // Copies at most size - 1 characters and always terminates the text.
@@ -68,13 +70,17 @@ std::array<uint8_t, kQVNetP2PServerInfoSize> QVNetP2PServerInfo() {
   return copy;
 }
 
-void QVNetSetScrambleRequested(bool on) { gScrambleRequested.store(on, std::memory_order_relaxed); }
+void QVNetSetScrambleRequested(bool on) { DevConnection::SetScrambleRequested(on); }
 
-bool QVNetScrambleRequested() { return gScrambleRequested.load(std::memory_order_relaxed); }
+bool QVNetScrambleRequested() { return DevConnection::ScrambleRequested(); }
 
 void QVNetSetP2PBrokerReleaseHook(QVNetReleaseHook hook) { gBrokerReleaseHook.store(hook); }
 
 void QVNetRunP2PBrokerReleaseHook() {
   QVNetReleaseHook hook = gBrokerReleaseHook.load();
-  if (hook != nullptr) hook();
+  if (hook != nullptr) {
+    hook();
+  } else if (P2PBrokerIfCreated() != nullptr) {
+    P2PBrokerRelease();
+  }
 }

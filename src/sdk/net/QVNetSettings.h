@@ -30,9 +30,9 @@ std::array<uint8_t, kQVNetP2PServerInfoSize> QVNetP2PServerInfo();
 void QVNetSetScrambleRequested(bool on);
 bool QVNetScrambleRequested();
 
-// The P2P broker is created on first use by the connection code; it registers
-// here how to stop and destroy it, and QVNetRelease runs that hook. The hook
-// must be safe to run when the broker was already destroyed.
+// The P2P broker is created on first use by the connection code; QVNetRelease
+// stops and destroys it when it exists. A hook set here (tests) runs in its
+// place; null restores the broker's release.
 using QVNetReleaseHook = void (*)();
 void QVNetSetP2PBrokerReleaseHook(QVNetReleaseHook hook);
 void QVNetRunP2PBrokerReleaseHook();

@@ -1,17 +1,23 @@
-// Status codes carried by the network SDK's status callbacks, and the names
-// the SDK writes into its log next to them. The device SDK wrapper turns the
-// codes into its own JSON texts; the names here are only for the log.
+/* Status codes carried by the network SDK's status callbacks. C and C++
+ * include this header: the device SDK wrapper turns the codes into its own
+ * texts, tools and tests compare against the names instead of numbers. The
+ * names the SDK writes into its log next to the codes are in
+ * sdk/net/msg/NetLog.h. */
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#ifdef __cplusplus
 enum QVNetStatus : uint32_t {
-  // Connection
+#else
+enum QVNetStatus {
+#endif
+  /* Connection */
   QVNetMsgConnectStart = 0,
   QVNetMsgConnectSuccess = 1,
   QVNetMsgConnectFail = 2,
   QVNetMsgConnectClosed = 3,
-  QVNetMsgConnectStop = 4,  // log only: a stop silences callbacks
+  QVNetMsgConnectStop = 4,  /* log only: a stop silences callbacks */
   QVNetMsgLoginRequest = 100,
   QVNetMsgLoginSuccess = 101,
   QVNetMsgLoginUserLogined = 102,
@@ -26,13 +32,13 @@ enum QVNetStatus : uint32_t {
   QVNetMsgLoginForceCloseBrowser = 112,
   QVNetTypeP2P = 121,
   QVNetTypeP2PRelay = 122,
-  // Results of the one-shot push connections; their log text is "MsgInfo".
+  /* Results of the one-shot push connections; their log text is "MsgInfo". */
   QVNetMsgPushParamSent = 123,
   QVNetMsgPushParamFail = 124,
   QVNetMsgSavePasswordSent = 125,
   QVNetMsgSavePasswordFail = 126,
   QVNetMsgAdminIsLogin = 150,
-  // Live preview
+  /* Live preview */
   QVNetMsgPreviewWaitLogin = 200,
   QVNetMsgPreviewOpenStream = 201,
   QVNetMsgPreviewOpenStreamSuccess = 202,
@@ -40,14 +46,14 @@ enum QVNetStatus : uint32_t {
   QVNetMsgPreviewStreamClosed = 204,
   QVNetMsgPreviewMaxPrevNumErr = 208,
   QVNetMsgPreviewNetworkFrameArrive = 209,
-  // Downloads
+  /* Downloads */
   QVNetMsgDownloadRecordClosed = 290,
   QVNetMsgDownloadRecordOK = 291,
   QVNetMsgDownloadRecordNoFile = 292,
   QVNetMsgDownloadRecordFail = 293,
   QVNetMsgDownloadRecordStoreFail = 294,
   QVNetMsgDownloadRecordPercent = 295,
-  // Remote playback, device pictures and shared refusals
+  /* Remote playback, device pictures and shared refusals */
   QVNetMsgRecordPlayClosed = 300,
   QVNetMsgRecordPlayNoData = 301,
   QVNetMsgRecordPlayWaitLogin = 302,
@@ -57,15 +63,15 @@ enum QVNetStatus : uint32_t {
   QVNetMsgRecordPlayDevicePlayback = 306,
   QVNetMsgRecordPlayHDDFormat = 307,
   QVNetMsgNoBandWidth = 308,
-  QVNetMsgNoPreviewAuth = 309,        // 309 from a live preview
-  QVNetMsgRecordPlayIFrameEnd = 309,  // 309 from a playback or device pictures
+  QVNetMsgNoPreviewAuth = 309,        /* 309 from a live preview */
+  QVNetMsgRecordPlayIFrameEnd = 309,  /* 309 from a playback or device pictures */
   QVNetMsgNoPlaybackAuth = 310,
   QVNetMsgIsModifyHdd = 311,
   QVMetMsgPreviewActivateFaile = 323,
   QVNetMsgRecordPlayNetworkFrameArrive = 324,
-  // Talk
+  /* Talk */
   QVNetMsgDualtalkClosed = 350,
-  // Firmware upgrade
+  /* Firmware upgrade */
   QVNetMsgRemoteUpgradeClosed = 390,
   QVNetMsgRemoteUpgradeOK = 391,
   QVNetMsgRemoteUpgradeReadFileFail = 392,
@@ -78,22 +84,10 @@ enum QVNetStatus : uint32_t {
   QVNetMsgRemoteInUserInterface = 399,
   QVNetMsgRemoteUpgradeIPCPercent = 402,
   MsgRemoteUpgradeWriteFlashInProgress = 764,
-  // Talk refused because the device is busy (also the errno-style SDK error).
-  QVNetEDualtalkBusy = 0xE1010001u,
+  /* Talk refused because the device is busy (also the errno-style SDK error). */
+  QVNetEDualtalkBusy = 0xE1010001u  /* C compilers make the enum unsigned */
 };
 
-// The alarm callback, not the status callback, carries a login refused for the
-// client's address: MsgSubType 113 (the wrapper's "QVNetMsgLoginForbidIP").
-constexpr uint16_t kQVNetAlarmLoginForbidIP = 113;
-
-// Which kind of sender reports a code. Only 309 is named differently by
-// context; every other code has one name whatever the context.
-enum class QVNetStatusContext : uint8_t {
-  Other,     // connection, downloads, talk, upgrade
-  Preview,   // live preview
-  Playback,  // remote playback and device pictures
-};
-
-// The log name of a code, or "unknown status" for a code the SDK never sends
-// (309 outside preview and playback included). Never null.
-const char* QVNetStatusName(uint32_t code, QVNetStatusContext context = QVNetStatusContext::Other);
+/* The alarm callback, not the status callback, carries a login refused for the
+ * client's address: MsgSubType 113 (the wrapper's "QVNetMsgLoginForbidIP"). */
+static const uint16_t kQVNetAlarmLoginForbidIP = 113;

@@ -1,8 +1,7 @@
 #include "sdk/play/DualTalk.h"
 
-#include <cstdio>
-
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 CDualTalk::CDualTalk() { m_kind = QVPLAY_KIND_DUAL_TALK; }
 
@@ -15,7 +14,7 @@ int CDualTalk::InputNetFrame(const void* frame, int length) {
   if (static_cast<size_t>(length) < kQVFrameHeadSize || !IsAudioFrame(*head)) return -1;
   // Outside input: never read past what was handed over.
   if (static_cast<uint64_t>(length) < QVFrameTotalBytes(*head)) {
-    std::printf("talk: audio frame of %d bytes shorter than its header says, dropped\n", length);
+    QvLogWrite(QV_LOG_WARNING, "talk: audio frame of %d bytes shorter than its header says, dropped", length);
     return -1;
   }
   m_audio.Update(head, static_cast<size_t>(length));

@@ -1,10 +1,10 @@
 #include "sdk/play/FrameQueue.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 QvFrameBlock QvFrameBlock::Copy(const void* frame, size_t length) {
   QvFrameBlock block;
@@ -48,8 +48,7 @@ size_t QvFrameQueue::Trim(size_t limit, int channel) {
     QVMarkDecodeOnly(*kept.Head());
     m_entries.push_front(std::move(kept));
   }
-  std::printf("play ch %d: frame queue full, trimmed to %zu of limit %zu\n", channel,
+  QvLogWrite(QV_LOG_DEBUG, "play ch %d: frame queue full, trimmed to %zu of limit %zu", channel,
               m_entries.size(), limit);
-  std::fflush(stdout);
   return before - m_entries.size();
 }

@@ -7,12 +7,17 @@
 // Threads: the caller of InputNetFrame, at most one decode task and one
 // render task per instance (the decode-in-flight and render-scheduled flags),
 // the timer line (it only posts render tasks) and the interface caller.
-// Locks: the frame mutex (queues, flags, clocks, modes) may be held while the
-// statistics or the picture mutex is taken, and while a timer entry is added;
-// the render mutex guards the renderer and is taken alone; the sound mutex
-// orders playing fetched audio against closing the sound and is taken alone.
-// Decoding, showing, playing sound and every callback run without the frame
-// mutex.
+// Parts of their own: the message callbacks (StreamMessages.h), the render
+// part with the window's renderer (StreamOutput.h), the pictures shown besides
+// the queue (ShownPicture.h), the played time and rates (StreamStatistics.h),
+// the sound (StreamSound.h), the link to a synchronised playback group
+// (StreamSyncLink.h) and the reposition gate (StreamReposition.h).
+//
+// Locks: the frame mutex (queues, flags, clocks, modes, the group's head
+// report, the reposition gate) may be held while the statistics or the
+// picture mutex is taken, and while a timer entry is added; the render, sound
+// and callback mutexes are taken alone. Decoding, showing, playing sound and
+// every callback run without the frame mutex.
 #pragma once
 
 #include <atomic>
@@ -20,18 +25,21 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
 #include "sdk/play/FrameQueue.h"
 #include "sdk/play/Picture.h"
 #include "sdk/play/PlayInstance.h"
+#include "sdk/play/ShownPicture.h"
+#include "sdk/play/StreamMessages.h"
+#include "sdk/play/StreamOutput.h"
 #include "sdk/play/StreamPacing.h"
-#include "sdk/play/audio/AudioRenderWrapper.h"
+#include "sdk/play/StreamReposition.h"
+#include "sdk/play/StreamSound.h"
+#include "sdk/play/StreamStatistics.h"
+#include "sdk/play/StreamSyncLink.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"
-
-class CBaseRender;
 
 class CNetStreamPlay : public CPlayInstance {
  public:
@@ -44,7 +52,6 @@ class CNetStreamPlay : public CPlayInstance {
   static constexpr int kMinCushionMs = 100;
   static constexpr int kMaxCushionMs = 5000;
   static constexpr uint32_t kBlackIntervalMs = 30;
-  static constexpr int kBlackSize = 32;
 
   CNetStreamPlay();
   ~CNetStreamPlay() override;
@@ -75,10 +82,10 @@ class CNetStreamPlay : public CPlayInstance {
   int SetPlayWnd(void* view) override;
   int GetPlayPicSize(int* width, int* height) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
-  int SetOsdString(int index, const __osd_info_t* osd) override;
+  int FishControl(QvFishControlRequest* request) override;
+  int SetOsdString(int index, const QvOsdInfo* osd) override;
   int RemoveOsdstring(int index) override;
-  int GetAllOsdstring(__osd_info_t* osd, bool* used) override;
+  int GetAllOsdstring(QvOsdInfo* osd, bool* used) override;
   int RegisterDrawFun(QVPlayDrawCallback callback, void* user, void* reserved) override;
   int AdjustViewArea(int left, int right, int top, int bottom) override;
   int RenderActualProportion(int on) override;
@@ -106,19 +113,15 @@ class CNetStreamPlay : public CPlayInstance {
   int GetPlayVolume_s() override;
   int SetMute_s(bool mute) override;
   int GetMute_s() override;
-  bool SoundOpen() const { return m_soundOpen.load(); }
-  AudioRenderWrapper& Audio() { return m_audio; }
+  bool SoundOpen() const { return m_sound.IsOpen(); }
+  AudioRenderWrapper& Audio() { return m_sound.Audio(); }
 
   // ---- synchronised playback (the group drives these) ----
-  struct HeadReport {
-    uint64_t timeUs = UINT64_MAX;  // all bits set: no head picture
-    bool isKey = false;
-    bool reported = false;
-  };
-  void SetSyncPlayInstance(CPlayInstance* group);
-  CPlayInstance* SyncPlayInstance() const { return m_pSyncPlayInstance.load(); }
+  using HeadReport = CStreamSyncLink::HeadReport;
+  void SetSyncPlayInstance(CPlayInstance* group) { m_sync.SetGroup(group); }
+  CPlayInstance* SyncPlayInstance() const { return m_sync.Group(); }
   HeadReport GetHeadReport();
-  CSysEvent& GroupEvent() { return m_groupEvent; }
+  CSysEvent& GroupEvent() { return m_sync.Event(); }
   // Sets render scheduled unless it is set; false when it was set already.
   bool TryScheduleRender();
   bool RenderScheduled() const { return m_renderScheduled.load(); }
@@ -157,11 +160,10 @@ class CNetStreamPlay : public CPlayInstance {
   void Configure(int kind, bool realTime, size_t queueLimit);
 
  private:
-  // One pending message callback, sent once the frame mutex is released.
+  // Message codes to send once the frame mutex is released.
   using Codes = std::vector<unsigned int>;
 
-  bool InSyncGroup() const { return m_pSyncPlayInstance.load() != nullptr; }
-  bool HasWindow();
+  bool InSyncGroup() const { return m_sync.InGroup(); }
   void Tidy();
   void StartDecodeWithoutLock();
   void Decode();
@@ -176,12 +178,9 @@ class CNetStreamPlay : public CPlayInstance {
   void PostRender();
   void AddRenderTimer(uint64_t dueMs);
   void Render();
-  void UpdateStatistics(const QvPicture& picture);
-  void ShowPicture(QvPicture& picture);
+  void ShowPicture(QvPicture& picture) { m_output.Show(picture); }
   void ShowBlack();
-  void MakeCurrentWithoutLock(QvPicturePtr picture);
   void WakeBlackLoop();
-  void PlayFetchedAudio(std::vector<QvFrameBlock>& frames);
 
   // ---- frame mutex ----
   std::mutex m_frameMutex;
@@ -212,61 +211,19 @@ class CNetStreamPlay : public CPlayInstance {
   uint32_t m_lastAcceptedFrameNo = 0;
   int m_channel = -1;
   QvFrameBlock m_keptKey;
-  bool m_repositionPending = false;
-  uint64_t m_repositionReference = 0;
-  HeadReport m_head;
+  CStreamReposition m_reposition;
+  CStreamSyncLink m_sync;  // the head report is under the frame mutex
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};
 
-  // ---- statistics mutex ----
-  std::mutex m_statsMutex;
-  uint64_t m_currentTime = 0;
-  uint64_t m_statsWindowStart = 0;
-  int m_frameRate = 25;
-  uint64_t m_frameCount = 0;
-  uint64_t m_bitRate = 0;
-  uint64_t m_byteCount = 0;
-
-  // ---- picture mutex ----
-  std::mutex m_pictureMutex;
-  // The picture shown last: m_currentOwned, or the still picture.
-  QvPicture* m_current = nullptr;
-  QvPicturePtr m_currentOwned;
-  QvPicturePtr m_still;  // shown until the first decoded picture; never released by the pipeline
-  QvPicturePtr m_black;
-
-  // ---- render mutex ----
-  std::mutex m_renderMutex;
-  void* m_window = nullptr;
-  int m_rendererKind = 0;
-  int m_appliedFishMode = 41;
-  int m_requestedFishMode = 41;
-  std::unique_ptr<CBaseRender> m_renderer;
-  std::atomic<std::thread::id> m_renderThread{};  // the render task inside the renderer's Update
-  std::atomic<bool> m_fishState{false};
-  std::atomic<bool> m_rendered{false};
-
-  // ---- callbacks (callback mutex) ----
-  std::mutex m_callbackMutex;
-  void* m_messageWindow = nullptr;
-  unsigned int m_messageNumber = 0;
-  void* m_messageUser = nullptr;
-  QVPlayMessageCallback m_messageCallback = nullptr;
-  void* m_callbackUser = nullptr;
-  QVPlayMessageCallback m_crossDayCallback = nullptr;
-  void* m_crossDayUser = nullptr;
-
-  // ---- synchronised playback ----
-  std::atomic<CPlayInstance*> m_pSyncPlayInstance{nullptr};
-  CSysEvent m_groupEvent;
-
+  // ---- parts with their own locks ----
+  CStreamStatistics m_stats;
+  CShownPicture m_shown;
+  CStreamMessages m_messages;
+  CStreamOutput m_output;
+  CStreamSound m_sound;
   CSysEvent m_blackWake;  // ends the black loop's 30 ms sleep early
-
-  // ---- sound mutex ----
-  std::mutex m_soundMutex;
-  std::atomic<bool> m_soundOpen{false};  // written under the sound mutex
-  AudioRenderWrapper m_audio;            // thread-safe itself
 
   static std::atomic<int> s_total_player;
   static std::atomic<int> s_lack_resource;

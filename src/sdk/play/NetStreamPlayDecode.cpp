@@ -4,6 +4,7 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/base/TaskPool.h"
 #include "sdk/play/NetStreamPlay.h"
 
@@ -17,8 +18,7 @@ void CNetStreamPlay::StartDecodeWithoutLock() {
   m_decodeInFlight = true;
   if (sl_task_add(&CNetStreamPlay::DecodeWorkItem, this) != 0) {
     m_decodeInFlight = false;
-    std::printf("play: no worker for the decode step\n");
-    std::fflush(stdout);
+    QvLogWrite(QV_LOG_ERROR, "play: no worker for the decode step");
   }
 }
 
@@ -29,14 +29,7 @@ void CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
     TriggerRenderWithoutLock();
     return;
   }
-  if (!m_head.reported || m_head.timeUs == UINT64_MAX) {
-    const QvPicture& front = *m_pictures.front();
-    m_head.timeUs = front.head.Time;
-    m_head.isKey = front.head.FrameType == kQVFrameI;
-    m_head.reported = true;
-    m_endSeen = false;
-    m_groupEvent.Set();
-  }
+  if (m_sync.ReportIfNone(m_pictures.front()->head)) m_endSeen = false;
 }
 
 void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
@@ -81,12 +74,7 @@ void CNetStreamPlay::Decode() {
         m_queueHigh = false;
         if (m_kind != QVPLAY_KIND_LOCAL_FILE) codes.push_back(QVPLAY_MSG_QUEUE_LOW);
       }
-      if (endMarker && InSyncGroup()) {
-        m_head.timeUs = UINT64_MAX;
-        m_head.isKey = false;
-        m_head.reported = true;
-        m_groupEvent.Set();
-      }
+      if (endMarker && InSyncGroup()) m_sync.ReportEnd();
     }
     if (resetDecoder) m_decoder.ReleaseDecoder();
     if (endMarker) {
@@ -95,14 +83,11 @@ void CNetStreamPlay::Decode() {
       if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
     }
     SendMessages(codes);
-    PlayFetchedAudio(audio);
+    m_sound.Play(audio);
 
     if (frame.Valid()) {
       const QVFrameHead* head = frame.Head();
-      {
-        std::lock_guard<std::mutex> lock(m_statsMutex);
-        if (m_currentTime == 0) m_currentTime = head->Time;
-      }
+      m_stats.SetCurrentTimeIfUnset(head->Time);
       if (m_decoder.WouldReplaceDecoder(head)) DrainDecoder();
       QVDecFrame picture{};
       const int result = m_decoder.DecodeVideoFrame(head, &picture, true);

@@ -1,4 +1,4 @@
-// A decoded picture of a play instance (__QV_PICTURE_S__): the header of the
+// A decoded picture of a play instance: the header of the
 // frame it came from, the decoded-picture record and, for a copied picture,
 // its own I420 pixels. A picture that refers to a frame lent by the decoder
 // has no pixels of its own and gives the frame back when it is released.
@@ -9,12 +9,11 @@
 
 #include "sdk/base/QVFrameHead.h"
 
-struct __QV_PICTURE_S__ {
+struct QvPicture {
   QVFrameHead head;
   QVDecFrame dec;
   std::unique_ptr<uint8_t[]> pixels;  // null for a lent picture
 };
-typedef __QV_PICTURE_S__ QvPicture;
 
 struct QvPictureDeleter {
   void operator()(QvPicture* picture) const;

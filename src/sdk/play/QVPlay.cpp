@@ -226,9 +226,9 @@ int QVPlayRegisterPictureCallback(void* h, const PictureCallbackParam* param) {
 
 // ---- output ----
 
-int QVPlaySetOsdString(void* h, int index, const __osd_info_t* osd) { QV_FORWARD(h, SetOsdString(index, osd)); }
+int QVPlaySetOsdString(void* h, int index, const QvOsdInfo* osd) { QV_FORWARD(h, SetOsdString(index, osd)); }
 int QVPlayRemoveOsdstring(void* h, int index) { QV_FORWARD(h, RemoveOsdstring(index)); }
-int QVPlayGetAllOsdstring(void* h, __osd_info_t* osd, bool* used) { QV_FORWARD(h, GetAllOsdstring(osd, used)); }
+int QVPlayGetAllOsdstring(void* h, QvOsdInfo* osd, bool* used) { QV_FORWARD(h, GetAllOsdstring(osd, used)); }
 int QVPlayRegisterDrawFun(void* h, QVPlayDrawCallback callback, void* user) {
   QV_FORWARD(h, RegisterDrawFun(callback, user, nullptr));
 }
@@ -267,7 +267,7 @@ int QVPlayDrawPicture(void* h, int picture, const qv_rect* rect, float alpha) {
   QV_FORWARD(h, DrawPicture(picture, rect, alpha));
 }
 int QVPlayFishSetMode(void* h, int mode) { QV_FORWARD(h, FishSetMode(mode)); }
-int QVPlayFishControl(void* h, _FISH_CONTROL_REQ_S_* request) { QV_FORWARD(h, FishControl(request)); }
+int QVPlayFishControl(void* h, QvFishControlRequest* request) { QV_FORWARD(h, FishControl(request)); }
 
 // ---- entry points kept for old callers ----
 

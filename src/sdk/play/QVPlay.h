@@ -16,12 +16,14 @@
 extern "C" {
 #endif
 
-// Records of the renderer and fisheye interfaces, passed by pointer.
+// Records of the renderer and fisheye interfaces, passed by pointer. Callers
+// know the on-screen text and the fisheye request by their interface names.
 struct qv_color;
 struct qv_rect;
-struct __osd_info_t;
-struct FISH_CONTROL_REQ_S;
-typedef struct FISH_CONTROL_REQ_S _FISH_CONTROL_REQ_S_;  // sdk/play/fisheye/QVFishEye.h
+struct QvOsdInfo;
+struct QvFishControlRequest;
+typedef struct QvOsdInfo __osd_info_t;
+typedef struct QvFishControlRequest _FISH_CONTROL_REQ_S_;
 
 // Instance kinds of QVPlayCreatePlayInstance.
 enum QVPlayInstanceKind {
@@ -251,9 +253,9 @@ int QVPlayRegisterPictureCallback(void* handle, const PictureCallbackParam* para
 
 // ---- Output: renderer, on-screen text, drawing, fisheye --------------------------------
 
-int QVPlaySetOsdString(void* handle, int index, const struct __osd_info_t* osd);
+int QVPlaySetOsdString(void* handle, int index, const __osd_info_t* osd);
 int QVPlayRemoveOsdstring(void* handle, int index);
-int QVPlayGetAllOsdstring(void* handle, struct __osd_info_t* osd, bool* used);  // 36 each
+int QVPlayGetAllOsdstring(void* handle, __osd_info_t* osd, bool* used);  // 36 each
 int QVPlayRegisterDrawFun(void* handle, QVPlayDrawCallback callback, void* user);
 int QVPlayRegisterDrawFun_s(void* handle, QVPlayDrawCallback callback, void* user, void* reserved);
 int QVPlayAdjustViewArea(void* handle, int left, int right, int top, int bottom);

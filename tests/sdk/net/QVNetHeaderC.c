@@ -1,6 +1,7 @@
-/* A C translation unit that uses the public header: it must compile as C11,
- * link against the C++ implementation and build the records from C. */
+/* A C translation unit that uses the public headers: they must compile as
+ * C11, link against the C++ implementation and build the records from C. */
 #include "sdk/net/QVNet.h"
+#include "sdk/net/QVNetStatus.h"
 
 #include <errno.h>
 #include <string.h>
@@ -43,8 +44,9 @@ int qvnet_header_c_check(void) {
   if (QVNetInit() != 1) return 4;
   if (QVNetCheckP2POnlineStatus() != -1) return 5;
   if (QVNetHttpReqDevStart() != NULL) return 6;
-  errno = (int)0xE1010001u;
-  if (QVNetGetLastError() != 0xE1010001u) return 7;
+  errno = (int)QVNetEDualtalkBusy;
+  if (QVNetGetLastError() != QVNetEDualtalkBusy) return 7;
+  if (QVNetMsgLoginSuccess != 101 || QVNetMsgPreviewStreamClosed != 204 || kQVNetAlarmLoginForbidIP != 113) return 9;
   errno = EPIPE;
   if (QVNetGetLastError() != 0) return 8;
   QVNetInitLog(&log); /* empty path: no file */

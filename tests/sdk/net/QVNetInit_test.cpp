@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "sdk/net/QVNetLogIni.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
-#include <regex>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,27 @@ using qvnettest::SplitLines;
 using qvnettest::TempDir;
 
 namespace {
+
+// Splits a log line into its "[YYYY-MM-DD hh:mm:ss] " stamp, read into
+// *stamp, and the rest; false when the line does not start with such a stamp.
+bool ParseStamp(const std::string& line, std::tm* stamp, std::string* rest) {
+  static const char kShape[] = "[dddd-dd-dd dd:dd:dd] ";
+  constexpr size_t kLength = sizeof kShape - 1;
+  if (line.size() < kLength) return false;
+  for (size_t i = 0; i < kLength; ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+    if (kShape[i] == 'd' ? !digit : line[i] != kShape[i]) return false;
+  }
+  auto number = [&](size_t at, size_t digits) { return std::stoi(line.substr(at, digits)); };
+  stamp->tm_year = number(1, 4) - 1900;
+  stamp->tm_mon = number(6, 2) - 1;
+  stamp->tm_mday = number(9, 2);
+  stamp->tm_hour = number(12, 2);
+  stamp->tm_min = number(15, 2);
+  stamp->tm_sec = number(18, 2);
+  *rest = line.substr(kLength);
+  return true;
+}
 
 constexpr size_t kPrefixLength = 22;  // "[YYYY-MM-DD hh:mm:ss] "
 
@@ -207,16 +229,10 @@ TEST_F(QVNetLogTest, WrittenPrefixIsTheCurrentLocalTime) {
   const std::time_t after = std::time(nullptr);
   const std::string text = ReadFile(path_);
 
-  std::smatch m;
-  const std::regex shape(R"(^\[(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})\] stamped line\n$)");
-  ASSERT_TRUE(std::regex_match(text, m, shape)) << text;
   std::tm parsed{};
-  parsed.tm_year = std::stoi(m[1]) - 1900;
-  parsed.tm_mon = std::stoi(m[2]) - 1;
-  parsed.tm_mday = std::stoi(m[3]);
-  parsed.tm_hour = std::stoi(m[4]);
-  parsed.tm_min = std::stoi(m[5]);
-  parsed.tm_sec = std::stoi(m[6]);
+  std::string rest;
+  ASSERT_TRUE(ParseStamp(text, &parsed, &rest)) << text;
+  EXPECT_EQ(rest, "stamped line\n");
   parsed.tm_isdst = -1;
   const std::time_t stamped = std::mktime(&parsed);  // interprets as local time
   EXPECT_GE(stamped, before);
@@ -266,11 +282,17 @@ TEST_F(QVNetLogTest, ConcurrentWritersKeepLinesWhole) {
 
   const std::vector<std::string> lines = SplitLines(ReadFile(path_));
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLinesEach));
-  const std::regex shape(R"(^\[[0-9: -]{19}\] t([0-3]) \d{4} ([a-d])\2{299}\n$)");
   for (const std::string& line : lines) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
-    EXPECT_EQ(m[2].str()[0], 'a' + std::stoi(m[1]));
+    std::tm stamp{};
+    std::string rest;
+    ASSERT_TRUE(ParseStamp(line, &stamp, &rest)) << line;
+    // "t<writer> <4 digits> " and 300 times the writer's letter.
+    ASSERT_EQ(rest.size(), 8u + 300u + 1u) << line;
+    const int writer = rest[1] - '0';
+    ASSERT_TRUE(rest[0] == 't' && writer >= 0 && writer < kThreads && rest[2] == ' ' && rest[7] == ' ') << line;
+    EXPECT_TRUE(std::all_of(rest.begin() + 3, rest.begin() + 7, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        << line;
+    EXPECT_EQ(rest.substr(8), std::string(300, static_cast<char>('a' + writer)) + "\n") << line;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sdk/net/QVNetStatus.h"
+#include "sdk/net/msg/NetLog.h"
 
 namespace {
 

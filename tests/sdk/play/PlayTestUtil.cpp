@@ -11,11 +11,10 @@
 #include <sstream>
 
 #include "fixtures/AnnexB.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "fixtures/FixtureCatalog.h"
 #include "fixtures/FixtureReference.h"
 #include "fixtures/FrameWrapper.h"
-#include "sdk/play/decoder/PictureMd5.h"
 
 namespace qvplaytest {
 
@@ -44,8 +43,6 @@ std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName) {
   // ffmpeg's decoding of the fixture, listed once by the fixture generator.
   return qvtest::referencePictureMd5(fixtureName);
 }
-
-std::string pictureMd5(const QVDecFrame& picture) { return QvPictureMd5(picture); }
 
 std::vector<uint8_t> paddedBlock(const qvtest::MediaFrame& frame) {
   std::vector<uint8_t> block = frame.bytes();

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "fixtures/MediaFixtures.h"
-#include "fixtures/TempDir.h"
 #include "sdk/base/QVFrameHead.h"
+#include "support/PictureMd5.h"
+#include "support/TempDir.h"
 
 namespace qvplaytest {
 
@@ -19,10 +20,6 @@ std::vector<std::string> ffmpegFrameMd5(const std::string& streamPath);
 // Reference digests of a fixture: its own elementary stream, or for a joined
 // fixture the digests of its two parts one after the other.
 std::vector<std::string> fixtureReferenceMd5(const std::string& fixtureName);
-
-// QvPictureMd5: MD5 (hex) of an 8-bit 4:2:0 picture packed as ffmpeg's
-// rawvideo does, comparable with ffmpeg's framemd5.
-std::string pictureMd5(const QVDecFrame& picture);
 
 // Header + payload followed by 64 zero bytes, as a play instance keeps a frame.
 std::vector<uint8_t> paddedBlock(const qvtest::MediaFrame& frame);

@@ -33,14 +33,7 @@ std::unique_ptr<CBaseRender> StreamHarness::Factory(void* view, int, bool fishEy
   return std::make_unique<CRecordingRender>(view, fishEye, self->m_log);
 }
 
-void StreamHarness::OnMessage(unsigned code, void* user) {
-  auto* self = static_cast<StreamHarness*>(user);
-  {
-    std::lock_guard<std::mutex> lock(self->m_mutex);
-    self->m_codes.push_back(code);
-  }
-  self->m_cond.notify_all();
-}
+void StreamHarness::OnMessage(unsigned code, void* user) { static_cast<StreamHarness*>(user)->m_codes.Add(code); }
 
 int StreamHarness::feed(const qvtest::MediaFrame& frame) {
   const std::vector<uint8_t> bytes = frame.bytes();
@@ -56,23 +49,6 @@ bool StreamHarness::feedAllThenEnd(const std::vector<qvtest::MediaFrame>& frames
   }
   endOfStream();
   return true;
-}
-
-std::vector<unsigned> StreamHarness::codes() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_codes;
-}
-
-size_t StreamHarness::codeCount(unsigned code) const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return static_cast<size_t>(std::count(m_codes.begin(), m_codes.end(), code));
-}
-
-bool StreamHarness::waitForCode(unsigned code, size_t count, uint32_t realTimeoutMs) const {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  return m_cond.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [&] {
-    return static_cast<size_t>(std::count(m_codes.begin(), m_codes.end(), code)) >= count;
-  });
 }
 
 bool StreamHarness::waitQuiescent(uint32_t realTimeoutMs) const {

@@ -14,7 +14,8 @@
 #include "fixtures/MediaFixtures.h"
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/QVPlay.h"
-#include "sdk/play/RecordingRender.h"
+#include "sdk/play/seams/RecordingRender.h"
+#include "support/CodeLog.h"
 
 namespace qvplaytest {
 
@@ -37,9 +38,11 @@ class StreamHarness {
   bool feedAllThenEnd(const std::vector<qvtest::MediaFrame>& frames, uint32_t realTimeoutMs = 20000);
   int endOfStream() { return QVPlayInputNetFrame(m_handle, nullptr, 0); }
 
-  std::vector<unsigned> codes() const;
-  size_t codeCount(unsigned code) const;
-  bool waitForCode(unsigned code, size_t count, uint32_t realTimeoutMs) const;
+  std::vector<unsigned> codes() const { return m_codes.Codes(); }
+  size_t codeCount(unsigned code) const { return m_codes.Count(code); }
+  bool waitForCode(unsigned code, size_t count, uint32_t realTimeoutMs) const {
+    return m_codes.WaitForCodeCount(code, count, realTimeoutMs);
+  }
 
   // Waits (real time) until no decode or render work item is posted or running.
   bool waitQuiescent(uint32_t realTimeoutMs = 5000) const;
@@ -60,9 +63,7 @@ class StreamHarness {
 
   void* m_handle = nullptr;
   std::shared_ptr<CRenderLog> m_log;
-  mutable std::mutex m_mutex;
-  mutable std::condition_variable m_cond;
-  std::vector<unsigned> m_codes;
+  qvtest::CodeLog m_codes;
   std::atomic<int> m_renderersMade{0};
   std::atomic<bool> m_lastFishEye{false};
 };

@@ -12,7 +12,7 @@
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 
 namespace {
@@ -46,12 +46,7 @@ class DualTalkInstance : public ::testing::Test {
 };
 
 AudioTalkConfig_t config(int sampleRate, int encodeType) {
-  AudioTalkConfig_t c;
-  c.sampleRate = sampleRate;
-  c.bitsPerSample = 16;
-  c.encodeType = encodeType;
-  c.halfDuplex = 0;
-  return c;
+  return audiotest::talkConfig(sampleRate, encodeType, audiotest::Duplex::Full);
 }
 
 }  // namespace
@@ -121,9 +116,9 @@ TEST_F(DualTalkInstance, DeviceAudioIsPlayedAndOtherInputRefused) {
       expected.push_back(static_cast<uint8_t>(s & 0xFF));
       expected.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
     }
-    audiotest::FrameSpec spec;
-    spec.prefix = true;
-    frames.push_back(audiotest::makeAudioFrame(spec, codes));
+    audiotest::AudioFrameLayout layout;
+    layout.prefix = true;
+    frames.push_back(audiotest::makeAudioFrame(layout, codes));
   }
   for (const auto& f : frames) EXPECT_EQ(QVPlayInputNetFrame(talk, f.data(), static_cast<int>(f.size())), 0);
   ASSERT_TRUE(backend->WaitUntil([&] { return backend->PlayedSound(0).size() >= 5760; }, kWaitMs));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sdk/play/Picture.h"
-#include "sdk/play/RecordingRender.h"
-#include "sdk/play/decoder/PictureMd5.h"
+#include "sdk/play/seams/RecordingRender.h"
+#include "support/PictureMd5.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(PictureRecord, CopiesPlanarAndSemiPlanarPicturesOfOddSize) {
     ASSERT_NE(b, nullptr);
     ExpectSamePicture(b->dec, p, s.w, s.h, yStride, cStride);
     // Both copies pack the same way as ffmpeg's rawvideo, so digests agree.
-    EXPECT_EQ(QvPictureMd5(a->dec), QvPictureMd5(b->dec));
+    EXPECT_EQ(qvtest::PictureMd5(a->dec), qvtest::PictureMd5(b->dec));
   }
 }
 

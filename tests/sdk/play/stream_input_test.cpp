@@ -8,6 +8,7 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/play/PlayTestUtil.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -56,11 +57,13 @@ TEST(StreamInput, ReturnCodesFollowTheQueueFillAndCodeOneComesBelowTwoFifths) {
 
 TEST(StreamInput, AFullQueueIsTrimmedToTheNextKeyFrame) {
   StreamHarness h(2);
+  qvtest::LogCapture log;
   const auto frames = Frames(251);
   for (size_t i = 0; i < 250; ++i) h.feed(frames[i]);
   // The 251st frame finds 250 queued: 125 go, then up to the key frame 126.
   EXPECT_EQ(h.feed(frames[250]), 0);
   EXPECT_EQ(h.play()->QueuedFrames(), 126u);
+  EXPECT_EQ(log.Count(QV_LOG_DEBUG, "frame queue full"), 1u);
 }
 
 TEST(StreamInput, PredictedFramesAfterAGapAreDroppedUntilAKeyFrame) {
@@ -99,6 +102,7 @@ TEST(StreamInput, RemotePlaybackLowersItsLimitWithTheFirstLargePicture) {
 
 TEST(StreamInput, FramesShorterThanTheirHeaderSaysAreDropped) {
   StreamHarness h(2);
+  qvtest::LogCapture log;
   const std::vector<uint8_t> bytes = Frames(1)[0].bytes();
   EXPECT_EQ(QVPlayInputNetFrame(h.handle(), bytes.data(), static_cast<int>(bytes.size()) - 1), 0);
   EXPECT_EQ(QVPlayInputNetFrame(h.handle(), bytes.data(), 39), 0);
@@ -106,6 +110,8 @@ TEST(StreamInput, FramesShorterThanTheirHeaderSaysAreDropped) {
   EXPECT_EQ(h.play()->QueuedFrames(), 0u);
   EXPECT_EQ(QVPlayInputNetFrame(h.handle(), bytes.data(), static_cast<int>(bytes.size())), 0);
   EXPECT_EQ(h.play()->QueuedFrames(), 1u);
+  // Each refusal is a warning of the log facility (the negative length too).
+  EXPECT_EQ(log.Count(QV_LOG_WARNING, "shorter than its header says"), 3u);
 }
 
 TEST(StreamInput, RepositionNoticeDropsFramesOlderThanThePictureTime) {

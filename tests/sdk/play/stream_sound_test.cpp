@@ -14,7 +14,7 @@
 #include "sdk/play/audio/AlsaAudioBackend.h"
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 
 using qvplaytest::StreamHarness;
@@ -39,11 +39,11 @@ std::vector<std::vector<uint8_t>> alawFrames(size_t count, uint32_t sampleRate =
   for (size_t f = 0; f < count; ++f) {
     std::vector<uint8_t> codes(320);
     for (size_t i = 0; i < 320; ++i) codes[i] = g711_alaw_encode(pcm[(offset + f) * 320 + i]);
-    audiotest::FrameSpec spec;
-    spec.sampleRate = sampleRate;
-    spec.prefix = true;
-    spec.frameNo = static_cast<uint32_t>(f + 1);
-    frames.push_back(audiotest::makeAudioFrame(spec, codes));
+    audiotest::AudioFrameLayout layout;
+    layout.sampleRate = sampleRate;
+    layout.prefix = true;
+    layout.frameNo = static_cast<uint32_t>(f + 1);
+    frames.push_back(audiotest::makeAudioFrame(layout, codes));
   }
   return frames;
 }

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 
 namespace qvtest {
 

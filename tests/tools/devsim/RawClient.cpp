@@ -92,7 +92,7 @@ Reply RawClient::Exchange(uint16_t type, uint16_t sub, const std::vector<uint8_t
 }
 
 Reply RawClient::Probe(uint8_t coding) {
-  return Exchange(kLogin, 0, LoginBody("", "", 0, 1), coding, /*capability=*/true);
+  return Exchange(kMsgTypeUserLogin, 0, LoginBody("", "", 0, 1), coding, /*capability=*/true);
 }
 
 HandshakeResult RawClient::Handshake(const std::string& user, const std::string& password) {
@@ -140,15 +140,15 @@ Reply RawClient::LoginSrp(const std::string& user, const std::string& password) 
     if (r.ok && r.head.AckFlag == 0) r.head.AckFlag = kAckBadServerProof;
     return r;
   }
-  return Exchange(kLogin, 0, LoginBody(user, password));
+  return Exchange(kMsgTypeUserLogin, 0, LoginBody(user, password));
 }
 
 Reply RawClient::LoginPlain(const std::string& user, const std::string& password, uint8_t coding) {
-  return Exchange(kLogin, 0, LoginBody(user, password), coding);
+  return Exchange(kMsgTypeUserLogin, 0, LoginBody(user, password), coding);
 }
 
 Reply RawClient::OpenLive(uint32_t channel, uint8_t streamType, uint32_t session, uint8_t coding) {
-  return Exchange(kOpenLive, 0, OpenLiveBody(channel, streamType, session), coding);
+  return Exchange(kMsgTypeOpenLive, 0, OpenLiveBody(channel, streamType, session), coding);
 }
 
 bool RawClient::ReceiveFrame(Frame& out, uint32_t timeoutMs) {

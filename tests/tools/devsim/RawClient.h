@@ -36,10 +36,6 @@ struct HandshakeResult {
   bool proofMatches = false;  // the socket now uses the envelope
 };
 
-constexpr uint16_t kLogin = 31;
-constexpr uint16_t kHeartbeat = 32;
-constexpr uint16_t kOpenLive = 71;
-
 // The standard 80-byte login body.
 std::vector<uint8_t> LoginBody(const std::string& user, const std::string& password, uint32_t session = 0,
                                uint32_t flags = 1);

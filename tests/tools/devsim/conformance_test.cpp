@@ -39,7 +39,7 @@ TEST(DevSimConformance, SrpLoginCarriesDeviceInformation) {
   EXPECT_EQ(hs.proof.head.AckFlag, 0);
   ASSERT_TRUE(hs.proofMatches) << "device proof " << hs.deviceM2;
 
-  const Reply login = c.Exchange(kLogin, 0, LoginBody("admin", "secret1"));
+  const Reply login = c.Exchange(kMsgTypeUserLogin, 0, LoginBody("admin", "secret1"));
   ASSERT_TRUE(login.ok);
   ASSERT_EQ(login.head.AckFlag, 0);
   const std::vector<uint8_t>& d = login.body;
@@ -59,26 +59,26 @@ TEST(DevSimConformance, SrpLoginCarriesDeviceInformation) {
   EXPECT_EQ(LeU16(d.data() + 182), 0);                 // no trailing block
 
   // The heartbeat travels in the envelope too.
-  const uint32_t seq = c.Send(kHeartbeat, 0, {});
+  const uint32_t seq = c.Send(kMsgTypeHeartbeat, 0, {});
   const Reply hb = c.Receive();
   ASSERT_TRUE(hb.ok);
-  EXPECT_EQ(hb.head.MsgType, kHeartbeat);
+  EXPECT_EQ(hb.head.MsgType, kMsgTypeHeartbeat);
   EXPECT_EQ(hb.head.Seq, seq);
 
   // The log saw the probe with its capability block, the handshake and the
   // sealed login, without the password.
   const auto log = sim->Log().Snapshot();
   ASSERT_GE(log.size(), 5u);
-  EXPECT_EQ(log[0].head.MsgType, kLogin);
+  EXPECT_EQ(log[0].head.MsgType, kMsgTypeUserLogin);
   EXPECT_EQ(log[0].head.MsgSize, 80u + kCapabilityBlockBytes);
   EXPECT_FALSE(log[0].enveloped);
   EXPECT_EQ(log[1].head.MsgSubType, kMsgSubTypeClientHello);
   EXPECT_EQ(log[2].head.MsgSubType, kMsgSubTypeClientProof);
-  EXPECT_EQ(log[3].head.MsgType, kLogin);
+  EXPECT_EQ(log[3].head.MsgType, kMsgTypeUserLogin);
   EXPECT_TRUE(log[3].enveloped);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(log[3].body.data())), "admin");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(log[3].body.data() + 36)), "*******");
-  EXPECT_EQ(log[4].head.MsgType, kHeartbeat);
+  EXPECT_EQ(log[4].head.MsgType, kMsgTypeHeartbeat);
   EXPECT_TRUE(log[4].enveloped);
 }
 
@@ -141,9 +141,9 @@ TEST(DevSimConformance, LegacyLoginPlainAndScrambled) {
     ASSERT_EQ(r.head.AckFlag, 0);
     EXPECT_EQ(r.head.Coding(), kCodingScrambled);
     EXPECT_EQ(LeU16(r.body.data() + 6), 0x5156);
-    const Reply hb = c.Exchange(kHeartbeat, 0, {}, kCodingScrambled);
+    const Reply hb = c.Exchange(kMsgTypeHeartbeat, 0, {}, kCodingScrambled);
     ASSERT_TRUE(hb.ok);
-    EXPECT_EQ(hb.head.MsgType, kHeartbeat);
+    EXPECT_EQ(hb.head.MsgType, kMsgTypeHeartbeat);
     EXPECT_EQ(hb.head.Coding(), kCodingScrambled);
   }
   {  // the hashed login body (sub-type 621)
@@ -154,7 +154,7 @@ TEST(DevSimConformance, LegacyLoginPlainAndScrambled) {
     for (char& ch : pwHash) ch = static_cast<char>(std::tolower(ch));
     std::memcpy(body.data(), nameHash.data(), 64);
     std::memcpy(body.data() + 256, pwHash.data(), 64);
-    const Reply r = c.Exchange(kLogin, 621, body);
+    const Reply r = c.Exchange(kMsgTypeUserLogin, 621, body);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.head.AckFlag, 0);
   }
@@ -379,7 +379,7 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
 
   // Unsubscribed connections get no alarms, but still their status replies.
   c->Send(896, 198, {});
-  ASSERT_TRUE(c->Exchange(kHeartbeat, 0, {}).ok);  // requests are served in order
+  ASSERT_TRUE(c->Exchange(kMsgTypeHeartbeat, 0, {}).ok);  // requests are served in order
   EXPECT_EQ(sim->Command("alarm 192 0 1"), "ok mains=0");
   EXPECT_EQ(sim->Command("report 610"), "ok mains=1");
   Reply pushed = c->Receive();
@@ -398,11 +398,11 @@ TEST(DevSimConformance, AlarmsAndStatusOnATimer) {
   for (int i = 0; i < 40 && (motionStates.size() < 3 || !sawStatus); ++i) {
     const Reply r = c->Receive(2000);
     ASSERT_TRUE(r.ok);
-    if (r.head.MsgType == 891 && r.head.MsgSubType == 191) {
+    if (r.head.MsgType == kMsgTypeAlarmPushed && r.head.MsgSubType == kMsgSubTypeAlarmMotion) {
       ASSERT_EQ(r.body.size(), 616u);
       motionStates.push_back(LeU32(r.body.data() + 4));
     }
-    if (r.head.MsgType == 890 && r.head.MsgSubType == 610) sawStatus = r.body.size() == 2220;
+    if (r.head.MsgType == kMsgTypeAlarmReport && r.head.MsgSubType == kMsgSubTypeAllStatus) sawStatus = r.body.size() == 2220;
   }
   ASSERT_GE(motionStates.size(), 3u);
   // Channels in turn: channel 0 on, then off, then channel 1 on.

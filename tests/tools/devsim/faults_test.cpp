@@ -109,10 +109,10 @@ TEST(DevSimFaults, SilentThenSpeaking) {
   auto c = LoginLegacy(*sim, "admin", "secret1", session);
   ASSERT_NE(session, 0u);
   EXPECT_EQ(sim->Command("silent on"), "ok");
-  c->Send(kHeartbeat, 0, {});
+  c->Send(kMsgTypeHeartbeat, 0, {});
   EXPECT_FALSE(c->Receive(700).ok) << "a silent device does not answer";
   EXPECT_EQ(sim->Command("silent off"), "ok");
-  const uint32_t seq = c->Send(kHeartbeat, 0, {});
+  const uint32_t seq = c->Send(kMsgTypeHeartbeat, 0, {});
   const Reply r = c->Receive();
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.head.Seq, seq) << "the heartbeat sent while silent got no late answer";
@@ -138,7 +138,7 @@ TEST(DevSimFaults, DelayedReplies) {
   ASSERT_NE(session, 0u);
   EXPECT_EQ(sim->Command("delay 400"), "ok");
   const auto t0 = Clock::now();
-  const Reply r = c->Exchange(kHeartbeat, 0, {});
+  const Reply r = c->Exchange(kMsgTypeHeartbeat, 0, {});
   ASSERT_TRUE(r.ok);
   EXPECT_GE(MsSince(t0), 400);
 }
@@ -158,7 +158,7 @@ TEST(DevSimFaults, RefuseNextRequestOfAType) {
   ASSERT_NE(session, 0u) << "only the next login was refused";
   EXPECT_EQ(sim->Command("refuse 32 77 2"), "ok");
   for (uint16_t want : {77, 77, 0}) {
-    const Reply r = c->Exchange(kHeartbeat, 0, {});
+    const Reply r = c->Exchange(kMsgTypeHeartbeat, 0, {});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.head.AckFlag, want);
   }
@@ -229,9 +229,9 @@ TEST(DevSimFaults, BadEnvelope) {
   uint32_t session = 0;
   auto c = LoginSrp(*sim, "admin", "secret1", session);
   ASSERT_NE(session, 0u);
-  ASSERT_TRUE(c->Exchange(kHeartbeat, 0, {}).ok);
+  ASSERT_TRUE(c->Exchange(kMsgTypeHeartbeat, 0, {}).ok);
   EXPECT_EQ(sim->Command("bad-envelope"), "ok");
-  c->Send(kHeartbeat, 0, {});
+  c->Send(kMsgTypeHeartbeat, 0, {});
   EXPECT_FALSE(c->Receive(3000).ok) << "the sealed reply's digest must not match";
 }
 

@@ -44,7 +44,7 @@ TEST(DevSimInterop, SdkSocketLoginAndSessionHandshake) {
   main.SetRecvTimeoutMs(5000);
   auto reply = std::make_unique<MsgBuf>();
   const std::vector<uint8_t> body = LoginBody("admin", "secret1");
-  ASSERT_EQ(main.SendAndRecvMsg(Head(kLogin, 80, 1), body.data(), *reply, QVLoginFlag::On), 1);
+  ASSERT_EQ(main.SendAndRecvMsg(Head(kMsgTypeUserLogin, 80, 1), body.data(), *reply, QVLoginFlag::On), 1);
   ASSERT_EQ(reply->head.AckFlag, 0);
   ASSERT_EQ(main.CodingMode(), kQVCodingEnvelope);
   uint32_t session = 0;
@@ -57,8 +57,8 @@ TEST(DevSimInterop, SdkSocketLoginAndSessionHandshake) {
   ASSERT_TRUE(stream.Connect(5000));
   stream.SetRecvTimeoutMs(5000);
   const std::vector<uint8_t> open = OpenLiveBody(0, 1, session);
-  ASSERT_EQ(stream.SendAndRecvMsg(Head(kOpenLive, 12, 2), open.data(), *reply, QVLoginFlag::On), 1);
-  EXPECT_EQ(reply->head.MsgType, kOpenLive);
+  ASSERT_EQ(stream.SendAndRecvMsg(Head(kMsgTypeOpenLive, 12, 2), open.data(), *reply, QVLoginFlag::On), 1);
+  EXPECT_EQ(reply->head.MsgType, kMsgTypeOpenLive);
   EXPECT_EQ(reply->head.Seq, 2u);
   EXPECT_EQ(reply->head.AckFlag, 0);
   auto pack = std::make_unique<PackBuf>();
@@ -73,6 +73,6 @@ TEST(DevSimInterop, SdkSocketLoginAndSessionHandshake) {
   ASSERT_TRUE(bad.Connect(5000));
   bad.SetRecvTimeoutMs(5000);
   const std::vector<uint8_t> badBody = LoginBody("admin", "nope");
-  ASSERT_EQ(bad.SendAndRecvMsg(Head(kLogin, 80, 3), badBody.data(), *reply, QVLoginFlag::On), 1);
+  ASSERT_EQ(bad.SendAndRecvMsg(Head(kMsgTypeUserLogin, 80, 3), badBody.data(), *reply, QVLoginFlag::On), 1);
   EXPECT_EQ(reply->head.AckFlag, kAckSrpPasswordError);
 }

@@ -1,12 +1,5 @@
 // The devsim program as tests and the run command use it: a child process
 // that prints its address, takes commands and stops by itself.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,87 +7,30 @@
 #include <fstream>
 
 #include "SimTestUtil.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 using namespace devsimtest;
 
 namespace {
 
-// One devsim child with pipes on its standard input and output; killed by
-// its own pid and reaped if still running at the end.
+// The devsim program with pipes on its standard input and output.
 class DevSimChild {
  public:
   bool Start(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::vector<std::string> all = {DEVSIM_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&m_pid, DEVSIM_PROGRAM, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    m_in = in[1];
-    m_out = out[0];
-    if (rc != 0) m_pid = -1;
-    return rc == 0;
+    std::vector<std::string> argv = {DEVSIM_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    qvtest::ChildIo io;
+    io.out = qvtest::ChildOutput::Capture;
+    io.stdinPipe = true;
+    return m_child.start(argv, io);
   }
-  ~DevSimChild() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_in >= 0) close(m_in);
-    if (m_out >= 0) close(m_out);
-  }
-  bool ReadLine(std::string& line, int timeoutMs = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      const size_t nl = m_pending.find('\n');
-      if (nl != std::string::npos) {
-        line = m_pending.substr(0, nl);
-        m_pending.erase(0, nl + 1);
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{m_out, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-      char buf[512];
-      const ssize_t n = read(m_out, buf, sizeof buf);
-      if (n <= 0) return false;
-      m_pending.append(buf, static_cast<size_t>(n));
-    }
-  }
-  bool WriteLine(const std::string& line) {
-    const std::string s = line + "\n";
-    return write(m_in, s.data(), s.size()) == static_cast<ssize_t>(s.size());
-  }
+  bool ReadLine(std::string& line, uint32_t timeoutMs = 10000) { return m_child.readLine(line, timeoutMs); }
+  bool WriteLine(const std::string& line) { return m_child.writeLine(line); }
   // The exit code, or -1 when it did not end in time.
-  int WaitExit(int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(20000);
-    }
-    return -1;
-  }
+  int WaitExit(uint32_t timeoutMs) { return m_child.waitExit(timeoutMs); }
 
  private:
-  pid_t m_pid = -1;
-  int m_in = -1, m_out = -1;
-  std::string m_pending;
+  qvtest::ChildProcess m_child;
 };
 
 devsim::LoopbackEndpoint EndpointFrom(const std::string& line, const std::string& word) {

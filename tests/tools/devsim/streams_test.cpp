@@ -135,12 +135,12 @@ TEST(DevSimStreams, IgnoredRequestsGetNoAnswer) {
   uint32_t session = 0;
   auto main = LoginLegacy(*sim, "admin", "secret1", session);
   EXPECT_EQ(sim->Command("ignore 32"), "ok");
-  main->Send(kHeartbeat, 0, {});
+  main->Send(kMsgTypeHeartbeat, 0, {});
   EXPECT_FALSE(main->Receive(300).ok);
-  EXPECT_TRUE(main->Exchange(kHeartbeat, 0, {}).ok);  // one only
+  EXPECT_TRUE(main->Exchange(kMsgTypeHeartbeat, 0, {}).ok);  // one only
   EXPECT_EQ(sim->Command("ignore 71:0"), "ok");
   RawClient stream(sim->Endpoint());
-  stream.Send(kOpenLive, 0, OpenLiveBody(0, 0, session));
+  stream.Send(kMsgTypeOpenLive, 0, OpenLiveBody(0, 0, session));
   EXPECT_FALSE(stream.Receive(300).ok);
   EXPECT_EQ(sim->Streams(), 0u);
 }
@@ -152,7 +152,7 @@ TEST(DevSimStreams, UdpStreamByTokenBindAndClose) {
   auto main = LoginLegacy(*sim, "admin", "secret1", session);
   Datagrams udp(sim->Endpoint());
   MsgHeadWrap ask{};
-  ask.MsgType = 81;
+  ask.MsgType = kMsgTypeUdpToken;
   ask.Seq = 77;
   udp.Send(ask);
   const std::vector<uint8_t> answer = udp.Receive();

@@ -23,7 +23,7 @@ constexpr int kPictureSide = 1024;
 // A picture with structure everywhere (texture fetches are not all alike).
 struct Picture {
   std::vector<uint8_t> y, u, v;
-  __QV_DEC_FRAME_S__ frame{};
+  QVDecFrame frame{};
   Picture() : y((size_t)kPictureSide * kPictureSide), u(y.size() / 4), v(y.size() / 4) {
     for (int r = 0; r < kPictureSide; ++r)
       for (int c = 0; c < kPictureSide; ++c)

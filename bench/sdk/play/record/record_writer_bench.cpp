@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "fixtures/AnnexB.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "fixtures/FrameWrapper.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
 namespace {

@@ -17,7 +17,7 @@ namespace {
 
 struct Picture {
   std::vector<uint8_t> y, u, v;
-  __QV_DEC_FRAME_S__ frame{};
+  QVDecFrame frame{};
   Picture(int width, int height) : y((size_t)width * height), u((size_t)width * height / 4), v(u.size()) {
     for (size_t i = 0; i < y.size(); ++i) y[i] = (uint8_t)(i * 7);
     for (size_t i = 0; i < u.size(); ++i) {

@@ -4,13 +4,9 @@
 
 #include <cstdint>
 
-constexpr uint16_t kMsgTypeAlarmInfoOpen = 71;  // the live-stream open, with stream type 5
 constexpr uint8_t kAlarmInfoStreamType = 5;
 constexpr uint32_t kAlarmInfoOpenBytes = 12;
-constexpr uint16_t kMsgTypeAlarmParamOpen = 282;
 constexpr uint32_t kAlarmParamOpenBytes = 264;
-constexpr uint16_t kMsgTypeAlarmParamText = 283;
-constexpr uint16_t kMsgTypeAlarmParamHeartbeat = 32;
 
 constexpr int32_t kAlarmSessionAttempts = 2147483647;  // practically unlimited
 constexpr uint32_t kAlarmRetryWaitMs = 10000;

@@ -4,8 +4,8 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 
 namespace {

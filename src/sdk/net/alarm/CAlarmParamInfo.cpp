@@ -7,9 +7,9 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/base/TaskPool.h"
-#include "sdk/net/ConnSeq.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/ConnSeq.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 #include "sdk/net/alarm/AlarmSessionSocket.h"
 
@@ -143,7 +143,7 @@ void CAlarmParamInfo::ReceiveMessages() {
     const MsgHeadWrap& h = msg->head;
     if (h.MsgType == kMsgTypeAlarmParamText) {
       if (m_running) m_textCallback(reinterpret_cast<const char*>(msg->Payload()), static_cast<int>(h.MsgSize), m_user);
-    } else if (h.MsgType != kMsgTypeAlarmParamHeartbeat && QVNetLogEnabled(gEnableMsgStatus)) {
+    } else if (h.MsgType != kMsgTypeHeartbeat && QVNetLogEnabled(gEnableMsgStatus)) {
       QVNetWriteLog("************CAlarmParamInfo recv unknown msg:%d\n", h.MsgType);
     }
     msg->FreeData();
@@ -157,7 +157,7 @@ void CAlarmParamInfo::SendLoop() {
     m_queue.Wait(QvScaledMs(kAlarmParamSendWaitMs));
     if (!m_running) break;
     MsgHeadWrap heartbeat{};
-    heartbeat.MsgType = kMsgTypeAlarmParamHeartbeat;
+    heartbeat.MsgType = kMsgTypeHeartbeat;
     heartbeat.Seq = QVNetNextSeq();
     m_queue.AddHeartbeatIfDue(QvClockNowMs(), lastHeartbeatMs, QvScaledMs(kAlarmParamHeartbeatMs), heartbeat);
     while (m_queue.Take(message)) SendOne(message);

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "sdk/base/TaskPool.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 #include "sdk/net/alarm/AlarmSessionSocket.h"
 
@@ -70,7 +70,7 @@ void CAlarmRequestInfo::CloseSocket() {
 void CAlarmRequestInfo::Run() {
   // The live-stream open: channel 0, stream type 5, the session value.
   AlarmOpenRequest open;
-  open.msgType = kMsgTypeAlarmInfoOpen;
+  open.msgType = kMsgTypeOpenLive;
   open.body.assign(kAlarmInfoOpenBytes, 0);
   open.body[4] = kAlarmInfoStreamType;
   open.sessionOffset = 8;

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "sdk/net/ConnSeq.h"
+#include "sdk/net/conn/ConnSeq.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "sdk/net/msg/MsgHead.h"
 
 constexpr uint16_t kLanDevicePort = 9333;
-constexpr uint16_t kMsgTypeSetNetwork = 13;
-constexpr uint16_t kMsgTypeSetNetworkOld = 12;
 constexpr uint32_t kOldSettingsBytes = 116;
 constexpr size_t kMatchTextBytes = 16;
 constexpr uint32_t kRangeJobAddresses = 10;

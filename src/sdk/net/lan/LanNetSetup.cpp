@@ -12,7 +12,7 @@
 
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/lan/LanLocalAddresses.h"
 #include "sdk/net/lan/LanMsg.h"
 #include "sdk/net/msg/SyncSocket.h"

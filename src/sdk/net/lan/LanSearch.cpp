@@ -13,7 +13,7 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/base/TaskPool.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/lan/LanMsg.h"
 #include "sdk/net/msg/SyncSocket.h"
 

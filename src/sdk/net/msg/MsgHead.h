@@ -5,26 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sdk/net/msg/MsgTypes.h"
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian hosts only");
 
 // Byte 0 of both headers: bits 0-1 coding, bits 2-7 extension length in words.
 constexpr uint8_t kCodingMask = 0x03;
 constexpr uint8_t kExtensionMask = 0xFC;
 constexpr uint8_t kCodingScrambled = 2;
-
-// Message types owned by the framing and login layer.
-constexpr uint16_t kMsgTypeLogin = 10000;        // handshake messages
-constexpr uint16_t kMsgSubTypeClientHello = 10001;
-constexpr uint16_t kMsgSubTypeClientProof = 10002;
-constexpr uint16_t kMsgTypeEnvelope = 10003;     // sealed envelope
-
-// Reply codes set or rewritten by the login layer.
-constexpr uint16_t kAckSrpRequired = 10000;      // device wants the handshake
-constexpr uint16_t kAckBadServerProof = 10002;   // device proof did not match
-constexpr uint16_t kAckNoUserName = 11;
-constexpr uint16_t kAckPasswordError = 12;
-constexpr uint16_t kAckSrpNoUserName = 10004;    // 11 on the handshake path
-constexpr uint16_t kAckSrpPasswordError = 10005; // 12 on the handshake path
 
 #pragma pack(push, 1)
 

@@ -3,15 +3,19 @@
 #include <atomic>
 #include <cstdio>
 
+#include "sdk/base/QvLog.h"
+#include "sdk/net/msg/NetLog.h"
+
 namespace {
 
 std::atomic<MsgLogHook> g_hook{nullptr};
 
 void DefaultHook(MsgLogKind kind, const char* line) {
-  if (kind == MsgLogKind::Diagnostic) {
-    std::fputs(line, stdout);
-    std::fflush(stdout);
+  if (kind == MsgLogKind::NetErr) {
+    if (QVNetLogEnabled(gEnableNetErr)) QVNetWriteLog("%s", line);
+    return;
   }
+  QvLogWrite(QV_LOG_WARNING, "%s", line);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Log hook of the framing layer. The SDK's log writer installs itself here;
-// until then socket error lines are dropped and diagnostics go to stdout.
+// Log lines of the framing layer. By default socket error lines go to the
+// network SDK's log under the gEnableNetErr switch and diagnostics of refused
+// messages go to the SDKs' log facility (sdk/base/QvLog.h) as warnings; a
+// hook (tests) takes both instead.
 // Callers never pass secrets (passwords, keys, proofs) to these functions.
 #pragma once
 
@@ -7,7 +9,7 @@
 
 enum class MsgLogKind {
   NetErr,      // socket errors, creation and shutdown (switch gEnableNetErr)
-  Diagnostic,  // refused messages and packs; written to standard output by default
+  Diagnostic,  // refused messages and packs; warnings of the log facility by default
 };
 
 typedef void (*MsgLogHook)(MsgLogKind kind, const char* line);

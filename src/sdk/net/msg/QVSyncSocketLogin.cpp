@@ -13,23 +13,8 @@
 namespace {
 
 constexpr char kSrpGroup[] = "1024";
-constexpr uint16_t kLoginSubTypeHashed = 621;
 constexpr size_t kHashedCredentialBytes = 512;
 constexpr size_t kPlainCredentialBytes = 72;
-
-bool IsLoginMsgType(uint16_t type) {
-  switch (type) {
-    case 31:
-    case 617:
-    case 619:
-    case 622:
-    case 624:
-    case 627:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The SRP identity: the SHA-256 of the user name as 64 upper-case hex digits.
 std::string SrpIdentity(const std::string& userName) {
@@ -64,7 +49,7 @@ int QVSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* pay
   const bool firstReceive = m_firstRecv;
   const bool mayLogin = loginFlag == QVLoginFlag::On && m_owner != nullptr;
 
-  if (mayLogin && IsLoginMsgType(head.MsgType)) {
+  if (mayLogin && IsUserLoginMsgType(head.MsgType)) {
     // The probe: the login message with its credential fields zeroed, so a
     // device that wants the handshake never sees the password.
     std::vector<uint8_t> body;
@@ -73,7 +58,7 @@ int QVSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* pay
       const auto* p = static_cast<const uint8_t*>(payload);
       body.assign(p, p + head.MsgSize);
       const size_t credentialBytes =
-          head.MsgSubType == kLoginSubTypeHashed ? kHashedCredentialBytes : kPlainCredentialBytes;
+          head.MsgSubType == kMsgSubTypeHashedLogin ? kHashedCredentialBytes : kPlainCredentialBytes;
       std::memset(body.data(), 0, body.size() < credentialBytes ? body.size() : credentialBytes);
     }
     if (!SendMsg(head, body.data(), QVCapabilityBlock::Request) || !RecvMsg(reply)) return 0;

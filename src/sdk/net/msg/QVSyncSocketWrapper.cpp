@@ -184,7 +184,7 @@ int QVSyncSocketWrapper::SendFrame(const QVFrameHead* frame) {
 
 namespace {
 bool PackIsValid(const PackHead& head) {
-  if (head.PackType != 0) return true;
+  if (head.PackType != kPackTypeMedia) return true;
   if (head.PackNo < head.PackNum && head.PackSize <= kPackMaxDataBytes) return true;
   MsgLogf(MsgLogKind::Diagnostic, "***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n", 0,
           head.PackNum, head.PackNo, head.PackSize);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/param/ParamBody.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
@@ -38,7 +38,7 @@ uint32_t StartRemoteTest(DevConnection& connection, const QVNetRemoteTestReq& re
     if (!MakeReqData(req.body, prefixed)) return 0;
     body = prefixed.empty() ? nullptr : prefixed.data();
     bodyBytes = static_cast<uint32_t>(prefixed.size());
-    msgType = kMsgTypeQueryParam;
+    msgType = kMsgTypeParamQuery;
     subType = kRemoteTestUnpacked;
   }
   AsyncRequestEntry entry;

@@ -4,14 +4,6 @@
 
 #include <cstdint>
 
-constexpr uint16_t kMsgTypePtz = 101;
-constexpr uint16_t kMsgTypeQueryParam = 211;
-constexpr uint16_t kMsgTypeSaveParam = 216;
-constexpr uint16_t kMsgTypeQueryDefaultParam = 217;
-constexpr uint16_t kMsgTypeQueryLog = 328;
-constexpr uint16_t kMsgTypeImportParamFile = 414;
-constexpr uint16_t kMsgTypeExportParamFile = 415;
-constexpr uint16_t kMsgTypeJsonParam = 429;
 
 // Remote tests of this type travel as a parameter query (211) with this
 // sub-type, and their replies are unpacked into their list elements.

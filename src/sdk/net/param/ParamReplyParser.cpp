@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "sdk/net/ConnReplyDelivery.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/ConnReplyDelivery.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/param/ParamBody.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamReplyParser.h"
@@ -105,7 +105,7 @@ int SetParam(DevConnection& connection, const QVNetSetParamReq& req) {
   std::vector<uint8_t> body;
   if (!MakeSaveBody(req.header, req.items, req.itemCount, body)) return kParamFailed;
   auto reply = std::make_unique<MsgBuf>();
-  return RunParamRequest(connection, kMsgTypeSaveParam, Low16(req.paramType), body,
+  return RunParamRequest(connection, kMsgTypeParamSave, Low16(req.paramType), body,
                          TimeoutOrDefault(req.timeoutMs, kParamDefaultTimeoutMs), *reply);
 }
 

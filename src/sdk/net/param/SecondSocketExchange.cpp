@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
 
@@ -82,7 +82,7 @@ int ImportParamFile(DevConnection& connection, const void* importBlock) {
 
   uint8_t first[kParamFileFirstBodyBytes];
   PutSessionPrefix(first, connection);
-  MsgHeadWrap head = connection.NewRequestHead(kMsgTypeImportParamFile, 0, kParamFileFirstBodyBytes);
+  MsgHeadWrap head = connection.NewRequestHead(kMsgTypeParamImport, 0, kParamFileFirstBodyBytes);
   auto reply = std::make_unique<MsgBuf>();
   SecondSocket socket(connection);
   const SessionOpenResult opened = socket.Exchange(head, first, 0, *reply);
@@ -105,7 +105,7 @@ int ImportParamFile(DevConnection& connection, const void* importBlock) {
 int ExportParamFile(DevConnection& connection, const QVNetExportReq& req) {
   uint8_t body[kParamFileFirstBodyBytes];
   PutSessionPrefix(body, connection);
-  const MsgHeadWrap head = connection.NewRequestHead(kMsgTypeExportParamFile, 0, kParamFileFirstBodyBytes);
+  const MsgHeadWrap head = connection.NewRequestHead(kMsgTypeParamExport, 0, kParamFileFirstBodyBytes);
   auto reply = std::make_unique<MsgBuf>();
   SecondSocket socket(connection);
   const SessionOpenResult opened = socket.Exchange(head, body, kSecondSocketRecvBufferBytes, *reply);

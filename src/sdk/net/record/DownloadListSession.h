@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/record/DownloadOutput.h"
 #include "sdk/net/record/DownloadProgress.h"

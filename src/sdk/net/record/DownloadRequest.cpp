@@ -25,8 +25,8 @@ uint32_t DownloadRefusalCode(uint16_t ackFlag) {
     case kAckDevicePlayback: return QVNetMsgRecordPlayDevicePlayback;
     case kAckHddFormat: return QVNetMsgRecordPlayHDDFormat;
     case kAckNoBandwidth: return QVNetMsgNoBandWidth;
-    case kAckRecordNoRight:
-    case kAckRecordNoRightAlt: return QVNetMsgNoPlaybackAuth;
+    case kAckNoRight:
+    case kAckNoRightAlt: return QVNetMsgNoPlaybackAuth;
     case kAckModifyHdd: return QVNetMsgIsModifyHdd;
     default: return 0;
   }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sdk/net/ConnSessionSocket.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
 
 struct DownloadRequestHead {
   bool longHead = true;

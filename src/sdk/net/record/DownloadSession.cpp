@@ -5,8 +5,8 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/DownloadRequest.h"
 #include "sdk/net/record/RecordMsg.h"

@@ -1,7 +1,7 @@
 // What callers ask of a running playback: more data, another position,
 // reverse play and play speeds. Everything goes through the send queue, so
 // no caller waits on the network (a reposition waits for its confirmation).
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordPlaySession.h"
 
@@ -16,7 +16,7 @@ bool DevRecordPlay::Queue(uint16_t msgType, uint16_t msgSubType, const void* bod
 void DevRecordPlay::RequestDataLocked() {
   if (m_kind != RecordPlayKind::Playback || m_endOfData) return;
   m_needData = true;
-  Queue(kMsgTypeRecordPlayData, kRecordPlaySendMore, nullptr, 0);
+  Queue(kMsgTypeRecordPlayData, kMsgSubTypeSendMore, nullptr, 0);
 }
 
 void DevRecordPlay::RequestData() {

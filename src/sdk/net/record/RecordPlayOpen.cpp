@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordPlaySession.h"
@@ -19,10 +19,10 @@ struct Refusal {
   uint32_t code;
 };
 constexpr Refusal kRefusals[] = {
-    {kAckRecordNoRight, QVNetMsgNoPlaybackAuth}, {kAckRecordNoRightAlt, QVNetMsgNoPlaybackAuth},
+    {kAckNoRight, QVNetMsgNoPlaybackAuth}, {kAckNoRightAlt, QVNetMsgNoPlaybackAuth},
     {kAckNoBandwidth, QVNetMsgNoBandWidth},      {kAckDevicePlayback, QVNetMsgRecordPlayDevicePlayback},
     {kAckHddFormat, QVNetMsgRecordPlayHDDFormat}, {kAckModifyHdd, QVNetMsgIsModifyHdd},
-    {kAckActivateFail, QVMetMsgPreviewActivateFaile},
+    {kAckActivateFailed, QVMetMsgPreviewActivateFaile},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // control and keep-alives while nothing is asked for.
 #include <cstring>
 
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordPackReceive.h"
@@ -49,7 +49,7 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
         RequestDataLocked();
         ++retries;
       } else {
-        Queue(kMsgTypeSessionKeepAlive, 0, nullptr, 0);
+        Queue(kMsgTypeHeartbeat, 0, nullptr, 0);
       }
     } else {
       switch (pack->head.PackType) {
@@ -110,7 +110,7 @@ void DevRecordPlay::OnEndOfData(uint8_t packType) {
   LogAndReport(packType == kPackTypeIFrameEnd ? QVNetMsgRecordPlayIFrameEnd : QVNetMsgRecordPlayNoData);
   std::lock_guard<TryLockGate> state(m_stateGate);
   if (m_param.dataCallback != nullptr && !m_param.dataCallback(nullptr, 0, m_param.user)) {
-    if (m_kind == RecordPlayKind::Playback) Queue(kMsgTypeRecordPlayData, kRecordPlayStopSending, nullptr, 0);
+    if (m_kind == RecordPlayKind::Playback) Queue(kMsgTypeRecordPlayData, kMsgSubTypeStopSending, nullptr, 0);
     m_needData = false;
   }
   m_endOfData = true;
@@ -141,7 +141,7 @@ void DevRecordPlay::OnFrame(uint8_t* frame, uint32_t bytes) {
   if (m_kind == RecordPlayKind::KeyFrameCapture) {
     m_needData = false;
   } else if (!taken && m_needData) {
-    Queue(kMsgTypeRecordPlayData, kRecordPlayStopSending, nullptr, 0);
+    Queue(kMsgTypeRecordPlayData, kMsgSubTypeStopSending, nullptr, 0);
     m_needData = false;
   }
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/QVNetLog.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/msg/NetLog.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/RecordMsg.h"
 

@@ -23,8 +23,8 @@
 
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/base/SysEvent.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/record/RecordPlayQueue.h"

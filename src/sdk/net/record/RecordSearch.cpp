@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/ConnReplyDelivery.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnReplyDelivery.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/msg/MsgBuf.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sdk/net/ConnRequestTypes.h"
+#include "sdk/net/conn/ConnRequestTypes.h"
 #include "sdk/net/QVNet.h"
 
 class DevConnection;

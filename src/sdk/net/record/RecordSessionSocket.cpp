@@ -1,6 +1,6 @@
 #include "sdk/net/record/RecordSessionSocket.h"
 
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 
 RecordSessionSocket::~RecordSessionSocket() {
   std::lock_guard<std::mutex> lock(m_lock);

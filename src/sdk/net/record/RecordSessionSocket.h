@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "sdk/base/SysEvent.h"
-#include "sdk/net/ConnSessionSocket.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 

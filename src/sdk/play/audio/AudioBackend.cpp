@@ -1,9 +1,9 @@
 #include "sdk/play/audio/AudioBackend.h"
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/play/audio/AlsaAudioBackend.h"
 #include "sdk/play/audio/NullAudioBackend.h"
 
@@ -18,14 +18,14 @@ class SystemAudioBackend : public AudioBackend {
   std::unique_ptr<AudioOutputSink> OpenOutput(const AudioFormat& format) override {
     if (auto sink = m_alsa.OpenOutput(format)) return sink;
     if (!m_warnedOutput.exchange(true)) {
-      std::printf("audio: no sound output device opens; playing to the null device\n");
+      QvLogWrite(QV_LOG_WARNING, "audio: no sound output device opens; playing to the null device");
     }
     return m_null.OpenOutput(format);
   }
 
   std::unique_ptr<AudioInputSource> OpenInput(const AudioFormat& format) override {
     auto source = m_alsa.OpenInput(format);
-    if (!source) std::printf("audio: no sound input device opens (%d Hz)\n", format.sampleRate);
+    if (!source) QvLogWrite(QV_LOG_ERROR, "audio: no sound input device opens (%d Hz)", format.sampleRate);
     return source;
   }
 

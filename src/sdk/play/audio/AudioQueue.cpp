@@ -1,7 +1,8 @@
 #include "sdk/play/audio/AudioQueue.h"
 
 #include <chrono>
-#include <cstdio>
+
+#include "sdk/base/QvLog.h"
 
 AudioQueue::AudioQueue(AudioQueueDirection direction, AudioQueueCallback callback, void* user)
     : m_direction(direction), m_callback(callback), m_user(user) {}
@@ -86,7 +87,7 @@ void AudioQueue::Run() {
       // sound would have, so a dead device does not spin this thread.
       if (!m_reportedFailure) {
         m_reportedFailure = true;
-        std::printf("audio: %s device failed\n", m_direction == AudioQueueDirection::Output ? "output" : "input");
+        QvLogWrite(QV_LOG_ERROR, "audio: %s device failed", m_direction == AudioQueueDirection::Output ? "output" : "input");
       }
       const size_t bytes = buffer->data.size();
       std::unique_lock<std::mutex> lock(m_mutex);

@@ -1,6 +1,6 @@
 #include "sdk/play/audio/AudioRenderWrapper.h"
 
-#include <cstdio>
+#include "sdk/base/QvLog.h"
 
 AudioRenderWrapper::AudioRenderWrapper(std::shared_ptr<AudioBackend> backend) : m_backend(std::move(backend)) {}
 
@@ -20,7 +20,7 @@ int AudioRenderWrapper::Start() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_capture) return 0;
   const int result = m_capture->Start();
-  if (result != 0) std::printf("audio: talk capture does not start\n");
+  if (result != 0) QvLogWrite(QV_LOG_WARNING, "audio: talk capture does not start");
   return result;
 }
 

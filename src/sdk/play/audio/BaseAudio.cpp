@@ -1,11 +1,11 @@
 #include "sdk/play/audio/BaseAudio.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 
 BaseAudio::BaseAudio(AudioDeviceMode mode) : m_mode(mode) {
   g711_init(&m_alawDecoder, kG711ALaw);
@@ -55,7 +55,7 @@ void BaseAudio::SetCaptureFormat(int channels, int bitsPerSample, int sampleRate
   std::lock_guard<std::mutex> lock(m_mutex);
   if (bitsPerSample != kAudioPcmBits) {
     // The encoders take 16-bit samples; capture is always opened that way.
-    std::printf("audio: capture uses 16-bit samples (asked for %d)\n", bitsPerSample);
+    QvLogWrite(QV_LOG_WARNING, "audio: capture uses 16-bit samples (asked for %d)", bitsPerSample);
   }
   m_capture.channels = channels;
   m_capture.bitsPerSample = kAudioPcmBits;
@@ -83,7 +83,7 @@ void BaseAudio::SelectPlaybackDecoder(const QVFrameHead& frame) {
     g726_free(m_g726Decoder);
     m_g726Decoder = g726_init(nullptr, rate, 0, kG726PackedMsbFirst);
   }
-  std::printf("audio: channels %d, bits %d, rate %u, encode type %d\n", frame.AudioHead.Channels,
+  QvLogWrite(QV_LOG_INFO, "audio: channels %d, bits %d, rate %u, encode type %d", frame.AudioHead.Channels,
               frame.AudioHead.BitsPerSample, frame.AudioHead.SampleRate, frame.EncodeType);
 }
 
@@ -137,7 +137,7 @@ int BaseAudio::Update(const QVFrameHead* frame, size_t length) {
     }
   }
   if (packets.Truncated()) {
-    std::printf("audio: frame %u has a partial packet (FrameSize %u, PackLen %u)\n", frame->FrameNo,
+    QvLogWrite(QV_LOG_WARNING, "audio: frame %u has a partial packet (FrameSize %u, PackLen %u)", frame->FrameNo,
                 frame->FrameSize, frame->AudioHead.PackLen);
     if (packets.PacketCount() == 0) return -1;  // not one whole packet (PackLen 0 or above FrameSize)
   }

@@ -1,14 +1,20 @@
 #include "sdk/play/decoder/AvVideoCodec.h"
 
-#include <cstdio>
-
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include "sdk/base/QvLog.h"
+
 CAvVideoCodec::~CAvVideoCodec() { Close(); }
+
+void CAvVideoCodec::FreeFrame(void* frame) {
+  if (frame == nullptr) return;
+  AVFrame* f = static_cast<AVFrame*>(frame);
+  av_frame_free(&f);
+}
 
 int CAvVideoCodec::Open(AVCodecID codecId, int threadCount, std::mutex& openMutex) {
   Close();
@@ -123,9 +129,8 @@ AVFrame* CAvVideoCodec::ToI420(AVFrame* src) {
                 src->height;
   if (!ok) {
     const char* name = av_get_pix_fmt_name(format);
-    std::printf("decoder: picture format %s cannot be converted to yuv420p, dropped\n",
+    QvLogWrite(QV_LOG_WARNING, "decoder: picture format %s cannot be converted to yuv420p, dropped",
                 name != nullptr ? name : "unknown");
-    std::fflush(stdout);
     av_frame_free(&dst);
     return nullptr;
   }

@@ -1,11 +1,9 @@
 #include "sdk/play/decoder/BaseDecoder.h"
 
-#include <cstdio>
-
+#include "sdk/base/QvLog.h"
 #include "sdk/play/decoder/AvVideoCodec.h"
-#include "sdk/play/decoder/FFmpegDecoder.h"
 
-CBaseDecoder::CBaseDecoder(_DECODER_TYPE_ type) : m_decoderType(type) {}
+CBaseDecoder::CBaseDecoder(QvDecoderType type) : m_decoderType(type) {}
 
 CBaseDecoder::~CBaseDecoder() = default;
 
@@ -17,7 +15,8 @@ int CBaseDecoder::DrainFrame(QVDecFrame* picture) { return kQvDecodeNoPicture; }
 
 void CBaseDecoder::ReleasePicture(QVDecFrame* picture) {
   if (picture == nullptr || picture->pDecFrame == nullptr) return;
-  CFFmpegDecoder::QVFreeAVFrame(static_cast<unsigned char*>(picture->pDecFrame));
+  // Lent pictures are library frames of the libavcodec driver.
+  CAvVideoCodec::FreeFrame(picture->pDecFrame);
   picture->pDecFrame = nullptr;
   picture->pY = picture->pU = picture->pV = nullptr;
 }
@@ -34,26 +33,10 @@ void CBaseDecoder::ClearFormat() {
   m_frameRate = 0;
 }
 
-void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture) {
+void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders) {
   if (m_infoPrinted) return;
   m_infoPrinted = true;
-  std::printf("decoder type %d ch %d hw %d hwnum %d size %dx%d stride %d/%d\n", m_decoderType,
-              frame->ChannelFlags & 0x7F, m_hardware ? 1 : 0,
-              CFFmpegDecoder::CurrentHardwareDecodeNumber(), picture.width, picture.height,
-              picture.yStride, picture.uvStride);
-  std::fflush(stdout);
-}
-
-int CBaseDecoder::DecodeWith(CAvVideoCodec& codec, const QVFrameHead* frame, QVDecFrame* picture) {
-  int r = Init(frame);
-  if (r != 0) return r;
-  if (codec.Send(frame) != 0) return kQvDecodeFailed;
-  r = codec.Take(picture, &m_pictureHead, m_ownership);
-  if (r == kQvDecodeOk) PrintInfoOnce(&m_pictureHead, *picture);
-  return r;
-}
-
-int CBaseDecoder::DrainWith(CAvVideoCodec& codec, QVDecFrame* picture) {
-  if (!m_opened) return kQvDecodeNoPicture;
-  return codec.Drain(picture, &m_pictureHead, m_ownership);
+  QvLogWrite(QV_LOG_INFO, "decoder type %d ch %d hw %d hwnum %d size %dx%d stride %d/%d", m_decoderType,
+              frame->ChannelFlags & 0x7F, m_hardware ? 1 : 0, hardwareDecoders, picture.width,
+              picture.height, picture.yStride, picture.uvStride);
 }

@@ -6,22 +6,16 @@
 
 #include <atomic>
 
-#include "sdk/play/decoder/AvVideoCodec.h"
-#include "sdk/play/decoder/BaseDecoder.h"
+#include "sdk/play/decoder/AvCodecDecoder.h"
 
-class CHisi265Decoder : public CBaseDecoder {
+class CHisi265Decoder : public CAvCodecDecoder {
  public:
   CHisi265Decoder();
   ~CHisi265Decoder() override;
 
-  int DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) override;
-  int DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) override;
   int Init(const QVFrameHead* frame) override;
   int UnInit() override;
-  int DrainFrame(QVDecFrame* picture) override;
 
-  static int LoadDll(const char* path);
-  static int UnLoadDll();
   // The application type given to the player at start.
   static void SetApplicationType(int appType);
 
@@ -32,5 +26,4 @@ class CHisi265Decoder : public CBaseDecoder {
  private:
   static std::atomic<int> s_app_type;
   bool m_threaded = false;
-  CAvVideoCodec m_codec;
 };

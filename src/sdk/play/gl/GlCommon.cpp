@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/play/gl/GlApi.h"
 
 unsigned char* QV_COMMON_LoadFile(const char* path, long offset, size_t length, const char* mode) {
   if (!path || !mode || offset < 0) return nullptr;
   FILE* file = std::fopen(path, mode);
   if (!file) {
-    std::fprintf(stderr, "Can not open file: %s\n", path);
+    QvLogWrite(QV_LOG_ERROR, "Can not open file: %s", path);
     return nullptr;
   }
   unsigned char* block = nullptr;
@@ -36,7 +37,7 @@ unsigned QV_COMMON_CreateShader(const char* source, unsigned type) {
   glCompileShader(shader);
   GLint status = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-  if (status != GL_TRUE) std::fprintf(stderr, "func = %s, line = %d, value = %d\n", __func__, 465, status);
+  if (status != GL_TRUE) QvLogWrite(QV_LOG_ERROR, "func = %s, line = %d, value = %d", __func__, 465, status);
   return shader;
 }
 
@@ -47,8 +48,8 @@ unsigned QV_COMMON_CreateProgram(unsigned vertexShader, unsigned fragmentShader)
   glLinkProgram(program);
   GLint status = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &status);
-  if (status != GL_TRUE) std::fprintf(stderr, "func = %s, line = %d, value = %d\n", __func__, 483, status);
-  std::printf("program_id is %d\n", (int)program);
+  if (status != GL_TRUE) QvLogWrite(QV_LOG_ERROR, "func = %s, line = %d, value = %d", __func__, 483, status);
+  QvLogWrite(QV_LOG_DEBUG, "program_id is %d", (int)program);
   return program;
 }
 
@@ -79,7 +80,7 @@ unsigned QV_COMMON_CreateFBO(unsigned texture, unsigned textureTarget, unsigned 
   glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, textureTarget, texture, 0);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
-    std::fprintf(stderr, "func = %s, line = %d, value = %d\n", __func__, 527, (int)status);
+    QvLogWrite(QV_LOG_ERROR, "func = %s, line = %d, value = %d", __func__, 527, (int)status);
   return framebuffer;
 }
 

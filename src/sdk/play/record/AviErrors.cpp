@@ -2,6 +2,7 @@
 #include <cstring>
 #include <cerrno>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/play/record/AviLib.h"
 
 int* AVI_errno_location() {
@@ -38,8 +39,8 @@ bool HasSystemReason(int code) { return code >= AVI_ERR_OPEN && code <= AVI_ERR_
 
 void AVI_print_error(const char* text) {
   const int code = AVI_errno;
-  std::fprintf(stderr, "%s: %s\n", text ? text : "", ErrorText(code));
-  if (HasSystemReason(code)) std::fprintf(stderr, "REASON: %s\n", std::strerror(errno));
+  QvLogWrite(QV_LOG_ERROR, "%s: %s", text ? text : "", ErrorText(code));
+  if (HasSystemReason(code)) QvLogWrite(QV_LOG_ERROR, "REASON: %s", std::strerror(errno));
 }
 
 const char* AVI_strerror() {

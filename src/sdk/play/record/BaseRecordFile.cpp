@@ -1,10 +1,10 @@
 #include "sdk/play/record/BaseRecordFile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 CBaseRecordFile::~CBaseRecordFile() { m_file.Close(); }
 
@@ -26,7 +26,7 @@ int CBaseRecordFile::Open(const char* path, bool readMode, const char*, bool, co
   Close();
   const int rc = m_file.Open(path, readMode ? RecordOpenMode::kRead : RecordOpenMode::kWriteTruncate);
   if (rc != 0) {
-    std::printf("record file: cannot open %s (%s)\n", path ? path : "(null)", std::strerror(-rc));
+    QvLogWrite(QV_LOG_ERROR, "record file: cannot open %s (%s)", path ? path : "(null)", std::strerror(-rc));
     return kRecordFailed;
   }
   m_readMode = readMode;
@@ -123,7 +123,7 @@ int CBaseRecordFile::WriteRecord(const uint8_t* frame, uint32_t* size) {
   const uint32_t padding = static_cast<uint32_t>(QVStoredFrameSize(head.FrameSize) - *size);
   iovec pieces[2] = {{const_cast<uint8_t*>(frame), *size}, {const_cast<uint8_t*>(kZeros), padding}};
   if (m_file.WriteAll(pieces, 2) != 0) {
-    std::printf("record file: write failed (%s)\n", std::strerror(m_file.LastErrno()));
+    QvLogWrite(QV_LOG_ERROR, "record file: write failed (%s)", std::strerror(m_file.LastErrno()));
     return kRecordFailed;
   }
   *size += padding;

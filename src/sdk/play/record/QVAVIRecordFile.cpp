@@ -1,9 +1,9 @@
 #include "sdk/play/record/QVAVIRecordFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 AviAudioFormat AviAudioFormatFor(const QVFrameHead& head, uint32_t codecBytesPerPack) {
   const uint8_t type = head.EncodeType;
@@ -54,7 +54,7 @@ int CQVAVIRecordFile::Open(const char* path, bool readMode, const char*, bool, c
   Close();
   m_avi = readMode ? AVI_open_input_file(path, 1) : AVI_open_output_file(path);
   if (!m_avi) {
-    std::printf("avi record file: cannot open %s: %s\n", path ? path : "(null)", AVI_strerror());
+    QvLogWrite(QV_LOG_ERROR, "avi record file: cannot open %s: %s", path ? path : "(null)", AVI_strerror());
     return kRecordFailed;
   }
   Tidy();
@@ -66,7 +66,7 @@ int CQVAVIRecordFile::Close() {
   int rc = kRecordOk;
   if (m_avi) {
     if (AVI_close(m_avi) != 0) {
-      std::printf("avi record file: closing failed: %s\n", AVI_strerror());
+      QvLogWrite(QV_LOG_ERROR, "avi record file: closing failed: %s", AVI_strerror());
       rc = kRecordFailed;
     }
     m_avi = nullptr;
@@ -121,7 +121,7 @@ int CQVAVIRecordFile::WriteAudio(const QVFrameHead& head, const uint8_t* payload
     const uint8_t* pack = payload + size_t(i) * packLen;
     std::memcpy(trailer + kQVFrameHeadSize, pack, headBytes);
     if (AVI_write_audio(m_avi, pack + headBytes, codecBytes, trailer, sizeof trailer) != 0) {
-      std::printf("avi record file: audio write failed: %s\n", AVI_strerror());
+      QvLogWrite(QV_LOG_ERROR, "avi record file: audio write failed: %s", AVI_strerror());
       return kRecordFailed;
     }
   }
@@ -134,7 +134,7 @@ int CQVAVIRecordFile::WriteVideo(const QVFrameHead& head, const uint8_t* frame) 
     AVI_set_video(m_avi, head.VideoHead.Width, head.VideoHead.Height, head.VideoHead.FrameRate,
                   QVIsH265Encode(head.EncodeType) ? "H265" : "H264", 12);
   if (AVI_write_frame(m_avi, frame + kQVFrameHeadSize, head.FrameSize, key, frame, kQVFrameHeadSize) != 0) {
-    std::printf("avi record file: video write failed: %s\n", AVI_strerror());
+    QvLogWrite(QV_LOG_ERROR, "avi record file: video write failed: %s", AVI_strerror());
     return kRecordFailed;
   }
   return (key && CrossDay(m_endTime)) ? kRecordCrossedDay : kRecordOk;

@@ -1,9 +1,9 @@
 #include "sdk/play/record/QVMP4RecordFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 CQVMP4RecordFile::CQVMP4RecordFile()
     : m_demuxer(std::make_unique<qvmp4::mp4_demuxer>()), m_muxer(std::make_unique<qvmp4::mp4_muxer>()) {}
@@ -20,7 +20,7 @@ int CQVMP4RecordFile::Open(const char* path, bool readMode, const char*, bool, c
   Close();
   const int rc = readMode ? m_demuxer->open(path) : m_muxer->open(path);
   if (rc != 0) {
-    std::printf("mp4 record file: cannot open %s (%d)\n", path ? path : "(null)", rc);
+    QvLogWrite(QV_LOG_ERROR, "mp4 record file: cannot open %s (%d)", path ? path : "(null)", rc);
     return rc;
   }
   Tidy();
@@ -31,7 +31,7 @@ int CQVMP4RecordFile::Open(const char* path, bool readMode, const char*, bool, c
 int CQVMP4RecordFile::Close() {
   int rc = kRecordOk;
   if (m_muxer->is_open() && m_muxer->close() != 0) {
-    std::printf("mp4 record file: finishing the file failed\n");
+    QvLogWrite(QV_LOG_ERROR, "mp4 record file: finishing the file failed");
     rc = kRecordFailed;
   }
   m_demuxer->close();

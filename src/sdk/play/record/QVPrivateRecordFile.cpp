@@ -1,10 +1,10 @@
 #include "sdk/play/record/QVPrivateRecordFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ int CQVPrivateRecordFile::WriteFileInfo() {
 int CQVPrivateRecordFile::Close() {
   int rc = kRecordOk;
   if (IsOpen() && !m_readMode && m_writeOffset != kPrivateFirstRecordOffset && WriteFileInfo() != kRecordOk) {
-    std::printf("private record file: completing the file failed (%s)\n", std::strerror(m_file.LastErrno()));
+    QvLogWrite(QV_LOG_ERROR, "private record file: completing the file failed (%s)", std::strerror(m_file.LastErrno()));
     rc = kRecordFailed;
   }
   if (CBaseRecordFile::Close() != kRecordOk) rc = kRecordFailed;

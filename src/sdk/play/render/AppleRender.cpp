@@ -23,9 +23,9 @@ CAppleRender::CAppleRender(void* window, std::unique_ptr<CRenderSurface> surface
 // The view goes first: it releases its GL objects in its own context.
 CAppleRender::~CAppleRender() { m_view.reset(); }
 
-int CAppleRender::Update(const __QV_DEC_FRAME_S__* picture) { return m_view ? m_view->Update(picture) : -1; }
+int CAppleRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
 int CAppleRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
-int CAppleRender::FishControl(_FISH_CONTROL_REQ_S_* request) { return m_view ? m_view->FishControl(request) : -1; }
+int CAppleRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }
 int CAppleRender::SetColor(const qv_color* color) { return m_view ? m_view->SetColor(color) : -1; }
 int CAppleRender::DrawLine(const qv_rect* lines, int count) { return m_view ? m_view->DrawLine(lines, count) : -1; }
 int CAppleRender::DrawRect(const qv_rect* rects, int count) { return m_view ? m_view->DrawRect(rects, count) : -1; }

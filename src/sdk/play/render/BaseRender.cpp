@@ -45,9 +45,9 @@ CBaseRender::~CBaseRender() {
   for (int id = 0; id <= kMaxPictureId; ++id) CBaseRender::DeletePicture(id);
 }
 
-int CBaseRender::Update(const __QV_DEC_FRAME_S__*) { return -1; }
+int CBaseRender::Update(const QVDecFrame*) { return -1; }
 int CBaseRender::FishSetMode(int) { return -1; }
-int CBaseRender::FishControl(_FISH_CONTROL_REQ_S_*) { return -1; }
+int CBaseRender::FishControl(QvFishControlRequest*) { return -1; }
 int CBaseRender::SetColor(const qv_color*) { return -1; }
 int CBaseRender::DrawLine(const qv_rect*, int) { return -1; }
 int CBaseRender::DrawRect(const qv_rect*, int) { return -1; }
@@ -57,7 +57,7 @@ int CBaseRender::DrawText(const char*, const qv_rect*) { return -1; }
 int CBaseRender::DrawPicture(int, const qv_rect*, float) { return -1; }
 bool CBaseRender::WindowInZoomStatus() { return false; }
 
-int CBaseRender::SetOsdString(int position, const __osd_info_t& osd) {
+int CBaseRender::SetOsdString(int position, const QvOsdInfo& osd) {
   if (!ValidOsdPosition(position)) return -1;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_osd[position] = osd;
@@ -72,7 +72,7 @@ int CBaseRender::RemoveOsdstring(int position) {
   return 0;
 }
 
-int CBaseRender::GetAllOsdstring(__osd_info_t* records, bool* used) const {
+int CBaseRender::GetAllOsdstring(QvOsdInfo* records, bool* used) const {
   std::lock_guard<std::mutex> lock(m_stateMutex);
   if (records) std::memcpy(records, m_osd, sizeof(m_osd));
   if (used) std::memcpy(used, m_osdUsed, sizeof(m_osdUsed));
@@ -212,7 +212,7 @@ int CBaseRender::UploadPictureFromMemory(const char* bytes, int length) {
     std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[(size_t)length]);
     if (!copy) return -1;
     std::memcpy(copy.get(), bytes, (size_t)length);
-    entry.decoded.reset(qv_png::read_from_memory(bytes, length, (int)sizeof(__QV_DEC_FRAME_S__)));
+    entry.decoded.reset(qv_png::read_from_memory(bytes, length, (int)sizeof(QVDecFrame)));
     entry.png = std::move(copy);
     entry.pngLength = length;
     return id;
@@ -233,7 +233,7 @@ std::unique_lock<std::mutex> CBaseRender::LockPictures() const {
   return std::unique_lock<std::mutex>(m_pictureMutex);
 }
 
-const __QV_DEC_FRAME_S__* CBaseRender::PictureLocked(int id) const {
+const QVDecFrame* CBaseRender::PictureLocked(int id) const {
   if (id < 1 || id > kMaxPictureId) return nullptr;
   return m_pictures[id].decoded.get();
 }

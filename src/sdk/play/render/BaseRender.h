@@ -42,7 +42,7 @@ struct qv_rect {
 };
 
 // One on-screen text of the C interface (natural alignment, 180 bytes).
-struct __osd_info_t {
+struct QvOsdInfo {
   char fontName[24];  // NUL-terminated font family
   int32_t fontSize;   // points
   int32_t reserved;
@@ -56,14 +56,14 @@ struct __osd_info_t {
   int32_t bottom;
   char text[128];  // UTF-8, NUL-terminated
 };
-static_assert(sizeof(__osd_info_t) == 180, "osd record is 180 bytes");
-static_assert(offsetof(__osd_info_t, fontSize) == 24);
-static_assert(offsetof(__osd_info_t, reserved) == 28);
-static_assert(offsetof(__osd_info_t, red) == 32);
-static_assert(offsetof(__osd_info_t, blue) == 34);
-static_assert(offsetof(__osd_info_t, left) == 36);
-static_assert(offsetof(__osd_info_t, bottom) == 48);
-static_assert(offsetof(__osd_info_t, text) == 52);
+static_assert(sizeof(QvOsdInfo) == 180, "osd record is 180 bytes");
+static_assert(offsetof(QvOsdInfo, fontSize) == 24);
+static_assert(offsetof(QvOsdInfo, reserved) == 28);
+static_assert(offsetof(QvOsdInfo, red) == 32);
+static_assert(offsetof(QvOsdInfo, blue) == 34);
+static_assert(offsetof(QvOsdInfo, left) == 36);
+static_assert(offsetof(QvOsdInfo, bottom) == 48);
+static_assert(offsetof(QvOsdInfo, text) == 52);
 
 // Picture and window rectangles of the rectangle arithmetic.
 struct RECT {
@@ -73,10 +73,9 @@ struct RECT {
   int32_t bottom;
 };
 
-// Fisheye control request, defined by the fisheye interface.
-struct FISH_CONTROL_REQ_S;
-typedef struct FISH_CONTROL_REQ_S _FISH_CONTROL_REQ_S_;  // sdk/play/fisheye/QVFishEye.h
-struct _CAPTURE_CALLBACK_PARAM_;  // SaveImage.h
+// Fisheye control request; defined by the fisheye interface.
+struct QvFishControlRequest;
+struct QvCaptureParam;  // SaveImage.h
 
 // Fisheye combination value that means "correction off".
 constexpr int kQvFishEyeModeOff = 41;
@@ -110,9 +109,9 @@ class CBaseRender {
   CBaseRender& operator=(const CBaseRender&) = delete;
 
   // --- operations the renderers replace; the base answers -1 -------------
-  virtual int Update(const __QV_DEC_FRAME_S__* picture);
+  virtual int Update(const QVDecFrame* picture);
   virtual int FishSetMode(int mode);  // qvFISHEYE_COMB_TYPE_E
-  virtual int FishControl(_FISH_CONTROL_REQ_S_* request);
+  virtual int FishControl(QvFishControlRequest* request);
   virtual int SetColor(const qv_color* color);
   virtual int DrawLine(const qv_rect* lines, int count);
   virtual int DrawRect(const qv_rect* rects, int count);
@@ -128,9 +127,9 @@ class CBaseRender {
   virtual bool WindowInZoomStatus();
 
   // --- state kept by the base ----------------------------------------------
-  int SetOsdString(int position, const __osd_info_t& osd);  // -1 outside 0..35
+  int SetOsdString(int position, const QvOsdInfo& osd);  // -1 outside 0..35
   int RemoveOsdstring(int position);                        // record stays
-  int GetAllOsdstring(__osd_info_t* records, bool* used) const;  // 36 each
+  int GetAllOsdstring(QvOsdInfo* records, bool* used) const;  // 36 each
   // -1 when window is non-null and not this renderer's window.
   int RegisterDrawFun(qv_draw_fun fn, void* user, void* window);
   // View area in picture pixels (note the argument order).
@@ -174,13 +173,13 @@ class CBaseRender {
   std::unique_lock<std::mutex> LockPictures() const;
   // Decoded picture of an id (RGBA rows, yStride bytes apart; channel byte 1
   // when the PNG carried transparency), or null. Needs LockPictures.
-  const __QV_DEC_FRAME_S__* PictureLocked(int id) const;
+  const QVDecFrame* PictureLocked(int id) const;
   // Copy of the uploaded bytes of an id (for tests and handover checks).
   int PictureBytesLocked(int id, const uint8_t** bytes) const;
 
   // Snapshot writer shared by all renderers; see SaveImage.h.
-  static bool SaveImageWithoutLock(const __QV_DEC_FRAME_S__* picture,
-                                   const _CAPTURE_CALLBACK_PARAM_& param,
+  static bool SaveImageWithoutLock(const QVDecFrame* picture,
+                                   const QvCaptureParam& param,
                                    const unsigned char* rgb);
 
  private:
@@ -190,7 +189,7 @@ class CBaseRender {
   struct PictureEntry {
     std::unique_ptr<uint8_t[]> png;
     int pngLength = 0;
-    std::unique_ptr<__QV_DEC_FRAME_S__, FreeDeleter> decoded;
+    std::unique_ptr<QVDecFrame, FreeDeleter> decoded;
   };
 
   void* const m_window;
@@ -200,7 +199,7 @@ class CBaseRender {
   int m_picWidth = 0;
   int m_picHeight = 0;
   bool m_osdUsed[kOsdCount] = {};
-  __osd_info_t m_osd[kOsdCount] = {};
+  QvOsdInfo m_osd[kOsdCount] = {};
   qv_draw_fun m_drawFun = nullptr;
   void* m_drawFunUser = nullptr;
   bool m_zoom = false;

@@ -1,11 +1,11 @@
 #include "sdk/play/render/CoreRenderView.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "libyuv/planar_functions.h"
 #include "sdk/base/OwnerLock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/play/gl/GlApi.h"
 #include "sdk/play/render/RenderSurface.h"
 
@@ -77,7 +77,7 @@ void CoreRenderView::Reshape(int width, int height) {
   init_over_ = true;
 }
 
-void CoreRenderView::UploadPlanes(const __QV_DEC_FRAME_S__& p) {
+void CoreRenderView::UploadPlanes(const QVDecFrame& p) {
   const int cw = p.width / 2;
   const int ch = p.height / 2;
   const uint8_t* u = p.pU;
@@ -160,13 +160,13 @@ void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
   last_clip_picture_ = s.viewAreaChangeCount;
 }
 
-int CoreRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
+int CoreRenderView::Update(const QVDecFrame* picture) {
   if (!picture || !QvPictureUsable(*picture)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!IsValid()) return -1;
   int width = 0, height = 0;
   if (!m_surface->QuerySize(&width, &height)) {
-    if (!m_drawableLost.exchange(true)) std::printf("render: the window is gone; pictures are dropped\n");
+    if (!m_drawableLost.exchange(true)) QvLogWrite(QV_LOG_WARNING, "render: the window is gone; pictures are dropped");
     return 0;
   }
   if (width <= 0 || height <= 0) return 0;
@@ -248,7 +248,7 @@ int CoreRenderView::FishSetMode(int mode) {
   return 0;
 }
 
-int CoreRenderView::FishControl(_FISH_CONTROL_REQ_S_* request) {
+int CoreRenderView::FishControl(QvFishControlRequest* request) {
   QvLockUnlessOwner access(m_mutex, m_drawThread);
   if (!m_fish_handle || !request) return -1;
   return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
@@ -316,7 +316,7 @@ int CoreRenderView::DrawText(const char*, const qv_rect*) { return -1; }
 int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
   if (id < 1 || id > CBaseRender::kMaxPictureId || !rect || !OnDrawThread()) return -1;
   auto pictures = base_render_->LockPictures();
-  const __QV_DEC_FRAME_S__* picture = base_render_->PictureLocked(id);
+  const QVDecFrame* picture = base_render_->PictureLocked(id);
   if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;
   if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
 

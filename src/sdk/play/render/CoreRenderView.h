@@ -35,13 +35,13 @@ class CoreRenderView : public IRenderView {
 
   bool IsValid() const;
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   // A layout 0-40 takes effect with the next picture (the correction is made
   // now, initialised by that picture); 41 or any other value draws plainly.
   int FishSetMode(int mode) override;
   // -1 before the first fisheye layout; else the correction's answer (0 when
   // it acted on the request).
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
@@ -67,7 +67,7 @@ class CoreRenderView : public IRenderView {
  private:
   bool OnDrawThread() const;
   void Reshape(int width, int height);
-  void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
+  void UploadPlanes(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();

@@ -2,18 +2,20 @@
 
 #include <cstdio>
 
+#include "sdk/base/QvLog.h"
+
 EglDisplayRef::~EglDisplayRef() {
   if (m_display != EGL_NO_DISPLAY) eglTerminate(m_display);
 }
 
 std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* what) {
   if (display == EGL_NO_DISPLAY) {
-    std::printf("render: no EGL display for %s\n", what);
+    QvLogWrite(QV_LOG_ERROR, "render: no EGL display for %s", what);
     return nullptr;
   }
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) {
-    std::printf("render: eglInitialize failed for %s (0x%x)\n", what, eglGetError());
+    QvLogWrite(QV_LOG_ERROR, "render: eglInitialize failed for %s (0x%x)", what, eglGetError());
     return nullptr;
   }
   return std::make_shared<EglDisplayRef>(display);
@@ -45,8 +47,8 @@ EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QvGlProfile pro
   EGLContext context =
       eglCreateContext(display, config, EGL_NO_CONTEXT, profile == QvGlProfile::kCore32 ? core : legacy);
   if (context == EGL_NO_CONTEXT)
-    std::printf("render: no %s context (0x%x)\n", profile == QvGlProfile::kCore32 ? "GL 3.2 core" : "legacy GL",
-                eglGetError());
+    QvLogWrite(QV_LOG_ERROR, "render: no %s context (0x%x)", profile == QvGlProfile::kCore32 ? "GL 3.2 core" : "legacy GL",
+               eglGetError());
   return context;
 }
 

@@ -147,7 +147,7 @@ void FishEyeRenderView::DrawPlane(int sampler, int unit, const uint8_t* data, in
   if (stride != width) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-void FishEyeRenderView::UploadPlanes(const __QV_DEC_FRAME_S__& p) {
+void FishEyeRenderView::UploadPlanes(const QVDecFrame& p) {
   const int cw = p.width / 2, ch = p.height / 2;
   const uint8_t* u = p.pU;
   const uint8_t* v = p.pV;
@@ -167,7 +167,7 @@ void FishEyeRenderView::UploadPlanes(const __QV_DEC_FRAME_S__& p) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-int FishEyeRenderView::DrawFrame(const __QV_DEC_FRAME_S__* picture) {
+int FishEyeRenderView::DrawFrame(const QVDecFrame* picture) {
   std::lock_guard<std::mutex> drawing(DrawingMutex());
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_bIsInitialized) return -1;
@@ -211,7 +211,7 @@ int FishEyeRenderView::DrawFrame(const __QV_DEC_FRAME_S__* picture) {
   return 0;
 }
 
-int FishEyeRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
+int FishEyeRenderView::Update(const QVDecFrame* picture) {
   if (!picture || !QvPictureUsable(*picture)) return -1;
   return DrawFrame(picture);
 }
@@ -234,7 +234,7 @@ int FishEyeRenderView::FishSetMode(int mode) {
   return 0;
 }
 
-int FishEyeRenderView::FishControl(_FISH_CONTROL_REQ_S_* request) {
+int FishEyeRenderView::FishControl(QvFishControlRequest* request) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_pFishEyeHandle) return -1;
   if (!request) return 0;

@@ -31,7 +31,7 @@ class FishEyeRenderView : public CPictureOnlyView {
   // GL objects exist; a view that is not valid stays out of its renderer.
   bool IsValid() const { return m_bIsInitialized; }
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   // Draws the last picture again from the textures (after a resize or an
   // expose); nothing before the first picture.
   int Redraw();
@@ -39,7 +39,7 @@ class FishEyeRenderView : public CPictureOnlyView {
   // layout held so far); every layout takes effect with the next frame.
   int FishSetMode(int mode) override;
   // 1 when the correction acted on the request, 0 when not, -1 without one.
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
 
   // The last drawn frame as RGBA rows, top row first (offscreen surfaces).
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
@@ -52,8 +52,8 @@ class FishEyeRenderView : public CPictureOnlyView {
   bool SetupVertices();
   bool Init(int width, int height);
   void DrawPlane(int sampler, int unit, const uint8_t* data, int width, int height, int stride);
-  void UploadPlanes(const __QV_DEC_FRAME_S__& picture);
-  int DrawFrame(const __QV_DEC_FRAME_S__* picture);
+  void UploadPlanes(const QVDecFrame& picture);
+  int DrawFrame(const QVDecFrame* picture);
   void Reshape(int width, int height);
   void UnInit();
 

@@ -1,8 +1,8 @@
 #include "sdk/play/render/GlDrawables.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/play/gl/GlApi.h"
 
 namespace {
@@ -49,7 +49,7 @@ GLuint CompileShader(GLenum type, const char* text) {
   if (ok != GL_TRUE) {
     char log[1024] = {};
     glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-    std::printf("shader compile failed: %s\n", log);
+    QvLogWrite(QV_LOG_ERROR, "shader compile failed: %s", log);
     glDeleteShader(shader);
     return 0;
   }
@@ -131,7 +131,7 @@ unsigned QvBuildProgram(const char* vertexText, const char* fragmentText) {
     if (ok != GL_TRUE) {
       char log[1024] = {};
       glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-      std::printf("program link failed: %s\n", log);
+      QvLogWrite(QV_LOG_ERROR, "program link failed: %s", log);
       glDeleteProgram(program);
       program = 0;
     }

@@ -93,7 +93,7 @@ bool LegacyRenderView::Init(int width, int height) {
   return true;
 }
 
-int LegacyRenderView::Update(const __QV_DEC_FRAME_S__* picture) {
+int LegacyRenderView::Update(const QVDecFrame* picture) {
   if (!picture || !QvPictureUsable(*picture) || !m_bIsInitialized) return -1;
   if (!Init(picture->width, picture->height)) return -1;
   {
@@ -182,12 +182,12 @@ void LegacyRenderView::DrawUserCallback(int x, int y) {
 // record; font and colour only when it is first shown) when its slot comes
 // into use or moves, and taken away when its slot is freed.
 void LegacyRenderView::DrawTexts() {
-  __osd_info_t records[CBaseRender::kOsdCount];
+  QvOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   m_pBaseRender->GetAllOsdstring(records, used);
   for (int i = 0; i < CBaseRender::kOsdCount; ++i) {
     TextField& field = m_text[i];
-    const __osd_info_t& r = records[i];
+    const QvOsdInfo& r = records[i];
     if (!used[i]) {
       if (field.shown) field.shown = false, field.preX = 0, field.preY = 0;
       continue;

@@ -30,11 +30,11 @@ class LegacyRenderView : public CPictureOnlyView {
   bool IsValid() const { return m_bIsInitialized; }
 
   // Converts the picture and draws it; -1 when the buffers cannot be prepared.
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   // Draws the last converted picture again (after a resize or an expose).
   int Redraw();
   int FishSetMode(int) override { return -1; }
-  int FishControl(_FISH_CONTROL_REQ_S_*) override { return -1; }
+  int FishControl(QvFishControlRequest*) override { return -1; }
 
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
   // Text fields currently laid over the picture (for tests).

@@ -2,8 +2,7 @@
 
 #include <EGL/eglext.h>
 
-#include <cstdio>
-
+#include "sdk/base/QvLog.h"
 #include "sdk/play/render/EglCommon.h"
 #include "sdk/play/gl/GlApi.h"
 
@@ -32,7 +31,7 @@ OffscreenSurface::OffscreenSurface(int width, int height, QvGlProfile profile)
   m_display = AcquireSurfacelessDisplay();
   if (!m_display) return;
   if (!QvChooseEglConfig(m_display->display(), EGL_PBUFFER_BIT, 0, &m_config)) {
-    std::printf("render: no offscreen EGL config\n");
+    QvLogWrite(QV_LOG_ERROR, "render: no offscreen EGL config");
     return;
   }
   if (!RecreatePbuffer(width, height)) return;
@@ -49,7 +48,7 @@ bool OffscreenSurface::RecreatePbuffer(int width, int height) {
   const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   EGLSurface pbuffer = eglCreatePbufferSurface(m_display->display(), m_config, attributes);
   if (pbuffer == EGL_NO_SURFACE) {
-    std::printf("render: no %dx%d pbuffer (0x%x)\n", width, height, eglGetError());
+    QvLogWrite(QV_LOG_ERROR, "render: no %dx%d pbuffer (0x%x)", width, height, eglGetError());
     return false;
   }
   if (m_pbuffer != EGL_NO_SURFACE) eglDestroySurface(m_display->display(), m_pbuffer);

@@ -4,9 +4,10 @@
 
 #include <atomic>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "sdk/base/QvLog.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool Decode(DecodeState& s, MemoryReader& reader, int headerSize) {
   if (setjmp(png_jmpbuf(s.png))) {
     std::free(s.block);
     s.block = nullptr;
-    std::printf("Error reading the PNG file.\n");
+    QvLogWrite(QV_LOG_ERROR, "Error reading the PNG file.");
     return false;
   }
   png_set_read_fn(s.png, &reader, ReadFromMemory);
@@ -73,7 +74,7 @@ bool Decode(DecodeState& s, MemoryReader& reader, int headerSize) {
   const size_t total = (size_t)headerSize + tableOffset + (size_t)height * sizeof(png_bytep);
   s.block = static_cast<unsigned char*>(std::malloc(total));
   if (!s.block) {
-    std::printf("Out of memory\n");
+    QvLogWrite(QV_LOG_ERROR, "Out of memory");
     return false;
   }
   std::memset(s.block, 0, (size_t)headerSize);
@@ -82,7 +83,7 @@ bool Decode(DecodeState& s, MemoryReader& reader, int headerSize) {
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + (size_t)y * stride;
   png_read_image(s.png, rows);
 
-  auto* picture = reinterpret_cast<__QV_DEC_FRAME_S__*>(s.block);
+  auto* picture = reinterpret_cast<QVDecFrame*>(s.block);
   picture->pY = pixels;
   picture->width = (int32_t)width;
   picture->height = (int32_t)height;
@@ -100,25 +101,25 @@ int qv_png::load_dll(const char*) {
 
 int qv_png::unload_dll() { return 0; }
 
-__QV_DEC_FRAME_S__* qv_png::read_from_memory(const char* bytes, int length, int headerSize) {
+QVDecFrame* qv_png::read_from_memory(const char* bytes, int length, int headerSize) {
   if (!bytes || length < 8 || !g_pngReady) return nullptr;
-  if (headerSize < (int)sizeof(__QV_DEC_FRAME_S__) || headerSize % (int)alignof(void*) != 0) return nullptr;
+  if (headerSize < (int)sizeof(QVDecFrame) || headerSize % (int)alignof(void*) != 0) return nullptr;
   if (png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes), 0, 8) != 0) return nullptr;
 
   DecodeState s;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!s.png) {
-    std::printf("Couldn't allocate memory for PNG file or incompatible PNG dll\n");
+    QvLogWrite(QV_LOG_ERROR, "Couldn't allocate memory for PNG file or incompatible PNG dll");
     return nullptr;
   }
   s.info = png_create_info_struct(s.png);
   if (!s.info) {
-    std::printf("Couldn't create image information for PNG file\n");
+    QvLogWrite(QV_LOG_ERROR, "Couldn't create image information for PNG file");
     png_destroy_read_struct(&s.png, nullptr, nullptr);
     return nullptr;
   }
   MemoryReader reader{reinterpret_cast<const png_byte*>(bytes), (size_t)length, 0};
   const bool ok = Decode(s, reader, headerSize);
   png_destroy_read_struct(&s.png, &s.info, nullptr);
-  return ok ? reinterpret_cast<__QV_DEC_FRAME_S__*>(s.block) : nullptr;
+  return ok ? reinterpret_cast<QVDecFrame*>(s.block) : nullptr;
 }

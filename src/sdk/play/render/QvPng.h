@@ -11,13 +11,13 @@ class qv_png {
   // 0; the reader stays ready.
   static int unload_dll();
   // Decodes a PNG held in memory into one malloc'ed block: a zeroed
-  // __QV_DEC_FRAME_S__ of headerSize bytes, then the pixel rows (pY, yStride
+  // QVDecFrame of headerSize bytes, then the pixel rows (pY, yStride
   // bytes apart), then the row table. Every colour type comes out as 8-bit
   // RGBA, so the GL upload always reads four bytes per pixel; the channel
   // byte is 1 when the PNG carried transparency (an alpha channel or a tRNS
   // chunk). Returns null (free() the result otherwise) for anything that is
   // not a readable PNG, or before load_dll.
-  static __QV_DEC_FRAME_S__* read_from_memory(const char* bytes, int length, int headerSize);
+  static QVDecFrame* read_from_memory(const char* bytes, int length, int headerSize);
 
   // Largest width or height accepted; an overlay becomes one GL texture.
   static constexpr unsigned kMaxSide = 8192;

@@ -9,9 +9,9 @@ class IRenderView {
  public:
   virtual ~IRenderView() = default;
 
-  virtual int Update(const __QV_DEC_FRAME_S__* picture) = 0;
+  virtual int Update(const QVDecFrame* picture) = 0;
   virtual int FishSetMode(int mode) = 0;
-  virtual int FishControl(_FISH_CONTROL_REQ_S_* request) = 0;
+  virtual int FishControl(QvFishControlRequest* request) = 0;
   virtual int SetColor(const qv_color* color) = 0;
   virtual int DrawLine(const qv_rect* lines, int count) = 0;
   virtual int DrawRect(const qv_rect* rects, int count) = 0;
@@ -40,7 +40,7 @@ class CPictureOnlyView : public IRenderView {
 
 // Whether a decoded picture can be drawn: planes present, at least 2 x 2,
 // strides no shorter than a row (I420, or NV12 with a null V plane).
-inline bool QvPictureUsable(const __QV_DEC_FRAME_S__& p) {
+inline bool QvPictureUsable(const QVDecFrame& p) {
   if (!p.pY || !p.pU || p.width < 2 || p.height < 2 || p.yStride < p.width) return false;
   const int chromaWidth = p.width / 2;
   return p.uvStride >= (p.pV ? chromaWidth : 2 * chromaWidth);

@@ -34,6 +34,6 @@ CSafariRender::CSafariRender(void* window, bool fishEye, std::unique_ptr<CRender
 // The view goes first: it releases its GL objects in its own context.
 CSafariRender::~CSafariRender() { m_view.reset(); }
 
-int CSafariRender::Update(const __QV_DEC_FRAME_S__* picture) { return m_view ? m_view->Update(picture) : -1; }
+int CSafariRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
 int CSafariRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
-int CSafariRender::FishControl(_FISH_CONTROL_REQ_S_* request) { return m_view ? m_view->FishControl(request) : -1; }
+int CSafariRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }

@@ -10,13 +10,13 @@
 #include <cctype>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "libyuv/convert_argb.h"
 #include "sdk/base/ByteOrder.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/play/render/BaseRender.h"
 
 namespace {
@@ -201,7 +201,7 @@ QvImageFormat QvImageFormatForPath(const std::string& path) {
   return QvImageFormat::Jpeg;
 }
 
-bool QvPictureToRgb(const __QV_DEC_FRAME_S__& p, std::vector<uint8_t>& rgb) {
+bool QvPictureToRgb(const QVDecFrame& p, std::vector<uint8_t>& rgb) {
   if (!p.pY || !p.pU || !SizeOk(p.width, p.height)) return false;
   const int chromaWidth = (p.width + 1) / 2;
   const bool semiPlanar = p.pV == nullptr;
@@ -238,20 +238,20 @@ bool QvWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
   std::string temp = path + ".XXXXXX";
   int fd = ::mkstemp(&temp[0]);
   if (fd < 0) {
-    std::printf("snapshot: cannot create %s: %s\n", temp.c_str(), std::strerror(errno));
+    QvLogWrite(QV_LOG_ERROR, "snapshot: cannot create %s: %s", temp.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    std::printf("snapshot: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    QvLogWrite(QV_LOG_ERROR, "snapshot: cannot write %s: %s", path.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
   }
   return ok;
 }
 
-bool CBaseRender::SaveImageWithoutLock(const __QV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
+bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QvCaptureParam& param,
                                        const unsigned char* rgb) {
   if (!picture || !rgb || !param.target || !SizeOk(picture->width, picture->height)) return false;
   const int width = picture->width;
@@ -279,7 +279,7 @@ bool CBaseRender::SaveImageWithoutLock(const __QV_DEC_FRAME_S__* picture, const 
   }
 }
 
-bool QvSaveDecodedPicture(const __QV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param) {
+bool QvSaveDecodedPicture(const QVDecFrame* picture, const QvCaptureParam& param) {
   if (!picture) return false;
   std::vector<uint8_t> rgb;
   if (!QvPictureToRgb(*picture, rgb)) return false;

@@ -15,7 +15,7 @@ enum QvCaptureKind : int {
 };
 
 // How one captured picture is delivered.
-struct _CAPTURE_CALLBACK_PARAM_ {
+struct QvCaptureParam {
   int kind;      // QvCaptureKind
   void* target;  // callback or file path
   void* user;
@@ -34,7 +34,7 @@ QvImageFormat QvImageFormatForPath(const std::string& path);
 
 // Converts a decoded I420 picture (or NV12 when pV is null) into packed RGB,
 // bytes in R, G, B order, width x 3 per row, top row first.
-bool QvPictureToRgb(const __QV_DEC_FRAME_S__& picture, std::vector<uint8_t>& rgb);
+bool QvPictureToRgb(const QVDecFrame& picture, std::vector<uint8_t>& rgb);
 
 // Encodes packed R, G, B pixels.
 bool QvEncodeRgb(const uint8_t* rgb, int width, int height, QvImageFormat format,
@@ -47,4 +47,4 @@ bool QvWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
 // The whole capture: converts the picture and delivers it (kind 3: the file
 // in the format its extension names; kinds 1 and 2: PNG bytes to the
 // callback). False when nothing was delivered.
-bool QvSaveDecodedPicture(const __QV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param);
+bool QvSaveDecodedPicture(const QVDecFrame* picture, const QvCaptureParam& param);

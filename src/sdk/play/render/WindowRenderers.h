@@ -21,9 +21,9 @@ class CAppleRender : public CBaseRender {
   CAppleRender(void* window, std::unique_ptr<CRenderSurface> surface);
   ~CAppleRender() override;
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
@@ -54,9 +54,9 @@ class CSafariRender : public CBaseRender {
   CSafariRender(void* window, bool fishEye, std::unique_ptr<CRenderSurface> surface);
   ~CSafariRender() override;
 
-  int Update(const __QV_DEC_FRAME_S__* picture) override;
+  int Update(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(_FISH_CONTROL_REQ_S_* request) override;
+  int FishControl(QvFishControlRequest* request) override;
   bool WindowInZoomStatus() override { return false; }
 
   bool HasView() const { return m_view != nullptr; }

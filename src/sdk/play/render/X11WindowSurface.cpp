@@ -4,10 +4,10 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "sdk/base/QvLog.h"
 #include "sdk/play/render/EglCommon.h"
 
 #ifndef EGL_PLATFORM_X11_KHR
@@ -26,7 +26,7 @@ XErrorHandler g_previousHandler = nullptr;
 int OnXError(Display* display, XErrorEvent* event) {
   if (display == g_renderDisplay.load()) {
     if (g_renderErrors.fetch_add(1) < 8)
-      std::printf("render: X error %d (request %d) on window 0x%lx ignored\n", event->error_code,
+      QvLogWrite(QV_LOG_WARNING, "render: X error %d (request %d) on window 0x%lx ignored", event->error_code,
                   event->request_code, event->resourceid);
     return 0;
   }
@@ -61,7 +61,7 @@ class X11RenderDisplay {
     });
     Display* x = OpenWithRetry();
     if (!x) {
-      std::printf("render: cannot open the X display\n");
+      QvLogWrite(QV_LOG_ERROR, "render: cannot open the X display");
       return nullptr;
     }
     g_renderDisplay = x;
@@ -96,14 +96,14 @@ X11WindowSurface::X11WindowSurface(unsigned long window, QvGlProfile profile) : 
   if (!m_display) return;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(m_display->x, window, &attributes)) {
-    std::printf("render: window 0x%lx does not exist\n", window);
+    QvLogWrite(QV_LOG_ERROR, "render: window 0x%lx does not exist", window);
     return;
   }
   const EGLDisplay egl = m_display->egl->display();
   EGLConfig config = nullptr;
   const EGLint visualId = attributes.visual ? (EGLint)XVisualIDFromVisual(attributes.visual) : 0;
   if (!QvChooseEglConfig(egl, EGL_WINDOW_BIT, visualId, &config)) {
-    std::printf("render: no EGL config for window 0x%lx\n", window);
+    QvLogWrite(QV_LOG_ERROR, "render: no EGL config for window 0x%lx", window);
     return;
   }
   m_context = QvCreateContext(egl, config, profile);
@@ -111,7 +111,7 @@ X11WindowSurface::X11WindowSurface(unsigned long window, QvGlProfile profile) : 
   Window native = window;
   m_surface = eglCreatePlatformWindowSurface(egl, config, &native, nullptr);
   if (m_surface == EGL_NO_SURFACE) {
-    std::printf("render: no EGL surface for window 0x%lx (0x%x)\n", window, eglGetError());
+    QvLogWrite(QV_LOG_ERROR, "render: no EGL surface for window 0x%lx (0x%x)", window, eglGetError());
     eglDestroyContext(egl, m_context);
     m_context = EGL_NO_CONTEXT;
   }

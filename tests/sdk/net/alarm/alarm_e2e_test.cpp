@@ -6,7 +6,7 @@
 
 #include "../param/ParamTestUtil.h"
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/alarm/CAlarmParamInfo.h"
 

@@ -12,8 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "sdk/net/ConnAddress.h"
-#include "sdk/net/LoopbackListen.h"
+#include "sdk/net/conn/ConnAddress.h"
 #include "sdk/base/TaskPool.h"
 
 namespace conntest {
@@ -92,8 +91,7 @@ QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* us
   return p;
 }
 
-StubServer::StubServer(Script script) : m_script(std::move(script)) {
-  m_listenFd = qvnettest::ListenLoopback(16, &m_port);
+StubServer::StubServer(Script script) : m_script(std::move(script)), m_listener(16) {
   m_wakeFd = eventfd(0, EFD_CLOEXEC);
   m_thread = std::thread([this] { Serve(); });
 }
@@ -103,17 +101,16 @@ StubServer::~StubServer() {
   if (write(m_wakeFd, &one, sizeof one) < 0) {
   }
   if (m_thread.joinable()) m_thread.join();
-  close(m_listenFd);
   close(m_wakeFd);
 }
 
 void StubServer::Serve() {
   std::vector<int> held;  // silent stubs keep their connections open
   for (;;) {
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{m_listener.Fd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents != 0) break;
-    const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = m_listener.Accept();
     if (fd < 0) continue;
     std::string request;
     char buffer[1024];
@@ -152,13 +149,12 @@ bool StubServer::WaitForRequests(size_t count, uint32_t timeoutMs) const {
   return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_requests.size() >= count; });
 }
 
-FullBacklogListener::FullBacklogListener() {
-  m_listenFd = qvnettest::ListenLoopback(0, &m_port);
-  if (m_listenFd < 0) return;
+FullBacklogListener::FullBacklogListener() : m_listener(0) {
+  if (!m_listener.Ok()) return;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(m_port);
+  addr.sin_port = htons(m_listener.Port());
   // Fill the accept queue; a connect that does not complete at once shows
   // that the queue is full and SYNs are being dropped.
   for (int i = 0; i < 16 && !m_ready; ++i) {
@@ -172,7 +168,6 @@ FullBacklogListener::FullBacklogListener() {
 
 FullBacklogListener::~FullBacklogListener() {
   for (int fd : m_fillers) close(fd);
-  if (m_listenFd >= 0) close(m_listenFd);
 }
 
 ConnAddressPorts::ConnAddressPorts(uint16_t httpPort, uint16_t ddnsPort) {

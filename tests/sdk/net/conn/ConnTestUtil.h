@@ -15,6 +15,7 @@
 
 #include "devsim/DevSimServer.h"
 #include "sdk/net/NetTestSupport.h"
+#include "support/Loopback.h"
 #include "sdk/net/QVNet.h"
 #include "tools/devsim/SimStart.h"
 
@@ -94,7 +95,7 @@ class StubServer {
   StubServer(const StubServer&) = delete;
   StubServer& operator=(const StubServer&) = delete;
 
-  uint16_t Port() const { return m_port; }
+  uint16_t Port() const { return m_listener.Port(); }
   std::vector<std::string> Requests() const;
   bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
 
@@ -102,9 +103,8 @@ class StubServer {
   void Serve();
 
   Script m_script;
-  int m_listenFd = -1;
+  qvtest::LoopbackListener m_listener;
   int m_wakeFd = -1;
-  uint16_t m_port = 0;
   std::thread m_thread;
   mutable std::mutex m_lock;
   mutable std::condition_variable m_cond;
@@ -117,12 +117,11 @@ class FullBacklogListener {
  public:
   FullBacklogListener();
   ~FullBacklogListener();
-  uint16_t Port() const { return m_port; }
+  uint16_t Port() const { return m_listener.Port(); }
   bool Ready() const { return m_ready; }
 
  private:
-  int m_listenFd = -1;
-  uint16_t m_port = 0;
+  qvtest::LoopbackListener m_listener;
   std::vector<int> m_fillers;
   bool m_ready = false;
 };

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/ConnAddress.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnAddress.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -152,7 +152,7 @@ TEST_F(ConnLookup, FiveFailedLoginsInARowMakeTheNextCycleLookUpAgain) {
   QVNetConnectionStop(conn.address());
   size_t logins = 0;  // each attempt starts with one probe
   for (const auto& e : sim->Log().Snapshot())
-    if (e.head.MsgType == 31) ++logins;
+    if (e.head.MsgType == kMsgTypeUserLogin) ++logins;
   const size_t lookups = id.Requests().size();
   EXPECT_LE(logins, 5 * lookups);
   EXPECT_GE(logins, 5 * (lookups - 1));

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sdk/net/ConnAddress.h"
+#include "sdk/net/conn/ConnAddress.h"
 
 TEST(ConnAddress, RequestsAsTheServersExpectThem) {
   EXPECT_EQ(BuildIdServerRequest(11, "AB12", "id.example"),

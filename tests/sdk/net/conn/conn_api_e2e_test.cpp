@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;

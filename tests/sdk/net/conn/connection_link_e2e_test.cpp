@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -33,7 +33,7 @@ bool WaitTaskEnded(DevConnection* c, uint32_t ms) {
 size_t HeartbeatsSince(devsim::DevSimServer& sim, uint64_t index) {
   size_t n = 0;
   for (const auto& e : sim.Log().Since(index))
-    if (e.head.MsgType == 32) ++n;
+    if (e.head.MsgType == kMsgTypeHeartbeat) ++n;
   return n;
 }
 

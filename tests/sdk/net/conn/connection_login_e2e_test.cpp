@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -285,7 +285,7 @@ TEST_F(ConnLogin, AlarmReportsAndSubscription) {
   EXPECT_EQ(sim->Command("alarm 191 0 1"), "ok mains=0");  // not subscribed
   DevConnection* c = DevConnectionFromHandle(conn.get());
   ASSERT_TRUE(c->SetAlarmSubscription(true));
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == 196; }, kWaitMs));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; }, kWaitMs));
   // The device logs the request before it acts on it.
   EXPECT_TRUE(WaitUntil([&] { return sim->Command("alarm 191 0 1") == "ok mains=1"; }, kWaitMs));
   ASSERT_TRUE(rec.WaitForAlarm(191, kWaitMs));

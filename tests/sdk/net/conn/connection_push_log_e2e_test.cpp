@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "fixtures/TempDir.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/LoopbackListen.h"
+#include "support/TempDir.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "support/Loopback.h"
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
 
@@ -27,45 +27,34 @@ constexpr uint32_t kWaitMs = 10000;
 // A device that takes one message and answers it with `ack`.
 class OneShotDevice {
  public:
-  explicit OneShotDevice(uint16_t ack) {
-    m_fd = qvnettest::ListenLoopback(4, &m_port);
-    m_thread = std::thread([this, ack] {
-      const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      QVSyncSocketWrapper s;
-      s.Attach(fd, QVTransport::Tcp);
-      s.SetRecvTimeoutMs(5000);
-      auto msg = std::make_unique<MsgBuf>();
-      if (s.RecvMsg(*msg) != 1) return;
-      received = msg->head;
-      body.assign(msg->Payload(), msg->Payload() + msg->PayloadSize());
-      MsgHeadWrap reply = msg->head;
-      reply.AckFlag = ack;
-      reply.MsgSize = 0;
-      s.SendMsg(reply, nullptr);
-      uint8_t sink;
-      recv(fd, &sink, 1, 0);  // until the client closes
-    });
-  }
-  ~OneShotDevice() {
-    Join();
-    close(m_fd);
-  }
+  explicit OneShotDevice(uint16_t ack)
+      : m_server(
+            [this, ack](int fd) {
+              QVSyncSocketWrapper s;
+              s.Attach(fd, QVTransport::Tcp);
+              s.SetRecvTimeoutMs(5000);
+              auto msg = std::make_unique<MsgBuf>();
+              if (s.RecvMsg(*msg) != 1) return;
+              received = msg->head;
+              body.assign(msg->Payload(), msg->Payload() + msg->PayloadSize());
+              MsgHeadWrap reply = msg->head;
+              reply.AckFlag = ack;
+              reply.MsgSize = 0;
+              s.SendMsg(reply, nullptr);
+              uint8_t sink;
+              recv(fd, &sink, 1, 0);  // until the client closes
+            },
+            1) {}
   // Waits for the device's thread (it ends when the client closes), so its
   // results can be read.
-  void Join() {
-    shutdown(m_fd, SHUT_RDWR);
-    if (m_thread.joinable()) m_thread.join();
-  }
-  uint16_t Port() const { return m_port; }
+  void Join() { m_server.Join(); }
+  uint16_t Port() const { return m_server.Port(); }
 
   MsgHeadWrap received{};
   std::vector<uint8_t> body;
 
  private:
-  int m_fd = -1;
-  uint16_t m_port = 0;
-  std::thread m_thread;
+  qvtest::LoopbackServer m_server;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -128,7 +128,7 @@ TEST_F(ConnRequests, AsynchronousReplyReachesItsCallback) {
 
 TEST_F(ConnRequests, JsonReplyWithoutAWaiterGoesToTheAsynchronousEntry) {
   const char text[] = "{\"Get\":1}";
-  MsgHeadWrap head = c->NewRequestHead(429, 0, sizeof text - 1);
+  MsgHeadWrap head = c->NewRequestHead(kMsgTypeJson, 0, sizeof text - 1);
   AsyncRequestEntry e = Entry(head, ToAnyCallback(&OnJson));
   e.oneShot = 1;
   ASSERT_TRUE(c->AddAsyncRequest(e));
@@ -160,8 +160,8 @@ TEST_F(ConnRequests, LosingTheLinkFailsAWaiterAtOnce) {
 
 TEST_F(ConnRequests, LosingTheLinkEndsEveryAsynchronousRequest) {
   sim->Command("silent on");
-  MsgHeadWrap search = c->NewRequestHead(111, 101, 0);
-  MsgHeadWrap unpack = c->NewRequestHead(211, 723, 0);
+  MsgHeadWrap search = c->NewRequestHead(kMsgTypeRecordSearch, kMsgSubTypeDetailItems, 0);
+  MsgHeadWrap unpack = c->NewRequestHead(kMsgTypeParamQuery, kMsgSubTypeUnpackedBlocks, 0);
   MsgHeadWrap plain = c->NewRequestHead(626, 0, 0);
   ASSERT_TRUE(c->AddAsyncRequest(Entry(search, ToAnyCallback(&OnItem), kAsyncKindDetailItems28)));
   ASSERT_TRUE(c->AddAsyncRequest(Entry(unpack, ToAnyCallback(&OnTyped))));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sdk/net/ConnDevInfo.h"
+#include "sdk/net/conn/ConnDevInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Byte 0 picks the request's sub-type and kind; the rest is the payload.
 #include <cstdint>
 
-#include "sdk/net/ConnReplyDelivery.h"
+#include "sdk/net/conn/ConnReplyDelivery.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/net/ConnAddress.h"
+#include "sdk/net/conn/ConnAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 8193) return 0;

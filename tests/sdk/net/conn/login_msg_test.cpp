@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/ConnLoginMsg.h"
+#include "sdk/net/conn/ConnLoginMsg.h"
 #include "sdk/net/QVNetStatus.h"
 
 namespace {

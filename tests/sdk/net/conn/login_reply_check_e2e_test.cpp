@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/LoopbackListen.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "support/Loopback.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -24,44 +24,30 @@ namespace {
 // with AckFlag 0 and `reply`, then holds the socket until the client closes.
 class ScriptedLoginDevice {
  public:
-  explicit ScriptedLoginDevice(std::vector<uint8_t> reply) : m_reply(std::move(reply)) {
-    m_fd = qvnettest::ListenLoopback(4, &m_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~ScriptedLoginDevice() {
-    shutdown(m_fd, SHUT_RDWR);
-    m_thread.join();
-    close(m_fd);
-  }
-  uint16_t Port() const { return m_port; }
+  explicit ScriptedLoginDevice(std::vector<uint8_t> reply)
+      : m_reply(std::move(reply)), m_server([this](int fd) { Serve(fd); }) {}
+  uint16_t Port() const { return m_server.Port(); }
 
  private:
-  void Serve() {
-    for (;;) {
-      const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      QVSyncSocketWrapper s;
-      s.Attach(fd, QVTransport::Tcp);
-      s.SetRecvTimeoutMs(5000);
-      auto msg = std::make_unique<MsgBuf>();
-      if (s.RecvMsg(*msg) == 1) {
-        MsgHeadWrap reply = msg->head;
-        reply.CodingExt = 0;
-        reply.MsgSize = static_cast<uint32_t>(m_reply.size());
-        s.SendMsg(reply, m_reply.data());
-        while (s.RecvMsg(*msg) == 1) {  // heartbeats, until the client closes
-          MsgHeadWrap beat = msg->head;
-          beat.MsgSize = 0;
-          s.SendMsg(beat, nullptr);
-        }
-      }
+  void Serve(int fd) {
+    QVSyncSocketWrapper s;
+    s.Attach(fd, QVTransport::Tcp);
+    s.SetRecvTimeoutMs(5000);
+    auto msg = std::make_unique<MsgBuf>();
+    if (s.RecvMsg(*msg) != 1) return;
+    MsgHeadWrap reply = msg->head;
+    reply.CodingExt = 0;
+    reply.MsgSize = static_cast<uint32_t>(m_reply.size());
+    s.SendMsg(reply, m_reply.data());
+    while (s.RecvMsg(*msg) == 1) {  // heartbeats, until the client closes
+      MsgHeadWrap beat = msg->head;
+      beat.MsgSize = 0;
+      s.SendMsg(beat, nullptr);
     }
   }
 
-  std::vector<uint8_t> m_reply;
-  int m_fd = -1;
-  uint16_t m_port = 0;
-  std::thread m_thread;
+  const std::vector<uint8_t> m_reply;
+  qvtest::LoopbackServer m_server;  // last: it serves with the members above
 };
 
 std::vector<uint8_t> Reply(size_t length, bool marker) {

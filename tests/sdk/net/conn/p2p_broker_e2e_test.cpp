@@ -10,7 +10,7 @@
 
 #include "ConnTestUtil.h"
 #include "p2pstub/P2PStubDaemon.h"
-#include "sdk/net/P2PBroker.h"
+#include "sdk/net/p2p/P2PBroker.h"
 
 using namespace conntest;
 

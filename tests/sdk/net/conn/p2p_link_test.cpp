@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "sdk/net/P2PDaemonLink.h"
+#include "sdk/net/p2p/P2PDaemonLink.h"
 
 namespace {
 

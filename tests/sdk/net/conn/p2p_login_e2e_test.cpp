@@ -10,10 +10,10 @@
 
 #include "ConnTestUtil.h"
 #include "p2pstub/P2PStubDaemon.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/P2PBroker.h"
-#include "sdk/net/P2PProcess.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/p2p/P2PBroker.h"
+#include "sdk/net/p2p/P2PProcess.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -93,7 +93,7 @@ TEST_F(P2PLogin, LoginThroughTheStubDaemonReachesTheSimulator) {
   QVSyncSocketWrapper socket(c);
   CSysEvent stop;
   stop.Init(true, false);
-  MsgHeadWrap head = c->NewRequestHead(71, 0, 12);
+  MsgHeadWrap head = c->NewRequestHead(kMsgTypeOpenLive, 0, 12);
   uint8_t body[12] = {};
   const uint32_t session = c->SessionValue();
   std::memcpy(body + 8, &session, 4);

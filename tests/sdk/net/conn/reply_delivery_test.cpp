@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sdk/net/ConnReplyDelivery.h"
+#include "sdk/net/conn/ConnReplyDelivery.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/net/ConnRequestTables.h"
+#include "sdk/net/conn/ConnRequestTables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/net/ConnDispatch.h"
-#include "sdk/net/ConnSeq.h"
+#include "sdk/net/conn/ConnDispatch.h"
+#include "sdk/net/conn/ConnSeq.h"
 
 TEST(ConnSeq, StartsAtOneAndSkipsZeroAtTheWrap) {
   QVNetSetSeqCounterForTest(0);

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ConnTestUtil.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;
@@ -18,7 +18,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uint32_t kWaitMs = 10000;
-constexpr uint16_t kMsgTypeOpenLive = 71;
 
 struct OpenLive {
   MsgHeadWrap head{};

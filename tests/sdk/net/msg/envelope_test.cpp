@@ -26,7 +26,7 @@ MsgEnvelopeKey TestKey() {
 
 enum class DigestForm { Upper, Lower, Unterminated };
 
-struct EnvelopeSpec {
+struct EnvelopeLayout {
   uint32_t blockField = kEnvelopeBlockBytes;  // what the size field says
   uint32_t blockBytes = kEnvelopeBlockBytes;  // how many block bytes are really there
   DigestForm digest = DigestForm::Upper;
@@ -38,19 +38,19 @@ struct EnvelopeSpec {
 
 // The plain envelope payload, digest computed here with EVP_Digest over
 // block bytes 0-7, block bytes 144.. and the inner message.
-std::vector<uint8_t> PlainEnvelope(const EnvelopeSpec& spec, std::vector<uint8_t>* innerOut = nullptr) {
-  std::vector<uint8_t> block(spec.blockBytes, 0);
-  std::memcpy(block.data(), &spec.blockField, 4);
+std::vector<uint8_t> PlainEnvelope(const EnvelopeLayout& layout, std::vector<uint8_t>* innerOut = nullptr) {
+  std::vector<uint8_t> block(layout.blockBytes, 0);
+  std::memcpy(block.data(), &layout.blockField, 4);
   const uint32_t counter = 77;
   std::memcpy(block.data() + 4, &counter, 4);
   for (size_t i = kEnvelopeMinBlockBytes; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
 
   std::vector<uint8_t> inner(sizeof(MsgHeadWrap));
-  MsgHeadWrap head = MakeHead(511, 3, static_cast<uint32_t>(spec.innerPayload), 4242,
-                              static_cast<uint8_t>(spec.innerExtWords << 2));
+  MsgHeadWrap head = MakeHead(511, 3, static_cast<uint32_t>(layout.innerPayload), 4242,
+                              static_cast<uint8_t>(layout.innerExtWords << 2));
   std::memcpy(inner.data(), &head, sizeof head);
-  const auto ext = Pattern(4u * spec.innerExtWords, 5);
-  const auto payload = Pattern(spec.innerPayload, 6);
+  const auto ext = Pattern(4u * layout.innerExtWords, 5);
+  const auto payload = Pattern(layout.innerPayload, 6);
   inner.insert(inner.end(), ext.begin(), ext.end());
   inner.insert(inner.end(), payload.begin(), payload.end());
 
@@ -62,19 +62,19 @@ std::vector<uint8_t> PlainEnvelope(const EnvelopeSpec& spec, std::vector<uint8_t
   unsigned int mdLength = 0;
   EXPECT_EQ(EVP_Digest(digested.data(), digested.size(), md, &mdLength, EVP_sha1(), nullptr), 1);
   std::string text = QVHexText(md, mdLength, HexLetters::kUpper);
-  if (spec.digest == DigestForm::Lower)
+  if (layout.digest == DigestForm::Lower)
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::memcpy(block.data() + kEnvelopeDigestOffset, text.c_str(), text.size() + 1);
-  if (spec.digest == DigestForm::Unterminated) block[kEnvelopeDigestOffset + 40] = 'X';
+  if (layout.digest == DigestForm::Unterminated) block[kEnvelopeDigestOffset + 40] = 'X';
 
-  if (spec.innerSizeDelta) {
+  if (layout.innerSizeDelta) {
     MsgHeadWrap changed = head;
-    changed.MsgSize = static_cast<uint32_t>(static_cast<int64_t>(head.MsgSize) + spec.innerSizeDelta);
+    changed.MsgSize = static_cast<uint32_t>(static_cast<int64_t>(head.MsgSize) + layout.innerSizeDelta);
     std::memcpy(inner.data(), &changed, sizeof changed);
   }
   std::vector<uint8_t> out = block;
   out.insert(out.end(), inner.begin(), inner.end());
-  out.insert(out.end(), spec.trailing, 0xEE);
+  out.insert(out.end(), layout.trailing, 0xEE);
   if (innerOut) *innerOut = inner;
   return out;
 }
@@ -150,40 +150,40 @@ TEST(Envelope, SealWritesTheBlockAndOpensBack) {
 TEST(Envelope, OpenChecksSizesAndDigest) {
   struct Case {
     const char* name;
-    EnvelopeSpec spec;
+    EnvelopeLayout layout;
     bool ok;
   };
-  EnvelopeSpec base;
+  EnvelopeLayout base;
   auto with = [&](auto change) {
-    EnvelopeSpec s = base;
+    EnvelopeLayout s = base;
     change(s);
     return s;
   };
   const Case cases[] = {
       {"standard block", base, true},
-      {"block of 144", with([](EnvelopeSpec& s) { s.blockField = s.blockBytes = 144; }), true},
-      {"block of 143", with([](EnvelopeSpec& s) { s.blockField = s.blockBytes = 143; }), false},
-      {"lower-case digest", with([](EnvelopeSpec& s) { s.digest = DigestForm::Lower; }), false},
-      {"digest without its NUL", with([](EnvelopeSpec& s) { s.digest = DigestForm::Unterminated; }), false},
-      {"inner message declares more than it holds", with([](EnvelopeSpec& s) { s.innerSizeDelta = 1; }), false},
-      {"inner message declares far more", with([](EnvelopeSpec& s) { s.innerSizeDelta = 0x7FFFFFFF; }), false},
-      {"inner message with trailing bytes", with([](EnvelopeSpec& s) { s.trailing = 9; }), true},
-      {"inner extension", with([](EnvelopeSpec& s) { s.innerExtWords = 3; }), true},
-      {"block size beyond the payload", with([](EnvelopeSpec& s) { s.blockField = 100000; }), false},
+      {"block of 144", with([](EnvelopeLayout& s) { s.blockField = s.blockBytes = 144; }), true},
+      {"block of 143", with([](EnvelopeLayout& s) { s.blockField = s.blockBytes = 143; }), false},
+      {"lower-case digest", with([](EnvelopeLayout& s) { s.digest = DigestForm::Lower; }), false},
+      {"digest without its NUL", with([](EnvelopeLayout& s) { s.digest = DigestForm::Unterminated; }), false},
+      {"inner message declares more than it holds", with([](EnvelopeLayout& s) { s.innerSizeDelta = 1; }), false},
+      {"inner message declares far more", with([](EnvelopeLayout& s) { s.innerSizeDelta = 0x7FFFFFFF; }), false},
+      {"inner message with trailing bytes", with([](EnvelopeLayout& s) { s.trailing = 9; }), true},
+      {"inner extension", with([](EnvelopeLayout& s) { s.innerExtWords = 3; }), true},
+      {"block size beyond the payload", with([](EnvelopeLayout& s) { s.blockField = 100000; }), false},
   };
   const MsgEnvelopeKey key = TestKey();
   auto buf = std::make_unique<MsgBuf>();
   for (const Case& c : cases) {
-    LoadSealed(*buf, PlainEnvelope(c.spec), key);
+    LoadSealed(*buf, PlainEnvelope(c.layout), key);
     EXPECT_EQ(EnvelopeOpen(key, *buf), c.ok) << c.name;
     if (c.ok) {
       EXPECT_EQ(buf->head.MsgType, 511) << c.name;
-      EXPECT_EQ(buf->ExtensionBytes(), 4u * c.spec.innerExtWords) << c.name;
+      EXPECT_EQ(buf->ExtensionBytes(), 4u * c.layout.innerExtWords) << c.name;
       EXPECT_EQ(std::vector<uint8_t>(buf->Extension(), buf->Extension() + buf->ExtensionBytes()),
-                Pattern(4u * c.spec.innerExtWords, 5))
+                Pattern(4u * c.layout.innerExtWords, 5))
           << c.name;
       EXPECT_EQ(std::vector<uint8_t>(buf->Payload(), buf->Payload() + buf->PayloadSize()),
-                Pattern(c.spec.innerPayload, 6))
+                Pattern(c.layout.innerPayload, 6))
           << c.name;
     }
   }
@@ -198,19 +198,19 @@ TEST(Envelope, OpenRefusesShortPayloadsAndAnotherKey) {
   }
   MsgEnvelopeKey other = key;
   other.key[0] ^= 1;
-  LoadSealed(*buf, PlainEnvelope(EnvelopeSpec()), key);
+  LoadSealed(*buf, PlainEnvelope(EnvelopeLayout()), key);
   EXPECT_FALSE(EnvelopeOpen(other, *buf));
 }
 
 // An envelope too big for the inline area keeps its inner payload in the
 // separate area; the inner extension goes inline.
 TEST(Envelope, LargeInnerMessageStaysInTheSeparateArea) {
-  EnvelopeSpec spec;
-  spec.innerPayload = 150000;
-  spec.innerExtWords = 2;
+  EnvelopeLayout layout;
+  layout.innerPayload = 150000;
+  layout.innerExtWords = 2;
   const MsgEnvelopeKey key = TestKey();
   auto buf = std::make_unique<MsgBuf>();
-  LoadSealed(*buf, PlainEnvelope(spec), key);
+  LoadSealed(*buf, PlainEnvelope(layout), key);
   ASSERT_TRUE(buf->separate);
   ASSERT_TRUE(EnvelopeOpen(key, *buf));
   ASSERT_TRUE(buf->separate);

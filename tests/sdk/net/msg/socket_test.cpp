@@ -7,37 +7,14 @@
 #include <thread>
 
 #include "MsgTestUtil.h"
-#include "sdk/net/LoopbackListen.h"
+#include "support/Loopback.h"
 #include "sdk/net/msg/SyncSocket.h"
 
-namespace {
-
-// A loopback TCP listener on an ephemeral port.
-class Listener {
- public:
-  Listener() {
-    m_fd = qvnettest::ListenLoopback(4, &m_port);
-    EXPECT_GE(m_fd, 0);
-  }
-  ~Listener() { Stop(); }
-  void Stop() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-  }
-  int Accept() { return ::accept(m_fd, nullptr, nullptr); }
-  uint16_t port() const { return m_port; }
-
- private:
-  int m_fd = -1;
-  uint16_t m_port = 0;
-};
-
-}  // namespace
-
 TEST(SyncSocket, ConnectsSendsAndReceivesOverLoopback) {
-  Listener listener;
+  qvtest::LoopbackListener listener;
+  ASSERT_TRUE(listener.Ok());
   SyncSocket socket;
-  ASSERT_TRUE(socket.Socket("127.0.0.1", listener.port(), QVTransport::Tcp));
+  ASSERT_TRUE(socket.Socket("127.0.0.1", listener.Port(), QVTransport::Tcp));
   ASSERT_TRUE(socket.SetSendTimeoutMs(5000));
   ASSERT_TRUE(socket.SetRecvTimeoutMs(5000));
   ASSERT_TRUE(socket.Connect(2000));
@@ -87,9 +64,10 @@ TEST(SyncSocket, RecvUntilFailsWhenTheCapacityIsUsedUp) {
 }
 
 TEST(SyncSocket, ConnectToAClosedPortFails) {
-  Listener listener;
-  const uint16_t port = listener.port();
-  listener.Stop();
+  qvtest::LoopbackListener listener;
+  ASSERT_TRUE(listener.Ok());
+  const uint16_t port = listener.Port();
+  listener.Close();
   SyncSocket socket;
   ASSERT_TRUE(socket.Socket("127.0.0.1", port, QVTransport::Tcp));
   EXPECT_FALSE(socket.Connect(2000));

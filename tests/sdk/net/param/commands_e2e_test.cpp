@@ -7,7 +7,7 @@
 
 #include "ParamTestUtil.h"
 #include "sdk/base/ByteOrder.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetStatus.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/net/NetTestSupport.h"
 #include "sdk/net/QVNet.h"
 

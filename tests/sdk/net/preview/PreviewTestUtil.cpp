@@ -9,7 +9,7 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/HexDigits.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
 namespace previewtest {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "PackTestUtil.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/msg/FrameAssembler.h"
 
 using packtest::Cut;
 using packtest::MakeFrame;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sdk/net/FrameAssembler.h"
-#include "sdk/net/PreviewFrameFlow.h"
+#include "sdk/net/msg/FrameAssembler.h"
+#include "sdk/net/preview/PreviewFrameFlow.h"
 
 namespace {
 

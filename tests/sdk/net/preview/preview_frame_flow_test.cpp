@@ -8,7 +8,7 @@
 
 #include "PackTestUtil.h"
 #include "sdk/base/FrameHeadUtil.h"
-#include "sdk/net/PreviewFrameFlow.h"
+#include "sdk/net/preview/PreviewFrameFlow.h"
 
 using packtest::Cut;
 using packtest::MakeFrame;

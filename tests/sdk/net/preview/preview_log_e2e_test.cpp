@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PreviewTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace previewtest;

@@ -16,8 +16,6 @@ using namespace previewtest;
 namespace {
 
 constexpr uint32_t kWaitMs = 15000;
-constexpr uint16_t kMsgTypeOpenLive = 71;
-constexpr uint16_t kMsgTypeForceIFrame = 87;
 
 class PreviewStream : public ::testing::Test {
  protected:

@@ -23,9 +23,6 @@ using namespace previewtest;
 namespace {
 
 constexpr uint32_t kWaitMs = 15000;
-constexpr uint16_t kMsgTypeUdpToken = 81;
-constexpr uint16_t kMsgTypeUdpBind = 82;
-constexpr uint16_t kMsgTypeUdpClose = 83;
 constexpr uint32_t kOverUdp = 1;
 
 class PreviewUdp : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
 namespace recordtest {

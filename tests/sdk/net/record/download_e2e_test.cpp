@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/QVNetStatus.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/play/record/BaseRecordFile.h"

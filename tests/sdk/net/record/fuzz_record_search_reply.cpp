@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sdk/net/ConnReplyDelivery.h"
+#include "sdk/net/conn/ConnReplyDelivery.h"
 #include "sdk/net/record/RecordSearch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "RecordTestUtil.h"
-#include "sdk/net/DevConnection.h"
+#include "sdk/net/conn/DevConnection.h"
 
 using namespace recordtest;
 

@@ -15,16 +15,16 @@
 #include <thread>
 
 #include "TalkTestUtil.h"
-#include "sdk/net/ConnSessionSocket.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/DualtalkSession.h"
-#include "sdk/net/FrameAssembler.h"
+#include "sdk/net/conn/ConnSessionSocket.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/talk/DualtalkSession.h"
+#include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/StreamHarness.h"
 #include "sdk/play/audio/AudioFrames.h"
 #include "sdk/play/audio/FfmpegReference.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 using namespace conntest;
 
@@ -161,7 +161,7 @@ TEST_F(SoundE2E, LiveStreamAudioReachesTheSpeakerAsTheSimulatorEncodedIt) {
   uint8_t body[12] = {};
   const uint32_t sessionValue = c.SessionValue();
   std::memcpy(body + 8, &sessionValue, 4);
-  const MsgHeadWrap head = c.NewRequestHead(71, 0, sizeof body);
+  const MsgHeadWrap head = c.NewRequestHead(kMsgTypeOpenLive, 0, sizeof body);
   auto reply = std::make_unique<MsgBuf>();
   SessionSocketOptions options;
   options.recvBufferBytes = 262144;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "TalkTestUtil.h"
-#include "sdk/net/DualtalkSendQueue.h"
+#include "sdk/net/talk/DualtalkSendQueue.h"
 
 using talktest::TalkFrame;
 

@@ -11,8 +11,8 @@
 #include "TalkTestUtil.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvTimeScale.h"
-#include "sdk/net/DevConnection.h"
-#include "sdk/net/DualtalkSession.h"
+#include "sdk/net/conn/DevConnection.h"
+#include "sdk/net/talk/DualtalkSession.h"
 #include "sdk/net/QVNetStatus.h"
 
 using namespace conntest;

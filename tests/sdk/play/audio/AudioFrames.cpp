@@ -7,26 +7,35 @@
 
 namespace audiotest {
 
-std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uint8_t>& codec) {
+std::vector<uint8_t> makeAudioFrame(const AudioFrameLayout& layout, const std::vector<uint8_t>& codec) {
   std::vector<uint8_t> payload;
-  for (size_t pos = 0; pos < codec.size(); pos += spec.packetBytes) {
-    const size_t n = std::min(spec.packetBytes, codec.size() - pos);
-    if (spec.prefix) {
+  for (size_t pos = 0; pos < codec.size(); pos += layout.packetBytes) {
+    const size_t n = std::min(layout.packetBytes, codec.size() - pos);
+    if (layout.prefix) {
       const uint16_t words = static_cast<uint16_t>(n / 2);
       payload.insert(payload.end(), {0x00, 0x01, static_cast<uint8_t>(words & 0xFF), static_cast<uint8_t>(words >> 8)});
     }
     payload.insert(payload.end(), codec.begin() + static_cast<std::ptrdiff_t>(pos),
                    codec.begin() + static_cast<std::ptrdiff_t>(pos + n));
   }
-  QVFrameHead h = QVMakeFrameHead(kQVFrameA, spec.encodeType, spec.frameNo, static_cast<uint32_t>(payload.size()), 0);
-  h.AudioHead.SampleRate = spec.sampleRate;
-  h.AudioHead.Channels = spec.channels;
-  h.AudioHead.BitsPerSample = spec.bits;
-  h.AudioHead.PackLen = static_cast<uint16_t>(spec.packetBytes + (spec.prefix ? 4 : 0));
+  QVFrameHead h = QVMakeFrameHead(kQVFrameA, layout.encodeType, layout.frameNo, static_cast<uint32_t>(payload.size()), 0);
+  h.AudioHead.SampleRate = layout.sampleRate;
+  h.AudioHead.Channels = layout.channels;
+  h.AudioHead.BitsPerSample = layout.bits;
+  h.AudioHead.PackLen = static_cast<uint16_t>(layout.packetBytes + (layout.prefix ? 4 : 0));
   std::vector<uint8_t> frame(sizeof h + payload.size());
   std::memcpy(frame.data(), &h, sizeof h);
   if (!payload.empty()) std::memcpy(frame.data() + sizeof h, payload.data(), payload.size());
   return frame;
+}
+
+AudioTalkConfig_t talkConfig(int sampleRate, int encodeType, Duplex duplex) {
+  AudioTalkConfig_t config{};
+  config.sampleRate = sampleRate;
+  config.bitsPerSample = 16;
+  config.encodeType = encodeType;
+  config.halfDuplex = duplex == Duplex::Half ? 1 : 0;
+  return config;
 }
 
 std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame) {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "sdk/base/QVFrameHead.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/audio/AudioTalkConfig.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 namespace audiotest {
 
-struct FrameSpec {
+struct AudioFrameLayout {
   uint8_t encodeType = kQVAudioG711A;
   uint32_t sampleRate = 8000;
   uint8_t channels = 1;
@@ -22,11 +23,15 @@ struct FrameSpec {
 };
 
 // One frame (header + payload) whose packets carry `codec` in order.
-std::vector<uint8_t> makeAudioFrame(const FrameSpec& spec, const std::vector<uint8_t>& codec);
+std::vector<uint8_t> makeAudioFrame(const AudioFrameLayout& layout, const std::vector<uint8_t>& codec);
 
 inline const QVFrameHead* head(const std::vector<uint8_t>& frame) {
   return reinterpret_cast<const QVFrameHead*>(frame.data());
 }
+
+enum class Duplex { Half, Full };
+// A talk configuration of 16-bit samples.
+AudioTalkConfig_t talkConfig(int sampleRate, int encodeType, Duplex duplex);
 
 // Codec bytes of a frame's packets, prefixes left out.
 std::vector<uint8_t> codecBytes(const std::vector<uint8_t>& frame);

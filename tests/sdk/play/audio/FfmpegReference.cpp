@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace audiotest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 
 namespace audiotest {
 

@@ -14,7 +14,7 @@
 #include "sdk/play/audio/AudioQueue.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
 #include "sdk/play/audio/NullAudioBackend.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 
 using namespace audiotest;
 
@@ -67,10 +67,10 @@ TEST(AudioBackend, SystemBackendFallsBackToNullOutput) {
   EXPECT_EQ(system->OpenInput(mono8k()), nullptr);
 
   AudioRenderWrapper wrapper;  // system backend
-  FrameSpec spec;
+  AudioFrameLayout layout;
   const std::vector<uint8_t> codes(320, 0xD5);
   for (int i = 0; i < 3; ++i) {
-    const std::vector<uint8_t> frame = makeAudioFrame(spec, codes);
+    const std::vector<uint8_t> frame = makeAudioFrame(layout, codes);
     EXPECT_EQ(wrapper.Update(head(frame), frame.size()), 0);
   }
   ASSERT_NE(wrapper.PlaybackDevice(), nullptr);
@@ -85,10 +85,10 @@ TEST(AudioBackend, InstalledBackendServesNewDevices) {
   EXPECT_EQ(QvAudioBackend().get(), test.get());
   {
     AudioRenderWrapper wrapper;
-    FrameSpec spec;
+    AudioFrameLayout layout;
     const std::vector<uint8_t> codes(320, 0x12);
     for (int i = 0; i < 3; ++i) {
-      const std::vector<uint8_t> frame = makeAudioFrame(spec, codes);
+      const std::vector<uint8_t> frame = makeAudioFrame(layout, codes);
       EXPECT_EQ(wrapper.Update(head(frame), frame.size()), 0);
     }
     EXPECT_EQ(test->OutputCount(), 1u);

@@ -11,7 +11,7 @@
 #include "FfmpegReference.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 #include "sdk/play/audio/codec/g726.h"
 
@@ -34,12 +34,7 @@ class Capture : public ::testing::Test {
 };
 
 AudioTalkConfig_t talkConfig(int sampleRate, int encodeType) {
-  AudioTalkConfig_t config;
-  config.sampleRate = sampleRate;
-  config.bitsPerSample = 16;
-  config.encodeType = encodeType;
-  config.halfDuplex = 1;
-  return config;
+  return audiotest::talkConfig(sampleRate, encodeType, audiotest::Duplex::Half);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/play/audio/AudioRenderWrapper.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 #include "sdk/play/audio/codec/g726.h"
 

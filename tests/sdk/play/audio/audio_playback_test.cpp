@@ -12,7 +12,7 @@
 #include "fixtures/MediaFixtures.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
-#include "sdk/play/audio/TestAudioBackend.h"
+#include "sdk/play/seams/TestAudioBackend.h"
 #include "sdk/play/audio/codec/g711.h"
 #include "sdk/play/audio/codec/g726.h"
 
@@ -40,8 +40,8 @@ class Playback : public ::testing::Test {
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(10.0);
   AudioRenderWrapper wrapper{backend};
 
-  int feed(const FrameSpec& spec, const std::vector<uint8_t>& codec) {
-    const std::vector<uint8_t> frame = makeAudioFrame(spec, codec);
+  int feed(const AudioFrameLayout& layout, const std::vector<uint8_t>& codec) {
+    const std::vector<uint8_t> frame = makeAudioFrame(layout, codec);
     return wrapper.Update(head(frame), frame.size());
   }
   bool waitForSound(size_t output, size_t bytes) {
@@ -54,14 +54,14 @@ class Playback : public ::testing::Test {
 
 TEST_F(Playback, CushionThenChunksOf960Bytes) {
   const std::vector<uint8_t> codes = alawCodes(960);
-  FrameSpec spec;  // 8000 Hz, mono, 16 bits, A-law, PackLen 160, no prefix
+  AudioFrameLayout layout;  // 8000 Hz, mono, 16 bits, A-law, PackLen 160, no prefix
   for (int i = 0; i < 2; ++i) {
     const std::vector<uint8_t> part(codes.begin() + i * 320, codes.begin() + (i + 1) * 320);
-    EXPECT_EQ(feed(spec, part), 0);
+    EXPECT_EQ(feed(layout, part), 0);
     EXPECT_EQ(backend->OutputCount(), 0u) << "nothing is written before 1920 bytes are buffered";
   }
   ASSERT_NE(wrapper.PlaybackDevice(), nullptr);
-  EXPECT_EQ(feed(spec, std::vector<uint8_t>(codes.begin() + 640, codes.end())), 0);
+  EXPECT_EQ(feed(layout, std::vector<uint8_t>(codes.begin() + 640, codes.end())), 0);
   ASSERT_TRUE(waitForSound(0, 1920));
   EXPECT_EQ(backend->PlayedSound(0), decodeAlaw(codes));
   const TestAudioBackend::Output out = backend->OutputAt(0);
@@ -72,10 +72,10 @@ TEST_F(Playback, CushionThenChunksOf960Bytes) {
 
 TEST_F(Playback, PrefixedPacketsAreDecodedWithoutTheirPrefix) {
   const std::vector<uint8_t> codes = alawCodes(960);
-  FrameSpec spec;
-  spec.prefix = true;  // PackLen 164, 160 codec bytes per packet
+  AudioFrameLayout layout;
+  layout.prefix = true;  // PackLen 164, 160 codec bytes per packet
   for (int i = 0; i < 3; ++i) {
-    const std::vector<uint8_t> frame = makeAudioFrame(spec, std::vector<uint8_t>(codes.begin() + i * 320, codes.begin() + (i + 1) * 320));
+    const std::vector<uint8_t> frame = makeAudioFrame(layout, std::vector<uint8_t>(codes.begin() + i * 320, codes.begin() + (i + 1) * 320));
     ASSERT_EQ(head(frame)->AudioHead.PackLen, 164);
     ASSERT_EQ(head(frame)->FrameSize, 328u);
     EXPECT_EQ(wrapper.Update(head(frame), frame.size()), 0);
@@ -86,10 +86,10 @@ TEST_F(Playback, PrefixedPacketsAreDecodedWithoutTheirPrefix) {
 
 TEST_F(Playback, EncodeTypeChangeEmptiesTheBufferAndWaitsForTheCushion) {
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec alaw;
+  AudioFrameLayout alaw;
   ASSERT_EQ(feed(alaw, codes), 0);
   ASSERT_EQ(feed(alaw, codes), 0);  // 1280 bytes waiting
-  FrameSpec ulaw;
+  AudioFrameLayout ulaw;
   ulaw.encodeType = kQVAudioG711U;
   std::vector<uint8_t> ucodes(320);
   for (size_t i = 0; i < ucodes.size(); ++i) ucodes[i] = static_cast<uint8_t>(0x80 + (i % 100));
@@ -106,11 +106,11 @@ TEST_F(Playback, EncodeTypeChangeEmptiesTheBufferAndWaitsForTheCushion) {
 
 TEST_F(Playback, SampleRateChangeRestartsTheDevice) {
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec spec;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  AudioFrameLayout layout;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForSound(0, 1920));
-  spec.sampleRate = 16000;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  layout.sampleRate = 16000;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForSound(1, 1920));
   EXPECT_FALSE(backend->OutputAt(0).open);
   EXPECT_EQ(backend->OutputAt(1).format.sampleRate, 16000);
@@ -118,8 +118,8 @@ TEST_F(Playback, SampleRateChangeRestartsTheDevice) {
 
 TEST_F(Playback, IdleQueueKeepsPlayingSilence) {
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec spec;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  AudioFrameLayout layout;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(backend->WaitUntil([&] { return backend->OutputAt(0).chunks.size() >= 8; }, kWaitMs));
   const TestAudioBackend::Output out = backend->OutputAt(0);
   EXPECT_EQ(backend->PlayedSound(0).size(), 1920u);
@@ -132,8 +132,8 @@ TEST_F(Playback, VolumeAndMuteReachTheDevice) {
   EXPECT_EQ(wrapper.SetVolume(70), 0);
   EXPECT_EQ(wrapper.GetVolume(), 70);
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec spec;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  AudioFrameLayout layout;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForGain(0, 0.7f));
   EXPECT_EQ(wrapper.PlaybackDevice()->GetVolume(), 70);
   EXPECT_EQ(wrapper.SetMute(true), 0);
@@ -151,14 +151,14 @@ TEST_F(Playback, VolumeAndMuteReachTheDevice) {
 
 TEST_F(Playback, WindowVolumeAndMuteSurviveFormatChangeAndSoundReopen) {
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec spec;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  AudioFrameLayout layout;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForSound(0, 1920));
   // Set while the device exists, then the format changes.
   wrapper.SetVolume(80);
   wrapper.SetMute(true);
-  spec.sampleRate = 11025;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  layout.sampleRate = 11025;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForSound(1, 1920));
   EXPECT_EQ(backend->OutputAt(1).chunks.front().gain, 0.0f);
   EXPECT_EQ(wrapper.PlaybackDevice()->GetVolume(), 80);
@@ -171,7 +171,7 @@ TEST_F(Playback, WindowVolumeAndMuteSurviveFormatChangeAndSoundReopen) {
   EXPECT_EQ(wrapper.GetVolume(), 80);
   EXPECT_FALSE(wrapper.GetMute());
   EXPECT_EQ(wrapper.Start(), 0);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(spec, codes), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
   ASSERT_TRUE(waitForSound(2, 1920));
   EXPECT_FLOAT_EQ(backend->OutputAt(2).chunks.front().gain, 0.8f);
 }
@@ -179,16 +179,16 @@ TEST_F(Playback, WindowVolumeAndMuteSurviveFormatChangeAndSoundReopen) {
 TEST_F(Playback, OutputThatDoesNotOpenDropsChunksAndRetries) {
   backend->SetFailOutputOpen(true);
   const std::vector<uint8_t> codes = alawCodes(960);
-  FrameSpec spec;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(feed(spec, std::vector<uint8_t>(codes.begin() + i * 320, codes.begin() + (i + 1) * 320)), 0);
+  AudioFrameLayout layout;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(feed(layout, std::vector<uint8_t>(codes.begin() + i * 320, codes.begin() + (i + 1) * 320)), 0);
   EXPECT_EQ(backend->OutputCount(), 0u);
   backend->SetFailOutputOpen(false);
   // The 1920 bytes of the first frames were dropped; from now on whole
   // chunks play (640 bytes of the next frame wait for a second one).
   const std::vector<uint8_t> more = alawCodes(640, 960);
-  EXPECT_EQ(feed(spec, std::vector<uint8_t>(more.begin(), more.begin() + 320)), 0);
+  EXPECT_EQ(feed(layout, std::vector<uint8_t>(more.begin(), more.begin() + 320)), 0);
   EXPECT_EQ(backend->OutputCount(), 0u);
-  EXPECT_EQ(feed(spec, std::vector<uint8_t>(more.begin() + 320, more.end())), 0);
+  EXPECT_EQ(feed(layout, std::vector<uint8_t>(more.begin() + 320, more.end())), 0);
   ASSERT_TRUE(waitForSound(0, 960));
   EXPECT_EQ(backend->PlayedSound(0), decodeAlaw(std::vector<uint8_t>(more.begin(), more.begin() + 480)));
 }
@@ -197,8 +197,8 @@ TEST_F(Playback, OutputThatDoesNotOpenDropsChunksAndRetries) {
 // divide by a zero packet length, never allocate by an outside length.
 TEST_F(Playback, MalformedFramesAreRefusedWithoutHarm) {
   const std::vector<uint8_t> codes = alawCodes(320);
-  FrameSpec spec;
-  const std::vector<uint8_t> good = makeAudioFrame(spec, codes);
+  AudioFrameLayout layout;
+  const std::vector<uint8_t> good = makeAudioFrame(layout, codes);
 
   struct Case {
     const char* name;
@@ -237,7 +237,7 @@ TEST_F(Playback, MalformedFramesAreRefusedWithoutHarm) {
   AudioRenderWrapper fresh(backend);
   std::vector<uint8_t> all;
   for (int i = 0; i < 3; ++i) {
-    std::vector<uint8_t> frame = makeAudioFrame(spec, codes);
+    std::vector<uint8_t> frame = makeAudioFrame(layout, codes);
     const uint8_t tail[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     frame.insert(frame.end(), tail, tail + 10);
     reinterpret_cast<QVFrameHead*>(frame.data())->FrameSize += 10;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FfmpegReference.h"
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "sdk/play/audio/codec/g711.h"
 
 using namespace audiotest;

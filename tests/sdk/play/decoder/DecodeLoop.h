@@ -24,7 +24,7 @@ inline std::vector<DecodedPicture> decodeAll(
   std::vector<DecodedPicture> out;
   std::vector<QVDecFrame> lent;
   auto keep = [&](QVDecFrame& pic) {
-    out.push_back({qvplaytest::pictureMd5(pic), wrapper.PictureHead(), pic.width, pic.height});
+    out.push_back({qvtest::PictureMd5(pic), wrapper.PictureHead(), pic.width, pic.height});
     if (ownership == QvPictureOwnership::kLent) lent.push_back(pic);
   };
   QVDecFrame pic{};
@@ -42,7 +42,7 @@ inline std::vector<DecodedPicture> decodeAll(
     // their digests taken now must equal those taken on arrival.
     wrapper.ReleaseDecoder();
     for (size_t i = 0; i < lent.size(); ++i) {
-      if (qvplaytest::pictureMd5(lent[i]) != out[i].md5) out[i].md5 = "changed after delivery";
+      if (qvtest::PictureMd5(lent[i]) != out[i].md5) out[i].md5 = "changed after delivery";
       CBaseDecoder::ReleasePicture(&lent[i]);
     }
   }

@@ -55,7 +55,7 @@ TEST_F(DecodeWrapperRules, DecoderIsKeptAcrossFoldedCodesAndReplacedOnKeyChange)
 TEST_F(DecodeWrapperRules, KitClassServesCodeSevenAndGeneralDecoderTheOthers) {
   const struct {
     int encodeType;
-    _DECODER_TYPE_ type;
+    QvDecoderType type;
   } cases[] = {{7, DECODER_TYPE_HISI265}, {8, DECODER_TYPE_FFMPEG}, {10, DECODER_TYPE_FFMPEG},
                {1, DECODER_TYPE_FFMPEG}, {2, DECODER_TYPE_FFMPEG}, {9, DECODER_TYPE_FFMPEG}};
   for (const auto& c : cases) {
@@ -134,7 +134,7 @@ TEST_F(DecodeWrapperRules, CorruptPayloadFailsAndTheDecoderGoesOnWithTheNextKeyF
   EXPECT_TRUE(d.IsOpened());
   auto key = block(25);
   EXPECT_EQ(d.DecodeFrame(head(key), &pic_), kQvDecodeOk);
-  EXPECT_EQ(qvplaytest::pictureMd5(pic_), qvtest::referencePictureMd5("h264_cif").at(25));
+  EXPECT_EQ(qvtest::PictureMd5(pic_), qvtest::referencePictureMd5("h264_cif").at(25));
 }
 
 TEST(DecoderSettings, DecodingBeforeLibraryLoadFails) {

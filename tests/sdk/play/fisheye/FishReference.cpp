@@ -60,7 +60,7 @@ struct Colour {
 };
 
 // The dewarping programs' conversion.
-Colour Convert(const __QV_DEC_FRAME_S__& p, double s, double t) {
+Colour Convert(const QVDecFrame& p, double s, double t) {
   const double y = Sample(p.pY, p.width, p.height, p.yStride, s, t);
   const double u = Sample(p.pU, p.width / 2, p.height / 2, p.uvStride, s, t) - 0.5;
   const double v = Sample(p.pV, p.width / 2, p.height / 2, p.uvStride, s, t) - 0.5;
@@ -153,7 +153,7 @@ std::vector<Area> Areas(const qvFISHEYE_ATTR_S& b, int width, int height) {
   return areas;
 }
 
-Colour FlatPixel(const qvFISHEYE_ATTR_S& b, const __QV_DEC_FRAME_S__& p, double X, double Y, int width,
+Colour FlatPixel(const qvFISHEYE_ATTR_S& b, const QVDecFrame& p, double X, double Y, int width,
                  int height) {
   // The quad is scaled by the zoom and shifted by (pan / W, -tilt / H);
   // both texture axes are reversed.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "sdk/play/render/RenderTestUtil.h"
 #include "sdk/play/fisheye/QVFishEye.h"
 
 namespace fishtest {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "FishReference.h"
-#include "RenderTestUtil.h"
+#include "sdk/play/render/RenderTestUtil.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/play/fisheye/FishMesh.h"
 #include "sdk/play/fisheye/FishRender.h"
@@ -70,7 +70,7 @@ class FishView {
   }
   void SetBlock(qvFISHEYE_ATTR_S a) { ASSERT_TRUE(fishEyeSetParam(handle(), &a)); }
   int Request(int type, int code, float x, float y, bool start = true) {
-    _FISH_CONTROL_REQ_S_ r{};
+    QvFishControlRequest r{};
     r.s32Type = type;
     r.s32Code = code;
     r.f32X = x;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fixtures/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "sdk/base/FrameHeadUtil.h"
 
 namespace rectest {

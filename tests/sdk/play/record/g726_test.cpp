@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/audio/codec/g726.h"
 #include "sdk/play/record/QVMP4RecordFile.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/play/record/mp4/AtomBoxes.h"
 #include "sdk/play/record/mp4/AvcConfigRecord.h"
 #include "sdk/play/record/mp4/BeBytes.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/QVMP4RecordFile.h"
 #include "sdk/play/record/mp4/BeBytes.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/play/record/QVPrivateRecordFile.h"
 
 using namespace rectest;

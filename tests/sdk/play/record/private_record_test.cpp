@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/PrivateRecordLayout.h"
 #include "sdk/play/record/QVPrivateRecordFile.h"

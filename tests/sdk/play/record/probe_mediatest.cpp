@@ -10,7 +10,7 @@
 #include "RecordTestUtil.h"
 #include "fixtures/FfmpegBatch.h"
 #include "fixtures/FrameListing.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/RecordFileFactory.h"
 #include "sdk/play/record/mp4/HevcConfigRecord.h"

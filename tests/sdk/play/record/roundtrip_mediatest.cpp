@@ -8,7 +8,7 @@
 
 #include "RecordTestUtil.h"
 #include "fixtures/FixtureCatalog.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/record/RecordFileFactory.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "RecordTestUtil.h"
-#include "fixtures/TempDir.h"
+#include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/record/AviLib.h"
 #include "sdk/play/record/QVAVIRecordFile.h"

@@ -1,22 +1,14 @@
 #include "RenderTestUtil.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
-extern char** environ;
+#include "support/Files.h"
 
 namespace rendertest {
 
@@ -138,64 +130,17 @@ std::vector<uint8_t> EncodePng(int width, int height, int colorType, int bitDept
   return out;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qv_render_XXXXXX").string();
-  if (::mkdtemp(pattern.data())) m_path = pattern;
-}
+namespace {
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
-
+// Runs a tool with its output captured and its error stream dropped.
 int RunProgram(const std::vector<std::string>& argv, std::string* output) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  std::string text;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof(buffer))) > 0) text.append(buffer, (size_t)n);
-  ::close(pipeFds[0]);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (output) *output = std::move(text);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  qvtest::ChildIo io;
+  io.out = qvtest::ChildOutput::Capture;
+  io.err = qvtest::ChildOutput::Discard;
+  return qvtest::runProcess(argv, io, output);
 }
 
-bool HaveProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr || name.empty()) return false;
-  std::string dirs = path;
-  for (size_t begin = 0; begin <= dirs.size();) {
-    size_t end = dirs.find(':', begin);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > begin ? dirs.substr(begin, end - begin) : ".";
-    const std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-      return true;
-    begin = end + 1;
-  }
-  return false;
-}
-
-static std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+}  // namespace
 
 bool DecodeImagesWithFfmpeg(const std::vector<std::string>& paths, int width, int height,
                             const std::string& workDir, std::vector<DecodedImage>& images) {
@@ -213,11 +158,11 @@ bool DecodeImagesWithFfmpeg(const std::vector<std::string>& paths, int width, in
     const std::string out = workDir + "/image" + std::to_string(i);
     DecodedImage image;
     // "#codec_id 0: png" in the listing's header.
-    const std::string listing = ReadWholeFile(out + ".framecrc");
+    const std::string listing = qvtest::ReadFile(out + ".framecrc");
     const std::string key = "#codec_id 0: ";
     const size_t at = listing.find(key);
     if (at != std::string::npos) image.codec = listing.substr(at + key.size(), listing.find('\n', at) - at - key.size());
-    const std::string rgb = ReadWholeFile(out + ".rgb");
+    const std::string rgb = qvtest::ReadFile(out + ".rgb");
     if (rgb.size() != (size_t)width * height * 3) return false;
     image.rgb.assign(rgb.begin(), rgb.end());
     images.push_back(std::move(image));

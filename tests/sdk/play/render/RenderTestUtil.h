@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "sdk/base/QVFrameHead.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace rendertest {
 
@@ -28,7 +30,7 @@ extern const Yuv kBars[8];
 // A decoded picture that owns its planes.
 struct OwnedPicture {
   std::vector<uint8_t> y, u, v, uv;
-  __QV_DEC_FRAME_S__ frame{};
+  QVDecFrame frame{};
   // Points the frame at y, u and v (I420) with these sizes.
   void BindPlanes(int width, int height, int yStride, int uvStride);
 };
@@ -55,25 +57,6 @@ std::vector<uint8_t> EncodePng(int width, int height, int colorType, int bitDept
                                const std::vector<uint8_t>& paletteRgb = {},
                                const std::vector<uint8_t>& trnsAlpha = {}, bool interlaced = false);
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-// Runs a program with arguments (no shell); returns its exit status and
-// standard output.
-int RunProgram(const std::vector<std::string>& argv, std::string* output);
-// True when the program is an executable file on PATH (found, not run: a
-// start of ffmpeg costs as much as decoding a small picture).
-bool HaveProgram(const std::string& name);
 struct DecodedImage {
   std::string codec;  // as ffmpeg's probe of the file names it ("png", "mjpeg", ...)
   std::vector<uint8_t> rgb;

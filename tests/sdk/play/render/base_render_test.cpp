@@ -104,7 +104,7 @@ TEST_F(BaseRenderTest, OwnAspectFitsTheZoomedPart) {
 }
 
 TEST_F(BaseRenderTest, OsdTableKeepsRecordsAndRejectsBadPositions) {
-  __osd_info_t osd{};
+  QvOsdInfo osd{};
   std::strcpy(osd.fontName, "Sans");
   std::strcpy(osd.text, "Gate 3");
   osd.fontSize = 14;
@@ -117,7 +117,7 @@ TEST_F(BaseRenderTest, OsdTableKeepsRecordsAndRejectsBadPositions) {
   EXPECT_EQ(0, render.SetOsdString(0, osd));
   EXPECT_EQ(0, render.RemoveOsdstring(0));
 
-  __osd_info_t records[CBaseRender::kOsdCount];
+  QvOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   std::memset(used, 1, sizeof(used));
   EXPECT_EQ(0, render.GetAllOsdstring(records, used));
@@ -166,7 +166,7 @@ TEST_F(BaseRenderTest, UploadKeepsCopyAndDecodesOnlyPng) {
   const uint8_t* bytes = nullptr;
   EXPECT_EQ((int)png.size(), render.PictureBytesLocked(pngId, &bytes));
   EXPECT_EQ(0, std::memcmp(bytes, png.data(), png.size()));
-  const __QV_DEC_FRAME_S__* decoded = render.PictureLocked(pngId);
+  const QVDecFrame* decoded = render.PictureLocked(pngId);
   ASSERT_NE(nullptr, decoded);
   EXPECT_EQ(2, decoded->width);
   EXPECT_EQ(1, decoded->height);
@@ -180,7 +180,7 @@ void WrapperDraw(void*, void*) {}
 TEST_F(BaseRenderTest, HandoverMovesStateButNotZoom) {
   const std::vector<uint8_t> png = SmallPng();
   auto old = std::make_unique<CBaseRender>(Window(7), true);
-  __osd_info_t osd{};
+  QvOsdInfo osd{};
   std::strcpy(osd.text, "kept");
   old->SetOsdString(3, osd);
   int user = 0;
@@ -196,7 +196,7 @@ TEST_F(BaseRenderTest, HandoverMovesStateButNotZoom) {
   fresh.TakeOverFrom(*old);
   old.reset();  // must not free the moved pictures
 
-  __osd_info_t records[CBaseRender::kOsdCount];
+  QvOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   fresh.GetAllOsdstring(records, used);
   EXPECT_TRUE(used[3]);
@@ -244,7 +244,7 @@ TEST_F(BaseRenderTest, StateAndPicturesAreSafeAcrossThreads) {
       const CBaseRender::ViewState s = render.GetViewState();
       ASSERT_GE(s.viewAreaChangeCount, 0);
       auto lock = render.LockPictures();
-      if (const __QV_DEC_FRAME_S__* p = render.PictureLocked(1)) {
+      if (const QVDecFrame* p = render.PictureLocked(1)) {
         ASSERT_EQ(2, p->width);
       }
     }

@@ -392,7 +392,7 @@ TEST_F(CoreViewTest, UnusablePicturesAreRefused) {
   OffscreenRender r(64, 64);
   OwnedPicture ok = rendertest::MakeBars(64, 64);
   EXPECT_EQ(-1, r.render().Update(nullptr));
-  __QV_DEC_FRAME_S__ bad = ok.frame;
+  QVDecFrame bad = ok.frame;
   bad.pY = nullptr;
   EXPECT_EQ(-1, r.render().Update(&bad));
   bad = ok.frame;

@@ -15,7 +15,7 @@
 namespace {
 
 TEST(GlCommonTest, LoadFileReadsWholeOrPartAndTerminates) {
-  rendertest::TempDir dir;
+  qvtest::TempDir dir;
   const std::string path = dir.file("ten.bin");
   std::ofstream(path, std::ios::binary) << "0123456789";
 

@@ -155,8 +155,8 @@ int BrightPixels(const SafariOffscreen& r, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-__osd_info_t Osd(const char* text, int left, int top) {
-  __osd_info_t osd{};
+QvOsdInfo Osd(const char* text, int left, int top) {
+  QvOsdInfo osd{};
   std::strncpy(osd.fontName, "DejaVu Sans", sizeof(osd.fontName) - 1);
   osd.fontSize = 24;
   osd.red = osd.green = osd.blue = 255;
@@ -232,7 +232,7 @@ TEST_F(NativeViewsTest, FisheyeViewDrawsPlainPicturesUntilALayoutIsChosen) {
   ASSERT_TRUE(fishEyeGetParam(fish, &block));
   EXPECT_EQ(block.enCombType, 5);
 
-  _FISH_CONTROL_REQ_S_ request{};
+  QvFishControlRequest request{};
   request.s32Type = FISH_REQ_POINTER;
   request.s32Code = FISH_POINTER_LEFT_DOWN;
   request.f32X = 0.75f;

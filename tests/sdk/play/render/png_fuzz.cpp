@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (qv_png::load_dll(nullptr), true);
   (void)ready;
   if (size > INT_MAX) return 0;
-  __QV_DEC_FRAME_S__* picture = qv_png::read_from_memory((const char*)data, (int)size, 56);
+  QVDecFrame* picture = qv_png::read_from_memory((const char*)data, (int)size, 56);
   if (!picture) return 0;
   // Touch every pixel byte the picture claims to have.
   volatile unsigned sum = 0;

@@ -13,7 +13,7 @@ namespace {
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
-using Decoded = std::unique_ptr<__QV_DEC_FRAME_S__, FreeDeleter>;
+using Decoded = std::unique_ptr<QVDecFrame, FreeDeleter>;
 
 Decoded Read(const std::vector<uint8_t>& bytes) {
   qv_png::load_dll(nullptr);

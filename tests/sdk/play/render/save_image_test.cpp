@@ -19,8 +19,8 @@ using rendertest::kBars;
 constexpr int kWidth = 320;
 constexpr int kHeight = 96;
 
-_CAPTURE_CALLBACK_PARAM_ FileParam(const std::string& path) {
-  return _CAPTURE_CALLBACK_PARAM_{kQvCaptureFile, const_cast<char*>(path.c_str()), nullptr, 2, 0};
+QvCaptureParam FileParam(const std::string& path) {
+  return QvCaptureParam{kQvCaptureFile, const_cast<char*>(path.c_str()), nullptr, 2, 0};
 }
 
 // Every bar's centre pixel against the BT.601 reference.
@@ -38,13 +38,13 @@ void ExpectBars(const std::vector<uint8_t>& rgb, int tolerance) {
 class SaveImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!rendertest::HaveProgram("ffmpeg") || !rendertest::HaveProgram("ffprobe"))
+    if (!qvtest::haveProgram("ffmpeg") || !qvtest::haveProgram("ffprobe"))
       GTEST_SKIP() << "ffmpeg/ffprobe not installed";
     ASSERT_FALSE(dir.path().empty());
     ASSERT_FALSE(work.path().empty());
   }
-  rendertest::TempDir dir;
-  rendertest::TempDir work;  // ffmpeg's outputs
+  qvtest::TempDir dir;
+  qvtest::TempDir work;  // ffmpeg's outputs
   rendertest::OwnedPicture bars = rendertest::MakeBars(kWidth, kHeight);
 };
 
@@ -100,7 +100,7 @@ struct Delivery {
 
 TEST_F(SaveImageTest, CallbacksReceivePngBytes) {
   Delivery buffer, picture;
-  _CAPTURE_CALLBACK_PARAM_ kind1{kQvCaptureBuffer,
+  QvCaptureParam kind1{kQvCaptureBuffer,
                                  reinterpret_cast<void*>(+[](unsigned char* data, unsigned length, int value, void* user) {
                                    auto* d = static_cast<Delivery*>(user);
                                    d->bytes.assign(data, data + length);
@@ -108,7 +108,7 @@ TEST_F(SaveImageTest, CallbacksReceivePngBytes) {
                                    ++d->calls;
                                  }),
                                  &buffer, 1234, 0};
-  _CAPTURE_CALLBACK_PARAM_ kind2{kQvCapturePicture,
+  QvCaptureParam kind2{kQvCapturePicture,
                                  reinterpret_cast<void*>(+[](void* data, int length, uint64_t time, void* user) {
                                    auto* d = static_cast<Delivery*>(user);
                                    d->bytes.assign((uint8_t*)data, (uint8_t*)data + length);
@@ -140,12 +140,12 @@ TEST_F(SaveImageTest, FailuresAreReportedAndLeaveNoFile) {
   EXPECT_FALSE(QvSaveDecodedPicture(&bars.frame, FileParam(missingFolder)));
   EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
-  _CAPTURE_CALLBACK_PARAM_ unknownKind = FileParam(dir.file("x.png"));
+  QvCaptureParam unknownKind = FileParam(dir.file("x.png"));
   unknownKind.kind = 4;
   EXPECT_FALSE(QvSaveDecodedPicture(&bars.frame, unknownKind));
   EXPECT_FALSE(QvSaveDecodedPicture(nullptr, FileParam(dir.file("x.png"))));
 
-  __QV_DEC_FRAME_S__ broken = bars.frame;
+  QVDecFrame broken = bars.frame;
   broken.yStride = kWidth - 1;  // shorter than a row
   EXPECT_FALSE(QvSaveDecodedPicture(&broken, FileParam(dir.file("x.png"))));
   broken = bars.frame;

@@ -6,6 +6,7 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/play/record/mp4/BeBytes.h"
 #include "sdk/play/record/mp4/NalFraming.h"
 
@@ -167,7 +168,7 @@ int mp4_muxer::write_audio_bytes(const QVFrameHead& head, const uint8_t* payload
 int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* payload) {
   const uint64_t privateBytes = (m_video ? m_video->private_data.size() : 0) + (m_audio ? m_audio->private_data.size() : 0);
   if (16 + 48 + privateBytes + kPrivateRecordBytes > kMaxPrivateBoxBytes) {
-    std::printf("mp4 record file: the file cannot take more frames\n");
+    QvLogWrite(QV_LOG_ERROR, "mp4 record file: the file cannot take more frames");
     return -1;
   }
   if (m_failed || m_file.Failed()) {
@@ -189,7 +190,7 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
   }
   if (m_failed || m_file.Failed()) {
     m_failed = true;
-    std::printf("mp4 record file: write failed\n");
+    QvLogWrite(QV_LOG_ERROR, "mp4 record file: write failed");
     return -1;
   }
 

@@ -1,0 +1,3 @@
+// Crosses the forbidden edge net -> play.
+#include "play/p.h"
+#include <QString>

@@ -1,0 +1,109 @@
+#include "sdk/play/seams/RecordingRender.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "sdk/base/QvClock.h"
+#include "support/PictureMd5.h"
+
+CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
+
+void CRenderLog::AddPicture(const QvRenderedPicture& picture) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictures.push_back(picture);
+    if (m_keep != 0 && m_pictures.size() > m_keep) m_pictures.pop_front();
+    ++m_count;
+  }
+  m_cond.notify_all();
+}
+
+void CRenderLog::AddFishMode(int mode) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_fishModes.push_back(mode);
+}
+
+void CRenderLog::AddDrawCall() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_drawCalls;
+}
+
+uint64_t CRenderLog::PictureCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_count;
+}
+
+std::vector<QvRenderedPicture> CRenderLog::Pictures() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return std::vector<QvRenderedPicture>(m_pictures.begin(), m_pictures.end());
+}
+
+std::vector<int> CRenderLog::FishModes() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_fishModes;
+}
+
+uint64_t CRenderLog::DrawCalls() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_drawCalls;
+}
+
+bool CRenderLog::WaitForPictures(uint64_t count, uint32_t realTimeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_cond.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
+                         [&] { return m_count >= count; });
+}
+
+CRecordingRender::CRecordingRender(void* window, bool fishEye, std::shared_ptr<CRenderLog> log)
+    : CBaseRender(window, fishEye), m_log(std::move(log)) {}
+
+CRecordingRender::~CRecordingRender() = default;
+
+int CRecordingRender::Update(const QVDecFrame* picture) {
+  if (picture == nullptr) return -1;
+  SetPicSize(picture->width, picture->height);
+  QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
+                          picture->ownPicture != 0, std::string()};
+  if (m_log->TakesDigests()) entry.md5 = qvtest::PictureMd5(*picture);
+  m_log->AddPicture(entry);
+  // As the core-profile view does: the wrapper draws over each picture.
+  const ViewState state = GetViewState();
+  if (state.wrapperDraw) state.wrapperDraw(nullptr, state.wrapperDrawUser);
+  return 0;
+}
+
+int CRecordingRender::FishSetMode(int mode) {
+  m_log->AddFishMode(mode);
+  return 0;
+}
+
+int CRecordingRender::FishControl(QvFishControlRequest*) { return 0; }
+
+int CRecordingRender::SetColor(const qv_color*) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawLine(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawRect(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawSolidRect(const qv_rect*, int, float) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawHollowCircle(const qv_rect*, int) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawText(const char*, const qv_rect*) {
+  m_log->AddDrawCall();
+  return 0;
+}
+int CRecordingRender::DrawPicture(int, const qv_rect*, float) {
+  m_log->AddDrawCall();
+  return 0;
+}
