@@ -2,6 +2,8 @@
 
 #include <ini.h>
 
+#include "devsim/DevSimConfigParse.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +267,8 @@ class Builder {
       if (k == "status_interval_ms") return U32(v, m_cfg.statusIntervalMs, 3600000);
       return false;
     }
+    if (e.section == "upgrade") return ApplyUpgradeKey(m_cfg.upgrade, k, v);
+    if (e.section == "pictures") return ApplyPictureKey(m_cfg.pictures, k, v);
     if (e.section == "talk") {
       if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
       if (k == "heartbeat_ms") return U32(v, m_cfg.talkHeartbeatMs, 600000);
@@ -355,6 +359,11 @@ bool Build(const Collector& c, DevSimConfig& out, std::string& error) {
 }
 
 }  // namespace
+
+bool ParseConfigUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
+  return ParseUnsigned(text, maxValue, out);
+}
+bool ParseConfigMask(const std::string& text, ChannelMask& out) { return ParseMask(text, out); }
 
 const UserConfig* DevSimConfig::FindUser(const std::string& name) const {
   for (const UserConfig& u : users)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimJobConfig.h"
+
 namespace devsim {
 
 constexpr uint32_t kMaxChannels = 128;   // channel numbers travel in 7 bits of a frame header
@@ -97,6 +99,8 @@ struct DevSimConfig {
   uint32_t statusIntervalMs = 0;    // 0: no all-status reports on a timer
   bool talkBusy = false;            // every talk open is answered "busy" (20)
   uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
+  UpgradeConfig upgrade;             // [upgrade]
+  PictureConfig pictures;            // [pictures]
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimJobControl.h"
 #include "sdk/base/HexDigits.h"
 
 namespace devsim {
@@ -20,7 +21,8 @@ const char kHelp[] =
     "sent <stream> [from] | silent on|off | delay <ms> | "
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
-    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit";
+    "raw <subtype> <hex> | talk | talk-busy on|off | talk-drop-pack [count] | upgrades | clock | "
+    "cut-picture [count] | thumbnail-break <items> | log [from] | quit";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -235,6 +237,8 @@ std::string DevSimCore::Command(const std::string& line) {
     m_talk.ArmDropFirstPack(count);
     return "ok";
   }
+  std::string jobReply;
+  if (JobCommand(m_jobs, w, jobReply)) return jobReply;
   if (cmd == "log") {
     uint32_t from = 0;
     if (w.size() > 1 && !ToU32(arg(1), from)) return "error log [from]";

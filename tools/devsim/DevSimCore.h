@@ -16,6 +16,7 @@
 #include "devsim/DevSimAudio.h"
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFaults.h"
+#include "devsim/DevSimJobs.h"
 #include "devsim/DevSimLink.h"
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimReports.h"
@@ -52,6 +53,7 @@ class DevSimCore {
   DevSimLog& Log() { return m_log; }
   DevSimFaults& Faults() { return m_faults; }
   TalkState& Talk() { return m_talk; }
+  DevSimJobs& Jobs() { return m_jobs; }
   LoopbackEndpoint Endpoint() const { return m_endpoint; }
   LoopbackEndpoint ControlEndpoint() const { return m_controlEndpoint; }
 
@@ -103,6 +105,7 @@ class DevSimCore {
   DevSimLog m_log;
   DevSimFaults m_faults;
   TalkState m_talk;
+  DevSimJobs m_jobs{m_cfg};
   LoopbackEndpoint m_endpoint;
   LoopbackEndpoint m_controlEndpoint;
 

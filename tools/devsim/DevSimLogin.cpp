@@ -8,6 +8,7 @@
 
 #include "devsim/DevInfoBlock.h"
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimPictureJobs.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
 #include "sdk/base/ByteOrder.h"
@@ -158,6 +159,9 @@ void ServeMain(Link& link, MsgBuf& msg) {
         if (h.MsgSize >= 4) core.Udp().CloseStream(link, LeU32(msg.Payload()));
         break;
       case kMsgTypeAlarmPush:
+        break;
+      case kMsgTypePictureQuery:
+        ServePictureQuery(link, msg);
         break;
       default:
         link.Reply(h, kAckUnsupported);

@@ -22,6 +22,8 @@ size_t DevSimServer::MainConnections() const { return m_core->MainCount(); }
 size_t DevSimServer::Streams() const { return m_core->StreamCount(); }
 std::vector<SentStream> DevSimServer::SentStreams() const { return m_core->SentStreams(); }
 TalkRecord DevSimServer::Talks() const { return m_core->Talk().Record(); }
+std::vector<UpgradeRecord> DevSimServer::Upgrades() const { return m_core->Jobs().Upgrades(); }
+int64_t DevSimServer::DeviceClockS() const { return m_core->Jobs().DeviceNowS(); }
 
 std::unique_ptr<DevSimServer> StartDevSimFromText(const std::string& configText, const std::string& host,
                                                   uint32_t lifetimeMs, std::string& error) {

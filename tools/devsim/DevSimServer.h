@@ -19,6 +19,7 @@
 
 #include "devsim/DevSimAddress.h"
 #include "devsim/DevSimConfig.h"
+#include "devsim/DevSimJobs.h"
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLog.h"
 #include "devsim/DevSimTalk.h"
@@ -69,6 +70,10 @@ class DevSimServer {
   std::vector<SentStream> SentStreams() const;
   // What the talks received and sent (DevSimTalk.h).
   TalkRecord Talks() const;
+  // What the firmware upgrades received and how the device judged them, and
+  // the device clock that time sync sets (DevSimJobs.h).
+  std::vector<UpgradeRecord> Upgrades() const;
+  int64_t DeviceClockS() const;
 
  private:
   std::unique_ptr<DevSimCore> m_core;

@@ -3,6 +3,8 @@
 // open message. Here the session value and the handshake are checked and the
 // socket is handed to its kind of session.
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimPictureJobs.h"
+#include "devsim/DevSimUpgrade.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -15,16 +17,6 @@ constexpr uint8_t kMaxStreamType = 2;  // main, sub, mobile
 void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
   link.Reply(request, code);
   link.CloseGracefully();
-}
-
-// The logged-in connection a session socket belongs to, or null when the
-// session value is unknown, the login has ended, or the socket skipped the
-// handshake that the login's connection went through.
-std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session) {
-  std::shared_ptr<Link> main = link.Core().FindSession(session);
-  if (!main || !main->Alive()) return nullptr;
-  if (main->HasEnvelope() && (!link.HasEnvelope() || link.User() != main->User())) return nullptr;
-  return main;
 }
 
 void OpenLiveStream(Link& link, const MsgBuf& msg) {
@@ -91,6 +83,13 @@ void OpenTalk(Link& link, const MsgBuf& msg) {
 
 }  // namespace
 
+std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session) {
+  std::shared_ptr<Link> main = link.Core().FindSession(session);
+  if (!main || !main->Alive()) return nullptr;
+  if (main->HasEnvelope() && (!link.HasEnvelope() || link.User() != main->User())) return nullptr;
+  return main;
+}
+
 void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
   DevSimCore& core = link.Core();
   link.SetKind(LinkKind::Session);
@@ -120,6 +119,19 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     case kMsgTypeTalkFullDuplex:
     case kMsgTypeTalkAnalog:
       OpenTalk(link, msg);
+      break;
+    case kMsgTypeUpgradeFirmware:
+    case kMsgTypeUpgradeFirmware98c:
+    case kMsgTypeUpgradeCameras:
+    case kMsgTypeUpgradeRawStream:
+      RunUpgrade(link, msg);
+      break;
+    case kMsgTypeSnapshot:
+    case kMsgTypeTimeSync:
+    case kMsgTypePlaybackThumbnails:
+    case kMsgTypeChannelThumbnails:
+    case kMsgTypeStoredPictures:
+      RunPictureJob(link, msg);
       break;
     default:
       Refuse(link, msg.head, kAckUnsupported);
