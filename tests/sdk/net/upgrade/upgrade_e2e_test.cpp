@@ -67,15 +67,8 @@ size_t CheckSendingProgress(const std::vector<Event>& events) {
 class UpgradeSession : public ::testing::Test {
  protected:
   void LogIn(const std::string& profile = "srp", const std::string& extra = "") {
-    conn.reset();
-    sim = StartSim(SimConfigText(profile, extra));
-    ASSERT_TRUE(sim);
-    host = sim->Endpoint().host;
-    connStatus = std::make_unique<StatusRecorder>();
-    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", *connStatus, false);
-    conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
-    ASSERT_NE(conn->get(), nullptr);
-    ASSERT_GE(connStatus->WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+    ASSERT_TRUE(device.Start(profile, extra));
+    sim = device.sim.get();
   }
 
   std::string WriteFirmware(const std::vector<uint8_t>& bytes, const std::string& name = "device-fw.bin") {
@@ -94,17 +87,15 @@ class UpgradeSession : public ::testing::Test {
     p.channelMask0 = mask0;
     p.channelMask[0] = mask1;
     p.pauseMs = pauseMs;
-    auto guard = std::make_unique<UpgradeGuard>(QVNetStartRemoteUpgradeEx(conn->get(), &p));
+    auto guard = std::make_unique<UpgradeGuard>(QVNetStartRemoteUpgradeEx(device.Conn(), &p));
     EXPECT_NE(guard->get(), nullptr);
     return guard;
   }
 
   TimeScale scale{20};
   qvnettest::TempDir dir;
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::string host;
-  std::unique_ptr<StatusRecorder> connStatus;
-  std::unique_ptr<ConnGuard> conn;
+  LoggedInSim device;
+  devsim::DevSimServer* sim = nullptr;
 };
 
 }  // namespace
@@ -330,13 +321,13 @@ TEST_F(UpgradeSession, StartRefusesWhatCannotBeUpgraded) {
   p.path = path.c_str();
   for (uint32_t mode : {0u, 2u, 8u}) {
     p.mode = mode;
-    EXPECT_EQ(QVNetStartRemoteUpgradeEx(conn->get(), &p), nullptr) << mode;
+    EXPECT_EQ(QVNetStartRemoteUpgradeEx(device.Conn(), &p), nullptr) << mode;
   }
   p.mode = 3;
   EXPECT_EQ(QVNetStartRemoteUpgradeEx(nullptr, &p), nullptr);
-  EXPECT_EQ(QVNetStartRemoteUpgradeEx(conn->get(), nullptr), nullptr);
+  EXPECT_EQ(QVNetStartRemoteUpgradeEx(device.Conn(), nullptr), nullptr);
   p.path = nullptr;
-  EXPECT_EQ(QVNetStartRemoteUpgradeEx(conn->get(), &p), nullptr);
+  EXPECT_EQ(QVNetStartRemoteUpgradeEx(device.Conn(), &p), nullptr);
   QVNetUpgradeHandle none = nullptr;
   QVNetStopRemoteUpgrade(&none);
   QVNetStopRemoteUpgrade(nullptr);
