@@ -1,26 +1,13 @@
 #include "devsim/DevSimStill.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 #include <algorithm>
 #include <memory>
 
+#include "devsim/DevSimAv.h"
 #include "devsim/DevSimPicture.h"
 
 namespace devsim {
 namespace {
-
-struct CodecCtxDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 uint8_t Clamp8(int v) { return static_cast<uint8_t>(std::min(255, std::max(0, v))); }
 
@@ -63,9 +50,9 @@ std::vector<uint8_t> EncodeStill(StillFormat format, Rgb colour, uint32_t channe
   const bool jpeg = format == StillFormat::Jpeg;
   const AVCodec* codec = avcodec_find_encoder(jpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_PNG);
   if (!codec) return error = jpeg ? "no mjpeg encoder" : "no png encoder", std::vector<uint8_t>();
-  std::unique_ptr<AVCodecContext, CodecCtxDeleter> ctx(avcodec_alloc_context3(codec));
-  std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+  CodecCtxPtr ctx(avcodec_alloc_context3(codec));
+  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
   if (!ctx || !frame || !packet) return error = "out of memory", std::vector<uint8_t>();
   ctx->width = width;
   ctx->height = height;

@@ -124,20 +124,35 @@ size_t QVNetFormatLogLine(char (&line)[kQVNetLogLineSize], const std::tm& localT
   return length;
 }
 
-void QVNetWriteLog(const char* format, ...) {
-  if (!QVNetLogFileOpen()) return;
+namespace {
+
+void WriteLogLineV(const char* format, va_list args) {
   char line[kQVNetLogLineSize];
   const std::tm now = LocalTimeNow();
-  va_list args;
-  va_start(args, format);
   const size_t length = QVNetFormatLogLineV(line, now, format, args);
-  va_end(args);
-
   std::lock_guard<std::mutex> lock(gLogLock);
   FILE* file = gQVNetLogFile.load(std::memory_order_relaxed);
   if (file == nullptr) return;
   std::fwrite(line, 1, length, file);
   std::fflush(file);
+}
+
+}  // namespace
+
+void QVNetWriteLog(const char* format, ...) {
+  if (!QVNetLogFileOpen()) return;
+  va_list args;
+  va_start(args, format);
+  WriteLogLineV(format, args);
+  va_end(args);
+}
+
+void QVNetWriteTopicLog(const std::atomic<uint8_t>& logSwitch, const char* format, ...) {
+  if (!QVNetLogEnabled(logSwitch)) return;
+  va_list args;
+  va_start(args, format);
+  WriteLogLineV(format, args);
+  va_end(args);
 }
 
 void QVNetLogStatusLine(const char* device, uint32_t port, int autoReconnect, uint32_t code,

@@ -62,6 +62,10 @@ size_t QVNetFormatLogLine(char (&line)[kQVNetLogLineSize], const std::tm& localT
 // the log lock. Does nothing while no log file is open.
 void QVNetWriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// QVNetWriteLog when the topic's switch is on.
+void QVNetWriteTopicLog(const std::atomic<uint8_t>& logSwitch, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // The status line of a connection: "dev(%s,%u) autoreconnect=%d %s\n" with the
 // device identifier (or host), the port, the auto-reconnect flag and the
 // status name.

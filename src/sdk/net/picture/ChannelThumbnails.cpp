@@ -25,16 +25,11 @@ CChannelThumbnailsConn::CChannelThumbnailsConn(DevConnection& connection, std::v
 
 CChannelThumbnailsConn::~CChannelThumbnailsConn() { Stop(); }
 
-bool CChannelThumbnailsConn::Start() { return m_task.Start(&CChannelThumbnailsConn::RecvFun, this); }
+bool CChannelThumbnailsConn::Start() {
+  return m_task.Start([this] { RecvFun(); });
+}
 
 void CChannelThumbnailsConn::Stop() { m_task.Stop(); }
-
-long CChannelThumbnailsConn::RecvFun(void* self) {
-  auto* session = static_cast<CChannelThumbnailsConn*>(self);
-  session->ReceiveTask();
-  session->m_task.TaskDone();
-  return 0;
-}
 
 void CChannelThumbnailsConn::Deliver(const ThumbnailAnswer& answer, uint32_t result, const std::string& path) {
   if (!m_task.Running()) return;

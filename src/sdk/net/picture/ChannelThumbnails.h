@@ -25,7 +25,6 @@ class CChannelThumbnailsConn final : public ThumbnailSession {
   CChannelThumbnailsConn(DevConnection& connection, std::vector<uint8_t> slots, std::string folder,
                          QVNetChannelThumbnailCallback callback, void* user);
 
-  static long RecvFun(void* self);
   void Deliver(const ThumbnailAnswer& answer, uint32_t result, const std::string& path);
 
   void OnNoPicture(const ThumbnailAnswer& answer) override;

@@ -37,7 +37,7 @@ std::string CapturePath(const QVNetCaptureParam& param) {
 }
 
 void LogCapture(const char* what, const std::string& path) {
-  if (QVNetLogEnabled(gEnableRecordPlayStatus)) QVNetWriteLog("capture %s: %s\n", what, path.c_str());
+  QVNetWriteTopicLog(gEnableRecordPlayStatus, "capture %s: %s\n", what, path.c_str());
 }
 
 // After an accepted reply: the picture's length from the reply, then that
@@ -96,16 +96,11 @@ CAsyncDeviceCapture::CAsyncDeviceCapture(DevConnection& connection, const QVNetC
 
 CAsyncDeviceCapture::~CAsyncDeviceCapture() { Stop(); }
 
-bool CAsyncDeviceCapture::Start() { return m_task.Start(&CAsyncDeviceCapture::CaptureFun, this); }
+bool CAsyncDeviceCapture::Start() {
+  return m_task.Start([this] { CaptureOnce(); });
+}
 
 void CAsyncDeviceCapture::Stop() { m_task.Stop(); }
-
-long CAsyncDeviceCapture::CaptureFun(void* self) {
-  auto* capture = static_cast<CAsyncDeviceCapture*>(self);
-  capture->CaptureOnce();
-  capture->m_task.TaskDone();
-  return 0;
-}
 
 void CAsyncDeviceCapture::CaptureOnce() {
   const std::string path = CapturePath(m_param);

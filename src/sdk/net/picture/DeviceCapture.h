@@ -42,7 +42,6 @@ class CAsyncDeviceCapture {
   bool Ended() { return m_task.Ended(); }
 
  private:
-  static long CaptureFun(void* self);
   void CaptureOnce();
 
   const QVNetCaptureParam m_param;

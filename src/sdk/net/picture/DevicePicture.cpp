@@ -1,7 +1,5 @@
 #include "sdk/net/picture/DevicePicture.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "sdk/base/ByteOrder.h"
@@ -64,26 +62,19 @@ GetDevicePicture::GetDevicePicture(DevConnection& connection, const QVNetGetPict
 
 GetDevicePicture::~GetDevicePicture() { Stop(); }
 
-bool GetDevicePicture::Start() { return m_task.Start(&GetDevicePicture::PictureFun, this); }
+bool GetDevicePicture::Start() {
+  return m_task.Start([this] {
+    Run();
+    Report(QVNetMsgRecordPlayClosed);
+  });
+}
 
 void GetDevicePicture::Stop() { m_task.Stop(); }
 
-long GetDevicePicture::PictureFun(void* self) {
-  auto* session = static_cast<GetDevicePicture*>(self);
-  session->Run();
-  session->Report(QVNetMsgRecordPlayClosed);
-  session->m_task.TaskDone();
-  return 0;
-}
-
 void GetDevicePicture::Run() {
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kSendTimeoutMs;
-  options.recvTimeoutMs = kRecvTimeoutMs;
-  options.recvBufferBytes = kRecvBufferBytes;
-  options.connectTimeoutMs = kConnectTimeoutMs;
+  const SessionSocketOptions options = RetryingSession::Options();
   auto reply = std::make_unique<MsgBuf>();
-  for (int attemptsLeft = kAttempts; attemptsLeft > 0 && m_task.Running();) {
+  for (int attemptsLeft = RetryingSession::kAttempts; attemptsLeft > 0 && m_task.Running();) {
     --attemptsLeft;
     m_task.CloseSocket();
     // The request carries the login's session value: built once logged in.
@@ -103,7 +94,7 @@ void GetDevicePicture::Run() {
         if (r.ackFlag == reply->head.AckFlag) Report(r.code);
     }
     m_task.CloseSocket();
-    if (m_task.Sleep(kRetryPauseMs)) return;
+    if (m_task.Sleep(RetryingSession::kRetryPauseMs)) return;
   }
 }
 
@@ -116,13 +107,13 @@ GetDevicePicture::AttemptEnd GetDevicePicture::ReceivePictures() {
   while (m_task.Running() && connection.IsLoggedIn()) {
     if (socket.RecvPack(*pack) != 1 || !m_task.Running()) break;
     if (pack->head.PackType == kPackTypeEnd) {
-      Log("======recv file end\n");
+      QVNetWriteTopicLog(gEnableRecordPlayStatus, "======recv file end\n");
       Report(QVNetMsgRecordPlayIFrameEnd);
       end = AttemptEnd::Finished;
       break;
     }
     if (pack->head.PackType == kPackTypeNoData) {
-      Log("======recv file no data\n");
+      QVNetWriteTopicLog(gEnableRecordPlayStatus, "======recv file no data\n");
       Report(QVNetMsgRecordPlayNoData);
       end = AttemptEnd::Finished;
       break;
@@ -131,7 +122,7 @@ GetDevicePicture::AttemptEnd GetDevicePicture::ReceivePictures() {
     QVNetPictureFrame picture;
     if (!PictureFrameOf(assembler.Frame(), assembler.FrameBytes(), picture)) continue;
     const QVFrameHead* head = reinterpret_cast<const QVFrameHead*>(assembler.Frame());
-    Log("======recv frame:no:%u, type:%c, encode type:%d\n", head->FrameNo, head->FrameType,
+    QVNetWriteTopicLog(gEnableRecordPlayStatus, "======recv frame:no:%u, type:%c, encode type:%d\n", head->FrameNo, head->FrameType,
         static_cast<int>(head->EncodeType));
     if (m_pictureCallback != nullptr && m_task.Running())
       m_pictureCallback(&picture, m_user, 0, static_cast<int>(picture.kind));
@@ -141,18 +132,7 @@ GetDevicePicture::AttemptEnd GetDevicePicture::ReceivePictures() {
 }
 
 void GetDevicePicture::Report(uint32_t code) {
-  if (QVNetLogEnabled(gEnableRecordPlayStatus))
-    QVNetWriteLog("picture=%p %s\n", static_cast<const void*>(this),
-                  QVNetStatusName(code, QVNetStatusContext::Playback));
+  QVNetWriteTopicLog(gEnableRecordPlayStatus, "picture=%p %s\n", static_cast<const void*>(this),
+                     QVNetStatusName(code, QVNetStatusContext::Playback));
   if (m_statusCallback != nullptr && m_task.Running()) m_statusCallback(code, m_user);
-}
-
-void GetDevicePicture::Log(const char* format, ...) const {
-  if (!QVNetLogEnabled(gEnableRecordPlayStatus)) return;
-  char line[kQVNetLogLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  QVNetWriteLog("%s", line);
 }

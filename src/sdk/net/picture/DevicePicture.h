@@ -24,14 +24,6 @@ bool PictureFrameOf(const uint8_t* frame, uint32_t frameBytes, QVNetPictureFrame
 
 class GetDevicePicture {
  public:
-  // Fixed protocol timers (scaled for tests by QvScaledMs).
-  static constexpr uint32_t kSendTimeoutMs = 5000;
-  static constexpr uint32_t kRecvTimeoutMs = 5000;
-  static constexpr uint32_t kConnectTimeoutMs = 5000;
-  static constexpr uint32_t kRetryPauseMs = 1000;
-  static constexpr uint32_t kRecvBufferBytes = 1048576;
-  static constexpr int kAttempts = 3;
-
   // Null when the request is missing.
   static std::unique_ptr<GetDevicePicture> Create(DevConnection& connection, const QVNetGetPictureParam& param);
   ~GetDevicePicture();  // stops
@@ -46,11 +38,9 @@ class GetDevicePicture {
   enum class AttemptEnd { Again, Finished };
 
   GetDevicePicture(DevConnection& connection, const QVNetGetPictureParam& param);
-  static long PictureFun(void* self);
   void Run();
   AttemptEnd ReceivePictures();
   void Report(uint32_t code);
-  void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
   uint8_t m_request[kPictureRequestBytes] = {};
   uint32_t m_requestBytes = 0;

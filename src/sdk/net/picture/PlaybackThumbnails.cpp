@@ -35,7 +35,7 @@ bool CThumbnailsConn::Start() {
   // undone without a word to the caller.
   if (sl_task_add(&CThumbnailsConn::DecodeFun, this) != 0) return false;
   m_decodeStarted = true;
-  if (!m_task.Start(&CThumbnailsConn::RecvFun, this)) {
+  if (!m_task.Start([this] { RecvFun(); })) {
     Stop();
     return false;
   }
@@ -51,13 +51,6 @@ void CThumbnailsConn::Stop() {
   }
   std::lock_guard<std::mutex> lock(m_queueLock);
   m_queue.clear();
-}
-
-long CThumbnailsConn::RecvFun(void* self) {
-  auto* session = static_cast<CThumbnailsConn*>(self);
-  session->ReceiveTask();
-  session->m_task.TaskDone();
-  return 0;
 }
 
 long CThumbnailsConn::DecodeFun(void* self) {

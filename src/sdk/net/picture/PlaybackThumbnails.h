@@ -38,7 +38,6 @@ class CThumbnailsConn final : public ThumbnailSession {
   CThumbnailsConn(DevConnection& connection, std::vector<uint8_t> slots, std::string folder,
                   QVNetThumbnailsCallback callback, void* user);
 
-  static long RecvFun(void* self);
   static long DecodeFun(void* self);
   void DecodeTask();
   void Decode(const Entry& entry);

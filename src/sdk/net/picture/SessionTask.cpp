@@ -11,9 +11,19 @@ SessionTask::SessionTask(DevConnection& connection)
 
 SessionTask::~SessionTask() { Stop(); }
 
-bool SessionTask::Start(sl_task_fn fn, void* user) {
+SessionSocketOptions RetryingSession::Options() {
+  SessionSocketOptions options;
+  options.sendTimeoutMs = kSendTimeoutMs;
+  options.recvTimeoutMs = kRecvTimeoutMs;
+  options.recvBufferBytes = kRecvBufferBytes;
+  options.connectTimeoutMs = kConnectTimeoutMs;
+  return options;
+}
+
+bool SessionTask::Start(std::function<void()> body) {
+  m_body = std::move(body);
   m_running = true;
-  if (sl_task_add(fn, user) != 0) {
+  if (sl_task_add(&SessionTask::TaskFun, this) != 0) {
     m_running = false;
     return false;
   }
@@ -33,6 +43,13 @@ void SessionTask::Stop() {
   }
   m_ended.Wait(CSysEvent::kWaitForever);
   m_started = false;
+}
+
+long SessionTask::TaskFun(void* self) {
+  auto* task = static_cast<SessionTask*>(self);
+  task->m_body();
+  task->TaskDone();
+  return 0;
 }
 
 void SessionTask::TaskDone() {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,19 @@
 
 class DevConnection;
 
+// The socket settings and retries of the sessions that try up to three times
+// (thumbnails, device pictures); fixed protocol timers, scaled for tests by
+// QvScaledMs.
+struct RetryingSession {
+  static constexpr uint32_t kSendTimeoutMs = 5000;
+  static constexpr uint32_t kRecvTimeoutMs = 5000;
+  static constexpr uint32_t kConnectTimeoutMs = 5000;
+  static constexpr uint32_t kRecvBufferBytes = 1048576;
+  static constexpr uint32_t kRetryPauseMs = 1000;
+  static constexpr int kAttempts = 3;
+  static SessionSocketOptions Options();
+};
+
 class SessionTask {
  public:
   explicit SessionTask(DevConnection& connection);
@@ -29,15 +43,12 @@ class SessionTask {
   SessionTask(const SessionTask&) = delete;
   SessionTask& operator=(const SessionTask&) = delete;
 
-  // Sets running and starts fn(user) on the pool; false (running clear)
-  // when it cannot be started.
-  bool Start(sl_task_fn fn, void* user);
+  // Sets running and runs `body` on a pool task, which then calls TaskDone;
+  // false (running clear) when the task cannot be started.
+  bool Start(std::function<void()> body);
   // Returns once the task has called TaskDone (at once when it was never
   // started). Not from the task itself.
   void Stop();
-  // The task's very last act on the session.
-  void TaskDone();
-
   bool Running() const { return m_running.load(); }
   bool Ended() { return m_ended.Wait(0); }
   DevConnection& Connection() { return m_connection; }
@@ -57,7 +68,12 @@ class SessionTask {
   void CloseSocket();
 
  private:
+  static long TaskFun(void* self);
+  // The task's very last act on the session.
+  void TaskDone();
+
   DevConnection& m_connection;
+  std::function<void()> m_body;
   std::atomic<bool> m_running{false};
   bool m_started = false;
   CSysEvent m_wake;   // manual reset: set by Stop

@@ -24,15 +24,11 @@ ThumbnailSession::ThumbnailSession(DevConnection& connection, const ThumbnailKin
       m_count(m_slots.size() / kind.slotBytes),
       m_folder(std::move(folder)) {}
 
-void ThumbnailSession::ReceiveTask() {
+void ThumbnailSession::RecvFun() {
   DevConnection& connection = m_task.Connection();
   auto reply = std::make_unique<MsgBuf>();
-  SessionSocketOptions options;
-  options.sendTimeoutMs = kSendTimeoutMs;
-  options.recvTimeoutMs = kRecvTimeoutMs;
-  options.recvBufferBytes = kRecvBufferBytes;
-  options.connectTimeoutMs = kConnectTimeoutMs;
-  for (int attemptsLeft = kAttempts; m_task.Running();) {
+  const SessionSocketOptions options = RetryingSession::Options();
+  for (int attemptsLeft = RetryingSession::kAttempts; m_task.Running();) {
     m_task.CloseSocket();
     Log("send");
     const size_t offset = m_index * m_kind.slotBytes;
@@ -45,7 +41,7 @@ void ThumbnailSession::ReceiveTask() {
     AttemptEnd end = AttemptEnd::Again;
     if (opened == SessionOpenResult::Opened) {
       end = ReceiveAnswers();
-    } else if (moreAttempts && m_task.Sleep(kRetryPauseMs)) {
+    } else if (moreAttempts && m_task.Sleep(RetryingSession::kRetryPauseMs)) {
       break;
     }
     --attemptsLeft;
@@ -111,6 +107,6 @@ uint32_t ThumbnailSession::WritePicture(bool png, const uint8_t* frame, std::str
 }
 
 void ThumbnailSession::Log(const char* what) const {
-  if (QVNetLogEnabled(gEnableRecordPlayStatus))
-    QVNetWriteLog("======%s :%zu thumbnails=%p\n", what, m_index, static_cast<const void*>(this));
+  QVNetWriteTopicLog(gEnableRecordPlayStatus, "======%s :%zu thumbnails=%p\n", what, m_index,
+                     static_cast<const void*>(this));
 }

@@ -19,14 +19,6 @@
 
 class ThumbnailSession {
  public:
-  // Fixed protocol timers (scaled for tests by QvScaledMs).
-  static constexpr uint32_t kSendTimeoutMs = 5000;
-  static constexpr uint32_t kRecvTimeoutMs = 5000;
-  static constexpr uint32_t kConnectTimeoutMs = 5000;
-  static constexpr uint32_t kRetryPauseMs = 1000;
-  static constexpr uint32_t kRecvBufferBytes = 1048576;
-  static constexpr int kAttempts = 3;
-
   virtual ~ThumbnailSession() = default;
   ThumbnailSession(const ThumbnailSession&) = delete;
   ThumbnailSession& operator=(const ThumbnailSession&) = delete;
@@ -36,8 +28,9 @@ class ThumbnailSession {
   ThumbnailSession(DevConnection& connection, const ThumbnailKind& kind, std::vector<uint8_t> slots,
                    std::string folder);
 
-  // The receive task's body; ends with OnFinished.
-  void ReceiveTask();
+  // The receive task's body; ends with OnFinished. Sessions start it with
+  // m_task.Start.
+  void RecvFun();
   // Writes the picture's payload as a new file named after the current
   // millisecond; the result code (QVNetThumb*) and the path.
   uint32_t WritePicture(bool png, const uint8_t* frame, std::string& path) const;

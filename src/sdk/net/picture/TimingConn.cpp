@@ -24,16 +24,11 @@ CTimingConn::CTimingConn(DevConnection& connection, const QVNetTimingParam& para
 
 CTimingConn::~CTimingConn() { Stop(); }
 
-bool CTimingConn::Start() { return m_task.Start(&CTimingConn::TimingFun, this); }
+bool CTimingConn::Start() {
+  return m_task.Start([this] { Exchange(); });
+}
 
 void CTimingConn::Stop() { m_task.Stop(); }
-
-long CTimingConn::TimingFun(void* self) {
-  auto* timing = static_cast<CTimingConn*>(self);
-  timing->Exchange();
-  timing->m_task.TaskDone();
-  return 0;
-}
 
 void CTimingConn::Exchange() {
   SessionSocketOptions options;

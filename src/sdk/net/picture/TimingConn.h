@@ -31,7 +31,6 @@ class CTimingConn {
 
  private:
   CTimingConn(DevConnection& connection, const QVNetTimingParam& param, std::vector<uint8_t> body);
-  static long TimingFun(void* self);
   void Exchange();
 
   const QVNetTimingCallback m_callback;

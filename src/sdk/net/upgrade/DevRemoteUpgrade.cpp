@@ -1,8 +1,6 @@
 #include "sdk/net/upgrade/DevRemoteUpgrade.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "sdk/base/QvClock.h"
@@ -66,12 +64,12 @@ long DevRemoteUpgrade::TransFun(void* self) {
 
 void DevRemoteUpgrade::Run() {
   if (!ReadWholeFile()) {
-    Log("read file %s fail\n", m_path.c_str());
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "read file %s fail\n", m_path.c_str());
     Report(QVNetMsgRemoteUpgradeReadFileFail);
     return;
   }
   if (!UpgradeBaseName(m_path, m_name)) {
-    Log("file name longer than %u bytes\n", kUpgradeNameFieldBytes - 1);
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "file name longer than %u bytes\n", kUpgradeNameFieldBytes - 1);
     Report(QVNetMsgRemoteUpgradeReadFileFail);
     return;
   }
@@ -123,7 +121,7 @@ DevRemoteUpgrade::Opened DevRemoteUpgrade::OpenAndRequest(const std::vector<uint
       ConnectSessionSocket(m_connection, m_socket, options, &m_socketLock, &m_stopEvent);
   if (connected == SessionOpenResult::Stopped) return Opened::Stopped;
   if (connected != SessionOpenResult::Opened) {
-    Log("SendReq fail\n");
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "SendReq fail\n");
     Report(QVNetMsgRemoteUpgradeClosed);
     return Opened::Failed;
   }
@@ -134,7 +132,7 @@ DevRemoteUpgrade::Opened DevRemoteUpgrade::OpenAndRequest(const std::vector<uint
   const SessionOpenResult result = SendSessionOpen(m_socket, head, body.data(), reply);
   if (result == SessionOpenResult::Opened) return Opened::Yes;
   if (result == SessionOpenResult::Refused) return Opened::Refused;
-  Log("SendReq fail\n");
+  QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "SendReq fail\n");
   Report(QVNetMsgRemoteUpgradeClosed);
   return Opened::Failed;
 }
@@ -184,7 +182,7 @@ bool DevRemoteUpgrade::SendRange(size_t offset, size_t length) {
       sent = m_socket.SendRaw(&head, sizeof head, data, block) == 1;
     }
     if (!sent) {
-      Log("send data block fail\n");
+      QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "send data block fail\n");
       Report(QVNetMsgRemoteUpgradeClosed);
       return false;
     }
@@ -225,14 +223,4 @@ void DevRemoteUpgrade::Report(uint32_t code, uintptr_t value) {
                   code == QVNetMsgRemoteUpgradeIPCPercent ? 0u : static_cast<unsigned>(value));
   }
   if (m_callback != nullptr) m_callback(code, value, m_user);
-}
-
-void DevRemoteUpgrade::Log(const char* format, ...) {
-  if (!QVNetLogEnabled(gEnableRemoteUpgradeStatus)) return;
-  char line[kQVNetLogLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  QVNetWriteLog("%s", line);
 }

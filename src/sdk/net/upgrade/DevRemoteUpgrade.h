@@ -92,7 +92,6 @@ class DevRemoteUpgrade {
   bool SetRecvTimeout(uint32_t ms);
 
   void Report(uint32_t code, uintptr_t value = 0);
-  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   DevConnection& m_connection;
   const std::string m_path;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "sdk/base/ByteOrder.h"
+#include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/upgrade/DevRemoteUpgrade.h"
 #include "sdk/net/upgrade/FirmwareFile.h"
@@ -34,7 +35,7 @@ DevRemoteUpgrade::Verdict DevRemoteUpgrade::SendChecksum(DataEndMark endMark) {
   PutLeU32(checksum, m_checksum);
   if ((endMark == DataEndMark::Send && !SendCoded(kUpgradeSubDataEnd, nullptr, 0, sent)) ||
       !SendCoded(kUpgradeSubCheck, checksum, sizeof checksum, sent)) {
-    Log("send check fail\n");
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "send check fail\n");
     Report(QVNetMsgRemoteUpgradeClosed);
     return Verdict::Failed;
   }
@@ -46,7 +47,7 @@ DevRemoteUpgrade::Verdict DevRemoteUpgrade::SendChecksum(DataEndMark endMark) {
     return Verdict::Failed;
   }
   if (reply->head.AckFlag != 0) {
-    Log("check end rsp ack = %u\n", reply->head.AckFlag);
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "check end rsp ack = %u\n", reply->head.AckFlag);
     Report(QVNetMsgRemoteUpgradeClosed);
     return Verdict::Failed;
   }
@@ -66,7 +67,7 @@ void DevRemoteUpgrade::OfferParts() {
   std::vector<FirmwarePart> parts;
   const FirmwareCheck check = ParseFirmwareFile(m_file.data(), m_file.size(), parts);
   if (check != FirmwareCheck::Ok) {
-    Log("invalid firmware file: %s\n", FirmwareCheckName(check));
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "invalid firmware file: %s\n", FirmwareCheckName(check));
     Report(QVNetMsgRemoteUpgradeInvalidFile);
     return;
   }
@@ -77,13 +78,13 @@ void DevRemoteUpgrade::OfferParts() {
   if (opened == Opened::Refused) ReportRefusal(reply->head.AckFlag);
   if (opened != Opened::Yes) return;
   if (reply->PayloadSize() < kWantReplyBytes) {
-    Log("want reply of %u bytes\n", reply->PayloadSize());
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "want reply of %u bytes\n", reply->PayloadSize());
     Report(QVNetMsgRemoteUpgradeClosed);
     return;
   }
   const uint32_t wantedParts = LeU32(reply->Payload());
   m_bytesWanted = LeU32(reply->Payload() + 4);
-  Log("Rsp want %llu data\n", static_cast<unsigned long long>(m_bytesWanted));
+  QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "Rsp want %llu data\n", static_cast<unsigned long long>(m_bytesWanted));
   if (m_bytesWanted != 0) {
     SetSendTimeout(kDataSendTimeoutMs);
     for (const FirmwarePart& part : parts) {
@@ -106,7 +107,7 @@ void DevRemoteUpgrade::OfferParts() {
       continue;
     }
     if (sub == kUpgradeSubFlashDone) break;
-    Log("check end rsp ack = %u\n", reply->head.AckFlag);
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "check end rsp ack = %u\n", reply->head.AckFlag);
     Report(QVNetMsgRemoteUpgradeClosed);
     return;
   }
@@ -135,7 +136,7 @@ void DevRemoteUpgrade::OfferToCameras() {
     }
     if (reply->head.MsgType != m_msgType) continue;
     if (!SplitChannelProgress(reply->Payload(), reply->PayloadSize(), records)) {
-      Log("channel progress record length %u\n", reply->PayloadSize() >= 4 ? LeU32(reply->Payload()) : 0u);
+      QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "channel progress record length %u\n", reply->PayloadSize() >= 4 ? LeU32(reply->Payload()) : 0u);
       Report(QVNetMsgRemoteUpgradeClosed);
       return;
     }
@@ -162,7 +163,7 @@ void DevRemoteUpgrade::OfferRawStream() {
     }
     FinishSendingProgress();
     if (!Receive(*reply)) {
-      Log("RecvRsp fail\n");
+      QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "RecvRsp fail\n");
       Report(QVNetMsgRemoteUpgradeClosed);
       return;
     }
@@ -170,10 +171,10 @@ void DevRemoteUpgrade::OfferRawStream() {
   const uint16_t ackFlag = reply->head.AckFlag;
   for (const RawStreamAnswer& answer : kRawStreamAnswers) {
     if (answer.ackFlag != ackFlag) continue;
-    Log("%s", answer.text);
+    QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "%s", answer.text);
     Report(answer.code);
     return;
   }
-  Log("Upgrade file unknown error, ack:%d\n", static_cast<int>(ackFlag));
+  QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "Upgrade file unknown error, ack:%d\n", static_cast<int>(ackFlag));
   Report(QVNetMsgRemoteUpgradeClosed);
 }

@@ -362,3 +362,20 @@ TEST_F(UpgradeSession, StopDuringTheTransferEndsItAndNoStatusFollows) {
   EXPECT_EQ(recorder.Events().size(), reported);
   for (uint32_t code : recorder.Codes()) EXPECT_EQ(code, QVNetMsgRemoteUpgradePercent);
 }
+
+TEST_F(UpgradeSession, StatusesAndStepsGoToTheLogUnderTheUpgradeSwitch) {
+  LogIn();
+  const std::string logPath = dir.file("net.log");
+  const QVNetLogParam log = qvnettest::MakeLogParam(logPath, {QVNetLogRemoteUpgradeStatus});
+  QVNetInitLog(&log);
+  UpgradeRecorder recorder;
+  auto upgrade = Start(7, WriteFirmware(MakeFirmware({500}).bytes), recorder);
+  ASSERT_TRUE(upgrade->WaitEnded());
+  upgrade.reset();
+  qvnettest::ResetNetGlobals();
+  const std::string text = qvnettest::ReadFile(logPath);
+  EXPECT_NE(text.find("DownloadRecord="), std::string::npos) << text;
+  EXPECT_NE(text.find("QVNetMsgRemoteUpgradePercent param=100"), std::string::npos) << text;
+  EXPECT_NE(text.find("QVNetMsgRemoteUpgradeOK param=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Upgrade success"), std::string::npos) << text;
+}
