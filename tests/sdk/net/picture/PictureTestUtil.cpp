@@ -85,8 +85,8 @@ void ThumbRecorder::Add(ThumbResult r) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_results.push_back(std::move(r));
+    m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  Changed();
 }
 
 void ThumbRecorder::OnPlayback(const ThumbnailsDecode* result, void* user) {
@@ -135,8 +135,8 @@ void PictureRecorder::OnPicture(const QVNetPictureFrame* picture, void* user, in
   {
     std::lock_guard<std::mutex> lock(self->m_lock);
     self->m_pictures.push_back(std::move(seen));
+    self->m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  self->Changed();
 }
 
 void PictureRecorder::OnStatus(uintptr_t code, void* user) {
@@ -144,8 +144,8 @@ void PictureRecorder::OnStatus(uintptr_t code, void* user) {
   {
     std::lock_guard<std::mutex> lock(self->m_lock);
     self->m_codes.push_back(static_cast<uint32_t>(code));
+    self->m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  self->Changed();
 }
 
 std::vector<PictureSeen> PictureRecorder::Pictures() const {
@@ -172,8 +172,8 @@ void QueryRecorder::OnItem(const void* item, void* user) {
       const auto* p = static_cast<const uint8_t*>(item);
       self->m_items.emplace_back(p, p + sizeof(RecordDetailRsp));
     }
+    self->m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  self->Changed();
 }
 
 void QueryRecorder::OnResult(uint32_t ackFlag, const void* payload, void* user) {
@@ -183,8 +183,8 @@ void QueryRecorder::OnResult(uint32_t ackFlag, const void* payload, void* user) 
     self->m_hasResult = true;
     self->m_ack = ackFlag;
     self->m_count = payload != nullptr ? LeU32(static_cast<const uint8_t*>(payload)) : 0;
+    self->m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  self->Changed();
 }
 
 std::vector<std::vector<uint8_t>> QueryRecorder::Items() const {
@@ -219,8 +219,8 @@ void TimingRecorder::OnAnswer(const void* answer, void* user) {
       copy.assign(p, p + 12);
     }
     self->m_answers.push_back(std::move(copy));
+    self->m_cond.notify_all();  // under the lock: the waiter may free the recorder at once
   }
-  self->Changed();
 }
 
 size_t TimingRecorder::Calls() const {

@@ -35,11 +35,11 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Waits for a condition that the callbacks of a session change.
 // The condition runs with the recorder's lock held: it reads the members,
-// never the locking accessors.
+// never the locking accessors. Callbacks notify with the lock held, since a
+// waiter that sees its condition may free the recorder at once.
 class Waitable {
  protected:
   bool WaitFor(const std::function<bool()>& done, uint32_t timeoutMs) const;
-  void Changed() { m_cond.notify_all(); }
   mutable std::mutex m_lock;
   mutable std::condition_variable m_cond;
 };

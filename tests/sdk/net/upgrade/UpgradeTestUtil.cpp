@@ -64,8 +64,8 @@ void UpgradeRecorder::OnStatus(uint32_t code, uintptr_t value, void* user) {
   {
     std::lock_guard<std::mutex> lock(self->m_lock);
     self->m_events.push_back(e);
+    self->m_cond.notify_all();  // under the lock: a waiter may free the recorder at once
   }
-  self->m_cond.notify_all();
 }
 
 std::vector<UpgradeRecorder::Event> UpgradeRecorder::Events() const {
