@@ -2,6 +2,10 @@
 
 #include <ini.h>
 
+#include "devsim/DevSimConfigParse.h"
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -236,6 +240,8 @@ class Builder {
       return true;
     }
     if (e.section == "records") return ApplyRecordsKey(m_cfg.records, k, v);
+    if (e.section == "upgrade") return ApplyUpgradeKey(m_cfg.upgrade, k, v);
+    if (e.section == "pictures") return ApplyPictureKey(m_cfg.pictures, k, v);
     if (e.section == "talk") {
       if (k == "busy") return ParseBool(v, m_cfg.talkBusy);
       if (k == "heartbeat_ms") return U32(v, m_cfg.talkHeartbeatMs, 600000);
@@ -330,6 +336,11 @@ bool Build(const Collector& c, DevSimConfig& out, std::string& error) {
 }
 
 }  // namespace
+
+bool ParseConfigUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
+  return ParseUnsigned(text, maxValue, out);
+}
+bool ParseConfigMask(const std::string& text, ChannelMask& out) { return ParseMask(text, out); }
 
 const UserConfig* DevSimConfig::FindUser(const std::string& name) const {
   for (const UserConfig& u : users)

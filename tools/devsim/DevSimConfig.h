@@ -10,6 +10,7 @@
 
 #include "devsim/DevSimServiceConfig.h"
 #include "devsim/DevSimRecordsConfig.h"
+#include "devsim/DevSimJobConfig.h"
 
 namespace devsim {
 
@@ -106,6 +107,8 @@ struct DevSimConfig {
   std::vector<DevInfoPatch> allStatusPatches;  // raw writes into the all-status report
   bool talkBusy = false;            // every talk open is answered "busy" (20)
   uint32_t talkHeartbeatMs = 5000;  // heartbeat packs of a half-duplex talk; 0: none
+  UpgradeConfig upgrade;             // [upgrade]
+  PictureConfig pictures;            // [pictures]
   std::vector<ChannelConfig> channels;
   std::vector<UserConfig> users;
   ServiceConfig services;           // parameter blocks, LAN settings

@@ -9,6 +9,7 @@
 
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimRecordService.h"
+#include "devsim/DevSimJobControl.h"
 #include "sdk/base/HexDigits.h"
 
 namespace devsim {
@@ -26,7 +27,8 @@ const char kHelp[] =
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
     "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
     "alarm-info i|p <reporttype> <version> [<hex>] | alarm-param <text> | alarm-param-heartbeat on|off | "
-    "alarm-channels | pushes | lan | records [channel] | cut-after <frames> [count]";
+    "alarm-channels | pushes | lan | records [channel] | cut-after <frames> [count] | upgrades | clock | "
+    "cut-picture [count] | thumbnail-break <items>";
 
 bool ToU32(const std::string& text, uint32_t& out, uint64_t max = 0xFFFFFFFFull) {
   if (text.empty() || text.find_first_not_of("0123456789xabcdefABCDEF") != std::string::npos) return false;
@@ -244,6 +246,8 @@ std::string DevSimCore::Command(const std::string& line) {
     m_talk.ArmDropFirstPack(count);
     return "ok";
   }
+  std::string jobReply;
+  if (JobCommand(m_jobs, w, jobReply)) return jobReply;
   if (cmd == "log") {
     uint32_t from = 0;
     if (w.size() > 1 && !ToU32(arg(1), from)) return "error log [from]";

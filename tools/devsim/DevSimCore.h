@@ -16,6 +16,7 @@
 #include "devsim/DevSimAudio.h"
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFaults.h"
+#include "devsim/DevSimJobs.h"
 #include "devsim/DevSimLink.h"
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecords.h"
@@ -48,6 +49,7 @@ class DevSimCore {
   DevSimFaults& Faults() { return m_faults; }
   TalkState& Talk() { return m_talk; }
   RecordStore& Records() { return m_records; }
+  DevSimJobs& Jobs() { return m_jobs; }
   LoopbackEndpoint Endpoint() const { return m_endpoint; }
   LoopbackEndpoint ControlEndpoint() const { return m_controlEndpoint; }
 
@@ -102,6 +104,7 @@ class DevSimCore {
   DevSimFaults m_faults;
   TalkState m_talk;
   RecordStore m_records;
+  DevSimJobs m_jobs{m_cfg};
   LoopbackEndpoint m_endpoint;
   LoopbackEndpoint m_controlEndpoint;
 

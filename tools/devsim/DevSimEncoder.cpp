@@ -11,29 +11,11 @@ extern "C" {
 #include <mutex>
 
 #include "devsim/DevSimFisheye.h"
+#include "devsim/DevSimAv.h"
 #include "devsim/DevSimPicture.h"
 
 namespace devsim {
 namespace {
-
-struct CodecCtxDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecCtxPtr = std::unique_ptr<AVCodecContext, CodecCtxDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-
-std::string AvError(int rc) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(rc, text, sizeof text);
-  return text;
-}
 
 CodecCtxPtr OpenEncoder(const StreamProfile& p, std::string& error) {
   const bool h265 = p.codec == VideoCodec::H265;

@@ -103,6 +103,10 @@ class Link {
 bool RunSrpHandshake(Link& link, MsgBuf& hello);
 // A client's main connection from its first login message to its end.
 void RunMainConnection(Link& link, MsgBuf& first, bool enveloped);
+// The logged-in connection a session socket belongs to, or null when the
+// session value is unknown, the login has ended, or the socket skipped the
+// handshake that the login's connection went through.
+std::shared_ptr<Link> OwningLogin(Link& link, uint32_t session);
 // A session socket whose open message is msg.
 void RunSessionSocket(Link& link, MsgBuf& open, bool enveloped);
 // Accepts the open message and sends the live stream until the socket, the

@@ -9,6 +9,7 @@
 #include "devsim/DevInfoBlock.h"
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimRecordService.h"
+#include "devsim/DevSimPictureJobs.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
 #include "sdk/base/ByteOrder.h"
@@ -153,6 +154,13 @@ void ServeMain(Link& link, MsgBuf& msg) {
       case kMsgTypeAlarmPushed:
         break;
       case kMsgTypeRecordSearch:
+        // The same type queries and deletes stored pictures, told apart by
+        // their sub-types.
+        if (h.MsgSubType == kMsgSubTypePictureList || h.MsgSubType == kMsgSubTypeResult)
+          ServePictureQuery(link, msg);
+        else
+          ServeRecordSearch(link, msg);
+        break;
       case kMsgTypeRecordSearchNew:
         ServeRecordSearch(link, msg);
         break;

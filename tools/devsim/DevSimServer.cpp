@@ -28,6 +28,8 @@ std::vector<std::vector<uint8_t>> DevSimServer::RecordedFrames(uint32_t channel,
                                                                uint64_t toUs, uint32_t typeFilter) const {
   return devsim::RecordedFrames(*m_core, channel, streamType, fromUs, toUs, typeFilter);
 }
+std::vector<UpgradeRecord> DevSimServer::Upgrades() const { return m_core->Jobs().Upgrades(); }
+int64_t DevSimServer::DeviceClockS() const { return m_core->Jobs().DeviceNowS(); }
 
 std::unique_ptr<DevSimServer> StartDevSimFromText(const std::string& configText, const std::string& host,
                                                   uint32_t lifetimeMs, std::string& error) {

@@ -19,6 +19,7 @@
 
 #include "devsim/DevSimAddress.h"
 #include "devsim/DevSimConfig.h"
+#include "devsim/DevSimJobs.h"
 #include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLog.h"
 #include "devsim/DevSimRecords.h"
@@ -81,6 +82,10 @@ class DevSimServer {
   std::vector<Recording> Recordings() const;
   std::vector<std::vector<uint8_t>> RecordedFrames(uint32_t channel, uint8_t streamType, uint64_t fromUs,
                                                    uint64_t toUs, uint32_t typeFilter = 0) const;
+  // What the firmware upgrades received and how the device judged them, and
+  // the device clock that time sync sets (DevSimJobs.h).
+  std::vector<UpgradeRecord> Upgrades() const;
+  int64_t DeviceClockS() const;
 
  private:
   std::unique_ptr<DevSimCore> m_core;

@@ -5,6 +5,8 @@
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
+#include "devsim/DevSimPictureJobs.h"
+#include "devsim/DevSimUpgrade.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -133,6 +135,19 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     case kMsgTypeDownloadRecord:
     case kMsgTypeDownloadPicture:
       RunRecordDownload(link, msg);
+      break;
+    case kMsgTypeUpgradeFirmware:
+    case kMsgTypeUpgradeFirmware98c:
+    case kMsgTypeUpgradeCameras:
+    case kMsgTypeUpgradeRawStream:
+      RunUpgrade(link, msg);
+      break;
+    case kMsgTypeCapture:
+    case kMsgTypeTiming:
+    case kMsgTypePlaybackThumbnails:
+    case kMsgTypeChannelThumbnails:
+    case kMsgTypePicture:
+      RunPictureJob(link, msg);
       break;
     default:
       if (!ServeServiceSession(link, msg)) Refuse(link, msg.head, kAckUnsupported);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
-#include "sdk/net/QVFile.h"
+#include "sdk/net/upgrade/QVFile.h"
 
 using qvnettest::TempDir;
 

@@ -134,6 +134,16 @@ void QVNetWriteLog(const char* format, ...) {
   va_end(args);
 }
 
+void QVNetWriteTopicLog(const std::atomic<uint8_t>& logSwitch, const char* format, ...) {
+  if (!QVNetLogEnabled(logSwitch)) return;
+  QVNetLogWriter writer = gWriter.load(std::memory_order_acquire);
+  if (writer == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  writer(format, args);
+  va_end(args);
+}
+
 void QVNetLogStatusLine(const char* device, uint32_t port, int autoReconnect, uint32_t code,
                         QVNetStatusContext context) {
   QVNetWriteLog("dev(%s,%u) autoreconnect=%d %s\n", device != nullptr ? device : "", port, autoReconnect,

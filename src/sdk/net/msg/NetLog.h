@@ -51,6 +51,10 @@ bool QVNetLogEnabled(const std::atomic<uint8_t>& logSwitch);
 // nothing while no log file is open.
 void QVNetWriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// QVNetWriteLog when the topic's switch is on.
+void QVNetWriteTopicLog(const std::atomic<uint8_t>& logSwitch, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // Which kind of sender reports a code. Only 309 is named differently by
 // context; every other code has one name whatever the context.
 enum class QVNetStatusContext : uint8_t {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "sdk/net/QVNetStatus.h"
 #include "sdk/net/conn/ConnAddress.h"
 #include "sdk/base/TaskPool.h"
 
@@ -90,6 +91,23 @@ QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* us
   p.statusCallback = &StatusRecorder::OnStatus;
   return p;
 }
+
+LoggedInSim::~LoggedInSim() { conn.reset(); }
+
+::testing::AssertionResult LoggedInSim::Start(const std::string& profile, const std::string& extra) {
+  conn.reset();
+  sim = StartSim(SimConfigText(profile, extra));
+  if (!sim) return ::testing::AssertionFailure() << "the simulator did not start";
+  host = sim->Endpoint().host;
+  status = std::make_unique<StatusRecorder>();
+  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", *status, false);
+  conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
+  if (conn->get() == nullptr) return ::testing::AssertionFailure() << "the connection did not start";
+  if (status->WaitForCode(QVNetMsgLoginSuccess, 20000) < 0) return ::testing::AssertionFailure() << "no login";
+  return ::testing::AssertionSuccess();
+}
+
+QVNetConnHandle LoggedInSim::Conn() const { return conn ? conn->get() : nullptr; }
 
 StubServer::StubServer(Script script) : m_script(std::move(script)), m_listener(16) {
   m_wakeFd = eventfd(0, EFD_CLOEXEC);

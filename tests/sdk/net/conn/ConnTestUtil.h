@@ -3,6 +3,8 @@
 // loopback and a look at the worker pool.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -65,6 +67,21 @@ inline std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configT
 // A direct (type 0) connection record; the texts must outlive the start call.
 QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* user, const char* password,
                                  StatusRecorder& recorder, bool autoReconnect);
+
+class ConnGuard;
+
+// A simulator and a connection logged in to it as "admin", for the tests of
+// sessions on a connection. Start stops what an earlier Start left running.
+struct LoggedInSim {
+  ~LoggedInSim();
+  ::testing::AssertionResult Start(const std::string& profile = "srp", const std::string& extra = "");
+  QVNetConnHandle Conn() const;
+
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::string host;
+  std::unique_ptr<StatusRecorder> status;
+  std::unique_ptr<ConnGuard> conn;
+};
 
 // Stops the connection when it goes out of scope.
 class ConnGuard {

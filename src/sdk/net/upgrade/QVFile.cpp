@@ -1,4 +1,4 @@
-#include "sdk/net/QVFile.h"
+#include "sdk/net/upgrade/QVFile.h"
 
 #include <sys/types.h>
 
