@@ -46,6 +46,8 @@ struct Seen {
 };
 
 void OnTyped(uint32_t type, const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(type); }
+// Replies of MsgType 429 come without the type.
+void OnJson(const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(429); }
 void OnItem(const void* item, void* user) {
   auto* s = static_cast<Seen*>(user);
   if (item) ++s->items;
@@ -58,7 +60,9 @@ AsyncRequestEntry Entry(uint16_t type, uint16_t sub, uint32_t seq, Seen& seen, u
   e.head.MsgSubType = sub;
   e.head.Seq = seq;
   e.kind = kind;
-  e.callback = kind == kAsyncKindDetailItems28 ? ToAnyCallback(&OnItem) : ToAnyCallback(&OnTyped);
+  e.callback = kind == kAsyncKindDetailItems28 ? ToAnyCallback(&OnItem)
+                : type == 429                   ? ToAnyCallback(&OnJson)
+                                                : ToAnyCallback(&OnTyped);
   e.user = &seen;
   return e;
 }
