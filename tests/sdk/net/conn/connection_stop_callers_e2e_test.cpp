@@ -168,28 +168,27 @@ void StopWaitsForCallersGoingInAndOut(devsim::DevSimServer& sim) {
   EXPECT_EQ(c->PendingAsyncRequests(), 0u);
 }
 
+// Runs `round` kRounds times against one device.
+void Repeat(void (*round)(devsim::DevSimServer&)) {
+  auto sim = StartSim(SimConfigText("srp"));
+  ASSERT_TRUE(sim);
+  for (int i = 0; i < kRounds; ++i) {
+    SCOPED_TRACE(i);
+    round(*sim);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
 
 TEST(ConnStopCallers, StopFreesTheConnectionOnlyAfterItsCallersLeft) {
   TimeScale scale(20);
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE(round);
-    StopFreesTheConnectionUnderItsCallers(*sim);
-    if (HasFatalFailure()) return;
-  }
+  Repeat(&StopFreesTheConnectionUnderItsCallers);
 }
 
 TEST(ConnStopCallers, StopWaitsForCallersGoingInAndOut) {
   TimeScale scale(20);
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE(round);
-    StopWaitsForCallersGoingInAndOut(*sim);
-    if (HasFatalFailure()) return;
-  }
+  Repeat(&StopWaitsForCallersGoingInAndOut);
 }
 
 // A stop of a connection that is started again: callers turned away during
@@ -199,11 +198,9 @@ TEST(ConnStopCallers, RestartLetsCallersInAgain) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  const int firstLogin = rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs);
-  ASSERT_GE(firstLogin, 0);
+  ConnGuard conn(LogIn(*sim, rec));
+  ASSERT_NE(conn.get(), nullptr);
+  const int firstLogin = rec.WaitForCode(QVNetMsgLoginSuccess, 0);
   DevConnection* c = DevConnectionFromHandle(conn.get());
   ASSERT_EQ(sim->Command("silent on"), "ok");
   std::atomic<bool> result{true};
