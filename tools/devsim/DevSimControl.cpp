@@ -20,7 +20,8 @@ constexpr size_t kMaxLineBytes = 4096;
 const char kHelp[] =
     "ok commands: status | close [all|main|streams] | close-mid-frame | drop-pack i|p|a [count] | streams | "
     "sent <stream> [from] | silent on|off | delay <ms> | "
-    "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
+    "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | hold-open <type>[:<sub>] [count] | "
+    "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit | "
@@ -47,6 +48,27 @@ bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& out) {
     if (!ToU32("0x" + text.substr(i, 2), byte, 255)) return false;
     out.push_back(static_cast<uint8_t>(byte));
   }
+  return true;
+}
+
+// "TYPE" or "TYPE:SUB", and a count (default 1, at least 1) of the
+// requests a fault applies to.
+struct MsgFilter {
+  uint16_t type = 0;
+  bool anySub = true;
+  uint16_t sub = 0;
+  uint32_t count = 1;
+};
+
+bool ParseMsgFilter(const std::string& what, const std::string& countText, MsgFilter& f) {
+  const size_t colon = what.find(':');
+  uint32_t type = 0, sub = 0;
+  f.anySub = colon == std::string::npos;
+  if (!ToU32(what.substr(0, colon), type, 0xFFFF) || (!f.anySub && !ToU32(what.substr(colon + 1), sub, 0xFFFF)))
+    return false;
+  if (!countText.empty() && (!ToU32(countText, f.count, 1000000) || f.count == 0)) return false;
+  f.type = static_cast<uint16_t>(type);
+  f.sub = static_cast<uint16_t>(sub);
   return true;
 }
 
@@ -144,26 +166,27 @@ std::string DevSimCore::Command(const std::string& line) {
     return "ok";
   }
   if (cmd == "refuse") {
-    const std::string what = arg(1);
-    const size_t colon = what.find(':');
-    uint32_t type = 0, sub = 0, code = 0, count = 1;
-    const bool anySub = colon == std::string::npos;
-    if (!ToU32(what.substr(0, colon), type, 0xFFFF) || (!anySub && !ToU32(what.substr(colon + 1), sub, 0xFFFF)) ||
-        !ToU32(arg(2), code, 0xFFFF) || (w.size() > 3 && (!ToU32(arg(3), count, 1000000) || count == 0)))
+    MsgFilter f;
+    uint32_t code = 0;
+    if (!ParseMsgFilter(arg(1), w.size() > 3 ? arg(3) : "", f) || !ToU32(arg(2), code, 0xFFFF))
       return "error refuse <type>[:<sub>] <code> [count]";
-    m_faults.AddRefusal(static_cast<uint16_t>(type), anySub, static_cast<uint16_t>(sub), static_cast<uint16_t>(code),
-                        count);
+    m_faults.AddRefusal(f.type, f.anySub, f.sub, static_cast<uint16_t>(code), f.count);
     return "ok";
   }
   if (cmd == "ignore") {
-    const std::string what = arg(1);
-    const size_t colon = what.find(':');
-    uint32_t type = 0, sub = 0, count = 1;
-    const bool anySub = colon == std::string::npos;
-    if (!ToU32(what.substr(0, colon), type, 0xFFFF) || (!anySub && !ToU32(what.substr(colon + 1), sub, 0xFFFF)) ||
-        (w.size() > 2 && (!ToU32(arg(2), count, 1000000) || count == 0)))
-      return "error ignore <type>[:<sub>] [count]";
-    m_faults.AddIgnore(static_cast<uint16_t>(type), anySub, static_cast<uint16_t>(sub), count);
+    MsgFilter f;
+    if (!ParseMsgFilter(arg(1), w.size() > 2 ? arg(2) : "", f)) return "error ignore <type>[:<sub>] [count]";
+    m_faults.AddIgnore(f.type, f.anySub, f.sub, f.count);
+    return "ok";
+  }
+  if (cmd == "hold-open") {
+    MsgFilter f;
+    if (!ParseMsgFilter(arg(1), w.size() > 2 ? arg(2) : "", f)) return "error hold-open <type>[:<sub>] [count]";
+    m_faults.AddHold(f.type, f.anySub, f.sub, f.count);
+    return "ok";
+  }
+  if (cmd == "release") {
+    m_faults.Release();
     return "ok";
   }
   if (cmd == "malformed-pack") {

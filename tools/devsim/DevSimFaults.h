@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,15 @@ class DevSimFaults {
   // socket or in a datagram) are read and logged but get no answer at all.
   void AddIgnore(uint16_t msgType, bool anySubType, uint16_t subType, uint32_t count);
   bool TakeIgnore(uint16_t msgType, uint16_t subType);
+  // The next `count` session opens of msgType are served only after the
+  // next Release; `ticket` is what WaitForRelease needs.
+  void AddHold(uint16_t msgType, bool anySubType, uint16_t subType, uint32_t count);
+  bool TakeHold(uint16_t msgType, uint16_t subType, uint64_t& ticket);
+  // Lets every held open go on and drops the holds not yet taken.
+  void Release();
+  // Blocks until a Release after the hold was taken, or until stopping()
+  // holds (looked at every few milliseconds).
+  void WaitForRelease(uint64_t ticket, const std::function<bool()>& stopping);
 
   void SetSilent(bool on) { m_silent = on; }
   bool Silent() const { return m_silent; }
@@ -39,17 +50,22 @@ class DevSimFaults {
     return false;
   }
 
+  enum class Answer { Refuse, Ignore, Hold };
   struct Refusal {
     uint16_t msgType;
     bool anySubType;
     uint16_t subType;
     uint16_t code;
     uint32_t count;
-    bool ignore;  // no answer instead of a refusal
+    Answer answer;
   };
-  bool Take(uint16_t msgType, uint16_t subType, bool ignore, uint16_t& code);
+  void Add(const Refusal& refusal);
+  bool Take(uint16_t msgType, uint16_t subType, Answer answer, uint16_t& code);
+  bool TakeLocked(uint16_t msgType, uint16_t subType, Answer answer, uint16_t& code);
   std::mutex m_mutex;
+  std::condition_variable m_released;
   std::vector<Refusal> m_refusals;
+  uint64_t m_releases = 0;
   std::atomic<bool> m_silent{false};
   std::atomic<uint32_t> m_delayMs{0};
   std::atomic<int> m_badEnvelope{0};

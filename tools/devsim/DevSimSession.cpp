@@ -118,6 +118,9 @@ void RunSessionSocket(Link& link, MsgBuf& msg, bool enveloped) {
     Refuse(link, msg.head, code);
     return;
   }
+  uint64_t ticket = 0;
+  if (core.Faults().TakeHold(msg.head.MsgType, msg.head.MsgSubType, ticket))
+    core.Faults().WaitForRelease(ticket, [&] { return core.Stopping() || link.Closing(); });
   switch (msg.head.MsgType) {
     case kMsgTypeOpenLive:
       OpenLiveStream(link, msg);

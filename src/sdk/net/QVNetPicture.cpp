@@ -79,7 +79,10 @@ uint32_t QVNetQueryOrDelPicture(QVNetConnHandle conn, const QVNetPictureQueryPar
     entry.kind = kAsyncKindResult;
     entry.callback = ToAnyCallback(param->resultCallback);
   }
-  if (!connection.AddAsyncRequest(entry)) return 0;
+  // Held from the registration to the send, so that a stop cannot end the
+  // entry's table between the two.
+  DevConnection::RequestScope scope(connection);
+  if (!scope.Entered() || !connection.AddAsyncRequest(entry)) return 0;
   if (!connection.SendToDevice(entry.head, param->body)) {
     connection.RemoveAsyncRequest(entry.head.Seq);
     return 0;

@@ -387,7 +387,12 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
   EXPECT_EQ(pushed.head.MsgSubType, 610);
 }
 
+// The report timer runs from the instance's start, so a client joins its
+// sequence at whatever tick its login took: the motion states it sees are
+// checked against each other (one channel on, then off, then the next
+// channel on), never against the timer's first tick.
 TEST(DevSimConformance, AlarmsAndStatusOnATimer) {
+  constexpr uint32_t kChannels = 4;  // BaseConfig's
   auto sim = StartSim(BaseConfig("legacy", "[reports]\nmotion_interval_ms = 100\nstatus_interval_ms = 150\n"));
   ASSERT_TRUE(sim);
   uint32_t session = 0;
@@ -395,8 +400,8 @@ TEST(DevSimConformance, AlarmsAndStatusOnATimer) {
   ASSERT_NE(session, 0u);
   std::vector<uint32_t> motionStates;
   bool sawStatus = false;
-  for (int i = 0; i < 40 && (motionStates.size() < 3 || !sawStatus); ++i) {
-    const Reply r = c->Receive(2000);
+  for (int i = 0; i < 60 && (motionStates.size() < 5 || !sawStatus); ++i) {
+    const Reply r = c->Receive(10000);
     ASSERT_TRUE(r.ok);
     if (r.head.MsgType == kMsgTypeAlarmPushed && r.head.MsgSubType == kMsgSubTypeAlarmMotion) {
       ASSERT_EQ(r.body.size(), 616u);
@@ -404,10 +409,14 @@ TEST(DevSimConformance, AlarmsAndStatusOnATimer) {
     }
     if (r.head.MsgType == kMsgTypeAlarmReport && r.head.MsgSubType == kMsgSubTypeAllStatus) sawStatus = r.body.size() == 2220;
   }
-  ASSERT_GE(motionStates.size(), 3u);
-  // Channels in turn: channel 0 on, then off, then channel 1 on.
-  EXPECT_EQ(motionStates[0], 1u);
-  EXPECT_EQ(motionStates[1], 0u);
-  EXPECT_EQ(motionStates[2], 2u);
   EXPECT_TRUE(sawStatus);
+  ASSERT_GE(motionStates.size(), 5u);
+  const size_t first = motionStates[0] == 0 ? 1 : 0;  // joined between an "on" and its "off"
+  const uint32_t on = motionStates[first];
+  ASSERT_TRUE(on != 0 && (on & (on - 1)) == 0) << "one channel's motion at a time, not " << on;
+  uint32_t channel = 0;
+  while ((on >> channel) != 1) ++channel;
+  EXPECT_EQ(motionStates[first + 1], 0u);
+  EXPECT_EQ(motionStates[first + 2], 1u << ((channel + 1) % kChannels));
+  EXPECT_EQ(motionStates[first + 3], 0u);
 }

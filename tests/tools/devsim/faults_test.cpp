@@ -280,7 +280,8 @@ TEST(DevSimFaults, ControlCommandErrors) {
   auto sim = StartSim(BaseConfig("legacy"));
   ASSERT_TRUE(sim);
   for (const char* bad : {"", "nonsense", "silent maybe", "delay x", "malformed-pack wide", "alarm 191 9 1",
-                          "report 612", "raw 191 abc", "close some"})
+                          "report 612", "raw 191 abc", "close some", "hold-open", "hold-open 71 0", "refuse 71",
+                          "ignore x:1"})
     EXPECT_EQ(sim->Command(bad).rfind("error", 0), 0u) << bad;
   EXPECT_EQ(sim->Command("status").rfind("ok mains=0 streams=0 port=", 0), 0u);
   EXPECT_EQ(sim->Command("quit"), "ok");

@@ -145,6 +145,32 @@ TEST(DevSimStreams, IgnoredRequestsGetNoAnswer) {
   EXPECT_EQ(sim->Streams(), 0u);
 }
 
+TEST(DevSimStreams, HeldOpensAreAnsweredOnlyAfterRelease) {
+  auto sim = StartSim(BaseConfig("legacy"));
+  ASSERT_TRUE(sim);
+  uint32_t session = 0;
+  auto main = LoginLegacy(*sim, "admin", "secret1", session);
+  ASSERT_EQ(sim->Command("hold-open 71"), "ok");
+  RawClient held(sim->Endpoint());
+  held.Send(kMsgTypeOpenLive, 0, OpenLiveBody(0, 0, session));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; }, 10000));
+  EXPECT_FALSE(held.Receive(300).ok);
+  EXPECT_EQ(sim->Streams(), 0u);
+  ASSERT_EQ(sim->Command("release"), "ok");
+  const Reply opened = held.Receive(10000);
+  ASSERT_TRUE(opened.ok);
+  EXPECT_EQ(opened.head.MsgType, kMsgTypeOpenLive);
+  EXPECT_EQ(opened.head.AckFlag, 0);
+  // A release before the open arrives drops the hold.
+  ASSERT_EQ(sim->Command("hold-open 71"), "ok");
+  ASSERT_EQ(sim->Command("release"), "ok");
+  RawClient next(sim->Endpoint());
+  next.Send(kMsgTypeOpenLive, 0, OpenLiveBody(0, 1, session));
+  const Reply answered = next.Receive(10000);
+  ASSERT_TRUE(answered.ok);
+  EXPECT_EQ(answered.head.AckFlag, 0);
+}
+
 TEST(DevSimStreams, UdpStreamByTokenBindAndClose) {
   auto sim = StartSim(BaseConfig("legacy"));
   ASSERT_TRUE(sim);

@@ -15,9 +15,11 @@ bool Replaceable(uint16_t msgType) { return IsStandingAsyncMsgType(msgType); }
 
 }  // namespace
 
-void ConnSyncTable::Add(SyncRequestRecord* record) {
+bool ConnSyncTable::Add(SyncRequestRecord* record) {
   std::lock_guard<std::mutex> lock(m_lock);
+  if (m_closed) return false;
   m_records.push_back(record);
+  return true;
 }
 
 bool ConnSyncTable::Remove(SyncRequestRecord* record) {
@@ -43,6 +45,21 @@ bool ConnSyncTable::Reply(const MsgBuf& msg) {
 
 void ConnSyncTable::WakeAll() {
   std::lock_guard<std::mutex> lock(m_lock);
+  WakeAllLocked();
+}
+
+void ConnSyncTable::Close() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_closed = true;
+  WakeAllLocked();
+}
+
+void ConnSyncTable::Open() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_closed = false;
+}
+
+void ConnSyncTable::WakeAllLocked() {
   for (SyncRequestRecord* r : m_records)
     if (r->event != nullptr) r->event->Set();
   m_records.clear();

@@ -1,6 +1,8 @@
 // The two request tables of a connection. Callers on any thread register
 // and remove requests; the connection's task hands them the replies it
-// receives and, when the link ends, ends them all.
+// receives and, when the link ends, ends them all. A stop closes the
+// synchronous table: its waiters wake and no one can wait there again until
+// the connection starts anew.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +15,8 @@
 
 class ConnSyncTable {
  public:
-  void Add(SyncRequestRecord* record);
+  // False (nothing registered) while the table is closed.
+  bool Add(SyncRequestRecord* record);
   // Removes the record (if still there), sets its event and returns its
   // done flag as it stands.
   bool Remove(SyncRequestRecord* record);
@@ -22,11 +25,17 @@ class ConnSyncTable {
   bool Reply(const MsgBuf& msg);
   // Wakes every waiter without a reply and empties the table.
   void WakeAll();
+  // WakeAll, and Add refuses until Open.
+  void Close();
+  void Open();
   size_t Size() const;
 
  private:
+  void WakeAllLocked();
+
   mutable std::mutex m_lock;
   std::vector<SyncRequestRecord*> m_records;  // in the order they were added
+  bool m_closed = false;
 };
 
 class ConnAsyncTable {

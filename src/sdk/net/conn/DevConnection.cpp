@@ -40,7 +40,6 @@ DevConnection::DevConnection() : m_main(this), m_recv(std::make_unique<MsgBuf>()
 DevConnection::~DevConnection() {
   Stop();
   m_previews.ReleaseAll();
-  m_sync.WakeAll();
   m_async.EndAll();
   Wipe(m_password);
   Wipe(m_passwordText);
@@ -116,6 +115,10 @@ bool DevConnection::StartTask(bool restart) {
   m_stopEvent.Reset();
   m_tunnelWake.Reset();
   m_taskEnded.Reset();
+  // No caller is inside (the last stop waited for them): the tables start
+  // afresh under no one.
+  m_sync.Open();
+  m_callers.Open();
   m_started = true;
   if (sl_task_add(&DevConnection::ConnectionFun, this) != 0) {
     m_taskEnded.Set();
@@ -125,6 +128,10 @@ bool DevConnection::StartTask(bool restart) {
 }
 
 void DevConnection::Stop() {
+  // New requests are turned away; callers waiting for a reply wake and fail.
+  // Before the stop flag: whoever sees the flag finds the gate closed.
+  m_callers.Close();
+  m_sync.Close();
   m_loggedIn.store(false);
   m_autoReconnect.store(false);
   m_waitingTunnel.store(false);
@@ -142,6 +149,9 @@ void DevConnection::Stop() {
   do {
     m_main.Kill();
   } while (!m_taskEnded.Wait(kStopPollMs));
+  // Nothing a caller uses is reset or freed before the last one has left.
+  m_callers.WaitUntilEmpty();
+  m_async.EndAll();
   if (!m_pushBlock.empty()) OPENSSL_cleanse(m_pushBlock.data(), m_pushBlock.size());
   m_pushBlock.clear();
   if (m_started && QVNetLogEnabled(gEnableConnStatus))
@@ -184,6 +194,8 @@ void DevConnection::SetAutoReconnect(bool on) { m_autoReconnect.store(on); }
 
 bool DevConnection::SetAlarmSubscription(bool on) {
   m_alarmSubscribe.store(on);
+  RequestScope scope(*this);
+  if (!scope.Entered()) return false;
   std::lock_guard<std::mutex> lock(m_sendLock);
   if (!m_loggedInEvent.Wait(0)) return false;
   return SendSubscriptionLocked(on);
@@ -206,6 +218,11 @@ MsgHeadWrap DevConnection::NewRequestHead(uint16_t msgType, uint16_t msgSubType,
 }
 
 bool DevConnection::SendToDevice(const MsgHeadWrap& head, const void* payload) {
+  RequestScope scope(*this);
+  return scope.Entered() && SendInsideRequest(head, payload);
+}
+
+bool DevConnection::SendInsideRequest(const MsgHeadWrap& head, const void* payload) {
   std::lock_guard<std::mutex> lock(m_sendLock);
   if (!m_loggedInEvent.Wait(0)) return false;
   return m_main.Sock().SendMsg(head, payload) == 1;
@@ -222,12 +239,18 @@ bool DevConnection::SyncRequest(const MsgHeadWrap& head, const void* payload, Ms
 }
 
 bool DevConnection::SyncRequest(SyncRequestRecord& record, const void* payload, uint32_t timeoutMs) {
-  m_sync.Add(&record);
-  const bool sent = SendToDevice(*record.requestHead, payload);
+  RequestScope scope(*this);
+  if (!scope.Entered() || !m_sync.Add(&record)) return false;
+  const bool sent = SendInsideRequest(*record.requestHead, payload);
   if (sent && timeoutMs != 0) record.event->Wait(timeoutMs);
   const bool done = m_sync.Remove(&record);
   if (!sent) return false;
   return timeoutMs == 0 ? true : done;
+}
+
+bool DevConnection::AddAsyncRequest(const AsyncRequestEntry& entry) {
+  RequestScope scope(*this);
+  return scope.Entered() && m_async.Add(entry);
 }
 
 void DevConnection::SessionAddress(std::string& host, uint16_t& port) const {

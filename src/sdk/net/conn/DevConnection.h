@@ -10,7 +10,9 @@
 //
 // Status codes reach the status callback only while stop has not been
 // requested. Stop may be called from any thread except the connection's own
-// callbacks; it returns once the task has ended.
+// callbacks and a thread inside a request of this connection; it turns new
+// requests away at once, wakes the callers waiting for a reply (they fail),
+// and returns once the task has ended and every caller has left its request.
 #pragma once
 
 #include <atomic>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
+#include "sdk/net/conn/ConnCallerGate.h"
 #include "sdk/net/conn/ConnDevInfo.h"
 #include "sdk/net/conn/ConnPreviewList.h"
 #include "sdk/net/conn/ConnRequestTables.h"
@@ -75,20 +78,31 @@ class DevConnection : public QVSocketOwner {
   bool SetAlarmSubscription(bool on);
 
   // ---- Requests on the main socket -----------------------------------------
+  // Held across the steps of one request made of several calls (register,
+  // send, remove on failure): a stop waits until it is released. Entered()
+  // is false once a stop has begun; the caller must not go on then.
+  class RequestScope : public ConnCallerScope {
+   public:
+    explicit RequestScope(DevConnection& connection) : ConnCallerScope(connection.m_callers) {}
+  };
+
   // A header with the connection's coding bits and a fresh Seq.
   MsgHeadWrap NewRequestHead(uint16_t msgType, uint16_t msgSubType, uint32_t msgSize) const;
-  // Sends under the send lock, only while logged in.
+  // Sends under the send lock, only while logged in and not stopping.
   bool SendToDevice(const MsgHeadWrap& head, const void* payload);
   // Sends and waits up to timeoutMs for the reply with the same MsgType,
   // MsgSubType and Seq (timeoutMs 0: true once sent). The reply is a deep
-  // copy in `reply`. Fails at once when the link ends.
+  // copy in `reply`. Fails at once when the link ends or a stop begins.
   bool SyncRequest(const MsgHeadWrap& head, const void* payload, MsgBuf& reply, uint32_t timeoutMs);
   // The same with a caller-built record (its event, header and reply).
   bool SyncRequest(SyncRequestRecord& record, const void* payload, uint32_t timeoutMs);
-  void AddSyncRequest(SyncRequestRecord* record) { m_sync.Add(record); }
+  // A caller that registers and removes a record itself holds a
+  // RequestScope from before the Add until after the Remove.
+  bool AddSyncRequest(SyncRequestRecord* record) { return m_sync.Add(record); }
   bool RemoveSyncRequest(SyncRequestRecord* record) { return m_sync.Remove(record); }
-  // Register before sending; remove again when the send fails.
-  bool AddAsyncRequest(const AsyncRequestEntry& entry) { return m_async.Add(entry); }
+  // Register before sending; remove again when the send fails. False also
+  // once a stop has begun.
+  bool AddAsyncRequest(const AsyncRequestEntry& entry);
   void RemoveAsyncRequest(uint32_t seq) { m_async.Remove(seq); }
 
   // ---- What sessions need ---------------------------------------------------
@@ -121,6 +135,7 @@ class DevConnection : public QVSocketOwner {
   // Test hooks.
   size_t PendingSyncRequests() const { return m_sync.Size(); }
   size_t PendingAsyncRequests() const { return m_async.Size(); }
+  size_t CallersInside() const { return m_callers.Inside(); }
   bool TaskEnded() { return m_taskEnded.Wait(0); }
 
   // The broker's result callback of a tunnel lookup.
@@ -142,6 +157,8 @@ class DevConnection : public QVSocketOwner {
   void Dispatch(const MsgBuf& msg);
   void CloseDown();
   bool SendSubscriptionLocked(bool on);
+  // SendToDevice for a caller already inside the gate.
+  bool SendInsideRequest(const MsgHeadWrap& head, const void* payload);
   void ReportLookupFailure(uint32_t& lookupFailures);
   // The alarm callback, under the same rule as the status callback.
   void ReportAlarm(uint16_t msgSubType, const void* payload, uint32_t length);
@@ -191,6 +208,7 @@ class DevConnection : public QVSocketOwner {
   ConnSocket m_main;
   std::mutex m_sendLock;      // every send on the main socket
   std::mutex m_callbackLock;  // held while a status or alarm callback runs
+  ConnCallerGate m_callers;  // callers inside SyncRequest, SendToDevice, ...
   ConnSyncTable m_sync;
   ConnAsyncTable m_async;
   ConnPreviewList m_previews;

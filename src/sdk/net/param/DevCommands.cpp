@@ -46,7 +46,10 @@ uint32_t StartRemoteTest(DevConnection& connection, const QVNetRemoteTestReq& re
   entry.kind = kAsyncKindPlain;
   entry.callback = ToAnyCallback(req.callback);
   entry.user = req.user;
-  if (!connection.AddAsyncRequest(entry)) return 0;
+  // Held from the registration to the send, so that a stop cannot end the
+  // entry's table between the two.
+  DevConnection::RequestScope scope(connection);
+  if (!scope.Entered() || !connection.AddAsyncRequest(entry)) return 0;
   if (!connection.SendToDevice(entry.head, body)) {
     connection.RemoveAsyncRequest(entry.head.Seq);
     return 0;

@@ -147,7 +147,10 @@ uint32_t StartAsyncParamJson(DevConnection& connection, const QVNetJsonParamReq&
   entry.callback = kind == JsonRequestKind::Save ? ToAnyCallback(req.setCallback) : ToAnyCallback(req.queryCallback);
   entry.user = req.user;
   entry.oneShot = req.oneShot;
-  if (!connection.AddAsyncRequest(entry)) return 0;
+  // Held from the registration to the send, so that a stop cannot end the
+  // entry's table between the two.
+  DevConnection::RequestScope scope(connection);
+  if (!scope.Entered() || !connection.AddAsyncRequest(entry)) return 0;
   if (!connection.SendToDevice(entry.head, req.text)) {
     connection.RemoveAsyncRequest(entry.head.Seq);
     return 0;

@@ -67,7 +67,10 @@ uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearch& s
   entry.user = search.user;
   entry.noRight = search.statusCallback;
   // Registered first, so that a fast reply finds its entry.
-  if (!connection.AddAsyncRequest(entry)) return 0;
+  // Held from the registration to the send, so that a stop cannot end the
+  // entry's table between the two.
+  DevConnection::RequestScope scope(connection);
+  if (!scope.Entered() || !connection.AddAsyncRequest(entry)) return 0;
   if (!connection.SendToDevice(entry.head, &search.body)) {
     connection.RemoveAsyncRequest(entry.head.Seq);
     return 0;

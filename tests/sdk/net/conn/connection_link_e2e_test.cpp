@@ -46,13 +46,14 @@ TEST(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
   StatusRecorder rec;
   const std::string host = sim->Endpoint().host;
   QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
+  // Before the start: the heartbeat clock starts later, with the login.
+  const auto t0 = Clock::now();
   ConnGuard conn(QVNetConnectionStartEx(&p));
   ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
   const uint64_t from = sim->Log().Count();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  const size_t beats = HeartbeatsSince(*sim, from);
-  EXPECT_GE(beats, 4u);  // about one per 100 ms; a loaded machine sends fewer
-  EXPECT_LE(beats, 11u);
+  ASSERT_TRUE(WaitUntil([&] { return HeartbeatsSince(*sim, from) >= 5; }, kWaitMs));
+  // Never more often than one per 100 ms (a loaded machine only sends later).
+  EXPECT_GE(MsSince(t0), 500u);
   EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));
 }
 

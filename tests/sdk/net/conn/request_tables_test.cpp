@@ -105,6 +105,24 @@ TEST(ConnSyncTable, UnmatchedRepliesAreNotClaimedAndWakeAllFailsWaiters) {
   EXPECT_FALSE(table.Remove(&w.record));  // woken without a reply: failure
 }
 
+TEST(ConnSyncTable, ClosingWakesWaitersAndRefusesNewOnesUntilOpened) {
+  ConnSyncTable table;
+  Waiter before(101, 5, 10), during(101, 5, 11);
+  ASSERT_TRUE(table.Add(&before.record));
+  table.Close();
+  EXPECT_TRUE(before.event.Wait(0));
+  EXPECT_FALSE(table.Add(&during.record));
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_FALSE(table.Reply(*Reply(101, 5, 11)));  // nobody waits in a closed table
+  EXPECT_FALSE(table.Remove(&before.record));
+  table.WakeAll();  // a link ending during the stop leaves the table closed
+  EXPECT_FALSE(table.Add(&during.record));
+  table.Open();
+  ASSERT_TRUE(table.Add(&during.record));
+  EXPECT_TRUE(table.Reply(*Reply(101, 5, 11)));
+  EXPECT_TRUE(table.Remove(&during.record));
+}
+
 TEST(ConnAsyncTable, DuplicatesAreRefusedExceptTheReplaceableTypes) {
   ConnAsyncTable table;
   Seen a, b;

@@ -208,7 +208,9 @@ TEST_F(PreviewStream, BitRateCountsWhatArrived) {
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
   ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs));
   QVNetGetPreviewBitRate(conn->Handle(), a.Handle());  // restart the count
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  // Two seconds of pictures at 25 frames per second, however long they take
+  // to come on a loaded machine.
+  ASSERT_TRUE(rec.WaitForFrames(rec.FrameCount() + 50, kWaitMs));
   const uint64_t bps = QVNetGetPreviewBitRate(conn->Handle(), a.Handle());
   // 512 kbit/s configured; the encoder of small pictures keeps roughly to it.
   EXPECT_GT(bps, 40000u);

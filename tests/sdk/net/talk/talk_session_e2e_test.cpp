@@ -273,26 +273,33 @@ TEST_F(TalkSession, ALostFrameDoesNotSilenceTheRestOfTheTalk) {
   const std::vector<uint8_t> next = TalkFrame(2, 0x22);
   const std::vector<uint8_t> last = TalkFrame(3, 0x33, 1500);
   for (const auto* f : {&lost, &next, &last}) Send(*talk, *f);
-  ASSERT_TRUE(rec.WaitForFrames(2, kWaitMs));
   ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesEchoed == 3; }, kWaitMs));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Echoes arrive in order: once the last is in, nothing else is on its way.
+  ASSERT_TRUE(WaitUntil([&] { return !rec.Frames().empty() && rec.Frames().back() == last; }, kWaitMs));
   EXPECT_EQ(rec.Frames(), (std::vector<std::vector<uint8_t>>{next, last}));
   EXPECT_TRUE(rec.Codes().empty());
 }
 
 TEST_F(TalkSession, FramesBeforeTheDeviceAcceptedAreDropped) {
   LogIn();
-  ASSERT_EQ(sim->Command("delay 120"), "ok");  // every reply, the open's included, comes late
+  // The device holds its answer to the open until the test releases it; the
+  // open's own time-out keeps its full length meanwhile.
+  TimeScale unscaled(1);
+  ASSERT_EQ(sim->Command("hold-open 143"), "ok");
   TalkRecorder rec;
   auto talk = StartTalk(TalkParam(1, 1, 0, rec));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return devsim::IsTalkOpen(e.head.MsgType); },
+                                 kWaitMs));
   for (uint32_t n = 1; n <= 3; ++n) Send(*talk, TalkFrame(n, 0x33));
   EXPECT_EQ(talk->session()->QueuedFrames(), 0u);
+  ASSERT_EQ(sim->Command("release"), "ok");
   ASSERT_TRUE(WaitAccepted(*talk));
-  ASSERT_EQ(sim->Command("delay 0"), "ok");
   const std::vector<uint8_t> frame = TalkFrame(4, 0x44);
   Send(*talk, frame);
+  // Frames go out and come back in order: had any earlier frame been sent,
+  // its echo would come first.
   ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(rec.Frames(), (std::vector<std::vector<uint8_t>>{frame}));
   EXPECT_EQ(sim->Talks().frames, (std::vector<std::vector<uint8_t>>{frame}));
 }
 
