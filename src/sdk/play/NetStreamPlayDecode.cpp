@@ -40,6 +40,13 @@ void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
     CBaseDecoder::ReleasePicture(&picture);
     return;
   }
+  // A thumbnail callback takes every picture; nothing is queued or shown.
+  if (DeliverThumbnail(picture, head)) {
+    CBaseDecoder::ReleasePicture(&picture);
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_hasDecoded = true;
+    return;
+  }
   QvPicturePtr record = QvMakePicture(head, picture);
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_hasDecoded = true;
@@ -62,6 +69,7 @@ void CNetStreamPlay::Decode() {
     std::vector<QvFrameBlock> audio;
     bool endMarker = false;
     bool resetDecoder = false;
+    RecordWork recordWork;
     {
       std::lock_guard<std::mutex> lock(m_frameMutex);
       resetDecoder = m_resetDecoder;
@@ -75,7 +83,9 @@ void CNetStreamPlay::Decode() {
         if (m_kind != QVPLAY_KIND_LOCAL_FILE) codes.push_back(QVPLAY_MSG_QUEUE_LOW);
       }
       if (endMarker && InSyncGroup()) m_sync.ReportEnd();
+      recordWork = TakeRecordWorkWithoutLock();
     }
+    RunRecordWork(recordWork);
     if (resetDecoder) m_decoder.ReleaseDecoder();
     if (endMarker) {
       // Nothing follows the stream: the pictures the decoder held back come out.

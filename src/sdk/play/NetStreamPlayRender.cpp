@@ -239,16 +239,21 @@ int CNetStreamPlay::SetPlayMode(int mode, int /*value*/) {
         keyOnly = m_keyOnly;
         keyOnlyUsed = m_keyOnlyUsed;
       }
+      // The restart closes the sound: it is opened again as it was.
+      const StreamSoundState sound = SaveSoundState();
       StopPlay();
       if (mode == QVPLAY_MODE_BACKWARD) {
         std::lock_guard<std::mutex> lock(m_frameMutex);
         m_reverse = true;
       }
       StartPlay();
-      std::lock_guard<std::mutex> lock(m_frameMutex);
-      m_mode = keptMode;
-      m_keyOnly = keyOnly;
-      m_keyOnlyUsed = keyOnlyUsed;
+      {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_mode = keptMode;
+        m_keyOnly = keyOnly;
+        m_keyOnlyUsed = keyOnlyUsed;
+      }
+      RestoreSoundState(sound);
     } else if (mode == QVPLAY_MODE_PAUSE) {
       bool keyOnlyUsed;
       {
