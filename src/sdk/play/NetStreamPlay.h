@@ -179,6 +179,22 @@ class CNetStreamPlay : public CPlayInstance {
   // Kind-specific construction: kind, real-time flag and queue limit.
   void Configure(int kind, bool realTime, size_t queueLimit);
 
+  // The mode and its key-frames-only flags, kept across a stop and restart
+  // (StartPlay begins at mode 1).
+  struct PlayModeState {
+    int mode = QVPLAY_MODE_NORMAL;
+    bool keyOnly = false;
+    bool keyOnlyUsed = false;
+  };
+  PlayModeState SavePlayModeState();
+  void RestorePlayModeState(const PlayModeState& state);
+  // Frame mutex held: the queue was over 4/5 of its limit and has drained
+  // below 2/5 (GetFrame's moment to read more).
+  bool QueueLowAfterHighWithoutLock() const { return m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5; }
+  // Thumbnail delivery of a decoded picture with the given time value;
+  // false when no capture-picture callback is registered.
+  bool DeliverThumbnail(const QVDecFrame& picture, uint64_t time);
+
  private:
   // Message codes to send once the frame mutex is released.
   using Codes = std::vector<unsigned int>;
@@ -209,8 +225,6 @@ class CNetStreamPlay : public CPlayInstance {
   // Without the frame mutex: closes replaced files, saves the first-key-frame
   // picture and sends the codes and the cross-day notice.
   void RunRecordWork(RecordWork& work);
-  // Thumbnail delivery of a decoded picture; false when none is registered.
-  bool DeliverThumbnail(const QVDecFrame& picture, const QVFrameHead& head);
   int SaveCurrentPicture(const _CAPTURE_CALLBACK_PARAM_& param);
   void ShowBlack();
   void WakeBlackLoop();

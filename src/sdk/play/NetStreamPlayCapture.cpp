@@ -128,8 +128,8 @@ int CNetStreamPlay::SetCapturePictureCallback(QVPlayCapturePictureCallback callb
   return 0;
 }
 
-bool CNetStreamPlay::DeliverThumbnail(const QVDecFrame& picture, const QVFrameHead& head) {
-  _CAPTURE_CALLBACK_PARAM_ param{kQvCapturePicture, nullptr, nullptr, 0, head.Time};
+bool CNetStreamPlay::DeliverThumbnail(const QVDecFrame& picture, uint64_t time) {
+  _CAPTURE_CALLBACK_PARAM_ param{kQvCapturePicture, nullptr, nullptr, 0, time};
   {
     std::lock_guard<std::mutex> lock(m_captureMutex);
     if (m_captureCallback == nullptr) return false;

@@ -41,7 +41,7 @@ void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
     return;
   }
   // A thumbnail callback takes every picture; nothing is queued or shown.
-  if (DeliverThumbnail(picture, head)) {
+  if (DeliverThumbnail(picture, head.Time)) {
     CBaseDecoder::ReleasePicture(&picture);
     std::lock_guard<std::mutex> lock(m_frameMutex);
     m_hasDecoded = true;
