@@ -201,7 +201,7 @@ int CLocalFilePlay::GetPosImage(uint64_t time, const char* picturePath, IMAGE_IN
   }
   CVideoDecodeWrapper decoder;
   QVDecFrame picture{};
-  if (decoder.DecodeVideoFrame(reinterpret_cast<const QVFrameHead*>(frame.data()), &picture, false) != 0) return -1;
+  if (decoder.DecodePictureNow(reinterpret_cast<const QVFrameHead*>(frame.data()), &picture) != 0) return -1;
   if (info == nullptr) {
     const _CAPTURE_CALLBACK_PARAM_ param{kQvCaptureFile, const_cast<char*>(picturePath), nullptr, 0, 0};
     return QvSaveDecodedPicture(&picture, param) ? 0 : -1;

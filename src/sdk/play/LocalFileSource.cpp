@@ -50,8 +50,9 @@ int CLocalFileSource::OpenList(const QVPlayFileListItem* items, size_t count) {
 }
 
 int CLocalFileSource::OpenNextInList() {
-  Close();
-  if (m_index >= m_list.size()) return kRecordFailed;
+  // Without a following entry the current file stays open (a seek may
+  // still use it).
+  if (m_index + 1 >= m_list.size()) return kRecordFailed;
   return OpenFrom(m_index + 1);
 }
 

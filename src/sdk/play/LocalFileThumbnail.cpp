@@ -132,7 +132,7 @@ void CLocalFileThumbnail::ServeOne(uint64_t time, uint64_t& lastDelivered) {
     }
     head = reinterpret_cast<const QVFrameHead*>(next.data());
   }
-  if (decoder.DecodeVideoFrame(head, &picture, false) != 0) return;
+  if (decoder.DecodePictureNow(head, &picture) != 0) return;
   DeliverThumbnail(picture, time);
   lastDelivered = head->Time;
 }

@@ -46,7 +46,11 @@ void RecordWork::RunFileWork() {
   CVideoDecodeWrapper decoder;
   QVDecFrame picture{};
   int result = -1;
-  for (const QvFrameBlock& frame : pictureFrames) result = decoder.DecodeVideoFrame(frame.Head(), &picture, false);
+  for (size_t i = 0; i < pictureFrames.size(); ++i) {
+    const QVFrameHead* head = pictureFrames[i].Head();
+    result = i + 1 < pictureFrames.size() ? decoder.DecodeVideoFrame(head, &picture, false)
+                                          : decoder.DecodePictureNow(head, &picture);
+  }
   if (result == 0) {
     _CAPTURE_CALLBACK_PARAM_ param{kQvCaptureFile, const_cast<char*>(picturePath.c_str()), nullptr, 0, 0};
     QvSaveDecodedPicture(&picture, param);
