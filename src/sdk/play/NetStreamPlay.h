@@ -27,6 +27,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
@@ -221,7 +222,7 @@ class CNetStreamPlay : public CPlayInstance {
   // Recording (frame mutex held): records the frame and keeps the work that
   // must wait until the mutex is released.
   void RecordWithoutLock(const uint8_t* frame, size_t length);
-  RecordWork TakeRecordWorkWithoutLock() { return std::move(m_recordWork); }
+  RecordWork TakeRecordWorkWithoutLock() { return std::exchange(m_recordWork, RecordWork()); }
   // Without the frame mutex: closes replaced files, saves the first-key-frame
   // picture and sends the codes and the cross-day notice.
   void RunRecordWork(RecordWork& work);
