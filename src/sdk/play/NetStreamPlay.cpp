@@ -250,6 +250,8 @@ int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
     }
     // Everything else not returned here is dropped.
   }
+  // Frames after an end marker: the stream goes on.
+  if (out.Valid()) m_endSeen = false;
   return out.Valid() ? 0 : -1;
 }
 

@@ -29,7 +29,7 @@ void CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
     TriggerRenderWithoutLock();
     return;
   }
-  if (m_sync.ReportIfNone(m_pictures.front()->head)) m_endSeen = false;
+  m_sync.ReportIfNone(m_pictures.front()->head);
 }
 
 void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
@@ -82,7 +82,6 @@ void CNetStreamPlay::Decode() {
         m_queueHigh = false;
         if (m_kind != QVPLAY_KIND_LOCAL_FILE) codes.push_back(QVPLAY_MSG_QUEUE_LOW);
       }
-      if (endMarker && InSyncGroup()) m_sync.ReportEnd();
       recordWork = TakeRecordWorkWithoutLock();
     }
     RunRecordWork(recordWork);
@@ -91,6 +90,10 @@ void CNetStreamPlay::Decode() {
       // Nothing follows the stream: the pictures the decoder held back come out.
       DrainDecoder();
       if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
+      // A group learns of the end once no picture is left to show; with
+      // pictures queued the render step of the last one reports it.
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      if (InSyncGroup() && m_endSeen && m_pictures.empty()) m_sync.ReportEnd();
     }
     SendMessages(codes);
     m_sound.Play(audio);

@@ -152,7 +152,6 @@ int CSyncPlay::SetPlayMode(int mode, int /*value*/) {
   if (!m_running || mode == m_mode) return 0;
   m_mode = mode;
   for (CNetStreamPlay* member : m_members) member->SetPlayMode(mode, 0);
-  m_wake.Set();  // a pause ends at once
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Kills a live recording (H.264 CIF at 25 fps with G.711 sound, written at
 // the live pace) with SIGKILL at random moments, repairs the file and prints
-// how much media each container lost: median and maximum over the kills.
+// how much media each container lost: median and maximum over the kills (a
+// kill before anything reached the disk loses all that was written).
 // Usage: record_kill_bench [kills per container, default 100] [speed, default 1]
 // Needs the media fixtures (ctest -R media_fixtures makes them).
 #include <algorithm>
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kills; ++k) {
       const std::string path = dir.file(std::string("killed.") + ext);
       const rectest::KillOutcome o = rectest::RecordAndKill(source, path, killAfter(random), speed);
-      if (!o.ran || o.repairResult != 0 || !o.videoPrefixOk) {
+      if (!o.ran || !o.videoPrefixOk) {
         ++failed;
         continue;
       }

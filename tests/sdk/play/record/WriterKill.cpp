@@ -88,9 +88,11 @@ KillOutcome RecordAndKill(const LoopedSource& source, const std::string& path, u
   for (uint64_t i = 0; i < out.reported; ++i)
     if (HeadOf(source.FrameAt(i)).FrameType != kQVFrameA) ++out.reportedVideo;
   out.repairResult = RepairRecordFile(path.c_str());
+  // Nothing came back (a writer killed before its first run reached the
+  // disk): an empty prefix, everything written lost.
+  out.videoPrefixOk = true;
   auto reader = CreateRecordFileForName(path.c_str());
   if (out.repairResult != 0 || reader->Open(path.c_str(), true) != 0) return out;
-  out.videoPrefixOk = true;
   uint64_t next = 0;  // index in the source of the next video frame expected
   Bytes frame;
   while (NextFrame(*reader, frame) == kRecordOk) {
