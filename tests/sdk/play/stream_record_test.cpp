@@ -352,13 +352,21 @@ TEST(StreamRecord, PictureCallbackGetsEachPictureAsABmpAndTheStillUntilVideo) {
     ASSERT_TRUE(shown.cond.wait_for(lock, std::chrono::seconds(10), [&] { return shown.pictures.size() >= 4; }));
   }
   ASSERT_TRUE(h.waitQuiescent());
-  std::lock_guard<std::mutex> lock(shown.mutex);
+  std::vector<std::pair<Bytes, uint64_t>> pictures;
+  {
+    std::lock_guard<std::mutex> lock(shown.mutex);
+    pictures = shown.pictures;
+  }
   // The still picture first, then the video.
-  const Bytes& first = shown.pictures.front().first;
+  const Bytes& first = pictures.front().first;
   ASSERT_EQ(first.size(), 54u + 4 * 2 * 3);
   EXPECT_EQ(int32_t(first[18] | first[19] << 8 | first[20] << 16 | first[21] << 24), 4);
   EXPECT_EQ(int32_t(first[22] | first[23] << 8 | first[24] << 16 | uint32_t(first[25]) << 24), -2);  // top-down
-  const auto& video = shown.pictures[1];
+  // The still picture stays (shown again while waiting) until the video.
+  size_t firstVideo = 1;
+  while (firstVideo < pictures.size() && pictures[firstVideo].first == first) ++firstVideo;
+  ASSERT_LT(firstVideo, pictures.size());
+  const auto& video = pictures[firstVideo];
   ASSERT_EQ(video.first.size(), 54u + 352 * 288 * 3);
   EXPECT_EQ(video.first[0], 'B');
   EXPECT_EQ(video.first[28], 24);
