@@ -23,30 +23,6 @@ CLocalFilePlay::~CLocalFilePlay() {
 
 // ---- files ---------------------------------------------------------------------------
 
-int CLocalFilePlay::OpenPlayFile(const char* path, const char* password) {
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  m_source.ForgetList();  // one file in place of any list
-  return m_source.Open(path, password);
-}
-
-int CLocalFilePlay::OpenPlayFileList(const QVPlayOldFileListItem* items, unsigned long count) {
-  const std::vector<QVPlayFileListItem> list = CLocalFileSource::FromOldList(items, count);
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  return m_source.OpenList(list.data(), list.size());
-}
-
-int CLocalFilePlay::OpenPlayFileList(const QVPlayNewOpenPlayFileListExParam* param) {
-  if (param == nullptr) return -1;
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  return m_source.OpenList(param->items, param->items ? param->count : 0);
-}
-
-int CLocalFilePlay::ClosePlayFile() {
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  m_source.Close();
-  return 0;
-}
-
 int CLocalFilePlay::GetKeyFrameCount() {
   std::lock_guard<std::mutex> lock(m_fileMutex);
   return m_source.File() ? m_source.File()->GetKeyFrameCount() : 0;
@@ -134,27 +110,34 @@ void CLocalFilePlay::ReadFrames() {
 
 // ---- seeking -------------------------------------------------------------------------------
 
-int CLocalFilePlay::Reposition(const std::function<void(CBaseRecordFile&)>& move) {
-  {
-    std::lock_guard<std::mutex> lock(m_fileMutex);
-    if (!m_source.File()) return -1;
-  }
+bool CLocalFilePlay::HasFile() {
+  std::lock_guard<std::mutex> lock(m_fileMutex);
+  return m_source.File() != nullptr;
+}
+
+void CLocalFilePlay::Restart(const std::function<bool(CLocalFileSource&)>& move) {
   const PlayModeState mode = SavePlayModeState();
   const StreamSoundState sound = SaveSoundState();
   StopPlay();
+  bool start;
   {
     std::lock_guard<std::mutex> lock(m_fileMutex);
-    if (m_source.File()) move(*m_source.File());
+    start = move(m_source);
   }
+  if (!start) return;
   StartPlay();
   RestorePlayModeState(mode);
   RestoreSoundState(sound);
-  return 0;
 }
 
 int CLocalFilePlay::SetCurPlayedTime(uint64_t time) {
+  if (!HasFile()) return -1;
   // A failed seek plays on from where the file is.
-  return Reposition([&](CBaseRecordFile& file) { file.SeekByTime(time); });
+  Restart([&](CLocalFileSource& source) {
+    if (source.File()) source.File()->SeekByTime(time);
+    return true;
+  });
+  return 0;
 }
 
 int CLocalFilePlay::SetCurPlayedTimeEx(uint64_t time) {
@@ -164,25 +147,24 @@ int CLocalFilePlay::SetCurPlayedTimeEx(uint64_t time) {
     listSize = m_source.ListSize();
   }
   if (listSize < 2) return SetCurPlayedTime(time);
-  const PlayModeState mode = SavePlayModeState();
-  const StreamSoundState sound = SaveSoundState();
-  StopPlay();
-  {
-    std::lock_guard<std::mutex> lock(m_fileMutex);
+  Restart([&](CLocalFileSource& source) {
     uint64_t begin = 0;
     // No entry ends after the time: the instance stays stopped, without a file.
-    if (m_source.OpenListEntryFor(time, &begin) != 0) return 0;
-    m_source.File()->SeekByTime(time > begin ? time : begin);
-  }
-  StartPlay();
-  RestorePlayModeState(mode);
-  RestoreSoundState(sound);
+    if (source.OpenListEntryFor(time, &begin) != 0) return false;
+    source.File()->SeekByTime(time > begin ? time : begin);
+    return true;
+  });
   return 0;
 }
 
 int CLocalFilePlay::SeekByKeyFrameIndex(int index) {
+  if (!HasFile()) return -1;
   // AVI cannot: the position stays.
-  return Reposition([&](CBaseRecordFile& file) { file.SeekByKeyFrameIndex(index); });
+  Restart([&](CLocalFileSource& source) {
+    if (source.File()) source.File()->SeekByKeyFrameIndex(index);
+    return true;
+  });
+  return 0;
 }
 
 // ---- pictures from the file ---------------------------------------------------------------------

@@ -6,8 +6,8 @@
 //
 // Threads: the interface caller, the read task (at most one; it fills the
 // frame queue in bursts between 2/5 and 4/5 of its limit), the conversion
-// task and the pipeline's own tasks. The file mutex guards the files; it is
-// never taken inside the frame mutex.
+// task and the pipeline's own tasks. The file mutex (LocalFileInstance.h)
+// guards the files.
 #pragma once
 
 #include <atomic>
@@ -17,20 +17,15 @@
 #include <mutex>
 
 #include "sdk/base/SysEvent.h"
-#include "sdk/play/LocalFileSource.h"
-#include "sdk/play/NetStreamPlay.h"
+#include "sdk/play/LocalFileInstance.h"
 
-class CLocalFilePlay : public CNetStreamPlay {
+class CLocalFilePlay : public CLocalFileInstance {
  public:
   static constexpr size_t kLocalFileQueueLimit = 800;
 
   CLocalFilePlay();
   ~CLocalFilePlay() override;
 
-  int OpenPlayFile(const char* path, const char* password) override;
-  int OpenPlayFileList(const QVPlayOldFileListItem* items, unsigned long count) override;
-  int OpenPlayFileList(const QVPlayNewOpenPlayFileListExParam* param) override;
-  int ClosePlayFile() override;
   int StartPlay() override;
   int StopPlay() override;
   int GetFrame(QvFrameBlock& out) override;
@@ -52,17 +47,15 @@ class CLocalFilePlay : public CNetStreamPlay {
   static int GetFileInfo(QVPlayGetFileInfoParam* param);
 
  private:
-  // Stops the pipeline around a repositioning of the file and starts it
-  // again in the same mode, with the same sound. -1 without a file.
-  int Reposition(const std::function<void(CBaseRecordFile&)>& move);
+  bool HasFile();
+  // Stops the pipeline around a repositioning of the files and, when move
+  // says so, starts it again in the same mode, with the same sound.
+  void Restart(const std::function<bool(CLocalFileSource&)>& move);
   static long ReadWorkItem(void* self);
   void ReadFrames();
   void StartReaderWithoutLock();
   static long ConvertWorkItem(void* self);
   void Convert();
-
-  std::mutex m_fileMutex;
-  CLocalFileSource m_source;
 
   std::mutex m_readerMutex;  // may be taken inside the frame mutex
   std::condition_variable m_readerEnded;

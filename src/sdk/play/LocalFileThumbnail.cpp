@@ -15,30 +15,6 @@ CLocalFileThumbnail::CLocalFileThumbnail() {
 
 CLocalFileThumbnail::~CLocalFileThumbnail() { StopPlay(); }
 
-int CLocalFileThumbnail::OpenPlayFile(const char* path, const char* password) {
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  m_source.ForgetList();
-  return m_source.Open(path, password);
-}
-
-int CLocalFileThumbnail::OpenPlayFileList(const QVPlayOldFileListItem* items, unsigned long count) {
-  const std::vector<QVPlayFileListItem> list = CLocalFileSource::FromOldList(items, count);
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  return m_source.OpenList(list.data(), list.size());
-}
-
-int CLocalFileThumbnail::OpenPlayFileList(const QVPlayNewOpenPlayFileListExParam* param) {
-  if (param == nullptr) return -1;
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  return m_source.OpenList(param->items, param->items ? param->count : 0);
-}
-
-int CLocalFileThumbnail::ClosePlayFile() {
-  std::lock_guard<std::mutex> lock(m_fileMutex);
-  m_source.Close();
-  return 0;
-}
-
 int CLocalFileThumbnail::StartPlay() {
   if (m_running) return 0;
   m_running = true;

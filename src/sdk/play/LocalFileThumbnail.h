@@ -10,18 +10,13 @@
 #include <mutex>
 
 #include "sdk/base/SysEvent.h"
-#include "sdk/play/LocalFileSource.h"
-#include "sdk/play/NetStreamPlay.h"
+#include "sdk/play/LocalFileInstance.h"
 
-class CLocalFileThumbnail : public CNetStreamPlay {
+class CLocalFileThumbnail : public CLocalFileInstance {
  public:
   CLocalFileThumbnail();
   ~CLocalFileThumbnail() override;
 
-  int OpenPlayFile(const char* path, const char* password) override;
-  int OpenPlayFileList(const QVPlayOldFileListItem* items, unsigned long count) override;
-  int OpenPlayFileList(const QVPlayNewOpenPlayFileListExParam* param) override;
-  int ClosePlayFile() override;
   int StartPlay() override;
   int StopPlay() override;
   // Queue a picture request.
@@ -33,8 +28,6 @@ class CLocalFileThumbnail : public CNetStreamPlay {
   void Serve();
   void ServeOne(uint64_t time, uint64_t& lastDelivered);
 
-  std::mutex m_fileMutex;
-  CLocalFileSource m_source;
   std::mutex m_requestMutex;
   std::deque<uint64_t> m_requests;
   CSysEvent m_requestEvent;

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -219,6 +220,9 @@ class CNetStreamPlay : public CPlayInstance {
   // A window or a picture callback takes the pictures: decoding runs.
   bool HasOutput() { return m_output.HasWindow() || m_pictureCallback.Registered(); }
 
+  // Starts a recording (start runs under the frame mutex) and records the
+  // frames queued already.
+  int StartRecording(const std::function<int(CStreamRecorder&)>& start);
   // Recording (frame mutex held): records the frame and keeps the work that
   // must wait until the mutex is released.
   void RecordWithoutLock(const uint8_t* frame, size_t length);

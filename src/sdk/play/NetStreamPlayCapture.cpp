@@ -22,14 +22,13 @@ bool CNetStreamPlay::Recording() {
   return m_recorder.Recording();
 }
 
-int CNetStreamPlay::StartlocalrecordFile(const QVFILE_INFO* info) {
-  if (info == nullptr) return -1;
+int CNetStreamPlay::StartRecording(const std::function<int(CStreamRecorder&)>& start) {
   RecordWork work;
   int rc;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
     const bool wasRecording = m_recorder.Recording();
-    rc = m_recorder.Start(*info);
+    rc = start(m_recorder);
     if (rc == 0 && !wasRecording && !m_recorder.AtDecoder()) {
       // The frames queued already belong to the recording, up to an end.
       for (const QvFrameBlock& block : m_frames.Entries()) {
@@ -43,24 +42,14 @@ int CNetStreamPlay::StartlocalrecordFile(const QVFILE_INFO* info) {
   return rc;
 }
 
+int CNetStreamPlay::StartlocalrecordFile(const QVFILE_INFO* info) {
+  if (info == nullptr) return -1;
+  return StartRecording([&](CStreamRecorder& recorder) { return recorder.Start(*info); });
+}
+
 int CNetStreamPlay::StartlocalrecordFileEx(const QVFILE_INFO_EX* info) {
   if (info == nullptr) return -1;
-  RecordWork work;
-  int rc;
-  {
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    const bool wasRecording = m_recorder.Recording();
-    rc = m_recorder.StartEx(*info);
-    if (rc == 0 && !wasRecording) {
-      for (const QvFrameBlock& block : m_frames.Entries()) {
-        if (block.IsEndMarker()) break;
-        RecordWithoutLock(block.Bytes(), block.Length());
-      }
-    }
-    work = TakeRecordWorkWithoutLock();
-  }
-  RunRecordWork(work);
-  return rc;
+  return StartRecording([&](CStreamRecorder& recorder) { return recorder.StartEx(*info); });
 }
 
 int CNetStreamPlay::StopLocalRecord(uint64_t& begin, uint64_t& end) {
