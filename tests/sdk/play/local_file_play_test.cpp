@@ -413,3 +413,38 @@ TEST(LocalFilePlay, ConversionReportsAFailedWriteAndNoPercentageBelowTheStart) {
   EXPECT_EQ(failed.back(), -1);
   EXPECT_EQ(std::count(failed.begin(), failed.end(), 100), 0);
 }
+
+TEST(LocalFilePlay, ALongFileIsReadInBurstsAndPlaysToTheEnd) {
+  // Nine rounds of the fixture, numbers and times running on: more frames
+  // than the queue takes.
+  const auto base = Cif();
+  const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
+  std::vector<MediaFrame> frames;
+  for (uint32_t round = 0; round < 9; ++round)
+    for (MediaFrame f : base) {
+      f.head.Time += round * base.size() * kFrameUs;
+      f.head.PlayTime += round * base.size() * kFrameUs;
+      f.head.FrameNo += round * static_cast<uint32_t>(base.size());
+      frames.push_back(f);
+    }
+  qvplaytest::TempDir dir;
+  ASSERT_TRUE(qvplaytest::writeRecordFile(dir.file("long.rf"), frames));
+  QvManualClock clock;
+  StreamHarness h(QVPLAY_KIND_LOCAL_FILE);
+  ASSERT_EQ(QVPlayOpenPlayFile(h.handle(), dir.file("long.rf").c_str()), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  size_t mostQueued = 0;
+  for (size_t step = 0; step < 1200 && h.codeCount(QVPLAY_MSG_STREAM_END) == 0; ++step) {
+    QvClockAdvanceMs(kFrameUs / 1000);
+    h.waitQuiescent();
+    mostQueued = std::max(mostQueued, h.play()->QueuedFrames());
+  }
+  ASSERT_EQ(h.codeCount(QVPLAY_MSG_STREAM_END), 1u);
+  h.stepMs(200);
+  const auto shown = h.distinctPictures();
+  ASSERT_EQ(shown.size(), frames.size());
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i].md5, reference[i % reference.size()]) << i;
+  // The reader stops above 4/5 of the 800-frame queue and goes on below 2/5.
+  EXPECT_LE(mostQueued, 800u);
+  EXPECT_GT(mostQueued, 320u);
+}

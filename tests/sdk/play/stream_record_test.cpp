@@ -102,6 +102,27 @@ TEST(StreamRecord, EveryFrameGoesIntoTheFileOfEachContainerOnce) {
   EXPECT_EQ(qvplaytest::ffprobeVideoFrames(dir.file("a.avi")), 100u);
 }
 
+TEST(StreamRecord, RecordingAtTheDecoderTakesTheFramesAsTheyAreDecoded) {
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
+  qvplaytest::TempDir dir;
+  const std::string path = dir.file("decoded.rf");
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  QVFILE_INFO info{path.c_str(), nullptr, 0, 1};
+  ASSERT_EQ(QVPlayStartlocalrecordFile(h.handle(), &info), 0);
+  // Not playing: queued, not yet recorded.
+  for (const auto& f : frames) h.feed(f);
+  uint64_t begin = 0, end = 0;
+  EXPECT_EQ(QVPlayGetPlayFileTimeRange(h.handle(), &begin, &end), -1);
+  EXPECT_EQ(begin, 0u);  // nothing written yet
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  ASSERT_TRUE(h.waitForDistinct(frames.size(), 10000));
+  ASSERT_TRUE(h.waitQuiescent());
+  EXPECT_EQ(QVPlayGetPlayFileTimeRange(h.handle(), &begin, &end), -1);
+  EXPECT_EQ(begin, frames.front().head.Time);  // the file being written
+  ASSERT_EQ(QVPlayStoplocalrecord(h.handle(), &begin, &end), 0);
+  EXPECT_EQ(qvplaytest::readRecordFile(path), AsBytes(frames));
+}
+
 TEST(StreamRecord, SplitFilesEachBeginWithTheKeyFrameThatSplitAndHoldEveryFrameOnce) {
   EXPECT_EQ(SplitFileName("/r/a.mp4", 1704164645200000u), "/r/a_2024-01-02-03-04-05.mp4");  // 03:04:05.2 UTC
   EXPECT_EQ(SplitFileName("/r/a.mp4", 1704164645500000u), "/r/a_2024-01-02-03-04-06.mp4");  // rounded
