@@ -221,7 +221,7 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
   QVPlayDestroyPlayInstance(group);
 }
 
-TEST_F(SyncPlayTest, AMemberThatNeverReportsDoesNotStopTheOthers) {
+TEST_F(SyncPlayTest, AMemberThatNeverReportsDoesNotStopTheOthersAndOneAddedWhileRunningJoins) {
   QvManualClock clock;
   auto* group = static_cast<CSyncPlay*>(QVPlayCreatePlayInstance(QVPLAY_KIND_SYNC_PLAY));
   // A remote playback member whose frames never come.
@@ -238,6 +238,17 @@ TEST_F(SyncPlayTest, AMemberThatNeverReportsDoesNotStopTheOthers) {
     m_members[0]->waitQuiescent();
   }
   EXPECT_GE(m_members[0]->distinctPictures().size(), 20u);
+  // A member added while running is started at the group's mode and joins
+  // the time line.
+  ASSERT_EQ(QVPlaySetPlayMode(group, QVPLAY_MODE_FAST2, 0), 0);
+  ASSERT_EQ(QVPlayAddSyncPlayInstance(group, m_members[1]->handle()), 0);
+  while (m_members[1]->distinctPictures().size() < 10 && std::chrono::steady_clock::now() < giveUp) {
+    QvClockAdvanceMs(20);
+    m_members[1]->waitQuiescent();
+  }
+  EXPECT_GE(m_members[1]->distinctPictures().size(), 10u);
+  EXPECT_EQ(QVPlayGetPlayMode(m_members[1]->handle()), QVPLAY_MODE_FAST2);
   ASSERT_EQ(QVPlayStopPlay(group), 0);
+  EXPECT_FALSE(m_members[1]->play()->IsPlaying());
   QVPlayDestroyPlayInstance(group);
 }
