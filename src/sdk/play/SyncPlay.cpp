@@ -194,11 +194,11 @@ bool CSyncPlay::ScheduleRender(CNetStreamPlay* member) {
 void CSyncPlay::ApplyPending(std::vector<Member>& members) {
   // Under the group mutex.
   for (CNetStreamPlay* gone : m_pendingDel) {
+    m_pendingAdd.erase(std::remove(m_pendingAdd.begin(), m_pendingAdd.end(), gone), m_pendingAdd.end());
     auto it = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.play == gone; });
     if (it == members.end()) continue;
     members.erase(it);
-    m_members.erase(std::find(m_members.begin(), m_members.end(), gone));
-    m_pendingAdd.erase(std::remove(m_pendingAdd.begin(), m_pendingAdd.end(), gone), m_pendingAdd.end());
+    m_members.erase(std::remove(m_members.begin(), m_members.end(), gone), m_members.end());
     gone->SetSyncPlayInstance(nullptr);
     gone->SendMsgToPlayWnd(QVPLAY_MSG_LEFT_SYNC);
   }
