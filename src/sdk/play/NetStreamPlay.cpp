@@ -140,6 +140,8 @@ uint64_t CNetStreamPlay::RepositionReference() {
 int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   if (m_mode == QVPLAY_MODE_BLACK) return 0;  // black screen: frames are ignored
   const auto* head = static_cast<const QVFrameHead*>(frame);
+  // Taken before the frame mutex: the render mutex is never taken inside it.
+  const bool output = HasOutput();
   if (head != nullptr) {
     // A notice without payload: the sender repositioned the stream.
     const bool notice = length == 0 || (length >= static_cast<int>(kQVFrameHeadSize) && head->FrameSize == 0);
@@ -157,13 +159,27 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       QvLogWrite(QV_LOG_WARNING, "play: frame of %d bytes shorter than its header says, dropped", length);
       return 0;
     }
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    if (!m_reposition.Admits(head->Time, m_reverse)) return 0;
-    if (!IsAudioFrame(*head)) {
-      if (head->FrameType == kQVFrameP && head->FrameNo != m_lastAcceptedFrameNo + 1) return 0;
-      m_lastAcceptedFrameNo = head->FrameNo;
-      m_channel = QVFrameChannel(*head);
+    RecordWork work;
+    bool recordedOnly = false;
+    {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      if (!m_reposition.Admits(head->Time, m_reverse)) return 0;
+      if (!IsAudioFrame(*head)) {
+        if (head->FrameType == kQVFrameP && head->FrameNo != m_lastAcceptedFrameNo + 1) return 0;
+        m_lastAcceptedFrameNo = head->FrameNo;
+        m_channel = QVFrameChannel(*head);
+      }
+      // Without a window nothing is decoded: a recording takes the frame
+      // as it is; so it does while frames cannot be queued for lack of
+      // resources.
+      if (m_recorder.Recording() && !m_recorder.AtDecoder() && (!output || s_lack_resource != 0)) {
+        RecordWithoutLock(static_cast<const uint8_t*>(frame), QVFrameTotalBytes(*head));
+        work = TakeRecordWorkWithoutLock();
+        recordedOnly = !output;
+      }
     }
+    RunRecordWork(work);
+    if (recordedOnly) return 0;
   }
 
   if (s_lack_resource != 0) {
@@ -186,10 +202,14 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       return -1;
     }
   }
-  const bool window = m_output.HasWindow();
   bool high;
+  RecordWork work;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (block.Valid() && m_recorder.Recording() && !m_recorder.AtDecoder()) {
+      RecordWithoutLock(block.Bytes(), QVFrameTotalBytes(*block.Head()));
+      work = TakeRecordWorkWithoutLock();
+    }
     if (m_kind == QVPLAY_KIND_NET_FILE && head != nullptr && IsVideoFrame(*head) &&
         (head->VideoHead.Width >= 1920 || head->VideoHead.Height >= 1080) &&
         m_queueLimit > kLargePictureLimit) {
@@ -198,7 +218,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     if (m_frames.Size() >= m_queueLimit) m_frames.Trim(m_queueLimit, m_channel);
     const size_t before = m_frames.Size();
     m_frames.Push(std::move(block));
-    if (window || m_kind == QVPLAY_KIND_DECODE) {
+    if (output || m_kind == QVPLAY_KIND_DECODE) {
       StartDecodeWithoutLock();
     } else if (head != nullptr) {
       m_stats.SetCurrentTime(head->Time);
@@ -206,6 +226,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     high = before > m_queueLimit * 4 / 5;
     if (high) m_queueHigh = true;
   }
+  RunRecordWork(work);
   return high ? -1 : 0;
 }
 
@@ -220,6 +241,7 @@ int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
       continue;
     }
     const QVFrameHead& head = *entry.Head();
+    if (m_recorder.AtDecoder()) RecordWithoutLock(entry.Bytes(), QVFrameTotalBytes(head));
     if (IsKeyFrame(head) || (head.FrameType == kQVFrameP && !m_keyOnly)) {
       out = std::move(entry);
     } else if (IsAudioFrame(head) && m_sound.IsOpen() && m_mode == QVPLAY_MODE_NORMAL) {
@@ -228,6 +250,8 @@ int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
     }
     // Everything else not returned here is dropped.
   }
+  // Frames after an end marker: the stream goes on.
+  if (out.Valid()) m_endSeen = false;
   return out.Valid() ? 0 : -1;
 }
 
@@ -297,6 +321,7 @@ void CNetStreamPlay::Tidy() {
   m_channel = -1;
   m_reverse = false;
   m_reposition.Reset();
+  m_recorder.ForgetLimits();
 }
 
 int CNetStreamPlay::ClearFrameBuffer() {

@@ -11,7 +11,9 @@
 // part with the window's renderer (StreamOutput.h), the pictures shown besides
 // the queue (ShownPicture.h), the played time and rates (StreamStatistics.h),
 // the sound (StreamSound.h), the link to a synchronised playback group
-// (StreamSyncLink.h) and the reposition gate (StreamReposition.h).
+// (StreamSyncLink.h), the reposition gate (StreamReposition.h), recording
+// (StreamRecorder.h, under the frame mutex) and the picture callback
+// (StreamPictureCallback.h).
 //
 // Locks: the frame mutex (queues, flags, clocks, modes, the group's head
 // report, the reposition gate) may be held while the statistics or the
@@ -23,8 +25,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
@@ -35,11 +39,14 @@
 #include "sdk/play/StreamMessages.h"
 #include "sdk/play/StreamOutput.h"
 #include "sdk/play/StreamPacing.h"
+#include "sdk/play/StreamPictureCallback.h"
+#include "sdk/play/StreamRecorder.h"
 #include "sdk/play/StreamReposition.h"
 #include "sdk/play/StreamSound.h"
 #include "sdk/play/StreamStatistics.h"
 #include "sdk/play/StreamSyncLink.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"
+#include "sdk/play/render/SaveImage.h"
 
 class CNetStreamPlay : public CPlayInstance {
  public:
@@ -102,6 +109,19 @@ class CNetStreamPlay : public CPlayInstance {
   int DrawText(const char* text, const qv_rect* rect) override;
   int DrawPicture(int picture, const qv_rect* rect, float alpha) override;
 
+  // ---- recording and capture (NetStreamPlayCapture.cpp) ----
+  int StartlocalrecordFile(const QVFILE_INFO* info) override;
+  int StartlocalrecordFileEx(const QVFILE_INFO_EX* info) override;
+  int StopLocalRecord(uint64_t& begin, uint64_t& end) override;
+  int SwitchRecordFile(const char* path, int value) override;
+  // The open record file's time range (when recording); always -1.
+  int GetPlayFileTimeRange(uint64_t& begin, uint64_t& end) override;
+  int CapturePicture(const char* path) override;
+  int CapturePictureBuf(QVPlayCaptureBufCallback callback, void* user, int format) override;
+  int SetCapturePictureCallback(QVPlayCapturePictureCallback callback, void* user, int value) override;
+  int RegisterPictureCallback(const PictureCallbackParam* param) override;
+  bool Recording();
+
   // ---- sound ----
   // Audio frames taken for decoding are played while sound is open at normal
   // speed. Volume (0..100) and mute belong to the window: they apply to every
@@ -114,6 +134,8 @@ class CNetStreamPlay : public CPlayInstance {
   int SetMute_s(bool mute) override;
   int GetMute_s() override;
   bool SoundOpen() const { return m_sound.IsOpen(); }
+  StreamSoundState SaveSoundState() { return m_sound.Save(); }
+  void RestoreSoundState(const StreamSoundState& state) { m_sound.Restore(state); }
   AudioRenderWrapper& Audio() { return m_sound.Audio(); }
 
   // ---- synchronised playback (the group drives these) ----
@@ -159,6 +181,22 @@ class CNetStreamPlay : public CPlayInstance {
   // Kind-specific construction: kind, real-time flag and queue limit.
   void Configure(int kind, bool realTime, size_t queueLimit);
 
+  // The mode and its key-frames-only flags, kept across a stop and restart
+  // (StartPlay begins at mode 1).
+  struct PlayModeState {
+    int mode = QVPLAY_MODE_NORMAL;
+    bool keyOnly = false;
+    bool keyOnlyUsed = false;
+  };
+  PlayModeState SavePlayModeState();
+  void RestorePlayModeState(const PlayModeState& state);
+  // Frame mutex held: the queue was over 4/5 of its limit and has drained
+  // below 2/5 (GetFrame's moment to read more).
+  bool QueueLowAfterHighWithoutLock() const { return m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5; }
+  // Thumbnail delivery of a decoded picture with the given time value;
+  // false when no capture-picture callback is registered.
+  bool DeliverThumbnail(const QVDecFrame& picture, uint64_t time);
+
  private:
   // Message codes to send once the frame mutex is released.
   using Codes = std::vector<unsigned int>;
@@ -178,7 +216,21 @@ class CNetStreamPlay : public CPlayInstance {
   void PostRender();
   void AddRenderTimer(uint64_t dueMs);
   void Render();
-  void ShowPicture(QvPicture& picture) { m_output.Show(picture); }
+  void ShowPicture(QvPicture& picture);
+  // A window or a picture callback takes the pictures: decoding runs.
+  bool HasOutput() { return m_output.HasWindow() || m_pictureCallback.Registered(); }
+
+  // Starts a recording (start runs under the frame mutex) and records the
+  // frames queued already.
+  int StartRecording(const std::function<int(CStreamRecorder&)>& start);
+  // Recording (frame mutex held): records the frame and keeps the work that
+  // must wait until the mutex is released.
+  void RecordWithoutLock(const uint8_t* frame, size_t length);
+  RecordWork TakeRecordWorkWithoutLock() { return std::exchange(m_recordWork, RecordWork()); }
+  // Without the frame mutex: closes replaced files, saves the first-key-frame
+  // picture and sends the codes and the cross-day notice.
+  void RunRecordWork(RecordWork& work);
+  int SaveCurrentPicture(const QvCaptureParam& param);
   void ShowBlack();
   void WakeBlackLoop();
 
@@ -213,6 +265,8 @@ class CNetStreamPlay : public CPlayInstance {
   QvFrameBlock m_keptKey;
   CStreamReposition m_reposition;
   CStreamSyncLink m_sync;  // the head report is under the frame mutex
+  CStreamRecorder m_recorder;
+  RecordWork m_recordWork;
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};
@@ -223,6 +277,11 @@ class CNetStreamPlay : public CPlayInstance {
   CStreamMessages m_messages;
   CStreamOutput m_output;
   CStreamSound m_sound;
+  CStreamPictureCallback m_pictureCallback;
+  std::mutex m_captureMutex;  // the thumbnail callback
+  QVPlayCapturePictureCallback m_captureCallback = nullptr;
+  void* m_captureUser = nullptr;
+  int m_captureValue = 0;
   CSysEvent m_blackWake;  // ends the black loop's 30 ms sleep early
 
   static std::atomic<int> s_total_player;

@@ -213,6 +213,18 @@ int CNetStreamPlay::SetCushionRange(signed char on, int milliseconds) {
   return 0;
 }
 
+CNetStreamPlay::PlayModeState CNetStreamPlay::SavePlayModeState() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return {m_mode.load(), m_keyOnly, m_keyOnlyUsed};
+}
+
+void CNetStreamPlay::RestorePlayModeState(const PlayModeState& state) {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_mode = state.mode;
+  m_keyOnly = state.keyOnly;
+  m_keyOnlyUsed = state.keyOnlyUsed;
+}
+
 int CNetStreamPlay::SetPlayMode(int mode, int /*value*/) {
   if (mode == QVPLAY_MODE_BLACK) {
     if (m_mode != QVPLAY_MODE_BLACK) {
@@ -231,24 +243,17 @@ int CNetStreamPlay::SetPlayMode(int mode, int /*value*/) {
 
   if (m_playing && mode != m_mode) {
     if (mode == QVPLAY_MODE_FORWARD || mode == QVPLAY_MODE_BACKWARD) {
-      int keptMode;
-      bool keyOnly, keyOnlyUsed;
-      {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
-        keptMode = m_mode;
-        keyOnly = m_keyOnly;
-        keyOnlyUsed = m_keyOnlyUsed;
-      }
+      // The restart begins at mode 1 and closes the sound: both come back.
+      const PlayModeState kept = SavePlayModeState();
+      const StreamSoundState sound = SaveSoundState();
       StopPlay();
       if (mode == QVPLAY_MODE_BACKWARD) {
         std::lock_guard<std::mutex> lock(m_frameMutex);
         m_reverse = true;
       }
       StartPlay();
-      std::lock_guard<std::mutex> lock(m_frameMutex);
-      m_mode = keptMode;
-      m_keyOnly = keyOnly;
-      m_keyOnlyUsed = keyOnlyUsed;
+      RestorePlayModeState(kept);
+      RestoreSoundState(sound);
     } else if (mode == QVPLAY_MODE_PAUSE) {
       bool keyOnlyUsed;
       {

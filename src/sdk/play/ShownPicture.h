@@ -31,6 +31,12 @@ class CShownPicture {
   bool ShowStill();
   bool IsStill(const QvPicture* picture);
   QvPicture* Black() const { return m_black.get(); }
+  // Replaces the still picture (null: none). A still picture on screen stays
+  // alive until it is replaced there, as the render task may be showing it.
+  void SetStill(QvPicturePtr still);
+  // A copy with pixels of its own of the current picture when it is a
+  // decoded one; null when there is none (or no memory, *outOfMemory set).
+  QvPicturePtr CopyCurrentDecoded(bool* outOfMemory);
   // Forgets the current and the still picture (the instance goes away).
   void Release();
 
@@ -39,5 +45,6 @@ class CShownPicture {
   QvPicture* m_current = nullptr;  // m_currentOwned, or the still picture
   QvPicturePtr m_currentOwned;
   QvPicturePtr m_still;
+  QvPicturePtr m_formerStill;  // replaced while it was the current picture
   const QvPicturePtr m_black;
 };

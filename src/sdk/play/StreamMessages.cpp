@@ -44,3 +44,14 @@ void CStreamMessages::SendRenderEvent(unsigned int code) {
   }
   if (callback != nullptr) callback(code, user);
 }
+
+void CStreamMessages::SendCrossDay() {
+  QVPlayMessageCallback callback;
+  void* user;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    callback = m_crossDayCallback;
+    user = m_crossDayUser;
+  }
+  if (callback != nullptr) callback(0, user);
+}

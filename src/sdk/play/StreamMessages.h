@@ -17,6 +17,8 @@ class CStreamMessages {
   // A message code (1, 11, 21, 33, ...). No window messages exist here: a
   // message window silences the codes.
   void Send(unsigned int code);
+  // The record file crossed midnight: the cross-day callback with code 0.
+  void SendCrossDay();
   // A render event (34, 35): goes to the message callback even while a
   // message window is set.
   void SendRenderEvent(unsigned int code);

@@ -35,3 +35,10 @@ int CStreamSound::SetVolume(int volume) {
   if (volume < kMinVolume || volume > kMaxVolume) return -1;
   return m_audio.SetVolume(volume);
 }
+
+void CStreamSound::Restore(const StreamSoundState& state) {
+  if (!state.open) return;
+  Open();
+  SetVolume(state.volume);
+  SetMute(state.mute);
+}

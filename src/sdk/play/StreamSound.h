@@ -15,8 +15,20 @@
 #include "sdk/play/FrameQueue.h"
 #include "sdk/play/audio/AudioRenderWrapper.h"
 
+// What a stop and restart of the instance (a seek, a change of direction)
+// must give back to the sound.
+struct StreamSoundState {
+  bool open = false;
+  int volume = 0;
+  bool mute = false;
+};
+
 class CStreamSound {
  public:
+  StreamSoundState Save() { return {IsOpen(), GetVolume(), GetMute() != 0}; }
+  // Opens the sound again if it was open, with its volume and mute.
+  void Restore(const StreamSoundState& state);
+
   int Open();
   int Close();
   bool IsOpen() const { return m_open.load(); }

@@ -27,6 +27,10 @@ void CStreamSyncLink::ReportAfterRender(const QVFrameHead* next, bool endSeen) {
     m_head.timeUs = kNoHeadPicture;
     m_head.isKey = false;
     m_head.reported = true;
+  } else {
+    // No picture yet: the decode step reports it (and wakes the group) as
+    // soon as it is queued; waking the group now would show it a stale time.
+    return;
   }
   m_event.Set();
 }

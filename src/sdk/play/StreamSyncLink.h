@@ -41,7 +41,7 @@ class CStreamSyncLink {
   // The render step showed a picture: the report is stale until renewed.
   void Unreport() { m_head.reported = false; }
   // After the render step: the next queued picture (null when none), or the
-  // end when the stream ended; the group is woken in any case.
+  // end when the stream ended; the group is woken when either is reported.
   void ReportAfterRender(const QVFrameHead* next, bool endSeen);
   // ClearTime: the head time reads 0.
   void ZeroHeadTime() { m_head.timeUs = 0; }
