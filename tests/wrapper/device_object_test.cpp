@@ -18,11 +18,14 @@ using qvwrapper::CopyAnswerToBuffer;
 
 namespace {
 
-// A session that records its stop and its deletion.
+// A session that records its stop and its deletion; a synchronised
+// playback's member has joined its group.
 class FakeSession : public base_instance {
  public:
   FakeSession(CQVDevice* device, const char* name, std::vector<std::string>* journal, bool syncMember = false)
-      : base_instance(device, 6, name, "", 0), m_journal(journal), m_syncMember(syncMember) {}
+      : base_instance(device, 6, name, "", 0), m_journal(journal), m_syncMember(syncMember) {
+    if (syncMember) join_sync_group();
+  }
   ~FakeSession() override { m_journal->push_back("delete " + name()); }
   int stop() override {
     m_journal->push_back("stop " + name());
