@@ -1,0 +1,83 @@
+// Helpers of the session tests: a recorder of the JSON texts a session
+// hands to its receiver (null texts, the end of a search list, included),
+// the simulator of the session tests with its recordings, and a fixture
+// with a device object logged in to it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "WrapperTestSupport.h"
+#include "devsim/DevSimServer.h"
+#include "sdk/net/NetTestSupport.h"
+#include "wrapper/CQVDevice.h"
+#include "wrapper/JsonText.h"
+
+namespace sessiontest {
+
+constexpr uint32_t kWaitMs = 20000;
+constexpr uint32_t kFps = 25;
+constexpr uint64_t kFrameUs = 1000000 / kFps;
+
+// What a session's receiver got: each text parsed, a null text as a null
+// value.
+class TextLog {
+ public:
+  static void On(const char* json, void* user);
+
+  std::vector<Json::Value> Texts() const;
+  size_t Count() const;
+  bool AllParsed() const;
+  // The index of the first text from `from` on that satisfies `match`, or -1
+  // after the time-out.
+  int WaitFor(const std::function<bool(const Json::Value&)>& match, uint32_t timeoutMs, size_t from = 0) const;
+  int WaitForNull(uint32_t timeoutMs, size_t from = 0) const;
+  int WaitForStatus(const std::string& status, uint32_t timeoutMs, size_t from = 0) const;
+  // The "status" members in order.
+  std::vector<std::string> Statuses() const;
+
+ private:
+  mutable std::mutex m_lock;
+  mutable std::condition_variable m_cond;
+  std::vector<Json::Value> m_texts;
+  bool m_allParsed = true;
+};
+
+// Four channels (main 176x144, sub 128x96, 25 fps, a key frame every
+// second), admin/admin1 with every right, viewer/viewer1 who may play back
+// and download channel 0 only. Recordings (UTC) on every channel:
+// 2024-05-01 and 2024-05-03 at 08:00:00+10 s (type 1), 09:00:00+6 s
+// (type 2) and 23:59:50+20 s (type 4, into the next day); channel 2 also
+// 2024-05-20 12:00:00+5 s (type 8); every channel 2024-06-10
+// 10:00:00+300 s (type 1). The device's playback capability and reverse
+// playback bit are given; `extra` is appended.
+std::string SessionSimConfig(int playbackCapability = 2, bool reversePlayback = true, const std::string& extra = "");
+
+int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// "yyyy-mm-dd hh:mm:ss" of a UTC second count.
+std::string TimeText(int64_t utcSeconds);
+
+// A simulator of SessionSimConfig and a device object logged in as admin,
+// with the protocol timers divided by 10.
+class SessionSimTest : public ::testing::Test {
+ protected:
+  void StartSim(const std::string& config = SessionSimConfig());
+  // A second device object logged in to the same simulator.
+  void Login(CQVDevice& other, wraptest::WrapperRecorder& rec, const std::string& user = "admin",
+             const std::string& password = "admin1");
+
+  qvnettest::TimeScale scale{10};
+  std::unique_ptr<devsim::DevSimServer> sim;
+  wraptest::WrapperRecorder loginRec;  // outlives the device
+  CQVDevice device;
+};
+
+}  // namespace sessiontest

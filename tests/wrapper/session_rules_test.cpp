@@ -1,0 +1,186 @@
+// The rules the sessions share, without a device: play modes and when a
+// mode change makes the device resend, times read and written, the size
+// estimate of a download by time, and the status texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "wrapper/DownloadSizeEstimate.h"
+#include "wrapper/PlayModes.h"
+#include "wrapper/SessionStatusText.h"
+#include "wrapper/SessionTime.h"
+
+using namespace qvwrapper;
+
+namespace {
+
+int Code(const char* name) {
+  const PlayModeRow* row = FindPlayMode(name, ReverseModes::Included);
+  EXPECT_NE(row, nullptr) << name;
+  return row != nullptr ? row->code : -1;
+}
+
+int64_t Timegm(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  struct tm t {};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  t.tm_sec = s;
+  return static_cast<int64_t>(timegm(&t));
+}
+
+}  // namespace
+
+TEST(PlayModes, ResendFollowsTheFamiliesAndTheDevicesPart) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int capability;
+    bool resend;
+  };
+  const Case cases[] = {
+      {"normal", "2 times faster", 1, false},         {"normal", "pause", 1, false},
+      {"pause", "normal", 1, false},                  {"2 times faster", "4 times faster", 1, true},
+      {"4 times faster", "8 times faster", 1, false}, {"4 times faster", "8 times faster", 2, true},
+      {"1 times reverse", "2 times reverse", 2, false}, {"2 times reverse", "1 times reverse", 2, false},
+      {"2 times reverse", "4 times reverse", 2, true}, {"2 times reverse", "4 times reverse", 1, false},
+      {"normal", "4 times reverse", 2, true},         {"16 times faster", "16 times slower", 1, true},
+      {"normal", "16 times faster", 0, false},        {"normal", "1 times reverse", 0, false},
+      {"normal", "single frame", 2, false},           {"single frame", "4 times faster", 2, false},
+      {"8 times faster", "8 times faster", 2, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ModeChangeNeedsResend(Code(c.to), Code(c.from), c.capability), c.resend)
+        << c.from << " -> " << c.to << " capability " << c.capability;
+}
+
+TEST(PlayModes, SpeedCodesAndPlayerModes) {
+  struct Case {
+    const char* mode;
+    uint8_t speed1, speed2;
+  };
+  const Case cases[] = {{"normal", 0, 0},          {"2 times faster", 0, 0},   {"4 times faster", 1, 2},
+                        {"8 times faster", 1, 4},  {"16 times faster", 1, 5},  {"1 times reverse", 0, 20},
+                        {"2 times reverse", 0, 20}, {"4 times reverse", 0, 21}, {"8 times reverse", 0, 22},
+                        {"16 times reverse", 0, 23}, {"pause", 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpeedCodeOf(Code(c.mode), 0), 0) << c.mode;
+    EXPECT_EQ(SpeedCodeOf(Code(c.mode), 1), c.speed1) << c.mode;
+    EXPECT_EQ(SpeedCodeOf(Code(c.mode), 2), c.speed2) << c.mode;
+  }
+  // Forward to reverse turns the direction once, then sets the speed; pause
+  // keeps the direction; back to forward turns it again.
+  bool reverse = false;
+  EXPECT_EQ(PlayerModesFor(Code("4 times reverse"), reverse), (std::vector<int>{50, 17}));
+  EXPECT_TRUE(reverse);
+  EXPECT_EQ(PlayerModesFor(Code("2 times reverse"), reverse), (std::vector<int>{16}));
+  EXPECT_EQ(PlayerModesFor(Code("pause"), reverse), (std::vector<int>{3}));
+  EXPECT_TRUE(reverse);
+  EXPECT_EQ(PlayerModesFor(Code("8 times slower"), reverse), (std::vector<int>{2, 6}));
+  EXPECT_FALSE(reverse);
+  // Local and synchronised playback know no reverse modes; names are exact.
+  EXPECT_EQ(FindPlayMode("1 times reverse", ReverseModes::Excluded), nullptr);
+  EXPECT_NE(FindPlayMode("16 times faster", ReverseModes::Excluded), nullptr);
+  EXPECT_EQ(FindPlayMode("Normal", ReverseModes::Included), nullptr);
+}
+
+TEST(SessionTime, PlaybackTimesNeedTheirSeparators) {
+  struct Case {
+    const char* text;
+    bool ok;
+    DateTime want;
+  };
+  const Case cases[] = {
+      {"2024-05-06 10:20:30", true, {2024, 5, 6, 10, 20, 30, 0}},
+      {"2024-5-6  7:8:9", true, {2024, 5, 6, 7, 8, 9, 0}},
+      {"2024-05-06 10:20:30xyz", true, {2024, 5, 6, 10, 20, 30, 0}},
+      {"2024-05-06 10:20", false, {}},
+      {"2024-05-06T10:20:30", false, {}},
+      {"20240506 10:20:30", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    DateTime got{};
+    EXPECT_EQ(ParsePlaybackTime(c.text, got), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::memcmp(&got, &c.want, sizeof got), 0) << c.text;
+    }
+  }
+}
+
+TEST(SessionTime, UtcConversionsAgreeWithTheCLibrary) {
+  // The estimate's day formula and the local seek's day count, against
+  // timegm over leap years, century years and month ends.
+  const int64_t samples[] = {Timegm(1970, 1, 1, 0, 0, 1), Timegm(1999, 12, 31, 23, 59, 59), Timegm(2000, 2, 29, 12),
+                             Timegm(2024, 2, 29),        Timegm(2024, 3, 1),                 Timegm(2100, 3, 1, 1, 2, 3),
+                             Timegm(2038, 1, 19, 3, 14, 8)};
+  for (int64_t s : samples) {
+    const DateTime t = DateTimeFromUtcSeconds(s);
+    EXPECT_EQ(UtcSecondsOf(t), s);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    EXPECT_EQ(UtcTextToMicroseconds(text), static_cast<uint64_t>(s) * 1000000u) << text;
+  }
+  EXPECT_EQ(UtcTextToMicroseconds("1970-01-01 00:00:01"), 1000000u);
+  EXPECT_EQ(UtcTextToMicroseconds("2024-03-01 00:00:00") - UtcTextToMicroseconds("2024-02-29 00:00:00"),
+            uint64_t(86400) * 1000000u);
+  // Played time stamps round to the nearest second.
+  const DateTime down = DateTimeFromPlayTimeUs(uint64_t(Timegm(2024, 5, 6, 10, 20, 30)) * 1000000 + 499999);
+  const DateTime up = DateTimeFromPlayTimeUs(uint64_t(Timegm(2024, 5, 6, 10, 20, 30)) * 1000000 + 500000);
+  EXPECT_EQ(down.second, 30);
+  EXPECT_EQ(up.second, 31);
+  EXPECT_EQ(DaysInMonth(1900, 2), 28);
+  EXPECT_EQ(DaysInMonth(2000, 2), 29);
+  EXPECT_EQ(DaysInMonth(2024, 2), 29);
+  EXPECT_EQ(DaysInMonth(2023, 12), 31);
+  EXPECT_EQ(DaysInMonth(2023, 13), 0);
+  EXPECT_EQ(FormatTimeSpan({2024, 5, 1, 8, 0, 0, 0}, {2024, 5, 1, 8, 0, 4, 0}),
+            "2024-05-01 08:00:00 - 2024-05-01 08:00:04");
+}
+
+TEST(DownloadSizeEstimate, EachFileCountsWithItsPartOfTheSpan) {
+  const int64_t ten = Timegm(2024, 5, 1, 10);
+  const int64_t eleven = Timegm(2024, 5, 1, 11);
+  auto at = [](int h, int m) { return Timegm(2024, 5, 1, h, m); };
+  struct Case {
+    FileSpan file;
+    uint64_t adds;
+  };
+  const Case cases[] = {
+      {{at(9, 30), at(10, 30), 3600}, 1800}, {{at(10, 15), at(10, 45), 1000}, 1000},
+      {{at(10, 50), at(11, 20), 600}, 200},  {{at(9, 0), at(12, 0), 900}, 300},
+      {{at(11, 30), at(11, 40), 700}, 0},    {{at(9, 0), at(9, 59), 700}, 0},
+      {{at(10, 0), at(12, 0), 500}, 500},  // begins with the span: counted whole
+  };
+  std::vector<FileSpan> all;
+  uint64_t sum = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(EstimateDownloadSize({c.file}, ten, eleven), c.adds) << c.file.begin;
+    all.push_back(c.file);
+    sum += c.adds;
+  }
+  EXPECT_EQ(EstimateDownloadSize(all, ten, eleven), sum);
+  EXPECT_EQ(EstimateDownloadSize({}, ten, eleven), 0u);
+}
+
+TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
+  EXPECT_STREQ(PreviewStreamStatusText(202), "open stream success");
+  EXPECT_STREQ(PreviewStreamStatusText(204), "preivew closed");
+  EXPECT_EQ(PreviewStreamStatusText(205), nullptr);
+  EXPECT_EQ(PreviewStreamStatusText(310), nullptr);
+  EXPECT_STREQ(PreviewPlayerStatusText(11), "unknown error");
+  EXPECT_STREQ(DownloadStatusText(293), "download failed");
+  EXPECT_STREQ(DownloadStatusText(296), "unknown error");
+  EXPECT_EQ(PlaybackStreamStatusText(302), nullptr);
+  EXPECT_STREQ(PlaybackStreamStatusText(309), "record I frame end");
+  EXPECT_STREQ(PlaybackStreamStatusText(400), "unknown error");
+  EXPECT_EQ(PlaybackPlayerStatusText(1), nullptr);
+  EXPECT_EQ(PlaybackPlayerStatusText(33), nullptr);
+  EXPECT_STREQ(LocalPlayerStatusText(1), "net file not enough");
+  EXPECT_STREQ(LocalPlayerStatusText(33), "unknown error");
+  EXPECT_STREQ(SyncPlayerStatusText(11), "file play end");
+  EXPECT_STREQ(SyncPlayerStatusText(35), "unknown error");
+}
