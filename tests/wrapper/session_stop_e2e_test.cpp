@@ -1,0 +1,129 @@
+// Stopping sessions of every device-bound kind while their statuses and
+// data are arriving, and logging the device out under them: once a stop or
+// the logout returns, nothing more reaches the session's receiver, and the
+// sanitizer builds see no race, leak or use after free.
+#include <gtest/gtest.h>
+
+#include <list>
+
+#include "SessionTestSupport.h"
+#include "fixtures/TempDir.h"
+
+using namespace sessiontest;
+
+namespace {
+
+const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);
+constexpr int kRounds = 8;
+
+class SessionStop : public SessionSimTest {
+ protected:
+  void SetUp() override { StartSim(SessionSimConfig(2, true, "[reports]\nstatus_interval_ms = 5\n")); }
+
+  // Time passes for the device: its pushed reports keep coming meanwhile.
+  void LetReportsPass(size_t count = 10) {
+    const size_t from = loginRec.Count();
+    ASSERT_GE(loginRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; },
+                               kWaitMs, from + count),
+              0);
+  }
+
+  // Starts a session of each kind that is busy right away.
+  base_instance* StartBusy(int kind, TextLog& log, int32_t longIndex) {
+    texts.emplace_back();
+    std::string& json = texts.back();
+    switch (kind) {
+      case 0: {
+        json = R"({"channel": 1})";
+        _preview_param_ p{};
+        p.json = json.c_str();
+        p.status_callback = &TextLog::On;
+        p.user = &log;
+        return device.start_preview(&p);
+      }
+      case 1:
+        json = R"({"channel": 0, "begin time": "2024-05-01 00:00:00", "end time": "2024-05-03 23:59:59"})";
+        return device.search_record_by_day(json.c_str(), &TextLog::On, &log);
+      case 2: {
+        Json::Value r;
+        r["index"] = longIndex;
+        r["file name"] = dir.file("stop" + std::to_string(texts.size()) + ".mp4");
+        r["begin time"] = TimeText(kLong);
+        r["end time"] = TimeText(kLong + 300);
+        json = qvwrapper::WriteJsonText(r);
+        return device.start_download_by_time(json.c_str(), &TextLog::On, &log);
+      }
+      default: {
+        Json::Value r;
+        r["channel"] = 2;
+        r["begin time"] = TimeText(kLong);
+        r["end time"] = TimeText(kLong + 300);
+        json = qvwrapper::WriteJsonText(r);
+        remote_playback_param p{};
+        p.json = json.c_str();
+        p.status_callback = &TextLog::On;
+        p.user = &log;
+        return device.start_remote_playback(&p);
+      }
+    }
+  }
+
+  int32_t LongRecordingIndex() {
+    TextLog log;
+    base_instance* search = device.search_record_by_day(
+        R"({"channel": 0, "begin time": "2024-06-10 00:00:00", "end time": "2024-06-10 23:59:59"})", &TextLog::On, &log);
+    EXPECT_NE(search, nullptr);
+    EXPECT_GE(log.WaitForNull(kWaitMs), 0);
+    keep = search;
+    return log.Texts().empty() ? 0 : log.Texts()[0]["index"].asInt();
+  }
+
+  qvtest::TempDir dir;
+  std::list<std::string> texts;
+  base_instance* keep = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SessionStop, NoStatusAfterAStopReturns) {
+  const int32_t index = LongRecordingIndex();
+  for (int kind = 0; kind < 4; ++kind) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(round));
+      TextLog log;
+      base_instance* session = StartBusy(kind, log, index);
+      ASSERT_NE(session, nullptr);
+      // Stop at different moments: at once, or once texts are coming.
+      if (round % 2 == 1) ASSERT_GE(log.WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+      EXPECT_EQ(device.stop_session(session), 0);
+      const size_t seen = log.Count();
+      LetReportsPass();
+      EXPECT_EQ(log.Count(), seen);
+      EXPECT_TRUE(log.AllParsed());
+    }
+  }
+  EXPECT_EQ(device.session_count(), 1u);  // the search that found the download's file
+}
+
+TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
+  const int32_t index = LongRecordingIndex();
+  std::vector<std::unique_ptr<TextLog>> logs;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int copies = 0; copies < 2; ++copies) {
+      logs.push_back(std::make_unique<TextLog>());
+      ASSERT_NE(StartBusy(kind, *logs.back(), index), nullptr);
+    }
+  for (auto& log : logs) ASSERT_GE(log->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+  EXPECT_EQ(device.logout(), 0);
+  EXPECT_EQ(device.session_count(), 0u);
+  std::vector<size_t> seen;
+  for (auto& log : logs) seen.push_back(log->Count());
+  // Another device keeps receiving while this one stays silent.
+  wraptest::WrapperRecorder otherRec;
+  CQVDevice other;
+  Login(other, otherRec);
+  ASSERT_GE(otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs,
+                             10),
+            0);
+  for (size_t i = 0; i < logs.size(); ++i) EXPECT_EQ(logs[i]->Count(), seen[i]) << i;
+}
