@@ -13,11 +13,11 @@ void TextLog::On(const char* json, void* user) {
   auto* self = static_cast<TextLog*>(user);
   Json::Value value;
   const bool parsed = json == nullptr || qvwrapper::ParseJsonText(json, value);
-  {
-    std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_texts.push_back(json == nullptr ? Json::Value() : value);
-    self->m_allParsed = self->m_allParsed && parsed && (json == nullptr || value.isObject());
-  }
+  // Notified under the lock: a waiter that then frees the log cannot do so
+  // while this call still uses it.
+  std::lock_guard<std::mutex> lock(self->m_lock);
+  self->m_texts.push_back(json == nullptr ? Json::Value() : value);
+  self->m_allParsed = self->m_allParsed && parsed && (json == nullptr || value.isObject());
   self->m_cond.notify_all();
 }
 

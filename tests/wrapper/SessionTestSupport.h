@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,8 +75,12 @@ class SessionSimTest : public ::testing::Test {
   void Login(CQVDevice& other, wraptest::WrapperRecorder& rec, const std::string& user = "admin",
              const std::string& password = "admin1");
 
+  // A receiver that outlives every session of the test's devices.
+  TextLog& NewLog() { return logs.emplace_back(); }
+
   qvnettest::TimeScale scale{10};
   std::unique_ptr<devsim::DevSimServer> sim;
+  std::list<TextLog> logs;             // outlive the device
   wraptest::WrapperRecorder loginRec;  // outlives the device
   CQVDevice device;
 };

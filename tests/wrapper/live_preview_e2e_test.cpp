@@ -44,7 +44,7 @@ class LivePreview : public SessionSimTest {
 
 TEST_F(LivePreview, TheStreamsFirstStatusesReachTheApplication) {
   wraptest::LogCapture lines;
-  TextLog log;
+  TextLog& log = NewLog();
   const _preview_param_ p = Param(R"({"channel": 2, "stream type": "main stream"})", log);
   base_instance* session = device.start_preview(&p);
   ASSERT_NE(session, nullptr);
@@ -68,7 +68,7 @@ TEST_F(LivePreview, TheStreamsFirstStatusesReachTheApplication) {
 }
 
 TEST_F(LivePreview, AStreamSwitchReopensOnlyForAnotherType) {
-  TextLog log;
+  TextLog& log = NewLog();
   const _preview_param_ p = Param(R"({"channel": 1, "auto connect": true})", log);
   base_instance* session = device.start_preview(&p);
   ASSERT_NE(session, nullptr);
@@ -91,7 +91,7 @@ TEST_F(LivePreview, AStreamSwitchReopensOnlyForAnotherType) {
 
 TEST_F(LivePreview, AStartWithoutAStreamLeavesNothingBehind) {
   wraptest::LogCapture lines;
-  TextLog log;
+  TextLog& log = NewLog();
   CQVDevice loggedOut;
   _preview_param_ p = Param(R"({"channel": 0})", log);
   p.device = &loggedOut;

@@ -29,20 +29,19 @@ class RecordDownload : public SessionSimTest {
   // Day search of a channel on 2024-05-01: the file texts in order (the
   // search stays open, so that its files can be downloaded).
   std::vector<Json::Value> SearchDay(CQVDevice& on, uint32_t channel, bool detailInfo) {
-    auto log = std::make_unique<TextLog>();
+    TextLog* log = &NewLog();
     Json::Value request;
     request["channel"] = channel;
     request["begin time"] = "2024-05-01 00:00:00";
     request["end time"] = "2024-05-01 23:59:59";
     request["detail info"] = detailInfo;
-    base_instance* search = on.search_record_by_day(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, log.get());
+    base_instance* search = on.search_record_by_day(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, log);
     EXPECT_NE(search, nullptr);
     const int end = log->WaitForNull(kWaitMs);
     EXPECT_GE(end, 0);
     if (&on == &device) searches.push_back(search);
     std::vector<Json::Value> files = log->Texts();
     files.resize(end < 0 ? 0 : static_cast<size_t>(end));
-    logs.push_back(std::move(log));
     return files;
   }
 
@@ -73,7 +72,6 @@ class RecordDownload : public SessionSimTest {
 
   qvtest::TempDir dir;
   std::vector<base_instance*> searches;
-  std::vector<std::unique_ptr<TextLog>> logs;
 };
 
 }  // namespace
@@ -91,7 +89,7 @@ TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
     const std::vector<Json::Value> files = SearchDay(device, 1, c.detailInfo);
     ASSERT_EQ(files.size(), 3u);
     ASSERT_EQ(files[0]["time"].asString(), TimeText(begin) + " - " + TimeText(begin + 10));
-    TextLog log;
+    TextLog& log = NewLog();
     base_instance* download =
         device.start_download_by_file(Request(files[0]["index"].asInt(), dir.file(c.name)).c_str(), &TextLog::On, &log);
     ASSERT_NE(download, nullptr);
@@ -117,7 +115,7 @@ TEST_F(RecordDownload, ByTimeWritesTheSpanOfTheFilesChannel) {
   const std::vector<Json::Value> files = SearchDay(device, 2, true);
   ASSERT_EQ(files.size(), 3u);
   const int64_t from = Utc(2024, 5, 1, 8, 0, 3), to = Utc(2024, 5, 1, 8, 0, 7);
-  TextLog log;
+  TextLog& log = NewLog();
   base_instance* download = device.start_download_by_time(
       Request(files[0]["index"].asInt(), dir.file("span.mp4"), TimeText(from).c_str(), TimeText(to).c_str()).c_str(),
       &TextLog::On, &log);
@@ -137,7 +135,7 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   const std::vector<Json::Value> theirs = SearchDay(other, 0, false);
   ASSERT_FALSE(mine.empty());
   ASSERT_FALSE(theirs.empty());
-  TextLog log;
+  TextLog& log = NewLog();
   EXPECT_EQ(device.start_download_by_file(Request(theirs[0]["index"].asInt(), dir.file("x.mp4")).c_str(), &TextLog::On,
                                           &log),
             nullptr);
@@ -173,7 +171,7 @@ TEST_F(RecordDownload, RefusalsAndFailuresOfTheDeviceReachTheApplication) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_EQ(sim->Command(c.command), "ok");
-    TextLog log;
+    TextLog& log = NewLog();
     base_instance* download =
         device.start_download_by_file(Request(files[0]["index"].asInt(), dir.file("f.mp4")).c_str(), &TextLog::On, &log);
     ASSERT_NE(download, nullptr);

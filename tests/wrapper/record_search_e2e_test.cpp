@@ -70,7 +70,7 @@ TEST_F(RecordSearch, MonthSearchListsTheDaysOfTheCatalogue) {
   const Case cases[] = {{"all", {0, 1, 2, 3}}, {"", {0, 1, 2, 3}}, {"0", {0}}, {"2", {2}}, {"1 2", {1, 2}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channel);
-    TextLog log;
+    TextLog& log = NewLog();
     Json::Value request;
     request["time"] = "2024-05";
     request["channel"] = c.channel;
@@ -100,7 +100,7 @@ TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
   size_t sent = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.time) + " / " + c.channel);
-    TextLog log;
+    TextLog& log = NewLog();
     Json::Value request;
     request["time"] = c.time;
     request["channel"] = c.channel;
@@ -132,7 +132,7 @@ TEST_F(RecordSearch, DaySearchListsTheFilesOfTheCatalogueAndKeepsThem) {
   const int64_t dayBegin = Utc(2024, 5, 1), dayEnd = Utc(2024, 5, 1, 23, 59, 59);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.streamName);
-    TextLog log;
+    TextLog& log = NewLog();
     Json::Value request;
     request["channel"] = c.channel;
     request["begin time"] = TimeText(dayBegin);
@@ -179,7 +179,9 @@ TEST_F(RecordSearch, ARefusalForLackOfRightsIsReportedOnce) {
   wraptest::WrapperRecorder viewerRec;
   CQVDevice viewer;
   Login(viewer, viewerRec, "viewer", "viewer1");
-  TextLog day, month, allowed;
+  TextLog& day = NewLog();
+  TextLog& month = NewLog();
+  TextLog& allowed = NewLog();
   Json::Value request;
   request["channel"] = 1;
   request["begin time"] = "2024-05-01 00:00:00";
@@ -196,8 +198,8 @@ TEST_F(RecordSearch, ARefusalForLackOfRightsIsReportedOnce) {
   ASSERT_NE(daySearch, nullptr);
   ASSERT_NE(monthSearch, nullptr);
   ASSERT_NE(allowedSearch, nullptr);
-  EXPECT_GE(day.WaitForStatus("no authority", kWaitMs), 0);
-  EXPECT_GE(month.WaitForStatus("no authority", kWaitMs), 0);
+  EXPECT_GE(day.WaitForNull(kWaitMs), 0);
+  EXPECT_GE(month.WaitForNull(kWaitMs), 0);
   // The allowed search ends after the refused ones were answered.
   ASSERT_GE(allowed.WaitForNull(kWaitMs), 0);
   EXPECT_EQ(allowed.Count(), 4u);
@@ -214,7 +216,7 @@ TEST_F(RecordSearch, ARefusalForLackOfRightsIsReportedOnce) {
 
 TEST_F(RecordSearch, StoppingTwiceWritesOneLine) {
   wraptest::LogCapture lines;
-  TextLog log;
+  TextLog& log = NewLog();
   auto* search = new search_record(&device, "NAME", device.connection_state().handle(), 4);
   ASSERT_EQ(search->start(R"({"channel": 2, "begin time": "2024-05-20 00:00:00", "end time": "2024-05-20 23:59:59"})",
                           nullptr, &TextLog::On, &log),

@@ -72,7 +72,7 @@ class RemotePlayback : public SessionSimTest {
 
 TEST_F(RemotePlayback, ModeChangesReopenTheStreamWhenTheDevicePlaysAPart) {
   StartSim(SessionSimConfig(2, true));
-  TextLog log;
+  TextLog& log = NewLog();
   const remote_playback_param p = Param(Request(0, kLong, kLong + 300), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
@@ -93,7 +93,9 @@ TEST_F(RemotePlayback, ModeChangesReopenTheStreamWhenTheDevicePlaysAPart) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.mode);
     ASSERT_EQ(session->set_play_mode(Mode(s.mode).c_str()), 0);
-    if (s.reopens) ASSERT_TRUE(WaitOpens(++opens));
+    if (s.reopens) {
+      ASSERT_TRUE(WaitOpens(++opens));
+    }
     if (s.control >= 0) {
       // Sent once the stream is open; the next change may close it.
       controls.push_back(static_cast<uint16_t>(s.control));
@@ -112,7 +114,7 @@ TEST_F(RemotePlayback, ModeChangesReopenTheStreamWhenTheDevicePlaysAPart) {
 TEST_F(RemotePlayback, AReopeningBeforeAnythingPlayedAsksForTheRequestedBegin) {
   StartSim(SessionSimConfig(1, false));
   ASSERT_EQ(sim->Command("ignore 121"), "ok");
-  TextLog log;
+  TextLog& log = NewLog();
   const remote_playback_param p = Param(Request(1, kLong + 20, kLong + 60), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
@@ -128,7 +130,7 @@ TEST_F(RemotePlayback, AReopeningBeforeAnythingPlayedAsksForTheRequestedBegin) {
 
 TEST_F(RemotePlayback, ReverseNeedsTheDeviceAndBadRequestsChangeNothing) {
   StartSim(SessionSimConfig(2, false));
-  TextLog log;
+  TextLog& log = NewLog();
   const remote_playback_param p = Param(Request(2, kLong, kLong + 300), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
@@ -160,7 +162,7 @@ TEST_F(RemotePlayback, ReverseNeedsTheDeviceAndBadRequestsChangeNothing) {
 TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
   StartSim();
   wraptest::LogCapture lines;
-  TextLog log;
+  TextLog& log = NewLog();
   const remote_playback_param p = Param(Request(3, kLong, kLong + 10), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
@@ -171,7 +173,7 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
   EXPECT_EQ(device.stop_playback(session), 0);
   const size_t seen = log.Count();
 
-  TextLog failed;
+  TextLog& failed = NewLog();
   remote_playback_param bad = Param(R"({"channel": 0, "begin time": "2024-06-10", "end time": "2024-06-11 00:00:00"})",
                                     failed);
   EXPECT_EQ(device.start_remote_playback(&bad), nullptr);
@@ -194,7 +196,7 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
 
 TEST_F(RemotePlayback, AWaitingMemberOpensItsStreamOnlyWhenAskedTo) {
   StartSim();
-  TextLog log;
+  TextLog& log = NewLog();
   const remote_playback_param p = Param(Request(1, kLong, kLong + 30, true), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);

@@ -69,7 +69,7 @@ class SessionStop : public SessionSimTest {
   }
 
   int32_t LongRecordingIndex() {
-    TextLog log;
+    TextLog& log = NewLog();
     base_instance* search = device.search_record_by_day(
         R"({"channel": 0, "begin time": "2024-06-10 00:00:00", "end time": "2024-06-10 23:59:59"})", &TextLog::On, &log);
     EXPECT_NE(search, nullptr);
@@ -90,11 +90,13 @@ TEST_F(SessionStop, NoStatusAfterAStopReturns) {
   for (int kind = 0; kind < 4; ++kind) {
     for (int round = 0; round < kRounds; ++round) {
       SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(round));
-      TextLog log;
+      TextLog& log = NewLog();
       base_instance* session = StartBusy(kind, log, index);
       ASSERT_NE(session, nullptr);
       // Stop at different moments: at once, or once texts are coming.
-      if (round % 2 == 1) ASSERT_GE(log.WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+      if (round % 2 == 1) {
+        ASSERT_GE(log.WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+      }
       EXPECT_EQ(device.stop_session(session), 0);
       const size_t seen = log.Count();
       LetReportsPass();
@@ -107,17 +109,17 @@ TEST_F(SessionStop, NoStatusAfterAStopReturns) {
 
 TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
   const int32_t index = LongRecordingIndex();
-  std::vector<std::unique_ptr<TextLog>> logs;
+  std::vector<TextLog*> busy;
   for (int kind = 0; kind < 4; ++kind)
     for (int copies = 0; copies < 2; ++copies) {
-      logs.push_back(std::make_unique<TextLog>());
-      ASSERT_NE(StartBusy(kind, *logs.back(), index), nullptr);
+      busy.push_back(&NewLog());
+      ASSERT_NE(StartBusy(kind, *busy.back(), index), nullptr);
     }
-  for (auto& log : logs) ASSERT_GE(log->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+  for (TextLog* log : busy) ASSERT_GE(log->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
   EXPECT_EQ(device.logout(), 0);
   EXPECT_EQ(device.session_count(), 0u);
   std::vector<size_t> seen;
-  for (auto& log : logs) seen.push_back(log->Count());
+  for (TextLog* log : busy) seen.push_back(log->Count());
   // Another device keeps receiving while this one stays silent.
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
@@ -125,5 +127,5 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
   ASSERT_GE(otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs,
                              10),
             0);
-  for (size_t i = 0; i < logs.size(); ++i) EXPECT_EQ(logs[i]->Count(), seen[i]) << i;
+  for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i]->Count(), seen[i]) << i;
 }
