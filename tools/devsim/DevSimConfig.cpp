@@ -99,6 +99,11 @@ bool ApplyStreamKey(StreamProfile& p, const std::string& key, const std::string&
     p.gop = static_cast<uint32_t>(v);
     return true;
   }
+  if (key == "v_interval") {
+    if (!ParseUnsigned(value, 599, v) || v == 1) return false;
+    p.vInterval = static_cast<uint32_t>(v);
+    return true;
+  }
   return false;
 }
 
@@ -307,6 +312,10 @@ class Builder {
           error = "gop x loop_gops must stay below 1000 frames (the counter has three digits)";
           return false;
         }
+        if (p->vInterval != 0 && (p->vInterval >= p->gop || p->codec != VideoCodec::H264)) {
+          error = "v_interval needs an H.264 stream and must stay below its gop";
+          return false;
+        }
       }
     }
     return ValidateRecords(m_cfg.records, static_cast<uint32_t>(m_cfg.channels.size()), error);
@@ -355,6 +364,8 @@ DevSimConfig DefaultConfig() {
     ch.sub = sub;
     cfg.channels.push_back(ch);
   }
+  // The fourth channel's main stream holds "V" frames, five pictures apart.
+  cfg.channels[3].main.vInterval = kDefaultVInterval;
   UserConfig admin;
   admin.name = "admin";
   admin.password = "devsim";

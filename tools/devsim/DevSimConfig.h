@@ -30,6 +30,7 @@ struct StreamProfile {
   uint8_t fps = 25;
   uint32_t bitrateKbps = 512;
   uint32_t gop = 25;  // frames from one key frame to the next
+  uint32_t vInterval = 0;  // H.264: a "V" frame every this many frames of a GOP (0: none)
 };
 
 struct Rgb {
@@ -115,6 +116,8 @@ struct DevSimConfig {
 
 // A four-channel device with one administrator ("admin", password "devsim"):
 // test data, not a product default.
+// The V-frame interval of the built-in device's fourth channel (main stream).
+constexpr uint32_t kDefaultVInterval = 5;
 DevSimConfig DefaultConfig();
 
 // Both return false with a line naming the bad key or value.

@@ -11,6 +11,7 @@ extern "C" {
 #include <mutex>
 
 #include "devsim/DevSimPicture.h"
+#include "devsim/DevSimRefFrames.h"
 
 namespace devsim {
 namespace {
@@ -87,39 +88,54 @@ bool Drain(AVCodecContext* ctx, AVPacket* pkt, std::vector<EncodedFrame>& out, s
   }
 }
 
-std::shared_ptr<const EncodedLoop> Encode(const LoopKey& key, std::string& error) {
+// Encodes the loop pictures given (indices), the first as a key frame, with
+// an encoder of their own.
+bool EncodePictureList(const LoopKey& key, const std::vector<uint32_t>& pictures, std::vector<EncodedFrame>& out,
+                       std::string& error) {
   const StreamProfile& p = key.profile;
   CodecCtxPtr ctx = OpenEncoder(p, error);
-  if (!ctx) return nullptr;
+  if (!ctx) return false;
   FramePtr frame(av_frame_alloc());
   PacketPtr pkt(av_packet_alloc());
-  if (!frame || !pkt) return error = "out of memory", nullptr;
+  if (!frame || !pkt) return error = "out of memory", false;
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = p.width;
   frame->height = p.height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) return error = "out of memory", nullptr;
-
-  auto loop = std::make_shared<EncodedLoop>();
-  loop->key = key;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) return error = "out of memory", false;
   I420Picture pic;
   pic.Allocate(p.width, p.height);
-  for (uint32_t i = 0; i < key.frames; ++i) {
-    DrawChannelPicture(pic, key.colour, key.channel, i);
-    if (av_frame_make_writable(frame.get()) < 0) return error = "frame not writable", nullptr;
+  for (size_t n = 0; n < pictures.size(); ++n) {
+    DrawChannelPicture(pic, key.colour, key.channel, pictures[n]);
+    if (av_frame_make_writable(frame.get()) < 0) return error = "frame not writable", false;
     for (int y = 0; y < p.height; ++y)
       std::copy_n(pic.y.data() + y * p.width, p.width, frame->data[0] + y * frame->linesize[0]);
     for (int y = 0; y < p.height / 2; ++y) {
       std::copy_n(pic.u.data() + y * (p.width / 2), p.width / 2, frame->data[1] + y * frame->linesize[1]);
       std::copy_n(pic.v.data() + y * (p.width / 2), p.width / 2, frame->data[2] + y * frame->linesize[2]);
     }
-    frame->pts = i;
-    frame->pict_type = i % p.gop == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    frame->pts = static_cast<int64_t>(n);
+    frame->pict_type = pictures[n] % p.gop == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     const int rc = avcodec_send_frame(ctx.get(), frame.get());
-    if (rc < 0) return error = "encode failed: " + AvError(rc), nullptr;
-    if (!Drain(ctx.get(), pkt.get(), loop->frames, error)) return nullptr;
+    if (rc < 0) return error = "encode failed: " + AvError(rc), false;
+    if (!Drain(ctx.get(), pkt.get(), out, error)) return false;
   }
   avcodec_send_frame(ctx.get(), nullptr);
-  if (!Drain(ctx.get(), pkt.get(), loop->frames, error)) return nullptr;
+  return Drain(ctx.get(), pkt.get(), out, error);
+}
+
+std::shared_ptr<const EncodedLoop> Encode(const LoopKey& key, std::string& error) {
+  const StreamProfile& p = key.profile;
+  auto loop = std::make_shared<EncodedLoop>();
+  loop->key = key;
+  if (p.vInterval != 0) {
+    const EncodePictures run = [&key](const std::vector<uint32_t>& pictures, std::vector<EncodedFrame>& out,
+                                      std::string& why) { return EncodePictureList(key, pictures, out, why); };
+    if (!BuildLoopWithVFrames(key.frames, p.gop, p.vInterval, run, loop->frames, error)) return nullptr;
+  } else {
+    std::vector<uint32_t> pictures(key.frames);
+    for (uint32_t i = 0; i < key.frames; ++i) pictures[i] = i;
+    if (!EncodePictureList(key, pictures, loop->frames, error)) return nullptr;
+  }
 
   if (loop->frames.size() != key.frames) {
     error = "encoder returned " + std::to_string(loop->frames.size()) + " frames for " + std::to_string(key.frames);
@@ -144,7 +160,7 @@ std::string LoopKey::Text() const {
          "x" + std::to_string(profile.height) + "/" + std::to_string(profile.fps) + "/" +
          std::to_string(profile.bitrateKbps) + "/" + std::to_string(profile.gop) + "/" + std::to_string(frames) +
          "/" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b) + "/" +
-         std::to_string(channel);
+         std::to_string(channel) + "/v" + std::to_string(profile.vInterval);
 }
 
 std::shared_ptr<const EncodedLoop> GetEncodedLoop(const LoopKey& key, std::string& error) {

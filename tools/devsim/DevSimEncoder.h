@@ -1,7 +1,8 @@
 // The video of one channel stream: a loop of pictures (counter 0 .. N-1,
 // N = gop x loop_gops) encoded once with libx264 or libx265 through
 // libavcodec: no B-frames, a key frame (IDR with its parameter sets) every
-// gop frames, every start code four bytes long. Loops are kept in a
+// gop frames, every start code four bytes long; with a V-frame interval,
+// H.264 loops also hold "V" frames (DevSimRefFrames.h). Loops are kept in a
 // process-wide cache, so instances with the same profile share one encoding.
 #pragma once
 
@@ -16,6 +17,7 @@ namespace devsim {
 
 struct EncodedFrame {
   bool key = false;
+  uint16_t refDistance = 0;   // a "V" frame: pictures back to its key frame
   std::vector<uint8_t> data;  // one access unit, Annex B
 };
 

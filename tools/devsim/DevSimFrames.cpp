@@ -31,9 +31,10 @@ QVFrameHead BaseHead(uint8_t type, uint8_t encode, uint32_t channel, uint32_t fr
 
 std::vector<uint8_t> BuildVideoFrame(const EncodedFrame& frame, const StreamProfile& profile, uint32_t channel,
                                      uint32_t frameNo, uint64_t timeUs) {
-  QVFrameHead h = BaseHead(frame.key ? kQVFrameI : kQVFrameP,
-                           profile.codec == VideoCodec::H265 ? kEncodeH265 : kEncodeH264, channel, frameNo,
+  const uint8_t type = frame.key ? kQVFrameI : frame.refDistance != 0 ? kQVFrameV : kQVFrameP;
+  QVFrameHead h = BaseHead(type, profile.codec == VideoCodec::H265 ? kEncodeH265 : kEncodeH264, channel, frameNo,
                            static_cast<uint32_t>(frame.data.size()), timeUs);
+  if (frame.refDistance != 0) QVSetReferenceDistance(h, frame.refDistance);
   h.VideoHead.Width = profile.width;
   h.VideoHead.Height = profile.height;
   h.VideoHead.FrameRate = profile.fps;

@@ -40,6 +40,7 @@ class QvFrameQueue {
   QvFrameBlock PopFront();
   void Clear() { m_entries.clear(); }
   const QvFrameBlock& Front() const { return m_entries.front(); }
+  const std::deque<QvFrameBlock>& Entries() const { return m_entries; }
   // PlayTime of the newest queued frame; false when only end markers (or
   // nothing) are queued.
   bool NewestPlayTime(uint64_t* playTimeUs) const;

@@ -23,13 +23,10 @@ namespace {
 constexpr auto kStopPollInterval = std::chrono::milliseconds(3);
 }  // namespace
 
-CNetStreamPlay::CNetStreamPlay() {
+CNetStreamPlay::CNetStreamPlay() : m_output(m_messages, g_AppType) {
   m_kind = QVPLAY_KIND_NET_STREAM;
   m_queueLimit = g_AppType == kQvAppTypeSmallQueue ? kSmallQueueLimit : kDefaultQueueLimit;
-  m_rendererKind = g_AppType;
-  m_groupEvent.Init(true, false);
   m_blackWake.Init(false, false);
-  m_black = QvMakeSolidPicture(kBlackSize, kBlackSize, 0, 128, 128);
   Tidy();
 }
 
@@ -38,14 +35,8 @@ CNetStreamPlay::~CNetStreamPlay() {
   // keeps a forgotten stop from leaving work items behind.
   StopPlay();
   Tidy();
-  {
-    std::lock_guard<std::mutex> lock(m_renderMutex);
-    m_renderer.reset();
-  }
-  std::lock_guard<std::mutex> lock(m_pictureMutex);
-  m_current = nullptr;
-  m_currentOwned.reset();
-  m_still.reset();
+  m_output.ReleaseRenderer();
+  m_shown.Release();
 }
 
 void CNetStreamPlay::Configure(int kind, bool realTime, size_t queueLimit) {
@@ -58,39 +49,18 @@ void CNetStreamPlay::Configure(int kind, bool realTime, size_t queueLimit) {
 // ---- callbacks --------------------------------------------------------------
 
 int CNetStreamPlay::SetCallbackMessage(void* messageWindow, unsigned int message, void* user) {
-  std::lock_guard<std::mutex> lock(m_callbackMutex);
-  m_messageWindow = messageWindow;
-  m_messageNumber = message;
-  m_messageUser = user;
-  return 0;
+  return m_messages.SetCallbackMessage(messageWindow, message, user);
 }
 
 int CNetStreamPlay::SetCallbackMessageEx(QVPlayMessageCallback callback, void* user) {
-  std::lock_guard<std::mutex> lock(m_callbackMutex);
-  m_messageCallback = callback;
-  m_callbackUser = user;
-  return 0;
+  return m_messages.SetCallbackMessageEx(callback, user);
 }
 
 int CNetStreamPlay::SetCrossDayCallbackMessageEx(QVPlayMessageCallback callback, void* user) {
-  std::lock_guard<std::mutex> lock(m_callbackMutex);
-  m_crossDayCallback = callback;
-  m_crossDayUser = user;
-  return 0;
+  return m_messages.SetCrossDayCallbackMessageEx(callback, user);
 }
 
-void CNetStreamPlay::SendMsgToPlayWnd(unsigned int code) {
-  QVPlayMessageCallback callback;
-  void* user;
-  {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
-    // No window messages exist here: a message window silences the codes.
-    if (m_messageWindow != nullptr || m_messageCallback == nullptr) return;
-    callback = m_messageCallback;
-    user = m_callbackUser;
-  }
-  callback(code, user);
-}
+void CNetStreamPlay::SendMsgToPlayWnd(unsigned int code) { m_messages.Send(code); }
 
 void CNetStreamPlay::SendMessages(const Codes& codes) {
   for (unsigned int code : codes) SendMsgToPlayWnd(code);
@@ -156,30 +126,21 @@ bool CNetStreamPlay::IsQuiescent() {
   return !m_decodeInFlight && !m_renderPosted && !timerDue;
 }
 
-uint64_t CNetStreamPlay::GetCurPlayedTime() {
-  std::lock_guard<std::mutex> lock(m_statsMutex);
-  return m_currentTime;
-}
-
-bool CNetStreamPlay::HasWindow() {
-  std::lock_guard<std::mutex> lock(m_renderMutex);
-  return m_window != nullptr;
-}
+uint64_t CNetStreamPlay::GetCurPlayedTime() { return m_stats.CurrentTime(); }
 
 // ---- input --------------------------------------------------------------------
 
 uint64_t CNetStreamPlay::RepositionReference() {
-  {
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    if (m_current != nullptr && m_current != m_still.get()) return m_current->head.Time;
-  }
-  std::lock_guard<std::mutex> lock(m_statsMutex);
-  return m_currentTime;
+  uint64_t time = 0;
+  if (m_shown.DecodedTime(&time)) return time;
+  return m_stats.CurrentTime();
 }
 
 int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   if (m_mode == QVPLAY_MODE_BLACK) return 0;  // black screen: frames are ignored
   const auto* head = static_cast<const QVFrameHead*>(frame);
+  // Taken before the frame mutex: the render mutex is never taken inside it.
+  const bool output = HasOutput();
   if (head != nullptr) {
     // A notice without payload: the sender repositioned the stream.
     const bool notice = length == 0 || (length >= static_cast<int>(kQVFrameHeadSize) && head->FrameSize == 0);
@@ -187,8 +148,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       const uint64_t reference = RepositionReference();
       if (reference != 0) {
         std::lock_guard<std::mutex> lock(m_frameMutex);
-        m_repositionPending = true;
-        m_repositionReference = reference;
+        m_reposition.Arm(reference);
       }
       return 0;
     }
@@ -199,18 +159,27 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       std::fflush(stdout);
       return 0;
     }
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    if (m_repositionPending) {
-      const bool before = m_reverse ? head->Time > m_repositionReference
-                                    : head->Time < m_repositionReference;
-      if (before) return 0;
-      m_repositionPending = false;
+    RecordWork work;
+    bool recordedOnly = false;
+    {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      if (!m_reposition.Admits(head->Time, m_reverse)) return 0;
+      if (!IsAudioFrame(*head)) {
+        if (head->FrameType == kQVFrameP && head->FrameNo != m_lastAcceptedFrameNo + 1) return 0;
+        m_lastAcceptedFrameNo = head->FrameNo;
+        m_channel = QVFrameChannel(*head);
+      }
+      // Without a window nothing is decoded: a recording takes the frame
+      // as it is; so it does while frames cannot be queued for lack of
+      // resources.
+      if (m_recorder.Recording() && !m_recorder.AtDecoder() && (!output || s_lack_resource != 0)) {
+        RecordWithoutLock(static_cast<const uint8_t*>(frame), QVFrameTotalBytes(*head));
+        work = TakeRecordWorkWithoutLock();
+        recordedOnly = !output;
+      }
     }
-    if (!IsAudioFrame(*head)) {
-      if (head->FrameType == kQVFrameP && head->FrameNo != m_lastAcceptedFrameNo + 1) return 0;
-      m_lastAcceptedFrameNo = head->FrameNo;
-      m_channel = QVFrameChannel(*head);
-    }
+    RunRecordWork(work);
+    if (recordedOnly) return 0;
   }
 
   if (s_lack_resource != 0) {
@@ -233,10 +202,14 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       return -1;
     }
   }
-  const bool window = HasWindow();
   bool high;
+  RecordWork work;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (block.Valid() && m_recorder.Recording() && !m_recorder.AtDecoder()) {
+      RecordWithoutLock(block.Bytes(), QVFrameTotalBytes(*block.Head()));
+      work = TakeRecordWorkWithoutLock();
+    }
     if (m_kind == QVPLAY_KIND_NET_FILE && head != nullptr && IsVideoFrame(*head) &&
         (head->VideoHead.Width >= 1920 || head->VideoHead.Height >= 1080) &&
         m_queueLimit > kLargePictureLimit) {
@@ -245,15 +218,15 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     if (m_frames.Size() >= m_queueLimit) m_frames.Trim(m_queueLimit, m_channel);
     const size_t before = m_frames.Size();
     m_frames.Push(std::move(block));
-    if (window || m_kind == QVPLAY_KIND_DECODE) {
+    if (output || m_kind == QVPLAY_KIND_DECODE) {
       StartDecodeWithoutLock();
     } else if (head != nullptr) {
-      std::lock_guard<std::mutex> stats(m_statsMutex);
-      m_currentTime = head->Time;
+      m_stats.SetCurrentTime(head->Time);
     }
     high = before > m_queueLimit * 4 / 5;
     if (high) m_queueHigh = true;
   }
+  RunRecordWork(work);
   return high ? -1 : 0;
 }
 
@@ -268,14 +241,17 @@ int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
       continue;
     }
     const QVFrameHead& head = *entry.Head();
+    if (m_recorder.AtDecoder()) RecordWithoutLock(entry.Bytes(), QVFrameTotalBytes(head));
     if (IsKeyFrame(head) || (head.FrameType == kQVFrameP && !m_keyOnly)) {
       out = std::move(entry);
-    } else if (IsAudioFrame(head) && m_soundOpen && m_mode == QVPLAY_MODE_NORMAL) {
+    } else if (IsAudioFrame(head) && m_sound.IsOpen() && m_mode == QVPLAY_MODE_NORMAL) {
       // Played by the decode step once the frame mutex is released.
       m_audioFetched.push_back(std::move(entry));
     }
     // Everything else not returned here is dropped.
   }
+  // Frames after an end marker: the stream goes on.
+  if (out.Valid()) m_endSeen = false;
   return out.Valid() ? 0 : -1;
 }
 
@@ -290,14 +266,7 @@ int CNetStreamPlay::StartPlay() {
     TriggerRenderWithoutLock();
     return 0;
   }
-  if (!InSyncGroup()) {
-    std::lock_guard<std::mutex> pictures(m_pictureMutex);
-    if (m_still != nullptr) {
-      m_currentOwned.reset();
-      m_current = m_still.get();
-      TriggerRenderWithoutLock();
-    }
-  }
+  if (!InSyncGroup() && m_shown.ShowStill()) TriggerRenderWithoutLock();
   StartDecodeWithoutLock();
   return 0;
 }
@@ -330,14 +299,7 @@ void CNetStreamPlay::Tidy() {
   m_frames.Clear();
   m_keptKey = QvFrameBlock();
   m_pictures.clear();
-  {
-    std::lock_guard<std::mutex> stats(m_statsMutex);
-    m_statsWindowStart = 0;
-    m_frameRate = 25;
-    m_frameCount = 0;
-    m_byteCount = 0;
-    m_currentTime = 0;
-  }
+  m_stats.Restart();
   m_pictureDepth = kPictureDepth;
   m_decodeInFlight = false;
   m_renderScheduled = false;
@@ -355,12 +317,11 @@ void CNetStreamPlay::Tidy() {
   m_keyOnly = false;
   m_keyOnlyUsed = false;
   m_lastAcceptedFrameNo = 0;
-  m_head = HeadReport();
-  m_groupEvent.Reset();
+  m_sync.Reset();
   m_channel = -1;
   m_reverse = false;
-  m_repositionPending = false;
-  m_repositionReference = 0;
+  m_reposition.Reset();
+  m_recorder.ForgetLimits();
 }
 
 int CNetStreamPlay::ClearFrameBuffer() {
@@ -376,27 +337,17 @@ int CNetStreamPlay::ClearFrameBuffer() {
 }
 
 int CNetStreamPlay::ClearTime() {
-  {
-    std::lock_guard<std::mutex> lock(m_statsMutex);
-    m_currentTime = 0;
-    m_statsWindowStart = 0;
-    m_frameRate = 0;
-    m_frameCount = 0;
-    m_bitRate = 0;
-    m_byteCount = 0;
-  }
+  m_stats.Clear();
   std::lock_guard<std::mutex> lock(m_frameMutex);
-  m_head.timeUs = 0;
+  m_sync.ZeroHeadTime();
   return 0;
 }
 
 // ---- synchronised playback hooks ---------------------------------------------------
 
-void CNetStreamPlay::SetSyncPlayInstance(CPlayInstance* group) { m_pSyncPlayInstance = group; }
-
 CNetStreamPlay::HeadReport CNetStreamPlay::GetHeadReport() {
   std::lock_guard<std::mutex> lock(m_frameMutex);
-  return m_head;
+  return m_sync.Head();
 }
 
 bool CNetStreamPlay::TryScheduleRender() {

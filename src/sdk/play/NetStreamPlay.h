@@ -7,30 +7,46 @@
 // Threads: the caller of InputNetFrame, at most one decode task and one
 // render task per instance (the decode-in-flight and render-scheduled flags),
 // the timer line (it only posts render tasks) and the interface caller.
-// Locks: the frame mutex (queues, flags, clocks, modes) may be held while the
-// statistics or the picture mutex is taken, and while a timer entry is added;
-// the render mutex guards the renderer and is taken alone; the sound mutex
-// orders playing fetched audio against closing the sound and is taken alone.
-// Decoding, showing, playing sound and every callback run without the frame
-// mutex.
+// Parts of their own: the message callbacks (StreamMessages.h), the render
+// part with the window's renderer (StreamOutput.h), the pictures shown besides
+// the queue (ShownPicture.h), the played time and rates (StreamStatistics.h),
+// the sound (StreamSound.h), the link to a synchronised playback group
+// (StreamSyncLink.h), the reposition gate (StreamReposition.h), recording
+// (StreamRecorder.h, under the frame mutex) and the picture callback
+// (StreamPictureCallback.h).
+//
+// Locks: the frame mutex (queues, flags, clocks, modes, the group's head
+// report, the reposition gate) may be held while the statistics or the
+// picture mutex is taken, and while a timer entry is added; the render, sound
+// and callback mutexes are taken alone. Decoding, showing, playing sound and
+// every callback run without the frame mutex.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "sdk/base/SysEvent.h"
 #include "sdk/play/FrameQueue.h"
 #include "sdk/play/Picture.h"
 #include "sdk/play/PlayInstance.h"
+#include "sdk/play/ShownPicture.h"
+#include "sdk/play/StreamMessages.h"
+#include "sdk/play/StreamOutput.h"
 #include "sdk/play/StreamPacing.h"
-#include "sdk/play/audio/AudioRenderWrapper.h"
+#include "sdk/play/StreamPictureCallback.h"
+#include "sdk/play/StreamRecorder.h"
+#include "sdk/play/StreamReposition.h"
+#include "sdk/play/StreamSound.h"
+#include "sdk/play/StreamStatistics.h"
+#include "sdk/play/StreamSyncLink.h"
 #include "sdk/play/decoder/VideoDecodeWrapper.h"
-
-class CBaseRender;
+#include "sdk/play/render/SaveImage.h"
 
 class CNetStreamPlay : public CPlayInstance {
  public:
@@ -43,7 +59,6 @@ class CNetStreamPlay : public CPlayInstance {
   static constexpr int kMinCushionMs = 100;
   static constexpr int kMaxCushionMs = 5000;
   static constexpr uint32_t kBlackIntervalMs = 30;
-  static constexpr int kBlackSize = 32;
 
   CNetStreamPlay();
   ~CNetStreamPlay() override;
@@ -94,6 +109,19 @@ class CNetStreamPlay : public CPlayInstance {
   int DrawText(const char* text, const qv_rect* rect) override;
   int DrawPicture(int picture, const qv_rect* rect, float alpha) override;
 
+  // ---- recording and capture (NetStreamPlayCapture.cpp) ----
+  int StartlocalrecordFile(const QVFILE_INFO* info) override;
+  int StartlocalrecordFileEx(const QVFILE_INFO_EX* info) override;
+  int StopLocalRecord(uint64_t& begin, uint64_t& end) override;
+  int SwitchRecordFile(const char* path, int value) override;
+  // The open record file's time range (when recording); always -1.
+  int GetPlayFileTimeRange(uint64_t& begin, uint64_t& end) override;
+  int CapturePicture(const char* path) override;
+  int CapturePictureBuf(QVPlayCaptureBufCallback callback, void* user, int format) override;
+  int SetCapturePictureCallback(QVPlayCapturePictureCallback callback, void* user, int value) override;
+  int RegisterPictureCallback(const PictureCallbackParam* param) override;
+  bool Recording();
+
   // ---- sound ----
   // Audio frames taken for decoding are played while sound is open at normal
   // speed. Volume (0..100) and mute belong to the window: they apply to every
@@ -105,19 +133,17 @@ class CNetStreamPlay : public CPlayInstance {
   int GetPlayVolume_s() override;
   int SetMute_s(bool mute) override;
   int GetMute_s() override;
-  bool SoundOpen() const { return m_soundOpen.load(); }
-  AudioRenderWrapper& Audio() { return m_audio; }
+  bool SoundOpen() const { return m_sound.IsOpen(); }
+  StreamSoundState SaveSoundState() { return m_sound.Save(); }
+  void RestoreSoundState(const StreamSoundState& state) { m_sound.Restore(state); }
+  AudioRenderWrapper& Audio() { return m_sound.Audio(); }
 
   // ---- synchronised playback (the group drives these) ----
-  struct HeadReport {
-    uint64_t timeUs = UINT64_MAX;  // all bits set: no head picture
-    bool isKey = false;
-    bool reported = false;
-  };
-  void SetSyncPlayInstance(CPlayInstance* group);
-  CPlayInstance* SyncPlayInstance() const { return m_pSyncPlayInstance.load(); }
+  using HeadReport = CStreamSyncLink::HeadReport;
+  void SetSyncPlayInstance(CPlayInstance* group) { m_sync.SetGroup(group); }
+  CPlayInstance* SyncPlayInstance() const { return m_sync.Group(); }
   HeadReport GetHeadReport();
-  CSysEvent& GroupEvent() { return m_groupEvent; }
+  CSysEvent& GroupEvent() { return m_sync.Event(); }
   // Sets render scheduled unless it is set; false when it was set already.
   bool TryScheduleRender();
   bool RenderScheduled() const { return m_renderScheduled.load(); }
@@ -155,12 +181,27 @@ class CNetStreamPlay : public CPlayInstance {
   // Kind-specific construction: kind, real-time flag and queue limit.
   void Configure(int kind, bool realTime, size_t queueLimit);
 
+  // The mode and its key-frames-only flags, kept across a stop and restart
+  // (StartPlay begins at mode 1).
+  struct PlayModeState {
+    int mode = QVPLAY_MODE_NORMAL;
+    bool keyOnly = false;
+    bool keyOnlyUsed = false;
+  };
+  PlayModeState SavePlayModeState();
+  void RestorePlayModeState(const PlayModeState& state);
+  // Frame mutex held: the queue was over 4/5 of its limit and has drained
+  // below 2/5 (GetFrame's moment to read more).
+  bool QueueLowAfterHighWithoutLock() const { return m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5; }
+  // Thumbnail delivery of a decoded picture with the given time value;
+  // false when no capture-picture callback is registered.
+  bool DeliverThumbnail(const QVDecFrame& picture, uint64_t time);
+
  private:
-  // One pending message callback, sent once the frame mutex is released.
+  // Message codes to send once the frame mutex is released.
   using Codes = std::vector<unsigned int>;
 
-  bool InSyncGroup() const { return m_pSyncPlayInstance.load() != nullptr; }
-  bool HasWindow();
+  bool InSyncGroup() const { return m_sync.InGroup(); }
   void Tidy();
   void StartDecodeWithoutLock();
   void Decode();
@@ -175,12 +216,23 @@ class CNetStreamPlay : public CPlayInstance {
   void PostRender();
   void AddRenderTimer(uint64_t dueMs);
   void Render();
-  void UpdateStatistics(const QvPicture& picture);
   void ShowPicture(QvPicture& picture);
+  // A window or a picture callback takes the pictures: decoding runs.
+  bool HasOutput() { return m_output.HasWindow() || m_pictureCallback.Registered(); }
+
+  // Starts a recording (start runs under the frame mutex) and records the
+  // frames queued already.
+  int StartRecording(const std::function<int(CStreamRecorder&)>& start);
+  // Recording (frame mutex held): records the frame and keeps the work that
+  // must wait until the mutex is released.
+  void RecordWithoutLock(const uint8_t* frame, size_t length);
+  RecordWork TakeRecordWorkWithoutLock() { return std::exchange(m_recordWork, RecordWork()); }
+  // Without the frame mutex: closes replaced files, saves the first-key-frame
+  // picture and sends the codes and the cross-day notice.
+  void RunRecordWork(RecordWork& work);
+  int SaveCurrentPicture(const _CAPTURE_CALLBACK_PARAM_& param);
   void ShowBlack();
-  void MakeCurrentWithoutLock(QvPicturePtr picture);
   void WakeBlackLoop();
-  void PlayFetchedAudio(std::vector<QvFrameBlock>& frames);
 
   // ---- frame mutex ----
   std::mutex m_frameMutex;
@@ -211,60 +263,26 @@ class CNetStreamPlay : public CPlayInstance {
   uint32_t m_lastAcceptedFrameNo = 0;
   int m_channel = -1;
   QvFrameBlock m_keptKey;
-  bool m_repositionPending = false;
-  uint64_t m_repositionReference = 0;
-  HeadReport m_head;
+  CStreamReposition m_reposition;
+  CStreamSyncLink m_sync;  // the head report is under the frame mutex
+  CStreamRecorder m_recorder;
+  RecordWork m_recordWork;
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};
 
-  // ---- statistics mutex ----
-  std::mutex m_statsMutex;
-  uint64_t m_currentTime = 0;
-  uint64_t m_statsWindowStart = 0;
-  int m_frameRate = 25;
-  uint64_t m_frameCount = 0;
-  uint64_t m_bitRate = 0;
-  uint64_t m_byteCount = 0;
-
-  // ---- picture mutex ----
-  std::mutex m_pictureMutex;
-  // The picture shown last: m_currentOwned, or the still picture.
-  QvPicture* m_current = nullptr;
-  QvPicturePtr m_currentOwned;
-  QvPicturePtr m_still;  // shown until the first decoded picture; never released by the pipeline
-  QvPicturePtr m_black;
-
-  // ---- render mutex ----
-  std::mutex m_renderMutex;
-  void* m_window = nullptr;
-  int m_rendererKind = 0;
-  int m_appliedFishMode = 41;
-  int m_requestedFishMode = 41;
-  std::unique_ptr<CBaseRender> m_renderer;
-  std::atomic<bool> m_fishState{false};
-  std::atomic<bool> m_rendered{false};
-
-  // ---- callbacks (callback mutex) ----
-  std::mutex m_callbackMutex;
-  void* m_messageWindow = nullptr;
-  unsigned int m_messageNumber = 0;
-  void* m_messageUser = nullptr;
-  QVPlayMessageCallback m_messageCallback = nullptr;
-  void* m_callbackUser = nullptr;
-  QVPlayMessageCallback m_crossDayCallback = nullptr;
-  void* m_crossDayUser = nullptr;
-
-  // ---- synchronised playback ----
-  std::atomic<CPlayInstance*> m_pSyncPlayInstance{nullptr};
-  CSysEvent m_groupEvent;
-
+  // ---- parts with their own locks ----
+  CStreamStatistics m_stats;
+  CShownPicture m_shown;
+  CStreamMessages m_messages;
+  CStreamOutput m_output;
+  CStreamSound m_sound;
+  CStreamPictureCallback m_pictureCallback;
+  std::mutex m_captureMutex;  // the thumbnail callback
+  QVPlayCapturePictureCallback m_captureCallback = nullptr;
+  void* m_captureUser = nullptr;
+  int m_captureValue = 0;
   CSysEvent m_blackWake;  // ends the black loop's 30 ms sleep early
-
-  // ---- sound mutex ----
-  std::mutex m_soundMutex;
-  std::atomic<bool> m_soundOpen{false};  // written under the sound mutex
-  AudioRenderWrapper m_audio;            // thread-safe itself
 
   static std::atomic<int> s_total_player;
   static std::atomic<int> s_lack_resource;

@@ -29,14 +29,7 @@ void CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
     TriggerRenderWithoutLock();
     return;
   }
-  if (!m_head.reported || m_head.timeUs == UINT64_MAX) {
-    const QvPicture& front = *m_pictures.front();
-    m_head.timeUs = front.head.Time;
-    m_head.isKey = front.head.FrameType == kQVFrameI;
-    m_head.reported = true;
-    m_endSeen = false;
-    m_groupEvent.Set();
-  }
+  m_sync.ReportIfNone(m_pictures.front()->head);
 }
 
 void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
@@ -45,6 +38,13 @@ void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
   // (with decoder delay they differ).
   if (QVIsDecodeOnly(head) || s_lack_resource != 0) {
     CBaseDecoder::ReleasePicture(&picture);
+    return;
+  }
+  // A thumbnail callback takes every picture; nothing is queued or shown.
+  if (DeliverThumbnail(picture, head.Time)) {
+    CBaseDecoder::ReleasePicture(&picture);
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_hasDecoded = true;
     return;
   }
   QvPicturePtr record = QvMakePicture(head, picture);
@@ -69,6 +69,7 @@ void CNetStreamPlay::Decode() {
     std::vector<QvFrameBlock> audio;
     bool endMarker = false;
     bool resetDecoder = false;
+    RecordWork recordWork;
     {
       std::lock_guard<std::mutex> lock(m_frameMutex);
       resetDecoder = m_resetDecoder;
@@ -81,28 +82,25 @@ void CNetStreamPlay::Decode() {
         m_queueHigh = false;
         if (m_kind != QVPLAY_KIND_LOCAL_FILE) codes.push_back(QVPLAY_MSG_QUEUE_LOW);
       }
-      if (endMarker && InSyncGroup()) {
-        m_head.timeUs = UINT64_MAX;
-        m_head.isKey = false;
-        m_head.reported = true;
-        m_groupEvent.Set();
-      }
+      recordWork = TakeRecordWorkWithoutLock();
     }
+    RunRecordWork(recordWork);
     if (resetDecoder) m_decoder.ReleaseDecoder();
     if (endMarker) {
       // Nothing follows the stream: the pictures the decoder held back come out.
       DrainDecoder();
       if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
+      // A group learns of the end once no picture is left to show; with
+      // pictures queued the render step of the last one reports it.
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      if (InSyncGroup() && m_endSeen && m_pictures.empty()) m_sync.ReportEnd();
     }
     SendMessages(codes);
-    PlayFetchedAudio(audio);
+    m_sound.Play(audio);
 
     if (frame.Valid()) {
       const QVFrameHead* head = frame.Head();
-      {
-        std::lock_guard<std::mutex> lock(m_statsMutex);
-        if (m_currentTime == 0) m_currentTime = head->Time;
-      }
+      m_stats.SetCurrentTimeIfUnset(head->Time);
       if (m_decoder.WouldReplaceDecoder(head)) DrainDecoder();
       QVDecFrame picture{};
       const int result = m_decoder.DecodeVideoFrame(head, &picture, true);

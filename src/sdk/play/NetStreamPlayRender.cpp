@@ -85,12 +85,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock() {
       m_renderScheduled = false;
       return 0;
     }
-    bool hasCurrent;
-    {
-      std::lock_guard<std::mutex> lock(m_pictureMutex);
-      hasCurrent = m_current != nullptr;
-    }
-    if (hasCurrent) {
+    if (m_shown.HasCurrent()) {
       // Show the current picture again in 40 ms (keeps the window alive).
       m_renderWaiting = true;
       AddRenderTimer(nowUs / 1000 + kQvRecheckDelayMs);
@@ -133,15 +128,10 @@ int CNetStreamPlay::TriggerRenderWithoutLock() {
 
 // ---- render ------------------------------------------------------------------------
 
-void CNetStreamPlay::MakeCurrentWithoutLock(QvPicturePtr picture) {
-  m_currentOwned = std::move(picture);
-  m_current = m_currentOwned.get();
-}
-
 void CNetStreamPlay::WakeBlackLoop() { m_blackWake.Set(); }
 
 void CNetStreamPlay::ShowBlack() {
-  if (m_black != nullptr) ShowPicture(*m_black);
+  if (m_shown.Black() != nullptr) ShowPicture(*m_shown.Black());
 }
 
 void CNetStreamPlay::Render() {
@@ -152,12 +142,7 @@ void CNetStreamPlay::Render() {
 
   bool tookNew = false;
   if (m_playing) {
-    bool hasCurrent;
-    {
-      std::lock_guard<std::mutex> lock(m_pictureMutex);
-      hasCurrent = m_current != nullptr;
-    }
-    if (m_mode != QVPLAY_MODE_PAUSE || !hasCurrent) {
+    if (m_mode != QVPLAY_MODE_PAUSE || !m_shown.HasCurrent()) {
       QvPicturePtr taken;
       {
         std::lock_guard<std::mutex> lock(m_frameMutex);
@@ -168,8 +153,7 @@ void CNetStreamPlay::Render() {
         }
       }
       if (taken != nullptr) {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        MakeCurrentWithoutLock(std::move(taken));
+        m_shown.MakeCurrent(std::move(taken));
         tookNew = true;
       }
     }
@@ -179,44 +163,28 @@ void CNetStreamPlay::Render() {
   m_mode.compare_exchange_strong(step, QVPLAY_MODE_PAUSE);
 
   // Only this task replaces the current picture while the instance plays.
-  QvPicture* current;
-  {
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    current = m_current;
-  }
+  QvPicture* current = m_shown.Current();
   if (current != nullptr) {
-    // A picture counts once, however often it is shown again (pause, waits).
-    if (tookNew) UpdateStatistics(*current);
+    // A picture counts once, however often it is shown again (pause, waits);
+    // the still picture never counts.
+    if (tookNew && !m_shown.IsStill(current)) m_stats.Count(current->head);
     ShowPicture(*current);
   }
 
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_renderPosted = false;
   m_renderScheduled = false;
-  m_head.reported = false;
+  m_sync.Unreport();
   if (!m_playing) return;
   if (!InSyncGroup()) {
     TriggerRenderWithoutLock();
     return;
   }
-  if (!m_pictures.empty()) {
-    m_head.timeUs = m_pictures.front()->head.Time;
-    m_head.isKey = m_pictures.front()->head.FrameType == kQVFrameI;
-    m_head.reported = true;
-  } else if (m_endSeen) {
-    m_head.timeUs = UINT64_MAX;
-    m_head.isKey = false;
-    m_head.reported = true;
-  }
-  m_groupEvent.Set();
+  m_sync.ReportAfterRender(m_pictures.empty() ? nullptr : &m_pictures.front()->head, m_endSeen);
 }
 
 void CNetStreamPlay::RenderWithCurrentPicture() {
-  QvPicture* current;
-  {
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    current = m_current != nullptr ? m_current : m_still.get();
-  }
+  QvPicture* current = m_shown.CurrentOrStill();
   if (current != nullptr) ShowPicture(*current);
   m_renderScheduled = false;
 }
@@ -226,32 +194,9 @@ void CNetStreamPlay::RenderWithBlack() {
   m_renderScheduled = false;
 }
 
-void CNetStreamPlay::UpdateStatistics(const QvPicture& picture) {
-  if (&picture == m_still.get()) return;
-  std::lock_guard<std::mutex> lock(m_statsMutex);
-  if (m_currentTime == 0) return;
-  const uint64_t time = picture.head.Time;
-  m_currentTime = time;
-  ++m_frameCount;
-  m_byteCount += picture.head.FrameSize;
-  if (time > m_statsWindowStart + 1000000) {
-    m_frameRate = static_cast<int>(m_frameCount);
-    m_bitRate = m_byteCount * 8 * 1000000 / (time - m_statsWindowStart);
-    m_frameCount = 0;
-    m_byteCount = 0;
-    m_statsWindowStart = time;
-  }
-}
+int CNetStreamPlay::GetFrameRate(bool measured) { return measured ? m_stats.FrameRate() : 0; }
 
-int CNetStreamPlay::GetFrameRate(bool measured) {
-  std::lock_guard<std::mutex> lock(m_statsMutex);
-  return measured ? m_frameRate : 0;
-}
-
-int CNetStreamPlay::GetBitRate(bool measured) {
-  std::lock_guard<std::mutex> lock(m_statsMutex);
-  return measured ? static_cast<int>(std::min<uint64_t>(m_bitRate, INT32_MAX)) : 0;
-}
+int CNetStreamPlay::GetBitRate(bool measured) { return measured ? m_stats.BitRate() : 0; }
 
 // ---- modes and cushion -----------------------------------------------------------------
 
@@ -266,6 +211,18 @@ int CNetStreamPlay::SetCushionRange(signed char on, int milliseconds) {
     m_realTime = true;
   }
   return 0;
+}
+
+CNetStreamPlay::PlayModeState CNetStreamPlay::SavePlayModeState() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  return {m_mode.load(), m_keyOnly, m_keyOnlyUsed};
+}
+
+void CNetStreamPlay::RestorePlayModeState(const PlayModeState& state) {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  m_mode = state.mode;
+  m_keyOnly = state.keyOnly;
+  m_keyOnlyUsed = state.keyOnlyUsed;
 }
 
 int CNetStreamPlay::SetPlayMode(int mode, int /*value*/) {
@@ -286,24 +243,17 @@ int CNetStreamPlay::SetPlayMode(int mode, int /*value*/) {
 
   if (m_playing && mode != m_mode) {
     if (mode == QVPLAY_MODE_FORWARD || mode == QVPLAY_MODE_BACKWARD) {
-      int keptMode;
-      bool keyOnly, keyOnlyUsed;
-      {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
-        keptMode = m_mode;
-        keyOnly = m_keyOnly;
-        keyOnlyUsed = m_keyOnlyUsed;
-      }
+      // The restart begins at mode 1 and closes the sound: both come back.
+      const PlayModeState kept = SavePlayModeState();
+      const StreamSoundState sound = SaveSoundState();
       StopPlay();
       if (mode == QVPLAY_MODE_BACKWARD) {
         std::lock_guard<std::mutex> lock(m_frameMutex);
         m_reverse = true;
       }
       StartPlay();
-      std::lock_guard<std::mutex> lock(m_frameMutex);
-      m_mode = keptMode;
-      m_keyOnly = keyOnly;
-      m_keyOnlyUsed = keyOnlyUsed;
+      RestorePlayModeState(kept);
+      RestoreSoundState(sound);
     } else if (mode == QVPLAY_MODE_PAUSE) {
       bool keyOnlyUsed;
       {

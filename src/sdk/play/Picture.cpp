@@ -70,6 +70,19 @@ QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded) {
   return picture;
 }
 
+QvPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  return NewCopiedPicture(head, width, height);
+}
+
+QvPicturePtr QvCopyPicture(const QvPicture& picture) {
+  QVDecFrame planes = picture.dec;
+  planes.pDecFrame = nullptr;  // copy the pixels, never refer to the decoder's
+  QvPicturePtr copy = QvMakePicture(picture.head, planes);
+  if (copy != nullptr) copy->dec.ownPicture = picture.dec.ownPicture;
+  return copy;
+}
+
 QvPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v) {
   QvPicturePtr picture = NewCopiedPicture(QVMakePlayerPictureHead(width, height), width, height);
   if (picture == nullptr) return nullptr;

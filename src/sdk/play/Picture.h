@@ -30,5 +30,11 @@ void QVFreePicture(QvPicture* picture);
 // frame is then given back.
 QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded);
 
+// A picture with its own I420 pixels (contents undefined); null when memory
+// runs out.
+QvPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height);
+// A copy with pixels of its own of any picture (lent ones included).
+QvPicturePtr QvCopyPicture(const QvPicture& picture);
+
 // A w x h I420 picture filled with one colour, with a player-built header.
 QvPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v);

@@ -88,10 +88,7 @@ int QVPlaySetMaxHardwareDecodeNumber(int number) {
   return 0;
 }
 
-int QVPlayGetFileInfo(QVPlayGetFileInfoParam* param) {
-  // Reading record files comes with the record file classes.
-  return -1;
-}
+int QVPlayGetFileInfo(QVPlayGetFileInfoParam* param) { return CLocalFilePlay::GetFileInfo(param); }
 
 int QVPlayClearFlag(int flags) {
   if ((flags & 1) != 0) CNetStreamPlay::ClearLackResource();

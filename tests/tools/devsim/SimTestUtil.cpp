@@ -1,5 +1,7 @@
 #include "SimTestUtil.h"
 
+#include "sdk/base/FrameHeadUtil.h"
+
 #include <cstring>
 
 extern "C" {
@@ -72,9 +74,13 @@ std::unique_ptr<RawClient> OpenStreamSrp(const devsim::DevSimServer& sim, const 
   const uint8_t encode = p.codec == devsim::VideoCodec::H265 ? 8 : 1;
   for (size_t i = 0; i < s.frames.size(); ++i) {
     const QVFrameHead& h = s.frames[i].head;
-    const bool key = i % p.gop == 0;
+    const uint32_t place = static_cast<uint32_t>(i % p.gop);
+    const bool referenced = place != 0 && p.vInterval != 0 && place % p.vInterval == 0;
+    const char type = place == 0 ? 'I' : referenced ? 'V' : 'P';
     if (h.FrameNo != i + 1) return ::testing::AssertionFailure() << "frame " << i << " numbered " << h.FrameNo;
-    if (h.FrameType != (key ? 'I' : 'P')) return ::testing::AssertionFailure() << "frame " << i << " type " << h.FrameType;
+    if (h.FrameType != type) return ::testing::AssertionFailure() << "frame " << i << " type " << h.FrameType;
+    if (referenced && QVReferenceDistance(h) != place)
+      return ::testing::AssertionFailure() << "V frame " << i << " refers " << QVReferenceDistance(h) << " back";
     if ((h.ChannelFlags & 0x7F) != channel || h.EncodeType != encode || h.VideoHead.Width != p.width ||
         h.VideoHead.Height != p.height || h.VideoHead.FrameRate != p.fps)
       return ::testing::AssertionFailure() << "frame " << i << " header fields";

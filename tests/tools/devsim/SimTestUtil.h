@@ -36,7 +36,8 @@ struct StreamCheck {
 };
 // Receives count video frames (audio frames are skipped) and decodes them.
 ::testing::AssertionResult ReceiveAndDecode(RawClient& stream, size_t count, bool h265, StreamCheck& out);
-// Frame numbers from 1, channel bits, key frames every gop, 4-byte start codes,
+// Frame numbers from 1, channel bits, key frames every gop (and "V" frames
+// referring back to them every v_interval), 4-byte start codes,
 // and each decoded picture showing the channel, its colour and counters
 // that follow on from one another modulo the loop length.
 ::testing::AssertionResult CheckStream(const StreamCheck& s, uint32_t channel, const devsim::StreamProfile& p,

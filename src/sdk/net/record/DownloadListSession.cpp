@@ -221,7 +221,7 @@ DevDownloadRecord::FilesEnd DevDownloadRecord::ReceiveFiles() {
 bool DevDownloadRecord::OpenOutput() {
   const QVNetDownloadFileItemEx& file = m_files[m_index];
   const std::string name(file.name, strnlen(file.name, sizeof file.name - 1));
-  if (m_flavour == DownloadFlavour::Record && RecordContainerForName(name.c_str()) == RecordContainer::kNone)
+  if (m_flavour == DownloadFlavour::Record && !RecordNameHasExtension(name.c_str()))
     return false;
   char password[sizeof file.password + 1] = {};
   std::memcpy(password, file.password, sizeof file.password);

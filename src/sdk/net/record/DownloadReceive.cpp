@@ -89,7 +89,7 @@ DownloadRecord::LoopEnd DownloadRecord::OnFrame(TaskState& st, const uint8_t* fr
   }
   if (!st.output.IsOpen()) {
     const std::string name = FileName(index);
-    if (RecordContainerForName(name.c_str()) == RecordContainer::kNone || !OpenOutput(st, name))
+    if (!RecordNameHasExtension(name.c_str()) || !OpenOutput(st, name))
       return StorageFailure(st);
     Send(QVNetMsgDownloadRecordPercent, 1, index);
     st.progress.Reported(1, QvClockNowMs());

@@ -10,6 +10,12 @@ extern "C" {
 
 CAvVideoCodec::~CAvVideoCodec() { Close(); }
 
+void CAvVideoCodec::FreeFrame(void* frame) {
+  if (frame == nullptr) return;
+  AVFrame* f = static_cast<AVFrame*>(frame);
+  av_frame_free(&f);
+}
+
 int CAvVideoCodec::Open(AVCodecID codecId, int threadCount, std::mutex& openMutex) {
   Close();
   const AVCodec* codec = avcodec_find_decoder(codecId);

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "sdk/base/QVFrameHead.h"
-#include "sdk/play/decoder/BaseDecoder.h"
+#include "sdk/play/decoder/DecodeResult.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,6 +41,9 @@ class CAvVideoCodec {
   // After the last Send: 0 picture, -3 nothing left (the decoder then
   // accepts a new stream).
   int Drain(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership);
+
+  // Frees a library frame handed out in a lent picture; null is ignored.
+  static void FreeFrame(void* frame);
 
  private:
   static constexpr size_t kHeadRing = 64;

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "sdk/play/decoder/AvVideoCodec.h"
-#include "sdk/play/decoder/FFmpegDecoder.h"
 
 CBaseDecoder::CBaseDecoder(_DECODER_TYPE_ type) : m_decoderType(type) {}
 
@@ -17,7 +16,8 @@ int CBaseDecoder::DrainFrame(QVDecFrame* picture) { return kQvDecodeNoPicture; }
 
 void CBaseDecoder::ReleasePicture(QVDecFrame* picture) {
   if (picture == nullptr || picture->pDecFrame == nullptr) return;
-  CFFmpegDecoder::QVFreeAVFrame(static_cast<unsigned char*>(picture->pDecFrame));
+  // Lent pictures are library frames of the libavcodec driver.
+  CAvVideoCodec::FreeFrame(picture->pDecFrame);
   picture->pDecFrame = nullptr;
   picture->pY = picture->pU = picture->pV = nullptr;
 }
@@ -34,26 +34,11 @@ void CBaseDecoder::ClearFormat() {
   m_frameRate = 0;
 }
 
-void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture) {
+void CBaseDecoder::PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders) {
   if (m_infoPrinted) return;
   m_infoPrinted = true;
   std::printf("decoder type %d ch %d hw %d hwnum %d size %dx%d stride %d/%d\n", m_decoderType,
-              frame->ChannelFlags & 0x7F, m_hardware ? 1 : 0,
-              CFFmpegDecoder::CurrentHardwareDecodeNumber(), picture.width, picture.height,
-              picture.yStride, picture.uvStride);
+              frame->ChannelFlags & 0x7F, m_hardware ? 1 : 0, hardwareDecoders, picture.width,
+              picture.height, picture.yStride, picture.uvStride);
   std::fflush(stdout);
-}
-
-int CBaseDecoder::DecodeWith(CAvVideoCodec& codec, const QVFrameHead* frame, QVDecFrame* picture) {
-  int r = Init(frame);
-  if (r != 0) return r;
-  if (codec.Send(frame) != 0) return kQvDecodeFailed;
-  r = codec.Take(picture, &m_pictureHead, m_ownership);
-  if (r == kQvDecodeOk) PrintInfoOnce(&m_pictureHead, *picture);
-  return r;
-}
-
-int CBaseDecoder::DrainWith(CAvVideoCodec& codec, QVDecFrame* picture) {
-  if (!m_opened) return kQvDecodeNoPicture;
-  return codec.Drain(picture, &m_pictureHead, m_ownership);
 }

@@ -5,29 +5,11 @@
 #include <cstdint>
 
 #include "sdk/base/QVFrameHead.h"
-
-class CAvVideoCodec;
+#include "sdk/play/decoder/DecodeResult.h"
 
 enum _DECODER_TYPE_ {
   DECODER_TYPE_FFMPEG = 1,
   DECODER_TYPE_HISI265 = 3,
-};
-
-// Results of every decode operation.
-enum QvDecodeResult {
-  kQvDecodeOk = 0,            // a picture was delivered
-  kQvDecodeFailed = -1,       // refused or failed
-  kQvDecodeNoDecoder = -2,    // the library decoder could not be created or opened
-  kQvDecodeNoPicture = -3,    // no picture yet (decoder delay); not an error
-};
-
-// How a delivered picture's planes are owned.
-enum class QvPictureOwnership {
-  // The planes belong to the decoder and stay valid until its next call.
-  kBorrowed,
-  // The picture holds its own reference (pDecFrame set); the receiver gives it
-  // back with CBaseDecoder::ReleasePicture and may keep it across calls.
-  kLent,
 };
 
 class CBaseDecoder {
@@ -69,13 +51,8 @@ class CBaseDecoder {
   // Stores width, height and frame rate from the header.
   void TakeFormat(const QVFrameHead* frame);
   void ClearFormat();
-  // One information line on standard output with the first picture.
-  void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture);
-  // DecodeFrame and DrainFrame of the decoders built on one libavcodec codec:
-  // Init (virtual), then the frame through the codec; the first picture
-  // prints the information line.
-  int DecodeWith(CAvVideoCodec& codec, const QVFrameHead* frame, QVDecFrame* picture);
-  int DrainWith(CAvVideoCodec& codec, QVDecFrame* picture);
+  // One information line with the first picture.
+  void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders);
 
   _DECODER_TYPE_ m_decoderType;
   bool m_opened = false;

@@ -1,18 +1,10 @@
 #include "sdk/play/decoder/FFmpegDecoder.h"
 
 #include <algorithm>
-#include <climits>
 
-extern "C" {
-#include <libavutil/frame.h>
-}
-
-std::mutex CFFmpegDecoder::s_ffmpeg_mutex;
 std::atomic<bool> CFFmpegDecoder::s_ffmpeg_init_success{false};
-std::atomic<int> CFFmpegDecoder::s_ffmpeg_max_hardware_decode_num{INT_MAX};
-std::atomic<int> CFFmpegDecoder::s_ffmpeg_cur_hardware_decode_num{0};
 
-CFFmpegDecoder::CFFmpegDecoder() : CBaseDecoder(DECODER_TYPE_FFMPEG) {}
+CFFmpegDecoder::CFFmpegDecoder() : CAvCodecDecoder(DECODER_TYPE_FFMPEG) {}
 
 CFFmpegDecoder::~CFFmpegDecoder() { UnInit(); }
 
@@ -33,11 +25,7 @@ int CFFmpegDecoder::MaxHardwareDecodeNumber() { return s_ffmpeg_max_hardware_dec
 
 int CFFmpegDecoder::CurrentHardwareDecodeNumber() { return s_ffmpeg_cur_hardware_decode_num; }
 
-void CFFmpegDecoder::QVFreeAVFrame(unsigned char* frame) {
-  if (frame == nullptr) return;
-  AVFrame* f = reinterpret_cast<AVFrame*>(frame);
-  av_frame_free(&f);
-}
+void CFFmpegDecoder::QVFreeAVFrame(unsigned char* frame) { CAvVideoCodec::FreeFrame(frame); }
 
 AVCodecID CFFmpegDecoder::CodecForEncodeType(int encodeType) {
   switch (encodeType) {
@@ -63,35 +51,11 @@ int CFFmpegDecoder::Init(const QVFrameHead* frame) {
   if (!m_enabled) return kQvDecodeFailed;
   // Parameter sets arrive in band; no extradata. One thread, as the stream
   // pipeline runs one decoder per instance.
-  if (m_codec.Open(m_codecId, 1, s_ffmpeg_mutex) != 0) {
-    ResetDecoder();
-    return kQvDecodeNoDecoder;
-  }
-  m_opened = true;
-  return 0;
-}
-
-int CFFmpegDecoder::DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) {
-  return DecodeWith(m_codec, frame, picture);
-}
-
-int CFFmpegDecoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) {
-  // libavcodec always takes the whole frame.
-  return DecodeFrame(frame, picture);
-}
-
-int CFFmpegDecoder::DrainFrame(QVDecFrame* picture) { return DrainWith(m_codec, picture); }
-
-void CFFmpegDecoder::ResetDecoder() {
-  m_codec.Close();
-  m_opened = false;
+  return OpenCodec(m_codecId, 1);
 }
 
 int CFFmpegDecoder::UnInit() {
-  ResetDecoder();
+  CAvCodecDecoder::UnInit();
   m_codecId = AV_CODEC_ID_NONE;
-  m_hardware = false;
-  m_enabled = true;
-  ClearFormat();
   return 0;
 }

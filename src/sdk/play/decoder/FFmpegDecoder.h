@@ -3,21 +3,16 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
-#include "sdk/play/decoder/AvVideoCodec.h"
-#include "sdk/play/decoder/BaseDecoder.h"
+#include "sdk/play/decoder/AvCodecDecoder.h"
 
-class CFFmpegDecoder : public CBaseDecoder {
+class CFFmpegDecoder : public CAvCodecDecoder {
  public:
   CFFmpegDecoder();
   ~CFFmpegDecoder() override;
 
-  int DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) override;
-  int DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) override;
   int Init(const QVFrameHead* frame) override;
   int UnInit() override;
-  int DrainFrame(QVDecFrame* picture) override;
 
   // Library set-up at player start; decoding before it fails every Init.
   static int LoadDll(const char* path);
@@ -33,16 +28,8 @@ class CFFmpegDecoder : public CBaseDecoder {
   // libavcodec codec for an encode type, AV_CODEC_ID_NONE when none.
   static AVCodecID CodecForEncodeType(int encodeType);
 
-  // Serialises avcodec_open2 across all decoders of the process.
-  static std::mutex s_ffmpeg_mutex;
-
  private:
-  void ResetDecoder();
-
   static std::atomic<bool> s_ffmpeg_init_success;
-  static std::atomic<int> s_ffmpeg_max_hardware_decode_num;
-  static std::atomic<int> s_ffmpeg_cur_hardware_decode_num;
 
   AVCodecID m_codecId = AV_CODEC_ID_NONE;
-  CAvVideoCodec m_codec;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "sdk/play/decoder/FFmpegDecoder.h"
-
 namespace {
 // Threads of the kit's threaded mode.
 constexpr int kMaxKitThreads = 4;
@@ -12,7 +10,7 @@ constexpr int kMaxKitThreads = 4;
 
 std::atomic<int> CHisi265Decoder::s_app_type{0};
 
-CHisi265Decoder::CHisi265Decoder() : CBaseDecoder(DECODER_TYPE_HISI265) { UnInit(); }
+CHisi265Decoder::CHisi265Decoder() : CAvCodecDecoder(DECODER_TYPE_HISI265) { UnInit(); }
 
 CHisi265Decoder::~CHisi265Decoder() { UnInit(); }
 
@@ -35,31 +33,11 @@ int CHisi265Decoder::Init(const QVFrameHead* frame) {
   if (m_threaded) {
     threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxKitThreads);
   }
-  if (m_codec.Open(AV_CODEC_ID_HEVC, threads, CFFmpegDecoder::s_ffmpeg_mutex) != 0) {
-    return kQvDecodeNoDecoder;
-  }
-  m_opened = true;
-  return 0;
+  return OpenCodec(AV_CODEC_ID_HEVC, threads);
 }
-
-int CHisi265Decoder::DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) {
-  return DecodeWith(m_codec, frame, picture);
-}
-
-int CHisi265Decoder::DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) {
-  // One access unit per frame: the same call. A call that yields no picture
-  // reports -3 instead of handing out planes that were never filled.
-  return DecodeFrame(frame, picture);
-}
-
-int CHisi265Decoder::DrainFrame(QVDecFrame* picture) { return DrainWith(m_codec, picture); }
 
 int CHisi265Decoder::UnInit() {
-  m_codec.Close();
-  m_opened = false;
-  m_hardware = false;
-  m_enabled = true;
+  CAvCodecDecoder::UnInit();
   m_threaded = false;
-  ClearFormat();
   return 0;
 }

@@ -6,19 +6,15 @@
 
 #include <atomic>
 
-#include "sdk/play/decoder/AvVideoCodec.h"
-#include "sdk/play/decoder/BaseDecoder.h"
+#include "sdk/play/decoder/AvCodecDecoder.h"
 
-class CHisi265Decoder : public CBaseDecoder {
+class CHisi265Decoder : public CAvCodecDecoder {
  public:
   CHisi265Decoder();
   ~CHisi265Decoder() override;
 
-  int DecodeFrame(const QVFrameHead* frame, QVDecFrame* picture) override;
-  int DecodeFrameAU(const QVFrameHead* frame, QVDecFrame* picture) override;
   int Init(const QVFrameHead* frame) override;
   int UnInit() override;
-  int DrainFrame(QVDecFrame* picture) override;
 
   static int LoadDll(const char* path);
   static int UnLoadDll();
@@ -32,5 +28,4 @@ class CHisi265Decoder : public CBaseDecoder {
  private:
   static std::atomic<int> s_app_type;
   bool m_threaded = false;
-  CAvVideoCodec m_codec;
 };

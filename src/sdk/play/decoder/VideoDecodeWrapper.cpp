@@ -69,6 +69,11 @@ int CVideoDecodeWrapper::DecodeVideoFrame(const QVFrameHead* frame, QVDecFrame* 
   return r;
 }
 
+int CVideoDecodeWrapper::DecodePictureNow(const QVFrameHead* frame, QVDecFrame* picture) {
+  const int rc = DecodeVideoFrame(frame, picture, false);
+  return rc == kQvDecodeNoPicture ? Drain(picture) : rc;
+}
+
 int CVideoDecodeWrapper::Drain(QVDecFrame* picture) {
   if (m_decoder == nullptr) return kQvDecodeNoPicture;
   return m_decoder->DrainFrame(picture);

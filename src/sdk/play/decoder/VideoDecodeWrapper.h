@@ -20,6 +20,10 @@ class CVideoDecodeWrapper {
   // picture yet, -1 refused or failed, -2 no decoder could be made.
   int DecodeVideoFrame(const QVFrameHead* frame, QVDecFrame* picture, bool fullFrame);
 
+  // Decodes one access unit and, when the decoder holds its picture back,
+  // drains it: for a single picture (snapshots, thumbnails). 0, -3, -1, -2.
+  int DecodePictureNow(const QVFrameHead* frame, QVDecFrame* picture);
+
   // True when decoding this frame would replace the current decoder; the
   // caller drains the old one first so that no delayed picture is lost.
   bool WouldReplaceDecoder(const QVFrameHead* frame) const;

@@ -131,16 +131,22 @@ int CBaseRecordFile::WriteRecord(const uint8_t* frame, uint32_t* size) {
 }
 
 bool CBaseRecordFile::CrossDay(uint64_t timeUs) {
-  if (++m_crossDayCalls < 5) return false;
-  m_crossDayCalls = 0;
   const time_t seconds = static_cast<time_t>(timeUs / 1000000u);
   struct tm cal {};
+  // The first key frame of the file gives the day the later ones are
+  // compared with, so a midnight before the first evaluation is not missed.
+  if (!m_dayKnown) {
+    if (!gmtime_r(&seconds, &cal)) return false;
+    m_lastHour = cal.tm_hour;
+    m_dayOfYear = cal.tm_yday;
+    m_dayKnown = true;
+  }
+  if (++m_crossDayCalls < 5) return false;
+  m_crossDayCalls = 0;
   if (!gmtime_r(&seconds, &cal)) return false;
-  bool crossed = false;
-  if (m_dayKnown) crossed = (cal.tm_hour == 0 && m_lastHour == 23) || cal.tm_yday != m_dayOfYear;
+  const bool crossed = (cal.tm_hour == 0 && m_lastHour == 23) || cal.tm_yday != m_dayOfYear;
   m_lastHour = cal.tm_hour;
   m_dayOfYear = cal.tm_yday;
-  m_dayKnown = true;
   return crossed;
 }
 

@@ -87,8 +87,9 @@ class CBaseRecordFile {
   int Write(const void* buffer, size_t n);
   int Seek(int64_t offset, int whence);
   int64_t Tell() const;
-  // Called once per key frame written; true when the day changed (tested on
-  // every fifth call).
+  // Called once per key frame written; true when the day changed since the
+  // last test (tested on every fifth call, against the day of the file's
+  // first key frame at the first test).
   bool CrossDay(uint64_t timeUs);
 
   // The header of a frame given to WriteFrame, when the frame is whole: a

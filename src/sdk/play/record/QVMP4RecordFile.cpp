@@ -77,3 +77,11 @@ int CQVMP4RecordFile::GetKeyFrameCount() { return m_readMode ? m_demuxer->GetKey
 int CQVMP4RecordFile::SeekByKeyFrameIndex(int index) {
   return m_readMode ? m_demuxer->SeekByKeyFrameIndex(index) : 0;
 }
+
+int CQVMP4RecordFile::Repair(const char* path) {
+  {
+    qvmp4::mp4_demuxer reader;
+    if (reader.open(path) == 0) return 0;
+  }
+  return qvmp4::mp4_muxer().recover(path);
+}

@@ -30,6 +30,10 @@ class CQVMP4RecordFile : public CBaseRecordFile {
 
   void Tidy();
 
+  // Finishes a file whose writer died before close (mp4_muxer::recover);
+  // 0 also for a file that was finished already, -1 when it cannot be.
+  static int Repair(const char* path);
+
  private:
   std::unique_ptr<qvmp4::mp4_demuxer> m_demuxer;
   std::unique_ptr<qvmp4::mp4_muxer> m_muxer;

@@ -13,7 +13,7 @@ TEST(RecordContainerName, ExtensionPicksTheContainerWhateverItsCase) {
       {"/d/a.Avi", RecordContainer::kAvi},     {"/d/a.mp4", RecordContainer::kMp4},
       {"/d/a.MP4", RecordContainer::kMp4},     {"/d/a.rf", RecordContainer::kPrivate},
       {"/d/a.av", RecordContainer::kPrivate},  {"/d.x/a.avi.rf", RecordContainer::kPrivate},
-      {"/d/noextension", RecordContainer::kNone}, {nullptr, RecordContainer::kNone},
+      {"/d/noextension", RecordContainer::kPrivate}, {nullptr, RecordContainer::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name ? c.name : "(null)");

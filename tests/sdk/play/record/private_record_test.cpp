@@ -429,6 +429,22 @@ TEST(PrivateRecordFile, CrossDayIsReportedOnTheFifthKeyFrameAfterMidnight) {
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0}));
 }
 
+TEST(PrivateRecordFile, MidnightBeforeTheFirstTestIsNotMissed) {
+  qvtest::TempDir dir;
+  const std::string path = dir.file("a.rf");
+  CQVPrivateRecordFile file;
+  ASSERT_EQ(file.Open(path.c_str(), false), 0);
+  const uint64_t midnight = kT0 + 86400ull * 1000000;
+  std::vector<int> results;
+  // The first key frame at 23:59:50, the day changes before the second.
+  for (uint32_t k = 0; k < 6; ++k) {
+    Bytes f = VideoFrame(kQVFrameI, k + 1, midnight - 10000000 + k * 10000000);
+    uint32_t size = static_cast<uint32_t>(f.size());
+    results.push_back(file.WriteFrame(f.data(), &size));
+  }
+  EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 2, 0}));
+}
+
 TEST(PrivateRecordFile, StoredSizeIsHeaderAndPayloadRoundedUpToEight) {
   struct Case {
     uint32_t frameSize;

@@ -24,6 +24,15 @@ QVFrameHead StoredHead(const atom_trak* track, size_t index) {
 
 bool IsKeyType(uint8_t type) { return type == kQVFrameI || type == kQVFrameV; }
 
+// Index of the first sample that starts at or after pos, or -1.
+int64_t FirstSampleFrom(const atom_trak* track, uint64_t pos) {
+  if (!track) return -1;
+  const auto& t = track->table;
+  auto it = std::lower_bound(t.begin(), t.begin() + track->sample_count, pos,
+                             [](const mp4_read_sample& s, uint64_t p) { return s.pos < p; });
+  return it == t.begin() + track->sample_count ? -1 : it - t.begin();
+}
+
 // Sample index starting exactly at pos, or -1.
 int64_t FindSample(const atom_trak* track, uint64_t pos) {
   const auto& t = track->table;
@@ -53,9 +62,9 @@ int mp4_demuxer::open(const char* path) {
   int rc = m_file.open(path, true);
   if (rc != 0) return rc;
   rc = get_mp4_file_type();
+  m_fileSize = m_file.size();
   if (rc == 0) {
     m_root = std::make_unique<atom_basic>(&m_file);
-    m_fileSize = m_file.size();
     if (read_atom_tag(m_root.get(), &m_file, m_fileSize, nullptr) != 0)
       rc = -1;
     else
@@ -226,6 +235,13 @@ int mp4_demuxer::ReadFrame(uint8_t* frame, uint32_t* size) {
     const int64_t i = FindSample(m_audio, pos);
     if (i >= 0) return ReturnAudio(static_cast<size_t>(i), frame, size);
   }
+  // Between two runs of samples the media data holds a recovery block:
+  // reading goes on with the first sample after it.
+  const int64_t v = FirstSampleFrom(m_video, pos);
+  const int64_t a = FirstSampleFrom(m_audio, pos);
+  if (v >= 0 && (a < 0 || m_video->table[v].pos < m_audio->table[a].pos))
+    return ReturnVideo(static_cast<size_t>(v), frame, size);
+  if (a >= 0) return ReturnAudio(static_cast<size_t>(a), frame, size);
   return -1;
 }
 

@@ -21,7 +21,8 @@ class mp4_demuxer {
 
   // 0; -1 (no path, open failure, malformed box, no private box); -2 no such
   // file; -3 access denied; -5 another maker's record file; -6 too short or
-  // not finished (no "QVFm" in the last 64 bytes).
+  // not finished (no "QVFm" in the last 64 bytes). Such a file is made
+  // whole by mp4_muxer::recover.
   int open(const char* path);
   void close();
   // 0 with *size = bytes produced; -1 when no frame starts at the position;

@@ -13,9 +13,15 @@ namespace qvmp4 {
 mp4file::~mp4file() { close(); }
 
 int mp4file::open(const char* path, bool read) {
+  return OpenWith(path, read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC), read);
+}
+
+int mp4file::open_update(const char* path) { return OpenWith(path, O_RDWR, false); }
+
+int mp4file::OpenWith(const char* path, int accessFlags, bool read) {
   close();
   if (!path || !*path) return -1;
-  const int flags = O_CLOEXEC | (read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC));
+  const int flags = O_CLOEXEC | accessFlags;
   int fd;
   do {
     fd = ::open(path, flags, 0666);

@@ -25,6 +25,9 @@ class mp4file {
   // "rb" or "wb" (creates or truncates). 0; -1 no path or other failure;
   // -2 no such file or directory; -3 access denied.
   int open(const char* path, bool read);
+  // An existing file for reading and writing, not cut (the repair of a file
+  // whose writer died). Results as open.
+  int open_update(const char* path);
   // Bytes taken, -2 without an open file, -1 once a write has failed.
   int64_t write(const void* data, size_t len);
   // 1 when all len bytes were read, 0 otherwise, -2 without an open file.
@@ -50,6 +53,7 @@ class mp4file {
 
  private:
   int WriteOut(const uint8_t* data, size_t len);
+  int OpenWith(const char* path, int flags, bool read);
 
   bool m_read = true;
   int m_fd = -1;

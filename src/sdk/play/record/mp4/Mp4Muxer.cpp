@@ -6,7 +6,9 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/QvClock.h"
 #include "sdk/play/record/mp4/BeBytes.h"
+#include "sdk/play/record/mp4/Mp4Journal.h"
 #include "sdk/play/record/mp4/NalFraming.h"
 
 namespace qvmp4 {
@@ -17,6 +19,10 @@ namespace {
 constexpr size_t kKeyFrameCopyBytes = 65536;
 // The private box declares its size in 32 bits.
 constexpr uint64_t kMaxPrivateBoxBytes = 0xFFFFFFFFu;
+// A run is written once it spans this much media time (or this long on the
+// monotonic clock), or holds this many bytes.
+constexpr uint64_t kRunMaxSpanUs = 500000;
+constexpr size_t kRunMaxBytes = 4u << 20;
 
 }  // namespace
 
@@ -50,6 +56,11 @@ void mp4_muxer::reset() {
   m_audioBytes.clear();
   m_audioBytes.shrink_to_fit();
   m_failed = false;
+  m_run.clear();
+  m_run.shrink_to_fit();
+  m_runMembers.clear();
+  m_runFirstTime = 0;
+  m_runStartMs = 0;
 }
 
 void mp4_muxer::build_root_atom() {
@@ -108,16 +119,7 @@ int mp4_muxer::WriteFrame(const uint8_t* frame, uint32_t size) {
   QVFrameHead head;
   std::memcpy(&head, frame, sizeof head);
   if (uint64_t(head.FrameSize) + kQVFrameHeadSize > size) return -1;
-  const uint8_t* payload = frame + kQVFrameHeadSize;
-  if (head.FrameType == kQVFrameA) {
-    if (!m_audio)
-      add_audio_track(head.AudioHead.SampleRate, head.AudioHead.Channels, head.AudioHead.BitsPerSample,
-                      head.EncodeType);
-    return write_sample(m_audio, head, payload);
-  }
-  if (!m_video)
-    add_video_track(90000, head.VideoHead.Width, head.VideoHead.Height, head.EncodeType, head.VideoHead.FrameRate);
-  return write_sample(m_video, head, payload);
+  return write_sample(track_for(head), head, frame + kQVFrameHeadSize);
 }
 
 int64_t mp4_muxer::audio_fallback_ticks(const QVFrameHead& head, uint32_t sampleBytes) const {
@@ -128,7 +130,7 @@ int64_t mp4_muxer::audio_fallback_ticks(const QVFrameHead& head, uint32_t sample
   return m_audioTimescale / 25;
 }
 
-int mp4_muxer::write_audio_bytes(const QVFrameHead& head, const uint8_t* payload, uint32_t* size) {
+uint32_t mp4_muxer::append_audio_bytes(const QVFrameHead& head, const uint8_t* payload) {
   const uint32_t frameSize = head.FrameSize;
   const uint32_t packLen = head.AudioHead.PackLen;
   const uint8_t* data = payload;
@@ -159,40 +161,25 @@ int mp4_muxer::write_audio_bytes(const QVFrameHead& head, const uint8_t* payload
     data = reinterpret_cast<const uint8_t*>(m_pcm.data());
     length = samples * 2;  // host order is little-endian, as the PCM entry wants
   }
-  if (length && m_file.write(data, length) < 0) return -1;
-  *size = static_cast<uint32_t>(length);
-  return 0;
+  m_run.insert(m_run.end(), data, data + length);
+  return static_cast<uint32_t>(length);
 }
 
-int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* payload) {
-  const uint64_t privateBytes = (m_video ? m_video->private_data.size() : 0) + (m_audio ? m_audio->private_data.size() : 0);
-  if (16 + 48 + privateBytes + kPrivateRecordBytes > kMaxPrivateBoxBytes) {
-    std::printf("mp4 record file: the file cannot take more frames\n");
-    return -1;
+atom_trak* mp4_muxer::track_for(const QVFrameHead& head) {
+  if (head.FrameType == kQVFrameA) {
+    if (!m_audio)
+      add_audio_track(head.AudioHead.SampleRate, head.AudioHead.Channels, head.AudioHead.BitsPerSample,
+                      head.EncodeType);
+    return m_audio;
   }
-  if (m_failed || m_file.Failed()) {
-    m_failed = true;
-    return -1;
-  }
-  const bool audio = track->kind == QV_TRAK_AUDIO;
-  const int64_t pos = m_file.ftell();
-  uint32_t size = 0;
-  if (audio) {
-    if (write_audio_bytes(head, payload, &size) != 0) m_failed = true;
-  } else if (QVIsAnnexBEncode(head.EncodeType)) {
-    const int64_t written = ff_avc_parse_nal_units(payload, head.FrameSize, &m_file);
-    if (written < 0) m_failed = true;
-    size = static_cast<uint32_t>(std::max<int64_t>(written, 0));
-  } else {
-    if (head.FrameSize && m_file.write(payload, head.FrameSize) < 0) m_failed = true;
-    size = head.FrameSize;
-  }
-  if (m_failed || m_file.Failed()) {
-    m_failed = true;
-    std::printf("mp4 record file: write failed\n");
-    return -1;
-  }
+  if (!m_video)
+    add_video_track(90000, head.VideoHead.Width, head.VideoHead.Height, head.EncodeType, head.VideoHead.FrameRate);
+  return m_video;
+}
 
+void mp4_muxer::account_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* record, int64_t pos,
+                               uint32_t size, const uint8_t* annexB, size_t annexBLen) {
+  const bool audio = track->kind == QV_TRAK_AUDIO;
   SampleClock& clock = audio ? m_audioClock : m_videoClock;
   int64_t fallback = m_videoFallback;
   if (audio) fallback = m_audioFallback = std::max<int64_t>(audio_fallback_ticks(head, size), 1);
@@ -206,15 +193,42 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
   if (!audio && head.FrameType == kQVFrameI) {
     sample.flags = 1;
     ++track->key_count;
-    if (track->first_key_frame.empty() && QVIsAnnexBEncode(head.EncodeType)) {
-      const size_t copy = std::min<size_t>(head.FrameSize, kKeyFrameCopyBytes);
-      track->first_key_frame.assign(payload, payload + copy);
-      track->first_key_frame_cut = copy < head.FrameSize;
+    if (track->first_key_frame.empty() && annexB && QVIsAnnexBEncode(head.EncodeType)) {
+      const size_t copy = std::min<size_t>(annexBLen, kKeyFrameCopyBytes);
+      track->first_key_frame.assign(annexB, annexB + copy);
+      track->first_key_frame_cut = copy < annexBLen;
     }
   }
   if (track->samples.size() == track->samples.capacity()) track->samples.reserve(track->samples.size() * 2 + 2048);
   track->samples.push_back(sample);
   track->total_bytes += size;
+  if (track->private_data.size() + kPrivateRecordBytes > track->private_data.capacity())
+    track->private_data.reserve(track->private_data.size() * 2 + 2048 * kPrivateRecordBytes);
+  track->private_data.insert(track->private_data.end(), record, record + kPrivateRecordBytes);
+}
+
+int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* payload) {
+  const uint64_t privateBytes = (m_video ? m_video->private_data.size() : 0) + (m_audio ? m_audio->private_data.size() : 0);
+  if (16 + 48 + privateBytes + kPrivateRecordBytes > kMaxPrivateBoxBytes) {
+    std::printf("mp4 record file: the file cannot take more frames\n");
+    return -1;
+  }
+  if (m_failed || m_file.Failed()) {
+    m_failed = true;
+    return -1;
+  }
+  const bool audio = track->kind == QV_TRAK_AUDIO;
+  // Until the run is written, a sample's position is its offset in the run.
+  const int64_t runOffset = static_cast<int64_t>(m_run.size());
+  uint32_t size = 0;
+  if (audio) {
+    size = append_audio_bytes(head, payload);
+  } else if (QVIsAnnexBEncode(head.EncodeType)) {
+    size = static_cast<uint32_t>(avc_parse_nal_units_to(payload, head.FrameSize, m_run));
+  } else {
+    m_run.insert(m_run.end(), payload, payload + head.FrameSize);
+    size = head.FrameSize;
+  }
 
   uint8_t record[kPrivateRecordBytes] = {};
   QVFrameHead stored = head;
@@ -227,10 +241,43 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
     std::memcpy(record + kQVFrameHeadSize, payload, std::min<uint32_t>(head.FrameSize, 8));
   }
   std::memcpy(record, &stored, sizeof stored);
-  if (track->private_data.size() + kPrivateRecordBytes > track->private_data.capacity())
-    track->private_data.reserve(track->private_data.size() * 2 + 2048 * kPrivateRecordBytes);
-  track->private_data.insert(track->private_data.end(), record, record + sizeof record);
+  if (m_runMembers.empty()) {
+    m_runFirstTime = head.Time;
+    m_runStartMs = QvClockNowMs();
+  }
+  account_sample(track, head, record, runOffset, size, payload, head.FrameSize);
+  m_runMembers.push_back({track, track->samples.size() - 1});
+  if (run_is_due(head.Time) && flush_run() != 0) {
+    std::printf("mp4 record file: write failed\n");
+    return -1;
+  }
   return 0;
+}
+
+bool mp4_muxer::run_is_due(uint64_t timeUs) const {
+  if (m_runMembers.size() >= kJournalMaxEntries || m_run.size() >= kRunMaxBytes) return true;
+  // Media time decides while it moves forward; the monotonic clock covers a
+  // stream whose times stand still or jump back.
+  if (timeUs >= m_runFirstTime && timeUs - m_runFirstTime >= kRunMaxSpanUs) return true;
+  return QvClockNowMs() - m_runStartMs >= kRunMaxSpanUs / 1000;
+}
+
+int mp4_muxer::flush_run() {
+  if (m_runMembers.empty()) return m_failed ? -1 : 0;
+  const int64_t blockAt = m_file.ftell();
+  std::vector<JournalEntry> entries;
+  entries.reserve(m_runMembers.size());
+  for (const RunMember& m : m_runMembers)
+    entries.push_back({m.track->samples[m.index].size, m.track->private_data.data() + m.index * kPrivateRecordBytes});
+  const std::vector<uint8_t> block = BuildJournalBlock(blockAt, entries);
+  const int64_t dataAt = blockAt + static_cast<int64_t>(block.size());
+  for (const RunMember& m : m_runMembers) m.track->samples[m.index].pos += dataAt;
+  const bool ok = m_file.write(block.data(), block.size()) >= 0 &&
+                  (m_run.empty() || m_file.write(m_run.data(), m_run.size()) >= 0) && m_file.flush() == 0;
+  m_run.clear();
+  m_runMembers.clear();
+  if (!ok) m_failed = true;
+  return ok ? 0 : -1;
 }
 
 void mp4_muxer::drop_lost_samples(atom_trak* track) {
@@ -317,6 +364,7 @@ int mp4_muxer::close() {
   }
   int rc = 0;
   if (m_root) {
+    if (!m_failed) flush_run();
     if (m_failed || m_file.Failed()) {
       // Keep what reached the disk: samples past it are dropped, and the
       // movie box goes where the data ends.
@@ -350,16 +398,66 @@ int mp4_muxer::close() {
     }
     m_root->write();
     m_root->update_size();
+    // The media data: every run with its recovery block, up to the movie box.
+    const int64_t mediaEnd = m_file.ftell();
     if (m_root->write_to_file() != 0) rc = -1;
-    uint64_t dataBytes = 0;
-    for (atom_trak* t : {m_video, m_audio})
-      if (t) dataBytes += t->total_bytes;
-    if (!m_mdat || m_mdat->update_file_size(dataBytes) != 0) rc = -1;
+    if (!m_mdat || mediaEnd < m_mdat->offset + 16 ||
+        m_mdat->update_file_size(static_cast<uint64_t>(mediaEnd - (m_mdat->offset + 16))) != 0)
+      rc = -1;
     if (write_free_tag() != 0) rc = -1;
   }
   if (m_file.close() != 0) rc = -1;
   reset();
   return rc;
+}
+
+int mp4_muxer::recover(const char* path) {
+  close();
+  if (m_file.open_update(path) != 0) return -1;
+  const int64_t fileSize = m_file.size();
+  Mp4FileStart start;
+  std::vector<JournalSample> found;
+  int64_t end = 0;
+  if (fileSize > 0 && ReadMp4FileStart(m_file, fileSize, &start))
+    ScanJournal(m_file, start.dataStart, fileSize, found, &end);
+  if (found.empty()) {
+    m_file.close();
+    return -1;
+  }
+  // The box tree of the writer as it stood: "ftyp" and the mdat start are
+  // on disk already.
+  m_root = std::make_unique<atom_basic>(&m_file);
+  atom_ftyp* ftyp = m_root->add<atom_ftyp>(true);
+  ftyp->written = true;
+  m_mdat = m_root->add<atom_mdat>();
+  m_mdat->offset = start.mdatStart;
+  m_mdat->written = true;
+  std::vector<uint8_t> keyFrame;
+  for (const JournalSample& s : found) {
+    QVFrameHead head;
+    std::memcpy(&head, s.record, sizeof head);
+    atom_trak* track = track_for(head);
+    const uint8_t* annexB = nullptr;
+    size_t annexBLen = 0;
+    if (track == m_video && head.FrameType == kQVFrameI && track->first_key_frame.empty() &&
+        QVIsAnnexBEncode(head.EncodeType)) {
+      keyFrame.resize(s.size);
+      if (m_file.fseek(s.pos, SEEK_SET) == 0) {
+        const int64_t n = ff_avc_unparse_nal_units(keyFrame.data(), s.size, &m_file);
+        if (n > 0) {
+          annexB = keyFrame.data();
+          annexBLen = static_cast<size_t>(n);
+        }
+      }
+    }
+    account_sample(track, head, s.record, s.pos, s.size, annexB, annexBLen);
+  }
+  if (m_file.resume_at(end) != 0) {
+    reset();
+    m_file.close();
+    return -1;
+  }
+  return close();
 }
 
 }  // namespace qvmp4

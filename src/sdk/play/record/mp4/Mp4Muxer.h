@@ -3,6 +3,10 @@
 // samples in one mdat, the movie box at close and after it a private "free"
 // box with every frame's header, from which this system reads the frames
 // back exactly.
+//
+// Samples reach the disk in runs of at most half a second, each behind a
+// recovery block (Mp4Journal.h): a writer that is killed loses at most the
+// run it was gathering, and recover() finishes such a file later.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +39,29 @@ class mp4_muxer {
   int close();
   bool is_open() const { return m_file.is_open(); }
 
+  // Finishes a file whose writer died before close: the samples of its
+  // intact runs get their tables, the movie box and the private box; what
+  // follows the last whole sample is cut off. 0, or -1 when the file is not
+  // one of this writer's or holds no sample (it is then left as it was).
+  int recover(const char* path);
+
  private:
   void add_video_track(uint32_t timescale, uint16_t width, uint16_t height, uint8_t encodeType, uint8_t frameRate);
   void add_audio_track(uint32_t sampleRate, uint8_t channels, uint8_t bits, uint8_t encodeType);
   void build_root_atom();
   atom_trak* new_track(int kind);
   int write_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* payload);
-  int write_audio_bytes(const QVFrameHead& head, const uint8_t* payload, uint32_t* size);
+  // Appends the sample bytes of an audio frame to the run; their count.
+  uint32_t append_audio_bytes(const QVFrameHead& head, const uint8_t* payload);
+  // The tables' part of a sample at pos: durations, key marks, the first
+  // key frame copy (from its Annex B payload, may be null) and the record.
+  void account_sample(atom_trak* track, const QVFrameHead& head, const uint8_t* record, int64_t pos,
+                      uint32_t size, const uint8_t* annexB, size_t annexBLen);
+  bool run_is_due(uint64_t timeUs) const;
+  // Writes the gathered run behind its recovery block and hands it to the
+  // kernel. 0 or -1.
+  int flush_run();
+  atom_trak* track_for(const QVFrameHead& head);
   int write_free_tag();
   void build_track_boxes(atom_trak* track);
   void finish_durations(atom_trak* track, SampleClock& clock, int64_t fallback);
@@ -69,6 +89,17 @@ class mp4_muxer {
   std::vector<int16_t> m_pcm;
   std::vector<uint8_t> m_audioBytes;
   bool m_failed = false;
+
+  // The run being gathered: sample bytes, and each sample's track and index
+  // (its position is fixed when the run is written).
+  struct RunMember {
+    atom_trak* track;
+    size_t index;
+  };
+  std::vector<uint8_t> m_run;
+  std::vector<RunMember> m_runMembers;
+  uint64_t m_runFirstTime = 0;
+  uint64_t m_runStartMs = 0;
 };
 
 }  // namespace qvmp4

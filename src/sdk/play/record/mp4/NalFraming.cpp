@@ -24,6 +24,17 @@ uint64_t avc_parsed_size(const uint8_t* data, size_t len) {
   return total;
 }
 
+uint64_t avc_parse_nal_units_to(const uint8_t* data, size_t len, std::vector<uint8_t>& out) {
+  const size_t before = out.size();
+  for_each_nal_unit(data, len, false, [&](const uint8_t* unit, size_t size) {
+    uint8_t length[4];
+    PutBeU32(length, static_cast<uint32_t>(size));
+    out.insert(out.end(), length, length + 4);
+    out.insert(out.end(), unit, unit + size);
+  });
+  return out.size() - before;
+}
+
 int64_t ff_avc_parse_nal_units(const uint8_t* data, size_t len, mp4file* file) {
   int64_t written = 0;
   bool failed = false;

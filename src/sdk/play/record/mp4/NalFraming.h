@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sdk/play/record/mp4/Mp4File.h"
 
@@ -35,6 +36,10 @@ uint64_t avc_parsed_size(const uint8_t* data, size_t len);
 // Writes the payload to the file as length-prefixed units. Returns the bytes
 // written (the sample size), or -1 when the file refused them.
 int64_t ff_avc_parse_nal_units(const uint8_t* data, size_t len, mp4file* file);
+
+// Appends the payload to out as length-prefixed units; returns the bytes
+// appended (the sample size).
+uint64_t avc_parse_nal_units_to(const uint8_t* data, size_t len, std::vector<uint8_t>& out);
 
 // Turns a length-prefixed sample in place into Annex B. Stops at the first
 // length that runs past the sample; returns the bytes converted (len for a

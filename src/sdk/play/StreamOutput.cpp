@@ -1,0 +1,189 @@
+#include "sdk/play/StreamOutput.h"
+
+#include "sdk/base/FrameHeadUtil.h"
+#include "sdk/play/PlayLib.h"
+#include "sdk/play/RenderFactory.h"
+#include "sdk/play/render/BaseRender.h"
+
+CStreamOutput::CStreamOutput(CStreamMessages& messages, int rendererKind)
+    : m_messages(messages),
+      m_rendererKind(rendererKind),
+      m_appliedFishMode(kQvFishEyeModeOff),
+      m_requestedFishMode(kQvFishEyeModeOff) {}
+
+CStreamOutput::~CStreamOutput() { ReleaseRenderer(); }
+
+void CStreamOutput::ReleaseRenderer() {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  m_renderer.reset();
+}
+
+int CStreamOutput::SetPlayWnd(void* view) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  m_window = view;
+  if (view == nullptr) return 0;  // the renderer stays; only the view is forgotten
+  m_renderer.reset();
+  const bool fishEye = m_rendererKind != kQvAppTypeCoreRender && m_requestedFishMode != kQvFishEyeModeOff;
+  m_renderer = QvCreateRender(view, m_rendererKind, fishEye);
+  m_appliedFishMode = kQvFishEyeModeOff;
+  return 0;
+}
+
+bool CStreamOutput::HasWindow() {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  return m_window != nullptr;
+}
+
+void CStreamOutput::Show(QvPicture& picture) {
+  picture.dec.channel = QVFrameChannel(picture.head);
+
+  const bool fish = QVIsFisheye(picture.head);
+  if (fish != m_fishState.exchange(fish)) {
+    m_messages.SendRenderEvent(fish ? QVPLAY_MSG_FISHEYE_ON : QVPLAY_MSG_FISHEYE_OFF);
+  }
+  m_rendered = true;
+
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return;
+  const bool plain = !fish || m_requestedFishMode == kQvFishEyeModeOff;
+  // A plain stream is always shown plain; the host's mode applies as soon
+  // as fisheye pictures arrive.
+  const int plainMode = m_rendererKind == kQvAppTypeCoreRender ? kQvFishEyeModeOff : 0;
+  const int wanted = plain ? plainMode : m_requestedFishMode;
+  if (wanted != m_appliedFishMode) {
+    m_renderer->FishSetMode(wanted);
+    m_appliedFishMode = wanted;
+  }
+  m_renderer->Update(&picture.dec);
+}
+
+int CStreamOutput::FishSetMode(int mode) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_rendererKind == kQvAppTypeCoreRender || m_window == nullptr) {
+    m_requestedFishMode = mode;
+    if (m_renderer != nullptr && m_appliedFishMode != kQvFishEyeModeOff) {
+      m_renderer->FishSetMode(mode);
+      m_appliedFishMode = mode;
+    }
+    return 0;
+  }
+  // The other renderer hosts either the plain or the fisheye view: switching
+  // between them means a new renderer that takes over the old one's state.
+  const bool fishEye = mode != kQvFishEyeModeOff;
+  if (m_renderer == nullptr || m_renderer->IsFishEyeView() != fishEye) {
+    std::unique_ptr<CBaseRender> next = QvCreateRender(m_window, m_rendererKind, fishEye);
+    if (next != nullptr && m_renderer != nullptr) next->TakeOverFrom(*m_renderer);
+    m_renderer = std::move(next);
+  }
+  m_requestedFishMode = mode;
+  if (m_renderer != nullptr) m_renderer->FishSetMode(mode);
+  m_appliedFishMode = mode;
+  return 0;
+}
+
+int CStreamOutput::FishControl(_FISH_CONTROL_REQ_S_* request) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer != nullptr && m_appliedFishMode != kQvFishEyeModeOff) m_renderer->FishControl(request);
+  return 0;
+}
+
+int CStreamOutput::GetPlayPicSize(int* width, int* height) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer != nullptr && width != nullptr && height != nullptr) m_renderer->GetPicSize(width, height);
+  return 0;
+}
+
+// ---- forwarders under the render mutex, 0 without a renderer ----
+
+int CStreamOutput::SetOsdString(int index, const __osd_info_t* osd) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr || osd == nullptr) return 0;
+  return m_renderer->SetOsdString(index, *osd);
+}
+
+int CStreamOutput::RemoveOsdstring(int index) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return 0;
+  return m_renderer->RemoveOsdstring(index);
+}
+
+int CStreamOutput::GetAllOsdstring(__osd_info_t* osd, bool* used) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr || osd == nullptr || used == nullptr) return 0;
+  return m_renderer->GetAllOsdstring(osd, used);
+}
+
+int CStreamOutput::RegisterDrawFun(QVPlayDrawCallback callback, void* user) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return 0;
+  return m_renderer->RegisterDrawFun(callback, user, nullptr);
+}
+
+int CStreamOutput::AdjustViewArea(int left, int right, int top, int bottom) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return 0;
+  return m_renderer->AdjustViewArea(left, right, top, bottom);
+}
+
+int CStreamOutput::RenderActualProportion(int on) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return 0;
+  return m_renderer->RenderActualProportion(on);
+}
+
+int CStreamOutput::RegisterBeforeRenderCallback(QVPlayBeforeRenderCallback callback, void* user) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer != nullptr) m_renderer->SetBeforeRenderCallback(reinterpret_cast<void*>(callback), user);
+  return 0;
+}
+
+int CStreamOutput::SetZoomCallback(const QVPlayZoomCallbackParam* param) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer != nullptr && param != nullptr) m_renderer->SetZoomCallback(param->callback, param->user);
+  return 0;
+}
+
+// ---- forwarders under the render mutex, -1 without a renderer ----
+
+int CStreamOutput::RegisterSdkwrapperDrawCallback(QVPlaySdkwrapperDrawCallback callback, void* user) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return -1;
+  m_renderer->SetSdkwrapperDrawCallback(callback, user);
+  return 0;
+}
+
+int CStreamOutput::UploadPictureFromMemory(const char* data, int length) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return -1;
+  return m_renderer->UploadPictureFromMemory(data, length);
+}
+
+int CStreamOutput::DeletePicture(int picture) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return -1;
+  return m_renderer->DeletePicture(picture);
+}
+
+// ---- drawing from the draw callback, without the render mutex ----
+
+int CStreamOutput::SetColor(const qv_color* color) {
+  return m_renderer != nullptr ? m_renderer->SetColor(color) : -1;
+}
+int CStreamOutput::DrawLine(const qv_rect* rect, int count) {
+  return m_renderer != nullptr ? m_renderer->DrawLine(rect, count) : -1;
+}
+int CStreamOutput::DrawRect(const qv_rect* rect, int count) {
+  return m_renderer != nullptr ? m_renderer->DrawRect(rect, count) : -1;
+}
+int CStreamOutput::DrawSolidRect(const qv_rect* rect, int count, float alpha) {
+  return m_renderer != nullptr ? m_renderer->DrawSolidRect(rect, count, alpha) : -1;
+}
+int CStreamOutput::DrawHollowCircle(const qv_rect* rect, int count) {
+  return m_renderer != nullptr ? m_renderer->DrawHollowCircle(rect, count) : -1;
+}
+int CStreamOutput::DrawText(const char* text, const qv_rect* rect) {
+  return m_renderer != nullptr ? m_renderer->DrawText(text, rect) : -1;
+}
+int CStreamOutput::DrawPicture(int picture, const qv_rect* rect, float alpha) {
+  return m_renderer != nullptr ? m_renderer->DrawPicture(picture, rect, alpha) : -1;
+}
