@@ -1,8 +1,11 @@
 #include "SessionTestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include <libyuv.h>
 
 #include "tools/devsim/SimStart.h"
 #include "wrapper/JsonText.h"
@@ -65,6 +68,70 @@ std::vector<std::string> TextLog::Statuses() const {
   return out;
 }
 
+namespace {
+
+constexpr size_t kBmpHeaderBytes = 54;
+
+int32_t LeS32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+// A 24-bit BMP (rows top-down for a negative height) read back as the
+// simulator's picture.
+bool ReadBmp(const uint8_t* data, size_t size, ShownPicture& out) {
+  if (data == nullptr || size < kBmpHeaderBytes || data[0] != 'B' || data[1] != 'M' || data[28] != 24) return false;
+  const int width = LeS32(data + 18);
+  const int height = LeS32(data + 22);
+  const size_t offset = static_cast<size_t>(LeS32(data + 10));
+  const int rows = height < 0 ? -height : height;
+  if (width <= 0 || rows == 0 || width % 2 != 0 || rows % 2 != 0 || offset >= size) return false;
+  const size_t stride = (size - offset) / static_cast<size_t>(rows);
+  if (stride < static_cast<size_t>(width) * 3) return false;
+  std::vector<uint8_t> y(size_t(width) * rows), u(y.size() / 4), v(y.size() / 4);
+  // libyuv's RGB24 is B, G, R in memory, as BMP rows are; a positive
+  // (bottom-up) height is read flipped.
+  libyuv::RGB24ToI420(data + offset, static_cast<int>(stride), y.data(), width, u.data(), width / 2, v.data(),
+                      width / 2, width, height < 0 ? rows : -rows);
+  devsim::PicturePlanes planes;
+  planes.y = y.data();
+  planes.u = u.data();
+  planes.v = v.data();
+  planes.yStride = width;
+  planes.uStride = planes.vStride = width / 2;
+  planes.width = width;
+  planes.height = rows;
+  out.reading = devsim::ReadChannelPicture(planes);
+  out.width = width;
+  out.height = rows;
+  return true;
+}
+
+}  // namespace
+
+void PictureLog::On(const QVPlayPictureInfo* picture, void* user) {
+  auto* self = static_cast<PictureLog*>(user);
+  ShownPicture shown;
+  shown.at = std::chrono::steady_clock::now();
+  if (picture == nullptr || !ReadBmp(picture->data, static_cast<size_t>(picture->size), shown)) return;
+  shown.timeUs = picture->time;
+  std::lock_guard<std::mutex> lock(self->m_lock);
+  self->m_pictures.push_back(shown);
+  self->m_cond.notify_all();
+}
+
+std::vector<ShownPicture> PictureLog::Pictures() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pictures;
+}
+
+size_t PictureLog::Count() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pictures.size();
+}
+
+bool PictureLog::WaitForCount(size_t count, uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_lock);
+  return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_pictures.size() >= count; });
+}
+
 std::string SessionSimConfig(int playbackCapability, bool reversePlayback, const std::string& extra) {
   char devinfo[96];
   std::snprintf(devinfo, sizeof devinfo, "[devinfo]\nu8@282 = %d\nu32@500 = %d\n", playbackCapability,
@@ -108,6 +175,8 @@ std::string TimeText(int64_t utcSeconds) {
 }
 
 void SessionSimTest::StartSim(const std::string& config) {
+  // What the application's set-up does before any session (decoders loaded).
+  QVPlayInitPlayLib(4, 0, nullptr);
   sim = devsimtest::StartSim(config, "127.0.0.1", 120000);
   ASSERT_TRUE(sim);
   Login(device, loginRec);

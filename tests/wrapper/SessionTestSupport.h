@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "WrapperTestSupport.h"
+#include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
+#include "sdk/play/QVPlay.h"
 #include "sdk/net/NetTestSupport.h"
 #include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"
@@ -50,6 +53,32 @@ class TextLog {
   mutable std::condition_variable m_cond;
   std::vector<Json::Value> m_texts;
   bool m_allParsed = true;
+};
+
+// The pictures a player hands out as BMP files, read back: the channel
+// number, the counter and the background colour the simulator drew, with
+// the picture's size, its frame time and when it came.
+struct ShownPicture {
+  devsim::PictureReading reading;
+  int width = 0;
+  int height = 0;
+  uint64_t timeUs = 0;
+  std::chrono::steady_clock::time_point at;
+};
+
+class PictureLog {
+ public:
+  static void On(const QVPlayPictureInfo* picture, void* user);
+
+  std::vector<ShownPicture> Pictures() const;
+  size_t Count() const;
+  // Waits until at least `count` pictures came.
+  bool WaitForCount(size_t count, uint32_t timeoutMs) const;
+
+ private:
+  mutable std::mutex m_lock;
+  mutable std::condition_variable m_cond;
+  std::vector<ShownPicture> m_pictures;
 };
 
 // Four channels (main 176x144, sub 128x96, 25 fps, a key frame every

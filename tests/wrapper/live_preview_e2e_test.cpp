@@ -1,8 +1,9 @@
 // Live preview sessions through the device object against the simulator:
-// the stream's first statuses reach the application, a stream switch opens
-// the other stream once (and nothing when the type is the same), the start
-// and stop log lines, and a session that cannot open its stream leaves
-// nothing behind.
+// pictures handed out by the picture callback show the channel's colour and
+// number and consecutive counters, on either stream, across a stream
+// switch; the stream's first statuses reach the application, a switch to
+// the stream in use opens nothing, the start and stop log lines, and a
+// session that cannot open its stream leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,21 @@ namespace {
 class LivePreview : public SessionSimTest {
  protected:
   void SetUp() override { StartSim(); }
+
+  // A second of the simulator's time: a watching preview of another channel
+  // receives 25 more pictures.
+  void LetTimePass() {
+    PictureLog watched;
+    TextLog& log = NewLog();
+    _preview_param_ p = Param(R"({"channel": 3})", log);
+    p.picture_callback = reinterpret_cast<void*>(&PictureLog::On);
+    p.user = &watched;
+    p.status_callback = nullptr;
+    base_instance* watcher = device.start_preview(&p);
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_TRUE(watched.WaitForCount(25, kWaitMs));
+    device.stop_preview(watcher);
+  }
 
   _preview_param_ Param(const std::string& json, TextLog& log) {
     texts.push_back(json);
@@ -37,10 +53,67 @@ class LivePreview : public SessionSimTest {
     return out;
   }
 
+  // The pictures of the channel, each read, of one size, with consecutive
+  // counters; the counters of the loop wrap at 25. A picture shown again
+  // (the player refreshes the current one) counts once.
+  ::testing::AssertionResult ChannelPictures(std::vector<ShownPicture> pictures, uint32_t channel) const {
+    pictures.erase(std::unique(pictures.begin(), pictures.end(),
+                               [](const ShownPicture& a, const ShownPicture& b) { return a.timeUs == b.timeUs; }),
+                   pictures.end());
+    if (pictures.empty()) return ::testing::AssertionFailure() << "no picture";
+    const devsim::YuvColour colour = devsim::RgbToYuv(sim->Config().channels[channel].colour);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const devsim::PictureReading& r = pictures[i].reading;
+      if (!r.ok || r.channel != static_cast<int>(channel) || !devsim::ColoursClose(r.background, colour, 12))
+        return ::testing::AssertionFailure() << "picture " << i << ": channel " << r.channel << " counter " << r.counter;
+      if (pictures[i].width != pictures[0].width)
+        return ::testing::AssertionFailure() << "picture " << i << " is " << pictures[i].width << " wide";
+      if (i > 0 && r.counter != (pictures[i - 1].reading.counter + 1) % 25)
+        return ::testing::AssertionFailure() << "picture " << i << ": counter " << r.counter << " after "
+                                             << pictures[i - 1].reading.counter;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   std::list<std::string> texts;
 };
 
 }  // namespace
+
+TEST_F(LivePreview, PicturesShowTheChannelAndKeepComingAcrossAStreamSwitch) {
+  TextLog& log = NewLog();
+  PictureLog pictures;
+  _preview_param_ p = Param(R"({"channel": 2, "stream type": "main stream"})", log);
+  p.picture_callback = reinterpret_cast<void*>(&PictureLog::On);
+  p.user = &pictures;
+  p.status_callback = nullptr;
+  base_instance* session = device.start_preview(&p);
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(pictures.WaitForCount(40, kWaitMs));
+  const std::vector<ShownPicture> main = pictures.Pictures();
+  EXPECT_TRUE(ChannelPictures(main, 2));
+  EXPECT_EQ(main[0].width, 176);
+  // The live stream opens at picture 0 of the loop.
+  EXPECT_EQ(main[0].reading.counter, 0);
+
+  ASSERT_EQ(session->switch_stream_type(R"({"stream type": "sub stream"})"), 0);
+  const size_t switched = pictures.Count();
+  ASSERT_TRUE(qvnettest::WaitUntil(
+      [&] {
+        const std::vector<ShownPicture> all = pictures.Pictures();
+        return std::count_if(all.begin() + switched, all.end(), [](const ShownPicture& s) { return s.width == 128; }) >= 30;
+      },
+      kWaitMs));
+  EXPECT_EQ(device.stop_preview(session), 0);
+  std::vector<ShownPicture> sub = pictures.Pictures();
+  sub.erase(sub.begin(), std::find_if(sub.begin() + switched, sub.end(), [](const ShownPicture& s) { return s.width == 128; }));
+  EXPECT_TRUE(ChannelPictures(sub, 2));
+  EXPECT_EQ(sub[0].reading.counter, 0);
+  // Once the stop returned, no picture comes.
+  const size_t seen = pictures.Count();
+  LetTimePass();
+  EXPECT_EQ(pictures.Count(), seen);
+}
 
 TEST_F(LivePreview, TheStreamsFirstStatusesReachTheApplication) {
   wraptest::LogCapture lines;

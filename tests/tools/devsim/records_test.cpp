@@ -73,7 +73,7 @@ TEST(DevSimRecords, BadSettingsAreRefused) {
 
 TEST(DevSimRecords, PlansStartAtAKeyFrameAndEndBeforeTheEnd) {
   auto loop = std::make_shared<EncodedLoop>();
-  for (int k = 0; k < 10; ++k) loop->frames.push_back({k % 5 == 0, std::vector<uint8_t>(10 + k, uint8_t(k))});
+  for (int k = 0; k < 10; ++k) loop->frames.push_back({k % 5 == 0, 0, std::vector<uint8_t>(10 + k, uint8_t(k))});
   StreamProfile profile;
   profile.fps = 5;  // a key frame every second
   profile.gop = 5;
