@@ -54,6 +54,7 @@ int remote_playback::start(const remote_playback_param* param) {
   if (!beginText.empty() && !endText.empty()) {
     if (!ParsePlaybackTime(beginText, request_.begin) || !ParsePlaybackTime(endText, request_.end)) return -1;
   }
+  forward_end_ = request_.end;
   request_.channel = channel_;
   request_.recordType = static_cast<uint32_t>(JsonMemberInt(request, "record type"));
   request_.dataCallback = &remote_playback::QVNetRecordPlayDataCallbackFun;
@@ -167,7 +168,7 @@ int remote_playback::set_play_mode(const char* json) {
   SendPlayerModesLocked(row->code);
   // Nothing played yet: the stream resumes where it was asked to begin, not
   // at the clock's zero (1970).
-  if (played != 0) request_.begin = DateTimeFromPlayTimeUs(played);
+  if (played != 0) AskFromLocked(DateTimeFromPlayTimeUs(played));
   const uint8_t speed = request_.playControl;
   const uint8_t resume = request_.headerNotice;
   request_.headerNotice = 1;
@@ -187,10 +188,10 @@ int remote_playback::seek_by_time(const char* time) {
   }
   DateTime target{};
   if (time == nullptr || !ParsePlaybackTime(time, target)) return -1;
-  request_.begin = target;
-  request_.end.hour = 23;
-  request_.end.minute = 59;
-  request_.end.second = 59;
+  forward_end_.hour = 23;
+  forward_end_.minute = 59;
+  forward_end_.second = 59;
+  AskFromLocked(target);
   CloseStreamLocked();
   QVPlayClearFrameBuffer(player);
   QVPlayClearTime(player);
@@ -213,8 +214,22 @@ int remote_playback::switch_stream_type(const char* json) {
   CloseStreamLocked();
   QVPlayClearFrameBuffer(player);
   const uint64_t played = QVPlayGetCurPlayedTime(player);
-  if (played != 0) request_.begin = DateTimeFromPlayTimeUs(played);
+  if (played != 0) AskFromLocked(DateTimeFromPlayTimeUs(played));
   return OpenStreamLocked() ? 0 : -1;
+}
+
+void remote_playback::AskFromLocked(const DateTime& instant) {
+  const PlayModeRow* row = PlayModeOfCode(current_mode_);
+  if (row != nullptr && row->family == ModeFamily::Reverse) {
+    // The device plays the span backwards from its end: the span ends at
+    // the instant, so that reverse play goes back from there.
+    request_.begin = instant;
+    request_.begin.hour = request_.begin.minute = request_.begin.second = 0;
+    request_.end = instant;
+  } else {
+    request_.begin = instant;
+    request_.end = forward_end_;
+  }
 }
 
 void remote_playback::leave_device_list() {

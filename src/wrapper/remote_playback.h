@@ -67,11 +67,14 @@ class remote_playback : public base_instance {
   void CloseStreamLocked();
   bool OpenStreamLocked();
   void SendPlayerModesLocked(int modeCode);
+  // The stream is to go on from `instant` in the current mode's direction.
+  void AskFromLocked(const DateTime& instant);
   int PlaybackCapability() const;
   uint32_t ControlBit2() const;
 
   QVNetConnHandle connection_;
   QVNetRecordPlayParam request_{};
+  DateTime forward_end_{};  // where forward play ends: the request's, or a seek's day
   int current_mode_ = 1;
   qvwrapper::DecodedFrameQueue frames_;
   QVNetRecordPlayHandle stream_ = nullptr;  // written under both mutexes

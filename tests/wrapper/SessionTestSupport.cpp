@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,13 @@ bool ReadBmp(const uint8_t* data, size_t size, ShownPicture& out) {
 
 }  // namespace
 
+std::vector<ShownPicture> Distinct(std::vector<ShownPicture> pictures) {
+  pictures.erase(std::unique(pictures.begin(), pictures.end(),
+                             [](const ShownPicture& a, const ShownPicture& b) { return a.timeUs == b.timeUs; }),
+                 pictures.end());
+  return pictures;
+}
+
 void PictureLog::On(const QVPlayPictureInfo* picture, void* user) {
   auto* self = static_cast<PictureLog*>(user);
   ShownPicture shown;
@@ -148,6 +156,7 @@ std::string SessionSimConfig(int playbackCapability, bool reversePlayback, const
          "recording = 1 2024-06-10 10:00:00 300 1\n"
          "recording = 2 2024-06-10 10:00:00 300 1\n"
          "recording = 3 2024-06-10 10:00:00 300 1\n"
+         "play_paced = 0\nplay_window_frames = 600\n"
          "[user admin]\npassword = admin1\nadmin = 1\n"
          "[user viewer]\npassword = viewer1\nplayback = 0\nbackup = 0\n" +
          extra;

@@ -57,9 +57,7 @@ class LivePreview : public SessionSimTest {
   // counters; the counters of the loop wrap at 25. A picture shown again
   // (the player refreshes the current one) counts once.
   ::testing::AssertionResult ChannelPictures(std::vector<ShownPicture> pictures, uint32_t channel) const {
-    pictures.erase(std::unique(pictures.begin(), pictures.end(),
-                               [](const ShownPicture& a, const ShownPicture& b) { return a.timeUs == b.timeUs; }),
-                   pictures.end());
+    pictures = Distinct(std::move(pictures));
     if (pictures.empty()) return ::testing::AssertionFailure() << "no picture";
     const devsim::YuvColour colour = devsim::RgbToYuv(sim->Config().channels[channel].colour);
     for (size_t i = 0; i < pictures.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <list>
 
 #include "SessionTestSupport.h"
@@ -211,4 +213,94 @@ TEST_F(RemotePlayback, AWaitingMemberOpensItsStreamOnlyWhenAskedTo) {
   EXPECT_EQ(device.stop_playback(session), 0);
   EXPECT_EQ(device.session_count(), 0u);
   EXPECT_EQ(Logged(kOpen).size(), 1u);
+}
+
+namespace {
+
+// Media time per wall time over a run of pictures.
+double Rate(const std::vector<ShownPicture>& p) {
+  const double media = (double(p.back().timeUs) - double(p.front().timeUs)) / 1e6;
+  const double wall = std::chrono::duration<double>(p.back().at - p.front().at).count();
+  return wall > 0 ? media / wall : 0;
+}
+
+// Each picture `stepUs` after (or, negative, before) the one before it.
+::testing::AssertionResult Steps(const std::vector<ShownPicture>& p, int64_t stepUs) {
+  for (size_t i = 1; i < p.size(); ++i)
+    if (int64_t(p[i].timeUs) - int64_t(p[i - 1].timeUs) != stepUs)
+      return ::testing::AssertionFailure() << "picture " << i << " at " << p[i].timeUs << " after " << p[i - 1].timeUs;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) {
+  StartSim(SessionSimConfig(2, true));
+  TextLog& log = NewLog();
+  PictureLog pictures;
+  const remote_playback_param p = Param(Request(0, kLong, kLong + 300), log);
+  base_instance* session = device.start_remote_playback(&p);
+  ASSERT_NE(session, nullptr);
+  PictureCallbackParam shown{};
+  shown.callback = &PictureLog::On;
+  shown.user = &pictures;
+  ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+
+  // The pictures after `from`, once `count` of them came.
+  auto next = [&](size_t from, size_t count) {
+    EXPECT_TRUE(qvnettest::WaitUntil(
+        [&] {
+          const std::vector<ShownPicture> all = pictures.Pictures();
+          return Distinct({all.begin() + std::min(from, all.size()), all.end()}).size() >= count;
+        },
+        kWaitMs));
+    const std::vector<ShownPicture> all = pictures.Pictures();
+    return Distinct({all.begin() + std::min(from, all.size()), all.end()});
+  };
+  const uint64_t beginUs = uint64_t(kLong) * 1000000;
+  const uint64_t secondUs = 1000000;
+
+  // Normal speed from the recording's first frame, every frame.
+  std::vector<ShownPicture> run = next(0, 30);
+  ASSERT_GE(run.size(), 30u);
+  EXPECT_EQ(run.front().timeUs, beginUs);
+  EXPECT_TRUE(Steps(run, kFrameUs));
+  for (const ShownPicture& s : run) EXPECT_EQ(s.reading.counter, int((s.timeUs - beginUs) / kFrameUs % 25));
+  EXPECT_NEAR(Rate(run), 1.0, 0.4);
+
+  struct Phase {
+    const char* mode;
+    size_t pictures;
+    int64_t stepUs;  // between pictures: every frame, or key frames only
+    double rate;
+  };
+  const Phase phases[] = {
+      {"2 times faster", 30, int64_t(kFrameUs), 2.0},   {"2 times slower", 10, int64_t(kFrameUs), 0.5},
+      {"4 times faster", 6, int64_t(secondUs), 4.0},    {"16 times faster", 12, int64_t(secondUs), 16.0},
+      {"4 times reverse", 6, -int64_t(secondUs), -4.0}, {"normal", 25, int64_t(kFrameUs), 1.0},
+  };
+  for (const Phase& ph : phases) {
+    SCOPED_TRACE(ph.mode);
+    ASSERT_EQ(session->set_play_mode(Mode(ph.mode).c_str()), 0);
+    // A picture or two of the mode before may still come; the run of the
+    // new mode follows them.
+    run = next(pictures.Count() + 2, ph.pictures + 1);
+    run.erase(run.begin());
+    EXPECT_TRUE(Steps(run, ph.stepUs));
+    EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+  }
+
+  // A seek: the first picture is the one of the instant asked for (a key
+  // frame), the others follow it.
+  const uint64_t targetUs = beginUs + 180 * secondUs;
+  const size_t from = pictures.Count();
+  ASSERT_EQ(session->seek_by_time(TimeText(kLong + 180).c_str()), 0);
+  run = next(from, 20);
+  run.erase(run.begin(), std::find_if(run.begin(), run.end(), [&](const ShownPicture& s) {
+              return s.timeUs >= targetUs - secondUs;
+            }));
+  ASSERT_GE(run.size(), 10u);
+  EXPECT_EQ(run.front().timeUs, targetUs);
+  EXPECT_TRUE(Steps(run, kFrameUs));
+  EXPECT_EQ(device.stop_playback(session), 0);
 }
