@@ -200,3 +200,37 @@ void SessionSimTest::Login(CQVDevice& other, wraptest::WrapperRecorder& rec, con
 }
 
 }  // namespace sessiontest
+
+namespace sessiontest {
+
+std::vector<Json::Value> SessionSimTest::SearchDay(CQVDevice& on, uint32_t channel, int64_t dayBegin, bool detailInfo) {
+  TextLog& log = NewLog();
+  Json::Value request;
+  request["channel"] = channel;
+  request["begin time"] = TimeText(dayBegin);
+  request["end time"] = TimeText(dayBegin + 86399);
+  request["detail info"] = detailInfo;
+  EXPECT_NE(on.search_record_by_day(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log), nullptr);
+  const int end = log.WaitForNull(kWaitMs);
+  EXPECT_GE(end, 0);
+  std::vector<Json::Value> files = log.Texts();
+  files.resize(end < 0 ? 0 : static_cast<size_t>(end));
+  return files;
+}
+
+bool SessionSimTest::DownloadByTime(int32_t index, const std::string& path, int64_t from, int64_t to) {
+  TextLog& log = NewLog();
+  Json::Value request;
+  request["index"] = index;
+  request["file name"] = path;
+  request["begin time"] = TimeText(from);
+  request["end time"] = TimeText(to);
+  base_instance* download =
+      device.start_download_by_time(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log);
+  if (download == nullptr) return false;
+  const bool closed = log.WaitForStatus("download close", kWaitMs) >= 0;
+  device.stop_download(download);
+  return closed;
+}
+
+}  // namespace sessiontest

@@ -111,6 +111,13 @@ class SessionSimTest : public ::testing::Test {
 
   // A receiver that outlives every session of the test's devices.
   TextLog& NewLog() { return logs.emplace_back(); }
+  // The file texts of a day search of a channel on the day that begins at
+  // `dayBegin` (UTC seconds); the search stays open so that its files can
+  // be downloaded.
+  std::vector<Json::Value> SearchDay(CQVDevice& on, uint32_t channel, int64_t dayBegin, bool detailInfo = false);
+  // Downloads [from, to) of the channel of a file a search found into
+  // `path`; true once the download closed.
+  bool DownloadByTime(int32_t index, const std::string& path, int64_t from, int64_t to);
 
   qvnettest::TimeScale scale{10};
   std::unique_ptr<devsim::DevSimServer> sim;

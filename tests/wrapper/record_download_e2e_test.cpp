@@ -22,27 +22,8 @@ class RecordDownload : public SessionSimTest {
     StartSim();
     ASSERT_TRUE(dir.ok());
   }
-  void TearDown() override {
-    for (base_instance* s : searches) device.stop_search_record(s);
-  }
-
-  // Day search of a channel on 2024-05-01: the file texts in order (the
-  // search stays open, so that its files can be downloaded).
-  std::vector<Json::Value> SearchDay(CQVDevice& on, uint32_t channel, bool detailInfo) {
-    TextLog* log = &NewLog();
-    Json::Value request;
-    request["channel"] = channel;
-    request["begin time"] = "2024-05-01 00:00:00";
-    request["end time"] = "2024-05-01 23:59:59";
-    request["detail info"] = detailInfo;
-    base_instance* search = on.search_record_by_day(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, log);
-    EXPECT_NE(search, nullptr);
-    const int end = log->WaitForNull(kWaitMs);
-    EXPECT_GE(end, 0);
-    if (&on == &device) searches.push_back(search);
-    std::vector<Json::Value> files = log->Texts();
-    files.resize(end < 0 ? 0 : static_cast<size_t>(end));
-    return files;
+  std::vector<Json::Value> SearchMay1(CQVDevice& on, uint32_t channel, bool detailInfo) {
+    return SearchDay(on, channel, Utc(2024, 5, 1), detailInfo);
   }
 
   static std::string Request(int32_t index, const std::string& file, const char* begin = nullptr,
@@ -71,7 +52,6 @@ class RecordDownload : public SessionSimTest {
   }
 
   qvtest::TempDir dir;
-  std::vector<base_instance*> searches;
 };
 
 }  // namespace
@@ -86,7 +66,7 @@ TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
   const int64_t begin = Utc(2024, 5, 1, 8, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Json::Value> files = SearchDay(device, 1, c.detailInfo);
+    const std::vector<Json::Value> files = SearchMay1(device, 1, c.detailInfo);
     ASSERT_EQ(files.size(), 3u);
     ASSERT_EQ(files[0]["time"].asString(), TimeText(begin) + " - " + TimeText(begin + 10));
     TextLog& log = NewLog();
@@ -112,7 +92,7 @@ TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
 }
 
 TEST_F(RecordDownload, ByTimeWritesTheSpanOfTheFilesChannel) {
-  const std::vector<Json::Value> files = SearchDay(device, 2, true);
+  const std::vector<Json::Value> files = SearchMay1(device, 2, true);
   ASSERT_EQ(files.size(), 3u);
   const int64_t from = Utc(2024, 5, 1, 8, 0, 3), to = Utc(2024, 5, 1, 8, 0, 7);
   TextLog& log = NewLog();
@@ -131,8 +111,8 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
   Login(other, otherRec);
-  const std::vector<Json::Value> mine = SearchDay(device, 0, false);
-  const std::vector<Json::Value> theirs = SearchDay(other, 0, false);
+  const std::vector<Json::Value> mine = SearchMay1(device, 0, false);
+  const std::vector<Json::Value> theirs = SearchMay1(other, 0, false);
   ASSERT_FALSE(mine.empty());
   ASSERT_FALSE(theirs.empty());
   TextLog& log = NewLog();
@@ -144,7 +124,7 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   const std::string longName = dir.file(std::string(300, 'n') + ".mp4");
   EXPECT_EQ(device.start_download_by_file(Request(index, longName).c_str(), &TextLog::On, &log), nullptr);
   EXPECT_EQ(device.start_download_by_file(Request(index, "").c_str(), &TextLog::On, &log), nullptr);
-  EXPECT_EQ(device.session_count(), 1u);  // the search alone
+  EXPECT_EQ(device.session_count(), 1u);  // the search
   // Nothing was written and nothing was asked of the device.
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   for (const devsim::LogEntry& e : sim->Log().Snapshot()) EXPECT_NE(e.head.MsgType, 131);
@@ -158,7 +138,7 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
 }
 
 TEST_F(RecordDownload, RefusalsAndFailuresOfTheDeviceReachTheApplication) {
-  const std::vector<Json::Value> files = SearchDay(device, 0, false);
+  const std::vector<Json::Value> files = SearchMay1(device, 0, false);
   ASSERT_FALSE(files.empty());
   struct Case {
     const char* command;
