@@ -7,6 +7,7 @@
 #include "wrapper/DownloadSizeEstimate.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/RecordIndex.h"
+#include "wrapper/RecordItemJson.h"
 #include "wrapper/SessionJson.h"
 #include "wrapper/SessionTime.h"
 #include "wrapper/WrapperLog.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr uint32_t kMaskChannels = 256;
 constexpr uint32_t kDetailKind28 = QVNetRecordDayArray28;
 constexpr uint32_t kDetailKind48 = QVNetRecordDayArray48;
-constexpr uint32_t kOutlineItemBytes = sizeof(RecordDayOutlineRsp);
-constexpr size_t kOutlineDayByte = 7;
 
 // The channels of a month request: "" or "all" for every one, else decimal
 // numbers separated by single blanks (an empty piece reads as 0). False
@@ -155,14 +154,9 @@ void search_record::DeliverNull() {
 void search_record::OnMonthReply(const uint8_t* items, uint32_t count) {
   if (!running_ || month_callback_.load() == nullptr) return;
   if (items != nullptr && count > 0) {
-    uint32_t stride = 0;
-    std::memcpy(&stride, items, sizeof stride);
+    const uint32_t stride = RecordItemStride(items);
     for (uint32_t i = 0; i < count && running_; ++i) {
-      uint8_t item[kOutlineItemBytes] = {};
-      std::memcpy(item, items + size_t(i) * stride, stride < kOutlineItemBytes ? stride : kOutlineItemBytes);
-      Json::Value value(Json::objectValue);
-      value["day"] = Json::Int(item[kOutlineDayByte]);
-      const std::string text = WriteJsonText(value);
+      const std::string text = WriteJsonText(MonthDayJson(RecordItemAt<RecordDayOutlineRsp>(items, stride, i)));
       if (qv_json_callback callback = month_callback_.load()) callback(text.c_str(), user_);
     }
   }
@@ -173,21 +167,12 @@ template <class Item>
 void search_record::OnDayReply(const uint8_t* items, uint32_t count) {
   if (!running_ || day_callback_.load() == nullptr) return;
   if (items != nullptr && count > 0) {
-    uint32_t stride = 0;
-    std::memcpy(&stride, items, sizeof stride);
+    const uint32_t stride = RecordItemStride(items);
     for (uint32_t i = 0; i < count && running_; ++i) {
-      // Each item starts from zeros: a short device stride leaves no byte
-      // of the previous item behind.
-      Item item{};
-      std::memcpy(&item, items + size_t(i) * stride, stride < sizeof item ? stride : sizeof item);
+      const Item item = RecordItemAt<Item>(items, stride, i);
       const int32_t index = NextRecordIndex();
       Keep(index, item);
-      Json::Value value(Json::objectValue);
-      value["index"] = Json::Int(index);
-      value["size"] = Json::UInt(item.fileSize);
-      value["time"] = FormatTimeSpan(item.begin, item.end);
-      value["type"] = Json::UInt(item.recordType);
-      const std::string text = WriteJsonText(value);
+      const std::string text = WriteJsonText(DayFileJson(index, item));
       if (qv_json_callback callback = day_callback_.load()) callback(text.c_str(), user_);
     }
   }

@@ -8,6 +8,7 @@
 
 #include "wrapper/DownloadSizeEstimate.h"
 #include "wrapper/PlayModes.h"
+#include "wrapper/RecordItemJson.h"
 #include "wrapper/SessionStatusText.h"
 #include "wrapper/SessionTime.h"
 
@@ -183,4 +184,22 @@ TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
   EXPECT_STREQ(LocalPlayerStatusText(33), "unknown error");
   EXPECT_STREQ(SyncPlayerStatusText(11), "file play end");
   EXPECT_STREQ(SyncPlayerStatusText(35), "unknown error");
+}
+
+TEST(RecordItems, AShortStrideLeavesNoByteOfTheNextItem) {
+  // Two 20-byte items: the size and type of a 28-byte item lie beyond them.
+  uint8_t items[40];
+  for (size_t i = 0; i < sizeof items; ++i) items[i] = static_cast<uint8_t>(0xA0 + i);
+  std::memcpy(items, "\x14\0\0\0", 4);
+  const RecordDetailRsp first = RecordItemAt<RecordDetailRsp>(items, RecordItemStride(items), 0);
+  EXPECT_EQ(first.StructSize, 20u);
+  EXPECT_EQ(first.fileSize, 0u);
+  EXPECT_EQ(first.end.day, items[15]);
+  const RecordDetailRsp second = RecordItemAt<RecordDetailRsp>(items, 20, 1);
+  EXPECT_EQ(second.recordType, 0u);
+  EXPECT_EQ(second.begin.year, items[24] | items[25] << 8);
+  const Json::Value text = DayFileJson(11, second);
+  EXPECT_EQ(text["index"].asInt(), 11);
+  EXPECT_EQ(text["size"].asUInt(), 0u);
+  EXPECT_EQ(MonthDayJson(RecordItemAt<RecordDayOutlineRsp>(items, 20, 0))["day"].asInt(), items[7]);
 }
