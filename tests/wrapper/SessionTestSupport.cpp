@@ -162,17 +162,6 @@ std::string SessionSimConfig(int playbackCapability, bool reversePlayback, const
          extra;
 }
 
-int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
-  struct tm cal {};
-  cal.tm_year = year - 1900;
-  cal.tm_mon = month - 1;
-  cal.tm_mday = day;
-  cal.tm_hour = hour;
-  cal.tm_min = minute;
-  cal.tm_sec = second;
-  return static_cast<int64_t>(timegm(&cal));
-}
-
 std::string TimeText(int64_t utcSeconds) {
   const time_t t = static_cast<time_t>(utcSeconds);
   struct tm cal {};

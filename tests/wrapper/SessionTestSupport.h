@@ -22,6 +22,7 @@
 #include "devsim/DevSimServer.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/net/NetTestSupport.h"
+#include "sdk/net/record/RecordTestUtil.h"
 #include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"
 
@@ -96,7 +97,7 @@ class PictureLog {
 // playback bit are given; `extra` is appended.
 std::string SessionSimConfig(int playbackCapability = 2, bool reversePlayback = true, const std::string& extra = "");
 
-int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+using recordtest::Utc;
 // "yyyy-mm-dd hh:mm:ss" of a UTC second count.
 std::string TimeText(int64_t utcSeconds);
 

@@ -24,11 +24,7 @@ class LivePreview : public SessionSimTest {
   // receives 25 more pictures.
   void LetTimePass() {
     PictureLog watched;
-    TextLog& log = NewLog();
-    _preview_param_ p = Param(R"({"channel": 3})", log);
-    p.picture_callback = reinterpret_cast<void*>(&PictureLog::On);
-    p.user = &watched;
-    p.status_callback = nullptr;
+    const _preview_param_ p = PictureParam(R"({"channel": 3})", watched);
     base_instance* watcher = device.start_preview(&p);
     ASSERT_NE(watcher, nullptr);
     EXPECT_TRUE(watched.WaitForCount(25, kWaitMs));
@@ -42,6 +38,15 @@ class LivePreview : public SessionSimTest {
     p.json = texts.back().c_str();
     p.status_callback = &TextLog::On;
     p.user = &log;
+    return p;
+  }
+
+  // A request whose pictures go to `pictures` instead of a window.
+  _preview_param_ PictureParam(const std::string& json, PictureLog& pictures) {
+    _preview_param_ p = Param(json, NewLog());
+    p.picture_callback = reinterpret_cast<void*>(&PictureLog::On);
+    p.user = &pictures;
+    p.status_callback = nullptr;
     return p;
   }
 
@@ -79,12 +84,8 @@ class LivePreview : public SessionSimTest {
 }  // namespace
 
 TEST_F(LivePreview, PicturesShowTheChannelAndKeepComingAcrossAStreamSwitch) {
-  TextLog& log = NewLog();
   PictureLog pictures;
-  _preview_param_ p = Param(R"({"channel": 2, "stream type": "main stream"})", log);
-  p.picture_callback = reinterpret_cast<void*>(&PictureLog::On);
-  p.user = &pictures;
-  p.status_callback = nullptr;
+  const _preview_param_ p = PictureParam(R"({"channel": 2, "stream type": "main stream"})", pictures);
   base_instance* session = device.start_preview(&p);
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(pictures.WaitForCount(40, kWaitMs));

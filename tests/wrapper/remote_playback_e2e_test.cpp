@@ -67,6 +67,16 @@ class RemotePlayback : public SessionSimTest {
   }
   static std::string Mode(const char* name) { return std::string(R"({"operation type": ")") + name + "\"}"; }
 
+  // A playback of the channel's long recording whose stream the device was
+  // asked to open.
+  base_instance* Playing(uint32_t channel) {
+    const remote_playback_param p = Param(Request(channel, kLong, kLong + 300), NewLog());
+    base_instance* session = device.start_remote_playback(&p);
+    EXPECT_NE(session, nullptr);
+    EXPECT_TRUE(WaitOpens(1));
+    return session;
+  }
+
   std::list<std::string> texts;
 };
 
@@ -74,11 +84,8 @@ class RemotePlayback : public SessionSimTest {
 
 TEST_F(RemotePlayback, ModeChangesReopenTheStreamWhenTheDevicePlaysAPart) {
   StartSim(SessionSimConfig(2, true));
-  TextLog& log = NewLog();
-  const remote_playback_param p = Param(Request(0, kLong, kLong + 300), log);
-  base_instance* session = device.start_remote_playback(&p);
+  base_instance* session = Playing(0);
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(WaitOpens(1));
   struct Step {
     const char* mode;
     bool reopens;
@@ -132,11 +139,8 @@ TEST_F(RemotePlayback, AReopeningBeforeAnythingPlayedAsksForTheRequestedBegin) {
 
 TEST_F(RemotePlayback, ReverseNeedsTheDeviceAndBadRequestsChangeNothing) {
   StartSim(SessionSimConfig(2, false));
-  TextLog& log = NewLog();
-  const remote_playback_param p = Param(Request(2, kLong, kLong + 300), log);
-  base_instance* session = device.start_remote_playback(&p);
+  base_instance* session = Playing(2);
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(WaitOpens(1));
   EXPECT_EQ(session->set_play_mode(Mode("1 times reverse").c_str()), -19);
   EXPECT_EQ(session->set_play_mode(Mode("4 Times Faster").c_str()), -1);
   EXPECT_EQ(session->set_play_mode("{\"operation type\":"), -3);
@@ -236,10 +240,8 @@ double Rate(const std::vector<ShownPicture>& p) {
 
 TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) {
   StartSim(SessionSimConfig(2, true));
-  TextLog& log = NewLog();
   PictureLog pictures;
-  const remote_playback_param p = Param(Request(0, kLong, kLong + 300), log);
-  base_instance* session = device.start_remote_playback(&p);
+  base_instance* session = Playing(0);
   ASSERT_NE(session, nullptr);
   PictureCallbackParam shown{};
   shown.callback = &PictureLog::On;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 
 #include "wrapper/DownloadSizeEstimate.h"
 #include "wrapper/PlayModes.h"
@@ -20,17 +19,6 @@ int Code(const char* name) {
   const PlayModeRow* row = FindPlayMode(name, ReverseModes::Included);
   EXPECT_NE(row, nullptr) << name;
   return row != nullptr ? row->code : -1;
-}
-
-int64_t Timegm(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<int64_t>(timegm(&t));
 }
 
 }  // namespace
@@ -112,25 +100,30 @@ TEST(SessionTime, PlaybackTimesNeedTheirSeparators) {
   }
 }
 
-TEST(SessionTime, UtcConversionsAgreeWithTheCLibrary) {
-  // The estimate's day formula and the local seek's day count, against
-  // timegm over leap years, century years and month ends.
-  const int64_t samples[] = {Timegm(1970, 1, 1, 0, 0, 1), Timegm(1999, 12, 31, 23, 59, 59), Timegm(2000, 2, 29, 12),
-                             Timegm(2024, 2, 29),        Timegm(2024, 3, 1),                 Timegm(2100, 3, 1, 1, 2, 3),
-                             Timegm(2038, 1, 19, 3, 14, 8)};
-  for (int64_t s : samples) {
-    const DateTime t = DateTimeFromUtcSeconds(s);
-    EXPECT_EQ(UtcSecondsOf(t), s);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    EXPECT_EQ(UtcTextToMicroseconds(text), static_cast<uint64_t>(s) * 1000000u) << text;
+TEST(SessionTime, UtcConversionsAgreeWithUnixTime) {
+  // The estimate's day formula and the local seek's day count over leap
+  // years, century years and month ends, against Unix times of `date -u`.
+  struct Sample {
+    const char* text;
+    int64_t seconds;
+  };
+  const Sample samples[] = {{"1970-1-1 0:0:1", 1},           {"1999-12-31 23:59:59", 946684799},
+                            {"2000-2-29 12:0:0", 951825600}, {"2024-2-29 0:0:0", 1709164800},
+                            {"2024-3-1 0:0:0", 1709251200},  {"2100-3-1 1:2:3", 4107546123},
+                            {"2038-1-19 3:14:8", 2147483648}};
+  for (const Sample& s : samples) {
+    const DateTime t = DateTimeFromUtcSeconds(s.seconds);
+    EXPECT_EQ(UtcSecondsOf(t), s.seconds) << s.text;
+    EXPECT_EQ(UtcSecondsOf(ReadDateTimeText(s.text)), s.seconds) << s.text;
+    EXPECT_EQ(UtcTextToMicroseconds(s.text), static_cast<uint64_t>(s.seconds) * 1000000u) << s.text;
   }
   EXPECT_EQ(UtcTextToMicroseconds("1970-01-01 00:00:01"), 1000000u);
   EXPECT_EQ(UtcTextToMicroseconds("2024-03-01 00:00:00") - UtcTextToMicroseconds("2024-02-29 00:00:00"),
             uint64_t(86400) * 1000000u);
   // Played time stamps round to the nearest second.
-  const DateTime down = DateTimeFromPlayTimeUs(uint64_t(Timegm(2024, 5, 6, 10, 20, 30)) * 1000000 + 499999);
-  const DateTime up = DateTimeFromPlayTimeUs(uint64_t(Timegm(2024, 5, 6, 10, 20, 30)) * 1000000 + 500000);
+  const uint64_t at102030 = uint64_t(1714990830) * 1000000;  // 2024-05-06 10:20:30
+  const DateTime down = DateTimeFromPlayTimeUs(at102030 + 499999);
+  const DateTime up = DateTimeFromPlayTimeUs(at102030 + 500000);
   EXPECT_EQ(down.second, 30);
   EXPECT_EQ(up.second, 31);
   EXPECT_EQ(DaysInMonth(1900, 2), 28);
@@ -143,9 +136,9 @@ TEST(SessionTime, UtcConversionsAgreeWithTheCLibrary) {
 }
 
 TEST(DownloadSizeEstimate, EachFileCountsWithItsPartOfTheSpan) {
-  const int64_t ten = Timegm(2024, 5, 1, 10);
-  const int64_t eleven = Timegm(2024, 5, 1, 11);
-  auto at = [](int h, int m) { return Timegm(2024, 5, 1, h, m); };
+  auto at = [](int h, int m) { return int64_t(1714521600) + h * 3600 + m * 60; };  // 2024-05-01 h:m
+  const int64_t ten = at(10, 0);
+  const int64_t eleven = at(11, 0);
   struct Case {
     FileSpan file;
     uint64_t adds;
@@ -168,22 +161,21 @@ TEST(DownloadSizeEstimate, EachFileCountsWithItsPartOfTheSpan) {
 }
 
 TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
-  EXPECT_STREQ(PreviewStreamStatusText(202), "open stream success");
-  EXPECT_STREQ(PreviewStreamStatusText(204), "preivew closed");
-  EXPECT_EQ(PreviewStreamStatusText(205), nullptr);
-  EXPECT_EQ(PreviewStreamStatusText(310), nullptr);
-  EXPECT_STREQ(PreviewPlayerStatusText(11), "unknown error");
-  EXPECT_STREQ(DownloadStatusText(293), "download failed");
-  EXPECT_STREQ(DownloadStatusText(296), "unknown error");
-  EXPECT_EQ(PlaybackStreamStatusText(302), nullptr);
-  EXPECT_STREQ(PlaybackStreamStatusText(309), "record I frame end");
-  EXPECT_STREQ(PlaybackStreamStatusText(400), "unknown error");
-  EXPECT_EQ(PlaybackPlayerStatusText(1), nullptr);
-  EXPECT_EQ(PlaybackPlayerStatusText(33), nullptr);
-  EXPECT_STREQ(LocalPlayerStatusText(1), "net file not enough");
-  EXPECT_STREQ(LocalPlayerStatusText(33), "unknown error");
-  EXPECT_STREQ(SyncPlayerStatusText(11), "file play end");
-  EXPECT_STREQ(SyncPlayerStatusText(35), "unknown error");
+  struct Case {
+    const char* got;
+    const char* want;  // null: nothing is delivered
+  };
+  const Case cases[] = {
+      {PreviewStreamStatusText(202), "open stream success"}, {PreviewStreamStatusText(204), "preivew closed"},
+      {PreviewStreamStatusText(205), nullptr},               {PreviewStreamStatusText(310), nullptr},
+      {PreviewPlayerStatusText(11), "unknown error"},        {DownloadStatusText(293), "download failed"},
+      {DownloadStatusText(296), "unknown error"},            {PlaybackStreamStatusText(302), nullptr},
+      {PlaybackStreamStatusText(309), "record I frame end"}, {PlaybackStreamStatusText(400), "unknown error"},
+      {PlaybackPlayerStatusText(1), nullptr},                {PlaybackPlayerStatusText(33), nullptr},
+      {LocalPlayerStatusText(1), "net file not enough"},     {LocalPlayerStatusText(33), "unknown error"},
+      {SyncPlayerStatusText(11), "file play end"},           {SyncPlayerStatusText(35), "unknown error"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.got, c.want);
 }
 
 TEST(RecordItems, AShortStrideLeavesNoByteOfTheNextItem) {
