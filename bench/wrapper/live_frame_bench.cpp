@@ -139,9 +139,10 @@ int main(int argc, char** argv) {
     constexpr uint32_t kFrames = 20000;
     const double alone = AllocationsPerFrame(Road::PlayerAlone, kFrames);
     const double wrapped = AllocationsPerFrame(Road::ThroughWrapper, kFrames);
-    std::printf("heap allocations per live frame: player input alone %.3f, through the preview session %.3f; "
-                "the wrapper adds %.3f\n",
-                alone, wrapped, wrapped - alone);
+    std::printf(
+        "heap allocations per live frame: player input alone %.3f, through the preview session %.3f; "
+        "the wrapper adds %.3f\n",
+        alone, wrapped, wrapped - alone);
   } else {
     std::printf("heap allocations per live frame: not counted in a sanitizer build\n");
   }

@@ -64,13 +64,15 @@ base_instance* CQVDevice::StartDownload(const char* json, qv_json_callback callb
   download_record::Source source;
   const bool found = sessions_.any_of([&](base_instance& s) {
     if (!s.get_record_detail(index, file)) return false;
-    source = {file.channel, file.streamType, &file.item, 1, file.item.recordType,
-              byTime ? s.get_download_size(begin, end) : 0};
+    source = {file.channel,         file.streamType,
+              &file.item,           1,
+              file.item.recordType, byTime ? s.get_download_size(begin, end) : 0};
     return true;
   }) || sessions_.any_of([&](base_instance& s) {
     if (!s.get_new_record_detail(index, newFile)) return false;
-    source = {newFile.channel, newFile.streamType, &newFile.item, 2, newFile.item.recordType,
-              byTime ? s.get_new_download_size(begin, end) : 0};
+    source = {newFile.channel,         newFile.streamType,
+              &newFile.item,           2,
+              newFile.item.recordType, byTime ? s.get_new_download_size(begin, end) : 0};
     return true;
   });
   if (!found) return nullptr;

@@ -10,7 +10,9 @@ uint8_t StreamTypeOfName(const std::string& name) {
   return 0;
 }
 
-uint8_t StreamTypeOfRequest(const Json::Value& request) { return StreamTypeOfName(JsonMemberText(request, "stream type")); }
+uint8_t StreamTypeOfRequest(const Json::Value& request) {
+  return StreamTypeOfName(JsonMemberText(request, "stream type"));
+}
 
 std::string StatusJson(const char* status) {
   Json::Value value(Json::objectValue);

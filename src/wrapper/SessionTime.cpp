@@ -17,7 +17,8 @@ int ReadNumber(const std::string& text, size_t from, size_t to) {
   bool negative = false;
   if (i < to && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   long value = 0;
-  for (; i < to && std::isdigit(static_cast<unsigned char>(text[i])) && value < 100000; ++i) value = value * 10 + (text[i] - '0');
+  for (; i < to && std::isdigit(static_cast<unsigned char>(text[i])) && value < 100000; ++i)
+    value = value * 10 + (text[i] - '0');
   return static_cast<int>(negative ? -value : value);
 }
 

@@ -44,7 +44,7 @@ struct OpenFailure {
 };
 
 constexpr OpenFailure kOpenFailures[] = {
-    {-6, -16, "qv_unknown_mp4_file"},   {-5, -15, "qv_hk_mp4_file"},       {-4, -10, "qv_need_input_password"},
+    {-6, -16, "qv_unknown_mp4_file"}, {-5, -15, "qv_hk_mp4_file"},   {-4, -10, "qv_need_input_password"},
     {-3, -9, "qv_file_access_error"}, {-2, -8, "qv_file_not_found"},
 };
 

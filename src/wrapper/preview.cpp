@@ -48,7 +48,8 @@ int preview::start(const _preview_param_* param) {
     pictures.stillPicture = static_cast<const unsigned char*>(param->picture_data);
     pictures.stillPictureSize = param->picture_size;
   }
-  if (pictures.stillPicture != nullptr || pictures.callback != nullptr) QVPlayRegisterPictureCallback(player, &pictures);
+  if (pictures.stillPicture != nullptr || pictures.callback != nullptr)
+    QVPlayRegisterPictureCallback(player, &pictures);
   QVPlayStartPlay(player);
 
   stream_request_ = QVNetPreviewParam{};

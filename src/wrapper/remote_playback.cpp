@@ -65,7 +65,8 @@ int remote_playback::start(const remote_playback_param* param) {
   // open returns. A member waits for its synchronised playback's start_net.
   running_ = true;
   if (sync_play_) {
-    write_log("[%s ch:%d] call <remote_playback start> result:success\n", log_name_.c_str(), static_cast<int>(channel_));
+    write_log("[%s ch:%d] call <remote_playback start> result:success\n", log_name_.c_str(),
+              static_cast<int>(channel_));
     return 0;
   }
   const bool opened = OpenStreamLocked();
@@ -273,7 +274,9 @@ void remote_playback::PLAY_FUN_CALLBACK_FUN(unsigned code, void* user) {
     return;
   }
   if (code == kPlayerLeftSyncGroup) {
-    // Taken out of its synchronised playback: the member stops playing.
+    // Taken out of its synchronised playback: the member stops playing. The
+    // code comes on the group's time line, not on a thread of this member's
+    // own player, so the player may be destroyed here.
     std::lock_guard<std::mutex> lock(self->player_mutex_);
     self->CloseStreamLocked();
     if (void* player = self->player_.exchange(nullptr)) {

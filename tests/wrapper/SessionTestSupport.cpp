@@ -1,12 +1,12 @@
 #include "SessionTestSupport.h"
 
+#include <libyuv.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-
-#include <libyuv.h>
 
 #include "tools/devsim/SimStart.h"
 #include "wrapper/JsonText.h"

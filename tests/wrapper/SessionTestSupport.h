@@ -20,9 +20,9 @@
 #include "WrapperTestSupport.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
-#include "sdk/play/QVPlay.h"
 #include "sdk/net/NetTestSupport.h"
 #include "sdk/net/record/RecordTestUtil.h"
+#include "sdk/play/QVPlay.h"
 #include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"
 

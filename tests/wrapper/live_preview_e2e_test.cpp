@@ -68,12 +68,13 @@ class LivePreview : public SessionSimTest {
     for (size_t i = 0; i < pictures.size(); ++i) {
       const devsim::PictureReading& r = pictures[i].reading;
       if (!r.ok || r.channel != static_cast<int>(channel) || !devsim::ColoursClose(r.background, colour, 12))
-        return ::testing::AssertionFailure() << "picture " << i << ": channel " << r.channel << " counter " << r.counter;
+        return ::testing::AssertionFailure()
+               << "picture " << i << ": channel " << r.channel << " counter " << r.counter;
       if (pictures[i].width != pictures[0].width)
         return ::testing::AssertionFailure() << "picture " << i << " is " << pictures[i].width << " wide";
       if (i > 0 && r.counter != (pictures[i - 1].reading.counter + 1) % 25)
-        return ::testing::AssertionFailure() << "picture " << i << ": counter " << r.counter << " after "
-                                             << pictures[i - 1].reading.counter;
+        return ::testing::AssertionFailure()
+               << "picture " << i << ": counter " << r.counter << " after " << pictures[i - 1].reading.counter;
     }
     return ::testing::AssertionSuccess();
   }
@@ -100,12 +101,14 @@ TEST_F(LivePreview, PicturesShowTheChannelAndKeepComingAcrossAStreamSwitch) {
   ASSERT_TRUE(qvnettest::WaitUntil(
       [&] {
         const std::vector<ShownPicture> all = pictures.Pictures();
-        return std::count_if(all.begin() + switched, all.end(), [](const ShownPicture& s) { return s.width == 128; }) >= 30;
+        return std::count_if(all.begin() + switched, all.end(), [](const ShownPicture& s) { return s.width == 128; }) >=
+               30;
       },
       kWaitMs));
   EXPECT_EQ(device.stop_preview(session), 0);
   std::vector<ShownPicture> sub = pictures.Pictures();
-  sub.erase(sub.begin(), std::find_if(sub.begin() + switched, sub.end(), [](const ShownPicture& s) { return s.width == 128; }));
+  sub.erase(sub.begin(),
+            std::find_if(sub.begin() + switched, sub.end(), [](const ShownPicture& s) { return s.width == 128; }));
   EXPECT_TRUE(ChannelPictures(sub, 2));
   EXPECT_EQ(sub[0].reading.counter, 0);
   // Once the stop returned, no picture comes.
@@ -171,10 +174,10 @@ TEST_F(LivePreview, AStartWithoutAStreamLeavesNothingBehind) {
   p.json = "{channel";
   EXPECT_EQ(device.start_preview(&p), nullptr);
   EXPECT_EQ(loggedOut.session_count() + device.session_count(), 0u);
-  EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"[ ch:0] call <preview start> result:fail\n",
-                                                     "[ ch:0] call <preview stop> result:success\n",
-                                                     "[" + device.connection_state().log_name() +
-                                                         "] call <preview start> error:qv_parse_json_error\n"}));
+  EXPECT_EQ(lines.Lines(),
+            (std::vector<std::string>{
+                "[ ch:0] call <preview start> result:fail\n", "[ ch:0] call <preview stop> result:success\n",
+                "[" + device.connection_state().log_name() + "] call <preview start> error:qv_parse_json_error\n"}));
   EXPECT_EQ(log.Count(), 0u);
   // A session that never started stops without a word, as does a second stop.
   preview idle(&device, "NAME", nullptr);

@@ -15,7 +15,7 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);    // channels 0-3, 10 s
+const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);      // channels 0-3, 10 s
 const int64_t kMay20At12 = Utc(2024, 5, 20, 12, 0, 0);  // channel 2, 5 s
 
 class LocalPlayback : public SessionSimTest {
@@ -93,18 +93,20 @@ TEST_F(LocalPlayback, AListPlaysInItsOrderToItsEnd) {
     uint32_t channel;
     int64_t from, to;
   };
-  const Run runs[] = {{1, kMay1At8 + 2, kMay1At8 + 5}, {2, kMay20At12 + 1, kMay20At12 + 3}, {0, kMay1At8 + 6, kMay1At8 + 8}};
+  const Run runs[] = {
+      {1, kMay1At8 + 2, kMay1At8 + 5}, {2, kMay20At12 + 1, kMay20At12 + 3}, {0, kMay1At8 + 6, kMay1At8 + 8}};
   std::vector<std::pair<int, uint64_t>> want, got;
   for (const Run& r : runs)
-    for (int64_t us = r.from * 1000000; us < r.to * 1000000; us += kFrameUs) want.push_back({int(r.channel), uint64_t(us)});
+    for (int64_t us = r.from * 1000000; us < r.to * 1000000; us += kFrameUs)
+      want.push_back({int(r.channel), uint64_t(us)});
   EXPECT_TRUE(qvnettest::WaitUntil([&] { return Distinct(pictures.Pictures()).size() >= want.size(); }, kWaitMs));
   const std::vector<ShownPicture> shown = Distinct(pictures.Pictures());
   for (const ShownPicture& s : shown) got.push_back({s.reading.channel, s.timeUs});
   EXPECT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size() && i < want.size(); ++i)
     if (got[i] != want[i]) {
-      ADD_FAILURE() << "picture " << i << ": channel " << got[i].first << " at " << got[i].second << ", expected channel "
-                    << want[i].first << " at " << want[i].second;
+      ADD_FAILURE() << "picture " << i << ": channel " << got[i].first << " at " << got[i].second
+                    << ", expected channel " << want[i].first << " at " << want[i].second;
       break;
     }
   for (const ShownPicture& s : shown) EXPECT_TRUE(s.reading.ok);

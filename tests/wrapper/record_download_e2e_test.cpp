@@ -86,7 +86,8 @@ TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
       }
     EXPECT_LE(last, 100u);
     EXPECT_EQ(statuses.front(), "download percent");
-    ExpectFile(dir.file(c.name), c.container, sim->RecordedFrames(1, 0, begin * 1000000, (begin + 10) * 1000000).size());
+    ExpectFile(dir.file(c.name), c.container,
+               sim->RecordedFrames(1, 0, begin * 1000000, (begin + 10) * 1000000).size());
     EXPECT_TRUE(log.AllParsed());
   }
 }
@@ -116,9 +117,9 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   ASSERT_FALSE(mine.empty());
   ASSERT_FALSE(theirs.empty());
   TextLog& log = NewLog();
-  EXPECT_EQ(device.start_download_by_file(Request(theirs[0]["index"].asInt(), dir.file("x.mp4")).c_str(), &TextLog::On,
-                                          &log),
-            nullptr);
+  EXPECT_EQ(
+      device.start_download_by_file(Request(theirs[0]["index"].asInt(), dir.file("x.mp4")).c_str(), &TextLog::On, &log),
+      nullptr);
   EXPECT_EQ(device.start_download_by_file("{\"index\": ", &TextLog::On, &log), nullptr);
   const int32_t index = mine[0]["index"].asInt();
   const std::string longName = dir.file(std::string(300, 'n') + ".mp4");
@@ -146,14 +147,15 @@ TEST_F(RecordDownload, RefusalsAndFailuresOfTheDeviceReachTheApplication) {
   };
   // A device that closes the socket time after time ends in a failure, not
   // in a finished file.
-  const Case cases[] = {{"refuse 131 68", "not enough bandwidth"}, {"refuse 131 325", "hdd format"},
+  const Case cases[] = {{"refuse 131 68", "not enough bandwidth"},
+                        {"refuse 131 325", "hdd format"},
                         {"cut-after 10 6", "download failed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_EQ(sim->Command(c.command), "ok");
     TextLog& log = NewLog();
-    base_instance* download =
-        device.start_download_by_file(Request(files[0]["index"].asInt(), dir.file("f.mp4")).c_str(), &TextLog::On, &log);
+    base_instance* download = device.start_download_by_file(
+        Request(files[0]["index"].asInt(), dir.file("f.mp4")).c_str(), &TextLog::On, &log);
     ASSERT_NE(download, nullptr);
     EXPECT_GE(log.WaitForStatus(c.status, kWaitMs), 0);
     EXPECT_EQ(device.stop_download(download), 0);

@@ -75,7 +75,8 @@ TEST_F(RecordSearch, MonthSearchListsTheDaysOfTheCatalogue) {
     request["time"] = "2024-05";
     request["channel"] = c.channel;
     request["record type"] = 0xFFFFFFFFu;
-    base_instance* search = device.search_record_by_month(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log);
+    base_instance* search =
+        device.search_record_by_month(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log);
     ASSERT_NE(search, nullptr);
     std::vector<int> days;
     for (const Json::Value& v : UntilEnd(log)) days.push_back(v["day"].asInt());
@@ -94,9 +95,9 @@ TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
     const char* channel;
     bool started;
   };
-  const Case cases[] = {{"2024-13", "all", false}, {"2024-0", "all", false}, {"2024", "all", false},
+  const Case cases[] = {{"2024-13", "all", false}, {"2024-0", "all", false},    {"2024", "all", false},
                         {"2024-05", "4", false},   {"2024-05", "0 300", false}, {"2024-05", "-1", false},
-                        {"2024-12", "3", true},    {"2024-02", "1 3", true},   {"2024-02", "1  3", true}};
+                        {"2024-12", "3", true},    {"2024-02", "1 3", true},    {"2024-02", "1  3", true}};
   size_t sent = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.time) + " / " + c.channel);
@@ -104,7 +105,8 @@ TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
     Json::Value request;
     request["time"] = c.time;
     request["channel"] = c.channel;
-    base_instance* search = device.search_record_by_month(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log);
+    base_instance* search =
+        device.search_record_by_month(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &log);
     EXPECT_EQ(search != nullptr, c.started);
     if (search == nullptr) continue;
     ++sent;
@@ -116,8 +118,9 @@ TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
   ASSERT_TRUE(qvnettest::WaitUntil([&] { return OutlineChannelWords().size() >= sent; }, kWaitMs));
   EXPECT_EQ(OutlineChannelWords(), (std::vector<uint32_t>{0x8, 0xA, 0xB}));
   const std::vector<std::string> log = lines.Lines();
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& l) { return l.find("<search_record_month start> error:") != std::string::npos; }),
+  EXPECT_EQ(std::count_if(
+                log.begin(), log.end(),
+                [](const std::string& l) { return l.find("<search_record_month start> error:") != std::string::npos; }),
             6);
 }
 

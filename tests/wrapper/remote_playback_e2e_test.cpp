@@ -6,9 +6,9 @@
 // the day, and failed starts leave nothing behind.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <list>
 
 #include "SessionTestSupport.h"
@@ -58,7 +58,8 @@ class RemotePlayback : public SessionSimTest {
     DateTime b, e;
     std::memcpy(&b, open.body.data() + 12, sizeof b);
     std::memcpy(&e, open.body.data() + 20, sizeof e);
-    return {Utc(b.year, b.month, b.day, b.hour, b.minute, b.second), Utc(e.year, e.month, e.day, e.hour, e.minute, e.second)};
+    return {Utc(b.year, b.month, b.day, b.hour, b.minute, b.second),
+            Utc(e.year, e.month, e.day, e.hour, e.minute, e.second)};
   }
   std::vector<uint16_t> ControlCodes() const {
     std::vector<uint16_t> codes;
@@ -92,9 +93,9 @@ TEST_F(RemotePlayback, ModeChangesReopenTheStreamWhenTheDevicePlaysAPart) {
     int control;  // the speed code sent after the reopening, -1 none
   };
   const Step steps[] = {
-      {"2 times faster", false, -1}, {"4 times faster", true, 2},   {"8 times faster", true, 4},
-      {"pause", false, -1},          {"normal", true, -1},          {"4 times reverse", true, 21},
-      {"1 times reverse", true, 20}, {"2 times reverse", false, -1}, {"single frame", false, -1},
+      {"2 times faster", false, -1},  {"4 times faster", true, 2},    {"8 times faster", true, 4},
+      {"pause", false, -1},           {"normal", true, -1},           {"4 times reverse", true, 21},
+      {"1 times reverse", true, 20},  {"2 times reverse", false, -1}, {"single frame", false, -1},
       {"16 times slower", false, -1},  // single frame belongs to no family
   };
   size_t opens = 1;
@@ -180,8 +181,8 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
   const size_t seen = log.Count();
 
   TextLog& failed = NewLog();
-  remote_playback_param bad = Param(R"({"channel": 0, "begin time": "2024-06-10", "end time": "2024-06-11 00:00:00"})",
-                                    failed);
+  remote_playback_param bad =
+      Param(R"({"channel": 0, "begin time": "2024-06-10", "end time": "2024-06-11 00:00:00"})", failed);
   EXPECT_EQ(device.start_remote_playback(&bad), nullptr);
   CQVDevice loggedOut;
   bad = Param(Request(0, kLong, kLong + 10), failed);
@@ -190,14 +191,14 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
   EXPECT_EQ(failed.Count(), 0u);
   EXPECT_EQ(log.Count(), seen);
   const std::string name = device.connection_state().log_name();
-  EXPECT_EQ(lines.Lines(), (std::vector<std::string>{
-                               "[" + name + " ch:3] call <remote_playback start> result:success\n",
-                               // The stop, then the destructor's stop: each writes its line.
-                               "[" + name + " ch:3] call <remote_playback stop> result:success\n",
-                               "[" + name + " ch:3] call <remote_playback stop> result:success\n",
-                               "[" + name + " ch:0] call <remote_playback stop> result:success\n",
-                               "[ ch:0] call <remote_playback start> result:fail\n",
-                               "[ ch:0] call <remote_playback stop> result:success\n"}));
+  EXPECT_EQ(lines.Lines(),
+            (std::vector<std::string>{"[" + name + " ch:3] call <remote_playback start> result:success\n",
+                                      // The stop, then the destructor's stop: each writes its line.
+                                      "[" + name + " ch:3] call <remote_playback stop> result:success\n",
+                                      "[" + name + " ch:3] call <remote_playback stop> result:success\n",
+                                      "[" + name + " ch:0] call <remote_playback stop> result:success\n",
+                                      "[ ch:0] call <remote_playback start> result:fail\n",
+                                      "[ ch:0] call <remote_playback stop> result:success\n"}));
 }
 
 TEST_F(RemotePlayback, AWaitingMemberOpensItsStreamOnlyWhenAskedTo) {
@@ -298,9 +299,8 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   const size_t from = pictures.Count();
   ASSERT_EQ(session->seek_by_time(TimeText(kLong + 180).c_str()), 0);
   run = next(from, 20);
-  run.erase(run.begin(), std::find_if(run.begin(), run.end(), [&](const ShownPicture& s) {
-              return s.timeUs >= targetUs - secondUs;
-            }));
+  run.erase(run.begin(), std::find_if(run.begin(), run.end(),
+                                      [&](const ShownPicture& s) { return s.timeUs >= targetUs - secondUs; }));
   ASSERT_GE(run.size(), 10u);
   EXPECT_EQ(run.front().timeUs, targetUs);
   EXPECT_TRUE(Steps(run, kFrameUs));

@@ -31,14 +31,22 @@ TEST(PlayModes, ResendFollowsTheFamiliesAndTheDevicesPart) {
     bool resend;
   };
   const Case cases[] = {
-      {"normal", "2 times faster", 1, false},         {"normal", "pause", 1, false},
-      {"pause", "normal", 1, false},                  {"2 times faster", "4 times faster", 1, true},
-      {"4 times faster", "8 times faster", 1, false}, {"4 times faster", "8 times faster", 2, true},
-      {"1 times reverse", "2 times reverse", 2, false}, {"2 times reverse", "1 times reverse", 2, false},
-      {"2 times reverse", "4 times reverse", 2, true}, {"2 times reverse", "4 times reverse", 1, false},
-      {"normal", "4 times reverse", 2, true},         {"16 times faster", "16 times slower", 1, true},
-      {"normal", "16 times faster", 0, false},        {"normal", "1 times reverse", 0, false},
-      {"normal", "single frame", 2, false},           {"single frame", "4 times faster", 2, false},
+      {"normal", "2 times faster", 1, false},
+      {"normal", "pause", 1, false},
+      {"pause", "normal", 1, false},
+      {"2 times faster", "4 times faster", 1, true},
+      {"4 times faster", "8 times faster", 1, false},
+      {"4 times faster", "8 times faster", 2, true},
+      {"1 times reverse", "2 times reverse", 2, false},
+      {"2 times reverse", "1 times reverse", 2, false},
+      {"2 times reverse", "4 times reverse", 2, true},
+      {"2 times reverse", "4 times reverse", 1, false},
+      {"normal", "4 times reverse", 2, true},
+      {"16 times faster", "16 times slower", 1, true},
+      {"normal", "16 times faster", 0, false},
+      {"normal", "1 times reverse", 0, false},
+      {"normal", "single frame", 2, false},
+      {"single frame", "4 times faster", 2, false},
       {"8 times faster", "8 times faster", 2, false},
   };
   for (const Case& c : cases)
@@ -51,10 +59,17 @@ TEST(PlayModes, SpeedCodesAndPlayerModes) {
     const char* mode;
     uint8_t speed1, speed2;
   };
-  const Case cases[] = {{"normal", 0, 0},          {"2 times faster", 0, 0},   {"4 times faster", 1, 2},
-                        {"8 times faster", 1, 4},  {"16 times faster", 1, 5},  {"1 times reverse", 0, 20},
-                        {"2 times reverse", 0, 20}, {"4 times reverse", 0, 21}, {"8 times reverse", 0, 22},
-                        {"16 times reverse", 0, 23}, {"pause", 0, 0}};
+  const Case cases[] = {{"normal", 0, 0},
+                        {"2 times faster", 0, 0},
+                        {"4 times faster", 1, 2},
+                        {"8 times faster", 1, 4},
+                        {"16 times faster", 1, 5},
+                        {"1 times reverse", 0, 20},
+                        {"2 times reverse", 0, 20},
+                        {"4 times reverse", 0, 21},
+                        {"8 times reverse", 0, 22},
+                        {"16 times reverse", 0, 23},
+                        {"pause", 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(SpeedCodeOf(Code(c.mode), 0), 0) << c.mode;
     EXPECT_EQ(SpeedCodeOf(Code(c.mode), 1), c.speed1) << c.mode;
@@ -166,14 +181,22 @@ TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
     const char* want;  // null: nothing is delivered
   };
   const Case cases[] = {
-      {PreviewStreamStatusText(202), "open stream success"}, {PreviewStreamStatusText(204), "preivew closed"},
-      {PreviewStreamStatusText(205), nullptr},               {PreviewStreamStatusText(310), nullptr},
-      {PreviewPlayerStatusText(11), "unknown error"},        {DownloadStatusText(293), "download failed"},
-      {DownloadStatusText(296), "unknown error"},            {PlaybackStreamStatusText(302), nullptr},
-      {PlaybackStreamStatusText(309), "record I frame end"}, {PlaybackStreamStatusText(400), "unknown error"},
-      {PlaybackPlayerStatusText(1), nullptr},                {PlaybackPlayerStatusText(33), nullptr},
-      {LocalPlayerStatusText(1), "net file not enough"},     {LocalPlayerStatusText(33), "unknown error"},
-      {SyncPlayerStatusText(11), "file play end"},           {SyncPlayerStatusText(35), "unknown error"},
+      {PreviewStreamStatusText(202), "open stream success"},
+      {PreviewStreamStatusText(204), "preivew closed"},
+      {PreviewStreamStatusText(205), nullptr},
+      {PreviewStreamStatusText(310), nullptr},
+      {PreviewPlayerStatusText(11), "unknown error"},
+      {DownloadStatusText(293), "download failed"},
+      {DownloadStatusText(296), "unknown error"},
+      {PlaybackStreamStatusText(302), nullptr},
+      {PlaybackStreamStatusText(309), "record I frame end"},
+      {PlaybackStreamStatusText(400), "unknown error"},
+      {PlaybackPlayerStatusText(1), nullptr},
+      {PlaybackPlayerStatusText(33), nullptr},
+      {LocalPlayerStatusText(1), "net file not enough"},
+      {LocalPlayerStatusText(33), "unknown error"},
+      {SyncPlayerStatusText(11), "file play end"},
+      {SyncPlayerStatusText(35), "unknown error"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.got, c.want);
 }

@@ -71,7 +71,8 @@ class SessionStop : public SessionSimTest {
   int32_t LongRecordingIndex() {
     TextLog& log = NewLog();
     base_instance* search = device.search_record_by_day(
-        R"({"channel": 0, "begin time": "2024-06-10 00:00:00", "end time": "2024-06-10 23:59:59"})", &TextLog::On, &log);
+        R"({"channel": 0, "begin time": "2024-06-10 00:00:00", "end time": "2024-06-10 23:59:59"})", &TextLog::On,
+        &log);
     EXPECT_NE(search, nullptr);
     EXPECT_GE(log.WaitForNull(kWaitMs), 0);
     keep = search;
@@ -124,8 +125,8 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
   Login(other, otherRec);
-  ASSERT_GE(otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs,
-                             10),
-            0);
+  ASSERT_GE(
+      otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs, 10),
+      0);
   for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i]->Count(), seen[i]) << i;
 }

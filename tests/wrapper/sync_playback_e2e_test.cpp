@@ -144,9 +144,10 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
   std::vector<size_t> afterSeek;
   for (PictureLog& log : pictures) {
     const std::vector<ShownPicture> all = log.Pictures();
-    afterSeek.push_back(std::find_if(all.begin(), all.end(),
-                                     [](const ShownPicture& s) { return s.timeUs == uint64_t(kLong + 120) * 1000000; }) -
-                        all.begin());
+    afterSeek.push_back(
+        std::find_if(all.begin(), all.end(),
+                     [](const ShownPicture& s) { return s.timeUs == uint64_t(kLong + 120) * 1000000; }) -
+        all.begin());
   }
   ASSERT_TRUE(WaitForPictures(pictures, afterSeek, 40));
   EXPECT_LE(Drift(pictures, afterSeek), int64_t(kFrameUs));
@@ -244,7 +245,9 @@ TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
   EXPECT_EQ(CQVDevice::stop_local_playback(group), 0);
   const std::vector<std::string> log = lines.Lines();
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& l) { return l.find("<logout_clear_instance> name:remote_playback") != std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("<logout_clear_instance> name:remote_playback") != std::string::npos;
+                          }),
             2);
   // The device logs in again and plays.
   Login(device, loginRec);
