@@ -1,6 +1,6 @@
-// Stopping sessions of every device-bound kind while their statuses and
-// data are arriving, and logging the device out under them: once a stop or
-// the logout returns, nothing more reaches the session's receiver, and the
+// Stopping sessions of every kind while their statuses, data and pictures
+// are arriving, and logging the device out under them: once a stop or the
+// logout returns, nothing more reaches the session's receivers, and the
 // sanitizer builds see no race, leak or use after free.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "SessionTestSupport.h"
 #include "fixtures/TempDir.h"
+#include "wrapper/base_instance.h"
 
 using namespace sessiontest;
 
@@ -129,4 +130,73 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
       otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs, 10),
       0);
   for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i]->Count(), seen[i]) << i;
+}
+
+TEST_F(SessionStop, DevicelessSessionsStopWhilePicturesArrive) {
+  const int32_t index = LongRecordingIndex();
+  const std::string file = dir.file("long.mp4");
+  ASSERT_TRUE(DownloadByTime(index, file, kLong, kLong + 20));
+  auto watch = [](base_instance* session, PictureLog& pictures) {
+    PictureCallbackParam shown{};
+    shown.callback = &PictureLog::On;
+    shown.user = &pictures;
+    EXPECT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(round));
+      std::list<PictureLog> pictures;
+      base_instance* session = nullptr;
+      if (kind == 0) {
+        // A local playback, its player started once its pictures are watched.
+        Json::Value r;
+        r["file name"] = file;
+        r["sync play"] = true;
+        texts.push_back(qvwrapper::WriteJsonText(r));
+        _local_playback_param_ p{};
+        p.json = texts.back().c_str();
+        p.playback_callback = &TextLog::On;
+        p.user = &NewLog();
+        session = CQVDevice::start_local_playback(&p);
+        ASSERT_NE(session, nullptr);
+        watch(session, pictures.emplace_back());
+        QVPlayStartPlay(session->player());
+      } else {
+        // A synchronised playback of two remote playbacks.
+        std::vector<base_instance*> members;
+        for (uint32_t channel : {0u, 3u}) {
+          Json::Value r;
+          r["channel"] = channel;
+          r["begin time"] = TimeText(kLong);
+          r["end time"] = TimeText(kLong + 300);
+          r["sync play"] = true;
+          texts.push_back(qvwrapper::WriteJsonText(r));
+          remote_playback_param p{};
+          p.json = texts.back().c_str();
+          p.status_callback = &TextLog::On;
+          p.user = &NewLog();
+          members.push_back(device.start_remote_playback(&p));
+          ASSERT_NE(members.back(), nullptr);
+          watch(members.back(), pictures.emplace_back());
+        }
+        sync_playback_param p{};
+        p.sessions = reinterpret_cast<void**>(members.data());
+        p.count = 2;
+        p.status_callback = &TextLog::On;
+        p.user = &NewLog();
+        session = CQVDevice::start_sync_playback(&p);
+        ASSERT_NE(session, nullptr);
+      }
+      if (round % 2 == 1) {
+        ASSERT_TRUE(pictures.front().WaitForCount(5, kWaitMs));
+      }
+      EXPECT_EQ(CQVDevice::stop_local_playback(session), 0);
+      std::vector<size_t> seen;
+      for (const PictureLog& p : pictures) seen.push_back(p.Count());
+      LetReportsPass();
+      size_t i = 0;
+      for (const PictureLog& p : pictures) EXPECT_EQ(p.Count(), seen[i++]);
+    }
+  }
+  EXPECT_EQ(device.session_count(), 1u);  // the search that found the file
 }
