@@ -8,7 +8,9 @@
 // frames, as it does while its decoder is busy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,21 @@ double AllocationsPerFrame(Road road, uint32_t count) {
   return double(gAllocations.load()) / count;
 }
 
+// Nanoseconds per frame over `count` frames, the best of five runs.
+double NanosecondsPerFrame(Road road, uint32_t count) {
+  ArmedPreview session;
+  Frames frames;
+  for (int i = 0; i < 2000; ++i) Feed(road, session, frames);
+  double best = 1e18;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < count; ++i) Feed(road, session, frames);
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count() / count);
+  }
+  return best;
+}
+
 void BM_LiveFrame(benchmark::State& state) {
   const Road road = state.range(0) == 0 ? Road::PlayerAlone : Road::ThroughWrapper;
   ArmedPreview session;
@@ -146,6 +163,10 @@ int main(int argc, char** argv) {
   } else {
     std::printf("heap allocations per live frame: not counted in a sanitizer build\n");
   }
+  const double aloneNs = NanosecondsPerFrame(Road::PlayerAlone, 20000);
+  const double wrappedNs = NanosecondsPerFrame(Road::ThroughWrapper, 20000);
+  std::printf("time per live frame: player input alone %.0f ns, through the preview session %.0f ns (ratio %.2f)\n",
+              aloneNs, wrappedNs, wrappedNs / aloneNs);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
