@@ -45,6 +45,16 @@ int CQVDevice::get_device_playback_capability() const {
   return static_cast<int>(DevInfoView(info).PlaybackCapability());
 }
 
+uint32_t CQVDevice::get_control_bit2() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).ControlBit2();
+}
+
+uint32_t CQVDevice::channel_count() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).ChannelCount();
+}
+
 void CQVDevice::get_channel_status_rpt(uint32_t channel, void* record) const {
   if (record == nullptr) return;
   const ChannelStatusRecord r = connection_.channel_status(channel);

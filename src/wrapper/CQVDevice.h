@@ -9,10 +9,12 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "wrapper/DeviceSessions.h"
+#include "wrapper/QVWrapperSessionTypes.h"
 #include "wrapper/QVWrapperTypes.h"
 #include "wrapper/WebMessageReceivers.h"
 #include "wrapper/connection.h"
@@ -43,6 +45,10 @@ class CQVDevice {
   std::string get_login_rsp() const;
   // Byte 282 of the device information (0-255).
   int get_device_playback_capability() const;
+  // The capability word ControlBit2 of the device information.
+  uint32_t get_control_bit2() const;
+  // ChannelNum of the device information (0 before the first login).
+  uint32_t channel_count() const;
   // Fills a 312-byte record with the last status of the channel; all zero
   // when none arrived since login or the channel is not below the count.
   void get_channel_status_rpt(uint32_t channel, void* record) const;
@@ -52,6 +58,36 @@ class CQVDevice {
   void add_session(base_instance* session);
   int stop_session(base_instance* session);
   size_t session_count() const { return sessions_.size(); }
+  bool is_session_exist(base_instance* session) const { return sessions_.contains(session); }
+  // Drops the session from the set without stopping it (a member of a
+  // synchronised playback leaving its device).
+  void remote_self_from_device_list(base_instance* session) { sessions_.remove(session); }
+
+  // Session starters: each returns the started session, registered with
+  // this device, or null when its start failed (the reason is in the log).
+  // The stops end a session of this device and answer 0.
+  base_instance* start_preview(const _preview_param_* param);
+  int stop_preview(base_instance* session) { return stop_session(session); }
+  base_instance* search_record_by_month(const char* json, qv_json_callback callback, void* user);
+  base_instance* search_record_by_day(const char* json, qv_json_callback callback, void* user);
+  int stop_search_record(base_instance* session) { return stop_session(session); }
+  // The file is named by the "index" a day search of this device gave it;
+  // null without a log line when no search session of the device knows it.
+  base_instance* start_download_by_file(const char* json, qv_json_callback callback, void* user);
+  base_instance* start_download_by_time(const char* json, qv_json_callback callback, void* user);
+  int stop_download(base_instance* session) { return stop_session(session); }
+  base_instance* start_remote_playback(const remote_playback_param* param);
+  int stop_playback(base_instance* session) { return stop_session(session); }
+
+  // Sessions without a device.
+  static base_instance* start_local_playback(const _local_playback_param_* param);
+  // -5 for null or a member of a synchronised playback (its group stops
+  // it); otherwise the session's stop, after which it is destroyed.
+  static int stop_local_playback(base_instance* session);
+  static base_instance* start_sync_playback(const sync_playback_param* param);
+  // -1 when either is null; else the group's add_session / del_session.
+  static int sync_playback_add_session(base_instance* group, base_instance* member);
+  static int sync_playback_del_session(base_instance* group, base_instance* member);
 
   // The outgoing message receivers and their sender.
   void set_remote_test_callback(qv_web_message_callback callback, void* user);
@@ -65,6 +101,10 @@ class CQVDevice {
 
  private:
   int logout_locked();
+  // Registers a started session; deletes one whose start failed.
+  template <class Session>
+  base_instance* Register(std::unique_ptr<Session> session, int startResult);
+  base_instance* StartDownload(const char* json, qv_json_callback callback, void* user, bool byTime);
 
   std::mutex call_mutex_;  // one login or logout at a time
   connection connection_;
