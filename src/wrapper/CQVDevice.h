@@ -168,6 +168,9 @@ class CQVDevice {
   template <class Session>
   base_instance* Register(std::unique_ptr<Session> session, int startResult);
   base_instance* StartDownload(const char* json, qv_json_callback callback, void* user, bool byTime);
+  // An asynchronous JSON request through `start` on the leased connection:
+  // its id, or 0.
+  int StartAsyncJson(const QVNetJsonParamReq& req, uint32_t (*start)(QVNetConnHandle, const QVNetJsonParamReq*));
 
   std::mutex call_mutex_;  // one login or logout at a time
   connection connection_;

@@ -47,18 +47,20 @@ int CQVDevice::start_async_query_json(const async_query_json_param& param) {
   QVNetJsonParamReq req;
   if (!JsonRequestOf(param, req)) return 0;
   req.queryCallback = param.callback;
-  const ConnectionLease lease = leases_.Acquire();
-  if (lease.handle() == nullptr) return 0;
-  return static_cast<int>(QVNetAsyncStartQueryParamJson(lease.handle(), &req));
+  return StartAsyncJson(req, &QVNetAsyncStartQueryParamJson);
 }
 
 int CQVDevice::start_async_set_json(const async_set_json_param& param) {
   QVNetJsonParamReq req;
   if (!JsonRequestOf(param, req)) return 0;
   req.setCallback = param.callback;
+  return StartAsyncJson(req, &QVNetAsyncStartSetParamJson);
+}
+
+int CQVDevice::StartAsyncJson(const QVNetJsonParamReq& req,
+                              uint32_t (*start)(QVNetConnHandle, const QVNetJsonParamReq*)) {
   const ConnectionLease lease = leases_.Acquire();
-  if (lease.handle() == nullptr) return 0;
-  return static_cast<int>(QVNetAsyncStartSetParamJson(lease.handle(), &req));
+  return lease.handle() == nullptr ? 0 : static_cast<int>(start(lease.handle(), &req));
 }
 
 int CQVDevice::stop_async_json(uint32_t request) {

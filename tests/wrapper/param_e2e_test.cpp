@@ -3,7 +3,8 @@
 // asynchronously, with the outcome, time-out and logout of a pending save;
 // binary parameter blocks of three types queried (current values and
 // factory defaults), changed, saved and read back equal in the simulator's
-// store, and refused for an account without the right; and three devices
+// store, and refused for an account without the right; simple commands
+// and asynchronous JSON requests with their real outcome; and three devices
 // queried from three threads at once, each answer from its own device.
 #include <gtest/gtest.h>
 
@@ -324,6 +325,108 @@ TEST_F(ParamPagesE2E, AnAccountWithoutTheRightGetsNoRightForQueriesAndMinus18For
   block["elements"] = Json::Value(Json::arrayValue);
   EXPECT_EQ(qv_set_param(&guest, Envelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(block).c_str()), -18);
   EXPECT_EQ(Hex(sim->Services().Params().Current(508)->item), Hex(Record(40, 0x10))) << "nothing changed";
+}
+
+namespace {
+
+// Replies of asynchronous JSON requests, as their callbacks get them.
+struct AsyncReplies {
+  std::mutex mutex;
+  std::condition_variable cond;
+  std::vector<std::string> texts;
+  std::vector<int> oks;
+
+  static void OnQuery(const void* body, uint32_t length, void* user) {
+    auto* self = static_cast<AsyncReplies*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->texts.emplace_back(static_cast<const char*>(body), body != nullptr ? length : 0);
+    self->cond.notify_all();
+  }
+  static void OnSet(int ok, const void*, uint32_t, void* user) {
+    auto* self = static_cast<AsyncReplies*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->oks.push_back(ok);
+    self->cond.notify_all();
+  }
+  bool Wait(const std::function<bool()>& done) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return cond.wait_for(lock, std::chrono::milliseconds(kWaitMs), done);
+  }
+};
+
+}  // namespace
+
+TEST_F(ParamPagesE2E, SimpleCommandsAndAsynchronousJsonRequestsReachTheDeviceAndReportTheirOutcome) {
+  const uint32_t block[3] = {12, 0xA1A2A3A4, 0xB1B2B3B4};
+  simple_command_param command{};
+  command.command = 600;
+  command.sub_command = 7;
+  command.payload = block;
+  command.length = sizeof block;
+  ASSERT_EQ(qv_send_simple_command(&device, &command), 0);
+  devsim::LogEntry sent;
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 600; }, kWaitMs, &sent));
+  EXPECT_EQ(sent.head.MsgSubType, 7);
+  std::vector<uint8_t> body(4 + sizeof block);
+  const uint32_t blockSize = sizeof block;
+  std::memcpy(body.data(), &blockSize, 4);
+  std::memcpy(body.data() + 4, block, sizeof block);
+  EXPECT_EQ(sent.body, body) << "the block behind its length";
+
+  // What cannot go out as the caller meant it is refused, and nothing is sent.
+  auto commandsAndJson = [&] {
+    size_t n = 0;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot()) n += e.head.MsgType == 600 || e.head.MsgType == 429;
+    return n;
+  };
+  const size_t before = commandsAndJson();
+  simple_command_param overlong = command;
+  overlong.length = 8;  // the block says 12
+  EXPECT_EQ(qv_send_simple_command(&device, &overlong), -1);
+  simple_command_param wideType = command;
+  wideType.command = 0x10000 + 600;  // would go out as 600
+  EXPECT_EQ(qv_send_simple_command(&device, &wideType), -1);
+  async_query_json_param wideQuery{};
+  wideQuery.msg_type = 0x10000 + 429;
+  wideQuery.json = "{}";
+  wideQuery.length = 2;
+  wideQuery.callback = &AsyncReplies::OnQuery;
+  EXPECT_EQ(qv_start_async_query_json(&device, &wideQuery), 0);
+  async_query_json_param shortText = wideQuery;
+  shortText.msg_type = 429;
+  shortText.length = 40;  // the text holds 2
+  EXPECT_EQ(qv_start_async_query_json(&device, &shortText), 0);
+  EXPECT_EQ(commandsAndJson(), before);
+
+  sim->Services().Params().SetJson("who", "{\"device\": \"sim\"}");
+  AsyncReplies replies;
+  const std::string get = R"({"get": "who"})";
+  async_query_json_param query{};
+  query.msg_type = 429;
+  query.json = get.c_str();
+  query.length = static_cast<uint32_t>(get.size());
+  query.callback = &AsyncReplies::OnQuery;
+  query.user = &replies;
+  query.one_shot = 1;
+  const int queryId = qv_start_async_query_json(&device, &query);
+  EXPECT_GT(queryId, 0);
+  ASSERT_TRUE(replies.Wait([&] { return !replies.texts.empty(); }));
+  EXPECT_EQ(replies.texts[0], "{\"device\": \"sim\"}");
+
+  const std::string save = R"({"set": "from async"})";
+  async_set_json_param set{};
+  set.msg_type = 429;
+  set.json = save.c_str();
+  set.length = static_cast<uint32_t>(save.size());
+  set.callback = &AsyncReplies::OnSet;
+  set.user = &replies;
+  set.one_shot = 1;
+  EXPECT_GT(qv_start_async_set_json(&device, &set), 0);
+  ASSERT_TRUE(replies.Wait([&] { return !replies.oks.empty(); }));
+  EXPECT_EQ(replies.oks[0], 1);
+  EXPECT_EQ(sim->Services().Params().Json("from async").value_or(""), save);
+  EXPECT_EQ(qv_stop_async_json(&device, queryId), 0);
+  device.logout();  // before the replies' receiver goes
 }
 
 TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAnswers) {

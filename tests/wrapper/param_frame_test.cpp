@@ -274,6 +274,12 @@ TEST_F(ParamFrame, EveryDeviceHasItsOwnPageObjects) {
   EXPECT_EQ(RecordingPage::s_devices[2], &device);
 }
 
+TEST_F(ParamFrame, TheWrapperReleaseLeavesPagesUsable) {
+  ASSERT_EQ(Query(1000), 0);
+  EXPECT_EQ(qv_sdk_wrapper_uninit(nullptr), 0);
+  EXPECT_EQ(Query(1000), 0) << "pages belong to their devices: nothing was freed under them";
+}
+
 namespace {
 
 // A page that counts how many of its calls run at once.
