@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "WrapperTestSupport.h"
@@ -101,7 +102,12 @@ TEST(CInterface, EveryCallAnswersNullHandlesAndUnreadableJsonWithItsCode) {
        [&] { return qv_query_param(d, kBadJson, buffer, sizeof buffer); }, -3},
       {"set_param", [&] { return qv_set_param(nullptr, "{\"message\": 429}", "{}"); }, -4,
        [&] { return qv_set_param(d, kBadJson, "{}"); }, -3},
+      {"destroy_device", [&] { return qv_destroy_device(nullptr); }, 0, nullptr, 0},
       // Set-up calls take no handle: only their JSON.
+      {"sdk_wrapper_uninit", nullptr, 0, [&] { return qv_sdk_wrapper_uninit(kBadJson); }, 0},  // not read
+      {"destroy_p2p_resource_enter_background", [&] { return qv_destroy_p2p_resource_enter_background(); }, 0,
+       nullptr, 0},
+      {"modify_device", nullptr, 0, [&] { return qv_modify_device(kBadJson); }, -1},
       {"sdk_wrapper_init", nullptr, 0, [&] { return qv_sdk_wrapper_init(kBadJson); }, -3},
       {"init_log", nullptr, 0, [&] { return qv_init_log(kBadJson); }, -3},
       {"init_log_ex", [&] { return qv_init_log_ex(nullptr); }, -1, nullptr, 0},
@@ -129,6 +135,10 @@ TEST(CInterface, EveryCallAnswersNullHandlesAndUnreadableJsonWithItsCode) {
        nullptr, 0},
       {"start_human_face_param", [&] { return Ptr(qv_start_human_face_param(&face)); }, 0, nullptr, 0},
       {"start_upgrade", [&] { return Ptr(qv_start_upgrade(nullptr, "{}", nullptr, nullptr)); }, 0, nullptr, 0},
+      {"start_convert_file", [&] { return Ptr(qv_start_convert_file(nullptr, nullptr, nullptr)); }, 0,
+       [&] { return Ptr(qv_start_convert_file(kBadJson, nullptr, nullptr)); }, 0},
+      {"start_local_playback_thumbnails", [&] { return Ptr(qv_start_local_playback_thumbnails(nullptr, nullptr, nullptr)); },
+       0, [&] { return Ptr(qv_start_local_playback_thumbnails(kBadJson, nullptr, nullptr)); }, 0},
       // Session stops and session operations: -5 for a null session.
       {"stop_preview", [&] { return qv_stop_preview(nullptr); }, -5, [&] { return qv_stop_preview(s); }, -5},
       {"stop_search_record", [&] { return qv_stop_search_record(nullptr); }, -5, nullptr, 0},
@@ -191,7 +201,14 @@ TEST(CInterface, EveryCallAnswersNullHandlesAndUnreadableJsonWithItsCode) {
        nullptr, 0},
       {"get_frame_width_and_height", [&] { return qv_get_frame_width_and_height(nullptr, &w, &h); }, -5, nullptr, 0},
       {"adjust_render_frame_rect", [&] { return qv_adjust_render_frame_rect(nullptr, &rect); }, -5, nullptr, 0},
+      // Record files: a null name opens nothing.
+      {"get_file_time", [&] { return qv_get_file_time(nullptr, buffer, sizeof buffer); }, -2, nullptr, 0},
+      {"get_file_key_frame_count", [&] { return qv_get_file_key_frame_count(nullptr); }, 0, nullptr, 0},
   };
+  EXPECT_EQ(std::size(rows), 97u) << "every call of the interface but qv_create_device";
+  void* made = qv_create_device();
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(qv_destroy_device(made), 0);
   for (const Row& row : rows) {
     ok = true;
     if (row.nullHandle) EXPECT_EQ(row.nullHandle(), row.nullResult) << row.name << " with a null handle";
