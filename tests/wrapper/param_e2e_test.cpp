@@ -241,8 +241,7 @@ TEST_F(ParamPagesE2E, AnAsynchronousSaveReportsItsOutcomeAndFreesThePage) {
   EXPECT_EQ(message["Page"].asInt(), 429);
 }
 
-TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilItTimesOutOrTheDeviceLogsOut) {
-  OnJsonPage([](JsonPage& page) { page.set_async_timeout_for_test(400); });
+TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilTheDeviceLogsOutOrItTimesOut) {
   sim->Command("ignore 429 2");
   const std::string text = R"({"set": "slow", "Async": true})";
   ASSERT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1);
@@ -251,29 +250,30 @@ TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilItTimesOutOrTheDeviceLogsOut
   EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1) << "a save is pending";
   EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), R"({"set": "sync"})"), -1);
   EXPECT_EQ(JsonMessagesReceived(), sent) << "refused saves send nothing";
-
-  unsigned id = 0;
-  Json::Value message;
-  ASSERT_TRUE(cms_log.Wait(0, kWaitMs, id, message)) << "the time-out is reported";
-  EXPECT_EQ(message["ParamData"].asString(), "JsonPage save timed out.");
-  bool pending = true;
-  OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
-  EXPECT_FALSE(pending);
-
-  // Pending again, then the device logs out: the save is dropped with the
-  // connection and nothing is reported afterwards.
-  OnJsonPage([](JsonPage& page) { page.set_async_timeout_for_test(60000); });
-  ASSERT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1);
+  bool pending = false;
   OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
   EXPECT_TRUE(pending);
+
+  // The device logs out: the save is dropped with the connection and
+  // nothing is reported.
   EXPECT_EQ(qv_device_logout(&device), 0);
   OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
   EXPECT_FALSE(pending);
-  EXPECT_EQ(cms_log.Count(), 1u);
-
-  // Logged in again, saves go through.
   wraptest::WrapperRecorder again;
   Login(device, again);
+  EXPECT_EQ(cms_log.Count(), 0u);
+
+  // Pending again until the time-out, which is reported and frees the page.
+  OnJsonPage([](JsonPage& page) { page.set_async_timeout_for_test(300); });
+  ASSERT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1);
+  unsigned id = 0;
+  Json::Value message;
+  ASSERT_TRUE(cms_log.Wait(0, kWaitMs, id, message));
+  EXPECT_EQ(id, 35u);
+  EXPECT_EQ(message["ParamData"].asString(), "JsonPage save timed out.");
+  EXPECT_EQ(message["Page"].asInt(), 429);
+  OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
+  EXPECT_FALSE(pending);
   EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), R"({"set": "again"})"), 0);
   EXPECT_TRUE(sim->Services().Params().Json("again").has_value());
   device.logout();  // before its receiver goes
@@ -354,6 +354,19 @@ struct AsyncReplies {
   }
 };
 
+// A one-shot request of message 429 carrying `text`.
+template <class Param, class Callback>
+Param JsonRequest(const std::string& text, Callback callback, void* user) {
+  Param p{};
+  p.msg_type = 429;
+  p.json = text.c_str();
+  p.length = static_cast<uint32_t>(text.size());
+  p.callback = callback;
+  p.user = user;
+  p.one_shot = 1;
+  return p;
+}
+
 }  // namespace
 
 TEST_F(ParamPagesE2E, SimpleCommandsAndAsynchronousJsonRequestsReachTheDeviceAndReportTheirOutcome) {
@@ -401,26 +414,14 @@ TEST_F(ParamPagesE2E, SimpleCommandsAndAsynchronousJsonRequestsReachTheDeviceAnd
   sim->Services().Params().SetJson("who", "{\"device\": \"sim\"}");
   AsyncReplies replies;
   const std::string get = R"({"get": "who"})";
-  async_query_json_param query{};
-  query.msg_type = 429;
-  query.json = get.c_str();
-  query.length = static_cast<uint32_t>(get.size());
-  query.callback = &AsyncReplies::OnQuery;
-  query.user = &replies;
-  query.one_shot = 1;
+  const auto query = JsonRequest<async_query_json_param>(get, &AsyncReplies::OnQuery, &replies);
   const int queryId = qv_start_async_query_json(&device, &query);
   EXPECT_GT(queryId, 0);
   ASSERT_TRUE(replies.Wait([&] { return !replies.texts.empty(); }));
   EXPECT_EQ(replies.texts[0], "{\"device\": \"sim\"}");
 
   const std::string save = R"({"set": "from async"})";
-  async_set_json_param set{};
-  set.msg_type = 429;
-  set.json = save.c_str();
-  set.length = static_cast<uint32_t>(save.size());
-  set.callback = &AsyncReplies::OnSet;
-  set.user = &replies;
-  set.one_shot = 1;
+  const auto set = JsonRequest<async_set_json_param>(save, &AsyncReplies::OnSet, &replies);
   EXPECT_GT(qv_start_async_set_json(&device, &set), 0);
   ASSERT_TRUE(replies.Wait([&] { return !replies.oks.empty(); }));
   EXPECT_EQ(replies.oks[0], 1);
