@@ -99,11 +99,14 @@ uint64_t UtcTextToMicroseconds(const std::string& text) {
   return static_cast<uint64_t>(seconds) * 1000000u;
 }
 
-std::string FormatTimeSpan(const DateTime& b, const DateTime& e) {
+std::string FormatDateTime(const DateTime& t) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d", b.year, b.month,
-                b.day, b.hour, b.minute, b.second, e.year, e.month, e.day, e.hour, e.minute, e.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
+
+std::string FormatPlayTime(uint64_t microseconds) { return FormatDateTime(DateTimeFromPlayTimeUs(microseconds)); }
+
+std::string FormatTimeSpan(const DateTime& b, const DateTime& e) { return FormatDateTime(b) + " - " + FormatDateTime(e); }
 
 }  // namespace qvwrapper

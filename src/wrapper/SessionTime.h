@@ -37,6 +37,11 @@ bool IsLeapYear(int year);
 // 28 to 31; 0 for a month outside 1-12.
 int DaysInMonth(int year, int month);
 
+// "%04d-%02d-%02d %02d:%02d:%02d" of a DateTime, and of a player time stamp
+// rounded to whole seconds (UTC).
+std::string FormatDateTime(const DateTime& time);
+std::string FormatPlayTime(uint64_t microseconds);
+
 // "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d"
 std::string FormatTimeSpan(const DateTime& begin, const DateTime& end);
 

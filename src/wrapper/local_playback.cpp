@@ -8,6 +8,7 @@
 #include "sdk/play/QVPlay.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/PlayModes.h"
+#include "wrapper/RecordFileOpen.h"
 #include "wrapper/SessionJson.h"
 #include "wrapper/SessionStatusText.h"
 #include "wrapper/SessionTime.h"
@@ -36,17 +37,6 @@ bool FillItem(QVPlayFileListItem& item, const std::string& path, const std::stri
   item.endTime = end;
   return true;
 }
-
-struct OpenFailure {
-  int open;
-  int result;
-  const char* error;
-};
-
-constexpr OpenFailure kOpenFailures[] = {
-    {-6, -16, "qv_unknown_mp4_file"}, {-5, -15, "qv_hk_mp4_file"},   {-4, -10, "qv_need_input_password"},
-    {-3, -9, "qv_file_access_error"}, {-2, -8, "qv_file_not_found"},
-};
 
 }  // namespace
 
@@ -106,13 +96,9 @@ int local_playback::start(const _local_playback_param_* param) {
   open.count = static_cast<uint32_t>(items.size());
   const int opened = QVPlayNewOpenPlayFileListEx(player, &open);
   if (opened != 0) {
-    for (const OpenFailure& f : kOpenFailures)
-      if (f.open == opened) {
-        write_log("[:] call <local_playback start> error:%s\n", f.error);
-        return f.result;
-      }
-    write_log("[:] call <local_playback start> error:qv_unknown_error\n");
-    return -2;
+    const RecordFileOpenFailure failure = RecordFileOpenFailureOf(opened);
+    write_log("[:] call <local_playback start> error:%s\n", failure.error);
+    return failure.result;
   }
   QVPlaySetCallbackMessageEx(player, &local_playback::PLAY_FUN_CALLBACK_FUN, this);
   if (param->draw_callback != nullptr)
