@@ -10,7 +10,9 @@
 
 using namespace qvwrapper;
 
-CQVDevice::CQVDevice() : leases_([this] { return connection_.handle(); }), pages_(this) {}
+CQVDevice::CQVDevice() : leases_([this] { return connection_.handle(); }), pages_(this) {
+  remote_tests_.set_device(this);
+}
 
 CQVDevice::~CQVDevice() { logout(); }
 

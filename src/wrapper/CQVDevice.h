@@ -1,10 +1,10 @@
 // The wrapper's device object: one per device handled through the maker's
 // back end. It owns the connection to the device and the state its
 // callbacks keep (connection.h), the set of live sessions opened on it
-// (DeviceSessions.h), its parameter pages (ParamPageSet.h), the leases of
-// its connection for the callers outside sessions (ConnectionLeases.h) and
-// the outgoing message receivers of the remote tests and the parameter
-// pages (WebMessageReceivers.h). Every operation speaks JSON text; the
+// (DeviceSessions.h), its parameter pages (ParamPageSet.h), its remote
+// tests (CParamRemoteTest.h), the leases of its connection for the callers
+// outside sessions (ConnectionLeases.h) and the outgoing message receivers
+// of the remote tests and the parameter pages (WebMessageReceivers.h). Every operation speaks JSON text; the
 // handle of a device object is its address.
 #pragma once
 
@@ -17,9 +17,11 @@
 #include <string>
 
 #include "wrapper/CParamBase.h"
+#include "wrapper/CParamRemoteTest.h"
 #include "wrapper/ConnectionLeases.h"
 #include "wrapper/DeviceSessions.h"
 #include "wrapper/ParamPageSet.h"
+#include "wrapper/PtzCommand.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/QVWrapperSessionTypes.h"
 #include "wrapper/QVWrapperTypes.h"
@@ -90,14 +92,28 @@ class CQVDevice {
   // Restarts the connection (nothing without one).
   void reset_connection();
 
+  // A PTZ command (pan, tilt, zoom, focus, iris, preset, cruise) or a lens
+  // command of a motorised-lens camera, sent and waited for: 0 accepted,
+  // -18 no PTZ right, -1 refused or no answer, -12 an unknown command, a
+  // negative channel or no connection (nothing sent), -3 bad JSON.
+  int ptz_operation(const char* json);
+  int new_ptz_operation(const char* json);
+  // The device takes a picture of a channel and it is written to the file
+  // "picture name"; blocks until written. 0 written, -1 not (the path is
+  // also refused when it does not fit the request: nothing is sent), -13
+  // logged out, -3 bad JSON.
+  int capture_picture_from_device(const char* json);
+  // Sends one remote test; its answer goes, as JSON text with the kind, to
+  // the receiver given last (every parsed request replaces it). 0 sent, -1
+  // not sent or a kind no device defines, -3 bad JSON or no known variant of
+  // the kind, -13 logged out (nothing sent).
+  int remote_test(unsigned kind, const char* json, qv_remote_test_callback callback, void* user);
+  // Starts two-way talk with the device or one of its channels.
+  base_instance* start_talk(const char* json, qv_json_callback callback, void* user);
+
   // Operations whose work comes with their own subsystems: until then each
   // answers failure (-1 or null) at once, touching neither the device nor
   // the caller's receivers.
-  int ptz_operation(const char* json);
-  int new_ptz_operation(const char* json);
-  int capture_picture_from_device(const char* json);
-  int remote_test(unsigned kind, const char* json, qv_remote_test_callback callback, void* user);
-  base_instance* start_talk(const char* json, qv_json_callback callback, void* user);
   base_instance* start_playback_thumbnails(const char* json, qv_json_callback callback, void* user);
   base_instance* start_human_face_alarm_report(const human_face_alarm_report_param* param);
   base_instance* start_human_face_param(const human_face_param* param);
@@ -171,8 +187,10 @@ class CQVDevice {
   // An asynchronous JSON request through `start` on the leased connection:
   // its id, or 0.
   int StartAsyncJson(const QVNetJsonParamReq& req, uint32_t (*start)(QVNetConnHandle, const QVNetJsonParamReq*));
+  int RunPtz(const char* json, qvwrapper::PtzFamily family);
 
   std::mutex call_mutex_;  // one login or logout at a time
+  CParamRemoteTest remote_tests_;  // outlives the connection, whose answers it receives
   connection connection_;
   qvwrapper::ConnectionLeases leases_;
   qvwrapper::DeviceSessions sessions_;

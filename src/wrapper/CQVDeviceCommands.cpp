@@ -1,12 +1,18 @@
-// The device object's commands straight to its connection: simple
-// commands, asynchronous JSON requests and the connection reset, each with
-// the connection leased for the call.
+// The device object's commands straight to its connection: PTZ, pictures
+// taken by the device, remote tests, simple commands, asynchronous JSON
+// requests and the connection reset, each with the connection leased for
+// the call.
 #include <cstring>
+#include <string>
 
 #include "wrapper/CQVDevice.h"
+#include "wrapper/JsonText.h"
 #include "wrapper/WrapperLog.h"
 
 using qvwrapper::ConnectionLease;
+using qvwrapper::PtzCommand;
+using qvwrapper::PtzFamily;
+using qvwrapper::PtzParse;
 
 namespace {
 
@@ -28,7 +34,90 @@ bool JsonRequestOf(const Param& param, QVNetJsonParamReq& req) {
   return true;
 }
 
+constexpr int kPtzAccepted = 1;
+constexpr int kPtzNoRight = 2;
+constexpr uint32_t kCaptureWord = 8;  // the first capture word devices expect
+
 }  // namespace
+
+int CQVDevice::ptz_operation(const char* json) { return RunPtz(json, PtzFamily::Classic); }
+
+int CQVDevice::new_ptz_operation(const char* json) { return RunPtz(json, PtzFamily::Lens); }
+
+int CQVDevice::RunPtz(const char* json, PtzFamily family) {
+  const char* operation = family == PtzFamily::Classic ? "ptz_control" : "new_ptz_control";
+  const std::string name = connection_.log_name();
+  PtzCommand command;
+  const PtzParse parsed = qvwrapper::ParsePtzCommand(json, family, command);
+  if (parsed == PtzParse::BadJson) {
+    write_log("[%s] call <%s start> error:%s\n", name.c_str(), operation, kQvParseJsonError);
+    return -3;
+  }
+  const ConnectionLease lease = leases_.Acquire();
+  if (parsed != PtzParse::Ok || lease.handle() == nullptr) {
+    write_log("[%s] call <%s start> error:qv_parse_ptz_param_error\n", name.c_str(), operation);
+    return -12;
+  }
+  static_assert(sizeof command.words == sizeof(QVNetPTZBody), "the record is sent whole");
+  QVNetPTZBody body;
+  std::memcpy(&body, command.words, sizeof body);
+  const int answer = QVNetPTZControl(lease.handle(), command.code, &body);
+  write_log("[%s] call <%s start %s> result:%s\n", name.c_str(), operation, command.kindName,
+            answer == kPtzAccepted ? "success" : "fail");
+  return answer == kPtzAccepted ? 0 : answer == kPtzNoRight ? -18 : -1;
+}
+
+int CQVDevice::capture_picture_from_device(const char* json) {
+  const std::string name = connection_.log_name();
+  Json::Value request;
+  if (!qvwrapper::ParseJsonText(json, request)) {
+    write_log("[%s] call <capture_from_device> error:%s\n", name.c_str(), kQvParseJsonError);
+    return -3;
+  }
+  QVNetCaptureParam param{};
+  param.channel = static_cast<uint32_t>(qvwrapper::JsonMemberInt(request, "channel"));
+  const int channel = static_cast<int>(param.channel);
+  const ConnectionLease lease = leases_.Acquire();
+  if (lease.handle() == nullptr) {
+    write_log("[%s ch:%d] call <capture_from_device> error:qv_need_login_first\n", name.c_str(), channel);
+    return -13;
+  }
+  // A path that does not fit the request (or holds a NUL) would be cut and
+  // the picture written to a file nobody named: refused instead.
+  const std::string path = qvwrapper::JsonMemberText(request, "picture name");
+  if (path.size() >= sizeof param.path || path.find('\0') != std::string::npos) {
+    write_log("[%s ch:%d] call <capture_from_device> error:qv_picture_name_error\n", name.c_str(), channel);
+    return -1;
+  }
+  path.copy(param.path, sizeof param.path - 1);
+  param.captureWords[0] = kCaptureWord;
+  return QVNetCapture(lease.handle(), &param) != 0 ? 0 : -1;
+}
+
+int CQVDevice::remote_test(unsigned kind, const char* json, qv_remote_test_callback callback, void* user) {
+  const std::string name = connection_.log_name();
+  Json::Value request;
+  if (!qvwrapper::ParseJsonText(json, request)) {
+    write_log("[%s] call <remote test %u> error:%s\n", name.c_str(), kind, kQvParseJsonError);
+    return -3;
+  }
+  set_remote_test_callback(callback, user);
+  const long result = remote_tests_.ParamRemoteTest(static_cast<int>(kind), request);
+  if (result >= CParamRemoteTest::kSent) return 0;
+  const char* error = "qv_send_failed";
+  int code = -1;
+  if (result == CParamRemoteTest::kNotLoggedIn) {
+    error = "qv_need_login_first";
+    code = -13;
+  } else if (result == CParamRemoteTest::kUnknownKind) {
+    error = "qv_unknown_test_kind";
+  } else if (result == CParamRemoteTest::kUnknownChoice) {
+    error = "qv_parse_test_param_error";
+    code = -3;
+  }
+  write_log("[%s] call <remote test %u> error:%s\n", name.c_str(), kind, error);
+  return code;
+}
 
 int CQVDevice::send_simple_command(const simple_command_param& param) {
   if (param.payload != nullptr) {

@@ -1,6 +1,6 @@
 // The device object's operations whose work belongs to subsystems not built
-// yet (PTZ, device pictures, remote tests, talk, thumbnails, face sessions,
-// firmware upgrades, file conversion, LAN search). Each answers failure at
+// yet (thumbnails, face sessions, firmware upgrades, file conversion, LAN
+// search). Each answers failure at
 // once and says so in the log, so that a caller never mistakes it for work
 // done; none touches the device or keeps the caller's receivers.
 #include "wrapper/CQVDevice.h"
@@ -14,23 +14,6 @@ int NotAvailable(const std::string& logName, const char* operation) {
 }
 
 }  // namespace
-
-int CQVDevice::ptz_operation(const char*) { return NotAvailable(connection_.log_name(), "ptz"); }
-
-int CQVDevice::new_ptz_operation(const char*) { return NotAvailable(connection_.log_name(), "new ptz"); }
-
-int CQVDevice::capture_picture_from_device(const char*) {
-  return NotAvailable(connection_.log_name(), "capture_from_device");
-}
-
-int CQVDevice::remote_test(unsigned, const char*, qv_remote_test_callback, void*) {
-  return NotAvailable(connection_.log_name(), "remote test");
-}
-
-base_instance* CQVDevice::start_talk(const char*, qv_json_callback, void*) {
-  NotAvailable(connection_.log_name(), "talk start");
-  return nullptr;
-}
 
 base_instance* CQVDevice::start_playback_thumbnails(const char*, qv_json_callback, void*) {
   NotAvailable(connection_.log_name(), "playback thumbnails start");

@@ -14,6 +14,7 @@
 #include "wrapper/remote_playback.h"
 #include "wrapper/search_record.h"
 #include "wrapper/sync_playback.h"
+#include "wrapper/talk.h"
 
 using namespace qvwrapper;
 
@@ -85,6 +86,12 @@ base_instance* CQVDevice::StartDownload(const char* json, qv_json_callback callb
 base_instance* CQVDevice::start_remote_playback(const remote_playback_param* param) {
   auto session = std::make_unique<remote_playback>(this, connection_.log_name(), connection_.handle());
   const int result = session->start(param);
+  return Register(std::move(session), result);
+}
+
+base_instance* CQVDevice::start_talk(const char* json, qv_json_callback callback, void* user) {
+  auto session = std::make_unique<talk>(this, connection_.log_name(), connection_.handle());
+  const int result = session->start(json, callback, user);
   return Register(std::move(session), result);
 }
 

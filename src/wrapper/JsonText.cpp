@@ -42,14 +42,17 @@ std::string JsonMemberText(const Json::Value& object, const char* key) {
   return v->asString();
 }
 
+int64_t JsonInt(const Json::Value& v) {
+  if (v.isInt64()) return v.asInt64();
+  if (v.isUInt64()) return INT64_MAX;  // above every range a caller checks
+  if (v.isBool()) return v.asBool() ? 1 : 0;
+  if (v.isDouble() && v.isConvertibleTo(Json::intValue)) return v.asInt64();
+  return 0;
+}
+
 int64_t JsonMemberInt(const Json::Value& object, const char* key) {
   const Json::Value* v = Member(object, key);
-  if (v == nullptr) return 0;
-  if (v->isInt64()) return v->asInt64();
-  if (v->isUInt64()) return INT64_MAX;  // above every range a caller checks
-  if (v->isBool()) return v->asBool() ? 1 : 0;
-  if (v->isDouble() && v->isConvertibleTo(Json::intValue)) return v->asInt64();
-  return 0;
+  return v != nullptr ? JsonInt(*v) : 0;
 }
 
 bool JsonMemberBool(const Json::Value& object, const char* key) {

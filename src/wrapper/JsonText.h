@@ -22,6 +22,8 @@ std::string WriteJsonText(const Json::Value& value);
 // of another type or a root that is no object reads as "", 0 or false.
 std::string JsonMemberText(const Json::Value& object, const char* key);
 int64_t JsonMemberInt(const Json::Value& object, const char* key);
+// A value read as a number the same way (an element of an array, say).
+int64_t JsonInt(const Json::Value& value);
 bool JsonMemberBool(const Json::Value& object, const char* key);
 
 // An answer copied into a caller's buffer with its NUL: 0, or -6 when the

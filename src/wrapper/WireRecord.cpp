@@ -22,6 +22,26 @@ std::string WireView::AlarmTime(size_t offset) const {
   return text;
 }
 
+void WireWriter::U16(size_t offset, uint16_t value) {
+  const uint8_t le[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  Put(offset, le, sizeof le);
+}
+
+void WireWriter::U32(size_t offset, uint32_t value) {
+  const uint8_t le[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  Put(offset, le, sizeof le);
+}
+
+void WireWriter::Text(size_t offset, size_t fieldBytes, const std::string& text) {
+  Put(offset, text.data(), std::min(text.size(), fieldBytes));
+}
+
+void WireWriter::Put(size_t offset, const void* data, size_t size) {
+  if (size == 0 || offset > m_bytes.size() || size > m_bytes.size() - offset) return;
+  std::memcpy(m_bytes.data() + offset, data, size);
+}
+
 void CopyPayloadInto(const void* payload, size_t length, uint8_t* record, size_t recordBytes) {
   const size_t n = payload != nullptr ? std::min(length, recordBytes) : 0;
   if (n != 0) std::memcpy(record, payload, n);

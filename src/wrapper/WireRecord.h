@@ -53,6 +53,29 @@ class WireRecord {
   WireView m_view;
 };
 
+// A zero-filled little-endian record built field by field. A field that
+// does not fit in the record is not written (the layouts are fixed, so that
+// is a fault of the caller's table, never of outside input).
+class WireWriter {
+ public:
+  explicit WireWriter(size_t recordBytes) : m_bytes(recordBytes, 0) {}
+
+  void U8(size_t offset, uint8_t value) { Put(offset, &value, 1); }
+  void U16(size_t offset, uint16_t value);
+  void U32(size_t offset, uint32_t value);
+  // A text zero-filled into a field of `fieldBytes`: at most that many bytes
+  // of it, without a NUL when it fills the field.
+  void Text(size_t offset, size_t fieldBytes, const std::string& text);
+  void Bytes(size_t offset, const void* data, size_t size) { Put(offset, data, size); }
+
+  const std::vector<uint8_t>& bytes() const { return m_bytes; }
+  std::vector<uint8_t> Take() { return std::move(m_bytes); }
+
+ private:
+  void Put(size_t offset, const void* data, size_t size);
+  std::vector<uint8_t> m_bytes;
+};
+
 // Copies what fits of a payload into `record` (size fixed by the caller) and
 // zeroes the rest.
 void CopyPayloadInto(const void* payload, size_t length, uint8_t* record, size_t recordBytes);
