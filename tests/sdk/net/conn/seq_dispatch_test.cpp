@@ -49,6 +49,8 @@ TEST(ConnDispatch, RoutesByMsgType) {
       {367, ConnRoute::AsyncOnly},      {369, ConnRoute::AsyncOnly},
       {403, ConnRoute::AsyncOnly},      {438, ConnRoute::AsyncOnly},
       {626, ConnRoute::AsyncOnly},      {710, ConnRoute::AsyncOnly},
+      {312, ConnRoute::SyncThenAsync},  {329, ConnRoute::SyncThenAsync},
+      {330, ConnRoute::SyncThenAsync},  {334, ConnRoute::SyncThenAsync},
       {890, ConnRoute::Alarm},          {891, ConnRoute::Alarm},
       {31, ConnRoute::SyncOnly},        {101, ConnRoute::SyncOnly},
       {304, ConnRoute::SyncOnly},       {368, ConnRoute::SyncOnly},
