@@ -24,7 +24,7 @@ const char kHelp[] =
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
-    "online <channel> 0|1 | talk | talk-busy on|off | talk-drop-pack [count] | log [from] | quit | "
+    "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
     "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
     "alarm-info i|p <reporttype> <version> [<hex>] | alarm-param <text> | alarm-param-heartbeat on|off | "
@@ -263,6 +263,7 @@ std::string DevSimCore::Command(const std::string& line) {
     m_talk.SetBusy(arg(1) == "on");
     return "ok";
   }
+  if (cmd == "talk-end") return m_talk.RequestEnd() ? "ok ended=1" : "ok ended=0";
   if (cmd == "talk-drop-pack") {
     uint32_t count = 1;
     if (w.size() > 1 && (!ToU32(arg(1), count, 1000000) || count == 0)) return "error talk-drop-pack [count]";

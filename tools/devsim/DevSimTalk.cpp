@@ -100,6 +100,7 @@ bool TalkState::TryBegin(bool configuredBusy, uint16_t openType, uint32_t channe
     return false;
   }
   m_record.running = true;
+  m_endRequested = false;
   ++m_record.opened;
   m_record.lastOpenType = openType;
   m_record.lastChannel = channel;
@@ -109,6 +110,19 @@ bool TalkState::TryBegin(bool configuredBusy, uint16_t openType, uint32_t channe
 void TalkState::End() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_record.running = false;
+}
+
+bool TalkState::RequestEnd() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_endRequested = m_record.running;
+  return m_endRequested;
+}
+
+bool TalkState::TakeEndRequest() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const bool end = m_endRequested;
+  m_endRequested = false;
+  return end;
 }
 
 void TalkState::SetBusy(bool on) {
@@ -170,7 +184,7 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
   Clock::time_point nextHeartbeat = Clock::now() + std::chrono::milliseconds(heartbeatMs);
 
   for (;;) {
-    if (core.Stopping() || link.Closing()) return;
+    if (core.Stopping() || link.Closing() || talk.TakeEndRequest()) return;
     const std::shared_ptr<Link> login = core.FindSession(session);
     if (!login || !login->Alive()) return;
     if (heartbeatMs != 0 && Clock::now() >= nextHeartbeat) {

@@ -45,6 +45,10 @@ class TalkState {
   bool TryBegin(bool configuredBusy, uint16_t openType, uint32_t channel);
   void End();
   void SetBusy(bool on);
+  // The device ends the running talk (closes its socket) within a watch
+  // step; false when none runs.
+  bool RequestEnd();
+  bool TakeEndRequest();
   // The next `count` echoed frames go out without their first pack.
   void ArmDropFirstPack(uint32_t count);
   bool TakeDropFirstPack();
@@ -59,6 +63,7 @@ class TalkState {
  private:
   mutable std::mutex m_mutex;
   bool m_commandedBusy = false;
+  bool m_endRequested = false;
   uint32_t m_dropFirstPack = 0;
   TalkRecord m_record;
 };
