@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t blockBytes = std::min<size_t>({TakeU16(p, left), left, kDevInfoBytes});
   ReportState state;
   state.ClearForAcceptedLogin();
-  std::memcpy(state.DevInfo().data(), p, blockBytes);
+  if (blockBytes != 0) std::memcpy(state.DevInfo().data(), p, blockBytes);
   p += blockBytes;
   left -= blockBytes;
   gSink += WriteJsonText(LoginResponseJson(state.DevInfo())).size();

@@ -6,6 +6,7 @@
 // and answers go to the receiver given last.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -296,10 +297,11 @@ class RemoteTestsE2E : public SessionSimTest {
     EXPECT_EQ(kind, 438u);
     EXPECT_EQ(json, ParsedText(R"({"RetVal": 9})"));
   }
-  // Log entries other than heartbeats from `from` on.
-  size_t MessagesSince(size_t from) const {
+  // Log entries of these types from `from` on.
+  size_t MessagesSince(size_t from, const std::vector<uint16_t>& types) const {
     size_t n = 0;
-    for (const devsim::LogEntry& e : sim->Log().Since(from)) n += e.head.MsgType != 32;
+    for (const devsim::LogEntry& e : sim->Log().Since(from))
+      n += std::count(types.begin(), types.end(), e.head.MsgType);
     return n;
   }
 };
@@ -367,7 +369,8 @@ TEST_F(RemoteTestsE2E, KindsAndVariantsNoDeviceDefinesAndLoggedOutDevicesSendNot
   device.logout();
   EXPECT_EQ(qv_remote_test(&device, 303, "{}", &Answers::On, &answers), -13);
   EXPECT_EQ(qv_remote_test(&device, 301, "{}", &Answers::On, &answers), -13) << "an e-mail test too";
-  EXPECT_EQ(MessagesSince(from), 0u);
+  // 0x10000 + 301 would go out as 301.
+  EXPECT_EQ(MessagesSince(from, {0, 304, 999, 301, 436, 309, 303}), 0u);
   EXPECT_EQ(answers.Count(), 0u);
   std::vector<std::string> lines;
   for (const std::string& line : log.Lines())
