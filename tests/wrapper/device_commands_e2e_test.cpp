@@ -242,3 +242,22 @@ TEST_F(DeviceCommandsE2E, APictureRequestThatCannotBeMetAsAskedSendsNothing) {
                              "[" + name + "] call <capture_from_device> error:qv_parse_json_error\n",
                              "[" + name + " ch:2] call <capture_from_device> error:qv_need_login_first\n"}));
 }
+
+TEST_F(DeviceCommandsE2E, AResetConnectionLogsInAgainAndSaysSo) {
+  wraptest::LogCapture log;
+  const int first = loginRec.WaitForStatus("success", kWaitMs);
+  ASSERT_GE(first, 0);
+  const auto logins = [&] {
+    size_t n = 0;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot()) n += e.head.MsgType == 31 && e.enveloped;
+    return n;
+  };
+  const size_t before = logins();
+  ASSERT_EQ(qv_reset_connection(&device), 0);
+  EXPECT_GE(loginRec.WaitForStatus("success", kWaitMs, static_cast<size_t>(first) + 1), 0);
+  EXPECT_EQ(logins(), before + 1);
+  EXPECT_EQ(LinesAbout(log, "reset_connection"),
+            std::vector<std::string>{"[" + LogName() + "] call <connection reset_connection> result:success\n"});
+  // The device answers commands on the new connection.
+  EXPECT_EQ(qv_ptz_control(&device, R"({"ptz type": "normal", "operation": "left", "channel": 0})"), 0);
+}
