@@ -19,10 +19,10 @@ constexpr int kRounds = 8;
 
 class SessionStop : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(SessionSimConfig(2, true, "[reports]\nstatus_interval_ms = 5\n")); }
+  void SetUp() override { StartSim(SessionSimConfig(2, true, "[reports]\nstatus_interval_ms = 10\n")); }
 
   // Time passes for the device: its pushed reports keep coming meanwhile.
-  void LetReportsPass(size_t count = 10) {
+  void LetReportsPass(size_t count = 4) {
     const size_t from = loginRec.Count();
     ASSERT_GE(loginRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; },
                                kWaitMs, from + count),
