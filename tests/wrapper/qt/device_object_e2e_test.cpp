@@ -123,6 +123,19 @@ class DeviceObjectE2E : public ::testing::Test {
     return p;
   }
 
+  // Downloads the first two seconds of the recording `index` into `file`.
+  void DownloadTwoSeconds(int index, const std::string& file) {
+    Json::Value download;
+    download["index"] = index;
+    download["file name"] = file;
+    download["begin time"] = "2024-06-10 10:00:00";
+    download["end time"] = "2024-06-10 10:00:02";
+    void* job = dev->startDownloadByTime(Stream(&downloadTag, Text(download)));
+    ASSERT_NE(job, nullptr);
+    ASSERT_GE(rec.WaitForStatus(EVT_DOWNLOAD_TIME_STATUS, "download close"), 0);
+    dev->stopDownload(job);
+  }
+
   qvtest::ScopedTimeScale scale{10};
   std::unique_ptr<devsim::DevSimServer> sim;
   std::string loginJson;
@@ -188,15 +201,7 @@ TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThr
   // A download of two seconds of it, into a file.
   qvtest::TempDir dir;
   const std::string file = dir.file("two-seconds.mp4");
-  Json::Value download;
-  download["index"] = index;
-  download["file name"] = file;
-  download["begin time"] = "2024-06-10 10:00:00";
-  download["end time"] = "2024-06-10 10:00:02";
-  void* job = dev->startDownloadByTime(Stream(&downloadTag, Text(download)));
-  ASSERT_NE(job, nullptr);
-  ASSERT_GE(rec.WaitForStatus(EVT_DOWNLOAD_TIME_STATUS, "download close"), 0);
-  dev->stopDownload(job);
+  ASSERT_NO_FATAL_FAILURE(DownloadTwoSeconds(index, file));
   dev->stopRecordSearch(search);
 
   // A remote playback: "start open stream" is its first status.
@@ -285,15 +290,7 @@ TEST_F(DeviceObjectE2E, LocalPlaybackOfADownloadedFileGoesThroughTheMakersBackEn
   ASSERT_GT(end, 0);
   qvtest::TempDir dir;
   const std::string file = dir.file("local.mp4");
-  Json::Value download;
-  download["index"] = rec.Of(EVT_RECORD_SEARCH_DAY)[0].json["index"];
-  download["file name"] = file;
-  download["begin time"] = "2024-06-10 10:00:00";
-  download["end time"] = "2024-06-10 10:00:02";
-  void* job = dev->startDownloadByTime(Stream(&downloadTag, Text(download)));
-  ASSERT_NE(job, nullptr);
-  ASSERT_GE(rec.WaitForStatus(EVT_DOWNLOAD_TIME_STATUS, "download close"), 0);
-  dev->stopDownload(job);
+  ASSERT_NO_FATAL_FAILURE(DownloadTwoSeconds(rec.Of(EVT_RECORD_SEARCH_DAY)[0].json["index"].asInt(), file));
   dev->stopRecordSearch(search);
 
   Json::Value request;
