@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the packages, builds, and runs every test: the main build, the
-# thread-sanitizer build of the SDKs and a short run of each fuzzer.
+# thread-sanitizer build of the concurrency tests and a short run of each fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,8 +17,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
 t3=$(date +%s)
 
-# Concurrency tests again under TSan (SDKs only, no Qt).
-scripts/build.sh build-tsan -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
+# Concurrency tests again under TSan: the SDKs', and those of the Qt side
+# that are labelled so (device objects); Qt's own libraries are not
+# instrumented, the events' hand-over is annotated instead.
+scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
 # setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \

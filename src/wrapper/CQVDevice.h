@@ -118,11 +118,16 @@ class CQVDevice {
   base_instance* start_human_face_alarm_report(const human_face_alarm_report_param* param);
   base_instance* start_human_face_param(const human_face_param* param);
   base_instance* start_upgrade(const char* json, qv_upgrade_callback callback, void* user);
-  static int search_device(const char* json, qv_json_callback callback, void* user);
-  static int modify_device(const char* json);
   static base_instance* start_convert_file(const char* json, qv_json_callback callback, void* user);
   static base_instance* start_local_playback_thumbnails(const char* json, qv_thumbnail_callback callback,
                                                         void* user);
+  // LAN search and network modification (search_modify.cpp), without a
+  // device. The search: 0 started (each device found reaches `callback`
+  // on a network SDK thread, then a null text ends it), -3 bad JSON. The
+  // modify: 0 when the device accepted, -1 otherwise, -3 bad JSON; it
+  // blocks until the network SDK has its answer.
+  static int search_device(const char* json, qv_json_callback callback, void* user);
+  static int modify_device(const char* json);
   // Sessions: a started session joins the set; stop_session ends one of
   // this device's sessions (a handle not in the set is left untouched).
   void add_session(base_instance* session);

@@ -1,8 +1,7 @@
 // The device object's operations whose work belongs to subsystems not built
-// yet (thumbnails, face sessions, firmware upgrades, file conversion, LAN
-// search). Each answers failure at
-// once and says so in the log, so that a caller never mistakes it for work
-// done; none touches the device or keeps the caller's receivers.
+// yet (thumbnails, face sessions, firmware upgrades, file conversion). Each
+// answers failure at once and says so in the log, so that a caller never
+// mistakes it for work done; none touches the device or keeps the caller's receivers.
 #include "wrapper/CQVDevice.h"
 #include "wrapper/WrapperLog.h"
 
@@ -34,10 +33,6 @@ base_instance* CQVDevice::start_upgrade(const char*, qv_upgrade_callback, void*)
   NotAvailable(connection_.log_name(), "upgrade start");
   return nullptr;
 }
-
-int CQVDevice::search_device(const char*, qv_json_callback, void*) { return NotAvailable(":", "search device"); }
-
-int CQVDevice::modify_device(const char*) { return NotAvailable(":", "modify device"); }
 
 base_instance* CQVDevice::start_convert_file(const char*, qv_json_callback, void*) {
   NotAvailable(":", "convert file start");

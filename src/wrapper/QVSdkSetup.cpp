@@ -115,8 +115,6 @@ int qv_destroy_p2p_resource_enter_background(void) {
 }
 
 int qv_search_device(const char* json, qv_json_callback callback, void* user) {
-  Json::Value request;
-  if (!ParseJsonText(json, request)) return kBadJson;
   return CQVDevice::search_device(json, callback, user);
 }
 

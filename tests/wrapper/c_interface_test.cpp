@@ -111,7 +111,7 @@ TEST(CInterface, EveryCallAnswersNullHandlesAndUnreadableJsonWithItsCode) {
       {"sdk_wrapper_uninit", nullptr, 0, [&] { return qv_sdk_wrapper_uninit(kBadJson); }, 0},  // not read
       {"destroy_p2p_resource_enter_background", [&] { return qv_destroy_p2p_resource_enter_background(); }, 0,
        nullptr, 0},
-      {"modify_device", nullptr, 0, [&] { return qv_modify_device(kBadJson); }, -1},
+      {"modify_device", nullptr, 0, [&] { return qv_modify_device(kBadJson); }, -3},
       {"sdk_wrapper_init", nullptr, 0, [&] { return qv_sdk_wrapper_init(kBadJson); }, -3},
       {"init_log", nullptr, 0, [&] { return qv_init_log(kBadJson); }, -3},
       {"init_log_ex", [&] { return qv_init_log_ex(nullptr); }, -1, nullptr, 0},

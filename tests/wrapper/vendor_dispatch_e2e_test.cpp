@@ -210,8 +210,9 @@ TEST_F(VendorDispatch, EveryCallRoutesVendorZeroToTheMakerAndAnswersTheOthersWit
       {"sdk_wrapper_uninit", [&](VendorType v) { return qt_sdk_wrapper_uninit(v, nullptr); }, 0, -1, -1, -1, -1},
       {"init_log", [&](VendorType v) { return qt_init_log(v, "{"); }, -3, -1, -1, -1, -1},
       {"init_log_ex", [&](VendorType v) { return qt_init_log_ex(v, &logEx); }, -3, -1, -1, -1, -1},
-      {"modify_device", [&](VendorType v) { return qt_modify_device(v, "{}"); }, -1, -1, -1, -1, -1,
-       "<modify device> error:qv_not_available"},
+      // A text that does not parse: the maker's back end sends nothing.
+      {"modify_device", [&](VendorType v) { return qt_modify_device(v, "{"); }, -3, -1, -1, -1, -1,
+       "<modify_device> error:qv_parse_json_error"},
       {"has_authority", [&](VendorType v) { return qt_has_authority(v, d, R"({"term": "preview", "channel": 1})"); },
        1, 0, 0, 0, 0},
       {"has_ability", [&](VendorType v) { return qt_has_ability(v, d, R"({"term": "reverse playback"})"); }, 1, 0, 0,
