@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,7 @@ void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
     s.codec = head.EncodeType;
   }
   Payload copy;
+  copy.arrival = m_arrivals.fetch_add(1);
   copy.bytes.assign(frame + kQVFrameHeadSize, frame + bytes);
   copy.size = copy.bytes.size();
   copy.bytes.resize(copy.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);  // the decoder may read past the end
@@ -64,14 +66,20 @@ uint64_t FrameCapture::Frames() const {
   return n;
 }
 
-FrameCapture::Result FrameCapture::Decode() const {
+FrameCapture::Result FrameCapture::Decode(Order order) const {
   Result r;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* picture = av_frame_alloc();
-  for (const auto& s : m_streams) {
-    std::lock_guard<std::mutex> lock(s->mutex);
-    if (s->frames.empty()) continue;
-    const AVCodec* codec = avcodec_find_decoder(CodecOf(s->codec));
+  struct Turn {
+    uint64_t arrival;
+    size_t stream;
+    const Payload* frame;
+  };
+  std::vector<Turn> turns;
+  std::vector<AVCodecContext*> contexts(m_streams.size(), nullptr);
+  for (size_t i = 0; i < m_streams.size(); ++i) {
+    const Stream& s = *m_streams[i];
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.frames.empty()) continue;
+    const AVCodec* codec = avcodec_find_decoder(CodecOf(s.codec));
     AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
     if (!context) continue;
     context->thread_count = 1;
@@ -80,19 +88,31 @@ FrameCapture::Result FrameCapture::Decode() const {
       std::fprintf(stderr, "live_path_bench: the reference decoder does not open\n");
       continue;
     }
-    const double before = ThreadCpuSeconds();
-    for (const auto& frame : s->frames) {
-      packet->data = const_cast<uint8_t*>(frame.bytes.data());
-      packet->size = static_cast<int>(frame.size);
-      if (avcodec_send_packet(context, packet) < 0) continue;
-      ++r.frames;
-      while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
-    }
+    contexts[i] = context;
+    for (const Payload& frame : s.frames) turns.push_back({frame.arrival, i, &frame});
+  }
+  if (order == Order::kArrival)
+    std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.arrival < b.arrival; });
+
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* picture = av_frame_alloc();
+  const double before = ThreadCpuSeconds();
+  for (const Turn& turn : turns) {
+    AVCodecContext* context = contexts[turn.stream];
+    if (!context) continue;
+    packet->data = const_cast<uint8_t*>(turn.frame->bytes.data());
+    packet->size = static_cast<int>(turn.frame->size);
+    if (avcodec_send_packet(context, packet) < 0) continue;
+    ++r.frames;
+    while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
+  }
+  for (AVCodecContext* context : contexts) {
+    if (!context) continue;
     avcodec_send_packet(context, nullptr);
     while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
-    r.cpuSeconds += ThreadCpuSeconds() - before;
-    avcodec_free_context(&context);
   }
+  r.cpuSeconds = ThreadCpuSeconds() - before;
+  for (AVCodecContext*& context : contexts) avcodec_free_context(&context);
   av_frame_free(&picture);
   av_packet_free(&packet);
   return r;

@@ -1,6 +1,9 @@
 // The reference of the live-path benchmark: the video frames the player was
-// handed during the measurement, decoded again with libavcodec alone (one
-// thread per decoder, nothing else), in the same run.
+// handed during the measurement, decoded again with libavcodec alone in the
+// same run, one decoder per stream, all on one thread. Two orders: the order
+// the frames arrived in (the decoders take turns, as a player's must: each
+// turn finds its decoder's state out of the caches), and stream after stream
+// (every decoder's state stays in the caches: a floor no live player meets).
 #pragma once
 
 #include <cstddef>
@@ -26,13 +29,15 @@ class FrameCapture {
     uint64_t pictures = 0;    // pictures out
     double cpuSeconds = 0;    // CPU time of the decoding thread
   };
-  // Decodes every stream's frames in turn on the calling thread.
-  Result Decode() const;
+  enum class Order { kArrival, kStreamByStream };
+  // Decodes the captured frames on the calling thread.
+  Result Decode(Order order) const;
 
  private:
   struct Payload {
     std::vector<uint8_t> bytes;  // payload, then zero padding
     size_t size = 0;
+    uint64_t arrival = 0;        // order of arrival over all streams
   };
   struct Stream {
     mutable std::mutex mutex;
@@ -42,4 +47,5 @@ class FrameCapture {
   };
   std::vector<std::unique_ptr<Stream>> m_streams;
   std::atomic<bool> m_on{false};
+  std::atomic<uint64_t> m_arrivals{0};
 };

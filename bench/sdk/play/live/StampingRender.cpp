@@ -43,6 +43,8 @@ class NoopStampingRender : public CBaseRender {
     m_stamper.Stamp(GetWindow(), picture);
     return 0;
   }
+  // Nothing drawn, so nothing lost: a picture handed over again stays as it is.
+  int Refresh(const QVDecFrame*) override { return 0; }
 
  private:
   PresentationStamper& m_stamper;

@@ -7,8 +7,9 @@
 //  - pictures presented per second against frames arrived,
 //  - this process's CPU time over the measurement (the benchmark's own
 //    stamping and frame copies taken out), against libavcodec decoding the
-//    same frames alone in the same run, and the X server's CPU time when its
-//    process id is given.
+//    same frames alone in the same run (in their order of arrival, and
+//    stream by stream; ReferenceDecode.h), and the X server's CPU time when
+//    its process id is given.
 // The network SDK hands a frame on when the next one begins; that frame
 // interval comes before the arrival stamp and is not counted.
 //
@@ -285,21 +286,26 @@ int main(int argc, char** argv) {
   QVNetRelease();
   const LiveStamps::Figures f = stamps.Take();
 
-  const FrameCapture::Result reference = capture.Decode();
   const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9;
-  // The reference decoded the captured frames (each stream from its first
-  // key frame in the window): scale it to every frame that arrived.
-  const double referenceCpu =
-      reference.frames > 0 ? reference.cpuSeconds * double(f.arrived) / double(reference.frames) : 0;
+  // The references decode the captured frames (each stream from its first
+  // key frame in the window): scaled to every frame that arrived.
+  const auto referenceCpu = [&](FrameCapture::Order order) {
+    const FrameCapture::Result r = capture.Decode(order);
+    return r.frames > 0 ? r.cpuSeconds * double(f.arrived) / double(r.frames) : 0.0;
+  };
+  const double arrivalOrderCpu = referenceCpu(FrameCapture::Order::kArrival);
+  const double streamOrderCpu = referenceCpu(FrameCapture::Order::kStreamByStream);
 
   std::printf("live-path %s %d x D1 in %dx%d on %dx%d: latency p50 %.1f ms p99 %.1f ms max %.1f ms; "
               "presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
-              "client CPU %.2f s in %.1f s (%.2f cores), pure decode %.2f s, ratio %.2f",
+              "client CPU %.2f s in %.1f s (%.2f cores), pure decode %.2f s in arrival order (ratio %.2f), "
+              "%.2f s stream by stream (ratio %.2f)",
               o.renderer == BenchRenderer::kDraw ? "draw" : "noop", o.channels, o.columns, o.rows, o.screenW,
               o.screenH, f.p50Ms, f.p99Ms, f.maxMs, double(f.presented) / wallS, double(f.arrived) / wallS,
               f.arrived ? 100.0 * double(f.presented) / double(f.arrived) : 0.0, double(f.redrawn) / wallS,
-              static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, referenceCpu,
-              referenceCpu > 0 ? clientCpu / referenceCpu : 0.0);
+              static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, arrivalOrderCpu,
+              arrivalOrderCpu > 0 ? clientCpu / arrivalOrderCpu : 0.0, streamOrderCpu,
+              streamOrderCpu > 0 ? clientCpu / streamOrderCpu : 0.0);
   if (xBefore >= 0 && xAfter >= 0) std::printf("; X server CPU %.2f s", xAfter - xBefore);
   std::printf("; load %s -> %s\n", loadBefore.c_str(), loadAfter.c_str());
   return 0;
