@@ -69,10 +69,18 @@ struct DrawGate {
   }
 };
 
+// Opens the gate when the test leaves, however it leaves, so that the
+// instance can stop.
+struct GateOpener {
+  DrawGate& gate;
+  ~GateOpener() { gate.Open(); }
+};
+
 TEST(StreamLivePath, FramesAreTakenWhileAPictureIsBeingDrawn) {
   const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
+  DrawGate gate;  // outlives the instance, which draws through it until it stops
   StreamHarness h(QVPLAY_KIND_NET_STREAM);
-  DrawGate gate;
+  GateOpener opener{gate};
   ASSERT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &DrawGate::Draw, &gate), 0);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   h.feed(frames[0]);
