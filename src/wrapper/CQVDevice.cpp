@@ -10,6 +10,8 @@
 
 using namespace qvwrapper;
 
+CQVDevice::CQVDevice() : leases_([this] { return connection_.handle(); }), pages_(this) {}
+
 CQVDevice::~CQVDevice() { logout(); }
 
 int CQVDevice::login(const device_login_param* param) {
@@ -20,7 +22,9 @@ int CQVDevice::login(const device_login_param* param) {
     write_log("[%s] call <connection login> error:%s\n", connection_.log_name().c_str(), kQvParseJsonError);
     return -3;
   }
-  return connection_.start(request, *param);
+  const int result = connection_.start(request, *param);
+  if (result == 0) leases_.Open();
+  return result;
 }
 
 int CQVDevice::logout() {
@@ -29,6 +33,8 @@ int CQVDevice::logout() {
 }
 
 int CQVDevice::logout_locked() {
+  leases_.CloseAndWait();
+  pages_.OnLogout(connection_.handle());
   const std::string name = connection_.log_name();
   sessions_.stop_all(
       [&name](const base_instance& session) {
@@ -38,17 +44,44 @@ int CQVDevice::logout_locked() {
   return 0;
 }
 
-std::string CQVDevice::get_login_rsp() const { return WriteJsonText(LoginResponseJson(connection_.dev_info())); }
+std::string CQVDevice::get_login_rsp() const { return WriteJsonText(get_login_rsp_json()); }
+
+Json::Value CQVDevice::get_login_rsp_json() const { return LoginResponseJson(connection_.dev_info()); }
+
+uint32_t CQVDevice::device_type() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).DeviceType();
+}
+
+uint32_t CQVDevice::analog_channel_count() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).AnalogChannelCount();
+}
 
 int CQVDevice::get_device_playback_capability() const {
   const DevInfoBlock info = connection_.dev_info();
   return static_cast<int>(DevInfoView(info).PlaybackCapability());
 }
 
+uint32_t CQVDevice::get_control_bit2() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).ControlBit2();
+}
+
+uint32_t CQVDevice::channel_count() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).ChannelCount();
+}
+
 void CQVDevice::get_channel_status_rpt(uint32_t channel, void* record) const {
   if (record == nullptr) return;
   const ChannelStatusRecord r = connection_.channel_status(channel);
   std::memcpy(record, r.data(), r.size());
+}
+
+bool CQVDevice::run_param_page(int64_t key, const std::function<void(CParamBase&)>& op) {
+  const ConnectionLease lease = leases_.Acquire();
+  return pages_.Run(key, lease.handle(), op);
 }
 
 void CQVDevice::add_session(base_instance* session) { sessions_.insert(session); }

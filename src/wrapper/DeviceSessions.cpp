@@ -21,7 +21,7 @@ bool DeviceSessions::remove(base_instance* session) {
 
 void DeviceSessions::stop_session(base_instance* session) {
   if (session == nullptr || !remove(session)) return;
-  if (session->is_sync_play()) {
+  if (session->in_sync_group()) {
     session->mark_stopped();
     return;
   }
@@ -35,6 +35,10 @@ void DeviceSessions::stop_all(const std::function<void(const base_instance&)>& b
   for (auto& entry : sessions_) {
     base_instance* session = entry.second;
     if (before) before(*session);
+    if (session->in_sync_group()) {
+      session->detach_from_device();
+      continue;
+    }
     session->stop();
     delete session;
   }
@@ -50,6 +54,13 @@ size_t DeviceSessions::size() const {
 bool DeviceSessions::contains(base_instance* session) const {
   std::lock_guard<std::mutex> lock(session_mutex_);
   return sessions_.count(session) != 0;
+}
+
+bool DeviceSessions::any_of(const std::function<bool(base_instance&)>& ask) const {
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  for (const auto& entry : sessions_)
+    if (ask(*entry.second)) return true;
+  return false;
 }
 
 }  // namespace qvwrapper

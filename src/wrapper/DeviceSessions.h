@@ -1,7 +1,8 @@
 // The live sessions of one device, keyed and ordered by session address,
 // under the device's session mutex. The device owns every session in the
-// set, except that a member of a synchronised playback belongs to its
-// playback once it is stopped through the device.
+// set, except a member of a synchronised playback, which belongs to its
+// playback: stopping it through the device only marks it stopped, and a
+// logout detaches it from the device instead of freeing it under its group.
 #pragma once
 
 #include <functional>
@@ -25,15 +26,20 @@ class DeviceSessions {
   // was not there.
   bool remove(base_instance* session);
   // Removes it and ends it: a member of a synchronised playback is only
-  // marked stopped, any other session is stopped and deleted. A session not
-  // in the set is left untouched.
+  // marked stopped, any other session (one started with "sync play" that no
+  // group took in included: nothing else would free it) is stopped and
+  // deleted. A session not in the set is left untouched.
   void stop_session(base_instance* session);
   // Under the session mutex for the whole call: each session in ascending
-  // address order is announced (`before`), stopped and deleted; the set is
-  // emptied; then `after` runs, still under the mutex.
+  // address order is announced (`before`), then stopped and deleted, or
+  // detached from the device when a group owns it; the set is emptied; then
+  // `after` runs, still under the mutex.
   void stop_all(const std::function<void(const base_instance&)>& before, const std::function<void()>& after);
   size_t size() const;
   bool contains(base_instance* session) const;
+  // Under the session mutex: asks each session in ascending address order
+  // until one answers true; false when none did.
+  bool any_of(const std::function<bool(base_instance&)>& ask) const;
 
  private:
   mutable std::mutex session_mutex_;

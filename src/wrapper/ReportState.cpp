@@ -1,5 +1,6 @@
 #include "wrapper/ReportState.h"
 
+#include <cstring>
 #include <memory>
 
 #include "wrapper/JsonText.h"
@@ -127,6 +128,13 @@ ChannelStatusRecord ReportState::ChannelStatus(uint32_t channel) const {
   const uint32_t count = DevInfoView(m_devInfo).ChannelCount();
   if (m_haveChannelStatus && channel < count && channel < m_channelStatus.size()) r = m_channelStatus[channel];
   return r;
+}
+
+uint16_t ReportState::AllStatusU16(size_t offset) const {
+  if (offset > m_allStatus.size() - sizeof(uint16_t)) return 0;
+  uint16_t value = 0;
+  std::memcpy(&value, m_allStatus.data() + offset, sizeof value);
+  return value;
 }
 
 }  // namespace qvwrapper

@@ -59,6 +59,8 @@ class ReportState {
   // The last status record of a channel, all zero when there is none.
   ChannelStatusRecord ChannelStatus(uint32_t channel) const;
   const ChannelSummaries& Summaries() const { return m_summaries; }
+  // The 16-bit value at `offset` of the last all-status report (0 beyond it).
+  uint16_t AllStatusU16(size_t offset) const;
 
  private:
   void AddMessage(const std::string& name, const Json::Value& json, ReportOutcome& out) const;

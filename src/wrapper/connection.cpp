@@ -68,6 +68,11 @@ std::string connection::log_name() const {
   return log_name_;
 }
 
+uint16_t connection::all_status_u16(size_t offset) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_reports.AllStatusU16(offset);
+}
+
 QVNetConnHandle connection::handle() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return handle_;

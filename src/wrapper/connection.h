@@ -63,6 +63,8 @@ class connection {
   qvwrapper::DevInfoBlock dev_info() const;
   // The last status record of a channel (all zero when there is none).
   qvwrapper::ChannelStatusRecord channel_status(uint32_t channel) const;
+  // The 16-bit value at `offset` of the last all-status report.
+  uint16_t all_status_u16(size_t offset) const;
 
  private:
   struct Receivers {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,8 +44,11 @@ std::string DeviceConfig() {
 }
 
 // The device side, the connection, one live stream of channel 0 and the play
-// instance it feeds. Every frame received is kept, fed under one lock, so
-// that a test can start and stop recording exactly between two frames.
+// instance it feeds. Every frame received is fed under one lock, so that a
+// test can start and stop recording exactly between two frames. A hold stops
+// feeding right after a chosen frame (later frames wait, in order, until the
+// release), so the test decides at which frame of a GOP it acts, however late
+// it runs, and can let the player take every frame fed before it acts.
 class LiveChannel {
  public:
   bool Start(std::string& error) {
@@ -100,7 +104,7 @@ class LiveChannel {
 
   void* Play() const { return m_play; }
   // Runs fn between two frames (no frame is fed meanwhile); the count of
-  // frames received so far.
+  // frames fed so far.
   template <class Fn>
   size_t Between(Fn fn) {
     std::lock_guard<std::mutex> lock(m_feedMutex);
@@ -111,16 +115,46 @@ class LiveChannel {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cond.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_receivedCount >= count; });
   }
-  // Waits until the next video frame to arrive is the first one after a
-  // frame at `place` of its GOP.
-  bool WaitForPlace(uint32_t place) {
-    for (int tries = 0; tries < 200; ++tries) {
-      const size_t now = Between([] {});
-      if (!WaitForFrames(now + 1)) return false;
-      const Bytes last = Received(now, now + 1)[0];
-      if (IsVideo(last) && (HeadOf(last).FrameNo - 1) % kGop == place) return true;
+  bool WaitForDistinctPictures(size_t count) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::seconds(20), [&] { return m_distinctShown >= count; });
+  }
+  // Arms a hold: feeding stops right after the next video frame fed at
+  // `place` of its GOP (frames held back now count when Release feeds them).
+  void HoldAfterPlace(uint32_t place) {
+    std::lock_guard<std::mutex> feed(m_feedMutex);
+    m_holdPlace = place;
+    m_holdArmed = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_heldTime = 0;
+  }
+  // Waits until feeding stopped at the place asked for; then the last frame
+  // fed is that video frame.
+  bool WaitHeld() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::seconds(20), [&] { return m_heldTime != 0; });
+  }
+  // Waits until feeding stopped and the player showed the picture of the
+  // last frame fed: it has taken every frame fed, none waits in its queue.
+  bool WaitHeldAndShown() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::seconds(20),
+                           [&] { return m_heldTime != 0 && m_shownTime >= m_heldTime; });
+  }
+  // Feeds the frames held back, in order, and goes on feeding (up to the
+  // next hold, if one is armed).
+  void Release() {
+    std::lock_guard<std::mutex> feed(m_feedMutex);
+    m_holding = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_heldTime = 0;
     }
-    return false;
+    while (!m_holding && !m_pending.empty()) {
+      Bytes frame = std::move(m_pending.front());
+      m_pending.pop_front();
+      FeedWithoutLock(std::move(frame));
+    }
   }
   std::vector<Bytes> Received(size_t from, size_t to) {
     std::lock_guard<std::mutex> lock(m_feedMutex);
@@ -147,15 +181,29 @@ class LiveChannel {
   }
   static void OnFrame(const void* frame, uint32_t length, void* user) {
     auto* self = static_cast<LiveChannel*>(user);
-    {
-      std::lock_guard<std::mutex> lock(self->m_feedMutex);
-      const auto* bytes = static_cast<const uint8_t*>(frame);
-      self->m_received.emplace_back(bytes, bytes + length);
-      QVPlayInputNetFrame(self->m_play, frame, static_cast<int>(length));
+    const auto* bytes = static_cast<const uint8_t*>(frame);
+    std::lock_guard<std::mutex> feed(self->m_feedMutex);
+    if (self->m_holding) {
+      self->m_pending.emplace_back(bytes, bytes + length);
+      return;
     }
-    std::lock_guard<std::mutex> lock(self->m_mutex);
-    ++self->m_receivedCount;
-    self->m_cond.notify_all();
+    self->FeedWithoutLock(Bytes(bytes, bytes + length));
+  }
+  // With the feed mutex held: hands one frame to the player, then stops
+  // feeding when it is the video frame a hold waits for.
+  void FeedWithoutLock(Bytes frame) {
+    m_received.push_back(std::move(frame));
+    const Bytes& fed = m_received.back();
+    QVPlayInputNetFrame(m_play, fed.data(), static_cast<int>(fed.size()));
+    const bool holdHere = m_holdArmed && IsVideo(fed) && (HeadOf(fed).FrameNo - 1) % kGop == m_holdPlace;
+    if (holdHere) {
+      m_holdArmed = false;
+      m_holding = true;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_receivedCount;
+    if (holdHere) m_heldTime = HeadOf(fed).Time;
+    m_cond.notify_all();
   }
   static void OnMessage(unsigned code, void* user) {
     auto* self = static_cast<LiveChannel*>(user);
@@ -186,18 +234,28 @@ class LiveChannel {
     const devsim::PictureReading reading = devsim::ReadChannelPicture(planes);
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_pictures.push_back({reading, info->time});
+    if (info->time > self->m_shownTime) ++self->m_distinctShown;
+    self->m_shownTime = std::max(self->m_shownTime, info->time);
+    self->m_cond.notify_all();
   }
 
   std::unique_ptr<devsim::DevSimServer> m_sim;
   QVNetConnHandle m_conn = nullptr;
   QVNetPreviewHandle m_preview = nullptr;
   void* m_play = nullptr;
-  std::mutex m_feedMutex;  // feeding a frame; the test's recording calls
-  std::vector<Bytes> m_received;
+  std::mutex m_feedMutex;  // feeding a frame; the test's recording calls; the hold
+  std::vector<Bytes> m_received;  // every frame fed to the player, in order
+  std::deque<Bytes> m_pending;    // received while holding, not fed yet
+  bool m_holding = false;
+  bool m_holdArmed = false;
+  uint32_t m_holdPlace = 0;
   std::mutex m_mutex;
   std::condition_variable m_cond;
   uintptr_t m_login = 0;
   size_t m_receivedCount = 0;
+  uint64_t m_heldTime = 0;   // Time of the frame feeding stopped after; 0 while not stopped
+  uint64_t m_shownTime = 0;  // Time of the newest picture shown
+  size_t m_distinctShown = 0;
   std::vector<unsigned> m_codes;
   std::vector<std::pair<devsim::PictureReading, uint64_t>> m_pictures;
 };
@@ -270,7 +328,7 @@ class LiveRecordE2E : public ::testing::Test {
 }  // namespace
 
 TEST_F(LiveRecordE2E, EveryPictureOfTheStreamPlaysWithItsCounter) {
-  ASSERT_TRUE(m_live.WaitForFrames(150));
+  ASSERT_TRUE(m_live.WaitForDistinctPictures(60));
   // The current picture is shown again while the next is not there yet:
   // each picture once.
   std::vector<std::pair<devsim::PictureReading, uint64_t>> pictures;
@@ -295,19 +353,25 @@ TEST_F(LiveRecordE2E, RecordingInEachContainerHoldsTheFramesReceivedMeanwhile) {
   for (const std::string ext : {"rf", "avi", "mp4"}) {
     SCOPED_TRACE(ext);
     const std::string path = m_dir.file("live." + ext);
-    // Begun just before a "V" frame: its reference goes in first.
-    ASSERT_TRUE(m_live.WaitForPlace(kVInterval - 1));
+    // Begun just before a "V" frame, with nothing left in the player's queue
+    // (frames queued at the start belong to the recording): the V frame's
+    // reference goes in first.
+    m_live.HoldAfterPlace(kVInterval - 1);
+    ASSERT_TRUE(m_live.WaitHeldAndShown());
     QVFILE_INFO info{path.c_str(), nullptr, 0, 0};
     int started = -1;
     const size_t begin = m_live.Between([&] { started = QVPlayStartlocalrecordFile(m_live.Play(), &info); });
     ASSERT_EQ(started, 0);
+    m_live.Release();
     ASSERT_TRUE(m_live.WaitForFrames(begin + 100));
     uint64_t first = 0, last = 0;
     const size_t end = m_live.Between([&] { QVPlayStoplocalrecord(m_live.Play(), &first, &last); });
 
     const std::vector<Bytes> expected = ExpectedFile(m_live.Received(0, begin), m_live.Received(begin, end));
-    ASSERT_FALSE(expected.empty());
+    ASSERT_GE(expected.size(), 2u);
+    EXPECT_EQ(HeadOf(expected[0]).FrameType, kQVFrameI);
     EXPECT_EQ(HeadOf(expected[1]).FrameType, kQVFrameV);  // begun on a V frame behind its I frame
+    EXPECT_EQ(HeadOf(expected[0]).FrameNo + kVInterval, HeadOf(expected[1]).FrameNo);
     const std::vector<Bytes> back = ReadRecording(path);
     // AVI gives its sound back in packs: its pictures are compared.
     if (ext == "avi") {
@@ -322,21 +386,36 @@ TEST_F(LiveRecordE2E, RecordingInEachContainerHoldsTheFramesReceivedMeanwhile) {
 }
 
 TEST_F(LiveRecordE2E, FilesSwitchedAtKeyFramesEachBeginWithOneAndHoldEveryFrameOnce) {
+  // Places in the GOP after which the recording starts and each switch is
+  // asked for: a switch takes effect at the next "I" frame or "V" frame (one
+  // every kVInterval frames), so these meet an I frame (after 22) and V
+  // frames (after 2, 12 and 4, the last one right before its V frame).
+  constexpr uint32_t kStartPlace = 17;
+  const std::vector<uint32_t> kSwitchPlaces = {22, 2, 12, 4};
+  constexpr uint32_t kStopPlace = 8;
   for (const std::string ext : {"rf", "mp4"}) {
     SCOPED_TRACE(ext);
     std::vector<std::string> paths = {m_dir.file("part0." + ext)};
+    m_live.HoldAfterPlace(kStartPlace);
+    ASSERT_TRUE(m_live.WaitHeldAndShown());
     QVFILE_INFO info{paths[0].c_str(), nullptr, 0, 0};
     int started = -1;
     const size_t begin = m_live.Between([&] { started = QVPlayStartlocalrecordFile(m_live.Play(), &info); });
     ASSERT_EQ(started, 0);
-    for (int part = 1; part <= 4; ++part) {
-      ASSERT_TRUE(m_live.WaitForFrames(m_live.Between([] {}) + 12));
-      paths.push_back(m_dir.file("part" + std::to_string(part) + "." + ext));
+    for (uint32_t place : kSwitchPlaces) {
+      m_live.HoldAfterPlace(place);
+      m_live.Release();
+      ASSERT_TRUE(m_live.WaitHeld());
+      paths.push_back(m_dir.file("part" + std::to_string(paths.size()) + "." + ext));
+      // The switch before has taken effect on the way: none is pending.
       ASSERT_EQ(QVPlaySwitchRecordFile(m_live.Play(), paths.back().c_str(), 0, 0), 0);
     }
-    ASSERT_TRUE(m_live.WaitForFrames(m_live.Between([] {}) + 12));
+    m_live.HoldAfterPlace(kStopPlace);
+    m_live.Release();
+    ASSERT_TRUE(m_live.WaitHeld());
     uint64_t first = 0, last = 0;
     const size_t end = m_live.Between([&] { QVPlayStoplocalrecord(m_live.Play(), &first, &last); });
+    m_live.Release();
 
     std::vector<Bytes> joined;
     int beginsOnV = 0;
@@ -356,8 +435,11 @@ TEST_F(LiveRecordE2E, FilesSwitchedAtKeyFramesEachBeginWithOneAndHoldEveryFrameO
       }
       joined.insert(joined.end(), part.begin() + static_cast<ptrdiff_t>(from), part.end());
     }
-    EXPECT_EQ(joined, Video(ExpectedFile(m_live.Received(0, begin), m_live.Received(begin, end))));
-    EXPECT_GT(beginsOnV, 0);  // four switches 12 frames apart meet V frames
+    const std::vector<Bytes> expected = Video(ExpectedFile(m_live.Received(0, begin), m_live.Received(begin, end)));
+    ASSERT_GE(expected.size(), 2u);
+    EXPECT_EQ(HeadOf(expected[1]).FrameType, kQVFrameV);  // the first file begins on the V frame after the start
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(beginsOnV, 3);
     if (ext == "mp4") {
       for (const std::string& path : paths) EXPECT_EQ(ProbedVideoFrames(path), Video(ReadRecording(path)).size());
     }

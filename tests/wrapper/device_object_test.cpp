@@ -18,11 +18,16 @@ using qvwrapper::CopyAnswerToBuffer;
 
 namespace {
 
-// A session that records its stop and its deletion.
+// A session that records its stop and its deletion. Started with "sync
+// play", it waits for a group, or has joined one.
+enum class Sync { None, Waiting, Joined };
+
 class FakeSession : public base_instance {
  public:
-  FakeSession(CQVDevice* device, const char* name, std::vector<std::string>* journal, bool syncMember = false)
-      : base_instance(device, 6, name, "", 0), m_journal(journal), m_syncMember(syncMember) {}
+  FakeSession(CQVDevice* device, const char* name, std::vector<std::string>* journal, Sync sync = Sync::None)
+      : base_instance(device, 6, name, "", 0), m_journal(journal), m_syncMember(sync != Sync::None) {
+    if (sync == Sync::Joined) join_sync_group();
+  }
   ~FakeSession() override { m_journal->push_back("delete " + name()); }
   int stop() override {
     m_journal->push_back("stop " + name());
@@ -74,7 +79,7 @@ TEST(DeviceObject, StopSessionEndsOnlyItsOwnSessions) {
   std::vector<std::string> journal;
   CQVDevice device;
   auto* plain = new FakeSession(&device, "download_record", &journal);
-  auto* member = new FakeSession(&device, "remote_playback", &journal, true);
+  auto* member = new FakeSession(&device, "remote_playback", &journal, Sync::Joined);
   FakeSession stranger(&device, "preview", &journal);
   device.add_session(plain);
   device.add_session(member);
@@ -87,6 +92,35 @@ TEST(DeviceObject, StopSessionEndsOnlyItsOwnSessions) {
   EXPECT_EQ(journal, (std::vector<std::string>{"mark remote_playback", "stop download_record", "delete download_record"}));
   EXPECT_EQ(device.session_count(), 0u);
   delete member;  // its playback's to delete
+}
+
+TEST(DeviceObject, LogoutDetachesGroupMembersAndEndsTheOtherSessions) {
+  std::vector<std::string> journal;
+  CQVDevice device;
+  auto* member = new FakeSession(&device, "member", &journal, Sync::Joined);
+  auto* waiting = new FakeSession(&device, "waiting", &journal, Sync::Waiting);
+  auto* plain = new FakeSession(&device, "plain", &journal);
+  for (FakeSession* s : {member, waiting, plain}) device.add_session(s);
+  EXPECT_TRUE(device.is_session_exist(member));
+  EXPECT_EQ(device.logout(), 0);
+  // The member is its group's: neither stopped nor freed, only let go of
+  // the device. A session no group took in is ended like any other.
+  std::sort(journal.begin(), journal.end());
+  EXPECT_EQ(journal, (std::vector<std::string>{"delete plain", "delete waiting", "stop plain", "stop waiting"}));
+  EXPECT_EQ(member->device(), nullptr);
+  EXPECT_FALSE(device.is_session_exist(member));
+  journal.clear();
+  // Stopping through the device ends a waiting session too (nothing else
+  // would), and leaves a member to its group.
+  auto* waiting2 = new FakeSession(&device, "waiting", &journal, Sync::Waiting);
+  device.add_session(waiting2);
+  device.add_session(member);
+  device.remote_self_from_device_list(member);
+  EXPECT_FALSE(device.is_session_exist(member));
+  EXPECT_EQ(device.stop_session(member), 0);
+  EXPECT_EQ(device.stop_session(waiting2), 0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"stop waiting", "delete waiting"}));
+  delete member;
 }
 
 TEST(DeviceObject, MessagesReachOnlyTheirReceiver) {

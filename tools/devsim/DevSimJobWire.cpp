@@ -34,35 +34,6 @@ bool SendJobMsg(Link& link, uint16_t msgType, uint16_t subType, uint32_t seq, ui
   return link.Send(head, body);
 }
 
-bool DateTimeToSeconds(const uint8_t* p, int64_t& seconds) {
-  const uint16_t year = LeU16(p);
-  if (year < 1970 || year > 2099 || p[2] < 1 || p[2] > 12 || p[3] < 1 || p[3] > 31 || p[4] > 23 || p[5] > 59 ||
-      p[6] > 59)
-    return false;
-  struct tm cal {};
-  cal.tm_year = year - 1900;
-  cal.tm_mon = p[2] - 1;
-  cal.tm_mday = p[3];
-  cal.tm_hour = p[4];
-  cal.tm_min = p[5];
-  cal.tm_sec = p[6];
-  seconds = static_cast<int64_t>(timegm(&cal));
-  return true;
-}
-
-void SecondsToDateTime(int64_t seconds, uint8_t* p) {
-  const time_t t = static_cast<time_t>(seconds);
-  struct tm cal {};
-  gmtime_r(&t, &cal);
-  PutLeU16(p, static_cast<uint16_t>(cal.tm_year + 1900));
-  p[2] = static_cast<uint8_t>(cal.tm_mon + 1);
-  p[3] = static_cast<uint8_t>(cal.tm_mday);
-  p[4] = static_cast<uint8_t>(cal.tm_hour);
-  p[5] = static_cast<uint8_t>(cal.tm_min);
-  p[6] = static_cast<uint8_t>(cal.tm_sec);
-  p[7] = 0;
-}
-
 std::vector<uint8_t> StillFrame(const std::vector<uint8_t>& picture, StillFormat format, uint32_t channel,
                                 uint32_t frameNo, uint64_t timeUs, int width, int height) {
   QVFrameHead head{};

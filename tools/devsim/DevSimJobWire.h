@@ -1,6 +1,6 @@
 // Small pieces the upgrade and picture services share: refusals, the login
 // a socket belongs to when its request carries no session value, messages
-// the device sends on its own, DateTime fields, and still pictures as frames
+// the device sends on its own, and still pictures as frames
 // and packs.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "devsim/DevSimConfig.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimRecordWire.h"  // DateTime fields
 
 namespace devsim {
 
@@ -26,9 +27,6 @@ std::shared_ptr<Link> LoginOfSocket(Link& link);
 bool SendJobMsg(Link& link, uint16_t msgType, uint16_t subType, uint32_t seq, uint16_t ack,
                 const std::vector<uint8_t>& body);
 
-// The 8-byte DateTime at p as UTC seconds; false for impossible fields.
-bool DateTimeToSeconds(const uint8_t* p, int64_t& seconds);
-void SecondsToDateTime(int64_t seconds, uint8_t* p);
 
 // Encode types of still pictures in their frame headers.
 constexpr uint8_t kStillEncodeJpeg = 5;

@@ -68,12 +68,12 @@ void ServeTimeSync(Link& link, const MsgBuf& msg) {
   if (!LoginOfSocket(link)) return RefuseJob(link, msg.head, kAckBadSession);
   const uint8_t* p = msg.Payload();
   int64_t seconds = 0;
-  if (msg.PayloadSize() < kTimeSyncBytes || LeU32(p) != msg.PayloadSize() || !DateTimeToSeconds(p + 4, seconds))
+  if (msg.PayloadSize() < kTimeSyncBytes || LeU32(p) != msg.PayloadSize() || !ReadDateTime(p + 4, seconds))
     return RefuseJob(link, msg.head, kAckUnsupported);
   jobs.SetDeviceTimeS(seconds);
   std::vector<uint8_t> answer(kTimeSyncBytes);
   PutLeU32(answer.data(), kTimeSyncBytes);
-  SecondsToDateTime(jobs.DeviceNowS(), answer.data() + 4);
+  WriteDateTime(answer.data() + 4, jobs.DeviceNowS());
   link.Reply(msg.head, 0, answer);
 }
 
@@ -120,7 +120,7 @@ void ServeThumbnails(Link& link, const MsgBuf& msg) {
 }
 
 bool ReadSpan(const uint8_t* p, int64_t& beginS, int64_t& endS) {
-  return DateTimeToSeconds(p, beginS) && DateTimeToSeconds(p + 8, endS);
+  return ReadDateTime(p, beginS) && ReadDateTime(p + 8, endS);
 }
 
 // The request: u32 length, u32 channel, DateTime begin and end, u32 type,
@@ -195,8 +195,8 @@ void ServePictureQuery(Link& link, const MsgBuf& msg) {
   for (const StoredPicture& pic : core.Jobs().FindPictures(channel, beginS, endS)) {
     uint8_t record[kPictureRecordBytes] = {};
     PutLeU32(record, kPictureRecordBytes);
-    SecondsToDateTime(pic.timeS, record + 4);
-    SecondsToDateTime(pic.timeS, record + 12);
+    WriteDateTime(record + 4, pic.timeS);
+    WriteDateTime(record + 12, pic.timeS);
     PutLeU32(record + 20, static_cast<uint32_t>(pic.format));
     PutLeU32(record + 24, static_cast<uint32_t>(Still(link, pic.format, channel, pic.number,
                                                       core.Config().channels[channel].main).size()));

@@ -143,6 +143,10 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   // Read without any lock: the network's thread never waits for a picture
   // being decoded or drawn.
   const bool output = HasOutput();
+  // Read once: whether this frame is recorded at once or queued (and
+  // recorded there) must follow one answer, or a change by another instance
+  // in between would record the frame twice or not at all.
+  const bool lacking = s_lack_resource != 0;
   if (head != nullptr) {
     // A notice without payload: the sender repositioned the stream.
     const bool notice = length == 0 || (length >= static_cast<int>(kQVFrameHeadSize) && head->FrameSize == 0);
@@ -173,7 +177,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
       // Without a window nothing is decoded: a recording takes the frame
       // as it is; so it does while frames cannot be queued for lack of
       // resources.
-      if (m_recorder.Recording() && !m_recorder.AtDecoder() && (!output || s_lack_resource != 0)) {
+      if (m_recorder.Recording() && !m_recorder.AtDecoder() && (!output || lacking)) {
         RecordWithoutLock(static_cast<const uint8_t*>(frame), QVFrameTotalBytes(*head));
         work = TakeRecordWorkWithoutLock();
         recordedOnly = !output;
@@ -183,7 +187,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     if (recordedOnly) return 0;
   }
 
-  if (s_lack_resource != 0) {
+  if (lacking) {
     ReportLackResource();
     return 0;
   }

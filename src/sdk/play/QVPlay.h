@@ -16,10 +16,24 @@
 extern "C" {
 #endif
 
+// Drawing colour of the drawing functions, each component 0..1.
+struct qv_color {
+  float r;
+  float g;
+  float b;
+};
+
+// Drawing rectangle (or line from (left, top) to (right, bottom)); fractions
+// 0..1 of the view, y growing downwards.
+struct qv_rect {
+  float left;
+  float top;
+  float right;
+  float bottom;
+};
+
 // Records of the renderer and fisheye interfaces, passed by pointer. Callers
 // know the on-screen text and the fisheye request by their interface names.
-struct qv_color;
-struct qv_rect;
 struct QvOsdInfo;
 struct QvFishControlRequest;
 typedef struct QvOsdInfo __osd_info_t;

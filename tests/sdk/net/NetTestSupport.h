@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 
@@ -32,6 +33,21 @@ inline QVNetLogParam MakeLogParam(const std::string& path, std::initializer_list
   for (int index : switchesOn) param.switches[index] = 1;
   param.logDirectory = directory;
   return param;
+}
+
+// The DateTime fields of a UTC time (seconds since 1970).
+inline DateTime DateTimeOfUtc(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm cal {};
+  gmtime_r(&t, &cal);
+  DateTime d{};
+  d.year = static_cast<uint16_t>(cal.tm_year + 1900);
+  d.month = static_cast<uint8_t>(cal.tm_mon + 1);
+  d.day = static_cast<uint8_t>(cal.tm_mday);
+  d.hour = static_cast<uint8_t>(cal.tm_hour);
+  d.minute = static_cast<uint8_t>(cal.tm_min);
+  d.second = static_cast<uint8_t>(cal.tm_sec);
+  return d;
 }
 
 // Puts the process-wide log and settings back to their start-up state.

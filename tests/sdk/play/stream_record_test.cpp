@@ -1,5 +1,5 @@
 // Recording a stream play instance into record files: every frame once in
-// each container, size splits and switches at key frames, files that begin
+// each container (the frames still queued at the start first), size splits and switches at key frames, files that begin
 // on a "V" frame, the first-key-frame picture, failures and midnight; and
 // the instance's captures: snapshots, thumbnails, the picture callback with
 // its still picture, and the sound kept across a change of direction.
@@ -100,6 +100,25 @@ TEST(StreamRecord, EveryFrameGoesIntoTheFileOfEachContainerOnce) {
   }
   EXPECT_EQ(qvplaytest::ffprobeVideoFrames(dir.file("a.mp4")), 100u);
   EXPECT_EQ(qvplaytest::ffprobeVideoFrames(dir.file("a.avi")), 100u);
+}
+
+TEST(StreamRecord, FramesQueuedWhenTheRecordingStartsGoInFirstAndOnce) {
+  const auto frames = qvplaytest::loadFixture("h264_cif");
+  qvplaytest::TempDir dir;
+  const std::string path = dir.file("queued.mp4");
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  // Not playing yet: the first frames wait in the queue, not yet shown.
+  for (size_t i = 0; i < 30; ++i) h.feed(frames[i]);
+  ASSERT_EQ(h.play()->QueuedFrames(), 30u);
+  QVFILE_INFO info{path.c_str(), nullptr, 0, 0};
+  ASSERT_EQ(QVPlayStartlocalrecordFile(h.handle(), &info), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  for (size_t i = 30; i < 60; ++i) h.feed(frames[i]);
+  uint64_t begin = 0, end = 0;
+  ASSERT_EQ(QVPlayStoplocalrecord(h.handle(), &begin, &end), 0);
+  EXPECT_EQ(begin, frames.front().head.Time);
+  EXPECT_EQ(qvplaytest::readRecordFile(path), AsBytes(qvplaytest::slice(frames, 0, 60)));
+  EXPECT_EQ(qvplaytest::ffprobeVideoFrames(path), 60u);
 }
 
 TEST(StreamRecord, RecordingAtTheDecoderTakesTheFramesAsTheyAreDecoded) {

@@ -10,7 +10,7 @@ std::string DownloadExtension(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::string SplitFileName(const std::string& name, uint64_t frameTimeUs) {
+std::string DownloadSplitFileName(const std::string& name, uint64_t frameTimeUs) {
   const size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   const DateTime t = DateTimeOfUtcSeconds(static_cast<int64_t>((frameTimeUs + 500000u) / 1000000u));

@@ -14,7 +14,7 @@
 std::string DownloadExtension(const std::string& name);
 // "<name without its extension>_YYYY-MM-DD_hh-mm-ss.<extension>", with the
 // frame time rounded to the nearest second (UTC).
-std::string SplitFileName(const std::string& name, uint64_t frameTimeUs);
+std::string DownloadSplitFileName(const std::string& name, uint64_t frameTimeUs);
 
 class DownloadOutput {
  public:

@@ -84,7 +84,8 @@ DownloadRecord::LoopEnd DownloadRecord::OnFrame(TaskState& st, const uint8_t* fr
 
   if (st.output.IsOpen() && head.FrameType == kQVFrameI && st.bytesInFile > m_maxFileBytes) {
     // Split: the file is full; the next one is named after this key frame.
-    if (!st.output.Close() || !OpenOutput(st, SplitFileName(FileName(index), head.Time))) return StorageFailure(st);
+    if (!st.output.Close() || !OpenOutput(st, DownloadSplitFileName(FileName(index), head.Time)))
+      return StorageFailure(st);
     st.bytesInFile = 0;
   }
   if (!st.output.IsOpen()) {

@@ -171,6 +171,9 @@ bool DevRemoteUpgrade::SetRecvTimeout(uint32_t ms) { return m_socket.SetRecvTime
 bool DevRemoteUpgrade::SendRange(size_t offset, size_t length) {
   const size_t end = offset + length;
   for (size_t at = offset; at < end; at += kUpgradeBlockBytes) {
+    // A stop wakes the pause below before it shuts the socket: without this
+    // check the rest of the file would pour into the socket in that moment.
+    if (m_stop) return false;
     const uint32_t block = static_cast<uint32_t>(std::min<size_t>(kUpgradeBlockBytes, end - at));
     const uint8_t* data = m_file.data() + at;
     bool sent;

@@ -25,22 +25,7 @@
 #include <mutex>
 
 #include "sdk/base/QVFrameHead.h"
-
-// Drawing colour of the QVPlay drawing functions, each component 0..1.
-struct qv_color {
-  float r;
-  float g;
-  float b;
-};
-
-// Drawing rectangle (or line from (left, top) to (right, bottom)); fractions
-// 0..1 of the view, y growing downwards.
-struct qv_rect {
-  float left;
-  float top;
-  float right;
-  float bottom;
-};
+#include "sdk/play/QVPlay.h"  // qv_color, qv_rect
 
 // One on-screen text of the C interface (natural alignment, 180 bytes).
 struct QvOsdInfo {

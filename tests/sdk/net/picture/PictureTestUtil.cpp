@@ -237,19 +237,7 @@ std::vector<std::vector<uint8_t>> TimingRecorder::Answers() const {
   return m_answers;
 }
 
-DateTime DateTimeOf(int64_t seconds) {
-  const time_t t = static_cast<time_t>(seconds);
-  struct tm cal {};
-  gmtime_r(&t, &cal);
-  DateTime d{};
-  d.year = static_cast<uint16_t>(cal.tm_year + 1900);
-  d.month = static_cast<uint8_t>(cal.tm_mon + 1);
-  d.day = static_cast<uint8_t>(cal.tm_mday);
-  d.hour = static_cast<uint8_t>(cal.tm_hour);
-  d.minute = static_cast<uint8_t>(cal.tm_min);
-  d.second = static_cast<uint8_t>(cal.tm_sec);
-  return d;
-}
+DateTime DateTimeOf(int64_t seconds) { return qvnettest::DateTimeOfUtc(seconds); }
 
 NewRecordDetailRsp PlaybackItem(uint32_t channel, uint32_t second) {
   NewRecordDetailRsp item{};

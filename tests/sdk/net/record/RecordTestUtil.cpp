@@ -37,19 +37,7 @@ int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<int64_t>(timegm(&cal));
 }
 
-DateTime Dt(int64_t s) {
-  const time_t t = static_cast<time_t>(s);
-  struct tm cal {};
-  gmtime_r(&t, &cal);
-  DateTime d{};
-  d.year = static_cast<uint16_t>(cal.tm_year + 1900);
-  d.month = static_cast<uint8_t>(cal.tm_mon + 1);
-  d.day = static_cast<uint8_t>(cal.tm_mday);
-  d.hour = static_cast<uint8_t>(cal.tm_hour);
-  d.minute = static_cast<uint8_t>(cal.tm_min);
-  d.second = static_cast<uint8_t>(cal.tm_sec);
-  return d;
-}
+DateTime Dt(int64_t s) { return qvnettest::DateTimeOfUtc(s); }
 
 QVNetTimeSpan Span(int64_t fromS, int64_t toS) {
   QVNetTimeSpan span{};

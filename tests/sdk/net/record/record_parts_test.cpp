@@ -132,7 +132,7 @@ TEST(RecordParts, SplitFilesAreNamedAfterTheFrameRoundedToTheSecond) {
       {"/d/x.rf", 1714550400499999ull, "/d/x_2024-05-01_08-00-00.rf"},
       {"/d.v/x.AVI", 1714607999600000ull, "/d.v/x_2024-05-02_00-00-00.AVI"},  // into the next day
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitFileName(c.given, c.timeUs), c.name);
+  for (const Case& c : cases) EXPECT_EQ(DownloadSplitFileName(c.given, c.timeUs), c.name);
   EXPECT_EQ(DownloadExtension("/d/x"), "");
   EXPECT_EQ(DownloadExtension("/d/x.tar.mp4"), "mp4");
 }
