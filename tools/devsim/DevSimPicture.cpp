@@ -146,6 +146,20 @@ PictureReading ReadChannelPicture(const PicturePlanes& p) {
   return out;
 }
 
+int ReadChannelCounter(const PicturePlanes& p) {
+  if (!p.y || p.width < 48 || p.height < 32) return -1;
+  const int unit = Unit(p.width, p.height);
+  // The plain area's luma on a grid of one sample per unit.
+  long sy = 0, ny = 0;
+  for (int y = 2 * unit; y < 14 * unit; y += unit)
+    for (int x = 18 * unit; x < 22 * unit; x += unit) {
+      sy += p.y[y * p.yStride + x];
+      ++ny;
+    }
+  const uint8_t backgroundY = static_cast<uint8_t>(sy / ny);
+  return ReadNumber(p, unit, kRowCounterY, backgroundY, InkFor(YuvColour{backgroundY, 128, 128}).y);
+}
+
 bool ColoursClose(YuvColour a, YuvColour b, int tol) {
   return std::abs(a.y - b.y) <= tol && std::abs(a.u - b.u) <= tol && std::abs(a.v - b.v) <= tol;
 }

@@ -49,6 +49,9 @@ struct PictureReading {
 };
 
 PictureReading ReadChannelPicture(const PicturePlanes& planes);
+// The counter only, from a sparse look at the background (a few hundred
+// pixels in all, for readers that look at every picture); -1 when unreadable.
+int ReadChannelCounter(const PicturePlanes& planes);
 
 // Whether two colours agree within tol on each component.
 bool ColoursClose(YuvColour a, YuvColour b, int tol);

@@ -32,14 +32,28 @@ CSysMMTimerMngr::~CSysMMTimerMngr() {
 
 int CSysMMTimerMngr::AddTimer(uint64_t due_ms, int (*fn)(void*), void* user) {
   if (!fn || !m_lineStarted) return -1;
+  bool first;
   {
     std::lock_guard<std::mutex> lock(m_listMutex);
     auto after = std::upper_bound(m_list.begin(), m_list.end(), due_ms,
                                   [](uint64_t due, const Entry& e) { return due < e.dueMs; });
+    first = after == m_list.begin();
     m_list.insert(after, Entry{due_ms, fn, user});
   }
-  m_wake.Set();
+  // The time line sleeps until its first entry is due: only a new first
+  // entry changes when it has to wake up.
+  if (first) m_wake.Set();
   return 0;
+}
+
+size_t CSysMMTimerMngr::RemoveTimer(void* user) {
+  std::lock_guard<std::mutex> lock(m_listMutex);
+  const size_t before = m_list.size();
+  m_list.erase(std::remove_if(m_list.begin(), m_list.end(), [user](const Entry& e) { return e.user == user; }),
+               m_list.end());
+  // A removed first entry wakes the time line once for nothing; waking it
+  // now to say so would cost the same.
+  return before - m_list.size();
 }
 
 void CSysMMTimerMngr::NotifyStopPlay(void* user) {

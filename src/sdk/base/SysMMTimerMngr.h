@@ -35,6 +35,10 @@ class CSysMMTimerMngr {
   // removes it; the other entries keep their order. Each entry runs once.
   void NotifyStopPlay(void* user);
 
+  // Removes every pending entry of `user` without running it (an entry that
+  // is being run now has left the list already). Returns how many it removed.
+  size_t RemoveTimer(void* user);
+
   // Ends the time line; pending entries are no longer run by it.
   void StopTimeWorkItem();
 

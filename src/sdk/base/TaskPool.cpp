@@ -2,12 +2,14 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "sdk/base/QvLog.h"
 
@@ -22,6 +24,9 @@ struct Worker {
   sl_task_fn fn = nullptr;
   void* user = nullptr;
   std::condition_variable wake;
+  // sl_task_add calls between handing this worker its task and waking it
+  // (they wake it after releasing the pool mutex); the worker outlives them.
+  std::atomic<int> waking{0};
   Worker* prev = nullptr;
   Worker* next = nullptr;
   bool idle = false;
@@ -106,9 +111,11 @@ void* WorkerMain(void* arg) {
       self->wake.wait_until(lock, deadline);
     }
     if (!self->fn) {
-      // Idle for its whole life: leave the pool.
+      // Idle for its whole life: leave the pool. A wake-up of an earlier
+      // task may still be on its way to the condition variable.
       pool.Unlink(self.get());
       --pool.workers;
+      while (self->waking.load() != 0) std::this_thread::yield();
       return nullptr;
     }
     // sl_task_add has already taken us off the idle list.
@@ -150,17 +157,23 @@ int StartWorker(sl_task_fn fn, void* user) {
 int sl_task_add(sl_task_fn fn, void* user) {
   if (!fn) return -1;
   Pool& pool = ThePool();
+  Worker* w;
   {
     std::lock_guard<std::mutex> lock(pool.mutex);
-    if (Worker* w = pool.idleHead) {
+    w = pool.idleHead;
+    if (w) {
       pool.Unlink(w);
       w->fn = fn;
       w->user = user;
-      w->wake.notify_one();
-      return 0;
+      ++w->waking;
     }
   }
-  return StartWorker(fn, user);
+  if (!w) return StartWorker(fn, user);
+  // Woken after the pool mutex is released, so that it does not wake up
+  // only to wait for that mutex.
+  w->wake.notify_one();
+  --w->waking;
+  return 0;
 }
 
 sl_task_stats sl_task_get_stats() {

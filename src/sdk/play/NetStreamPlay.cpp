@@ -140,7 +140,8 @@ uint64_t CNetStreamPlay::RepositionReference() {
 int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   if (m_mode == QVPLAY_MODE_BLACK) return 0;  // black screen: frames are ignored
   const auto* head = static_cast<const QVFrameHead*>(frame);
-  // Taken before the frame mutex: the render mutex is never taken inside it.
+  // Read without any lock: the network's thread never waits for a picture
+  // being decoded or drawn.
   const bool output = HasOutput();
   // Read once: whether this frame is recorded at once or queued (and
   // recorded there) must follow one answer, or a change by another instance
@@ -310,6 +311,7 @@ void CNetStreamPlay::Tidy() {
   m_renderPosted = false;
   m_timerDueMs = 0;
   m_renderWaiting = false;
+  m_reshowPending = false;
   m_hasDecoded = false;
   m_queueHigh = false;
   m_endSeen = false;

@@ -203,20 +203,36 @@ class CNetStreamPlay : public CPlayInstance {
 
   bool InSyncGroup() const { return m_sync.InGroup(); }
   void Tidy();
+  // How a render that is due now starts: posted to the pool, or run by the
+  // work item that found it due, once that has released the frame mutex
+  // (the decode and render tasks; no other thread needs waking then).
+  enum class RenderStart { kPost, kByCaller };
+
   void StartDecodeWithoutLock();
   void Decode();
-  void QueuePictureWithoutLock(QvPicturePtr picture);
-  void QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head);
+  // These three return true when the caller has to run Render now.
+  bool QueuePictureWithoutLock(QvPicturePtr picture);
+  bool QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head);
   void DrainDecoder();
   void ReportLackResource();
   void SendMessages(const Codes& codes);
   uint64_t RepositionReference();
 
-  int TriggerRenderWithoutLock();
-  void PostRender();
+  bool TriggerRenderWithoutLock(RenderStart start = RenderStart::kPost);
+  bool StartRenderWithoutLock(RenderStart start);
+  // A new picture replaces a pending look again at the picture shown last:
+  // the look's timer entry goes (and the pacing step runs for the picture),
+  // or, when the entry has run already, the render it posted takes a
+  // real-time picture with it. A current picture not shown yet (the still
+  // picture made current by StartPlay) keeps its look, and the new picture
+  // follows it.
+  void ReplaceReshowWithoutLock();
   void AddRenderTimer(uint64_t dueMs);
   void Render();
   void ShowPicture(QvPicture& picture);
+  // The picture shown last, again: the output draws it only if it is no
+  // longer on screen as drawn.
+  void RefreshPicture(QvPicture& picture);
   // A window or a picture callback takes the pictures: decoding runs.
   bool HasOutput() { return m_output.HasWindow() || m_pictureCallback.Registered(); }
 
@@ -252,6 +268,7 @@ class CNetStreamPlay : public CPlayInstance {
   std::atomic<bool> m_renderPosted{false};  // the render work item is posted or running
   std::atomic<uint64_t> m_timerDueMs{0};      // due time of the pending timer entry, 0 when none
   bool m_renderWaiting = false;
+  bool m_reshowPending = false;  // the pending timer entry looks again at the picture shown last
   bool m_hasDecoded = false;
   bool m_queueHigh = false;
   bool m_endSeen = false;
@@ -267,6 +284,10 @@ class CNetStreamPlay : public CPlayInstance {
   CStreamSyncLink m_sync;  // the head report is under the frame mutex
   CStreamRecorder m_recorder;
   RecordWork m_recordWork;
+
+  // CShownPicture::Generation of the picture the render step showed last
+  // (written by the render step, read when a picture is queued).
+  std::atomic<uint64_t> m_shownGeneration{0};
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};

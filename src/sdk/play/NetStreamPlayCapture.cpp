@@ -149,3 +149,8 @@ void CNetStreamPlay::ShowPicture(QvPicture& picture) {
   else
     m_output.Show(picture);
 }
+
+void CNetStreamPlay::RefreshPicture(QvPicture& picture) {
+  // A picture callback has the picture already; it is not sent again.
+  if (!m_pictureCallback.Registered()) m_output.Refresh(picture);
+}

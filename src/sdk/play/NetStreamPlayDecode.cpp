@@ -22,44 +22,47 @@ void CNetStreamPlay::StartDecodeWithoutLock() {
   }
 }
 
-void CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
-  if (m_discardNext) return;  // decoded from frames that were cleared meanwhile
+bool CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
+  if (m_discardNext) return false;  // decoded from frames that were cleared meanwhile
   m_pictures.push_back(std::move(picture));
   if (!InSyncGroup()) {
-    TriggerRenderWithoutLock();
-    return;
+    ReplaceReshowWithoutLock();
+    return TriggerRenderWithoutLock(RenderStart::kByCaller);
   }
   m_sync.ReportIfNone(m_pictures.front()->head);
+  return false;
 }
 
-void CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
+bool CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head) {
   QVDecFrame picture = decoded;
   // The picture's own frame decides, not the frame that was just fed in
   // (with decoder delay they differ).
   if (QVIsDecodeOnly(head) || s_lack_resource != 0) {
     CBaseDecoder::ReleasePicture(&picture);
-    return;
+    return false;
   }
   // A thumbnail callback takes every picture; nothing is queued or shown.
   if (DeliverThumbnail(picture, head.Time)) {
     CBaseDecoder::ReleasePicture(&picture);
     std::lock_guard<std::mutex> lock(m_frameMutex);
     m_hasDecoded = true;
-    return;
+    return false;
   }
   QvPicturePtr record = QvMakePicture(head, picture);
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_hasDecoded = true;
   if (record == nullptr) {
     ++s_lack_resource;
-    return;
+    return false;
   }
-  QueuePictureWithoutLock(std::move(record));
+  return QueuePictureWithoutLock(std::move(record));
 }
 
 void CNetStreamPlay::DrainDecoder() {
   QVDecFrame picture{};
-  while (m_decoder.Drain(&picture) == kQvDecodeOk) QueueDecoded(picture, m_decoder.PictureHead());
+  while (m_decoder.Drain(&picture) == kQvDecodeOk) {
+    if (QueueDecoded(picture, m_decoder.PictureHead())) Render();
+  }
 }
 
 void CNetStreamPlay::Decode() {
@@ -110,20 +113,25 @@ void CNetStreamPlay::Decode() {
         if (isKey) m_keptKey = std::move(frame);
       }
       if (result == kQvDecodeOk) {
-        QueueDecoded(picture, m_decoder.PictureHead());
+        // A picture due now is shown by this task before it decodes on.
+        if (QueueDecoded(picture, m_decoder.PictureHead())) Render();
       } else if (result == kQvDecodeNoDecoder) {
         ++s_lack_resource;
         ReportLackResource();
       }
     }
 
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_discardNext = false;
-    if (m_playing && !m_frames.Empty() && m_pictures.size() < m_pictureDepth) continue;
-    m_decodeInFlight = false;
-    // The render step left the scheduling to this decode; when it gave no
-    // picture, the current one is looked at again as usual.
-    if (m_playing && !InSyncGroup() && !m_renderScheduled) TriggerRenderWithoutLock();
+    bool render = false;
+    {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      m_discardNext = false;
+      if (m_playing && !m_frames.Empty() && m_pictures.size() < m_pictureDepth) continue;
+      m_decodeInFlight = false;
+      // The render step left the scheduling to this decode; when it gave no
+      // picture, the current one is looked at again as usual.
+      if (m_playing && !InSyncGroup() && !m_renderScheduled) render = TriggerRenderWithoutLock(RenderStart::kByCaller);
+    }
+    if (render) Render();
     return;
   }
 }

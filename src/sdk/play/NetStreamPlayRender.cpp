@@ -29,12 +29,14 @@ int CNetStreamPlay::TimeLineRenderWorkItem(void* instance) {
   return 0;
 }
 
-void CNetStreamPlay::PostRender() {
+bool CNetStreamPlay::StartRenderWithoutLock(RenderStart start) {
   m_renderPosted = true;
+  if (start == RenderStart::kByCaller) return true;
   if (sl_task_add(&CNetStreamPlay::RenderWorkItem, this) != 0) {
     m_renderPosted = false;
     m_renderScheduled = false;
   }
+  return false;
 }
 
 long CNetStreamPlay::RenderWorkItem(void* instance) {
@@ -65,15 +67,16 @@ void CNetStreamPlay::AddRenderTimer(uint64_t dueMs) {
 
 // ---- pacing ------------------------------------------------------------------------
 
-int CNetStreamPlay::TriggerRenderWithoutLock() {
+bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start) {
   if (m_mode == QVPLAY_MODE_BLACK) {
-    if (!m_playing || m_renderScheduled) return -1;  // the black loop runs already
+    if (!m_playing || m_renderScheduled) return false;  // the black loop runs already
     m_renderScheduled = true;
     m_blackWake.Reset();  // a wake-up meant for an earlier loop
-    PostRender();
-    return 0;
+    // The black loop holds its task for as long as the mode lasts: never the caller's.
+    StartRenderWithoutLock(RenderStart::kPost);
+    return false;
   }
-  if (!m_playing || m_renderScheduled) return -1;
+  if (!m_playing || m_renderScheduled) return false;
   m_renderScheduled = true;
   m_renderWaiting = false;
   const uint64_t nowUs = QvClockNowMs() * 1000;
@@ -83,22 +86,22 @@ int CNetStreamPlay::TriggerRenderWithoutLock() {
     // waiting for a 40 ms look-again instead would hold that picture back.
     if (m_decodeInFlight) {
       m_renderScheduled = false;
-      return 0;
+      return false;
     }
     if (m_shown.HasCurrent()) {
-      // Show the current picture again in 40 ms (keeps the window alive).
+      // Look at the current picture again in 40 ms (keeps the window alive);
+      // a picture decoded meanwhile replaces the look (ReplaceReshowWithoutLock).
       m_renderWaiting = true;
+      m_reshowPending = true;
       AddRenderTimer(nowUs / 1000 + kQvRecheckDelayMs);
+      if (!m_renderScheduled) m_reshowPending = false;
     } else {
       m_renderScheduled = false;
     }
-    return 0;
+    return false;
   }
 
-  if (m_realTime) {
-    PostRender();
-    return 0;
-  }
+  if (m_realTime) return StartRenderWithoutLock(start);
 
   const QVFrameHead& head = m_pictures.front()->head;
   QvPacingInput in;
@@ -113,8 +116,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock() {
   const QvPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
   switch (decision.action) {
     case QvPacingAction::kRenderNow:
-      PostRender();
-      break;
+      return StartRenderWithoutLock(start);
     case QvPacingAction::kTimerAt:
       AddRenderTimer(decision.dueMs);
       break;
@@ -123,7 +125,21 @@ int CNetStreamPlay::TriggerRenderWithoutLock() {
       AddRenderTimer(decision.dueMs);
       break;
   }
-  return 0;
+  return false;
+}
+
+void CNetStreamPlay::ReplaceReshowWithoutLock() {
+  if (!m_reshowPending || m_shownGeneration.load() != m_shown.Generation()) return;
+  m_reshowPending = false;
+  if (Singleton<CSysMMTimerMngr>::instance()->RemoveTimer(this) > 0) {
+    m_timerDueMs = 0;
+    m_renderWaiting = false;
+    m_renderScheduled = false;
+    return;
+  }
+  // The entry has run: its render is posted. A real-time picture goes with
+  // it; a paced one is paced after it, as usual.
+  if (m_realTime) m_renderWaiting = false;
 }
 
 // ---- render ------------------------------------------------------------------------
@@ -135,52 +151,73 @@ void CNetStreamPlay::ShowBlack() {
 }
 
 void CNetStreamPlay::Render() {
-  while (m_mode == QVPLAY_MODE_BLACK && m_playing) {
-    ShowBlack();
-    m_blackWake.Wait(kBlackIntervalMs);
-  }
+  for (;;) {
+    while (m_mode == QVPLAY_MODE_BLACK && m_playing) {
+      ShowBlack();
+      m_blackWake.Wait(kBlackIntervalMs);
+    }
 
-  bool tookNew = false;
-  if (m_playing) {
-    if (m_mode != QVPLAY_MODE_PAUSE || !m_shown.HasCurrent()) {
-      QvPicturePtr taken;
-      {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
-        if (!m_renderWaiting && !m_pictures.empty()) {
-          taken = std::move(m_pictures.front());
-          m_pictures.pop_front();
-          StartDecodeWithoutLock();
+    bool tookNew = false;
+    bool headNotDue = false;  // a paced picture waits: the current one is looked at again
+    if (m_playing) {
+      if (m_mode != QVPLAY_MODE_PAUSE || !m_shown.HasCurrent()) {
+        QvPicturePtr taken;
+        {
+          std::lock_guard<std::mutex> lock(m_frameMutex);
+          m_reshowPending = false;  // its entry, if any, has run: this is its render
+          if (!m_renderWaiting && !m_pictures.empty()) {
+            taken = std::move(m_pictures.front());
+            m_pictures.pop_front();
+            StartDecodeWithoutLock();
+          } else {
+            headNotDue = m_renderWaiting && !m_pictures.empty();
+          }
+        }
+        if (taken != nullptr) {
+          m_shown.MakeCurrent(std::move(taken));
+          tookNew = true;
         }
       }
-      if (taken != nullptr) {
-        m_shown.MakeCurrent(std::move(taken));
-        tookNew = true;
-      }
     }
-  }
 
-  int step = QVPLAY_MODE_STEP;
-  m_mode.compare_exchange_strong(step, QVPLAY_MODE_PAUSE);
+    int mode = QVPLAY_MODE_STEP;
+    const bool stepped = m_mode.compare_exchange_strong(mode, QVPLAY_MODE_PAUSE);
+    const bool paused = stepped || mode == QVPLAY_MODE_PAUSE;
 
-  // Only this task replaces the current picture while the instance plays.
-  QvPicture* current = m_shown.Current();
-  if (current != nullptr) {
-    // A picture counts once, however often it is shown again (pause, waits);
-    // the still picture never counts.
-    if (tookNew && !m_shown.IsStill(current)) m_stats.Count(current->head);
-    ShowPicture(*current);
-  }
+    // Only this step replaces the current picture while the instance plays.
+    QvPicture* current = m_shown.Current();
+    if (current != nullptr) {
+      // A picture counts once, however often it is shown again (pause, waits);
+      // the still picture never counts.
+      if (tookNew && !m_shown.IsStill(current)) m_stats.Count(current->head);
+      // A picture is drawn once, unless the mode shows it at every step
+      // (pause) or a paced picture keeps it waiting; otherwise looking at it
+      // again only redraws what the window lost.
+      const uint64_t generation = m_shown.Generation();
+      if (tookNew || paused || headNotDue || generation != m_shownGeneration.load()) {
+        ShowPicture(*current);
+      } else {
+        RefreshPicture(*current);
+      }
+      m_shownGeneration = generation;
+    }
 
-  std::lock_guard<std::mutex> lock(m_frameMutex);
-  m_renderPosted = false;
-  m_renderScheduled = false;
-  m_sync.Unreport();
-  if (!m_playing) return;
-  if (!InSyncGroup()) {
-    TriggerRenderWithoutLock();
-    return;
+    bool again;
+    {
+      std::lock_guard<std::mutex> lock(m_frameMutex);
+      m_renderPosted = false;
+      m_renderScheduled = false;
+      m_sync.Unreport();
+      if (!m_playing) return;
+      if (InSyncGroup()) {
+        m_sync.ReportAfterRender(m_pictures.empty() ? nullptr : &m_pictures.front()->head, m_endSeen);
+        return;
+      }
+      // The next picture, when due already, is shown by this task.
+      again = TriggerRenderWithoutLock(RenderStart::kByCaller);
+    }
+    if (!again) return;
   }
-  m_sync.ReportAfterRender(m_pictures.empty() ? nullptr : &m_pictures.front()->head, m_endSeen);
 }
 
 void CNetStreamPlay::RenderWithCurrentPicture() {

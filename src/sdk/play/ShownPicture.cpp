@@ -29,6 +29,7 @@ void CShownPicture::MakeCurrent(QvPicturePtr picture) {
   m_currentOwned = std::move(picture);
   m_current = m_currentOwned.get();
   m_formerStill.reset();
+  ++m_generation;
 }
 
 void CShownPicture::SetStill(QvPicturePtr still) {
@@ -51,12 +52,18 @@ bool CShownPicture::ShowStill() {
   if (m_still == nullptr) return false;
   m_currentOwned.reset();
   m_current = m_still.get();
+  ++m_generation;
   return true;
 }
 
 bool CShownPicture::IsStill(const QvPicture* picture) {
   std::lock_guard<std::mutex> lock(m_mutex);
   return picture != nullptr && (picture == m_still.get() || picture == m_formerStill.get());
+}
+
+uint64_t CShownPicture::Generation() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_generation;
 }
 
 void CShownPicture::Release() {

@@ -30,6 +30,8 @@ class CShownPicture {
   // Makes the still picture current; false when there is none.
   bool ShowStill();
   bool IsStill(const QvPicture* picture);
+  // Changes whenever another picture becomes the current one.
+  uint64_t Generation();
   QvPicture* Black() const { return m_black.get(); }
   // Replaces the still picture (null: none). A still picture on screen stays
   // alive until it is replaced there, as the render task may be showing it.
@@ -46,5 +48,6 @@ class CShownPicture {
   QvPicturePtr m_currentOwned;
   QvPicturePtr m_still;
   QvPicturePtr m_formerStill;  // replaced while it was the current picture
+  uint64_t m_generation = 0;
   const QvPicturePtr m_black;
 };

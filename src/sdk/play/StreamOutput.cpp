@@ -22,17 +22,13 @@ void CStreamOutput::ReleaseRenderer() {
 int CStreamOutput::SetPlayWnd(void* view) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   m_window = view;
+  m_hasWindow = view != nullptr;
   if (view == nullptr) return 0;  // the renderer stays; only the view is forgotten
   m_renderer.reset();
   const bool fishEye = m_rendererKind != kQvAppTypeCoreRender && m_requestedFishMode != kQvFishEyeModeOff;
   m_renderer = QvCreateRender(view, m_rendererKind, fishEye);
   m_appliedFishMode = kQvFishEyeModeOff;
   return 0;
-}
-
-bool CStreamOutput::HasWindow() {
-  std::lock_guard<std::mutex> lock(m_renderMutex);
-  return m_window != nullptr;
 }
 
 void CStreamOutput::Show(QvPicture& picture) {
@@ -46,17 +42,32 @@ void CStreamOutput::Show(QvPicture& picture) {
 
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
-  const bool plain = !fish || m_requestedFishMode == kQvFishEyeModeOff;
+  ApplyFishModeLocked(fish);
+  QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
+  m_renderer->Update(&picture.dec);
+}
+
+void CStreamOutput::Refresh(QvPicture& picture) {
+  std::lock_guard<std::mutex> lock(m_renderMutex);
+  if (m_renderer == nullptr) return;
+  QvOwnerMark updating(m_renderThread);
+  if (ApplyFishModeLocked(QVIsFisheye(picture.head))) {
+    m_renderer->Update(&picture.dec);
+  } else {
+    m_renderer->Refresh(&picture.dec);
+  }
+}
+
+bool CStreamOutput::ApplyFishModeLocked(bool fishPicture) {
+  const bool plain = !fishPicture || m_requestedFishMode == kQvFishEyeModeOff;
   // A plain stream is always shown plain; the host's mode applies as soon
   // as fisheye pictures arrive.
   const int plainMode = m_rendererKind == kQvAppTypeCoreRender ? kQvFishEyeModeOff : 0;
   const int wanted = plain ? plainMode : m_requestedFishMode;
-  if (wanted != m_appliedFishMode) {
-    m_renderer->FishSetMode(wanted);
-    m_appliedFishMode = wanted;
-  }
-  QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
-  m_renderer->Update(&picture.dec);
+  if (wanted == m_appliedFishMode) return false;
+  m_renderer->FishSetMode(wanted);
+  m_appliedFishMode = wanted;
+  return true;
 }
 
 int CStreamOutput::FishSetMode(int mode) {

@@ -30,10 +30,16 @@ class CStreamOutput {
   CStreamOutput& operator=(const CStreamOutput&) = delete;
 
   int SetPlayWnd(void* view);
-  bool HasWindow();
+  // Without the render mutex: the network's frames ask this, and must not
+  // wait for a picture being drawn.
+  bool HasWindow() const { return m_hasWindow.load(); }
   // Hands one picture to the renderer (the render step); sends 34 or 35 when
   // the picture's fisheye flag differs from the last one shown.
   void Show(QvPicture& picture);
+  // Hands the picture shown last to the renderer again, which draws it only
+  // when it is no longer on screen as drawn (CBaseRender::Refresh); a fisheye
+  // mode chosen meanwhile makes it a full Show.
+  void Refresh(QvPicture& picture);
   // Releases the renderer (the instance goes away).
   void ReleaseRenderer();
 
@@ -64,10 +70,15 @@ class CStreamOutput {
   int DrawPicture(int picture, const qv_rect* rect, float alpha);
 
  private:
+  // Switches the renderer to the fisheye mode the picture needs; true when
+  // it switched.
+  bool ApplyFishModeLocked(bool fishPicture);
+
   CStreamMessages& m_messages;
   const int m_rendererKind;
   std::mutex m_renderMutex;
   void* m_window = nullptr;
+  std::atomic<bool> m_hasWindow{false};
   int m_appliedFishMode;
   int m_requestedFishMode;
   std::unique_ptr<CBaseRender> m_renderer;

@@ -166,6 +166,23 @@ TEST_F(TimerMngrTest, NotifyStopPlayRunsOnlyThatUsersEntriesAtOnce) {
   EXPECT_EQ(m_log.Fired(), (std::vector<int>{1, 1, 1, 2}));
 }
 
+TEST_F(TimerMngrTest, RemoveTimerDropsOnlyThatUsersEntriesWithoutRunningThem) {
+  FiringLog::Tag* p = m_log.Make(1);
+  FiringLog::Tag* q = m_log.Make(2);
+  ASSERT_EQ(m_mngr->AddTimer(m_t0 + 10, &FiringLog::Fire, p), 0);  // the first entry
+  ASSERT_EQ(m_mngr->AddTimer(m_t0 + 20, &FiringLog::Fire, q), 0);
+  ASSERT_EQ(m_mngr->AddTimer(m_t0 + 30, &FiringLog::Fire, p), 0);
+  ExpectLineAsleep();
+  EXPECT_EQ(m_mngr->RemoveTimer(p), 2u);
+  EXPECT_EQ(m_mngr->RemoveTimer(p), 0u);
+  m_clock.AdvanceMs(10);  // the line wakes for the removed entry and sleeps on
+  ExpectLineAsleep();
+  EXPECT_TRUE(m_log.Fired().empty());
+  m_clock.AdvanceMs(20);
+  ASSERT_TRUE(m_log.WaitFor(1));
+  EXPECT_EQ(m_log.Fired(), (std::vector<int>{2}));
+}
+
 TEST_F(TimerMngrTest, DestroyWithPendingEntriesNeverCallsThem) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(m_mngr->AddTimer(m_t0 + 50 + i, &FiringLog::Fire, m_log.Make(i)), 0);
   ExpectLineAsleep();

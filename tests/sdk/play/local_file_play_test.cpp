@@ -212,7 +212,9 @@ TEST(LocalFilePlay, SeeksKeepSpeedAndSoundAndReachTheKeyFrameAsked) {
     ASSERT_EQ(QVPlaySetMute_s(h.handle(), true), 0);
     h.stepMs(300);
 
+    // Both read before the seek: its picture may be shown before the call returns.
     size_t before = h.log().Pictures().size();
+    const std::string shownBeforeSeek = LastShown(h);
     ASSERT_EQ(QVPlaySetCurPlayedTime(h.handle(), frames[55].head.Time), 0);
     EXPECT_EQ(QVPlayGetPlayMode(h.handle()), QVPLAY_MODE_SLOW2) << ext;
     EXPECT_TRUE(h.play()->SoundOpen()) << ext;
@@ -220,7 +222,7 @@ TEST(LocalFilePlay, SeeksKeepSpeedAndSoundAndReachTheKeyFrameAsked) {
     EXPECT_TRUE(QVPlayGetMute_s(h.handle())) << ext;
     // Private and AVI files seek to the key frame before the time, MP4 to
     // the one at or after it.
-    EXPECT_EQ(FirstNewPicture(h, before, LastShown(h)), reference[ext == "mp4" ? 75 : 50]) << ext;
+    EXPECT_EQ(FirstNewPicture(h, before, shownBeforeSeek), reference[ext == "mp4" ? 75 : 50]) << ext;
 
     before = h.log().Pictures().size();
     const std::string old = LastShown(h);

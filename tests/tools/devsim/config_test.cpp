@@ -84,7 +84,8 @@ TEST(DevSimConfig, DeviceProfilesLoad) {
     uint8_t type;
     size_t channels;
     uint32_t recordBytes;
-  } profiles[] = {{"ipc-4ch", 4, 4, 312}, {"dvr-8ch", 3, 8, 312}, {"nvr-16ch", 6, 16, 200}, {"nvr-32ch", 6, 32, 400}};
+  } profiles[] = {{"ipc-4ch", 4, 4, 312}, {"dvr-8ch", 3, 8, 312}, {"nvr-16ch", 6, 16, 200}, {"nvr-32ch", 6, 32, 400},
+                  {"nvr-64ch-d1", 6, 64, 312}};
   for (const auto& p : profiles) {
     DevSimConfig cfg;
     std::string error;
@@ -196,6 +197,7 @@ TEST(DevSimPicture, DrawnDigitsReadBack) {
         EXPECT_EQ(r.channel, static_cast<int>(channel));
         EXPECT_EQ(r.counter, static_cast<int>(counter));
         EXPECT_TRUE(ColoursClose(r.background, RgbToYuv(colour), 0));
+        EXPECT_EQ(ReadChannelCounter(p), static_cast<int>(counter));
       }
     }
   }

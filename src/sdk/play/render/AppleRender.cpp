@@ -24,6 +24,7 @@ CAppleRender::CAppleRender(void* window, std::unique_ptr<CRenderSurface> surface
 CAppleRender::~CAppleRender() { m_view.reset(); }
 
 int CAppleRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
+int CAppleRender::Refresh(const QVDecFrame* picture) { return m_view ? m_view->Refresh(picture) : -1; }
 int CAppleRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
 int CAppleRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }
 int CAppleRender::SetColor(const qv_color* color) { return m_view ? m_view->SetColor(color) : -1; }

@@ -46,6 +46,7 @@ CBaseRender::~CBaseRender() {
 }
 
 int CBaseRender::Update(const QVDecFrame*) { return -1; }
+int CBaseRender::Refresh(const QVDecFrame* picture) { return Update(picture); }
 int CBaseRender::FishSetMode(int) { return -1; }
 int CBaseRender::FishControl(QvFishControlRequest*) { return -1; }
 int CBaseRender::SetColor(const qv_color*) { return -1; }
@@ -58,6 +59,7 @@ int CBaseRender::DrawPicture(int, const qv_rect*, float) { return -1; }
 bool CBaseRender::WindowInZoomStatus() { return false; }
 
 int CBaseRender::SetOsdString(int position, const QvOsdInfo& osd) {
+  ++m_stateGeneration;
   if (!ValidOsdPosition(position)) return -1;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_osd[position] = osd;
@@ -66,6 +68,7 @@ int CBaseRender::SetOsdString(int position, const QvOsdInfo& osd) {
 }
 
 int CBaseRender::RemoveOsdstring(int position) {
+  ++m_stateGeneration;
   if (!ValidOsdPosition(position)) return -1;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_osdUsed[position] = false;
@@ -81,6 +84,7 @@ int CBaseRender::GetAllOsdstring(QvOsdInfo* records, bool* used) const {
 
 int CBaseRender::RegisterDrawFun(qv_draw_fun fn, void* user, void* window) {
   if (window && window != m_window) return -1;
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_drawFun = fn;
   m_drawFunUser = fn ? user : nullptr;
@@ -88,6 +92,7 @@ int CBaseRender::RegisterDrawFun(qv_draw_fun fn, void* user, void* window) {
 }
 
 int CBaseRender::AdjustViewArea(int left, int right, int top, int bottom) {
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_viewArea = RECT{left, top, right, bottom};
   m_zoom = ((int64_t)right - left != m_picWidth) || ((int64_t)bottom - top != m_picHeight);
@@ -96,6 +101,7 @@ int CBaseRender::AdjustViewArea(int left, int right, int top, int bottom) {
 }
 
 int CBaseRender::RenderActualProportion(int mode) {
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_proportionMode = mode;
   return 0;
@@ -146,6 +152,7 @@ void CBaseRender::SetBeforeRenderCallback(void* fn, void* user) {
 }
 
 void CBaseRender::SetSdkwrapperDrawCallback(qv_sdkwrapper_draw_fun fn, void* user) {
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_wrapperDraw = fn;
   m_wrapperDrawUser = user;
@@ -158,6 +165,7 @@ void CBaseRender::SetZoomCallback(void* first, void* second) {
 }
 
 void CBaseRender::TakeOverFrom(CBaseRender& old) {
+  ++m_stateGeneration;
   if (&old == this) return;
   {
     std::scoped_lock lock(m_stateMutex, old.m_stateMutex);
@@ -205,6 +213,7 @@ CBaseRender::ViewState CBaseRender::GetViewState() const {
 
 int CBaseRender::UploadPictureFromMemory(const char* bytes, int length) {
   if (!bytes || length <= 0) return -1;
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_pictureMutex);
   for (int id = 1; id <= kMaxPictureId; ++id) {
     PictureEntry& entry = m_pictures[id];
@@ -222,6 +231,7 @@ int CBaseRender::UploadPictureFromMemory(const char* bytes, int length) {
 
 int CBaseRender::DeletePicture(int id) {
   if (id < 1 || id > kMaxPictureId) return 0;
+  ++m_stateGeneration;
   std::lock_guard<std::mutex> lock(m_pictureMutex);
   m_pictures[id].png.reset();
   m_pictures[id].pngLength = 0;

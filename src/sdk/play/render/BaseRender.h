@@ -18,6 +18,7 @@
 // the function says otherwise. All members are safe to call from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,11 @@ class CBaseRender {
 
   // --- operations the renderers replace; the base answers -1 -------------
   virtual int Update(const QVDecFrame* picture);
+  // The picture shown last, handed over again (the play instance looked at
+  // it again without a new one): a renderer that can tell that the picture
+  // is still on screen as it was drawn leaves it there. This base draws it
+  // again through Update.
+  virtual int Refresh(const QVDecFrame* picture);
   virtual int FishSetMode(int mode);  // qvFISHEYE_COMB_TYPE_E
   virtual int FishControl(QvFishControlRequest* request);
   virtual int SetColor(const qv_color* color);
@@ -152,6 +158,9 @@ class CBaseRender {
     void* drawFunUser = nullptr;
   };
   ViewState GetViewState() const;
+  // Changes with every change of what the views draw besides the picture
+  // (texts, draw functions and callbacks, view area, proportion, pictures).
+  uint64_t StateGeneration() const { return m_stateGeneration.load(); }
 
   // Decoded overlay pictures for the views. Hold the lock while reading the
   // pixels of PictureLocked; it keeps DeletePicture from freeing them.
@@ -180,6 +189,7 @@ class CBaseRender {
   void* const m_window;
   const bool m_fishEyeView;
 
+  std::atomic<uint64_t> m_stateGeneration{0};
   mutable std::mutex m_stateMutex;  // everything below up to m_pictureMutex
   int m_picWidth = 0;
   int m_picHeight = 0;

@@ -160,9 +160,24 @@ void CoreRenderView::BuildTransform(const CBaseRender::ViewState& s) {
   last_clip_picture_ = s.viewAreaChangeCount;
 }
 
+int CoreRenderView::Refresh(const QVDecFrame* picture) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!IsValid()) return -1;
+    const CBaseRender::ViewState state = base_render_->GetViewState();
+    const bool hostDraws = state.wrapperDraw != nullptr || state.drawFun != nullptr;
+    if (!m_redrawWanted && !hostDraws && base_render_->StateGeneration() == m_drawnGeneration &&
+        !m_surface->ContentLost())
+      return 0;
+  }
+  return Update(picture);
+}
+
 int CoreRenderView::Update(const QVDecFrame* picture) {
   if (!picture || !QvPictureUsable(*picture)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
+  // Read before drawing: a change made meanwhile asks for another draw.
+  const uint64_t generation = base_render_->StateGeneration();
   if (!IsValid()) return -1;
   int width = 0, height = 0;
   if (!m_surface->QuerySize(&width, &height)) {
@@ -186,7 +201,7 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
   if (FishEyeActive()) {
     DrawFishEye(width, height);
     m_surface->SwapBuffers();
-    ++m_drawn;
+    Drawn(generation);
     return 0;
   }
   if (m_last_fisheye_mode != m_current_fisheye_mode) {
@@ -213,8 +228,14 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
     state.wrapperDraw(nullptr, state.wrapperDrawUser);
   }
   m_surface->SwapBuffers();
-  ++m_drawn;
+  Drawn(generation);
   return 0;
+}
+
+void CoreRenderView::Drawn(uint64_t generation) {
+  m_drawnGeneration = generation;
+  m_redrawWanted = false;
+  ++m_drawn;
 }
 
 bool CoreRenderView::FishEyeActive() const {
@@ -245,12 +266,14 @@ int CoreRenderView::FishSetMode(int mode) {
     if (!m_fish_handle) return -1;
   }
   m_current_fisheye_mode = mode;
+  m_redrawWanted = true;
   return 0;
 }
 
 int CoreRenderView::FishControl(QvFishControlRequest* request) {
   QvLockUnlessOwner access(m_mutex, m_drawThread);
   if (!m_fish_handle || !request) return -1;
+  m_redrawWanted = true;
   return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
 }
 
@@ -359,6 +382,7 @@ int CoreRenderView::DeletePicture(int id) {
   if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
   QvLockUnlessOwner access(m_mutex, m_drawThread);
   texture_rgba_[id].texture_rgba_uploaded_ = false;
+  m_redrawWanted = true;
   return 0;
 }
 

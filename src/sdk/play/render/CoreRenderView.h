@@ -36,6 +36,10 @@ class CoreRenderView : public IRenderView {
   bool IsValid() const;
 
   int Update(const QVDecFrame* picture) override;
+  // Draws the picture again only when the window lost what was drawn last,
+  // or what the view draws besides the picture changed, or the host draws
+  // over it (its drawing may change at any time).
+  int Refresh(const QVDecFrame* picture) override;
   // A layout 0-40 takes effect with the next picture (the correction is made
   // now, initialised by that picture); 41 or any other value draws plainly.
   int FishSetMode(int mode) override;
@@ -66,6 +70,7 @@ class CoreRenderView : public IRenderView {
 
  private:
   bool OnDrawThread() const;
+  void Drawn(uint64_t generation);
   void Reshape(int width, int height);
   void UploadPlanes(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
@@ -115,6 +120,9 @@ class CoreRenderView : public IRenderView {
 
   std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
   std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
+
+  uint64_t m_drawnGeneration = 0;  // the renderer's state generation drawn last
+  bool m_redrawWanted = true;        // the view's own state changed since the last draw
 
   std::atomic<uint64_t> m_drawn{0};
   std::atomic<bool> m_drawableLost{false};

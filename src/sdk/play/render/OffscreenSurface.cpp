@@ -85,6 +85,11 @@ void OffscreenSurface::SwapBuffers() {
   if (IsValid()) glFinish();
 }
 
+bool OffscreenSurface::ContentLost() {
+  std::lock_guard<std::mutex> lock(m_requestMutex);
+  return !m_vanished && (m_requestedWidth != m_width || m_requestedHeight != m_height);
+}
+
 void OffscreenSurface::Resize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   std::lock_guard<std::mutex> lock(m_requestMutex);

@@ -27,6 +27,8 @@ class OffscreenSurface : public CRenderSurface {
   // Finishes the frame (a window's swap does the same), so that timings and
   // read-backs see completed pictures.
   void SwapBuffers() override;
+  // A pbuffer keeps its pixels: lost only by a resize.
+  bool ContentLost() override;
 
   // Takes effect at the next QuerySize (the next picture), like a resize.
   void Resize(int width, int height);

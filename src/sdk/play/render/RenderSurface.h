@@ -16,10 +16,13 @@ class CRenderSurface {
   virtual bool MakeCurrent() = 0;
   // Releases the context from the calling thread (another may take it next).
   virtual void DoneCurrent() = 0;
-  // Reads the drawable size now. False when the drawable is gone; a surface
+  // The drawable's current size. False when the drawable is gone; a surface
   // whose drawable vanished stays gone.
   virtual bool QuerySize(int* width, int* height) = 0;
   virtual void SwapBuffers() = 0;
+  // Whether what the last swap showed may be gone from the drawable (it was
+  // resized or exposed since), so that the picture has to be drawn again.
+  virtual bool ContentLost() = 0;
 };
 
 // Keeps a surface's context current on the calling thread for one scope.

@@ -10,6 +10,9 @@ class IRenderView {
   virtual ~IRenderView() = default;
 
   virtual int Update(const QVDecFrame* picture) = 0;
+  // The picture shown last, again (CBaseRender::Refresh); views that cannot
+  // tell whether it is still on screen draw it again.
+  virtual int Refresh(const QVDecFrame* picture) { return Update(picture); }
   virtual int FishSetMode(int mode) = 0;
   virtual int FishControl(QvFishControlRequest* request) = 0;
   virtual int SetColor(const qv_color* color) = 0;

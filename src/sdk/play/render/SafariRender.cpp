@@ -35,5 +35,6 @@ CSafariRender::CSafariRender(void* window, bool fishEye, std::unique_ptr<CRender
 CSafariRender::~CSafariRender() { m_view.reset(); }
 
 int CSafariRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
+int CSafariRender::Refresh(const QVDecFrame* picture) { return m_view ? m_view->Refresh(picture) : -1; }
 int CSafariRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
 int CSafariRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }

@@ -22,6 +22,7 @@ class CAppleRender : public CBaseRender {
   ~CAppleRender() override;
 
   int Update(const QVDecFrame* picture) override;
+  int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
   int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
@@ -55,6 +56,7 @@ class CSafariRender : public CBaseRender {
   ~CSafariRender() override;
 
   int Update(const QVDecFrame* picture) override;
+  int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
   int FishControl(QvFishControlRequest* request) override;
   bool WindowInZoomStatus() override { return false; }

@@ -1,19 +1,23 @@
 // Surface of a native X11 window (the window id of a native child widget of
-// the application). The view draws with its own EGL context through the
-// process's render connection to the X server; the window's size is read on
-// every update, and a window that vanishes (destroyed by its owner while
-// pictures still arrive) only makes the surface report itself gone.
+// the application). The view draws with its own EGL context through one of
+// the player's render connections to the X server (X11RenderDisplay.h). The
+// window's size and its exposures come from its events, read as they arrive,
+// so drawing a picture needs no round trip to the server; a window that
+// vanishes (destroyed by its owner while pictures still arrive) only makes
+// the surface report itself gone.
 #pragma once
 
 #include <EGL/egl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "sdk/play/render/EglCommon.h"
 #include "sdk/play/render/RenderSurface.h"
 
 class X11RenderDisplay;
+struct X11WindowState;
 
 class X11WindowSurface : public CRenderSurface {
  public:
@@ -27,16 +31,22 @@ class X11WindowSurface : public CRenderSurface {
   void DoneCurrent() override;
   bool QuerySize(int* width, int* height) override;
   void SwapBuffers() override;
+  bool ContentLost() override;
 
  private:
   std::shared_ptr<X11RenderDisplay> m_display;
+  std::shared_ptr<X11WindowState> m_state;
   const unsigned long m_window;
   EGLContext m_context = EGL_NO_CONTEXT;
   EGLSurface m_surface = EGL_NO_SURFACE;
   bool m_swapIntervalSet = false;
   std::atomic<bool> m_lost{false};
+  // What the window was like at the last swap.
+  int m_swappedWidth = -1;
+  int m_swappedHeight = -1;
+  uint32_t m_swappedExposures = 0;
 };
 
-// X errors on the render connection that the renderer tolerates (a window
+// X errors on the render connections that the renderer tolerates (a window
 // destroyed under it gives BadWindow/BadDrawable and the like); for tests.
 unsigned long QvX11RenderErrorCount();

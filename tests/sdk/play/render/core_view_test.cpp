@@ -428,6 +428,46 @@ TEST_F(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
   EXPECT_TRUE(r.view()->DrawableLost());
 }
 
+// A picture handed over again is drawn again only when something it shows
+// with changed: the drawable, what the view draws besides the picture, or a
+// host that draws over every picture.
+TEST_F(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
+  const QvOsdInfo osd{};
+  const struct {
+    const char* change;
+    std::function<void(OffscreenRender&)> apply;
+  } cases[] = {
+      {"nothing", [](OffscreenRender&) {}},
+      {"resize", [](OffscreenRender& r) { r.surface().Resize(120, 80); }},
+      {"view area", [](OffscreenRender& r) { r.render().AdjustViewArea(0, 32, 0, 32); }},
+      {"proportion", [](OffscreenRender& r) { r.render().RenderActualProportion(kQvProportion4x3); }},
+      {"osd text", [&](OffscreenRender& r) { r.render().SetOsdString(3, osd); }},
+      {"fisheye mode", [](OffscreenRender& r) { r.render().FishSetMode(kQvFishEyeModeOff); }},
+  };
+  OwnedPicture bars = rendertest::MakeBars(64, 64);
+  for (const auto& c : cases) {
+    OffscreenRender r(96, 64);
+    ASSERT_EQ(0, r.render().Update(&bars.frame));
+    ASSERT_EQ(0, r.render().Refresh(&bars.frame));
+    EXPECT_EQ(1u, r.view()->DrawnCount()) << c.change << ": nothing changed yet";
+    c.apply(r);
+    ASSERT_EQ(0, r.render().Refresh(&bars.frame));
+    ASSERT_EQ(0, r.render().Refresh(&bars.frame));
+    const uint64_t expected = std::string(c.change) == "nothing" ? 1u : 2u;
+    EXPECT_EQ(expected, r.view()->DrawnCount()) << c.change;
+  }
+  // A host drawing over the pictures may draw something else each time.
+  OffscreenRender r(96, 64);
+  DrawHook hook;
+  hook.render = &r.render();
+  r.render().SetSdkwrapperDrawCallback(&DrawHook::Callback, &hook);
+  ASSERT_EQ(0, r.render().Update(&bars.frame));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(0, r.render().Refresh(&bars.frame));
+  EXPECT_EQ(4u, r.view()->DrawnCount());
+  EXPECT_EQ(4, hook.calls);
+  ExpectBars(r);
+}
+
 // The view makes its fisheye correction on the first fisheye layout; the
 // next picture is dewarped, and leaving the layout (41, or any value that is
 // no combination) shows the plain picture again with the programs reset.

@@ -48,9 +48,9 @@ class X11WindowTest : public ::testing::Test {
     if (m_display) XCloseDisplay(m_display);
   }
 
-  Window CreateWindow(int width, int height) {
+  Window CreateWindow(int width, int height, int x = 0, int y = 0) {
     const int screen = DefaultScreen(m_display);
-    Window w = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0,
+    Window w = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, width, height, 0,
                                    BlackPixel(m_display, screen), BlackPixel(m_display, screen));
     XMapWindow(m_display, w);
     XSync(m_display, False);
@@ -137,6 +137,63 @@ TEST_F(X11WindowTest, ResizedWindowIsFilledAgain) {
   EXPECT_TRUE(WaitForPixel(w, 395, 295, rendertest::ShaderReference(kBars[5]), 2, &got,
                            [&] { render.Update(&red.frame); }))
       << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
+// The window's events tell the view that what it drew was lost: a picture
+// handed over again is drawn again after an exposure, and only then.
+TEST_F(X11WindowTest, AnExposedWindowGetsThePictureHandedOverAgainDrawn) {
+  const Window w = CreateWindow(160, 120);
+  CAppleRender render(Handle(w));
+  ASSERT_TRUE(render.HasView());
+  auto* view = static_cast<CoreRenderView*>(render.View());
+  OwnedPicture green = rendertest::MakeFlat(64, 64, kBars[4]);
+  ASSERT_EQ(0, render.Update(&green.frame));
+  ASSERT_EQ(0, render.Refresh(&green.frame));
+  EXPECT_EQ(1u, view->DrawnCount());
+
+  XClearArea(m_display, w, 0, 0, 0, 0, True);  // clears the window and exposes it
+  XSync(m_display, False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (view->DrawnCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(0, render.Refresh(&green.frame));
+    if (view->DrawnCount() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(2u, view->DrawnCount());
+  Rgb got{};
+  EXPECT_TRUE(WaitForPixel(w, 80, 60, rendertest::ShaderReference(kBars[4]), 2, &got))
+      << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+  ASSERT_EQ(0, render.Refresh(&green.frame));
+  EXPECT_EQ(2u, view->DrawnCount());
+}
+
+// Views draw side by side, from threads of their own, through the player's
+// render connections; each window shows its own picture.
+TEST_F(X11WindowTest, ManyViewsDrawAtOnce) {
+  constexpr int kViews = 12;
+  std::vector<Window> windows;
+  std::vector<std::unique_ptr<CAppleRender>> renders;
+  std::vector<OwnedPicture> pictures;
+  for (int i = 0; i < kViews; ++i) {
+    windows.push_back(CreateWindow(64, 48, 70 * i, 0));  // side by side: none hides another
+    renders.push_back(std::make_unique<CAppleRender>(Handle(windows.back())));
+    ASSERT_TRUE(renders.back()->HasView()) << i;
+    pictures.push_back(rendertest::MakeFlat(32, 32, kBars[i % 8]));
+  }
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kViews; ++i)
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < 10; ++n)
+        if (renders[i]->Update(&pictures[i].frame) != 0) ++failures;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(0, failures.load());
+  for (int i = 0; i < kViews; ++i) {
+    Rgb got{};
+    EXPECT_TRUE(WaitForPixel(windows[i], 32, 24, rendertest::ShaderReference(kBars[i % 8]), 2, &got,
+                             [&] { renders[i]->Update(&pictures[i].frame); }))
+        << "view " << i << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
+  }
 }
 
 // The renderer of the other application types: the legacy view (legacy

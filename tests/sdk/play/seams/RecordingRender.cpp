@@ -72,6 +72,14 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
   return 0;
 }
 
+int CRecordingRender::Refresh(const QVDecFrame* picture) {
+  // As the core-profile view does: the picture shown last stays on screen
+  // and is not drawn again, unless the host draws over each picture.
+  const ViewState state = GetViewState();
+  if (state.wrapperDraw == nullptr && state.drawFun == nullptr) return picture != nullptr ? 0 : -1;
+  return Update(picture);
+}
+
 int CRecordingRender::FishSetMode(int mode) {
   m_log->AddFishMode(mode);
   return 0;

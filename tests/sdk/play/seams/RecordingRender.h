@@ -58,6 +58,7 @@ class CRecordingRender : public CBaseRender {
   ~CRecordingRender() override;
 
   int Update(const QVDecFrame* picture) override;
+  int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
   int FishControl(QvFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;

@@ -1,0 +1,119 @@
+#include "ReferenceDecode.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "sdk/base/QVFrameHead.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+AVCodecID CodecOf(int encodeType) {
+  switch (encodeType) {
+    case kQVVideoH265Kit:
+    case kQVVideoH265:
+    case kQVVideoH265b:
+      return AV_CODEC_ID_HEVC;
+    default:
+      return AV_CODEC_ID_H264;
+  }
+}
+
+}  // namespace
+
+FrameCapture::FrameCapture(size_t streams) {
+  for (size_t i = 0; i < streams; ++i) m_streams.push_back(std::make_unique<Stream>());
+}
+
+void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
+  if (!m_on.load(std::memory_order_relaxed) || bytes < kQVFrameHeadSize) return;
+  QVFrameHead head;
+  std::memcpy(&head, frame, sizeof head);
+  if (head.FrameType != kQVFrameI && head.FrameType != kQVFrameP && head.FrameType != kQVFrameV) return;
+  Stream& s = *m_streams.at(stream);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.started) {
+    if (head.FrameType != kQVFrameI) return;
+    s.started = true;
+    s.codec = head.EncodeType;
+  }
+  Payload copy;
+  copy.arrival = m_arrivals.fetch_add(1);
+  copy.bytes.assign(frame + kQVFrameHeadSize, frame + bytes);
+  copy.size = copy.bytes.size();
+  copy.bytes.resize(copy.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);  // the decoder may read past the end
+  s.frames.push_back(std::move(copy));
+}
+
+uint64_t FrameCapture::Frames() const {
+  uint64_t n = 0;
+  for (const auto& s : m_streams) {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    n += s->frames.size();
+  }
+  return n;
+}
+
+FrameCapture::Result FrameCapture::Decode(Order order) const {
+  Result r;
+  struct Turn {
+    uint64_t arrival;
+    size_t stream;
+    const Payload* frame;
+  };
+  std::vector<Turn> turns;
+  std::vector<AVCodecContext*> contexts(m_streams.size(), nullptr);
+  for (size_t i = 0; i < m_streams.size(); ++i) {
+    const Stream& s = *m_streams[i];
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.frames.empty()) continue;
+    const AVCodec* codec = avcodec_find_decoder(CodecOf(s.codec));
+    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!context) continue;
+    context->thread_count = 1;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+      avcodec_free_context(&context);
+      std::fprintf(stderr, "live_path_bench: the reference decoder does not open\n");
+      continue;
+    }
+    contexts[i] = context;
+    for (const Payload& frame : s.frames) turns.push_back({frame.arrival, i, &frame});
+  }
+  if (order == Order::kArrival)
+    std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.arrival < b.arrival; });
+
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* picture = av_frame_alloc();
+  const double before = ThreadCpuSeconds();
+  for (const Turn& turn : turns) {
+    AVCodecContext* context = contexts[turn.stream];
+    if (!context) continue;
+    packet->data = const_cast<uint8_t*>(turn.frame->bytes.data());
+    packet->size = static_cast<int>(turn.frame->size);
+    if (avcodec_send_packet(context, packet) < 0) continue;
+    ++r.frames;
+    while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
+  }
+  for (AVCodecContext* context : contexts) {
+    if (!context) continue;
+    avcodec_send_packet(context, nullptr);
+    while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
+  }
+  r.cpuSeconds = ThreadCpuSeconds() - before;
+  for (AVCodecContext*& context : contexts) avcodec_free_context(&context);
+  av_frame_free(&picture);
+  av_packet_free(&packet);
+  return r;
+}

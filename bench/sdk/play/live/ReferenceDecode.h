@@ -1,0 +1,51 @@
+// The reference of the live-path benchmark: the video frames the player was
+// handed during the measurement, decoded again with libavcodec alone in the
+// same run, one decoder per stream, all on one thread. Two orders: the order
+// the frames arrived in (the decoders take turns, as a player's must: each
+// turn finds its decoder's state out of the caches), and stream after stream
+// (every decoder's state stays in the caches: a floor no live player meets).
+#pragma once
+
+#include <cstddef>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class FrameCapture {
+ public:
+  explicit FrameCapture(size_t streams);
+
+  // Keeps a copy of a video frame (header and payload) while capturing; each
+  // stream starts with its first key frame.
+  void Add(size_t stream, const uint8_t* frame, size_t bytes);
+  void Start() { m_on = true; }
+  void Stop() { m_on = false; }
+  uint64_t Frames() const;
+
+  struct Result {
+    uint64_t frames = 0;      // frames decoded
+    uint64_t pictures = 0;    // pictures out
+    double cpuSeconds = 0;    // CPU time of the decoding thread
+  };
+  enum class Order { kArrival, kStreamByStream };
+  // Decodes the captured frames on the calling thread.
+  Result Decode(Order order) const;
+
+ private:
+  struct Payload {
+    std::vector<uint8_t> bytes;  // payload, then zero padding
+    size_t size = 0;
+    uint64_t arrival = 0;        // order of arrival over all streams
+  };
+  struct Stream {
+    mutable std::mutex mutex;
+    bool started = false;
+    std::vector<Payload> frames;
+    int codec = 0;                              // EncodeType of the first key frame
+  };
+  std::vector<std::unique_ptr<Stream>> m_streams;
+  std::atomic<bool> m_on{false};
+  std::atomic<uint64_t> m_arrivals{0};
+};

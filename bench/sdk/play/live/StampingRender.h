@@ -1,0 +1,44 @@
+// Renderers of the live-path benchmark, installed through the player's render
+// factory: each stamps the pictures it is handed once it is done with them.
+// "draw" is the window renderer of application type 4 (the picture is on its
+// way to the screen when Update returns: drawn, swapped, flushed); "noop"
+// draws nothing, so that the figures show the pipeline alone.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "LiveStamps.h"
+#include "sdk/play/render/BaseRender.h"
+
+enum class BenchRenderer { kDraw, kNoop };
+
+class PresentationStamper {
+ public:
+  PresentationStamper(LiveStamps& stamps, std::map<void*, size_t> streamOfWindow)
+      : m_stamps(stamps), m_streamOfWindow(std::move(streamOfWindow)) {}
+
+  // Reads the picture's counter and stamps it for the window's stream.
+  void Stamp(void* window, const QVDecFrame* picture);
+  // CPU time the stamping took (it is the benchmark's, not the player's).
+  uint64_t OverheadNs() const { return m_overheadNs.load(); }
+
+ private:
+  LiveStamps& m_stamps;
+  const std::map<void*, size_t> m_streamOfWindow;
+  std::atomic<uint64_t> m_overheadNs{0};
+};
+
+struct BenchRenderContext {
+  BenchRenderer kind;
+  PresentationStamper* stamper;
+};
+
+// The render factory (context: a BenchRenderContext).
+std::unique_ptr<CBaseRender> BenchRenderFactory(void* view, int rendererKind, bool fishEye, void* context);
+
+// CPU time of the calling thread.
+uint64_t ThreadCpuNs();

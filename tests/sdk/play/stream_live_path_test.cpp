@@ -1,0 +1,114 @@
+// The live path of a real-time stream: a new picture is shown as soon as it
+// is decoded, even while a look at the last one is pending; a picture looked
+// at again is not drawn again; the network's frames are taken while a
+// picture is being drawn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "StreamHarness.h"
+#include "sdk/base/QvClock.h"
+#include "sdk/play/PlayFileUtil.h"
+#include "sdk/play/PlayTestUtil.h"
+
+namespace {
+
+using qvplaytest::StreamHarness;
+
+TEST(StreamLivePath, ANewPictureReplacesThePendingLookAndIsShownAtOnce) {
+  QvManualClock clock;
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 4);
+  const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);  // real-time
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  const uint64_t t0 = QvClockNowMs();
+  h.feed(frames[0]);
+  ASSERT_TRUE(h.waitQuiescent());
+  // Shown; a look at it is due 40 ms later.
+  EXPECT_EQ(h.play()->PendingTimerDueMs(), t0 + 40);
+
+  // Pictures arriving before the look are shown the moment they are decoded.
+  for (size_t i = 1; i < frames.size(); ++i) {
+    h.stepMs(25);
+    h.feed(frames[i]);
+    ASSERT_TRUE(h.waitQuiescent());
+    EXPECT_EQ(h.play()->PendingTimerDueMs(), t0 + 25 * i + 40) << i;
+  }
+  // Nothing more comes: the looks find the last picture on screen.
+  h.stepMs(200);
+  const auto shown = h.log().Pictures();
+  ASSERT_EQ(shown.size(), frames.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].clockUs / 1000, t0 + 25 * i) << i;
+    EXPECT_EQ(shown[i].md5, reference[i]) << i;
+  }
+  EXPECT_NE(h.play()->PendingTimerDueMs(), 0u);  // still looking every 40 ms
+}
+
+// Holds the wrapper's draw callback (and with it the picture being drawn)
+// until released.
+struct DrawGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool drawing = false;
+  bool open = false;
+  static void Draw(void*, void* user) {
+    auto* gate = static_cast<DrawGate*>(user);
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->drawing = true;
+    gate->changed.notify_all();
+    gate->changed.wait(lock, [&] { return gate->open; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+// Opens the gate when the test leaves, however it leaves, so that the
+// instance can stop.
+struct GateOpener {
+  DrawGate& gate;
+  ~GateOpener() { gate.Open(); }
+};
+
+TEST(StreamLivePath, FramesAreTakenWhileAPictureIsBeingDrawn) {
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
+  DrawGate gate;  // outlives the instance, which draws through it until it stops
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  GateOpener opener{gate};
+  ASSERT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &DrawGate::Draw, &gate), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  h.feed(frames[0]);
+  {
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate.drawing; }));
+  }
+  // The first picture is held in the renderer: the next frames still go in
+  // (as the network thread hands them over), and they wait in the queue.
+  std::mutex mutex;
+  std::condition_variable fed;
+  size_t done = 0;
+  std::thread network([&] {
+    for (size_t i = 1; i < frames.size(); ++i) {
+      EXPECT_EQ(h.feed(frames[i]), 0) << i;
+      std::lock_guard<std::mutex> lock(mutex);
+      ++done;
+      fed.notify_all();
+    }
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(fed.wait_for(lock, std::chrono::seconds(10), [&] { return done == frames.size() - 1; }))
+        << done << " frames taken while a picture was drawn";
+  }
+  gate.Open();
+  network.join();
+  EXPECT_TRUE(h.waitForDistinct(frames.size(), 10000));
+}
+
+}  // namespace
