@@ -4,6 +4,8 @@
 #include <QObject>
 #include <cstring>
 
+#include "wrapper/qt/EventHandOver.h"
+
 namespace {
 
 // A buffer of length bytes plus two zero bytes.
@@ -44,7 +46,10 @@ QDevDataEvent::QDevDataEvent(int type, int id, int result, const char* text, voi
   copyText(text);
 }
 
-QDevDataEvent::~QDevDataEvent() { delete[] m_data; }
+QDevDataEvent::~QDevDataEvent() {
+  qvHandOverAcquire(this);
+  delete[] m_data;
+}
 
 void QDevDataEvent::copyText(const char* text) {
   if (!text) return;
@@ -65,13 +70,18 @@ QAlaramEvent::QAlaramEvent(int type, int alarmType, const void* data, int length
   m_data = plainCopy(data, static_cast<size_t>(m_len));
 }
 
-QAlaramEvent::~QAlaramEvent() { delete[] m_data; }
+QAlaramEvent::~QAlaramEvent() {
+  qvHandOverAcquire(this);
+  delete[] m_data;
+}
 
 QDataBaseEvent::QDataBaseEvent(int type, int op, bool ok, void* context)
     : QEvent(static_cast<QEvent::Type>(type)), m_context(context), m_ok(ok), m_op(op) {}
 
 QDataBaseEvent::QDataBaseEvent(int type, int op, bool ok, const QString& text, void* context)
     : QEvent(static_cast<QEvent::Type>(type)), m_text(text), m_context(context), m_ok(ok), m_op(op) {}
+
+QDataBaseEvent::~QDataBaseEvent() { qvHandOverAcquire(this); }
 
 QPicDataEvent::QPicDataEvent(int type, const void* data, int length, uint64_t value, void* context)
     : QEvent(static_cast<QEvent::Type>(type)), m_context(context), m_value(value) {
@@ -80,16 +90,22 @@ QPicDataEvent::QPicDataEvent(int type, const void* data, int length, uint64_t va
   m_data = plainCopy(data, static_cast<size_t>(length));
 }
 
-QPicDataEvent::~QPicDataEvent() { delete[] m_data; }
+QPicDataEvent::~QPicDataEvent() {
+  qvHandOverAcquire(this);
+  delete[] m_data;
+}
 
 QLocalPbDataEvent::QLocalPbDataEvent(int type, uint64_t value1, uint64_t value2, void* context)
     : QEvent(static_cast<QEvent::Type>(type)), m_context(context), m_value1(value1), m_value2(value2) {}
+
+QLocalPbDataEvent::~QLocalPbDataEvent() { qvHandOverAcquire(this); }
 
 void qvPostEvent(QObject* receiver, QEvent* event) {
   if (!receiver) {
     delete event;
     return;
   }
+  qvHandOverRelease(event);
   QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
 }
 
@@ -97,5 +113,6 @@ void qvPostDataBaseEvent(int type, int op, bool ok, QObject* receiver, const cha
   if (!receiver) return;
   QDataBaseEvent* event = text ? new QDataBaseEvent(type, op, ok, QString::fromUtf8(text), receiver)
                                : new QDataBaseEvent(type, op, ok, receiver);
+  qvHandOverRelease(event);
   QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
 }

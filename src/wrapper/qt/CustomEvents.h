@@ -64,6 +64,7 @@ class QDataBaseEvent : public QEvent {
  public:
   QDataBaseEvent(int type, int op, bool ok, void* context);
   QDataBaseEvent(int type, int op, bool ok, const QString& text, void* context);
+  ~QDataBaseEvent() override;
 
   QString m_text;
   void* m_context = nullptr;
@@ -89,6 +90,7 @@ class QPicDataEvent : public QEvent {
 class QLocalPbDataEvent : public QEvent {
  public:
   QLocalPbDataEvent(int type, uint64_t value1, uint64_t value2, void* context);
+  ~QLocalPbDataEvent() override;
 
   void* m_context = nullptr;
   uint64_t m_value1 = 0;

@@ -1,6 +1,6 @@
 #include "wrapper/qt/devBase.h"
 
-#include <QMutexLocker>
+#include <mutex>
 #include <vector>
 
 #include "wrapper/qt/CustomEvents.h"
@@ -8,9 +8,9 @@
 #include "wrapper/qt/qvDev.h"
 
 std::map<devBase*, int> devBase::s_devMaps;
-QMutex devBase::s_devMutex;
+std::mutex devBase::s_devMutex;
 std::map<_Session_Context_*, void*> devBase::m_previews;
-QMutex devBase::m_mutex;
+std::mutex devBase::m_mutex;
 std::map<_Session_Context_*, void*> devBase::m_preview_local;
 std::atomic<DeviceMessageQueue*> devBase::s_messageQueue{nullptr};
 
@@ -23,14 +23,14 @@ devBase::devBase(VendorType vendor, QObject* parent) : QObject(parent), m_vendor
 
 devBase::~devBase() {
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     s_devMaps.erase(this);
   }
   forgetSessions();
 }
 
 void devBase::forgetSessions() {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (auto it = m_previews.begin(); it != m_previews.end();) {
     if (it->first->device == this) {
       delete it->first;
@@ -63,7 +63,7 @@ void devBase::queryParam(QString, int, QObject*) {}
 
 devBase* devBase::createDev(VendorType vendor) {
   devBase* dev = new qvDev(vendor);
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   s_devMaps[dev] = 1;
   return dev;
 }
@@ -73,7 +73,7 @@ void devBase::destroyDev(devBase** object) {
   devBase* dev = *object;
   {
     // Unregistered first: nothing of the logout below reaches the receiver.
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     s_devMaps.erase(dev);
   }
   dev->stopConnect();
@@ -84,7 +84,7 @@ void devBase::destroyDev(devBase** object) {
 void devBase::destroyDevs() {
   std::vector<devBase*> devices;
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     for (const auto& entry : s_devMaps) devices.push_back(entry.first);
   }
   for (devBase* dev : devices) dev->stopConnect();
@@ -123,7 +123,7 @@ void devBase::remotTestEvent(int type, int kind, const char* json, QObject* rece
 
 void devBase::delChannel(bool& inUse) {
   if (inUse || m_devHandle == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (const auto& entry : m_previews) {
     const _Session_Context_* context = entry.first;
     if (context->devHandle == m_devHandle &&

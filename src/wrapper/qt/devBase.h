@@ -14,7 +14,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -166,9 +166,9 @@ class devBase : public QObject {
 
   // ---- Liveness registries -------------------------------------------------------
   static std::map<devBase*, int> s_devMaps;
-  static QMutex s_devMutex;
+  static std::mutex s_devMutex;
   static std::map<_Session_Context_*, void*> m_previews;  // context -> session handle
-  static QMutex m_mutex;
+  static std::mutex m_mutex;
   static std::map<_Session_Context_*, void*> m_preview_local;  // under s_devMutex
 
  protected:

@@ -2,7 +2,7 @@
 // files belong to no device. The player kind names the back end, except
 // that kind 3 (recordings of ONVIF devices) is played by the maker's own
 // back end, vendor 0, for every call on such a session.
-#include <QMutexLocker>
+#include <mutex>
 
 #include "wrapper/OtherVendors.h"
 #include "wrapper/qt/devBase.h"
@@ -22,7 +22,7 @@ void* devBase::startLocalPlay(int kind, long long eventType, const _Stream_Param
   context->eventType = static_cast<int32_t>(eventType);
   {
     // Registered before the start: the first statuses may come before it returns.
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     m_preview_local[context] = nullptr;
   }
   _local_playback_param_ p{};
@@ -32,7 +32,7 @@ void* devBase::startLocalPlay(int kind, long long eventType, const _Stream_Param
   p.user = context;
   p.draw_callback = params.drawCallback;
   void* session = qt_start_local_playback(LocalVendor(kind), &p);
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (session == nullptr) {
     m_preview_local.erase(context);
     delete context;
@@ -45,7 +45,7 @@ void* devBase::startLocalPlay(int kind, long long eventType, const _Stream_Param
 int devBase::stopLocalPlay(int kind, void* session) {
   const int result = qt_stop_playback(LocalVendor(kind), session);
   if (session == nullptr) return result;
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   for (auto it = m_preview_local.begin(); it != m_preview_local.end(); ++it) {
     if (it->second == session) {
       delete it->first;
@@ -58,7 +58,7 @@ int devBase::stopLocalPlay(int kind, void* session) {
 
 void devBase::localPlayEvent(const char* json, void* context) {
   if (context == nullptr) return;
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   const auto it = m_preview_local.find(static_cast<_Session_Context_*>(context));
   if (it == m_preview_local.end()) return;
   sessionEvent(it->first->eventType, json, it->first->receiver, it->first->user);

@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QJsonDocument>
-#include <QMutexLocker>
+#include <mutex>
 #include <cstring>
 #include <memory>
 
@@ -22,7 +22,7 @@ constexpr uint32_t kJsonTextMessage = 429;
 
 int qvDev::startConnect(const _Connect_Params_& params) {
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     m_receiver = params.receiver;
     m_user = params.user;
   }

@@ -1,11 +1,11 @@
-#include <QMutexLocker>
+#include <mutex>
 
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
 
 std::map<searchBase*, int> searchBase::s_searchMaps;
-QMutex searchBase::s_searchMutex;
+std::mutex searchBase::s_searchMutex;
 
 searchBase::searchBase(const _Search_Params_& params)
     : m_searchVendor(params.vendor),
@@ -34,7 +34,7 @@ int qvDevSearch::modefyDev(const char* json) { return qt_modify_device(m_searchV
 int qvDevSearch::searchStop() { return qt_search_device_stop(m_searchVendor); }
 
 void qvDevSearch::SearchDevCallback(const char* json, void* user) {
-  QMutexLocker lock(&s_searchMutex);
+  std::lock_guard<std::mutex> lock(s_searchMutex);
   if (searchBase* search = findByToken(user)) search->searchDevs(json);
 }
 
@@ -44,14 +44,14 @@ searchBase* devBase::searchDev(const _Search_Params_* params) {
   if (params == nullptr) return nullptr;
   auto* search = new qvDevSearch(*params);
   // Held across the start: a result that comes before it returns waits.
-  QMutexLocker lock(&searchBase::s_searchMutex);
+  std::lock_guard<std::mutex> lock(searchBase::s_searchMutex);
   searchBase::s_searchMaps[search] = 1;
   search->searchStart(params->json);
   return search;
 }
 
 int devBase::modifyDev(void* search, const char* json) {
-  QMutexLocker lock(&searchBase::s_searchMutex);
+  std::lock_guard<std::mutex> lock(searchBase::s_searchMutex);
   const auto it = searchBase::s_searchMaps.find(static_cast<searchBase*>(search));
   if (it == searchBase::s_searchMaps.end() || it->second != 1) return -1;
   return it->first->modefyDev(json);
@@ -60,7 +60,7 @@ int devBase::modifyDev(void* search, const char* json) {
 void devBase::searchDevStop(void** search) {
   if (search == nullptr || *search == nullptr) return;
   auto* object = static_cast<searchBase*>(*search);
-  QMutexLocker lock(&searchBase::s_searchMutex);
+  std::lock_guard<std::mutex> lock(searchBase::s_searchMutex);
   *search = nullptr;
   // A search stopped before is not touched again.
   if (searchBase::s_searchMaps.erase(object) == 0) return;

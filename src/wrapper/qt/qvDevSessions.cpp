@@ -6,7 +6,7 @@
 // that is about to free the object blocks on that mutex until the callback
 // is done with it.
 #include <QByteArray>
-#include <QMutexLocker>
+#include <mutex>
 #include <algorithm>
 #include <climits>
 
@@ -44,7 +44,7 @@ qvDev::qvDev(VendorType vendor, QObject* parent) : devBase(vendor, parent) {
 qvDev::~qvDev() {
   {
     // Nothing of the logout inside the destroy reaches the receiver.
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     s_devMaps.erase(this);
   }
   qt_destroy_device(m_vendor, m_devHandle);
@@ -55,18 +55,18 @@ qvDev::~qvDev() {
 // ---- Device callbacks ------------------------------------------------------------
 
 void qvDev::connectcallback(const char* json, void* user) {
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (qvDev* dev = LiveDevice(user)) dev->connect(json);
 }
 
 void qvDev::alarmRptCallback(unsigned short kind, const void* data, unsigned int length, void* user) {
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (qvDev* dev = LiveDevice(user))
     dev->alarmEvent(kind, data, static_cast<int>(std::min<unsigned int>(length, INT_MAX)), static_cast<devBase*>(dev));
 }
 
 void qvDev::alarmJsonRptCallback(const char* name, const char* json, void* user) {
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   qvDev* dev = LiveDevice(user);
   // The maker's devices report their alarms raw (event 1007) only.
   if (dev == nullptr || dev->m_vendor == QV_VENDOR_QV || dev->m_receiver == nullptr) return;
@@ -77,14 +77,14 @@ void qvDev::alarmJsonRptCallback(const char* name, const char* json, void* user)
 
 void qvDev::sessionCallback(const char* json, void* user) {
   if (user == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (_Session_Context_* context = LiveDeviceSession(user))
     sessionEvent(context->eventType, json, context->receiver, context->user);
 }
 
 void qvDev::FaceAlarmDataCallBack(const char* data, int length, const char*, void* user) {
   if (user == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (_Session_Context_* context = LiveDeviceSession(user))
     context->device->faceAlarmEvent(data, length, context->receiver);
 }
@@ -95,14 +95,14 @@ void qvDev::FaceAlarmStatusCallBack(const char*, void*) {
 
 void qvDev::FaceOPDataCallBack(const char* data, int length, void* user) {
   if (user == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (_Session_Context_* context = LiveDeviceSession(user))
     context->device->faceOpEvent(data, length, context->receiver, context->user);
 }
 
 void qvDev::FaceOPStatusCallBack(const char* json, void* user) {
   if (user == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (_Session_Context_* context = LiveDeviceSession(user))
     sessionEvent(EVT_FACE_OP_DATA, json, static_cast<QObject*>(context->user), context->user);
 }
@@ -116,14 +116,14 @@ qvDevRecord* qvDev::findRecord(void* token) {
 }
 
 void qvDev::upgradeCallBack(const char* json, void*, void* user) {
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (auto* record = dynamic_cast<qvUpgradeRecord*>(findRecord(user)))
     sessionEvent(EVT_UPGRADE_STATUS, json, record->receiver, record->user);
 }
 
 void qvDev::remotTestCallback(unsigned int kind, const char* json, void* user) {
   qCDebug(lcDevObject) << "000 remotTestCallback:" << json << "addr:" << user;
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (auto* record = dynamic_cast<qvRemoteTestRecord*>(findRecord(user))) {
     qCDebug(lcDevObject) << "111 remotTestCallback:" << json;
     remotTestEvent(EVT_REMOTE_TEST_RESULT, static_cast<int>(kind), json, record->receiver, nullptr);
@@ -145,11 +145,11 @@ _Session_Context_* qvDev::newContext(QObject* receiver, void* user, int eventTyp
 template <class Start>
 void* qvDev::openSession(_Session_Context_* context, Start start) {
   {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_previews[context] = nullptr;
   }
   void* session = start(context);
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (session == nullptr) {
     m_previews.erase(context);
     delete context;
@@ -161,7 +161,7 @@ void* qvDev::openSession(_Session_Context_* context, Start start) {
 
 void qvDev::sessionDestroy(void* session) {
   if (session == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (auto it = m_previews.begin(); it != m_previews.end(); ++it) {
     if (it->second == session) {
       delete it->first;
@@ -341,12 +341,12 @@ void* qvDev::upgradeStart(const _QVUpgrade_Test_& upgrade) {
   record->receiver = upgrade.receiver;
   record->user = upgrade.user;
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     m_remotTest[record] = 1;
   }
   void* session = qt_start_upgrade(m_vendor, m_devHandle, upgrade.json, &qvDev::upgradeCallBack,
                                    reinterpret_cast<void*>(record->token));
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (session == nullptr) {
     m_remotTest.erase(record);
     delete record;
@@ -360,7 +360,7 @@ void qvDev::upgradeStop(void* upgrade) {
   if (upgrade == nullptr) return;
   auto* record = static_cast<qvDevRecord*>(upgrade);
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     if (m_remotTest.erase(record) == 0) return;  // stopped before
   }
   auto* ours = dynamic_cast<qvUpgradeRecord*>(record);
@@ -374,14 +374,14 @@ void* qvDev::remoteTestStart(_QVRemote_Test_& test) {
   record->json = test.json;
   record->receiver = test.receiver;
   {
-    QMutexLocker lock(&s_devMutex);
+    std::lock_guard<std::mutex> lock(s_devMutex);
     m_remotTest[record] = 1;
   }
   const QByteArray json = test.json.toUtf8();
   const int result = qt_remote_test(m_vendor, m_devHandle, static_cast<unsigned int>(test.kind), json.constData(),
                                     &qvDev::remotTestCallback, reinterpret_cast<void*>(record->token));
   if (result == 0) return static_cast<qvDevRecord*>(record);
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   m_remotTest.erase(record);
   delete record;
   return nullptr;
@@ -390,6 +390,6 @@ void* qvDev::remoteTestStart(_QVRemote_Test_& test) {
 void qvDev::remoteTestStop(void* test) {
   if (test == nullptr) return;
   auto* record = static_cast<qvDevRecord*>(test);
-  QMutexLocker lock(&s_devMutex);
+  std::lock_guard<std::mutex> lock(s_devMutex);
   if (m_remotTest.erase(record) != 0) delete record;
 }

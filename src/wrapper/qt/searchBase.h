@@ -6,7 +6,7 @@
 // start is in progress and find nothing once the search was stopped.
 #pragma once
 
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <map>
 
@@ -32,7 +32,7 @@ class searchBase : public QObject {
   // Live searches (value 1), and the mutex of every search's start, modify,
   // stop, delete and result.
   static std::map<searchBase*, int> s_searchMaps;
-  static QMutex s_searchMutex;
+  static std::mutex s_searchMutex;
   // The live search whose token this is, or null; under s_searchMutex.
   static searchBase* findByToken(void* token);
 

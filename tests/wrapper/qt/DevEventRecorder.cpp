@@ -64,4 +64,5 @@ void DevEventRecorder::customEvent(QEvent* event) {
   }
   if (r.hasData && !qvwrapper::ParseJsonText(r.data.c_str(), r.json)) r.json = Json::Value();
   m_events.push_back(std::move(r));
+  m_received.fetch_add(1);
 }

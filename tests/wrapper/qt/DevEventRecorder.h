@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ class DevEventRecorder : public QObject {
   const std::vector<RecordedEvent>& Events() const { return m_events; }
   std::vector<RecordedEvent> Of(int type, size_t from = 0) const;
   size_t Count(int type) const { return Of(type).size(); }
+  // How many events (sentinels aside) have arrived; readable on any thread,
+  // so that a thread firing callbacks can wait for the receiver to keep up.
+  size_t Received() const { return m_received.load(); }
 
   // The index of the first event from `from` on that matches, or -1 after
   // the deadline.
@@ -48,5 +52,6 @@ class DevEventRecorder : public QObject {
 
  private:
   std::vector<RecordedEvent> m_events;
+  std::atomic<size_t> m_received{0};
   int m_sentinels = 0;
 };

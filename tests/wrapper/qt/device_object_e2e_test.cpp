@@ -238,7 +238,7 @@ TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThr
   dev->delChannel(inUse);
   EXPECT_FALSE(inUse);
   {
-    QMutexLocker lock(&devBase::m_mutex);
+    std::lock_guard<std::mutex> lock(devBase::m_mutex);
     EXPECT_TRUE(devBase::m_previews.empty());
   }
 
@@ -304,7 +304,7 @@ TEST_F(DeviceObjectE2E, LocalPlaybackOfADownloadedFileGoesThroughTheMakersBackEn
   // Kind 4 has no back end: nothing opens and nothing stays registered.
   EXPECT_EQ(devBase::startLocalPlay(4, EVT_LOCAL_PLAYBACK_STATUS, p), nullptr);
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_TRUE(devBase::m_preview_local.empty());
   }
   // Kind 3 (a recording of an ONVIF device) plays through vendor 0, and so
@@ -334,7 +334,7 @@ TEST_F(DeviceObjectE2E, LocalPlaybackOfADownloadedFileGoesThroughTheMakersBackEn
   EXPECT_EQ(devBase::nextLocalFilePlay(0, local), 0);
   EXPECT_EQ(devBase::stopLocalPlay(3, local), 0);
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_TRUE(devBase::m_preview_local.empty());
   }
   // After the stop a late status of the session posts nothing.
@@ -383,16 +383,21 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
   ASSERT_NE(search, nullptr);
   std::vector<void*> contexts;
   {
-    QMutexLocker lock(&devBase::m_mutex);
+    std::lock_guard<std::mutex> lock(devBase::m_mutex);
     for (const auto& entry : devBase::m_previews)
       if (entry.first->device == dev) contexts.push_back(entry.first);
   }
   ASSERT_EQ(contexts.size(), 2u);
 
   // Each thread fires one kind of callback, marked "before" or "after" by
-  // whether the destroys had returned when it began the call.
-  std::atomic<bool> destroyed{false}, stop{false};
+  // whether the destroys had returned when it began the call. While the
+  // objects live, the posting threads keep at most kInFlight events ahead of
+  // the receiver until the destroys begin, so the queue stays short on a
+  // slow (sanitized, loaded) machine; during the destroys they fire freely.
+  constexpr size_t kInFlight = 2000;
+  std::atomic<bool> destroying{false}, destroyed{false}, stop{false};
   std::atomic<int> calls[8] = {};
+  std::atomic<size_t> posted{0};
   devBase* const target = dev;
   devBase* const hik = other;
   std::vector<std::thread> threads;
@@ -400,6 +405,14 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
     threads.emplace_back([&, t] {
       while (!stop.load()) {
         const bool after = destroyed.load();
+        // Thread 6's calls are never posted.
+        if (!destroying.load() && t != 6) {
+          if (posted.load() >= rec.Received() + kInFlight) {
+            std::this_thread::yield();
+            continue;
+          }
+          posted.fetch_add(1);
+        }
         const std::string mark = after ? R"({"status": "after"})" : R"({"status": "before"})";
         switch (t) {
           case 0:
@@ -435,6 +448,7 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
     return true;
   };
   ASSERT_TRUE(qvtest::waitUntil([&] { return everyThreadCalled(50); }, kWaitMs));
+  destroying = true;
   devBase::destroyDev(&dev);
   devBase::destroyDev(&other);
   EXPECT_EQ(other, nullptr);
@@ -475,7 +489,7 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
   }
   EXPECT_GT(before, 0);
   {
-    QMutexLocker lock(&devBase::m_mutex);
+    std::lock_guard<std::mutex> lock(devBase::m_mutex);
     EXPECT_TRUE(devBase::m_previews.empty());
   }
 }

@@ -5,7 +5,7 @@
 // reaches a later object at the same address.
 #include <gtest/gtest.h>
 
-#include <QMutexLocker>
+#include <mutex>
 #include <cstring>
 #include <string>
 
@@ -25,13 +25,13 @@ _Session_Context_* Register(devBase* dev, QObject* receiver, void* user, int typ
   context->device = dev;
   context->eventType = type;
   context->devHandle = dev->devHandle();
-  QMutexLocker lock(&devBase::m_mutex);
+  std::lock_guard<std::mutex> lock(devBase::m_mutex);
   devBase::m_previews[context] = handle;
   return context;
 }
 
 bool Registered(_Session_Context_* context) {
-  QMutexLocker lock(&devBase::m_mutex);
+  std::lock_guard<std::mutex> lock(devBase::m_mutex);
   return devBase::m_previews.count(context) != 0;
 }
 
@@ -91,7 +91,7 @@ TEST(DeviceObjectRegistry, DeviceCallbacksPostOnlyForLiveObjects) {
   // Logged out, an object stays registered; destroyed, it is gone.
   devBase::destroyDevs();
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_EQ(devBase::s_devMaps.count(dev), 1u);
   }
   void* const gone = dev;
@@ -126,7 +126,7 @@ TEST(DeviceObjectRegistry, AnObjectOfAnUnknownVendorAnswersFailures) {
   EXPECT_EQ(dev->searchRecordByDay({}), nullptr);
   EXPECT_EQ(dev->startTalkToDev({}), nullptr);
   {
-    QMutexLocker lock(&devBase::m_mutex);
+    std::lock_guard<std::mutex> lock(devBase::m_mutex);
     EXPECT_TRUE(devBase::m_previews.empty());
   }
   devBase::destroyDev(&dev);
@@ -194,7 +194,7 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   EXPECT_EQ(dev->remoteTestStart(test), nullptr);
   EXPECT_EQ(dev->upgradeStart({"{}", &rec, nullptr}), nullptr);
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_TRUE(qvDev::m_remotTest.empty());
   }
   dev->upgradeStop(nullptr);
@@ -208,7 +208,7 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   int upgradeUser = 0;
   upgrade->user = &upgradeUser;
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     qvDev::m_remotTest[record] = 1;
     qvDev::m_remotTest[upgrade] = 1;
   }
@@ -232,7 +232,7 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   dev->remoteTestStop(record);
   dev->upgradeStop(upgrade);  // no wrapper session: nothing to stop there
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_TRUE(qvDev::m_remotTest.empty());
   }
   // Late replies of the stopped ones post nothing.
@@ -296,7 +296,7 @@ TEST(DeviceObjectRegistry, LocalPlaybackPassThroughsByKind) {
   p.localPlayCallback = &devBase::localPlayEvent;
   for (int kind : {0, 3, 4}) EXPECT_EQ(devBase::startLocalPlay(kind, EVT_LOCAL_PLAYBACK_STATUS, p), nullptr) << kind;
   {
-    QMutexLocker lock(&devBase::s_devMutex);
+    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     EXPECT_TRUE(devBase::m_preview_local.empty());
   }
   for (int kind : {0, 1, 2, 3, 7}) EXPECT_EQ(devBase::nextLocalFilePlay(kind, nullptr), 0) << kind;
