@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "wrapper/DeviceDateTime.h"
+#include "wrapper/WireRecord.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "report records are read in place as little-endian");
 
@@ -69,6 +70,13 @@ Record ReadReportRecord(const void* data, int length) {
   if (data != nullptr && length > 0)
     std::memcpy(&record, data, qMin(static_cast<size_t>(length), sizeof record));
   return record;
+}
+
+// A view of the payload's first recordBytes: fields beyond a short payload
+// read zero, a longer payload is cut.
+inline qvwrapper::WireView ReportView(const char* data, int length, int recordBytes) {
+  if (data == nullptr || length <= 0) return qvwrapper::WireView();
+  return qvwrapper::WireView(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(qMin(length, recordBytes)));
 }
 
 Q_DECLARE_METATYPE(DateTime)

@@ -8,16 +8,10 @@
 
 #include "core/CoreLog.h"
 #include "core/QVDevParamWrap.h"
-#include "wrapper/WireRecord.h"
 
 namespace {
 
 using qvwrapper::WireView;
-
-WireView RecordView(const char* data, int len, int recordBytes) {
-  if (data == nullptr || len <= 0) return WireView();
-  return WireView(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(qMin(len, recordBytes)));
-}
 
 // A NUL-padded text field, never read past the field or the payload.
 QString Text(const WireView& r, size_t offset, size_t bytes) { return QString::fromStdString(r.Text(offset, bytes)); }
@@ -48,7 +42,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
   QJsonObject o;
   switch (type) {
     case 113: {  // a login locked out
-      const WireView r = RecordView(data, len, 528);
+      const WireView r = ReportView(data, len, 528);
       o["times"] = static_cast<int>(r.S32(4));
       o["Year"] = static_cast<int>(r.U16(8));
       o["Month"] = U8(r, 10);
@@ -62,7 +56,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 203: {  // FTP upgrade progress
-      const WireView r = RecordView(data, len, 4);
+      const WireView r = ReportView(data, len, 4);
       o["UpgradeProcess"] = U8(r, 0);
       o["UpgradeStatus"] = U8(r, 1);
       qCDebug(lcDevParam) << "ftp upgrade UpgradeProcess:" << r.U8(0) << "UpgradeStatus:" << r.U8(1);
@@ -70,7 +64,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 213: {  // disk state
-      const WireView r = RecordView(data, len, 44);
+      const WireView r = ReportView(data, len, 44);
       const DateTime time = DateTimeAt(r, 36);
       o["HddStatus"] = U8(r, 0);
       o["HddSN"] = Text(r, 4, 32);
@@ -80,7 +74,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 252: {  // fisheye display
-      const WireView r = RecordView(data, len, 16);
+      const WireView r = ReportView(data, len, 16);
       o["code_mode"] = U8(r, 0);
       o["curShowMode"] = U8(r, 1);
       o["curStreamNum"] = U8(r, 2);
@@ -88,7 +82,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 253: {  // zoom and focus of a PTZ camera
-      const WireView r = RecordView(data, len, 56);
+      const WireView r = ReportView(data, len, 56);
       o["ChannelMask"] = U32(r, 4);
       o["curZoomValue"] = U32(r, 8);
       o["zoomStep"] = U32(r, 12);
@@ -99,7 +93,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 258: {  // light and audio of a camera
-      const WireView r = RecordView(data, len, 72);
+      const WireView r = ReportView(data, len, 72);
       o["chn"] = U32(r, 4);
       o["FloodLightMode"] = U8(r, 8);
       o["FloodLightValue"] = U8(r, 9);
@@ -112,13 +106,13 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 275: {
-      const WireView r = RecordView(data, len, 616);
+      const WireView r = ReportView(data, len, 616);
       o["ClientAutoLogoutTime"] = U32(r, 556);
       emit updateClientAutoLogoutTime(o);
       return true;
     }
     case 615: {  // firmware offer of an HTTP upgrade
-      const WireView r = RecordView(data, len, 320);
+      const WireView r = ReportView(data, len, 320);
       o["OldVersion"] = Text(r, 0, 8);
       o["NewVersion"] = Text(r, 8, 8);
       o["model"] = Text(r, 16, 16);
@@ -127,7 +121,7 @@ bool QVDevParamWrap::noticeReport(int type, const char* data, int len) {
       return true;
     }
     case 616: {  // last recording of a channel
-      const WireView r = RecordView(data, len, 32);
+      const WireView r = ReportView(data, len, 32);
       o["LastTime"] = getDataTime(DateTimeAt(r, 0));
       o["ChannelNo"] = U8(r, 8);
       o["RecType"] = U8(r, 9);

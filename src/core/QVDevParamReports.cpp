@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 #include "core/CoreLog.h"
+#include "core/DigitalChannel.h"
 #include "core/QVDevParamWrap.h"
-#include "wrapper/WireRecord.h"
 
 namespace {
 
@@ -15,12 +15,7 @@ constexpr int kAllStatusBytes = 2220;
 constexpr int kChannelRecordBytes = 312;
 // Channels that the masks and blocks of the reports cover.
 constexpr size_t kReportChannels = 288;
-
-// A view of the first recordBytes of a payload; reads beyond it are zeros.
-WireView RecordView(const char* data, int len, int recordBytes) {
-  if (data == nullptr || len <= 0) return WireView();
-  return WireView(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(qMin(len, recordBytes)));
-}
+constexpr size_t kExtBlocks = 8;
 
 qint8 Bit8(uint32_t word, unsigned bit) { return static_cast<qint8>((word >> bit) & 1u); }
 
@@ -91,7 +86,7 @@ void QVDevParamWrap::channelStatusReport(const char* data, int len) {
 }
 
 void QVDevParamWrap::allStatusReport(const char* data, int len) {
-  const WireView r = RecordView(data, len, kAllStatusBytes);
+  const WireView r = ReportView(data, len, kAllStatusBytes);
   if (isIPCDevice()) {
     if (!m_chnStatus.empty()) {
       ChnStatusInfo& first = m_chnStatus.front();
@@ -106,30 +101,31 @@ void QVDevParamWrap::allStatusReport(const char* data, int len) {
       first.pirAlarm = value;
     }
   } else {
+    // The bit words of channels 0-31 and of each block of 32 beyond.
+    struct Words {
+      uint32_t motion, io, pir;
+    };
+    Words words[1 + kExtBlocks];
+    words[0] = {r.U32(20), r.U32(28), r.U32(1412)};
+    for (size_t k = 0; k < kExtBlocks; ++k) words[1 + k] = {r.U32(384 + 4 * k), r.U32(416 + 4 * k), r.U32(704 + 4 * k)};
     const uint32_t vloss = r.U32(32);
+    const uint channelNum = static_cast<uint>(intKey("ChannelNum"));
+    const uint analogNum = static_cast<uint>(intKey("AnalogChNum"));
     const size_t channels = qMin(m_chnStatus.size(), kReportChannels);
     for (size_t i = 0; i < channels; ++i) {
       ChnStatusInfo& record = m_chnStatus[i];
-      if (i < 32) {
-        const unsigned j = static_cast<unsigned>(i);
-        record.recState = r.S8(300 + i);
-        record.motionAlarm = Bit8(r.U32(20), j);
-        record.ioAlarm = Bit8(r.U32(28), j);
-        record.pirAlarm = Bit8(r.U32(1412), j);
-        if (!isDigtalChannel(i)) {
-          const qint8 lost = Bit8(vloss, j);
-          if (lost != record.vlossState) {
-            record.vlossState = lost;
-            if (m_bFirstAllStatus) emit videoLossReq(lost == 1, static_cast<int>(i));
-          }
+      const size_t block = i / 32;  // 0: channels 0-31; k + 1: block k of the extension
+      const unsigned j = static_cast<unsigned>(i % 32);
+      record.recState = block == 0 ? r.S8(300 + i) : r.S8(448 + 32 * (block - 1) + j);
+      record.motionAlarm = Bit8(words[block].motion, j);
+      record.ioAlarm = Bit8(words[block].io, j);
+      record.pirAlarm = Bit8(words[block].pir, j);
+      if (block == 0 && !IsDigtalChannel(m_devType, channelNum, analogNum, i)) {
+        const qint8 lost = Bit8(vloss, j);
+        if (lost != record.vlossState) {
+          record.vlossState = lost;
+          if (m_bFirstAllStatus) emit videoLossReq(lost == 1, static_cast<int>(i));
         }
-      } else {
-        const size_t k = i / 32 - 1;
-        const unsigned j = static_cast<unsigned>(i % 32);
-        record.recState = r.S8(448 + 32 * k + j);
-        record.motionAlarm = Bit8(r.U32(384 + 4 * k), j);
-        record.ioAlarm = Bit8(r.U32(416 + 4 * k), j);
-        record.pirAlarm = Bit8(r.U32(704 + 4 * k), j);
       }
     }
   }

@@ -1,6 +1,5 @@
 #include "core/qvDevWrap.h"
 
-#include <QCoreApplication>
 #include <cstring>
 #include <memory>
 
@@ -186,7 +185,7 @@ void qvDevWrap::answer(QObject* receiver, int type, int id, int result, const ch
     qCDebug(lcDevWorker) << "answer" << type << id << "dropped: its receiver is gone";
     return;
   }
-  QCoreApplication::postEvent(receiver, new QDevDataEvent(type, id, result, text, nullptr), Qt::NormalEventPriority);
+  qvPostEvent(receiver, new QDevDataEvent(type, id, result, text, nullptr));
 }
 
 // ---- Registry ---------------------------------------------------------------
