@@ -22,6 +22,10 @@
 
 namespace {
 
+const char* const kSave = R"({"message": 429, "type": 2000})";
+const char* const kSaveData = R"({"set": "bench", "v": 1})";
+const char* const kQuery = R"({"message": 429, "type": 900, "data": "{\"get\": \"bench\"}"})";
+
 class CountingReceiver : public QObject {
  public:
   int answers = 0;
@@ -102,11 +106,12 @@ void BM_WorkerQueriesSimulatedDevices(benchmark::State& state) {
   }
   qvDevWrap worker;
   CountingReceiver receiver;
-  // Saved once, then read back by every query.
-  worker.postSetMsgToDev(0, devices.handles[0], 429, QStringLiteral("{\"message\": 429, \"type\": 2000}"),
-                         QStringLiteral("{\"set\": \"bench\", \"v\": 1}"), &receiver);
-  while (receiver.answers < 1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const QString query = QStringLiteral(R"({"message": 429, "type": 900, "data": "{\"get\": \"bench\"}"})");
+  // Saved once on each device, then read back by every query.
+  for (void* handle : devices.handles)
+    worker.postSetMsgToDev(0, handle, 429, QString::fromLatin1(kSave), QString::fromLatin1(kSaveData), &receiver);
+  while (receiver.answers < int(devices.handles.size()))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const QString query = QString::fromLatin1(kQuery);
   const int batch = 200;
   for (auto _ : state) RunQueries(worker, receiver, 0, devices.handles, query, batch);
   state.SetItemsProcessed(state.iterations() * batch);
@@ -114,6 +119,27 @@ void BM_WorkerQueriesSimulatedDevices(benchmark::State& state) {
   worker.RemoveWebRemoteMap(&receiver);
 }
 BENCHMARK(BM_WorkerQueriesSimulatedDevices)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: the same queries made directly, one after the other, on one
+// simulated device from the calling thread.
+void BM_DirectQueriesSimulatedDevice(benchmark::State& state) {
+  SimDevices devices(1);
+  if (!devices.ok) {
+    state.SkipWithError("simulated device did not log in");
+    return;
+  }
+  void* handle = devices.handles[0];
+  qt_set_param(0, handle, kSave, kSaveData);
+  std::vector<char> buffer(qvDevWrap::kReplyBufferBytes);
+  const int batch = 200;
+  int failures = 0;
+  for (auto _ : state)
+    for (int i = 0; i < batch; ++i)
+      if (qt_query_param(0, handle, kQuery, buffer.data(), qvDevWrap::kReplyBufferBytes) < 0) ++failures;
+  state.SetItemsProcessed(state.iterations() * batch);
+  state.counters["failures"] = failures;
+}
+BENCHMARK(BM_DirectQueriesSimulatedDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
