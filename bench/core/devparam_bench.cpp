@@ -4,7 +4,6 @@
 // same run). Every channel has motion, I/O, PIR and recording bits set.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <vector>
 
@@ -73,11 +72,3 @@ void BM_InputStrcutLongAlarm256(benchmark::State& state) {
 BENCHMARK(BM_InputStrcutLongAlarm256);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

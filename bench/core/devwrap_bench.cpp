@@ -142,11 +142,3 @@ void BM_DirectQueriesSimulatedDevice(benchmark::State& state) {
 BENCHMARK(BM_DirectQueriesSimulatedDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -38,7 +38,7 @@ constexpr KindAlarm kIntelKinds[] = {{0x08, 215}, {0x20, 216}, {0x40, 218}, {0x8
 
 }  // namespace
 
-void QVDevParamWrap::inputStrcut(int type, char* data, int len) {
+void QVDevParamWrap::inputStrcut(int type, const char* data, int len) {
   if (data == nullptr || len < 0) len = 0;
   if (IsAlarmReport(type)) {
     // The device information says which form every alarm record has.

@@ -124,7 +124,7 @@ class QVDevParamWrap : public QObject {
 
   // ---- Record-form reports ------------------------------------------------
   // Decodes one status, alarm or notice report (message subtype, payload).
-  void inputStrcut(int type, char* data, int len);
+  void inputStrcut(int type, const char* data, int len);
   static void ipcStatusFill(char& out, uint value, uint enable);
   void chAlaramStatus(int type, const QvNetAlarmRpt& rpt);
   void chAlaramStatus(int type, const DevStatRpt& rpt);

@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <cstring>
 
 #include "wrapper/JsonText.h"
 #include "wrapper/LoginResponse.h"
@@ -47,28 +46,6 @@ QJsonObject JsonObjectOf(const char* text) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
   return document.object();
-}
-
-Payload& Payload::U8(size_t offset, uint8_t value) {
-  m_bytes.at(offset) = static_cast<char>(value);
-  return *this;
-}
-
-Payload& Payload::U16(size_t offset, uint16_t value) { return U8(offset, value & 0xFF).U8(offset + 1, value >> 8); }
-
-Payload& Payload::U32(size_t offset, uint32_t value) {
-  return U16(offset, static_cast<uint16_t>(value)).U16(offset + 2, static_cast<uint16_t>(value >> 16));
-}
-
-Payload& Payload::Time(size_t offset, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
-                       uint8_t second) {
-  return U16(offset, year).U8(offset + 2, month).U8(offset + 3, day).U8(offset + 4, hour).U8(offset + 5, minute).U8(
-      offset + 6, second);
-}
-
-Payload& Payload::Fill(size_t offset, size_t count, char value) {
-  std::memset(m_bytes.data() + offset, value, count);
-  return *this;
 }
 
 }  // namespace qvtest

@@ -6,11 +6,14 @@
 #include <QJsonObject>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "wrapper/DevInfo.h"
+#include "wrapper/ReportTestUtil.h"
 
 namespace qvtest {
+
+// Report payloads are built byte by byte with the wrapper tests' records.
+using Payload = wraptest::Rec;
 
 // Offsets of the device information block.
 namespace devinfo {
@@ -41,23 +44,5 @@ class DevInfoBuilder {
 
 // A JSON object from its text (an empty object when it does not parse).
 QJsonObject JsonObjectOf(const char* text);
-
-// A report payload of `size` zero bytes, written little-endian.
-class Payload {
- public:
-  explicit Payload(size_t size) : m_bytes(size, 0) {}
-  Payload& U8(size_t offset, uint8_t value);
-  Payload& U16(size_t offset, uint16_t value);
-  Payload& U32(size_t offset, uint32_t value);
-  // A DateTime record.
-  Payload& Time(size_t offset, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
-                uint8_t second);
-  Payload& Fill(size_t offset, size_t count, char value);
-  char* data() { return m_bytes.data(); }
-  int size() const { return static_cast<int>(m_bytes.size()); }
-
- private:
-  std::vector<char> m_bytes;
-};
 
 }  // namespace qvtest

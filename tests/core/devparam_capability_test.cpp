@@ -236,7 +236,7 @@ TEST(DevParamCapability, TalkModeTexts) {
     // The channel's abilities come with its status report (190, short form).
     Payload status(36);
     status.U32(0, 1).U32(4, 2).U32(20, c.abilities);
-    m.wrap.inputStrcut(190, status.data(), status.size());
+    m.wrap.inputStrcut(190, status.chars(), int(status.size()));
     int mode = -1;
     EXPECT_EQ(m.wrap.getDevTalkMode(mode, 1), QString::fromLatin1(c.text)) << c.talkMode << " " << c.abilities;
     EXPECT_EQ(mode, c.talkMode);

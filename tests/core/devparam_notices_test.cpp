@@ -34,7 +34,7 @@ TEST_F(DevParamNotices, UpgradeProgressFromAOneBytePayload) {
   QSignalSpy spy(&wrap, &QVDevParamWrap::updateUpgradeStatus);
   Payload p(1);
   p.U8(0, 57);
-  wrap.inputStrcut(203, p.data(), p.size());
+  wrap.inputStrcut(203, p.chars(), int(p.size()));
   const QJsonObject o = Only(spy);
   EXPECT_EQ(o.value("UpgradeProcess").toInt(), 57);
   EXPECT_EQ(o.value("UpgradeStatus").toInt(), 0);
@@ -47,7 +47,7 @@ TEST_F(DevParamNotices, HttpUpgradeOfferTextsStayInTheirFields) {
   QObject::connect(&wrap, &QVDevParamWrap::httpUgradeInfo, [&](QJsonObject& o) { offers.push_back(o); });
   Payload p(400);  // longer than the record: cut at 320
   p.Fill(0, 8, 'o').Fill(8, 8, 'n').Fill(16, 16, 'm').Fill(32, 256, 'x').Fill(288, 100, 'y');
-  wrap.inputStrcut(615, p.data(), p.size());
+  wrap.inputStrcut(615, p.chars(), int(p.size()));
   ASSERT_EQ(offers.size(), 1u);
   const QJsonObject o = offers[0];
   EXPECT_EQ(o.value("OldVersion").toString(), QString(8, 'o'));
@@ -57,7 +57,7 @@ TEST_F(DevParamNotices, HttpUpgradeOfferTextsStayInTheirFields) {
   // A short payload: the message is cut where the payload ends.
   Payload shortOne(40);
   shortOne.Fill(0, 40, 'a');
-  wrap.inputStrcut(615, shortOne.data(), shortOne.size());
+  wrap.inputStrcut(615, shortOne.chars(), int(shortOne.size()));
   ASSERT_EQ(offers.size(), 2u);
   EXPECT_EQ(offers[1].value("message").toString(), QString(8, 'a'));
 }
@@ -67,7 +67,7 @@ TEST_F(DevParamNotices, DiskNoticeAndDiskAlarm) {
   QSignalSpy alarm(&wrap, &QVDevParamWrap::updateHddAlarm);
   Payload p(44);
   p.U8(0, 2).Fill(4, 5, 'S').Time(36, 2020, 1, 2, 3, 4, 5);
-  wrap.inputStrcut(213, p.data(), p.size());
+  wrap.inputStrcut(213, p.chars(), int(p.size()));
   const QJsonObject o = Only(status);
   EXPECT_EQ(o.value("HddStatus").toInt(), 2);
   EXPECT_EQ(o.value("HddSN").toString(), "SSSSS");
@@ -83,7 +83,7 @@ TEST_F(DevParamNotices, RecordFieldsOfEachNotice) {
   Payload p113(528);
   p113.U32(4, 5).U16(8, 2024).U8(10, 7).U8(11, 8).U8(12, 9).U8(13, 10).U8(14, 11).Fill(16, 32, 'M').Fill(48, 480,
                                                                                                        'Z');
-  wrap.inputStrcut(113, p113.data(), p113.size());
+  wrap.inputStrcut(113, p113.chars(), int(p113.size()));
   QJsonObject o = Only(forbid);
   EXPECT_EQ(o.value("times").toInt(), 5);
   EXPECT_EQ(o.value("Year").toInt(), 2024);
@@ -94,7 +94,7 @@ TEST_F(DevParamNotices, RecordFieldsOfEachNotice) {
   QSignalSpy fisheye(&wrap, &QVDevParamWrap::updateFishEyeIpcStatus);
   Payload p252(16);
   p252.U8(0, 1).U8(1, 2).U8(2, 3);
-  wrap.inputStrcut(252, p252.data(), p252.size());
+  wrap.inputStrcut(252, p252.chars(), int(p252.size()));
   o = Only(fisheye);
   EXPECT_EQ(o.value("code_mode").toInt(), 1);
   EXPECT_EQ(o.value("curStreamNum").toInt(), 3);
@@ -102,7 +102,7 @@ TEST_F(DevParamNotices, RecordFieldsOfEachNotice) {
   QSignalSpy ptz(&wrap, &QVDevParamWrap::updatePTZIpcStat);
   Payload p253(56);
   p253.U32(4, 0x80000001u).U32(8, 100).U32(12, 5).U32(16, 200).U32(20, 6).U8(24, 1);
-  wrap.inputStrcut(253, p253.data(), p253.size());
+  wrap.inputStrcut(253, p253.chars(), int(p253.size()));
   o = Only(ptz);
   EXPECT_EQ(o.value("ChannelMask").toDouble(), 2147483649.0) << "unsigned";
   EXPECT_EQ(o.value("curFocusValue").toInt(), 200);
@@ -111,7 +111,7 @@ TEST_F(DevParamNotices, RecordFieldsOfEachNotice) {
   QSignalSpy light(&wrap, &QVDevParamWrap::updateFloodLight);
   Payload p258(72);
   p258.U32(4, 2).U8(8, 1).U8(9, 80).U8(10, 1).U8(11, 0).U8(12, 7).U8(13, 3).U8(14, 1);
-  wrap.inputStrcut(258, p258.data(), p258.size());
+  wrap.inputStrcut(258, p258.chars(), int(p258.size()));
   o = Only(light);
   EXPECT_EQ(o.value("chn").toInt(), 2);
   EXPECT_EQ(o.value("FloodLightValue").toInt(), 80);
@@ -121,13 +121,13 @@ TEST_F(DevParamNotices, RecordFieldsOfEachNotice) {
   QSignalSpy logout(&wrap, &QVDevParamWrap::updateClientAutoLogoutTime);
   Payload p275(616);
   p275.U32(556, 600);
-  wrap.inputStrcut(275, p275.data(), p275.size());
+  wrap.inputStrcut(275, p275.chars(), int(p275.size()));
   EXPECT_EQ(Only(logout).value("ClientAutoLogoutTime").toInt(), 600);
 
   QSignalSpy last(&wrap, &QVDevParamWrap::updateDevLastRecord);
   Payload p616(32);
   p616.Time(0, 2023, 12, 31, 23, 59, 58).U8(8, 3).U8(9, 2);
-  wrap.inputStrcut(616, p616.data(), p616.size());
+  wrap.inputStrcut(616, p616.chars(), int(p616.size()));
   o = Only(last);
   EXPECT_EQ(o.value("LastTime").toString(), "12-31-2023 23:59:58");
   EXPECT_EQ(o.value("ChannelNo").toInt(), 3);
@@ -140,7 +140,7 @@ TEST_F(DevParamNotices, LoggedOnlyTypesChangeNothing) {
   QSignalSpy hdd(&wrap, &QVDevParamWrap::updateHddStatus);
   Payload p(64);
   p.Fill(0, 64, 1);
-  for (int type : {205, 206, 212, 0, 1, 611 + 100}) wrap.inputStrcut(type, p.data(), p.size());
+  for (int type : {205, 206, 212, 0, 1, 611 + 100}) wrap.inputStrcut(type, p.chars(), int(p.size()));
   EXPECT_EQ(chState.count(), 0);
   EXPECT_EQ(chAlarm.count(), 0);
   EXPECT_EQ(hdd.count(), 0);

@@ -20,7 +20,7 @@ class DevParamReports : public ::testing::Test {
     QJsonObject json = DevInfoBuilder().DeviceType(type).Channels(channels, analog).LongAlarmRecords(longRecords).Json();
     wrap.init(type, json, 0);
   }
-  void Input(int type, Payload& p) { wrap.inputStrcut(type, p.data(), p.size()); }
+  void Input(int type, const Payload& p) { wrap.inputStrcut(type, p.chars(), int(p.size())); }
   const ChnStatusInfo& Ch(int ch) { return *wrap.channelRecord(ch); }
 
   QVDevParamWrap wrap;
@@ -212,7 +212,7 @@ TEST_F(DevParamReports, ChannelRecordsThatDoNotFitEndTheDecoding) {
   // record 1 claiming more than is left.
   Payload p(300);
   p.U32(0, 100).U8(36, 2).U32(52, 7).U32(100, 250).U8(136, 2);
-  wrap.inputStrcut(611, p.data(), p.size());
+  wrap.inputStrcut(611, p.chars(), int(p.size()));
   EXPECT_EQ(wrap.getChState(0), 2);
   EXPECT_EQ(Ch(0).chnMode, 0) << "offset 184 lies beyond the 100-byte record";
   EXPECT_EQ(wrap.getChState(1), 0) << "does not fit";

@@ -41,8 +41,7 @@ class DevParamSim : public ::testing::Test {
         model.init(dev->getDevType(), info, 0);
         initialised = true;
       } else if (e.type == EVT_DEV_ALARM_DATA && initialised) {
-        std::string bytes = e.data;
-        model.inputStrcut(e.alarmType, bytes.data(), static_cast<int>(bytes.size()));
+        model.inputStrcut(e.alarmType, e.data.data(), static_cast<int>(e.data.size()));
       }
     };
     dev = devBase::createDev(0);
