@@ -235,3 +235,20 @@ TEST(DevWrap, ReceiversGoingAwayWhileAnswersArrive) {
   ASSERT_TRUE(qvtest::waitUntil([&] { return stays.Events().size() == size_t(kReceivers * kDevices); }, kWaitMs));
   for (const RecordedEvent& e : stays.Events()) EXPECT_EQ(e.result, -1);
 }
+
+TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap* worker = qvDevWrap::getDevWrap();
+  ASSERT_NE(worker, nullptr);
+  DevTestReceiver page(worker);
+  device.dev->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
+  device.dev->queryParam(QueryOf("through"), kJsonPage, &page);
+  ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_EQ(page.Events().size(), 2u);
+  EXPECT_EQ(page.Events()[0].type, EVT_PARAM_SET_RESULT);
+  EXPECT_EQ(page.Events()[0].result, 0);
+  EXPECT_EQ(page.Events()[1].json["v"].asInt(), 7);
+  EXPECT_TRUE(worker->isIntab(&page));
+}
