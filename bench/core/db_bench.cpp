@@ -4,7 +4,6 @@
 // must drain a storm of 1,000 rows a second well within its 1,000 ms.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <chrono>
@@ -72,11 +71,3 @@ void BM_RowPerTransaction(benchmark::State& state) {
 BENCHMARK(BM_RowPerTransaction)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,3 +3,5 @@
 Q_LOGGING_CATEGORY(lcDatabase, "qv.core.database")
 Q_LOGGING_CATEGORY(lcCipher, "qv.core.cipher")
 Q_LOGGING_CATEGORY(lcWorker, "qv.core.worker")
+Q_LOGGING_CATEGORY(lcDevParam, "qv.core.devparam")
+Q_LOGGING_CATEGORY(lcDevWorker, "qv.core.devworker")

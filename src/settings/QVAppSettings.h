@@ -69,6 +69,11 @@ class QVAppSettings {
   QString m_version;
   QString m_languageCode;  // "ENU" and so on, set by the start-up code
   bool m_completeVersion = false;
+  // Customer-edition flags read by the device capability model (PIR bit,
+  // picture loading, main/sub stream choice of some models). The built-in
+  // edition sets neither.
+  bool m_bEditionA = false;
+  bool m_bEditionB = false;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

@@ -9,33 +9,11 @@
 #include "core/DataBaseWrap.h"
 #include "core/qvDataBase.h"
 #include "core/qvTreeNodes.h"
-#include "settings/GlobalArg.h"
-#include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
-#include "support/qt/TemporaryHome.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace qvtest {
 
-namespace {
-
-TemporaryHome& home() {
-  static TemporaryHome h;
-  return h;
-}
-
-class CoreEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_TRUE(home().dir.ok());
-    GlobalArg::setDefaultPaths(QStringLiteral("/opt/qv/QvCoreTest"));
-    ASSERT_NE(QVAppSettings::instance(), nullptr);
-  }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
-
-}  // namespace
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));

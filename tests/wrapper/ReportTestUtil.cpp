@@ -28,13 +28,16 @@ Rec& Rec::Text(size_t offset, const std::string& text) {
   return *this;
 }
 
-Rec& Rec::Time(size_t offset) {
-  U16(offset, 2024);
-  U8(offset + 2, 3);
-  U8(offset + 3, 5);
-  U8(offset + 4, 14);
-  U8(offset + 5, 7);
-  return U8(offset + 6, 9);
+Rec& Rec::Time(size_t offset) { return Time(offset, 2024, 3, 5, 14, 7, 9); }
+
+Rec& Rec::Time(size_t offset, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
+               uint8_t second) {
+  U16(offset, year);
+  U8(offset + 2, month);
+  U8(offset + 3, day);
+  U8(offset + 4, hour);
+  U8(offset + 5, minute);
+  return U8(offset + 6, second);
 }
 
 void PrepareState(ReportState& state, const TestDevice& d, std::vector<uint16_t>* requests) {

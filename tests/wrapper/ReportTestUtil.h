@@ -25,8 +25,12 @@ class Rec {
   Rec& Text(size_t offset, const std::string& text);  // no terminator added
   // 2024-03-05 14:07:09 as year, month, day, hour, minute, second.
   Rec& Time(size_t offset);
+  Rec& Time(size_t offset, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second);
+  // `count` bytes of `value`.
+  Rec& Fill(size_t offset, size_t count, uint8_t value) { return Text(offset, std::string(count, char(value))); }
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
   const uint8_t* data() const { return m_bytes.data(); }
+  const char* chars() const { return reinterpret_cast<const char*>(m_bytes.data()); }
   uint32_t size() const { return static_cast<uint32_t>(m_bytes.size()); }
 
  private:

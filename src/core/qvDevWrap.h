@@ -1,0 +1,99 @@
+// The device message worker: parameter queries, parameter saves and simple
+// commands block until the device answers (up to the network SDK's time-out),
+// so they run off the main thread and answer the QObject that asked with
+// event 1027, 1028 or 1029 (context null), provided it is still registered.
+//
+// Requests are queued per device (per wrapper device handle) and each
+// device's queue is run by one pool thread at a time, strictly in the order
+// of posting; different devices run side by side, so a device that does not
+// answer delays only its own requests. kMaxDeviceThreads bounds the devices
+// served at once: beyond it a device waits for a free thread.
+//
+// A receiver is registered by its first request and unregisters with
+// RemoveWebRemoteMap (every receiver does so in its destructor). The
+// registry's mutex is held across the check and the posting of an answer, so
+// a receiver that has unregistered never gets one.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "wrapper/qt/DeviceMessageQueue.h"
+
+class qvDevWrap : public QObject, public DeviceMessageQueue {
+  Q_OBJECT
+
+ public:
+  // The reply buffer of a query; a longer reply is refused by the wrapper (-6).
+  static constexpr int kReplyBufferBytes = 0x400000;
+  // The command sent for a simple command posted with command 0.
+  static constexpr int kDefaultSimpleCommand = 890;
+  static constexpr int kMaxDeviceThreads = 64;
+
+  // The process-wide worker, created on the first call (also when two
+  // threads call at once) and installed as the device objects' message
+  // queue; null once it was destroyed at process end.
+  static qvDevWrap* getDevWrap();
+
+  // A worker of its own (tests, tools); getDevWrap's is the application's.
+  explicit qvDevWrap(QObject* parent = nullptr);
+  // Drops the requests not yet started and waits for the running ones.
+  ~qvDevWrap() override;
+
+  // qt_query_param; event 1027 (page, result, reply text or empty).
+  void postQueryMsgToDev(VendorType vendor, void* handle, int page, const QString& request,
+                         QObject* receiver) override;
+  // qt_set_param; event 1028 (page, result).
+  void postSetMsgToDev(VendorType vendor, void* handle, int page, const QString& request, const QString& data,
+                       QObject* receiver) override;
+  // qt_send_simple_command (command 0 sends kDefaultSimpleCommand); event
+  // 1029 (sub-command, result).
+  void postSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, QObject* receiver);
+  // The same with a payload (command sent as given). The payload is copied
+  // here, so the caller may free it at once; event 1029 carries the copy as
+  // text up to its first zero byte.
+  void postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
+                             int length, QObject* receiver);
+
+  void RemoveWebRemoteMap(QObject* receiver);
+  bool isIntab(QObject* receiver);
+
+ private:
+  enum class Kind { Query, Set, Simple, SimpleWithData };
+  struct Request {
+    Kind kind = Kind::Query;
+    VendorType vendor = 0;
+    void* handle = nullptr;
+    int id = 0;  // page or command
+    int subCommand = 0;
+    QByteArray request;  // UTF-8 text, or the copied payload
+    QByteArray data;
+    QObject* receiver = nullptr;
+  };
+  struct DeviceQueue {
+    std::deque<Request> pending;
+    bool running = false;
+  };
+
+  void enqueue(Request request);
+  // Runs the device's requests in order until its queue is empty.
+  void drain(void* handle);
+  void run(const Request& request);
+  // Posts the answer when the receiver is registered (under the registry's
+  // mutex), else drops it.
+  void answer(QObject* receiver, int type, int id, int result, const char* text);
+
+  std::mutex m_mutex;  // guards m_receivers
+  std::map<QObject*, bool> m_receivers;
+
+  std::mutex m_queueMutex;  // guards m_queues and m_stopping
+  std::map<void*, DeviceQueue> m_queues;
+  bool m_stopping = false;
+
+  QThreadPool m_pool;
+};

@@ -1,0 +1,8 @@
+// The device's date and time record (DateTime, 8 bytes: year, month, day,
+// hour, minute, second, one reserved byte) for the layers above the
+// wrapper, which see the SDKs only through the wrapper's headers.
+#pragma once
+
+#include "sdk/net/QVNet.h"
+
+static_assert(sizeof(DateTime) == 8, "DateTime is the 8-byte wire record");
