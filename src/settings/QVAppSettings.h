@@ -69,6 +69,9 @@ class QVAppSettings {
   QString m_version;
   QString m_languageCode;  // "ENU" and so on, set by the start-up code
   bool m_completeVersion = false;
+  // The edition whose trees draw their texts white; no built-in edition
+  // sets it.
+  bool m_lightTextEdition = false;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

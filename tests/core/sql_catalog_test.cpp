@@ -16,12 +16,15 @@
 #include "core/DataBaseWrap.h"
 #include "core/QVEquipmentTable.h"
 #include "core/QVUserTable.h"
+#include "device/qvgroupChTable.h"
+#include "device/qvgroupTable.h"
 #include "support/TempDir.h"
 
 namespace {
 
 QStringList catalogue() {
-  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts();
+  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
+         qvgroupChTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals
