@@ -17,15 +17,20 @@ qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : qvTreeModelBase(pa
 }
 
 qvTreeModel::~qvTreeModel() {
+  // Loaded nodes never attached to the tree belong to nobody else: gather
+  // them before the tree (and with it every attached node) goes.
+  QList<QObject*> detached;
+  for (qvChannelData* channel : qAsConst(m_channelMap)) {
+    if (!channel->parent()) detached.append(channel);
+  }
+  for (qvGroupData* group : qAsConst(m_groupMap)) {
+    if (group && !group->parent()) detached.append(group);
+  }
+  m_channelMap.clear();
+  m_groupMap.clear();
   delete m_root;
   m_root = nullptr;
-  // Channels never put into the tree belong to nobody else.
-  for (qvChannelData* channel : qAsConst(m_channelMap)) {
-    if (!channel->parent()) delete channel;
-  }
-  for (qvGroupData* group : m_groupMap.values()) {
-    if (group && !group->parent()) delete group;
-  }
+  qDeleteAll(detached);
 }
 
 QModelIndex qvTreeModel::index(int row, int column, const QModelIndex& parent) const {
