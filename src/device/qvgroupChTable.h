@@ -8,6 +8,8 @@
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;
+class qvChannelData;
+class qvDataBase;
 
 class qvgroupChTable : public QObject {
   Q_OBJECT
@@ -19,6 +21,17 @@ class qvgroupChTable : public QObject {
   // Queued: reads every group channel, in ID order, into out (which the
   // caller keeps and leaves alone until the event); event 1032, op 3.
   void getChannel(QList<qvChannelRow>& out, QObject* receiver);
+
+  // Inside a database job: inserts each channel of the device's group; every
+  // channel gets the group and device ID, and its row id when its insert
+  // succeeded. True only when every insert succeeded.
+  static bool addChannels(quint64 deviceId, quint64 groupId, qvDataBase* db, const QList<qvChannelData*>& channels);
+  // Inside a database job: deletes each group channel by ID. False only with
+  // a null connection (a failed delete is logged).
+  static bool delChannels(const QList<quint64>& channelIds, qvDataBase* db);
+  // Blocking: inserts the channels (each with its own group and device ID)
+  // on the database thread, all or none, and stores each new row id.
+  bool addChannel(const QList<qvChannelData*>& channels);
 
   static QStringList sqlTexts();
 

@@ -2,11 +2,16 @@
 
 #include <QVariant>
 
+#include "core/CoreLog.h"
 #include "core/DataBaseWrap.h"
+#include "core/qvDataBase.h"
+#include "core/qvTreeNodes.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {
 const char* const kSelectGroups = "SELECT ID, Name, parentID FROM TGroup ORDER BY ID";
+const char* const kInsertGroup = "INSERT INTO TGroup(Name,parentID) VALUES(?,?)";
+const char* const kDeleteGroup = "DELETE FROM TGroup WHERE ID = ?";
 constexpr int kOpLoad = 3;
 }  // namespace
 
@@ -37,4 +42,23 @@ void qvgroupTable::getGroup(QList<qvGroupRow>& out, QObject* receiver) {
   });
 }
 
-QStringList qvgroupTable::sqlTexts() { return sqlTextList({kSelectGroups}); }
+qvSqlStatement qvgroupTable::getAddStr(const qvGroupData& group) {
+  return qvSqlStatement(QString::fromLatin1(kInsertGroup), {group.itemName(), sqlId(group.m_parentID)});
+}
+
+bool qvgroupTable::addGroup(qvGroupData& group, qvDataBase* db) {
+  if (!db || !db->execSql(getAddStr(group))) return false;
+  group.m_ID = db->query().lastInsertId().toULongLong();
+  return true;
+}
+
+bool qvgroupTable::delGroups(const QList<quint64>& groupIds, qvDataBase* db) {
+  if (!db) return false;
+  for (quint64 id : groupIds) {
+    qCDebug(lcDatabase) << "delete Group in thread :" << kDeleteGroup << id;
+    db->execSql(qvSqlStatement(QString::fromLatin1(kDeleteGroup), {sqlId(id)}));
+  }
+  return true;
+}
+
+QStringList qvgroupTable::sqlTexts() { return sqlTextList({kSelectGroups, kInsertGroup, kDeleteGroup}); }

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include "core/SqlStatement.h"
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;
+class qvDataBase;
+class qvGroupData;
 
 class qvgroupTable : public QObject {
   Q_OBJECT
@@ -24,6 +27,15 @@ class qvgroupTable : public QObject {
   // Queued: reads every group, in ID order, into out (which the caller
   // keeps and leaves alone until the event); event 1031, op 3.
   void getGroup(QList<qvGroupRow>& out, QObject* receiver);
+
+  // The insert of a group: its name and parent group ID (bound values).
+  static qvSqlStatement getAddStr(const qvGroupData& group);
+  // Inside a database job: inserts the group; on success its ID is the new
+  // row id. False with a null connection or a failed insert.
+  static bool addGroup(qvGroupData& group, qvDataBase* db);
+  // Inside a database job: deletes each group by ID. False only with a null
+  // connection (a failed delete is logged).
+  static bool delGroups(const QList<quint64>& groupIds, qvDataBase* db);
 
   static QStringList sqlTexts();
 

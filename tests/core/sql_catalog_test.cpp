@@ -18,13 +18,15 @@
 #include "core/QVUserTable.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
+#include "alarm/QVChannelAlarmConfigTable.h"
+#include "user/QVChannelRightTable.h"
 #include "support/TempDir.h"
 
 namespace {
 
 QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
-         qvgroupChTable::sqlTexts();
+         qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals
