@@ -1,4 +1,4 @@
-// The filter and sort proxy each page puts between the group tree model and
+// The filter and sort proxy each page places between the group tree model and
 // its tree view: rows are filtered by a search expression and a match type
 // (the match of the whole tree is computed once per update and cached), and
 // sorted by their display texts or times.
