@@ -14,6 +14,8 @@
 #include "core/qvDataBase.h"
 #include "core/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
+#include "emap/QVEmapObjectTable.h"
+#include "support/qt/SqliteShell.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/qt/CustomEvents.h"
 
@@ -82,7 +84,7 @@ class StartUpFactory : public QVServiceFactory {
   qvLocalTreeModel* makeLocalTreeModel(QObject*) override { return nullptr; }
   QvSplashScreen* makeSplashScreen() override { return nullptr; }
   std::shared_ptr<QVCurUserRight> makeUserRight(QVUser*, QVUserRightApi*&) override { return nullptr; }
-  void repairEmapObjTable(QSqlQuery*) override {}
+  void repairEmapObjTable(QSqlQuery* query) override { QVEmapObjectTable::repairEmapObjTable(query); }
   void setDeviceLoginType(bool&, int&, int&, QString&, const QString&) override {}
 };
 
@@ -139,6 +141,32 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     EXPECT_EQ(tree->data(nvr).toString(), QStringLiteral("NVR"));
     EXPECT_EQ(tree->rowCount(nvr), 2);
   }
+  Model_ServiceLocator::setServiceFactory(nullptr);
+}
+
+// A database file written before the e-map objects had a picture type gets
+// the column (0 in every row) before the services start; a current one is
+// left alone.
+TEST(StartUp, RepairDbAddsTheMissingPictureTypeColumn) {
+  TestDatabase db;
+  const QString path = db.path();
+  ASSERT_EQ(sqlite3(path, QStringLiteral("INSERT INTO TEmap(ID, Name) VALUES(1, 'Floor');"
+                                         "INSERT INTO TEmapObject(EmapID, Name, picType) VALUES(1, 'cam', 3);"))
+                .exitCode,
+            0);
+  auto factory = std::make_shared<StartUpFactory>(db.wrap());
+  Model_ServiceLocator::setServiceFactory(factory);
+  Model_ServiceLocator::repairDB(db.wrap());
+  EXPECT_EQ(sqlite3Value(path, QStringLiteral("SELECT picType FROM TEmapObject")), QStringLiteral("3"));
+
+  ASSERT_TRUE(drain(db.wrap()));
+  ASSERT_EQ(sqlite3(path, QStringLiteral("ALTER TABLE TEmapObject DROP COLUMN picType;"
+                                         "INSERT INTO TEmapObject(EmapID, Name) VALUES(1, 'door');"))
+                .exitCode,
+            0);
+  Model_ServiceLocator::repairDB(db.wrap());
+  EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT Name, picType FROM TEmapObject ORDER BY ID")).rows(),
+            (QStringList{"cam|0", "door|0"}));
   Model_ServiceLocator::setServiceFactory(nullptr);
 }
 
