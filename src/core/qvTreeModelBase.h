@@ -41,8 +41,10 @@ class qvTreeModelBase : public QAbstractItemModel {
 
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }
-  // Redraws one node's row.
-  void nodeChanged(const QModelIndex& index) { emit dataChanged(index, index, {}); }
+  // Redraws one node's row (an index of another model, or none, is ignored).
+  void nodeChanged(const QModelIndex& index) {
+    if (index.isValid() && index.model() == this) emit dataChanged(index, index, {});
+  }
 
  protected:
   QMap<quint64, qvGroupData*> m_groupMap;

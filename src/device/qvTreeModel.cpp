@@ -98,30 +98,36 @@ void qvTreeModel::getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int
 }
 
 void qvTreeModel::InitData(QObject* receiver) {
-  m_loadedGroups.clear();
+  // Fresh lists: a load still running for an earlier call keeps its own.
+  m_loadedGroups = std::make_shared<QList<qvGroupRow>>();
   m_parentIndex.clear();
   qvgroupTable(nullptr, m_db).getGroup(m_loadedGroups, receiver);
-  m_loadedChannels.clear();
+  m_loadedChannels = std::make_shared<QList<qvChannelRow>>();
   qvgroupChTable(nullptr, m_db).getChannel(m_loadedChannels, receiver);
 }
 
 void qvTreeModel::setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels) {
-  m_loadedGroups = groups;
-  m_loadedChannels = channels;
+  m_loadedGroups = std::make_shared<QList<qvGroupRow>>(groups);
+  m_loadedChannels = std::make_shared<QList<qvChannelRow>>(channels);
 }
 
 void qvTreeModel::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) {
-  // The loaded rows join what the map already holds; each becomes a node
-  // (the copy flag only says the loaded records are not kept themselves).
+  // The loaded rows become nodes of the map (the copy flag only says that
+  // the loaded records are not kept themselves; rows are never kept). A
+  // group already in the map takes the row's name and parent.
   Q_UNUSED(copy);
-  for (const qvGroupRow& row : qAsConst(m_loadedGroups)) {
-    auto* group = new qvGroupData();
-    group->m_ID = row.id;
+  for (const qvGroupRow& row : qAsConst(*m_loadedGroups)) {
+    qvGroupData* group = groups.value(row.id);
+    if (!group) {
+      group = new qvGroupData();
+      group->m_ID = row.id;
+      groups.insert(row.id, group);
+    }
     group->m_parentID = row.parentId;
     group->setTreeItemName(row.name);
-    groups.insert(row.id, group);
   }
-  m_loadedGroups.clear();
+  m_loadedGroups->clear();
+  m_parentIndex.clear();
   for (qvGroupData* group : qAsConst(groups)) {
     QList<qvGroupData*>& siblings = m_parentIndex[group->m_parentID];
     int position = 0;
@@ -131,7 +137,8 @@ void qvTreeModel::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) 
 }
 
 void qvTreeModel::copyChannelData() {
-  for (const qvChannelRow& row : qAsConst(m_loadedChannels)) {
+  for (const qvChannelRow& row : qAsConst(*m_loadedChannels)) {
+    if (m_channelMap.contains(row.id)) continue;  // already a node
     auto* channel = new qvChannelData();
     channel->m_ID = row.id;
     channel->setTreeItemName(row.name);
@@ -142,7 +149,7 @@ void qvTreeModel::copyChannelData() {
     channel->m_reserve2 = row.reserve2;
     m_channelMap.insert(row.id, channel);
   }
-  m_loadedChannels.clear();
+  m_loadedChannels->clear();
 }
 
 void qvTreeModel::initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) {

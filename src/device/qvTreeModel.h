@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <memory>
 
 #include "core/qvTreeModelBase.h"
 #include "device/qvGroupRows.h"
@@ -68,8 +69,8 @@ class qvTreeModel : public qvTreeModelBase {
   DataBaseWrap* m_db;
   bool m_notInitialised = true;
   // Filled on the database thread by the loads, taken by the copies.
-  QList<qvGroupRow> m_loadedGroups;
-  QList<qvChannelRow> m_loadedChannels;
+  std::shared_ptr<QList<qvGroupRow>> m_loadedGroups = std::make_shared<QList<qvGroupRow>>();
+  std::shared_ptr<QList<qvChannelRow>> m_loadedChannels = std::make_shared<QList<qvChannelRow>>();
   QMap<quint64, qvChannelData*> m_channelMap;
   // Parent ID -> its child groups sorted by name; lives from copyGroupData
   // to initModel.

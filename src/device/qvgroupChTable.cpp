@@ -30,13 +30,12 @@ bool insertChannel(qvChannelData& channel, qvDataBase& db) {
 qvgroupChTable::qvgroupChTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
-void qvgroupChTable::getChannel(QList<qvChannelRow>& out, QObject* receiver) {
+void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver) {
   if (!m_db) {
     qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, false, receiver);
     return;
   }
-  QList<qvChannelRow>* rows = &out;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectChannels)), [rows, receiver](QSqlQuery* query, bool ok) {
+  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectChannels)), [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
         qvChannelRow row;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 #include "device/qvGroupRows.h"
 
@@ -18,9 +19,10 @@ class qvgroupChTable : public QObject {
   // db null: the process-wide database.
   explicit qvgroupChTable(QObject* parent = nullptr, DataBaseWrap* db = nullptr);
 
-  // Queued: reads every group channel, in ID order, into out (which the
-  // caller keeps and leaves alone until the event); event 1032, op 3.
-  void getChannel(QList<qvChannelRow>& out, QObject* receiver);
+  // Queued: reads every group channel, in ID order, into out (shared with
+  // the job; read it once the event has come); event 1032, op 3, to the
+  // receiver, which must outlive the job.
+  void getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver);
 
   // Inside a database job: inserts each channel of the device's group; every
   // channel gets the group and device ID, and its row id when its insert

@@ -22,13 +22,12 @@ void qvgroupTable::notifyUI(int type, int op, bool ok, QObject* receiver, const 
   qvPostDataBaseEvent(type, op, ok, receiver, text);
 }
 
-void qvgroupTable::getGroup(QList<qvGroupRow>& out, QObject* receiver) {
+void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver) {
   if (!m_db) {
     notifyUI(EVT_GROUPS_LOADED, kOpLoad, false, receiver);
     return;
   }
-  QList<qvGroupRow>* rows = &out;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectGroups)), [rows, receiver](QSqlQuery* query, bool ok) {
+  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectGroups)), [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
         qvGroupRow row;

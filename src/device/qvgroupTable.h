@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 #include "core/SqlStatement.h"
 #include "device/qvGroupRows.h"
@@ -24,9 +25,10 @@ class qvgroupTable : public QObject {
   // when given, is read as UTF-8. Nothing without a receiver; any thread.
   static void notifyUI(int type, int op, bool ok, QObject* receiver, const char* text = nullptr);
 
-  // Queued: reads every group, in ID order, into out (which the caller
-  // keeps and leaves alone until the event); event 1031, op 3.
-  void getGroup(QList<qvGroupRow>& out, QObject* receiver);
+  // Queued: reads every group, in ID order, into out (shared with the job,
+  // so it outlives a caller that goes early; read it once the event has
+  // come); event 1031, op 3, to the receiver, which must outlive the job.
+  void getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver);
 
   // The insert of a group: its name and parent group ID (bound values).
   static qvSqlStatement getAddStr(const qvGroupData& group);
