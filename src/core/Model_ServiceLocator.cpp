@@ -65,6 +65,7 @@ qvTreeModelBase* Model_ServiceLocator::s_treeApi = nullptr;
 QVEmapApi* Model_ServiceLocator::s_emapApi = nullptr;
 QVRecordPlanApi* Model_ServiceLocator::s_recordPlanApi = nullptr;
 QVUserRightApi* Model_ServiceLocator::s_userRightApi = nullptr;
+QVNoticeApi* Model_ServiceLocator::s_noticeApi = nullptr;
 std::shared_ptr<QVCurUserRight> Model_ServiceLocator::s_userRightOwner;
 
 QIcon* Model_ServiceLocator::qv_ChOnline = nullptr;
@@ -145,7 +146,7 @@ void Model_ServiceLocator::createUserServices() {
   if (factory && !qv_users) qv_users = factory->makeAccountModel(this, s_accountApi);
   if (factory && !qv_DevForCMSLogins) qv_DevForCMSLogins = factory->makeDevForCMSLogins(this);
   if (!qv_DevForDevLogin) qv_DevForDevLogin = new DeviceIteminfo(this);
-  if (factory && !qv_msgHelper) qv_msgHelper = factory->makeMsgHelper();
+  if (factory && !qv_msgHelper) qv_msgHelper = factory->makeMsgHelper(s_noticeApi);
   if (factory && !qv_styleSheet) qv_styleSheet = factory->makeStyleSheet(this);
 }
 

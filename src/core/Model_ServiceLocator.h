@@ -78,6 +78,8 @@ class Model_ServiceLocator : public QObject {
   static qvTreeModelBase* groupTree() { return s_treeApi; }
   static QVUserRightApi* curUserRightApi() { return s_userRightApi; }
   static QVDeviceListApi* deviceListApi() { return s_deviceListApi; }
+  // The notice service (pop-up texts); null before createUserServices.
+  static QVNoticeApi* noticeApi() { return s_noticeApi; }
 
   // Channel state 0 offline, 1 online, 2 online playing, 3 offline playing,
   // 4 alarm, 6 sleep, 7/8 local record on/offline, 9/10 on a map on/offline,
@@ -180,5 +182,6 @@ class Model_ServiceLocator : public QObject {
   static QVEmapApi* s_emapApi;
   static QVRecordPlanApi* s_recordPlanApi;
   static QVUserRightApi* s_userRightApi;
+  static QVNoticeApi* s_noticeApi;
   static std::shared_ptr<QVCurUserRight> s_userRightOwner;
 };

@@ -65,6 +65,13 @@ class QVUserRightApi {
   virtual bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const = 0;
 };
 
+class QVNoticeApi {
+ public:
+  virtual ~QVNoticeApi() = default;
+  // Shows the text as a short pop-up notice without title.
+  virtual void setMsg(const QString& text, int flags, bool) = 0;
+};
+
 class QVMainWindowApi {
  public:
   virtual ~QVMainWindowApi() = default;

@@ -41,7 +41,7 @@ class QVServiceFactory {
   // The user services.
   virtual qvAccountTableModel* makeAccountModel(QObject* parent, QVAccountModelApi*& api) = 0;
   virtual QVDevForCMSLogins* makeDevForCMSLogins(QObject* parent) = 0;
-  virtual Model_MsgHelper* makeMsgHelper() = 0;
+  virtual Model_MsgHelper* makeMsgHelper(QVNoticeApi*& api) = 0;
   virtual QVStyleSheet* makeStyleSheet(QObject* parent) = 0;
 
   // The account-mode models.

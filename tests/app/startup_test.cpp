@@ -61,7 +61,7 @@ class StartUpFactory : public QVServiceFactory {
   }
   qvAccountTableModel* makeAccountModel(QObject*, QVAccountModelApi*&) override { return nullptr; }
   QVDevForCMSLogins* makeDevForCMSLogins(QObject*) override { return nullptr; }
-  Model_MsgHelper* makeMsgHelper() override { return nullptr; }
+  Model_MsgHelper* makeMsgHelper(QVNoticeApi*&) override { return nullptr; }
   QVStyleSheet* makeStyleSheet(QObject*) override { return nullptr; }
   QVEquipmentModel* makeEquipmentModel(QObject*, QVDeviceListApi*&) override { return nullptr; }
   qvTreeModel* makeTreeModel(QObject* parent, qvTreeModelBase*& api) override {

@@ -17,6 +17,7 @@ namespace {
 constexpr int kLoad = 3;
 }
 
+void Model_MsgHelper::setMsg(const QString& text, int, bool) { registryCalls() << "notice " + text; }
 void qvChannelAlarm::readAlarmConfig() { registryCalls() << "alarm.readAlarmConfig"; }
 void qvAccountTableModel::InitData() { registryCalls() << "users.InitData"; }
 
@@ -83,7 +84,12 @@ qvAccountTableModel* FakeServiceFactory::makeAccountModel(QObject* parent, QVAcc
   return model;
 }
 QVDevForCMSLogins* FakeServiceFactory::makeDevForCMSLogins(QObject* parent) { return ++made, new QVDevForCMSLogins(parent); }
-Model_MsgHelper* FakeServiceFactory::makeMsgHelper() { return ++made, new Model_MsgHelper(); }
+Model_MsgHelper* FakeServiceFactory::makeMsgHelper(QVNoticeApi*& api) {
+  ++made;
+  auto* notices = new Model_MsgHelper();
+  api = notices;
+  return notices;
+}
 QVStyleSheet* FakeServiceFactory::makeStyleSheet(QObject* parent) { return ++made, new QVStyleSheet(parent); }
 QVEquipmentModel* FakeServiceFactory::makeEquipmentModel(QObject* parent, QVDeviceListApi*& api) {
   ++made;

@@ -25,7 +25,6 @@ QStringList& registryCalls();
   };
 
 QV_PLAIN_FAKE_SERVICE(QVDevForCMSLogins)
-QV_PLAIN_FAKE_SERVICE(Model_MsgHelper)
 QV_PLAIN_FAKE_SERVICE(QVStyleSheet)
 QV_PLAIN_FAKE_SERVICE(QVOnlineDevicesModel)
 QV_PLAIN_FAKE_SERVICE(DevMsgDistributor)
@@ -36,6 +35,11 @@ QV_PLAIN_FAKE_SERVICE(QVLocalRecordFileInfosMng)
 QV_PLAIN_FAKE_SERVICE(qvLocalTreeModel)
 QV_PLAIN_FAKE_SERVICE(QvSplashScreen)
 QV_PLAIN_FAKE_SERVICE(QVChannelAlarmConfigTable)
+
+class Model_MsgHelper : public QObject, public QVNoticeApi {
+ public:
+  void setMsg(const QString& text, int, bool) override;
+};
 
 class qvChannelAlarm : public QObject, public QVChannelAlarmApi {
  public:
@@ -129,7 +133,7 @@ class FakeServiceFactory : public QVServiceFactory {
   std::shared_ptr<QVChannelAlarmConfigTable> makeChannelAlarmConfigTable() override;
   qvAccountTableModel* makeAccountModel(QObject* parent, QVAccountModelApi*& api) override;
   QVDevForCMSLogins* makeDevForCMSLogins(QObject* parent) override;
-  Model_MsgHelper* makeMsgHelper() override;
+  Model_MsgHelper* makeMsgHelper(QVNoticeApi*& api) override;
   QVStyleSheet* makeStyleSheet(QObject* parent) override;
   QVEquipmentModel* makeEquipmentModel(QObject* parent, QVDeviceListApi*& api) override;
   qvTreeModel* makeTreeModel(QObject* parent, qvTreeModelBase*& api) override;

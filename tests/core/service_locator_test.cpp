@@ -79,7 +79,9 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
   EXPECT_EQ(Model_ServiceLocator::getBivorPicList().size(), 8);
 
   Model_ServiceLocator::initUserServices();
-  EXPECT_EQ(registryCalls(), QStringList{"users.InitData"});
+  ASSERT_NE(Model_ServiceLocator::noticeApi(), nullptr);
+  Model_ServiceLocator::noticeApi()->setMsg(QStringLiteral("saved"), 0, false);
+  EXPECT_EQ(registryCalls(), (QStringList{"users.InitData", "notice saved"}));
 }
 
 TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
