@@ -2,11 +2,11 @@
 
 #include <QVariant>
 
-#include "core/CoreLog.h"
 #include "core/DataBaseWrap.h"
 #include "core/qvDataBase.h"
 #include "core/qvSavepoint.h"
 #include "core/qvTreeNodes.h"
+#include "device/RowDeletes.h"
 #include "device/qvgroupTable.h"
 #include "wrapper/qt/CustomEvents.h"
 
@@ -66,12 +66,7 @@ bool qvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, qvDataBase* 
 }
 
 bool qvgroupChTable::delChannels(const QList<quint64>& channelIds, qvDataBase* db) {
-  if (!db) return false;
-  for (quint64 id : channelIds) {
-    qCDebug(lcDatabase) << "delete dev in thread :" << kDeleteChannel << id;
-    db->execSql(qvSqlStatement(QString::fromLatin1(kDeleteChannel), {sqlId(id)}));
-  }
-  return true;
+  return deleteRowsById(db, kDeleteChannel, "delete dev in thread :", channelIds);
 }
 
 bool qvgroupChTable::addChannel(const QList<qvChannelData*>& channels) {

@@ -2,10 +2,10 @@
 
 #include <QVariant>
 
-#include "core/CoreLog.h"
 #include "core/DataBaseWrap.h"
 #include "core/qvDataBase.h"
 #include "core/qvTreeNodes.h"
+#include "device/RowDeletes.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {
@@ -52,12 +52,7 @@ bool qvgroupTable::addGroup(qvGroupData& group, qvDataBase* db) {
 }
 
 bool qvgroupTable::delGroups(const QList<quint64>& groupIds, qvDataBase* db) {
-  if (!db) return false;
-  for (quint64 id : groupIds) {
-    qCDebug(lcDatabase) << "delete Group in thread :" << kDeleteGroup << id;
-    db->execSql(qvSqlStatement(QString::fromLatin1(kDeleteGroup), {sqlId(id)}));
-  }
-  return true;
+  return deleteRowsById(db, kDeleteGroup, "delete Group in thread :", groupIds);
 }
 
 QStringList qvgroupTable::sqlTexts() { return sqlTextList({kSelectGroups, kInsertGroup, kDeleteGroup}); }
