@@ -30,4 +30,8 @@ class DeviceIteminfo : public QObject {
   QString m_password;  // plain in memory, enciphered in the table
   QString m_deviceID;
   QString m_p2pID;
+  quint32 m_analogChNum = 0;  // analog channel count reported at login
+
+  // Digital zoom of the live picture: the maker's own and vendor 3 devices.
+  bool isSupportVideoZoom() const { return m_factoryType == 0 || m_factoryType == 3; }
 };

@@ -74,6 +74,9 @@ class QVAppSettings {
   // edition sets neither.
   bool m_bEditionA = false;
   bool m_bEditionB = false;
+  // The edition whose trees draw their texts white; no built-in edition
+  // sets it.
+  bool m_lightTextEdition = false;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

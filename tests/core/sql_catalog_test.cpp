@@ -13,15 +13,22 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "alarm/QVChannelAlarmConfigTable.h"
 #include "core/DataBaseWrap.h"
 #include "core/QVEquipmentTable.h"
 #include "core/QVUserTable.h"
+#include "device/qvgroupChTable.h"
+#include "device/qvgroupTable.h"
+#include "emap/QVEmapObjectTable.h"
 #include "support/TempDir.h"
+#include "user/QVChannelRightTable.h"
 
 namespace {
 
 QStringList catalogue() {
-  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts();
+  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
+         qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
+         QVEmapObjectTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals
@@ -65,7 +72,12 @@ TEST(SqlCatalogue, EveryStatementPreparesAgainstTheShippedDatabase) {
       SCOPED_TRACE(text.toStdString());
       text.replace(QLatin1String("%1"), QLatin1String("TDevice"));  // the table-name lookup
       QSqlQuery query(db);
-      EXPECT_TRUE(query.prepare(text)) << query.lastError().text().toStdString();
+      const bool prepared = query.prepare(text);
+      // A repair that adds a column the shipped schema already has is
+      // refused for exactly that reason.
+      const bool repairOfAPresentColumn = text.startsWith(QLatin1String("ALTER TABLE")) &&
+                                          query.lastError().text().contains(QLatin1String("duplicate column name"));
+      EXPECT_TRUE(prepared || repairOfAPresentColumn) << query.lastError().text().toStdString();
     }
   }
   QSqlDatabase::removeDatabase(QStringLiteral("catalogue"));

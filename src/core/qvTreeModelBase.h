@@ -1,0 +1,51 @@
+// What the core asks of the group tree model, whose class belongs to the
+// device management (above the core): the nodes and proxies find their
+// nodes, the group map and redraws through it, and the service registry
+// drives its start-up loads.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QMap>
+
+class qvItemData;
+class qvGroupData;
+
+// One channel's local-record strategy, as the record plan holder loads it.
+struct qvChannelRecordPlan {
+  quint64 channelId = 0;
+  int strategyId = -1;
+};
+
+class qvTreeModelBase : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractItemModel::QAbstractItemModel;
+
+  // The invisible root (item type 4).
+  virtual qvItemData* getRoot() const = 0;
+  // The node of an index of this model, or null.
+  virtual qvItemData* objectPointFromIndex(const QModelIndex& index) const = 0;
+
+  // Start-up: posts the loads of all groups (event 1031) and then of all
+  // group channels (event 1032) to the receiver.
+  virtual void InitData(QObject* receiver) = 0;
+  // Takes the loaded groups into the given map (copy set: the loaded nodes
+  // themselves become the map's nodes).
+  virtual void copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) = 0;
+  virtual void copyChannelData() = 0;
+  virtual void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) = 0;
+  // Builds the tree from the taken groups and channels.
+  virtual void initModel() = 0;
+
+  // TGroup ID -> group node.
+  QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }
+  // Redraws one node's row (an index of another model, or none, is ignored).
+  void nodeChanged(const QModelIndex& index) {
+    if (index.isValid() && index.model() == this) emit dataChanged(index, index, {});
+  }
+
+ protected:
+  QMap<quint64, qvGroupData*> m_groupMap;
+};

@@ -1,0 +1,27 @@
+// A small group tree for the tree model and proxy tests:
+//   All (top group, ID 1)
+//     Garage (7): Gate cam (22)
+//     Lobby (5): Lobby East (8) with Desk cam (23); Door cam (20), Hall cam (21)
+//   plus a group whose parent is missing (9, "Orphan") and a channel of a
+//   missing group (24).
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "device/qvGroupRows.h"
+
+class QAbstractItemModel;
+class QModelIndex;
+class qvTreeModel;
+
+namespace qvtest {
+
+QList<qvGroupRow> sampleGroups();
+QList<qvChannelRow> sampleChannels();
+// Feeds the rows to the model and builds its tree as the start-up does.
+void buildTree(qvTreeModel& model, const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
+// Every row's display text, depth first ("  " per level).
+QStringList outline(const QAbstractItemModel& model);
+
+}  // namespace qvtest
