@@ -199,3 +199,20 @@ TEST_F(Thumbnails, LocalSessionRefusesWhatItCannotOpenAndNullSessions) {
   EXPECT_NE(std::find(got.begin(), got.end(), "[:] call <local_playback_thumbnails start> error:qv_file_not_found\n"),
             got.end()) << ::testing::PrintToString(got);
 }
+
+TEST_F(Thumbnails, StoppingDuringTheFetchEndsItAndNothingArrivesAfterwards) {
+  for (int round = 0; round < 4; ++round) {
+    TextLog& log = NewLog();
+    void* session = qv_start_playback_thumbnails(&device, RemoteRequest(0, Utc(2024, 5, 1), "jpeg", round % 2 == 1).c_str(),
+                                                 &TextLog::On, &log);
+    ASSERT_NE(session, nullptr);
+    // Round 0 stops at once, the others once the day list is out (the
+    // fetch has started or is starting).
+    if (round > 0) ASSERT_GE(log.WaitFor([](const Json::Value& v) { return v.isObject(); }, kWaitMs), 0);
+    EXPECT_EQ(qv_stop_playback_thumbnails(session), 0);
+    const size_t atStop = log.Count();
+    EXPECT_EQ(device.session_count(), 0u);
+    // The stop waited for the fetch's tasks: the count cannot move now.
+    EXPECT_EQ(log.Count(), atStop);
+  }
+}
