@@ -266,3 +266,24 @@ TEST_F(FaceSessions, ParameterTextsGoBothWaysAndOneSessionPerDevice) {
   EXPECT_NE(session, nullptr);
   EXPECT_EQ(qv_stop_human_face_param(session), 0);
 }
+
+TEST_F(FaceSessions, LogoutEndsBothSessionsAndNothingArrivesAfterwards) {
+  FaceSink reports;
+  FaceSink texts;
+  ASSERT_NE(StartReport(reports), nullptr);
+  human_face_param p{};
+  p.device = &device;
+  p.data_callback = &FaceSink::OnText;
+  p.status_callback = &FaceSink::OnStatus;
+  p.user = &texts;
+  ASSERT_NE(qv_start_human_face_param(&p), nullptr);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return Alarms().InfoStreams() == 1; }, kWaitMs));
+  ASSERT_TRUE(texts.WaitForStatus("success", kWaitMs));
+  EXPECT_EQ(device.session_count(), 2u);
+  EXPECT_EQ(device.logout(), 0);
+  EXPECT_EQ(device.session_count(), 0u);
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return Alarms().InfoStreams() == 0 && Alarms().ParamSessions() == 0; }, kWaitMs));
+  // The device has nobody to send to any more.
+  EXPECT_EQ(sim->Command("face-report 4 separate 0").substr(0, 13), "ok streams=0 ");
+  EXPECT_TRUE(reports.Messages().empty());
+}
