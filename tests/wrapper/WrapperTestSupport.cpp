@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdk/base/HexDigits.h"
 #include "wrapper/DeviceLogName.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperLog.h"
@@ -168,6 +169,8 @@ std::vector<std::string> LogCapture::Lines() const {
   std::lock_guard<std::mutex> lock(gLogLock);
   return gLogLines;
 }
+
+std::string HexText(const std::vector<uint8_t>& bytes) { return QVHexText(bytes.data(), bytes.size(), HexLetters::kUpper); }
 
 Json::Value ParsedJson(const std::string& text) {
   Json::Value v;

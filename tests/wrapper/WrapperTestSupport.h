@@ -90,6 +90,9 @@ class LogCapture {
   static void OnLine(const char* line, int reserved);
 };
 
+// Bytes as upper-case hexadecimal text (as the simulator's commands take them).
+std::string HexText(const std::vector<uint8_t>& bytes);
+
 // A text parsed as JSON (a test failure when it does not parse).
 Json::Value ParsedJson(const std::string& text);
 // The log name of a device of that address.

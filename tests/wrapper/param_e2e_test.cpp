@@ -33,16 +33,6 @@ using qvwrapper::ParamValues;
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string text;
-  for (uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
 std::vector<uint8_t> Bytes(const std::string& hex) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
@@ -71,9 +61,9 @@ class HexBlockPage : public CParamBase {
     if (outcome == ParamOutcome::NoRight) return kNoRight;
     if (outcome != ParamOutcome::Done) return kErr;
     Json::Value out;
-    out["item"] = Hex(blocks.item);
+    out["item"] = wraptest::HexText(blocks.item);
     out["elements"] = Json::Value(Json::arrayValue);
-    for (const std::vector<uint8_t>& e : blocks.elements) out["elements"].append(Hex(e));
+    for (const std::vector<uint8_t>& e : blocks.elements) out["elements"].append(wraptest::HexText(e));
     return qvwrapper::WriteJsonText(out);
   }
   int SaveAll(const std::string& data) override {
@@ -112,11 +102,11 @@ void RegisterBlockPages() {
 std::string ParamConfig(uint8_t seed) {
   std::string config;
   for (const BlockType& t : kTypes) {
-    config += "[param " + std::to_string(t.type) + "]\nitem = " + Hex(Record(t.itemSize, seed)) + "\n";
+    config += "[param " + std::to_string(t.type) + "]\nitem = " + wraptest::HexText(Record(t.itemSize, seed)) + "\n";
     if (t.elements != 0) {
       config += "list = ";
       for (uint32_t e = 0; e < t.elements; ++e)
-        config += (e ? "," : "") + Hex(Record(t.elementSize, static_cast<uint8_t>(seed + 100 + e)));
+        config += (e ? "," : "") + wraptest::HexText(Record(t.elementSize, static_cast<uint8_t>(seed + 100 + e)));
       config += "\n";
     }
   }
@@ -233,7 +223,7 @@ TEST_F(ParamPagesE2E, AnAsynchronousSaveReportsItsOutcomeAndFreesThePage) {
 
   // A device that answers with JSON: its reply, with its result on top.
   const std::string answer = R"({"data": {"result": 7}, "extra": "x"})";
-  sim->Command("answer 429 0 " + Hex(std::vector<uint8_t>(answer.begin(), answer.end())));
+  sim->Command("answer 429 0 " + wraptest::HexText(std::vector<uint8_t>(answer.begin(), answer.end())));
   EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1) << "the page is free again";
   ASSERT_TRUE(cms_log.Wait(1, kWaitMs, id, message));
   EXPECT_EQ(message["ParamData"]["result"].asInt(), 7);
@@ -285,27 +275,27 @@ TEST_F(ParamPagesE2E, BinaryBlocksOfThreeTypesAreQueriedChangedSavedAndReadBackE
     std::string reply;
     ASSERT_EQ(Query(t.key, 1000, reply), 0);
     Json::Value current = wraptest::ParsedJson(reply);
-    EXPECT_EQ(current["item"].asString(), Hex(Record(t.itemSize, 0x10)));
+    EXPECT_EQ(current["item"].asString(), wraptest::HexText(Record(t.itemSize, 0x10)));
     ASSERT_EQ(current["elements"].size(), t.elements);
     for (uint32_t e = 0; e < t.elements; ++e)
-      EXPECT_EQ(current["elements"][e].asString(), Hex(Record(t.elementSize, static_cast<uint8_t>(0x10 + 100 + e))));
+      EXPECT_EQ(current["elements"][e].asString(), wraptest::HexText(Record(t.elementSize, static_cast<uint8_t>(0x10 + 100 + e))));
     ASSERT_EQ(Query(t.key, 1200, reply), 0) << "factory defaults";
     EXPECT_EQ(wraptest::ParsedJson(reply), current);
 
     // Change every record and save the block.
     Json::Value changed = current;
-    changed["item"] = Hex(Record(t.itemSize, 0x77));
+    changed["item"] = wraptest::HexText(Record(t.itemSize, 0x77));
     for (uint32_t e = 0; e < t.elements; ++e)
-      changed["elements"][e] = Hex(Record(t.elementSize, static_cast<uint8_t>(0x50 + e)));
+      changed["elements"][e] = wraptest::HexText(Record(t.elementSize, static_cast<uint8_t>(0x50 + e)));
     EXPECT_EQ(qv_set_param(&device, Envelope(t.key, 2000).c_str(), qvwrapper::WriteJsonText(changed).c_str()), 0);
 
     // The simulator's store holds exactly what was saved, and a query
     // through the page reads it back; the defaults stay as they were.
     const std::optional<devsim::ParamBlock> stored = sim->Services().Params().Current(static_cast<uint16_t>(t.type));
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(Hex(stored->item), changed["item"].asString());
+    EXPECT_EQ(wraptest::HexText(stored->item), changed["item"].asString());
     ASSERT_EQ(stored->list.size(), t.elements);
-    for (uint32_t e = 0; e < t.elements; ++e) EXPECT_EQ(Hex(stored->list[e]), changed["elements"][e].asString());
+    for (uint32_t e = 0; e < t.elements; ++e) EXPECT_EQ(wraptest::HexText(stored->list[e]), changed["elements"][e].asString());
     ASSERT_EQ(Query(t.key, 1000, reply), 0);
     EXPECT_EQ(wraptest::ParsedJson(reply), changed);
     ASSERT_EQ(Query(t.key, 1200, reply), 0);
@@ -321,10 +311,10 @@ TEST_F(ParamPagesE2E, AnAccountWithoutTheRightGetsNoRightForQueriesAndMinus18For
   ASSERT_EQ(qv_query_param(&guest, Envelope(991508, 1000).c_str(), buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "no_right");
   Json::Value block;
-  block["item"] = Hex(Record(40, 1));
+  block["item"] = wraptest::HexText(Record(40, 1));
   block["elements"] = Json::Value(Json::arrayValue);
   EXPECT_EQ(qv_set_param(&guest, Envelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(block).c_str()), -18);
-  EXPECT_EQ(Hex(sim->Services().Params().Current(508)->item), Hex(Record(40, 0x10))) << "nothing changed";
+  EXPECT_EQ(wraptest::HexText(sim->Services().Params().Current(508)->item), wraptest::HexText(Record(40, 0x10))) << "nothing changed";
 }
 
 namespace {
@@ -455,7 +445,7 @@ TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAn
   for (int i = 0; i < kDevices; ++i)
     threads.emplace_back([&, i] {
       const uint8_t seed = static_cast<uint8_t>(0x20 * (i + 1));
-      const std::string expectedItem = Hex(Record(40, seed));
+      const std::string expectedItem = wraptest::HexText(Record(40, seed));
       const std::string who = "{\"device\": " + std::to_string(i) + "}";
       std::vector<char> buffer(4096);
       for (int round = 0; round < 50; ++round) {
@@ -473,7 +463,7 @@ TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAn
         }
         if (std::string(buffer.data()) != who) ++wrong;
         Json::Value save;
-        save["item"] = Hex(Record(40, static_cast<uint8_t>(seed + round)));
+        save["item"] = wraptest::HexText(Record(40, static_cast<uint8_t>(seed + round)));
         save["elements"] = reply["elements"];
         if (qv_set_param(&devices[i], Envelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(save).c_str()) != 0)
           ++failed;
@@ -486,6 +476,6 @@ TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAn
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(wrong.load(), 0) << "an answer came from another device";
   for (int i = 0; i < kDevices; ++i)
-    EXPECT_EQ(Hex(sims[i]->Services().Params().Current(508)->item), Hex(Record(40, static_cast<uint8_t>(0x20 * (i + 1)))));
+    EXPECT_EQ(wraptest::HexText(sims[i]->Services().Params().Current(508)->item), wraptest::HexText(Record(40, static_cast<uint8_t>(0x20 * (i + 1)))));
   for (CQVDevice& d : devices) d.logout();
 }

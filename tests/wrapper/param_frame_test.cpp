@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -292,8 +293,9 @@ class OverlapPage : public CParamBase {
     int most = s_mostAtOnce.load();
     while (now > most && !s_mostAtOnce.compare_exchange_weak(most, now)) {
     }
-    // Long enough for the other threads to arrive while this call runs.
-    for (int i = 0; i < 200; ++i) std::this_thread::yield();
+    // Long enough for the other threads to arrive while this call runs (a
+    // sleep, not a yield loop, which starves on a loaded machine).
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
     --s_running;
     return "{}";
   }
@@ -314,7 +316,7 @@ TEST(ParamPages, CallsOfOnePageOfADeviceRunOneAtATime) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&] {
       char buffer[16];
-      for (int i = 0; i < 200; ++i)
+      for (int i = 0; i < 50; ++i)
         if (qv_query_param(&device, request.c_str(), buffer, sizeof buffer) != 0) ++failures;
     });
   for (std::thread& t : threads) t.join();

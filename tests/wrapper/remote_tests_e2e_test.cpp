@@ -59,16 +59,6 @@ class Answers {
   std::vector<std::pair<unsigned, Json::Value>> m_answers;
 };
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string text;
-  for (uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
 // {RetVal, RetMsg} answers and their JSON.
 Rec RetAnswer(int32_t value, const std::string& message) {
   return Rec(4 + message.size() + 1).U32(0, static_cast<uint32_t>(value)).Text(4, message);
@@ -315,7 +305,7 @@ TEST_F(RemoteTestsE2E, EachKindSendsItsBodyAndReportsTheDevicesAnswerAsJson) {
     SCOPED_TRACE(std::to_string(row.kind) + " " + row.request);
     for (const Scripted* s : {&row.success, &row.failure}) {
       std::string answer = "answer " + std::to_string(row.kind) + " " + std::to_string(s->ack);
-      if (s->body.size() != 0) answer += " " + Hex(s->body.Bytes());
+      if (s->body.size() != 0) answer += " " + wraptest::HexText(s->body.Bytes());
       ASSERT_EQ(sim->Command(answer), "ok");
       devsim::LogEntry received;
       ASSERT_TRUE(Send(row.kind, row.request, static_cast<uint16_t>(row.kind), answers, received));
@@ -336,7 +326,7 @@ TEST_F(RemoteTestsE2E, PirFlagsTravelAsAParameterQueryAndComeBackPerElement) {
   for (uint8_t flag : {1, 0, 1}) elements += " " + [&] {
     Rec e(284);
     e.U32(0, 284).U8(280, flag);
-    return std::string(Hex(e.Bytes()));
+    return std::string(wraptest::HexText(e.Bytes()));
   }();
   ASSERT_EQ(sim->Command("param-set 723 08000000AABBCCDD" + elements), "ok");
   Answers answers;
@@ -390,7 +380,7 @@ TEST_F(RemoteTestsE2E, AStopForgetsTheNewestEmailTestAndAnswersGoToTheReceiverGi
   ASSERT_TRUE(Send(301, R"({"SMTP": "one"})", 301, first, older));
   ASSERT_TRUE(Send(301, R"({"SMTP": "two"})", 301, first, newer));
   ASSERT_NE(older.head.Seq, newer.head.Seq);
-  ASSERT_EQ(sim->Command("answer 412 0 " + Hex(RetAnswer(0, "stopped").Bytes())), "ok");
+  ASSERT_EQ(sim->Command("answer 412 0 " + wraptest::HexText(RetAnswer(0, "stopped").Bytes())), "ok");
   ASSERT_TRUE(Send(412, "{}", 412, last, stop));
   EXPECT_EQ(stop.body, Rec(308).Bytes());
   unsigned kind = 0;
@@ -401,7 +391,7 @@ TEST_F(RemoteTestsE2E, AStopForgetsTheNewestEmailTestAndAnswersGoToTheReceiverGi
 
   // The device answers both e-mail tests late: the stopped one reaches
   // nobody, the older one (still waited for) the receiver given last.
-  const std::string late = " 0 " + Hex(RetAnswer(0, "late").Bytes());
+  const std::string late = " 0 " + wraptest::HexText(RetAnswer(0, "late").Bytes());
   ASSERT_EQ(sim->Command("push-msg 301 " + std::to_string(newer.head.Seq) + late), "ok sent=1");
   ASSERT_EQ(sim->Command("push-msg 301 " + std::to_string(older.head.Seq) + late), "ok sent=1");
   ASSERT_TRUE(last.Wait(1, kind, json));
