@@ -83,16 +83,6 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return out;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (uint8_t b : bytes) {
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-  }
-  return hex;
-}
-
 // The entries of one message are the snapshots of the report of the kinds
 // it carries, in order, each with its pictures as the device sent them.
 void ExpectEntriesMatch(const Json::Value& entries, const devsim::FaceReport& report, bool faces) {
@@ -126,7 +116,7 @@ void ExpectEntriesMatch(const Json::Value& entries, const devsim::FaceReport& re
         continue;
       }
       ++members;
-      EXPECT_EQ(Hex(FromBase64(e[names[b]].asString())), Hex(expected)) << names[b];
+      EXPECT_EQ(wraptest::HexText(FromBase64(e[names[b]].asString())), wraptest::HexText(expected)) << names[b];
     }
     EXPECT_EQ(e.getMemberNames().size(), members);
   }
@@ -221,7 +211,7 @@ TEST_F(FaceSessions, OtherReportsPassRawAndATruncatedReportIsDroppedWhileTheSess
   // then a good one follows.
   const std::vector<uint8_t> whole = devsim::EncodeFaceReport(devsim::MakeFaceReport(4, false, {0, 1}, 9));
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 1);
-  ASSERT_EQ(sim->Command("alarm-info i 0 4 " + Hex(cut)), "ok streams=1");
+  ASSERT_EQ(sim->Command("alarm-info i 0 4 " + wraptest::HexText(cut)), "ok streams=1");
   ASSERT_EQ(sim->Command("face-report 2 separate 0 3").substr(0, 12), "ok streams=1");
   ASSERT_TRUE(sink.WaitForCount(2, kWaitMs));
   const std::vector<FaceMessage> messages = sink.Messages();
