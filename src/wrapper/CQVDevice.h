@@ -111,13 +111,15 @@ class CQVDevice {
   // Starts two-way talk with the device or one of its channels.
   base_instance* start_talk(const char* json, qv_json_callback callback, void* user);
 
-  // Operations whose work comes with their own subsystems: until then each
-  // answers failure (-1 or null) at once, touching neither the device nor
-  // the caller's receivers.
+  // Thumbnails of a day's recordings of a channel, and a firmware upgrade.
   base_instance* start_playback_thumbnails(const char* json, qv_json_callback callback, void* user);
+  base_instance* start_upgrade(const char* json, qv_upgrade_callback callback, void* user);
+  // The face report and face parameter sessions: at most one of each per
+  // device (null while one runs).
   base_instance* start_human_face_alarm_report(const human_face_alarm_report_param* param);
   base_instance* start_human_face_param(const human_face_param* param);
-  base_instance* start_upgrade(const char* json, qv_upgrade_callback callback, void* user);
+  // Jobs without a device, owned by their caller: a file conversion and
+  // the thumbnails of a local record file.
   static base_instance* start_convert_file(const char* json, qv_json_callback callback, void* user);
   static base_instance* start_local_playback_thumbnails(const char* json, qv_thumbnail_callback callback,
                                                         void* user);
@@ -188,6 +190,9 @@ class CQVDevice {
   // Registers a started session; deletes one whose start failed.
   template <class Session>
   base_instance* Register(std::unique_ptr<Session> session, int startResult);
+  // A session kind of which a device runs at most one.
+  template <class Session, class Param>
+  base_instance* StartOnePerDevice(const Param* param);
   base_instance* StartDownload(const char* json, qv_json_callback callback, void* user, bool byTime);
   // An asynchronous JSON request through `start` on the leased connection:
   // its id, or 0.

@@ -8,13 +8,19 @@
 #include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/SessionTime.h"
+#include "wrapper/convert_file.h"
 #include "wrapper/download_record.h"
+#include "wrapper/human_face_alarm_report.h"
+#include "wrapper/human_face_remote_param.h"
 #include "wrapper/local_playback.h"
+#include "wrapper/local_playback_thumbnails.h"
 #include "wrapper/preview.h"
 #include "wrapper/remote_playback.h"
+#include "wrapper/remote_playback_thumbnails.h"
 #include "wrapper/search_record.h"
 #include "wrapper/sync_playback.h"
 #include "wrapper/talk.h"
+#include "wrapper/upgrade.h"
 
 using namespace qvwrapper;
 
@@ -93,6 +99,49 @@ base_instance* CQVDevice::start_talk(const char* json, qv_json_callback callback
   auto session = std::make_unique<talk>(this, connection_.log_name(), connection_.handle());
   const int result = session->start(json, callback, user);
   return Register(std::move(session), result);
+}
+
+base_instance* CQVDevice::start_playback_thumbnails(const char* json, qv_json_callback callback, void* user) {
+  auto session = std::make_unique<remote_playback_thumbnails>(this, connection_.log_name(), connection_.handle());
+  const int result = session->start(json, callback, user);
+  return Register(std::move(session), result);
+}
+
+base_instance* CQVDevice::start_upgrade(const char* json, qv_upgrade_callback callback, void* user) {
+  auto session = std::make_unique<upgrade>(this, connection_.log_name(), connection_.handle());
+  const int result = session->start(json, callback, user);
+  return Register(std::move(session), result);
+}
+
+template <class Session, class Param>
+base_instance* CQVDevice::StartOnePerDevice(const Param* param) {
+  if (param == nullptr) return nullptr;
+  auto session = std::make_unique<Session>(this, connection_.log_name(), connection_.handle());
+  const int32_t kind = session->kind();
+  if (sessions_.any_of([kind](base_instance& s) { return s.kind() == kind; })) return nullptr;
+  if (session->start(*param) != 0) return nullptr;
+  // Another start of the kind may have won while this one opened.
+  if (!sessions_.insert_if_no_kind(session.get(), kind)) return nullptr;
+  return session.release();
+}
+
+base_instance* CQVDevice::start_human_face_alarm_report(const human_face_alarm_report_param* param) {
+  return StartOnePerDevice<human_face_alarm_report>(param);
+}
+
+base_instance* CQVDevice::start_human_face_param(const human_face_param* param) {
+  return StartOnePerDevice<human_face_remote_param>(param);
+}
+
+base_instance* CQVDevice::start_convert_file(const char* json, qv_json_callback callback, void* user) {
+  auto session = std::make_unique<convert_file_type>();
+  return session->start(json, callback, user) == 0 ? session.release() : nullptr;
+}
+
+base_instance* CQVDevice::start_local_playback_thumbnails(const char* json, qv_thumbnail_callback callback,
+                                                          void* user) {
+  auto session = std::make_unique<local_playback_thumbnails>();
+  return session->start(json, callback, user) == 0 ? session.release() : nullptr;
 }
 
 base_instance* CQVDevice::start_local_playback(const _local_playback_param_* param) {

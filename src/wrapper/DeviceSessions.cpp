@@ -14,6 +14,15 @@ void DeviceSessions::insert(base_instance* session) {
   sessions_.emplace(session, session);
 }
 
+bool DeviceSessions::insert_if_no_kind(base_instance* session, int32_t kind) {
+  if (session == nullptr) return false;
+  std::lock_guard<std::mutex> lock(session_mutex_);
+  for (const auto& entry : sessions_)
+    if (entry.second->kind() == kind) return false;
+  sessions_.emplace(session, session);
+  return true;
+}
+
 bool DeviceSessions::remove(base_instance* session) {
   std::lock_guard<std::mutex> lock(session_mutex_);
   return sessions_.erase(session) != 0;

@@ -5,6 +5,7 @@
 // logout detaches it from the device instead of freeing it under its group.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -22,6 +23,9 @@ class DeviceSessions {
 
   // Adds a started session; one already present leaves the set unchanged.
   void insert(base_instance* session);
+  // Adds a started session unless the set holds one of the same kind
+  // already (checked and added under one lock); false when it did.
+  bool insert_if_no_kind(base_instance* session, int32_t kind);
   // Removes the session from the set without stopping it; false when it
   // was not there.
   bool remove(base_instance* session);

@@ -7,7 +7,9 @@
  * -4 null device, -5 null session, -6 an answer that is empty or does not fit
  * the caller's buffer, -8 -9 -10 -15 -16 a record file not opened (not found,
  * not accessible, password needed, another maker's MP4, unrecognised MP4),
- * -11 no such parameter page, -13 device not logged in, -18 no right.
+ * -11 no such parameter page, -13 device not logged in, -14 a camera
+ * upgrade without a channel list, -18 no right. Session starters answer
+ * every failure with a null handle (the reason is in the log).
  * Compiles as C and as C++.
  */
 #ifndef QV_WRAPPER_QVSDKWRAPPER_H

@@ -1,5 +1,8 @@
 #include "wrapper/RecordFileOpen.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qvwrapper {
 
 RecordFileOpenFailure RecordFileOpenFailureOf(int playerCode) {
@@ -11,6 +14,23 @@ RecordFileOpenFailure RecordFileOpenFailureOf(int playerCode) {
     case -6: return {-16, "qv_unknown_mp4_file"};
     default: return {-2, "qv_unknown_error"};
   }
+}
+
+namespace {
+
+constexpr size_t kMaxPathBytes = sizeof(QVPlayFileListItem::path) - 1;  // 259
+constexpr size_t kMaxPasswordBytes = 63;
+
+}  // namespace
+
+bool FillPlayFileItem(QVPlayFileListItem& item, const std::string& path, const std::string& password,
+                      uint64_t begin, uint64_t end) {
+  if (path.size() > kMaxPathBytes) return false;
+  std::memcpy(item.path, path.data(), path.size());
+  std::memcpy(item.password, password.data(), std::min(password.size(), kMaxPasswordBytes));
+  item.beginTime = begin;
+  item.endTime = end;
+  return true;
 }
 
 }  // namespace qvwrapper

@@ -72,6 +72,17 @@ constexpr CodeText kLocalPlayer[] = {
     {32, "file write failed"},  {34, "fisheye frame"}, {35, "normal frame"},
 };
 
+constexpr CodeText kThumbnailPlayer[] = {
+    {1, "net file not enough"}, {11, "file play end"},      {21, "create decoder failed"},
+    {31, "file create failed"}, {32, "file write failed"},
+};
+
+constexpr CodeText kUpgrade[] = {
+    {390, "upgrade close"},  {391, "upgrade ok"},     {392, "read file error"}, {393, "invalid file"},
+    {394, "percent"},        {395, "version error"},  {396, "upgrading"},       {397, "version same"},
+    {398, "language error"}, {399, "user interface"}, {402, "ipc upgrade error"}, {764, "write flash progress"},
+};
+
 constexpr CodeText kSyncPlayer[] = {
     {11, "file play end"}, {21, "create decoder failed"}, {31, "file create failed"}, {32, "file write failed"}};
 
@@ -84,5 +95,7 @@ const char* PlaybackStreamStatusText(uintptr_t code) { return Lookup(kPlaybackSt
 const char* PlaybackPlayerStatusText(unsigned code) { return Lookup(kPlaybackPlayer, code, kUnknownError); }
 const char* LocalPlayerStatusText(unsigned code) { return Lookup(kLocalPlayer, code, kUnknownError); }
 const char* SyncPlayerStatusText(unsigned code) { return Lookup(kSyncPlayer, code, kUnknownError); }
+const char* ThumbnailPlayerStatusText(unsigned code) { return Lookup(kThumbnailPlayer, code, kUnknownError); }
+const char* UpgradeStatusText(uint32_t code) { return Lookup(kUpgrade, code, kUnknownError); }
 
 }  // namespace qvwrapper

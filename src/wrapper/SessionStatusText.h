@@ -18,6 +18,10 @@ const char* PlaybackPlayerStatusText(unsigned code);
 // Local playback and synchronised playback: player events.
 const char* LocalPlayerStatusText(unsigned code);
 const char* SyncPlayerStatusText(unsigned code);
+// Thumbnails of a local file: player events.
+const char* ThumbnailPlayerStatusText(unsigned code);
+// Firmware upgrades: the network SDK's progress codes.
+const char* UpgradeStatusText(uint32_t code);
 
 // Player events the sessions act on.
 constexpr unsigned kPlayerQueueLow = 1;

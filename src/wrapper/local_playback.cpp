@@ -18,24 +18,9 @@ using namespace qvwrapper;
 
 namespace {
 
-constexpr size_t kMaxPathBytes = sizeof(QVPlayFileListItem::path) - 1;  // 259
-constexpr size_t kMaxPasswordBytes = 63;
-
 uint64_t MemberMicroseconds(const Json::Value& object, const char* key) {
   const Json::Value& v = object.isObject() ? object[key] : Json::Value::nullSingleton();
   return v.isUInt64() ? v.asUInt64() : 0;
-}
-
-// Fills one zeroed item; false when the path does not fit (a cut path would
-// name another file).
-bool FillItem(QVPlayFileListItem& item, const std::string& path, const std::string& password, uint64_t begin,
-              uint64_t end) {
-  if (path.size() > kMaxPathBytes) return false;
-  std::memcpy(item.path, path.data(), path.size());
-  std::memcpy(item.password, password.data(), std::min(password.size(), kMaxPasswordBytes));
-  item.beginTime = begin;
-  item.endTime = end;
-  return true;
 }
 
 }  // namespace
@@ -68,7 +53,7 @@ int local_playback::start(const _local_playback_param_* param) {
   try {
     if (!fileName.empty()) {
       items.resize(1);
-      if (!FillItem(items[0], fileName, password, 0, 0)) {
+      if (!FillPlayFileItem(items[0], fileName, password, 0, 0)) {
         write_log("[:] call <local_playback start> error:qv_path_too_long\n");
         return -3;
       }
@@ -80,7 +65,7 @@ int local_playback::start(const _local_playback_param_* param) {
       }
       items.resize(list.size());
       for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        if (!FillItem(items[i], JsonMemberText(list[i], "path"), password, MemberMicroseconds(list[i], "begin time"),
+        if (!FillPlayFileItem(items[i], JsonMemberText(list[i], "path"), password, MemberMicroseconds(list[i], "begin time"),
                       MemberMicroseconds(list[i], "end time"))) {
           write_log("[:] call <local_playback start> error:qv_path_too_long\n");
           return -3;

@@ -222,4 +222,9 @@ bool SessionSimTest::DownloadByTime(int32_t index, const std::string& path, int6
   return closed;
 }
 
+bool SessionSimTest::DownloadSpan(uint32_t channel, int64_t day, int64_t from, int64_t to, const std::string& path) {
+  const std::vector<Json::Value> files = SearchDay(device, channel, day);
+  return !files.empty() && DownloadByTime(files[0]["index"].asInt(), path, from, to);
+}
+
 }  // namespace sessiontest

@@ -119,6 +119,10 @@ class SessionSimTest : public ::testing::Test {
   // Downloads [from, to) of the channel of a file a search found into
   // `path`; true once the download closed.
   bool DownloadByTime(int32_t index, const std::string& path, int64_t from, int64_t to);
+  // [from, to) of the first recording a day search of the channel finds on
+  // the day that begins at `day`, downloaded into `path` (its name decides
+  // the container); false when nothing was found or the download failed.
+  bool DownloadSpan(uint32_t channel, int64_t day, int64_t from, int64_t to, const std::string& path);
 
   qvnettest::TimeScale scale{10};
   std::unique_ptr<devsim::DevSimServer> sim;

@@ -27,10 +27,8 @@ class LocalPlayback : public SessionSimTest {
 
   // A record file of [from, to) of a channel's recording, downloaded.
   std::string Download(uint32_t channel, int64_t day, int64_t from, int64_t to, const std::string& name) {
-    const std::vector<Json::Value> files = SearchDay(device, channel, day);
-    EXPECT_FALSE(files.empty());
     const std::string path = dir.file(name);
-    EXPECT_TRUE(DownloadByTime(files.empty() ? 0 : files[0]["index"].asInt(), path, from, to));
+    EXPECT_TRUE(DownloadSpan(channel, day, from, to, path));
     return path;
   }
 

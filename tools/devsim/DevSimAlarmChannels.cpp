@@ -17,6 +17,7 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr size_t kReportTypeOffset = 32;
 constexpr size_t kReportVersionOffset = 33;
+constexpr uint8_t kFaceSnapshotReport = 0;
 
 uint64_t WallNowUs() {
   return static_cast<uint64_t>(
@@ -96,6 +97,20 @@ size_t AlarmChannels::SendReport(uint8_t frameType, uint8_t reportType, uint8_t 
     if (s->link->SendRaw(packs.data(), packs.size())) ++sent;
   }
   return sent;
+}
+
+size_t AlarmChannels::SendFaceReport(const FaceReport& report, uint32_t packBytes) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faceReports.push_back(report);
+  }
+  return SendReport('I', kFaceSnapshotReport, static_cast<uint8_t>(report.version), EncodeFaceReport(report),
+                    packBytes);
+}
+
+std::vector<FaceReport> AlarmChannels::FaceReportsSent() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_faceReports;
 }
 
 size_t AlarmChannels::InfoStreams() const {

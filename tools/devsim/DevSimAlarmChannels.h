@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimFaceReport.h"
 #include "sdk/net/msg/MsgBuf.h"
 
 namespace devsim {
@@ -32,6 +33,10 @@ class AlarmChannels {
   // drop. Returns the number of streams it went to.
   size_t SendReport(uint8_t frameType, uint8_t reportType, uint8_t version, const std::vector<uint8_t>& data,
                     uint32_t packBytes);
+  // A face snapshot report (report type 0, its version) on every open
+  // stream; kept with the others sent. Returns the number of streams.
+  size_t SendFaceReport(const FaceReport& report, uint32_t packBytes);
+  std::vector<FaceReport> FaceReportsSent() const;
   size_t InfoStreams() const;
   uint64_t InfoOpens() const { return m_infoOpens.load(); }
 
@@ -55,6 +60,7 @@ class AlarmChannels {
   std::vector<std::shared_ptr<InfoStream>> m_infoStreams;
   std::vector<Link*> m_paramSessions;
   std::vector<std::string> m_texts;
+  std::vector<FaceReport> m_faceReports;
   uint32_t m_pushSeq = 0;
   std::atomic<uint64_t> m_infoOpens{0}, m_paramOpens{0}, m_heartbeats{0};
   std::atomic<bool> m_answerHeartbeats{true};

@@ -91,8 +91,20 @@ void ServeDetail(Link& link, const MsgBuf& msg, const SearchBody& b) {
   const RecordFrames frames(core.Video(channel, b.streamType), core.Profile(channel, b.streamType), channel);
   std::vector<uint8_t> body;
   for (const Recording* r : core.Records().Overlapping(channel, b.beginS, b.endS + 1, b.typeFilter)) {
-    const std::vector<uint8_t> item = DetailItem(*r, itemBytes, frames.Bytes(*r), b.streamType);
-    body.insert(body.end(), item.begin(), item.end());
+    // Listed once, or (item_per_type) once per bit of its type that the
+    // search asks for: items with the same span that differ in their type.
+    std::vector<uint32_t> types = {r->type};
+    if (core.Config().records.itemPerType) {
+      types.clear();
+      for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if ((r->type & bit) != 0 && RecordTypeMatches(bit, b.typeFilter)) types.push_back(bit);
+    }
+    for (uint32_t type : types) {
+      Recording listed = *r;
+      listed.type = type;
+      const std::vector<uint8_t> item = DetailItem(listed, itemBytes, frames.Bytes(*r), b.streamType);
+      body.insert(body.end(), item.begin(), item.end());
+    }
   }
   link.Reply(msg.head, 0, body);
 }

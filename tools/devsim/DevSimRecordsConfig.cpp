@@ -146,6 +146,11 @@ bool ApplyRecordsKey(RecordsConfig& r, const std::string& key, const std::string
     if (value == "0" || value == "off" || value == "no" || value == "false") return r.playPaced = false, true;
     return false;
   }
+  if (key == "item_per_type") {
+    if (value == "1" || value == "on" || value == "yes" || value == "true") return r.itemPerType = true, true;
+    if (value == "0" || value == "off" || value == "no" || value == "false") return r.itemPerType = false, true;
+    return false;
+  }
   return false;
 }
 

@@ -34,6 +34,7 @@ struct RecordsConfig {
   std::vector<RecordingRule> extra;   // single recordings
   uint32_t playWindowFrames = 50;     // frames one "send more" request lets a playback send
   bool playPaced = true;              // playback frames go out at the play speed, not at once
+  bool itemPerType = false;           // a day search lists a recording once per bit of its type
 };
 
 // One key of the [records] section; false for an unknown key or a bad value.

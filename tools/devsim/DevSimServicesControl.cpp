@@ -1,4 +1,5 @@
 // Control commands of the device services (README.md, "Device services").
+#include <algorithm>
 #include <cstdlib>
 
 #include "devsim/DevSimCore.h"
@@ -121,6 +122,26 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     const size_t sent = m_alarms.SendReport(kind == "i" ? 'I' : 'P', static_cast<uint8_t>(type),
                                             static_cast<uint8_t>(version), data, m_core.Config().packBytes);
     return reply = "ok streams=" + std::to_string(sent), true;
+  }
+  if (cmd == "face-report") {
+    uint64_t version = 0, seed = 1;
+    std::vector<uint8_t> kinds;
+    bool kindsRead = !arg(3).empty();
+    for (size_t from = 0; kindsRead && from <= arg(3).size();) {
+      const size_t comma = std::min(arg(3).find(',', from), arg(3).size());
+      uint64_t kind = 0;
+      kindsRead = Number(arg(3).substr(from, comma - from), 255, kind);
+      kinds.push_back(static_cast<uint8_t>(kind));
+      from = comma + 1;
+    }
+    if (!Number(arg(1), 0xFFFF, version) || (arg(2) != "shared" && arg(2) != "separate") || !kindsRead ||
+        (w.size() > 4 && !Number(arg(4), 0xFFFFFF, seed)))
+      return reply = "error face-report <version> shared|separate <kind>[,<kind>...] [<seed>]", true;
+    const FaceReport report =
+        MakeFaceReport(static_cast<uint16_t>(version), arg(2) == "shared", kinds, static_cast<uint32_t>(seed));
+    const size_t sent = m_alarms.SendFaceReport(report, m_core.Config().packBytes);
+    return reply = "ok streams=" + std::to_string(sent) + " bytes=" + std::to_string(EncodeFaceReport(report).size()),
+           true;
   }
   if (cmd == "alarm-param") {
     if (w.size() < 2) return reply = "error alarm-param <text>", true;

@@ -62,6 +62,7 @@ TEST(DevSimRecords, BadSettingsAreRefused) {
       "recording = 0 2024-05-01 00:00:00 10\n",                // a field short
       "play_window_frames = 0\n",
       "play_paced = maybe\n",
+      "item_per_type = maybe\n",
   };
   for (const char* text : bad) {
     DevSimConfig cfg;
