@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -60,6 +61,12 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   void postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                              int length, QObject* receiver);
 
+  // Before a device's wrapper handle is destroyed: drops the device's
+  // requests not yet started and waits until the one running (if any) has
+  // returned, so no request ever runs on a destroyed handle. Call it after
+  // the device was logged out, so a running request ends promptly.
+  void dropDevice(void* handle);
+
   void RemoveWebRemoteMap(QObject* receiver);
   bool isIntab(QObject* receiver);
 
@@ -92,6 +99,7 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   std::map<QObject*, bool> m_receivers;
 
   std::mutex m_queueMutex;  // guards m_queues and m_stopping
+  std::condition_variable m_queueEnded;  // a device's queue was drained
   std::map<void*, DeviceQueue> m_queues;
   bool m_stopping = false;
 

@@ -74,6 +74,12 @@ class QVAppSettings {
   // edition sets neither.
   bool m_bEditionA = false;
   bool m_bEditionB = false;
+  // Editions whose devices count an empty password as the factory default
+  // in device-login mode; the built-in edition sets neither.
+  bool m_bEditionC = false;
+  bool m_bEditionD = false;
+  // Device objects hand face alarm data on only while set.
+  bool m_bFaceAlarmEnabled = true;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

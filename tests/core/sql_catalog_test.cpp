@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/DataBaseWrap.h"
+#include "core/QVDeviceChannelRows.h"
 #include "core/QVEquipmentTable.h"
 #include "core/QVUserTable.h"
 #include "support/TempDir.h"
@@ -21,7 +22,8 @@
 namespace {
 
 QStringList catalogue() {
-  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts();
+  return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() +
+         QVDeviceChannelRows::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals
