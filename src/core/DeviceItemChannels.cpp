@@ -1,6 +1,5 @@
 // A device's channels: their states, the channel objects that follow the
 // reported count, and the forwarding of channel and alarm signals.
-#include "core/DataBaseWrap.h"
 #include "core/DeviceItemLog.h"
 #include "core/DeviceIteminfo.h"
 #include "core/DigitalChannel.h"
@@ -104,7 +103,7 @@ void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
     candidates << channel;
   }
   const QVDeviceChannelRows::Result result =
-      QVDeviceChannelRows::applyChannelCount(DataBaseWrap::getDbWrap(), m_ID, m_groupID, count, candidates);
+      QVDeviceChannelRows::applyChannelCount(services->database(), m_ID, m_groupID, count, candidates);
   if (!result.ok) {
     // The stored count stays, so the next login tries again.
     qDeleteAll(candidates);

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "core/DataBaseWrap.h"
 #include "core/QVTextSource.h"
 
 namespace {
@@ -20,6 +21,8 @@ QString QVDeviceItemServices::channelLabel(quint64 no, quint32 analogCount) {
   if (no < analogCount) return QStringLiteral("%1%2").arg(coreText(kAnalogChannelText)).arg(no + 1);
   return QStringLiteral("%1%2").arg(coreText(kDigitalChannelText)).arg(no - analogCount + 1);
 }
+
+DataBaseWrap* QVDeviceItemServices::database() { return DataBaseWrap::getDbWrap(); }
 
 void setDeviceItemServices(std::shared_ptr<QVDeviceItemServices> services) {
   QMutexLocker locker(&g_lock);

@@ -17,6 +17,7 @@
 
 #include "core/DevReportRecords.h"
 
+class DataBaseWrap;
 class DeviceIteminfo;
 class QEvent;
 class QWidget;
@@ -59,6 +60,9 @@ class QVDeviceItemServices {
   virtual bool addChannel(qvChannelData*, bool /*writeTable*/) { return false; }
   // The display label of channel number no of a device with that analog count.
   virtual QString channelLabel(quint64 no, quint32 analogCount);
+
+  // The database that the device's channel rows live in.
+  virtual DataBaseWrap* database();
 
   // ---- Device table -----------------------------------------------------------
   virtual void sendDevConnectStatus(quint64 /*deviceId*/) {}
