@@ -1,5 +1,7 @@
 #include "DeviceItemFakes.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/qvTreeNodes.h"
@@ -45,6 +47,37 @@ bool FakeDeviceItemServices::addChannel(qvChannelData* channel, bool) {
 
 void FakeDeviceItemServices::distributeAlarm(DeviceIteminfo*, int msg, quint64 ch, int state, DateTime) {
   alarms.push_back({msg, ch, state});
+}
+
+namespace {
+
+// Runs an event loop until it is deleted (as QDialog::exec ends when the
+// dialog is deleted); exec touches nothing of the object after the loop.
+class FakeWaitingDialog : public QVWaitingDialogApi {
+ public:
+  FakeWaitingDialog(FakeDeviceItemServices& owner) : m_owner(owner) {}
+  ~FakeWaitingDialog() override {
+    ++m_owner.waitDialogsClosed;
+    if (m_loop) m_loop->quit();
+  }
+  void Start() override { ++m_owner.waitDialogsShown; }
+  void Stop() override {}
+  int exec() override {
+    QEventLoop loop;
+    m_loop = &loop;
+    if (m_owner.whileWaiting) QTimer::singleShot(0, m_owner.whileWaiting);
+    return loop.exec();
+  }
+
+ private:
+  FakeDeviceItemServices& m_owner;
+  QEventLoop* m_loop = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<QVWaitingDialogApi> FakeDeviceItemServices::createWaitingDialog(QWidget*) {
+  return std::make_unique<FakeWaitingDialog>(*this);
 }
 
 ScopedDeviceItemServices::ScopedDeviceItemServices(DataBaseWrap* db)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,10 @@ class FakeDeviceItemServices : public QVDeviceItemServices {
   void urgentAlarm(const QStringList& texts) override { urgent.push_back(texts); }
   void setMsg(const QString& text) override { notices << text; }
   void showUpgradeDialog(DeviceIteminfo*, const QVUpgradeDialogText& text) override { dialogs.push_back(text); }
+  std::unique_ptr<QVWaitingDialogApi> createWaitingDialog(QWidget*) override;
+  void sendToFaceObject(QEvent*) override { ++faceObjectEvents; }
+  void sendToPicObject(QEvent*) override { ++picObjectEvents; }
+  void getFaceGroupInfo(DeviceIteminfo*) override { ++faceGroupQueries; }
 
   QList<qvChannelData*> tree;  // owned
   QMap<quint64, DeviceIteminfo*> deviceMap;
@@ -62,6 +67,13 @@ class FakeDeviceItemServices : public QVDeviceItemServices {
   int previewMarks = 0;
   int hddAlarms = 0;
   int videoLosses = 0;
+  int faceObjectEvents = 0;
+  int picObjectEvents = 0;
+  int faceGroupQueries = 0;
+  int waitDialogsShown = 0;
+  int waitDialogsClosed = 0;
+  // Runs inside a waiting dialog's exec (the answer arrives there).
+  std::function<void()> whileWaiting;
 
  private:
   DataBaseWrap* m_db;

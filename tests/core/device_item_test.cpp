@@ -340,8 +340,13 @@ TEST(DeviceItem, FirmwareOffersAreStoredByTheAutomaticCheckAndShownOnce) {
   EXPECT_EQ(services->dialogs[0].labels.value(0), QStringLiteral("#574"));
   EXPECT_FALSE(dev.ishasUpgrade());
   // A manual check's answer without an offer is shown at once.
+  services->whileWaiting = [&] {
+    dev.stopWaitForDialg();  // as the answer's event does
+    dev.recvFtpUpgradeInfo(ftpAnswer(0));
+  };
   dev.upgradeDev(false);
-  dev.recvFtpUpgradeInfo(ftpAnswer(0));
+  EXPECT_EQ(services->waitDialogsShown, 1);
+  services->whileWaiting = nullptr;
   ASSERT_EQ(services->dialogs.size(), 2u);
   EXPECT_EQ(services->dialogs[1].info, QStringLiteral("#549"));
   dev.recvFtpUpgradeInfo(QJsonObject{{"msgType", "other"}});
@@ -455,4 +460,50 @@ TEST(DeviceItem, P2pIdConflictLogsOutADeviceThatLogsInByThatId) {
   EXPECT_TRUE(d.dev.m_hasP2pId);
   ASSERT_EQ(changes.count(), 1);
   EXPECT_TRUE(changes[0][1].toBool());
+}
+
+// A firmware answer that arrives while the waiting dialog runs closes it
+// before the answer is handled.
+TEST(DeviceItem, RemoteTestAnswerClosesTheWaitingDialog) {
+  qvtest::ScopedDeviceItemServices services;
+  StartedDevice d;
+  QSignalSpy answers(&d.dev, &DeviceIteminfo::FtpUpgradeData);
+  services->whileWaiting = [&] {
+    QCoreApplication::postEvent(&d.dev, new QDevDataEvent(EVT_REMOTE_TEST_RESULT, 626, 0, R"({"status":3})", nullptr));
+  };
+  d.dev.startWaitForDialg(nullptr);  // returns once the answer closed it
+  EXPECT_EQ(services->waitDialogsShown, 1);
+  EXPECT_EQ(services->waitDialogsClosed, 1);
+  EXPECT_FALSE(d.dev.m_waitTimer->isActive());
+  ASSERT_EQ(answers.count(), 1);
+  EXPECT_EQ(qvUpgrade::analysisData(answers[0][0].toJsonObject()), 3);
+  d.dev.stopWaitForDialg();  // without a dialog: nothing
+  EXPECT_EQ(services->waitDialogsClosed, 1);
+}
+
+TEST(DeviceItem, FaceMessagesGoWhereTheyBelong) {
+  qvtest::ScopedDeviceItemServices services;
+  StartedDevice d;
+  QSignalSpy link(&d.dev, &DeviceIteminfo::faceLinkStatus);
+  QSignalSpy web(&d.dev, &DeviceIteminfo::faceWebParam);
+  QSignalSpy ftp(&d.dev, &DeviceIteminfo::FtpUpgradeData);
+  auto send = [&](const char* text) {
+    QDevDataEvent event(EVT_FACE_OP_DATA, text, &d.dev);
+    QCoreApplication::sendEvent(&d.dev, &event);
+  };
+  send(R"({"msgType":"getFtpUpgradeInfo","data":{"NewFtpUpgradeFile":0}})");
+  EXPECT_EQ(ftp.count(), 1);
+  send(R"({"msgType":"x","data":{"MsgId":"VMS_AddFace"}})");
+  EXPECT_EQ(services->faceObjectEvents, 1);
+  send(R"({"status":"success"})");
+  EXPECT_EQ(link.count(), 1);
+  EXPECT_EQ(d.dev.m_faceLinkStatus.value("status").toString(), QStringLiteral("success"));
+  send(R"({"msgType":"x","data":{"MsgId":"PicPlayBack_Query"}})");
+  EXPECT_EQ(services->picObjectEvents, 1);
+  send(R"({"msgType":"x","data":{"MsgId":"Other"}})");
+  EXPECT_EQ(web.count(), 1);
+  send("{not json");
+  send(R"({"data":{}})");
+  EXPECT_EQ(services->faceObjectEvents + services->picObjectEvents + link.count() + web.count() + ftp.count(), 5);
+  EXPECT_FALSE(d.dev.sendFaceParam("{}", 2)) << "no face session";
 }
