@@ -132,6 +132,11 @@ void DeviceIteminfo::destroySdkObject() {
   m_dev->stopConnect();
   if (qvDevWrap* worker = qvDevWrap::getDevWrap()) worker->dropDevice(m_dev->devHandle());
   devBase::destroyDev(&m_dev);
+  // What the old connection posted before it ended (its "close" status
+  // among it) must not be taken for news of the next login.
+  for (int type : {EVT_DEV_LOGIN_STATUS, EVT_DEV_ALARM_DATA, EVT_PARAM_QUERY_RESULT, EVT_SIMPLE_CMD_RESULT,
+                   EVT_FACE_ALARM_DATA, EVT_FACE_OP_DATA, EVT_REMOTE_TEST_RESULT, EVT_DEV_ALARM_JSON})
+    QCoreApplication::removePostedEvents(this, type);
 }
 
 void DeviceIteminfo::logout() {

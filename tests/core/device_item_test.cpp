@@ -507,3 +507,16 @@ TEST(DeviceItem, FaceMessagesGoWhereTheyBelong) {
   EXPECT_EQ(services->faceObjectEvents + services->picObjectEvents + link.count() + web.count() + ftp.count(), 5);
   EXPECT_FALSE(d.dev.sendFaceParam("{}", 2)) << "no face session";
 }
+
+// Events the old connection posted before its logout are not taken for
+// news of the next login.
+TEST(DeviceItem, EventsOfAnEndedConnectionDoNotReachTheNextLogin) {
+  qvtest::ScopedDeviceItemServices services;
+  StartedDevice d;
+  QSignalSpy status(&d.dev, &DeviceIteminfo::sendConnectStatus);
+  QCoreApplication::postEvent(&d.dev, new QDevDataEvent(EVT_DEV_LOGIN_STATUS, R"({"status":"close"})", &d.dev));
+  d.dev.logout();
+  d.dev.m_dev = devBase::createDev(0);  // the next login's SDK object
+  QCoreApplication::processEvents();
+  EXPECT_EQ(status.count(), 0);
+}
