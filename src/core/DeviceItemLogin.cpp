@@ -127,10 +127,12 @@ void DeviceIteminfo::closeSessions() {
 
 void DeviceIteminfo::destroySdkObject() {
   if (m_dev == nullptr) return;
-  // Logged out first so that a command the worker is running returns at
-  // once; then nothing queued for the handle may run on it any more.
+  // Queued commands are dropped, the logout ends the one running, and the
+  // handle goes only once the worker no longer uses it.
+  qvDevWrap* worker = qvDevWrap::getDevWrap();
+  if (worker) worker->dropRequests(m_dev->devHandle());
   m_dev->stopConnect();
-  if (qvDevWrap* worker = qvDevWrap::getDevWrap()) worker->dropDevice(m_dev->devHandle());
+  if (worker) worker->dropDevice(m_dev->devHandle());
   devBase::destroyDev(&m_dev);
   // What the old connection posted before it ended (its "close" status
   // among it) must not be taken for news of the next login.

@@ -126,6 +126,12 @@ void qvDevWrap::enqueue(Request request) {
   m_pool.start([this, handle] { drain(handle); });
 }
 
+void qvDevWrap::dropRequests(void* handle) {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  auto it = m_queues.find(handle);
+  if (it != m_queues.end()) it->second.pending.clear();
+}
+
 void qvDevWrap::dropDevice(void* handle) {
   std::unique_lock<std::mutex> lock(m_queueMutex);
   auto it = m_queues.find(handle);

@@ -61,10 +61,12 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   void postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                              int length, QObject* receiver);
 
-  // Before a device's wrapper handle is destroyed: drops the device's
-  // requests not yet started and waits until the one running (if any) has
-  // returned, so no request ever runs on a destroyed handle. Call it after
-  // the device was logged out, so a running request ends promptly.
+  // Before a device's wrapper handle is destroyed: dropRequests drops the
+  // device's requests not yet started; dropDevice does the same and waits
+  // until the one running (if any) has returned, so no request ever runs on
+  // a destroyed handle. A device going away drops its requests, logs out
+  // (which ends a running request promptly), then calls dropDevice.
+  void dropRequests(void* handle);
   void dropDevice(void* handle);
 
   void RemoveWebRemoteMap(QObject* receiver);
