@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QTimer>
+#include <mutex>
 
 #include "core/DeviceItemLog.h"
 #include "core/QVDevParamWrap.h"
@@ -74,11 +75,15 @@ int compareByColumn(const DeviceIteminfo* a, const DeviceIteminfo* b) {
 }  // namespace
 
 DeviceIteminfo::DeviceIteminfo(bool createConnection, QObject* parent) : QObject(parent) {
-  if (s_devtype.isEmpty()) s_devtype = kP2pTypes;
-  if (s_vendertype.isEmpty()) s_vendertype = kOemTypes;
-  qRegisterMetaType<QJsonObject>("QJsonObject");
-  qRegisterMetaType<QDevDataEvent*>("QDevDataEvent");
-  qRegisterMetaType<DateTime>("DateTime");
+  // Once per process: the table loader also constructs on the database thread.
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    if (s_devtype.isEmpty()) s_devtype = kP2pTypes;
+    if (s_vendertype.isEmpty()) s_vendertype = kOemTypes;
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    qRegisterMetaType<QDevDataEvent*>("QDevDataEvent");
+    qRegisterMetaType<DateTime>("DateTime");
+  });
   if (createConnection) CreateConnection();
 }
 
@@ -91,7 +96,7 @@ DeviceIteminfo::~DeviceIteminfo() {
     destroySdkObject();
   }
   m_waitDialog.reset();
-  if (qvDevWrap* worker = qvDevWrap::getDevWrap()) worker->RemoveWebRemoteMap(this);
+  if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
   qCDebug(lcDeviceItem) << "dev name:" << m_name;
 }
 

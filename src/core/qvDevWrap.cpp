@@ -46,6 +46,11 @@ qvDevWrap* qvDevWrap::getDevWrap() {
   return g_instance;
 }
 
+qvDevWrap* qvDevWrap::existingDevWrap() {
+  std::lock_guard<std::mutex> lock(g_instanceMutex);
+  return g_instance;
+}
+
 qvDevWrap::qvDevWrap(QObject* parent) : QObject(parent) {
   m_pool.setMaxThreadCount(kMaxDeviceThreads);
 }

@@ -40,6 +40,8 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   // threads call at once) and installed as the device objects' message
   // queue; null once it was destroyed at process end.
   static qvDevWrap* getDevWrap();
+  // The process-wide worker when it exists (never creates it).
+  static qvDevWrap* existingDevWrap();
 
   // A worker of its own (tests, tools); getDevWrap's is the application's.
   explicit qvDevWrap(QObject* parent = nullptr);
