@@ -22,6 +22,7 @@
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -285,4 +286,43 @@ TEST_F(DeviceItemSim, DeviceLoginModeRefusesTheFactoryPasswordOfAnAdministrator)
     sim.reset();
   }
   settings->m_bEditionA = editionA;
+}
+
+// A hybrid recorder reports four analog channels: the tree's channels of
+// the device are renamed by their new labels; the count did not change, so
+// no row is touched.
+TEST_F(DeviceItemSim, AnalogCountChangeRenamesTheTreeChannels) {
+  sim = wraptest::StartProfile("dvr-8ch");
+  ASSERT_TRUE(sim);
+  DeviceIteminfo dev(true);
+  dev.m_ID = 42;
+  dev.m_name = QStringLiteral("Yard");
+  dev.m_address = QString::fromStdString(sim->Endpoint().host);
+  dev.m_port = sim->Endpoint().port;
+  dev.m_user = QStringLiteral("admin");
+  dev.m_password = QStringLiteral("admin123");
+  dev.m_channelNum = 8;
+  for (quint64 n = 0; n < 8; ++n) {
+    auto* channel = new qvChannelData;
+    channel->m_deviceID = 42;
+    channel->m_no = n;
+    channel->m_ID = 100 + n;
+    services->adopt(channel);
+  }
+  QSignalSpy status(&dev, &DeviceIteminfo::sendConnectStatus);
+  QSignalSpy counts(&dev, &DeviceIteminfo::updateChannelNumAndDevType);
+  dev.login(true);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  EXPECT_EQ(dev.m_analogChNum, 4u);
+  const QList<qvChannelData*> tree = services->channelsOf(42);
+  ASSERT_EQ(tree.size(), 8);
+  EXPECT_EQ(tree[2]->itemName(), QStringLiteral("#11613_Yard"));
+  EXPECT_EQ(tree[5]->itemName(), QStringLiteral("#11622_Yard")) << "channel 5 is the second IP channel";
+  ASSERT_EQ(counts.count(), 1);
+  EXPECT_FALSE(counts[0][1].toBool());
+  EXPECT_EQ(ChannelRows(42), 0);
+  // A hybrid recorder (type 3) answers every channel from its model.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return dev.getChState(7) == 2; }, kWaitMs));
+  EXPECT_NE(dev.getChState(6), 2) << "the profile's channel 6 is offline";
+  dev.logout();
 }
