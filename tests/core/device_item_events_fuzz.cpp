@@ -2,6 +2,7 @@
 // page-502 reply, face and firmware messages and remote test replies. Any
 // text of any of these events must be taken without a crash. The first byte
 // picks the event.
+#include "FuzzApplication.h"
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +12,8 @@
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
-namespace {
-
-QCoreApplication* Application() {
-  static int argc = 1;
-  static char name[] = "device_item_events_fuzz";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return &app;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Application();
+  FuzzApplication();
   if (size < 1) return 0;
   DeviceIteminfo dev(true);
   dev.m_dev = devBase::createDev(0);  // an SDK object that never connects
