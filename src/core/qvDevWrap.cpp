@@ -46,6 +46,11 @@ qvDevWrap* qvDevWrap::getDevWrap() {
   return g_instance;
 }
 
+qvDevWrap* qvDevWrap::existingDevWrap() {
+  std::lock_guard<std::mutex> lock(g_instanceMutex);
+  return g_instance;
+}
+
 qvDevWrap::qvDevWrap(QObject* parent) : QObject(parent) {
   m_pool.setMaxThreadCount(kMaxDeviceThreads);
 }
@@ -126,6 +131,21 @@ void qvDevWrap::enqueue(Request request) {
   m_pool.start([this, handle] { drain(handle); });
 }
 
+void qvDevWrap::dropRequests(void* handle) {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  auto it = m_queues.find(handle);
+  if (it != m_queues.end()) it->second.pending.clear();
+}
+
+void qvDevWrap::dropDevice(void* handle) {
+  std::unique_lock<std::mutex> lock(m_queueMutex);
+  auto it = m_queues.find(handle);
+  if (it == m_queues.end()) return;
+  it->second.pending.clear();
+  // The running request's drain finds the queue empty and erases it.
+  m_queueEnded.wait(lock, [&] { return m_queues.find(handle) == m_queues.end(); });
+}
+
 // ---- The worker --------------------------------------------------------------
 
 void qvDevWrap::drain(void* handle) {
@@ -137,6 +157,7 @@ void qvDevWrap::drain(void* handle) {
       if (it == m_queues.end()) return;
       if (it->second.pending.empty()) {
         m_queues.erase(it);
+        m_queueEnded.notify_all();
         return;
       }
       request = std::move(it->second.pending.front());

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -39,6 +40,8 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   // threads call at once) and installed as the device objects' message
   // queue; null once it was destroyed at process end.
   static qvDevWrap* getDevWrap();
+  // The process-wide worker when it exists (never creates it).
+  static qvDevWrap* existingDevWrap();
 
   // A worker of its own (tests, tools); getDevWrap's is the application's.
   explicit qvDevWrap(QObject* parent = nullptr);
@@ -59,6 +62,14 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   // text up to its first zero byte.
   void postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                              int length, QObject* receiver);
+
+  // Before a device's wrapper handle is destroyed: dropRequests drops the
+  // device's requests not yet started; dropDevice does the same and waits
+  // until the one running (if any) has returned, so no request ever runs on
+  // a destroyed handle. A device going away drops its requests, logs out
+  // (which ends a running request promptly), then calls dropDevice.
+  void dropRequests(void* handle);
+  void dropDevice(void* handle);
 
   void RemoveWebRemoteMap(QObject* receiver);
   bool isIntab(QObject* receiver);
@@ -92,6 +103,7 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   std::map<QObject*, bool> m_receivers;
 
   std::mutex m_queueMutex;  // guards m_queues and m_stopping
+  std::condition_variable m_queueEnded;  // a device's queue was drained
   std::map<void*, DeviceQueue> m_queues;
   bool m_stopping = false;
 

@@ -144,4 +144,16 @@ class qvChannelData : public qvItemData {
   quint64 m_no = 0;          // channel number on the device
   quint64 m_streamType = 0;  // 0 main, 1 sub, 2 mobile stream
   qint32 m_reserve2 = 0;     // non-zero marks a dome camera
+
+  // A device-reported state for the channel's live view: 0 online, 3
+  // asleep, 2 offline (or the device's connection state 0 to 2).
+  void syncStatusWithDevice(int state) { m_previewStatus = state; }
+  // The channel's offline state and its record state.
+  void synChnAndRecordStatus(int state, int recordState) {
+    m_chnStatus = state;
+    m_recordState = recordState;
+  }
+  int m_previewStatus = 2;
+  int m_chnStatus = 2;
+  int m_recordState = 0;
 };

@@ -77,6 +77,12 @@ class QVAppSettings {
   // The edition whose trees draw their texts white; no built-in edition
   // sets it.
   bool m_lightTextEdition = false;
+  // Editions whose devices count an empty password as the factory default
+  // in device-login mode; the built-in edition sets neither.
+  bool m_bEditionC = false;
+  bool m_bEditionD = false;
+  // Device objects hand face alarm data on only while set.
+  bool m_bFaceAlarmEnabled = true;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

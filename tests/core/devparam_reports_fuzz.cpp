@@ -2,6 +2,7 @@
 // payload of any report type, and any JSON text of the other vendors'
 // reports, must decode without reading outside its bytes. The first two
 // bytes pick the report type and the channel count of the device.
+#include "FuzzApplication.h"
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <cstddef>
@@ -16,18 +17,10 @@ const int kTypes[] = {113, 187, 189, 190, 191, 192, 203, 205, 206, 207, 212, 213
                       249, 250, 251, 252, 253, 258, 259, 272, 275, 610, 611, 615, 616};
 const char* const kJsonNames[] = {"MsgMotionAlarm", "MsgIOAlarm", "MsgVLossAlarm", "MsgVideoHideAlarm"};
 
-QCoreApplication* Application() {
-  static int argc = 1;
-  static char name[] = "devparam_reports_fuzz";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return &app;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Application();
+  FuzzApplication();
   if (size < 2) return 0;
   const int type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
   QVDevParamWrap wrap;

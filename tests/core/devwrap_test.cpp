@@ -200,6 +200,27 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   EXPECT_EQ(fromSilent.Events().back().data, "");
 }
 
+// A device going away: its queued requests are dropped and the one running
+// has returned before the wrapper handle may be destroyed.
+TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
+  for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, kWaitMs)) << "the first one runs";
+  worker.dropRequests(device.handle());
+  device.dev->stopConnect();
+  worker.dropDevice(device.handle());
+  worker.dropDevice(device.handle());  // nothing left: returns at once
+  devBase::destroyDev(&device.dev);
+  ASSERT_TRUE(r.Drain());
+  EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
+  EXPECT_EQ(device.Received(kJsonPage), 1u);
+}
+
 TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
   qvtest::ScopedTimeScale scale(10);
   SimDevice device;

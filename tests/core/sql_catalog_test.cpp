@@ -15,6 +15,7 @@
 
 #include "alarm/QVChannelAlarmConfigTable.h"
 #include "core/DataBaseWrap.h"
+#include "core/QVDeviceChannelRows.h"
 #include "core/QVEquipmentTable.h"
 #include "core/QVUserTable.h"
 #include "device/qvgroupChTable.h"
@@ -28,7 +29,7 @@ namespace {
 QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
-         QVEmapObjectTable::sqlTexts();
+         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals
