@@ -145,7 +145,7 @@ void Model_ServiceLocator::createUserServices() {
   QVServiceFactory* factory = installedFactory().get();
   if (factory && !qv_users) qv_users = factory->makeAccountModel(this, s_accountApi);
   if (factory && !qv_DevForCMSLogins) qv_DevForCMSLogins = factory->makeDevForCMSLogins(this);
-  if (!qv_DevForDevLogin) qv_DevForDevLogin = new DeviceIteminfo(this);
+  if (!qv_DevForDevLogin) qv_DevForDevLogin = new DeviceIteminfo(false, this);  // connection objects come later
   if (factory && !qv_msgHelper) qv_msgHelper = factory->makeMsgHelper(s_noticeApi);
   if (factory && !qv_styleSheet) qv_styleSheet = factory->makeStyleSheet(this);
 }
