@@ -153,6 +153,9 @@ class CNetStreamPlay : public CPlayInstance {
   static int TimeLineRenderWorkItem(void* instance);
   static int TimeLineRenderWithCurrentPictureWorkItem(void* instance);
   static long RenderWorkItem(void* instance);
+  // The render of a timer entry, run in turn with those of other instances
+  // (DueRenderQueue.h).
+  static long DueRenderWorkItem(void* instance);
   static long RenderWithCurrentPictureWorkItem(void* instance);
   static long DecodeWorkItem(void* instance);
 

@@ -7,6 +7,7 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/base/SysMMTimerMngr.h"
 #include "sdk/base/TaskPool.h"
+#include "sdk/play/DueRenderQueue.h"
 #include "sdk/play/NetStreamPlay.h"
 
 namespace {
@@ -18,11 +19,11 @@ bool IsKeyOnlyMode(int mode) { return mode >= QVPLAY_MODE_FAST4 && mode <= QVPLA
 // ---- work items ------------------------------------------------------------------
 
 int CNetStreamPlay::TimeLineRenderWorkItem(void* instance) {
-  // Runs on the timer line under its list mutex: only post the render.
+  // Runs on the timer line under its list mutex: only hand the render on.
   auto* self = static_cast<CNetStreamPlay*>(instance);
   self->m_timerDueMs = 0;
   self->m_renderPosted = true;
-  if (sl_task_add(&CNetStreamPlay::RenderWorkItem, instance) != 0) {
+  if (CDueRenderQueue::Instance().Add(&CNetStreamPlay::DueRenderWorkItem, instance) != 0) {
     self->m_renderPosted = false;
     self->m_renderScheduled = false;
   }
@@ -41,6 +42,15 @@ bool CNetStreamPlay::StartRenderWithoutLock(RenderStart start) {
 
 long CNetStreamPlay::RenderWorkItem(void* instance) {
   static_cast<CNetStreamPlay*>(instance)->Render();
+  return 0;
+}
+
+long CNetStreamPlay::DueRenderWorkItem(void* instance) {
+  auto* self = static_cast<CNetStreamPlay*>(instance);
+  // The black loop holds its task for as long as the mode lasts: never the
+  // one that runs the due renders of every instance in turn.
+  if (self->m_mode == QVPLAY_MODE_BLACK && sl_task_add(&CNetStreamPlay::RenderWorkItem, instance) == 0) return 0;
+  self->Render();
   return 0;
 }
 
