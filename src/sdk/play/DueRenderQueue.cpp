@@ -7,11 +7,11 @@ CDueRenderQueue& CDueRenderQueue::Instance() {
   return *queue;
 }
 
-int CDueRenderQueue::Add(sl_task_fn fn, void* user) {
+int CDueRenderQueue::Add(sl_task_fn fn, void* user, TakesLongFn takesLong) {
   std::deque<Item> stuck;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_items.emplace_back(fn, user);
+    m_items.push_back(Item{fn, user, takesLong});
     if (!m_running) {
       if (sl_task_add(&CDueRenderQueue::RunWorkItem, this) != 0) {
         m_items.pop_back();  // the queue was empty: nothing else waits
@@ -35,7 +35,7 @@ void CDueRenderQueue::Expedite(void* user) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto keep = std::stable_partition(m_items.begin(), m_items.end(),
-                                      [user](const Item& item) { return item.second != user; });
+                                      [user](const Item& item) { return item.user != user; });
     mine.assign(keep, m_items.end());
     m_items.erase(keep, m_items.end());
   }
@@ -45,7 +45,7 @@ void CDueRenderQueue::Expedite(void* user) {
 void CDueRenderQueue::Spread(std::deque<Item> items) {
   std::deque<Item> back;
   for (const Item& item : items) {
-    if (sl_task_add(item.first, item.second) != 0) back.push_back(item);
+    if (sl_task_add(item.fn, item.user) != 0) back.push_back(item);
   }
   if (back.empty()) return;
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -68,6 +68,7 @@ void CDueRenderQueue::Run() {
   for (;;) {
     Item item;
     Clock::time_point start;
+    bool othersWait;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (m_items.empty()) {
@@ -79,15 +80,19 @@ void CDueRenderQueue::Run() {
       m_items.pop_front();
       m_renderStart = Clock::now();
       start = m_renderStart;
+      othersWait = !m_items.empty();
     }
-    item.first(item.second);
-    if (Clock::now() - start < kSlowRender) continue;
-    std::deque<Item> waiting;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      waiting.swap(m_items);
-      m_renderStart = Clock::time_point::max();
-    }
-    Spread(std::move(waiting));
+    if (othersWait && item.takesLong != nullptr && item.takesLong(item.user)) SpreadWaiting();
+    item.fn(item.user);
+    if (Clock::now() - start >= kSlowRender) SpreadWaiting();
   }
+}
+
+void CDueRenderQueue::SpreadWaiting() {
+  std::deque<Item> waiting;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    waiting.swap(m_items);
+  }
+  Spread(std::move(waiting));
 }

@@ -157,6 +157,9 @@ class CNetStreamPlay : public CPlayInstance {
   // The render of a timer entry, run in turn with those of other instances
   // (DueRenderQueue.h).
   static long DueRenderWorkItem(void* instance);
+  // Whether that render is expected to draw (a new picture, or the mode
+  // shows the current one at every step), not only to look again.
+  static bool DueRenderDraws(void* instance);
   static long RenderWithCurrentPictureWorkItem(void* instance);
   static long DecodeWorkItem(void* instance);
 

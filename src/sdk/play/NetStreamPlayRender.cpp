@@ -23,7 +23,8 @@ int CNetStreamPlay::TimeLineRenderWorkItem(void* instance) {
   auto* self = static_cast<CNetStreamPlay*>(instance);
   self->m_timerDueMs = 0;
   self->m_renderPosted = true;
-  if (CDueRenderQueue::Instance().Add(&CNetStreamPlay::DueRenderWorkItem, instance) != 0) {
+  if (CDueRenderQueue::Instance().Add(&CNetStreamPlay::DueRenderWorkItem, instance,
+                                      &CNetStreamPlay::DueRenderDraws) != 0) {
     self->m_renderPosted = false;
     self->m_renderScheduled = false;
   }
@@ -43,6 +44,14 @@ bool CNetStreamPlay::StartRenderWithoutLock(RenderStart start) {
 long CNetStreamPlay::RenderWorkItem(void* instance) {
   static_cast<CNetStreamPlay*>(instance)->Render();
   return 0;
+}
+
+bool CNetStreamPlay::DueRenderDraws(void* instance) {
+  auto* self = static_cast<CNetStreamPlay*>(instance);
+  const int mode = self->m_mode;
+  if (mode == QVPLAY_MODE_PAUSE || mode == QVPLAY_MODE_STEP || mode == QVPLAY_MODE_BLACK) return true;
+  std::lock_guard<std::mutex> lock(self->m_frameMutex);
+  return !self->m_renderWaiting && !self->m_pictures.empty();
 }
 
 long CNetStreamPlay::DueRenderWorkItem(void* instance) {
