@@ -10,6 +10,7 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvLog.h"
 #include "sdk/base/SysMMTimerMngr.h"
+#include "sdk/play/DueRenderQueue.h"
 #include "sdk/play/PlayLib.h"
 #include "sdk/play/render/BaseRender.h"
 
@@ -286,7 +287,11 @@ int CNetStreamPlay::StopPlay() {
   // Runs (and removes) every pending timer entry of this instance, so its
   // scheduled render comes now and sees the instance stopped.
   if (!InSyncGroup()) Singleton<CSysMMTimerMngr>::instance()->NotifyStopPlay(this);
-  while (m_decodeInFlight || m_renderScheduled) std::this_thread::sleep_for(kStopPollInterval);
+  while (m_decodeInFlight || m_renderScheduled) {
+    // Its render, if queued behind those of other instances, goes first.
+    CDueRenderQueue::Instance().Expedite(this);
+    std::this_thread::sleep_for(kStopPollInterval);
+  }
   // No work item runs now: the decoder and its held-back pictures of the old
   // stream go, so that a restart begins clean.
   m_decoder.ReleaseDecoder();

@@ -6,7 +6,8 @@
 //
 // Threads: the caller of InputNetFrame, at most one decode task and one
 // render task per instance (the decode-in-flight and render-scheduled flags),
-// the timer line (it only posts render tasks) and the interface caller.
+// the timer line (it only hands renders on to the due-render queue, which runs
+// them in turn on one pool task: DueRenderQueue.h) and the interface caller.
 // Parts of their own: the message callbacks (StreamMessages.h), the render
 // part with the window's renderer (StreamOutput.h), the pictures shown besides
 // the queue (ShownPicture.h), the played time and rates (StreamStatistics.h),
@@ -153,6 +154,12 @@ class CNetStreamPlay : public CPlayInstance {
   static int TimeLineRenderWorkItem(void* instance);
   static int TimeLineRenderWithCurrentPictureWorkItem(void* instance);
   static long RenderWorkItem(void* instance);
+  // The render of a timer entry, run in turn with those of other instances
+  // (DueRenderQueue.h).
+  static long DueRenderWorkItem(void* instance);
+  // Whether that render is expected to draw (a new picture, or the mode
+  // shows the current one at every step), not only to look again.
+  static bool DueRenderDraws(void* instance);
   static long RenderWithCurrentPictureWorkItem(void* instance);
   static long DecodeWorkItem(void* instance);
 

@@ -7,6 +7,7 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/base/SysMMTimerMngr.h"
 #include "sdk/base/TaskPool.h"
+#include "sdk/play/DueRenderQueue.h"
 #include "sdk/play/NetStreamPlay.h"
 
 namespace {
@@ -18,11 +19,12 @@ bool IsKeyOnlyMode(int mode) { return mode >= QVPLAY_MODE_FAST4 && mode <= QVPLA
 // ---- work items ------------------------------------------------------------------
 
 int CNetStreamPlay::TimeLineRenderWorkItem(void* instance) {
-  // Runs on the timer line under its list mutex: only post the render.
+  // Runs on the timer line under its list mutex: only hand the render on.
   auto* self = static_cast<CNetStreamPlay*>(instance);
   self->m_timerDueMs = 0;
   self->m_renderPosted = true;
-  if (sl_task_add(&CNetStreamPlay::RenderWorkItem, instance) != 0) {
+  if (CDueRenderQueue::Instance().Add(&CNetStreamPlay::DueRenderWorkItem, instance,
+                                      &CNetStreamPlay::DueRenderDraws) != 0) {
     self->m_renderPosted = false;
     self->m_renderScheduled = false;
   }
@@ -41,6 +43,23 @@ bool CNetStreamPlay::StartRenderWithoutLock(RenderStart start) {
 
 long CNetStreamPlay::RenderWorkItem(void* instance) {
   static_cast<CNetStreamPlay*>(instance)->Render();
+  return 0;
+}
+
+bool CNetStreamPlay::DueRenderDraws(void* instance) {
+  auto* self = static_cast<CNetStreamPlay*>(instance);
+  const int mode = self->m_mode;
+  if (mode == QVPLAY_MODE_PAUSE || mode == QVPLAY_MODE_STEP || mode == QVPLAY_MODE_BLACK) return true;
+  std::lock_guard<std::mutex> lock(self->m_frameMutex);
+  return !self->m_renderWaiting && !self->m_pictures.empty();
+}
+
+long CNetStreamPlay::DueRenderWorkItem(void* instance) {
+  auto* self = static_cast<CNetStreamPlay*>(instance);
+  // The black loop holds its task for as long as the mode lasts: never the
+  // one that runs the due renders of every instance in turn.
+  if (self->m_mode == QVPLAY_MODE_BLACK && sl_task_add(&CNetStreamPlay::RenderWorkItem, instance) == 0) return 0;
+  self->Render();
   return 0;
 }
 
