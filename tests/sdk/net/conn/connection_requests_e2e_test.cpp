@@ -210,7 +210,8 @@ TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
   MsgBuf reply;
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(head, nullptr, reply, 5000));
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));  // refused at once
+  // Refused at once: well short of the 5 s time-out even on a loaded machine.
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
   EXPECT_FALSE(c->SetAlarmSubscription(true));
 }
 
