@@ -268,7 +268,8 @@ void qvTreeModel::updateGrpIconStatusForDev(DeviceIteminfo* dev) {
   if (!dev) return;
   qvGroupData* group = m_groupMap.value(dev->m_groupID);
   if (!group) return;
-  group->m_status = dev->m_connected ? 0 : 1;
+  // The connection state changes before the device's other fields do.
+  group->m_status = dev->m_connState == 0 ? 0 : 1;
   if (isInTree(group)) nodeChanged(currentIndex(group));
 }
 

@@ -58,7 +58,8 @@ class qvTreeModel : public qvTreeModelBase {
   // Shows the device's channel states (all channels for chNo -1) on its
   // group channels and redraws them; offline shows them offline.
   void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type);
-  // The device's group node online (its connection is up) or offline.
+  // The device's group node online (connection state 0: logged in) or
+  // offline.
   void updateGrpIconStatusForDev(DeviceIteminfo* dev);
   // Asks the live view (openChannelPreview) to restart each channel of the
   // device that is open in a cell; the live view knows which are.

@@ -187,6 +187,7 @@ class TreeDeviceChanges : public ::testing::Test {
 TEST_F(TreeDeviceChanges, ChannelStatesAndGroupIconFollowTheDevice) {
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   dev.m_connected = true;
+  dev.m_connState = 0;
   model.updateChStates(&dev, -1, true, 0);
   EXPECT_EQ(changed.count(), 2);
   for (qvChannelData* channel : channelsOfDevice()) {
@@ -207,7 +208,7 @@ TEST_F(TreeDeviceChanges, ChannelStatesAndGroupIconFollowTheDevice) {
   model.updateGrpIconStatusForDev(&dev);
   EXPECT_EQ(lobby->m_status, 0);
   EXPECT_EQ(changed.last().at(0).toModelIndex().data().toString(), QStringLiteral("Lobby"));
-  dev.m_connected = false;
+  dev.m_connState = 2;  // lost: set before the device's other fields change
   model.updateGrpIconStatusForDev(&dev);
   EXPECT_EQ(lobby->m_status, 1);
   model.updateChStates(nullptr, -1, true, 0);
