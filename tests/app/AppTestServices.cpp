@@ -74,6 +74,14 @@ DevMsgDistributor* AppTestFactory::makeMsgDistributor(QObject* parent, QVAlarmDi
 
 void AppTestFactory::repairEmapObjTable(QSqlQuery* query) { QVEmapObjectTable::repairEmapObjTable(query); }
 
+void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window) {
+  Model_ServiceLocator::qv_nLoginType = 0;
+  registry.createUserServices();
+  registry.createServices();
+  Model_ServiceLocator::setMainWnd(&window);
+  registry.initServices();
+}
+
 void MainWindowStandIn::customEvent(QEvent* event) {
   if (int(event->type()) != EVT_SERVICES_READY) return;
   ++servicesReady;

@@ -14,6 +14,7 @@
 #include "core/QVServiceFactory.h"
 
 class DataBaseWrap;
+class Model_ServiceLocator;
 
 // The e-map model's loads, queued behind the tree's on the database thread.
 class QVEMapsModel : public QObject, public QVEmapApi {
@@ -117,5 +118,9 @@ class MainWindowStandIn : public QObject, public QVMainWindowApi {
  protected:
   void customEvent(QEvent* event) override;
 };
+
+// The application's start-up chain in account login mode: user services,
+// services, the main window, the start-up loads (event 1039 comes later).
+void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window);
 
 }  // namespace qvtest

@@ -99,14 +99,10 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
   EXPECT_FALSE(stored.isEmpty());
   EXPECT_NE(stored, QStringLiteral("devsim")) << "the table keeps the enciphered form";
 
-  Model_ServiceLocator::qv_nLoginType = 0;
   {
-    Model_ServiceLocator registry;
-    registry.createUserServices();
-    registry.createServices();
     MainWindowStandIn window;
-    Model_ServiceLocator::setMainWnd(&window);
-    registry.initServices();
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
 
     // Start-up: one 1039, with the device's group in the tree.
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));

@@ -36,14 +36,10 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
 
   auto factory = std::make_shared<AppTestFactory>(db.wrap());
   Model_ServiceLocator::setServiceFactory(factory);
-  Model_ServiceLocator::qv_nLoginType = 0;
   {
-    Model_ServiceLocator registry;
-    registry.createUserServices();
-    registry.createServices();
     MainWindowStandIn window;
-    Model_ServiceLocator::setMainWnd(&window);
-    registry.initServices();
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }));
     ASSERT_TRUE(drain(db.wrap()));
     QCoreApplication::sendPostedEvents();
