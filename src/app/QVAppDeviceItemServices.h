@@ -2,7 +2,10 @@
 // registry: the group tree model, the device table model, the alarm
 // distributor, the notice service and the busy dialog. A service the
 // registry has not made (device-login mode, or not yet started) is skipped.
-// The application installs it at start-up (installAppServices).
+// The application installs it at start-up (installAppServices). The
+// per-device channel list, the urgent-alarm list, the firmware dialog and
+// the face and picture objects come with their subsystems; until then those
+// calls keep their do-nothing defaults.
 #pragma once
 
 #include "core/QVDeviceItemServices.h"
