@@ -42,22 +42,27 @@ void DeviceIteminfo::updateChannelsStates(int chNo, int type, bool fromDevice) {
   QList<qvChannelData*> channels;
   getChsForDev(channels, chNo);
   for (qvChannelData* channel : channels) {
-    const int n = int(channel->m_no);
-    const int rec = m_paramWrap ? m_paramWrap->getRecordState(n) : -1;
-    if (!fromDevice) {
-      if (type == 0) channel->syncStatusWithDevice(m_connState);
-      channel->synChnAndRecordStatus(m_connState, rec);
+    if (fromDevice) {
+      showChannelState(channel, true, type);
       continue;
     }
-    const int state = getChState(n);
-    const int shown = state == 2 ? 0 : (state == 6 ? 3 : 2);
-    if (type == 0) channel->syncStatusWithDevice(shown);
-    channel->synChnAndRecordStatus(state == 2 || state == 6 ? 0 : 2, rec);
+    if (type == 0) channel->syncStatusWithDevice(m_connState);
+    channel->synChnAndRecordStatus(m_connState, m_paramWrap ? m_paramWrap->getRecordState(int(channel->m_no)) : -1);
   }
   if (m_connState == 0 && deviceLoginMode()) {
     qCDebug(lcDeviceItem) << "open all video begin";
     emit openPreviewForDevLogin(chNo);
   }
+}
+
+void DeviceIteminfo::showChannelState(qvChannelData* channel, bool online, int type) const {
+  const int n = int(channel->m_no);
+  const int rec = m_paramWrap ? m_paramWrap->getRecordState(n) : -1;
+  // Device states: 2 online, 6 asleep, anything else offline.
+  const int state = online ? getChState(n) : 0;
+  const int shown = state == 2 ? 0 : (state == 6 ? 3 : 2);
+  if (type == 0) channel->syncStatusWithDevice(shown);
+  channel->synChnAndRecordStatus(state == 2 || state == 6 ? 0 : 2, rec);
 }
 
 void DeviceIteminfo::renameGroupChannels() {

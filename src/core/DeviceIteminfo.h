@@ -94,6 +94,10 @@ class DeviceIteminfo : public QObject {
   // ---- Channels ---------------------------------------------------------------
   int getChState(int chNo) const;
   void updateChannelsStates(int chNo, int type, bool fromDevice);
+  // Shows the device's current state of the channel's number on a channel
+  // node (its preview status only for type 0); offline: the channel is
+  // shown offline whatever the device reported.
+  void showChannelState(qvChannelData* channel, bool online, int type) const;
   void updateGroupChannels(int count);
   void delChannel(quint64 chNo, bool& inUse);
 

@@ -66,6 +66,7 @@ QVEmapApi* Model_ServiceLocator::s_emapApi = nullptr;
 QVRecordPlanApi* Model_ServiceLocator::s_recordPlanApi = nullptr;
 QVUserRightApi* Model_ServiceLocator::s_userRightApi = nullptr;
 QVNoticeApi* Model_ServiceLocator::s_noticeApi = nullptr;
+QVAlarmDistributorApi* Model_ServiceLocator::s_alarmApi = nullptr;
 std::shared_ptr<QVCurUserRight> Model_ServiceLocator::s_userRightOwner;
 
 QIcon* Model_ServiceLocator::qv_ChOnline = nullptr;
@@ -126,6 +127,7 @@ Model_ServiceLocator::~Model_ServiceLocator() {
   qv_onlineModel = nullptr;
   qv_eMapModel = nullptr;
   qv_msgDistributor = nullptr;
+  s_alarmApi = nullptr;
   qv_cruisePlans = nullptr;
   qv_faceOperateObj = nullptr;
   qv_PicOprateObj = nullptr;
@@ -174,7 +176,7 @@ void Model_ServiceLocator::createServices() {
       if (!qv_onlineModel) qv_onlineModel = factory->makeOnlineModel(this);
       if (!qv_eMapModel) qv_eMapModel = factory->makeEmapModel(this, s_emapApi);
     }
-    if (!qv_msgDistributor) qv_msgDistributor = factory->makeMsgDistributor(this);
+    if (!qv_msgDistributor) qv_msgDistributor = factory->makeMsgDistributor(this, s_alarmApi);
     if (!qv_cruisePlans) qv_cruisePlans = factory->makeCruisePlans(this);
   }
 

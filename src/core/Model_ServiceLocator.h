@@ -80,6 +80,8 @@ class Model_ServiceLocator : public QObject {
   static QVDeviceListApi* deviceListApi() { return s_deviceListApi; }
   // The notice service (pop-up texts); null before createUserServices.
   static QVNoticeApi* noticeApi() { return s_noticeApi; }
+  // The alarm distributor (null before createServices).
+  static QVAlarmDistributorApi* alarmDistributorApi() { return s_alarmApi; }
 
   // Channel state 0 offline, 1 online, 2 online playing, 3 offline playing,
   // 4 alarm, 6 sleep, 7/8 local record on/offline, 9/10 on a map on/offline,
@@ -183,5 +185,6 @@ class Model_ServiceLocator : public QObject {
   static QVRecordPlanApi* s_recordPlanApi;
   static QVUserRightApi* s_userRightApi;
   static QVNoticeApi* s_noticeApi;
+  static QVAlarmDistributorApi* s_alarmApi;
   static std::shared_ptr<QVCurUserRight> s_userRightOwner;
 };

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "core/qvTreeModelBase.h"
+#include "wrapper/SessionTime.h"  // DateTime
 
 class DeviceIteminfo;
 class QObject;
@@ -33,6 +35,10 @@ class QVDeviceListApi {
   virtual void LoginAllDevice() = 0;
   // The device object of a TDevice ID (the model's device map), or null.
   virtual DeviceIteminfo* deviceById(quint64 deviceId) const = 0;
+  // The model's device map: TDevice ID -> device object.
+  virtual QMap<quint64, DeviceIteminfo*> deviceMap() const = 0;
+  // Tells the device table's views that the device's connection changed.
+  virtual void sendDevConnectStatus(quint64 deviceId) = 0;
 };
 
 class QVEmapApi {
@@ -57,6 +63,17 @@ class QVChannelAlarmApi {
   virtual ~QVChannelAlarmApi() = default;
   // Queues the load of the per-channel alarm linkage (no event back).
   virtual void readAlarmConfig() = 0;
+};
+
+// The alarm distributor: hands device alarms on to the alarm pages, the
+// live view's alarm pictures and the linkage.
+class QVAlarmDistributorApi {
+ public:
+  virtual ~QVAlarmDistributorApi() = default;
+  virtual void distributeAlarm(DeviceIteminfo* dev, int msg, quint64 ch, int state, DateTime time) = 0;
+  virtual void updatePreviewDrawPic(DeviceIteminfo* dev, int msg, quint64 ch, int state, DateTime time) = 0;
+  virtual void distributeHDDAlarm(DeviceIteminfo* dev, int type, int state, DateTime time) = 0;
+  virtual void videoLossRsp(DeviceIteminfo* dev, int ch, bool lost) = 0;
 };
 
 class QVUserRightApi {

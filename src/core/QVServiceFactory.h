@@ -51,7 +51,7 @@ class QVServiceFactory {
   virtual QVEMapsModel* makeEmapModel(QObject* parent, QVEmapApi*& api) = 0;
 
   // The services of both modes.
-  virtual DevMsgDistributor* makeMsgDistributor(QObject* parent) = 0;
+  virtual DevMsgDistributor* makeMsgDistributor(QObject* parent, QVAlarmDistributorApi*& api) = 0;
   virtual QVCruisePlans* makeCruisePlans(QObject* parent) = 0;
   virtual FaceOperateObj* makeFaceOperateObj(QObject* parent) = 0;
   virtual QVPicOperateObj* makePicOperateObj(QObject* parent) = 0;

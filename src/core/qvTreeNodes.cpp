@@ -162,6 +162,12 @@ void qvGroupData::setLocalPbGropData(const qvGroupData* other) {
 
 qvChannelData::qvChannelData(QObject* parent) : qvItemData(parent) { m_itemType = ChannelItem; }
 
+QIcon qvChannelData::icon(int /*role*/) {
+  // Preview status 0 online, 3 asleep, else offline; icon states 1, 6, 0.
+  const int status = m_previewStatus == 0 ? 1 : (m_previewStatus == 3 ? 6 : 0);
+  return Model_ServiceLocator::getChIconForStatus(status, m_reserve2);
+}
+
 bool qvChannelData::compare(const QRegExp& expression, qvTreeModelProxy::rexType matchType) const {
   switch (matchType) {
     case qvTreeModelProxy::rexName:

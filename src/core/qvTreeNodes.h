@@ -135,6 +135,9 @@ class qvChannelData : public qvItemData {
   explicit qvChannelData(QObject* parent = nullptr);
 
   bool compare(const QRegExp& expression, qvTreeModelProxy::rexType matchType) const override;
+  // The channel icon of its preview status (online, asleep or offline), of
+  // the dome set when the channel is a dome camera.
+  QIcon icon(int role) override;
   // The channel's device: the device table model's entry of its device ID,
   // or in device-login mode the one device; null when there is none.
   DeviceIteminfo* getDevice() const;

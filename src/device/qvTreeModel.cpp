@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "core/DeviceIteminfo.h"
 #include "core/qvTreeNodes.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
@@ -12,6 +13,7 @@ constexpr int kIconRoles[] = {360, 367, 368};
 }  // namespace
 
 qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : qvTreeModelBase(parent), m_db(db) {
+  qRegisterMetaType<qvChannelData*>();  // openChannelPreview's argument, also across threads
   m_root = new qvGroupData();
   m_root->setTreeItemType(qvItemData::RootItem);
 }
@@ -236,4 +238,70 @@ void qvTreeModel::addChild(qvItemData* parent, qvItemData* node) {
   beginInsertRows(currentIndex(parent), position, position);
   parent->insertChild(node, position);
   endInsertRows();
+}
+
+void qvTreeModel::deleteChild(qvItemData* node) {
+  auto* parentNode = qobject_cast<qvItemData*>(node->parent());
+  const int row = parentNode ? parentNode->indexOf(node) : -1;
+  if (row < 0) {
+    delete node;
+    return;
+  }
+  const bool shown = isInTree(parentNode);
+  if (shown) beginRemoveRows(currentIndex(parentNode), row, row);
+  parentNode->removeAt(row);
+  if (shown) endRemoveRows();
+  delete node;
+}
+
+void qvTreeModel::updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type) {
+  if (!dev) return;
+  QList<qvChannelData*> channels;
+  getChsForDev(dev->m_ID, channels, chNo);
+  for (qvChannelData* channel : qAsConst(channels)) {
+    dev->showChannelState(channel, online, type);
+    if (isInTree(channel)) nodeChanged(currentIndex(channel));
+  }
+}
+
+void qvTreeModel::updateGrpIconStatusForDev(DeviceIteminfo* dev) {
+  if (!dev) return;
+  qvGroupData* group = m_groupMap.value(dev->m_groupID);
+  if (!group) return;
+  // The connection state changes before the device's other fields do.
+  group->m_status = dev->m_connState == 0 ? 0 : 1;
+  if (isInTree(group)) nodeChanged(currentIndex(group));
+}
+
+void qvTreeModel::openPreviewForChLogin(DeviceIteminfo* dev) {
+  if (!dev) return;
+  QList<qvChannelData*> channels;
+  getChsForDev(dev->m_ID, channels, -1);
+  for (qvChannelData* channel : qAsConst(channels)) emit openChannelPreview(channel);
+}
+
+QMap<int, bool> qvTreeModel::updateChannels(quint64 deviceId, int count) {
+  QMap<int, bool> remaining;
+  QList<qvChannelData*> channels;
+  getChsForDev(deviceId, channels, -1);
+  for (qvChannelData* channel : qAsConst(channels)) {
+    if (channel->m_no < quint64(qMax(count, 0))) {
+      remaining.insert(int(channel->m_no), true);
+      continue;
+    }
+    m_channelMap.remove(channel->m_ID);
+    deleteChild(channel);
+  }
+  return remaining;
+}
+
+bool qvTreeModel::addChannel(qvChannelData* channel, bool writeTable) {
+  if (!channel) return false;
+  qvGroupData* group = m_groupMap.value(channel->m_groupID);
+  if (!group) return false;
+  if (writeTable && !qvgroupChTable(nullptr, m_db).addChannel({channel})) return false;
+  if (channel->m_ID == 0 || m_channelMap.contains(channel->m_ID)) return false;
+  m_channelMap.insert(channel->m_ID, channel);
+  addChild(group, channel);
+  return true;
 }

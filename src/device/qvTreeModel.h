@@ -14,6 +14,7 @@
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;
+class DeviceIteminfo;
 class qvChannelData;
 class qvGroupData;
 class qvItemData;
@@ -53,12 +54,38 @@ class qvTreeModel : public qvTreeModelBase {
   void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) override;
   void initModel() override;
 
+  // ---- What the device objects change ---------------------------------------
+  // Shows the device's channel states (all channels for chNo -1) on its
+  // group channels and redraws them; offline shows them offline.
+  void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type);
+  // The device's group node online (connection state 0: logged in) or
+  // offline.
+  void updateGrpIconStatusForDev(DeviceIteminfo* dev);
+  // Asks the live view (openChannelPreview) to restart each channel of the
+  // device that is open in a cell; the live view knows which are.
+  void openPreviewForChLogin(DeviceIteminfo* dev);
+  // Drops from the tree the device's channels numbered count or more (their
+  // rows are deleted with the device's other channel rows, in one
+  // transaction, before) and returns the numbers that remain (value true).
+  QMap<int, bool> updateChannels(quint64 deviceId, int count);
+  // Inserts a channel under its group at its sorted place, first writing
+  // its TGroupChannel row when writeTable is set. False: not taken (no row,
+  // no such group, or already in the tree); the caller keeps the channel.
+  bool addChannel(qvChannelData* channel, bool writeTable);
+
   // Feeds loaded rows without the database (the loads do the same).
   void setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
   // Inserts a node under parent (null: the top group) at its sorted place.
   void addChild(qvItemData* parent, qvItemData* node);
 
+ signals:
+  // A channel of a device that has just logged in: its live view, when one
+  // is open, starts again.
+  void openChannelPreview(qvChannelData* channel);
+
  private:
+  // Takes the node out of its parent (with the views told) and deletes it.
+  void deleteChild(qvItemData* node);
   void InitRootChild(qvGroupData* node);
   void insertGroupAndChsData(QMap<quint64, qvGroupData*>& groups);
   void insertChannelData(qvGroupData* group);

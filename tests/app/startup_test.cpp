@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <memory>
 
-#include "alarm/QVChannelAlarmConfigTable.h"
+#include "AppTestServices.h"
 #include "core/CoreTestSupport.h"
 #include "core/DataBaseWrap.h"
 #include "core/Model_ServiceLocator.h"
@@ -22,89 +22,6 @@
 namespace qvtest {
 namespace {
 
-}  // namespace
-}  // namespace qvtest
-
-// The e-map model's loads (its class belongs to the e-map, which this
-// program does not link): queued behind the tree's on the database thread.
-class QVEMapsModel : public QObject, public QVEmapApi {
- public:
-  QVEMapsModel(QObject* parent, DataBaseWrap* db) : QObject(parent), m_db(db) {}
-  void init(QObject* receiver) override {
-    m_db->postSqlexec([receiver](QSqlQuery*, bool ok) { qvPostDataBaseEvent(EVT_EMAPS_RESULT, 3, ok, receiver); });
-    m_db->postSqlexec(
-        [receiver](QSqlQuery*, bool ok) { qvPostDataBaseEvent(EVT_EMAP_OBJECTS_LOADED, 3, ok, receiver); });
-  }
-  void createList() override { ++lists; }
-  void initChMap() override { ++maps; }
-  int lists = 0;
-  int maps = 0;
-
- private:
-  DataBaseWrap* m_db;
-};
-
-namespace qvtest {
-namespace {
-
-// The real tree model and alarm linkage table; an e-map stand-in; nothing
-// else (the registry keeps those getters null).
-class StartUpFactory : public QVServiceFactory {
- public:
-  explicit StartUpFactory(DataBaseWrap* db) : db(db) {}
-  DataBaseWrap* db;
-  QVEMapsModel* emap = nullptr;
-
-  std::shared_ptr<qvChannelAlarm> makeChannelAlarm(QVChannelAlarmApi*&) override { return nullptr; }
-  std::shared_ptr<QVChannelAlarmConfigTable> makeChannelAlarmConfigTable() override {
-    return std::make_shared<QVChannelAlarmConfigTable>();
-  }
-  qvAccountTableModel* makeAccountModel(QObject*, QVAccountModelApi*&) override { return nullptr; }
-  QVDevForCMSLogins* makeDevForCMSLogins(QObject*) override { return nullptr; }
-  Model_MsgHelper* makeMsgHelper(QVNoticeApi*&) override { return nullptr; }
-  QVStyleSheet* makeStyleSheet(QObject*) override { return nullptr; }
-  QVEquipmentModel* makeEquipmentModel(QObject*, QVDeviceListApi*&) override { return nullptr; }
-  qvTreeModel* makeTreeModel(QObject* parent, qvTreeModelBase*& api) override {
-    auto* model = new qvTreeModel(parent, db);
-    api = model;
-    return model;
-  }
-  QVOnlineDevicesModel* makeOnlineModel(QObject*) override { return nullptr; }
-  QVEMapsModel* makeEmapModel(QObject* parent, QVEmapApi*& api) override {
-    emap = new QVEMapsModel(parent, db);
-    api = emap;
-    return emap;
-  }
-  DevMsgDistributor* makeMsgDistributor(QObject*) override { return nullptr; }
-  QVCruisePlans* makeCruisePlans(QObject*) override { return nullptr; }
-  FaceOperateObj* makeFaceOperateObj(QObject*) override { return nullptr; }
-  QVPicOperateObj* makePicOperateObj(QObject*) override { return nullptr; }
-  QVLocalRecordFileInfosMng* makeLocalRecFiles(QObject*) override { return nullptr; }
-  localrecordscheduleModelMng* makeLocalRecSchMng(QObject*, QVRecordPlanApi*&) override { return nullptr; }
-  qvLocalTreeModel* makeLocalTreeModel(QObject*) override { return nullptr; }
-  QvSplashScreen* makeSplashScreen() override { return nullptr; }
-  std::shared_ptr<QVCurUserRight> makeUserRight(QVUser*, QVUserRightApi*&) override { return nullptr; }
-  void repairEmapObjTable(QSqlQuery* query) override { QVEmapObjectTable::repairEmapObjTable(query); }
-  void setDeviceLoginType(bool&, int&, int&, QString&, const QString&) override {}
-};
-
-class MainWindowStandIn : public QObject, public QVMainWindowApi {
- public:
-  QObject* windowObject() override { return this; }
-  void openSubWindow(int page) override { pages << page; }
-  QList<int> pages;
-  int servicesReady = 0;
-  int treeRowsAtReady = -1;
-
- protected:
-  void customEvent(QEvent* event) override {
-    if (int(event->type()) != EVT_SERVICES_READY) return;
-    ++servicesReady;
-    auto* tree = static_cast<qvTreeModel*>(Model_ServiceLocator::groupTree());
-    treeRowsAtReady = tree->rowCount(tree->index(0, 0));
-  }
-};
-
 TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   TestDatabase db;
   bool written = false;
@@ -117,16 +34,12 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   });
   ASSERT_TRUE(written);
 
-  auto factory = std::make_shared<StartUpFactory>(db.wrap());
+  auto factory = std::make_shared<AppTestFactory>(db.wrap());
   Model_ServiceLocator::setServiceFactory(factory);
-  Model_ServiceLocator::qv_nLoginType = 0;
   {
-    Model_ServiceLocator registry;
-    registry.createUserServices();
-    registry.createServices();
     MainWindowStandIn window;
-    Model_ServiceLocator::setMainWnd(&window);
-    registry.initServices();
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }));
     ASSERT_TRUE(drain(db.wrap()));
     QCoreApplication::sendPostedEvents();
@@ -154,7 +67,7 @@ TEST(StartUp, RepairDbAddsTheMissingPictureTypeColumn) {
                                          "INSERT INTO TEmapObject(EmapID, Name, picType) VALUES(1, 'cam', 3);"))
                 .exitCode,
             0);
-  auto factory = std::make_shared<StartUpFactory>(db.wrap());
+  auto factory = std::make_shared<AppTestFactory>(db.wrap());
   Model_ServiceLocator::setServiceFactory(factory);
   Model_ServiceLocator::repairDB(db.wrap());
   EXPECT_EQ(sqlite3Value(path, QStringLiteral("SELECT picType FROM TEmapObject")), QStringLiteral("3"));

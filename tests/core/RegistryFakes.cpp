@@ -110,7 +110,7 @@ QVEMapsModel* FakeServiceFactory::makeEmapModel(QObject* parent, QVEmapApi*& api
   api = model;
   return model;
 }
-DevMsgDistributor* FakeServiceFactory::makeMsgDistributor(QObject* parent) { return ++made, new DevMsgDistributor(parent); }
+DevMsgDistributor* FakeServiceFactory::makeMsgDistributor(QObject* parent, QVAlarmDistributorApi*&) { return ++made, new DevMsgDistributor(parent); }
 QVCruisePlans* FakeServiceFactory::makeCruisePlans(QObject* parent) { return ++made, new QVCruisePlans(parent); }
 FaceOperateObj* FakeServiceFactory::makeFaceOperateObj(QObject* parent) { return ++made, new FaceOperateObj(parent); }
 QVPicOperateObj* FakeServiceFactory::makePicOperateObj(QObject* parent) { return ++made, new QVPicOperateObj(parent); }

@@ -59,6 +59,8 @@ class QVEquipmentModel : public QObject, public QVDeviceListApi {
   void InitListParam() override;
   void LoginAllDevice() override;
   DeviceIteminfo* deviceById(quint64 deviceId) const override;
+  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
+  void sendDevConnectStatus(quint64) override {}
   QMap<quint64, DeviceIteminfo*> devices;
 };
 
@@ -139,7 +141,7 @@ class FakeServiceFactory : public QVServiceFactory {
   qvTreeModel* makeTreeModel(QObject* parent, qvTreeModelBase*& api) override;
   QVOnlineDevicesModel* makeOnlineModel(QObject* parent) override;
   QVEMapsModel* makeEmapModel(QObject* parent, QVEmapApi*& api) override;
-  DevMsgDistributor* makeMsgDistributor(QObject* parent) override;
+  DevMsgDistributor* makeMsgDistributor(QObject* parent, QVAlarmDistributorApi*& api) override;
   QVCruisePlans* makeCruisePlans(QObject* parent) override;
   FaceOperateObj* makeFaceOperateObj(QObject* parent) override;
   QVPicOperateObj* makePicOperateObj(QObject* parent) override;

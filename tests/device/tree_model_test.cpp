@@ -11,9 +11,11 @@
 #include "TreeFixture.h"
 #include "core/CoreTestSupport.h"
 #include "core/DataBaseWrap.h"
+#include "core/DeviceIteminfo.h"
 #include "core/qvDataBase.h"
 #include "core/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
+#include "support/qt/SqliteShell.h"
 #include "wrapper/qt/EventTypes.h"
 
 namespace {
@@ -158,3 +160,122 @@ TEST(TreeModel, WithoutTheTopGroupNothingIsBuilt) {
 }
 
 }  // namespace
+
+// What a device object changes in the tree: its channels' states and its
+// group's icon, the channels that follow its reported count, and the live
+// views restarted after its login. Device 105 owns group 5 (Lobby) with
+// Door cam (number 0) and Hall cam (number 1).
+class TreeDeviceChanges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtest::buildTree(model, qvtest::sampleGroups(), qvtest::sampleChannels());
+    dev.m_ID = 105;
+    dev.m_groupID = 5;
+    dev.m_devType = 4;  // an IP camera: its channel is up while it is connected
+  }
+  QList<qvChannelData*> channelsOfDevice() {
+    QList<qvChannelData*> out;
+    model.getChsForDev(105, out, -1);
+    return out;
+  }
+
+  qvTreeModel model;
+  QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+  DeviceIteminfo dev;
+};
+
+TEST_F(TreeDeviceChanges, ChannelStatesAndGroupIconFollowTheDevice) {
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  dev.m_connected = true;
+  dev.m_connState = 0;
+  model.updateChStates(&dev, -1, true, 0);
+  EXPECT_EQ(changed.count(), 2);
+  for (qvChannelData* channel : channelsOfDevice()) {
+    EXPECT_EQ(channel->m_previewStatus, 0) << channel->itemName().toStdString();
+    EXPECT_EQ(channel->m_chnStatus, 0);
+  }
+  model.updateChStates(&dev, 1, false, 0);  // one channel, shown offline
+  EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(changed.last().at(0).toModelIndex().data().toString(), QStringLiteral("Hall cam"));
+  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, 0);
+  EXPECT_EQ(channelsOfDevice()[1]->m_previewStatus, 2);
+  EXPECT_EQ(channelsOfDevice()[1]->m_chnStatus, 2);
+  model.updateChStates(&dev, 0, true, 1);  // other state types leave the preview status
+  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, 0);
+
+  qvGroupData* lobby = model.getGroupByGrpID(5);
+  ASSERT_NE(lobby, nullptr);
+  model.updateGrpIconStatusForDev(&dev);
+  EXPECT_EQ(lobby->m_status, 0);
+  EXPECT_EQ(changed.last().at(0).toModelIndex().data().toString(), QStringLiteral("Lobby"));
+  dev.m_connState = 2;  // lost: set before the device's other fields change
+  model.updateGrpIconStatusForDev(&dev);
+  EXPECT_EQ(lobby->m_status, 1);
+  model.updateChStates(nullptr, -1, true, 0);
+  model.updateGrpIconStatusForDev(nullptr);
+}
+
+TEST_F(TreeDeviceChanges, LoginRestartsTheDevicesOpenChannels) {
+  QSignalSpy previews(&model, &qvTreeModel::openChannelPreview);
+  model.openPreviewForChLogin(&dev);
+  ASSERT_EQ(previews.count(), 2);
+  EXPECT_EQ(previews[0][0].value<qvChannelData*>()->m_ID, 20u);
+  EXPECT_EQ(previews[1][0].value<qvChannelData*>()->m_ID, 21u);
+}
+
+TEST_F(TreeDeviceChanges, ChannelsFollowTheCount) {
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  EXPECT_EQ(model.updateChannels(105, 2), (QMap<int, bool>{{0, true}, {1, true}}));
+  EXPECT_TRUE(removed.isEmpty());
+  EXPECT_EQ(model.updateChannels(105, 1), (QMap<int, bool>{{0, true}}));
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_FALSE(qvtest::outline(model).contains(QStringLiteral("    Hall cam")));
+  EXPECT_EQ(model.getChForID(21), nullptr);
+
+  const struct {
+    const char* name;
+    quint64 id;
+    quint64 group;
+    bool taken;
+  } cases[] = {{"Hall cam 2", 30, 5, true},
+               {"Twin", 30, 5, false},      // its ID is in the tree already
+               {"No row", 0, 5, false},     // never written
+               {"No group", 31, 77, false}};
+  for (const auto& c : cases) {
+    auto* channel = new qvChannelData;
+    channel->setTreeItemName(QString::fromLatin1(c.name));
+    channel->m_ID = c.id;
+    channel->m_groupID = c.group;
+    channel->m_deviceID = 105;
+    channel->m_no = 1;
+    channel->m_orderKey = 1;
+    const bool taken = model.addChannel(channel, false);
+    EXPECT_EQ(taken, c.taken) << c.name;
+    if (!taken) delete channel;
+  }
+  EXPECT_EQ(qvtest::outline(model),
+            (QStringList{"All", "  Garage", "    Gate cam", "  Lobby", "    Lobby East", "      Desk cam", "    Door cam",
+                         "    Hall cam 2"}));
+  EXPECT_EQ(channelsOfDevice().size(), 2);
+}
+
+// addChannel with writeTable: the row first (its ID from the database),
+// then the node.
+TEST(TreeModel, AddChannelWritesItsRowFirst) {
+  qvtest::TestDatabase db;
+  qvTreeModel model(nullptr, db.wrap());
+  qvtest::buildTree(model, qvtest::sampleGroups(), {});
+  auto* channel = new qvChannelData;
+  channel->setTreeItemName(QStringLiteral("Porch cam"));
+  channel->m_groupID = 7;
+  channel->m_deviceID = 107;
+  channel->m_no = 2;
+  ASSERT_TRUE(model.addChannel(channel, true));
+  EXPECT_NE(channel->m_ID, 0u);
+  EXPECT_EQ(qvtest::sqlite3Value(db.path(), QStringLiteral("SELECT Name || '/' || GroupID || '/' || DeviceID || '/' || NO "
+                                                           "FROM TGroupChannel WHERE ID = %1")
+                                                .arg(channel->m_ID)),
+            QStringLiteral("Porch cam/7/107/2"));
+  EXPECT_EQ(model.getChForID(channel->m_ID), channel);
+  EXPECT_EQ(qvtest::outline(model).mid(1, 2), (QStringList{"  Garage", "    Porch cam"}));
+}

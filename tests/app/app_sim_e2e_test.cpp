@@ -1,0 +1,183 @@
+// The main road of the application's core against a simulated device, with
+// the start-up wiring of the application: a new database, a device stored in
+// the device table (its password enciphered), the registry's start-up up to
+// one event 1039, the device logging in with its stored password, its
+// channels in the group tree with their states, a pushed alarm reaching the
+// alarm distributor, the device coming back with eight channels instead of
+// four (four channel rows more, checked with sqlite3), and a logout that
+// leaves nothing running.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "AppTestServices.h"
+#include "app/QVAppStartup.h"
+#include "core/CoreTestSupport.h"
+#include "core/DataBaseWrap.h"
+#include "core/DeviceIteminfo.h"
+#include "core/Model_ServiceLocator.h"
+#include "core/QVEquipmentTable.h"
+#include "core/qvDataBase.h"
+#include "core/qvTreeNodes.h"
+#include "devsim/DevSimServer.h"
+#include "device/qvTreeModel.h"
+#include "support/TimeScale.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
+#include "wrapper/qt/devBase.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+std::unique_ptr<devsim::DevSimServer> StartDevice(int channels) {
+  const std::string text =
+      "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=devsim\nadmin=1\n";
+  std::string error;
+  auto sim = devsim::StartDevSimFromText(text, "127.0.0.1", 120000, error);
+  if (!sim) ADD_FAILURE() << error;
+  return sim;
+}
+
+size_t LiveSdkDevices() {
+  std::lock_guard<std::mutex> lock(devBase::s_devMutex);
+  return devBase::s_devMaps.size();
+}
+
+int Count(const QString& path, const QString& sql) { return sqlite3Value(path, sql).toInt(); }
+
+// The device's channels in the tree, by number.
+QList<qvChannelData*> TreeChannels(quint64 deviceId) {
+  QList<qvChannelData*> channels;
+  Model_ServiceLocator::getGroupModel()->getChsForDev(deviceId, channels, -1);
+  std::sort(channels.begin(), channels.end(), [](auto* a, auto* b) { return a->m_no < b->m_no; });
+  return channels;
+}
+
+bool AllOnline(const QList<qvChannelData*>& channels) {
+  return std::all_of(channels.begin(), channels.end(), [](auto* c) { return c->m_previewStatus == 0; });
+}
+
+// Stores the device with its own group under the top group, as the add
+// dialog does; the table enciphers the password.
+quint64 StoreDevice(DataBaseWrap* db, const devsim::LoopbackEndpoint& endpoint) {
+  DeviceIteminfo device;
+  device.m_name = QStringLiteral("Depot");
+  device.m_address = QString::fromStdString(endpoint.host);
+  device.m_port = endpoint.port;
+  device.m_user = QStringLiteral("admin");
+  device.m_password = QStringLiteral("devsim");
+  qvGroupData group;
+  group.m_name = device.m_name;
+  group.m_parentID = qvTreeModel::kTopGroupId;
+  DbEventRecorder events;
+  QVEquipmentTable(nullptr, db).addDevice(device, group, &events);
+  if (!events.waitFor(1) || !events.events.at(0).ok) return 0;
+  return device.m_ID;
+}
+
+TEST(AppMainRoad, FromANewDatabaseToLogout) {
+  ScopedTimeScale scale(10);
+  TestDatabase db;
+  const QString path = db.path();
+  ASSERT_EQ(sqlite3(path, QStringLiteral("INSERT OR IGNORE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0);"))
+                .exitCode,
+            0);
+  auto factory = std::make_shared<AppTestFactory>(db.wrap());
+  installAppServices(factory, db.wrap());
+  auto sim = StartDevice(4);
+  ASSERT_TRUE(sim);
+  const quint64 id = StoreDevice(db.wrap(), sim->Endpoint());
+  ASSERT_NE(id, 0u);
+  const QString stored = sqlite3Value(path, QStringLiteral("SELECT Password FROM TDevice WHERE ID = %1").arg(id));
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_NE(stored, QStringLiteral("devsim")) << "the table keeps the enciphered form";
+
+  {
+    MainWindowStandIn window;
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
+
+    // Start-up: one 1039, with the device's group in the tree.
+    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
+    DeviceIteminfo* dev = factory->equipment->deviceById(id);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvGroupData* group = tree->getGroupByGrpID(dev->m_groupID);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(window.treeRowsAtReady, 1);
+
+    // The login the start-up began: four channels, rows and tree nodes,
+    // shown online once the device's status arrived; the group online.
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && TreeChannels(id).size() == 4; }, kWaitMs));
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 4);
+    ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
+    EXPECT_EQ(group->m_status, 0);
+    EXPECT_EQ(TreeChannels(id)[3]->parent(), group);
+    EXPECT_TRUE(factory->equipment->connectStatusChanges.contains(id));
+    const QModelIndex groupIndex = tree->indexFromObject(group);
+    EXPECT_EQ(tree->rowCount(groupIndex), 4);
+
+    // A pushed alarm reaches the alarm distributor.
+    ASSERT_EQ(sim->Command("alarm 191 1 1").rfind("ok", 0), 0u);
+    ASSERT_TRUE(waitUntil([&] { return !factory->alarms->alarms.empty(); }, kWaitMs));
+    EXPECT_EQ(factory->alarms->alarms.back().deviceId, id);
+    EXPECT_EQ(factory->alarms->alarms.back().msg, 191);
+    EXPECT_EQ(factory->alarms->alarms.back().ch, 1u);
+    EXPECT_EQ(factory->alarms->alarms.back().state, 1);
+
+    // The device goes away: its channels and group are shown offline. It
+    // comes back with eight channels: four rows (with their alarm linkage
+    // and rights) and tree nodes more; the first four keep their rows.
+    const QList<quint64> firstIds = [&] {
+      QList<quint64> ids;
+      for (qvChannelData* c : TreeChannels(id)) ids << c->m_ID;
+      return ids;
+    }();
+    sim->Stop();
+    ASSERT_TRUE(waitUntil([&] { return !dev->m_connected && group->m_status == 1; }, kWaitMs));
+    for (qvChannelData* c : TreeChannels(id)) EXPECT_EQ(c->m_previewStatus, 2);
+    sim = StartDevice(8);
+    ASSERT_TRUE(sim);
+    dev->logout();
+    dev->m_port = sim->Endpoint().port;
+    dev->login(true);
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && TreeChannels(id).size() == 8; }, kWaitMs));
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 8);
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(DISTINCT NO) FROM TGroupChannel WHERE DeviceID = %1 AND NO < 8")
+                              .arg(id)),
+              8);
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TChannelAlarmConfig a JOIN TGroupChannel c "
+                                         "ON a.ChannelID = c.ID WHERE c.DeviceID = %1")
+                              .arg(id)),
+              40);
+    const int users = Count(path, QStringLiteral("SELECT COUNT(*) FROM TUser"));
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TChannelRight")), users * 8);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(TreeChannels(id)[n]->m_ID, firstIds[n]);
+    EXPECT_EQ(tree->rowCount(groupIndex), 8);
+    ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
+
+    // Logout: nothing of the device keeps running.
+    dev->logout();
+    EXPECT_EQ(dev->m_dev, nullptr);
+    EXPECT_EQ(LiveSdkDevices(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs));
+    const size_t alarms = factory->alarms->alarms.size();
+    sim->Command("alarm 191 0 1");
+    ASSERT_TRUE(drain(db.wrap()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(factory->alarms->alarms.size(), alarms);
+    EXPECT_EQ(window.servicesReady, 1) << "exactly one 1039";
+  }
+  removeAppServices();
+}
+
+}  // namespace
+}  // namespace qvtest
