@@ -149,18 +149,19 @@ TEST_F(Thumbnails, RemoteSessionWithBadJsonOrWithoutRecordingsReportsNoPicture) 
   EXPECT_EQ(qv_start_playback_thumbnails(&device, "{", &TextLog::On, &log), nullptr);
   EXPECT_EQ(qv_start_playback_thumbnails(nullptr, "{}", &TextLog::On, &log), nullptr);
   EXPECT_EQ(qv_stop_playback_thumbnails(nullptr), -5);
-  // A day without recordings: the search answers nothing and no fetch starts.
-  void* session = qv_start_playback_thumbnails(&device, RemoteRequest(1, Utc(2024, 5, 2), "jpeg", false).c_str(),
+  // A day without recordings (May 2 has one from the night before): the
+  // search answers nothing and no fetch starts.
+  void* session = qv_start_playback_thumbnails(&device, RemoteRequest(1, Utc(2024, 5, 10), "jpeg", false).c_str(),
                                                &TextLog::On, &log);
   ASSERT_NE(session, nullptr);
   EXPECT_EQ(static_cast<remote_playback_thumbnails*>(session)->picture_type(), 5);
   EXPECT_EQ(qv_stop_playback_thumbnails(session), 0);
-  session = qv_start_playback_thumbnails(&device, RemoteRequest(1, Utc(2024, 5, 2), "png", false).c_str(),
+  session = qv_start_playback_thumbnails(&device, RemoteRequest(1, Utc(2024, 5, 10), "png", false).c_str(),
                                          &TextLog::On, &log);
   ASSERT_NE(session, nullptr);
   EXPECT_EQ(static_cast<remote_playback_thumbnails*>(session)->picture_type(), 6);
   EXPECT_EQ(qv_stop_playback_thumbnails(session), 0);
-  EXPECT_EQ(log.Count(), 0u);
+  EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Texts()[0].toStyledString() : std::string());
 }
 
 TEST_F(Thumbnails, LocalSessionHandsOutPicturesOfTheFileAtTheTimesAsked) {
