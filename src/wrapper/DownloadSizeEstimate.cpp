@@ -8,6 +8,9 @@ namespace {
 
 uint64_t PartOf(uint32_t size, int64_t part, int64_t whole) {
   if (whole <= 0) return size;
+  // A device's item may end before it begins: no negative or oversized part.
+  if (part <= 0) return 0;
+  if (part >= whole) return size;
   const float fraction = static_cast<float>(part) / static_cast<float>(whole);
   return static_cast<uint64_t>(static_cast<float>(size) * fraction);
 }

@@ -91,8 +91,10 @@ int DaysInMonth(int year, int month) {
 uint64_t UtcTextToMicroseconds(const std::string& text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-  int64_t days = 0;
-  for (int y = 1970; y < year; ++y) days += IsLeapYear(y) ? 366 : 365;
+  // Days of the whole years since 1970, counted without a loop over them (a
+  // year is whatever the text says).
+  const auto daysBefore = [](int64_t y) { return 365 * (y - 1) + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400; };
+  int64_t days = year > 1970 ? daysBefore(year) - daysBefore(1970) : 0;
   for (int m = 1; m < month && m <= 12; ++m) days += DaysInMonth(year, m);
   days += day - 1;
   const int64_t seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;

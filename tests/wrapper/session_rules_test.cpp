@@ -125,7 +125,8 @@ TEST(SessionTime, UtcConversionsAgreeWithUnixTime) {
   const Sample samples[] = {{"1970-1-1 0:0:1", 1},           {"1999-12-31 23:59:59", 946684799},
                             {"2000-2-29 12:0:0", 951825600}, {"2024-2-29 0:0:0", 1709164800},
                             {"2024-3-1 0:0:0", 1709251200},  {"2100-3-1 1:2:3", 4107546123},
-                            {"2038-1-19 3:14:8", 2147483648}};
+                            {"2038-1-19 3:14:8", 2147483648}, {"2400-3-1 0:0:0", 13574649600},
+                            {"9999-12-31 23:59:59", 253402300799}};
   for (const Sample& s : samples) {
     const DateTime t = DateTimeFromUtcSeconds(s.seconds);
     EXPECT_EQ(UtcSecondsOf(t), s.seconds) << s.text;
@@ -173,6 +174,8 @@ TEST(DownloadSizeEstimate, EachFileCountsWithItsPartOfTheSpan) {
   }
   EXPECT_EQ(EstimateDownloadSize(all, ten, eleven), sum);
   EXPECT_EQ(EstimateDownloadSize({}, ten, eleven), 0u);
+  // A span asked backwards counts nothing of a file around it.
+  EXPECT_EQ(EstimateDownloadSize({{at(9, 0), at(12, 0), 900}}, eleven, ten), 0u);
 }
 
 TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
