@@ -49,7 +49,9 @@ class MediaCalls : public SessionSimTest {
     ASSERT_TRUE(renders->WaitForPictures(5, kWaitMs));
   }
   void TearDown() override {
-    if (session != nullptr) EXPECT_EQ(qv_stop_preview(session), 0);
+    if (session != nullptr) {
+      EXPECT_EQ(qv_stop_preview(session), 0);
+    }
     device.logout();
     QvSetRenderFactory(nullptr, nullptr);
     QvAudioInstallBackend(nullptr);

@@ -209,6 +209,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     }
   }
   bool high;
+  bool decodeHere = false;
   RecordWork work;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
@@ -225,7 +226,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     const size_t before = m_frames.Size();
     m_frames.Push(std::move(block));
     if (output || m_kind == QVPLAY_KIND_DECODE) {
-      StartDecodeWithoutLock();
+      decodeHere = StartDecodeOnCallerWithoutLock();
     } else if (head != nullptr) {
       m_stats.SetCurrentTime(head->Time);
     }
@@ -233,6 +234,7 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
     if (high) m_queueHigh = true;
   }
   RunRecordWork(work);
+  if (decodeHere) Decode(DecodePlace::kCaller);
   return high ? -1 : 0;
 }
 

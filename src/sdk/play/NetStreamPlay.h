@@ -60,6 +60,14 @@ class CNetStreamPlay : public CPlayInstance {
   static constexpr int kMinCushionMs = 100;
   static constexpr int kMaxCushionMs = 5000;
   static constexpr uint32_t kBlackIntervalMs = 30;
+  // A live frame is decoded by the thread that hands it over while a decode
+  // step takes at most this on average: the network's thread gives a short
+  // while per frame instead of waking a pool thread (the socket's buffer
+  // holds far more); longer steps go to the decode task.
+  static constexpr uint32_t kCallerDecodeBudgetUs = 2000;
+  // The budget in force (tests widen it to take the machine's speed out).
+  static void SetCallerDecodeBudgetUs(uint32_t budgetUs) { s_callerDecodeBudgetUs = budgetUs; }
+  static uint32_t CallerDecodeBudgetUs() { return s_callerDecodeBudgetUs.load(); }
 
   CNetStreamPlay();
   ~CNetStreamPlay() override;
@@ -215,12 +223,27 @@ class CNetStreamPlay : public CPlayInstance {
   // (the decode and render tasks; no other thread needs waking then).
   enum class RenderStart { kPost, kByCaller };
 
+  // Where a decode step runs: on a pool task, or on the thread that handed
+  // the frame over (InputNetFrame), which then must not wait for a render.
+  enum class DecodePlace { kTask, kCaller };
   void StartDecodeWithoutLock();
-  void Decode();
+  // Whether the thread handing a live frame over decodes it itself: nothing
+  // else is queued, the step is cheap by its recent average, and no mode or
+  // group paces the decode. Otherwise the decode task starts as usual. On
+  // true the decode is marked in flight and the caller runs Decode.
+  bool StartDecodeOnCallerWithoutLock();
+  void Decode(DecodePlace place);
+  // The render a decode step found due: run at once, except that a frame's
+  // sender hands it to a render task when the render mutex is taken or host
+  // callbacks draw.
+  void RenderFromDecode(DecodePlace place);
+  // Keeps the moving average of a decode step (decode and, when it ran, the
+  // render of the picture).
+  void NoteDecodeStep(uint64_t stepUs);
   // These three return true when the caller has to run Render now.
   bool QueuePictureWithoutLock(QvPicturePtr picture);
   bool QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head);
-  void DrainDecoder();
+  void DrainDecoder(DecodePlace place);
   void ReportLackResource();
   void SendMessages(const Codes& codes);
   uint64_t RepositionReference();
@@ -298,6 +321,10 @@ class CNetStreamPlay : public CPlayInstance {
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};
+  // Moving average of a decode step in microseconds (written by the decode
+  // step, read when a frame is handed over); unknown until one ran.
+  static constexpr uint32_t kDecodeStepUnknownUs = UINT32_MAX;
+  std::atomic<uint32_t> m_decodeStepUs{kDecodeStepUnknownUs};
 
   // ---- parts with their own locks ----
   CStreamStatistics m_stats;
@@ -313,6 +340,7 @@ class CNetStreamPlay : public CPlayInstance {
   CSysEvent m_blackWake;  // ends the black loop's 30 ms sleep early
 
   static std::atomic<int> s_total_player;
+  static std::atomic<uint32_t> s_callerDecodeBudgetUs;
   static std::atomic<int> s_lack_resource;
   static std::mutex s_mutex_has_send_to_app;
   static bool s_has_send_to_app;

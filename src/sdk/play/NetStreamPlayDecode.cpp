@@ -1,5 +1,8 @@
-// Stream play instance: the decode work item. At most one runs per instance;
-// it decodes frames while there is room in the picture queue.
+// Stream play instance: the decode step. At most one runs per instance, on
+// the decode task or on the thread that handed a live frame over; it decodes
+// frames while there is room in the picture queue.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "sdk/base/FrameHeadUtil.h"
@@ -8,8 +11,10 @@
 #include "sdk/base/TaskPool.h"
 #include "sdk/play/NetStreamPlay.h"
 
+std::atomic<uint32_t> CNetStreamPlay::s_callerDecodeBudgetUs{kCallerDecodeBudgetUs};
+
 long CNetStreamPlay::DecodeWorkItem(void* instance) {
-  static_cast<CNetStreamPlay*>(instance)->Decode();
+  static_cast<CNetStreamPlay*>(instance)->Decode(DecodePlace::kTask);
   return 0;
 }
 
@@ -19,6 +24,42 @@ void CNetStreamPlay::StartDecodeWithoutLock() {
   if (sl_task_add(&CNetStreamPlay::DecodeWorkItem, this) != 0) {
     m_decodeInFlight = false;
     QvLogWrite(QV_LOG_ERROR, "play: no worker for the decode step");
+  }
+}
+
+bool CNetStreamPlay::StartDecodeOnCallerWithoutLock() {
+  const bool cheapLiveStep = m_kind == QVPLAY_KIND_NET_STREAM && m_mode == QVPLAY_MODE_NORMAL && !InSyncGroup() &&
+                             m_frames.Size() == 1 && m_decodeStepUs.load() <= s_callerDecodeBudgetUs.load();
+  if (!cheapLiveStep) {
+    StartDecodeWithoutLock();
+    return false;
+  }
+  if (!m_playing || m_pictures.size() >= m_pictureDepth || m_decodeInFlight) return false;
+  m_decodeInFlight = true;
+  return true;
+}
+
+void CNetStreamPlay::NoteDecodeStep(uint64_t stepUs) {
+  const uint32_t sample = static_cast<uint32_t>(std::min<uint64_t>(stepUs, kDecodeStepUnknownUs - 1));
+  const uint32_t average = m_decodeStepUs.load();
+  // An eighth of each new step: a run of slow steps (a larger picture, a
+  // drawing renderer) moves the decode back to its task within a few frames.
+  m_decodeStepUs = average == kDecodeStepUnknownUs
+                       ? sample
+                       : static_cast<uint32_t>((int64_t(average) * 7 + int64_t(sample)) / 8);
+}
+
+void CNetStreamPlay::RenderFromDecode(DecodePlace place) {
+  if (place == DecodePlace::kTask || m_output.FreeToShow()) {
+    Render();
+    return;
+  }
+  // The sender of the frame does not wait for a picture being drawn: the
+  // render, already marked posted, goes to a task of its own.
+  if (sl_task_add(&CNetStreamPlay::RenderWorkItem, this) != 0) {
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_renderPosted = false;
+    m_renderScheduled = false;
   }
 }
 
@@ -58,14 +99,14 @@ bool CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
   return QueuePictureWithoutLock(std::move(record));
 }
 
-void CNetStreamPlay::DrainDecoder() {
+void CNetStreamPlay::DrainDecoder(DecodePlace place) {
   QVDecFrame picture{};
   while (m_decoder.Drain(&picture) == kQvDecodeOk) {
-    if (QueueDecoded(picture, m_decoder.PictureHead())) Render();
+    if (QueueDecoded(picture, m_decoder.PictureHead())) RenderFromDecode(place);
   }
 }
 
-void CNetStreamPlay::Decode() {
+void CNetStreamPlay::Decode(DecodePlace place) {
   for (;;) {
     Codes codes;
     QvFrameBlock frame;
@@ -91,7 +132,7 @@ void CNetStreamPlay::Decode() {
     if (resetDecoder) m_decoder.ReleaseDecoder();
     if (endMarker) {
       // Nothing follows the stream: the pictures the decoder held back come out.
-      DrainDecoder();
+      DrainDecoder(place);
       if (!InSyncGroup()) codes.push_back(QVPLAY_MSG_STREAM_END);
       // A group learns of the end once no picture is left to show; with
       // pictures queued the render step of the last one reports it.
@@ -104,7 +145,8 @@ void CNetStreamPlay::Decode() {
     if (frame.Valid()) {
       const QVFrameHead* head = frame.Head();
       m_stats.SetCurrentTimeIfUnset(head->Time);
-      if (m_decoder.WouldReplaceDecoder(head)) DrainDecoder();
+      if (m_decoder.WouldReplaceDecoder(head)) DrainDecoder(place);
+      const auto stepStart = std::chrono::steady_clock::now();
       QVDecFrame picture{};
       const int result = m_decoder.DecodeVideoFrame(head, &picture, true);
       const bool isKey = head->FrameType == kQVFrameI;
@@ -114,11 +156,14 @@ void CNetStreamPlay::Decode() {
       }
       if (result == kQvDecodeOk) {
         // A picture due now is shown by this task before it decodes on.
-        if (QueueDecoded(picture, m_decoder.PictureHead())) Render();
+        if (QueueDecoded(picture, m_decoder.PictureHead())) RenderFromDecode(place);
       } else if (result == kQvDecodeNoDecoder) {
         ++s_lack_resource;
         ReportLackResource();
       }
+      NoteDecodeStep(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - stepStart)
+                                                .count()));
     }
 
     bool render = false;
@@ -131,7 +176,7 @@ void CNetStreamPlay::Decode() {
       // picture, the current one is looked at again as usual.
       if (m_playing && !InSyncGroup() && !m_renderScheduled) render = TriggerRenderWithoutLock(RenderStart::kByCaller);
     }
-    if (render) Render();
+    if (render) RenderFromDecode(place);
     return;
   }
 }

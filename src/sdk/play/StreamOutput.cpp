@@ -31,6 +31,12 @@ int CStreamOutput::SetPlayWnd(void* view) {
   return 0;
 }
 
+bool CStreamOutput::FreeToShow() {
+  if (m_hostDraws.load()) return false;
+  std::unique_lock<std::mutex> lock(m_renderMutex, std::try_to_lock);
+  return lock.owns_lock();
+}
+
 void CStreamOutput::Show(QvPicture& picture) {
   picture.dec.channel = QVFrameChannel(picture.head);
 
@@ -127,6 +133,7 @@ int CStreamOutput::GetAllOsdstring(QvOsdInfo* osd, bool* used) {
 }
 
 int CStreamOutput::RegisterDrawFun(QVPlayDrawCallback callback, void* user) {
+  if (callback != nullptr) m_hostDraws = true;
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return 0;
   return m_renderer->RegisterDrawFun(callback, user, nullptr);
@@ -145,6 +152,7 @@ int CStreamOutput::RenderActualProportion(int on) {
 }
 
 int CStreamOutput::RegisterBeforeRenderCallback(QVPlayBeforeRenderCallback callback, void* user) {
+  if (callback != nullptr) m_hostDraws = true;
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer != nullptr) m_renderer->SetBeforeRenderCallback(reinterpret_cast<void*>(callback), user);
   return 0;
@@ -159,6 +167,7 @@ int CStreamOutput::SetZoomCallback(const QVPlayZoomCallbackParam* param) {
 // ---- forwarders under the render mutex, -1 without a renderer ----
 
 int CStreamOutput::RegisterSdkwrapperDrawCallback(QVPlaySdkwrapperDrawCallback callback, void* user) {
+  if (callback != nullptr) m_hostDraws = true;
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return -1;
   m_renderer->SetSdkwrapperDrawCallback(callback, user);

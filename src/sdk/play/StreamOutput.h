@@ -33,6 +33,10 @@ class CStreamOutput {
   // Without the render mutex: the network's frames ask this, and must not
   // wait for a picture being drawn.
   bool HasWindow() const { return m_hasWindow.load(); }
+  // Whether a picture can be shown now without waiting: the render mutex is
+  // free and no host callback draws inside the renderer (the host's code may
+  // wait for its own threads).
+  bool FreeToShow();
   // Hands one picture to the renderer (the render step); sends 34 or 35 when
   // the picture's fisheye flag differs from the last one shown.
   void Show(QvPicture& picture);
@@ -85,4 +89,5 @@ class CStreamOutput {
   std::atomic<std::thread::id> m_renderThread{};  // the render task inside the renderer's Update
   std::atomic<bool> m_fishState{false};  // the last picture shown carried the fisheye flag
   std::atomic<bool> m_rendered{false};   // a render step ran
+  std::atomic<bool> m_hostDraws{false};  // a host drawing callback was registered (kept for good)
 };

@@ -1,13 +1,15 @@
 // The live path of a real-time stream: a new picture is shown as soon as it
 // is decoded, even while a look at the last one is pending; a picture looked
 // at again is not drawn again; the network's frames are taken while a
-// picture is being drawn.
+// picture is being drawn; a cheap live step runs on the thread that hands
+// the frame over, and only then.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "StreamHarness.h"
 #include "sdk/base/QvClock.h"
@@ -109,6 +111,74 @@ TEST(StreamLivePath, FramesAreTakenWhileAPictureIsBeingDrawn) {
   gate.Open();
   network.join();
   EXPECT_TRUE(h.waitForDistinct(frames.size(), 10000));
+}
+
+// Hands the frames over one at a time from a thread of its own, as the
+// network's receive thread does, each once the picture before it is shown.
+// Returns that thread's id.
+std::thread::id FeedOneByOne(StreamHarness& h, const std::vector<qvtest::MediaFrame>& frames) {
+  std::thread::id sender;
+  std::thread network([&] {
+    sender = std::this_thread::get_id();
+    for (size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(h.feed(frames[i]), 0) << i;
+      EXPECT_TRUE(h.log().WaitForPictures(i + 1, 10000)) << i;
+    }
+  });
+  network.join();
+  return sender;
+}
+
+size_t ShownBy(const std::vector<QvRenderedPicture>& pictures, size_t from, std::thread::id thread) {
+  size_t n = 0;
+  for (size_t i = from; i < pictures.size(); ++i) n += pictures[i].thread == thread ? 1 : 0;
+  return n;
+}
+
+TEST(StreamLivePath, ACheapLiveStepRunsOnTheThreadThatHandsTheFrameOver) {
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
+  const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
+  // Every step counts as cheap, however loaded the machine (or slow the
+  // build) is.
+  struct WideBudget {
+    WideBudget() { CNetStreamPlay::SetCallerDecodeBudgetUs(10000000); }
+    ~WideBudget() { CNetStreamPlay::SetCallerDecodeBudgetUs(CNetStreamPlay::kCallerDecodeBudgetUs); }
+  } wide;
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  const std::thread::id sender = FeedOneByOne(h, frames);
+  const auto shown = h.log().Pictures();
+  ASSERT_EQ(shown.size(), frames.size());
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].md5, reference[i]) << i;
+  // The first step's cost is unknown: the decode task runs it.
+  EXPECT_NE(shown[0].thread, sender);
+  // Then the sender decodes and shows its frames itself (a render that
+  // finds the render mutex taken, by a look again at the last picture on a
+  // loaded machine, goes to a task).
+  EXPECT_GE(ShownBy(shown, 10, sender), 10u);
+}
+
+// The sender leaves the work to tasks where it could be held up: a host
+// callback draws over every picture (the host's code may wait for its own
+// threads), or the steps are slower than the budget the network's thread
+// gives a frame.
+TEST(StreamLivePath, TheSenderNeverDecodesWhereItCouldBeHeldUp) {
+  enum class Case { kHostDraws, kSlowRender };
+  for (const Case c : {Case::kHostDraws, Case::kSlowRender}) {
+    SCOPED_TRACE(c == Case::kHostDraws ? "host draws" : "slow render");
+    const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 20);
+    StreamHarness h(QVPLAY_KIND_NET_STREAM);
+    if (c == Case::kHostDraws) {
+      ASSERT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), [](void*, void*) {}, nullptr), 0);
+    } else {
+      h.log().SetUpdateDelay(std::chrono::microseconds(2 * CNetStreamPlay::CallerDecodeBudgetUs()));
+    }
+    ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+    const std::thread::id sender = FeedOneByOne(h, frames);
+    const auto shown = h.log().Pictures();
+    ASSERT_EQ(shown.size(), frames.size());
+    EXPECT_EQ(ShownBy(shown, 0, sender), 0u);
+  }
 }
 
 }  // namespace

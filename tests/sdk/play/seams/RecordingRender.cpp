@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "sdk/base/QvClock.h"
 #include "support/PictureMd5.h"
@@ -63,8 +64,10 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
   if (picture == nullptr) return -1;
   SetPicSize(picture->width, picture->height);
   QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
-                          picture->ownPicture != 0, std::string()};
+                          picture->ownPicture != 0, std::string(), std::this_thread::get_id()};
   if (m_log->TakesDigests()) entry.md5 = qvtest::PictureMd5(*picture);
+  const std::chrono::microseconds delay = m_log->UpdateDelay();
+  if (delay.count() > 0) std::this_thread::sleep_for(delay);
   m_log->AddPicture(entry);
   // As the core-profile view does: the wrapper draws over each picture.
   const ViewState state = GetViewState();

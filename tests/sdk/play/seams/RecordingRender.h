@@ -3,12 +3,15 @@
 // benchmarks observe the pipeline.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdk/play/render/BaseRender.h"
@@ -20,6 +23,7 @@ struct QvRenderedPicture {
   uint8_t channel;
   bool ownPicture;  // a black or still picture of the player itself
   std::string md5;  // packed I420 digest, when the log takes digests
+  std::thread::id thread;  // the thread that handed the picture over
 };
 
 // What one or more recording renderers were given. Shared, so that entries
@@ -40,6 +44,10 @@ class CRenderLog {
   bool TakesDigests() const { return m_digests; }
   // Waits in real time until at least `count` pictures arrived.
   bool WaitForPictures(uint64_t count, uint32_t realTimeoutMs) const;
+  // Makes every picture handed over take this long (real time), as a slow
+  // drawing renderer does.
+  void SetUpdateDelay(std::chrono::microseconds delay) { m_updateDelayUs = delay.count(); }
+  std::chrono::microseconds UpdateDelay() const { return std::chrono::microseconds(m_updateDelayUs.load()); }
 
  private:
   const bool m_digests;
@@ -50,6 +58,7 @@ class CRenderLog {
   uint64_t m_count = 0;
   std::vector<int> m_fishModes;
   uint64_t m_drawCalls = 0;
+  std::atomic<int64_t> m_updateDelayUs{0};
 };
 
 class CRecordingRender : public CBaseRender {
