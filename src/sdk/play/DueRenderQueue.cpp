@@ -7,8 +7,10 @@ CDueRenderQueue& CDueRenderQueue::Instance() {
   return *queue;
 }
 
+// The batches handed on are vectors: an empty one costs no allocation, where
+// an empty deque allocates its map and a node (Add runs for every due render).
 int CDueRenderQueue::Add(sl_task_fn fn, void* user, TakesLongFn takesLong) {
-  std::deque<Item> stuck;
+  std::vector<Item> stuck;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_items.push_back(Item{fn, user, takesLong});
@@ -23,15 +25,16 @@ int CDueRenderQueue::Add(sl_task_fn fn, void* user, TakesLongFn takesLong) {
     }
     // The render running now takes long: what waits behind it goes elsewhere.
     if (m_renderStart != Clock::time_point::max() && Clock::now() - m_renderStart >= kSlowRender) {
-      stuck.swap(m_items);
+      stuck.assign(m_items.begin(), m_items.end());
+      m_items.clear();
     }
   }
-  Spread(std::move(stuck));
+  Spread(stuck);
   return 0;
 }
 
 void CDueRenderQueue::Expedite(void* user) {
-  std::deque<Item> mine;
+  std::vector<Item> mine;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto keep = std::stable_partition(m_items.begin(), m_items.end(),
@@ -39,11 +42,11 @@ void CDueRenderQueue::Expedite(void* user) {
     mine.assign(keep, m_items.end());
     m_items.erase(keep, m_items.end());
   }
-  Spread(std::move(mine));
+  Spread(mine);
 }
 
-void CDueRenderQueue::Spread(std::deque<Item> items) {
-  std::deque<Item> back;
+void CDueRenderQueue::Spread(const std::vector<Item>& items) {
+  std::vector<Item> back;
   for (const Item& item : items) {
     if (sl_task_add(item.fn, item.user) != 0) back.push_back(item);
   }
@@ -89,10 +92,11 @@ void CDueRenderQueue::Run() {
 }
 
 void CDueRenderQueue::SpreadWaiting() {
-  std::deque<Item> waiting;
+  std::vector<Item> waiting;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    waiting.swap(m_items);
+    waiting.assign(m_items.begin(), m_items.end());
+    m_items.clear();
   }
-  Spread(std::move(waiting));
+  Spread(waiting);
 }

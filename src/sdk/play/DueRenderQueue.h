@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <vector>
 #include <mutex>
 
 #include "sdk/base/TaskPool.h"
@@ -47,7 +48,7 @@ class CDueRenderQueue {
   void Run();
   // Posts each item as a pool task of its own; those that cannot be posted
   // go back to the queue (the running task takes them).
-  void Spread(std::deque<Item> items);
+  void Spread(const std::vector<Item>& items);
   // The running task sends every waiting item to a task of its own.
   void SpreadWaiting();
 
