@@ -226,6 +226,8 @@ class CNetStreamPlay : public CPlayInstance {
   // Where a decode step runs: on a pool task, or on the thread that handed
   // the frame over (InputNetFrame), which then must not wait for a render.
   enum class DecodePlace { kTask, kCaller };
+  // Playing, a frame queued, room for a picture and no decode in flight.
+  bool DecodeMayStartWithoutLock() const;
   void StartDecodeWithoutLock();
   // Whether the thread handing a live frame over decodes it itself: nothing
   // else is queued, the step is cheap by its recent average, and no mode or

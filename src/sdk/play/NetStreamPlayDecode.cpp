@@ -18,8 +18,12 @@ long CNetStreamPlay::DecodeWorkItem(void* instance) {
   return 0;
 }
 
+bool CNetStreamPlay::DecodeMayStartWithoutLock() const {
+  return m_playing && !m_frames.Empty() && m_pictures.size() < m_pictureDepth && !m_decodeInFlight;
+}
+
 void CNetStreamPlay::StartDecodeWithoutLock() {
-  if (!m_playing || m_frames.Empty() || m_pictures.size() >= m_pictureDepth || m_decodeInFlight) return;
+  if (!DecodeMayStartWithoutLock()) return;
   m_decodeInFlight = true;
   if (sl_task_add(&CNetStreamPlay::DecodeWorkItem, this) != 0) {
     m_decodeInFlight = false;
@@ -34,7 +38,7 @@ bool CNetStreamPlay::StartDecodeOnCallerWithoutLock() {
     StartDecodeWithoutLock();
     return false;
   }
-  if (!m_playing || m_pictures.size() >= m_pictureDepth || m_decodeInFlight) return false;
+  if (!DecodeMayStartWithoutLock()) return false;
   m_decodeInFlight = true;
   return true;
 }
