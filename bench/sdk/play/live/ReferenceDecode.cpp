@@ -1,5 +1,6 @@
 #include "ReferenceDecode.h"
 
+#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -31,10 +32,35 @@ AVCodecID CodecOf(int encodeType) {
   }
 }
 
+constexpr size_t kSlabBytes = size_t(8) << 20;
+constexpr size_t kPayloadAlign = 64;
+constexpr size_t kFramesReserved = 4096;  // a few minutes of one stream
+
 }  // namespace
 
+FrameCapture::Slab::Slab(size_t bytes) {
+  void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return;
+  m_base = static_cast<uint8_t*>(base);
+  m_bytes = bytes;
+}
+
+FrameCapture::Slab::~Slab() {
+  if (m_base != nullptr) munmap(m_base, m_bytes);
+}
+
+uint8_t* FrameCapture::Slab::Take(size_t bytes) {
+  const size_t start = (m_used + kPayloadAlign - 1) / kPayloadAlign * kPayloadAlign;
+  if (m_base == nullptr || start > m_bytes || bytes > m_bytes - start) return nullptr;
+  m_used = start + bytes;
+  return m_base + start;
+}
+
 FrameCapture::FrameCapture(size_t streams) {
-  for (size_t i = 0; i < streams; ++i) m_streams.push_back(std::make_unique<Stream>());
+  for (size_t i = 0; i < streams; ++i) {
+    m_streams.push_back(std::make_unique<Stream>());
+    m_streams.back()->frames.reserve(kFramesReserved);
+  }
 }
 
 void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
@@ -49,12 +75,20 @@ void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
     s.started = true;
     s.codec = head.EncodeType;
   }
+  const size_t size = bytes - kQVFrameHeadSize;
+  const size_t room = size + AV_INPUT_BUFFER_PADDING_SIZE;  // the decoder may read past the end
+  uint8_t* to = s.slabs.empty() ? nullptr : s.slabs.back()->Take(room);
+  if (to == nullptr) {
+    s.slabs.push_back(std::make_unique<Slab>(std::max(kSlabBytes, room)));
+    to = s.slabs.back()->Take(room);
+    if (to == nullptr) return;  // out of memory: the reference misses this frame
+  }
+  std::memcpy(to, frame + kQVFrameHeadSize, size);
   Payload copy;
   copy.arrival = m_arrivals.fetch_add(1);
-  copy.bytes.assign(frame + kQVFrameHeadSize, frame + bytes);
-  copy.size = copy.bytes.size();
-  copy.bytes.resize(copy.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);  // the decoder may read past the end
-  s.frames.push_back(std::move(copy));
+  copy.bytes = to;
+  copy.size = size;
+  s.frames.push_back(copy);
 }
 
 uint64_t FrameCapture::Frames() const {
@@ -100,7 +134,7 @@ FrameCapture::Result FrameCapture::Decode(Order order) const {
   for (const Turn& turn : turns) {
     AVCodecContext* context = contexts[turn.stream];
     if (!context) continue;
-    packet->data = const_cast<uint8_t*>(turn.frame->bytes.data());
+    packet->data = const_cast<uint8_t*>(turn.frame->bytes);
     packet->size = static_cast<int>(turn.frame->size);
     if (avcodec_send_packet(context, packet) < 0) continue;
     ++r.frames;

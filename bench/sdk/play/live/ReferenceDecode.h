@@ -35,14 +35,32 @@ class FrameCapture {
 
  private:
   struct Payload {
-    std::vector<uint8_t> bytes;  // payload, then zero padding
+    const uint8_t* bytes = nullptr;  // payload, then zero padding (in a slab)
     size_t size = 0;
-    uint64_t arrival = 0;        // order of arrival over all streams
+    uint64_t arrival = 0;            // order of arrival over all streams
+  };
+  // Copies live in large mapped slabs of their own, not in the heap the
+  // player allocates its frames from: the capture must not fragment the
+  // client's heap while it is being measured.
+  class Slab {
+   public:
+    explicit Slab(size_t bytes);
+    ~Slab();
+    Slab(const Slab&) = delete;
+    Slab& operator=(const Slab&) = delete;
+    // Room for `bytes` (zero-filled past what is written), or null when full.
+    uint8_t* Take(size_t bytes);
+
+   private:
+    uint8_t* m_base = nullptr;
+    size_t m_bytes = 0;
+    size_t m_used = 0;
   };
   struct Stream {
     mutable std::mutex mutex;
     bool started = false;
     std::vector<Payload> frames;
+    std::vector<std::unique_ptr<Slab>> slabs;
     int codec = 0;                              // EncodeType of the first key frame
   };
   std::vector<std::unique_ptr<Stream>> m_streams;
