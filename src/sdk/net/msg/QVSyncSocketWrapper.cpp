@@ -182,7 +182,6 @@ int QVSyncSocketWrapper::SendFrame(const QVFrameHead* frame) {
   return 1;
 }
 
-namespace {
 bool PackIsValid(const PackHead& head) {
   if (head.PackType != kPackTypeMedia) return true;
   if (head.PackNo < head.PackNum && head.PackSize <= kPackMaxDataBytes) return true;
@@ -190,7 +189,13 @@ bool PackIsValid(const PackHead& head) {
           head.PackNum, head.PackNo, head.PackSize);
   return false;
 }
-}  // namespace
+
+bool PackSizeIsAcceptable(const PackHead& head) {
+  if (head.PackSize <= kPackMaxDataBytes) return true;
+  MsgLogf(MsgLogKind::Diagnostic, "***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n",
+          head.PackType, head.PackNum, head.PackNo, head.PackSize);
+  return false;
+}
 
 int QVSyncSocketWrapper::RecvPack(PackBuf& pack) {
   std::memset(&pack.head, 0, sizeof pack.head);
@@ -199,11 +204,7 @@ int QVSyncSocketWrapper::RecvPack(PackBuf& pack) {
     if (!Recv(&pack.head, sizeof pack.head)) return 0;
     const uint32_t ext = pack.head.ExtensionBytes();
     if (!Recv(pack.data, ext)) return 0;
-    if (pack.head.PackSize > kPackMaxDataBytes) {
-      MsgLogf(MsgLogKind::Diagnostic, "***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n",
-              pack.head.PackType, pack.head.PackNum, pack.head.PackNo, pack.head.PackSize);
-      return 0;
-    }
+    if (!PackSizeIsAcceptable(pack.head)) return 0;
     if (!Recv(pack.data + ext, pack.head.PackSize)) return 0;
   } else {
     size_t size = sizeof pack;

@@ -23,6 +23,11 @@ enum QVCodingMode : uint32_t {
   kQVCodingEnvelope = 2,
 };
 
+// Checks of a received pack header, each logging what it refuses: a media
+// pack's number and size; any pack's size against the buffer.
+bool PackIsValid(const PackHead& head);
+bool PackSizeIsAcceptable(const PackHead& head);
+
 // Whether the first message on a socket ends with the capability block.
 enum class QVCapabilityBlock { Omit, Request };
 // Whether SendAndRecvMsg may run the login probe and handshake.

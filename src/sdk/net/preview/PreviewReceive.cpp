@@ -11,6 +11,7 @@
 #include "sdk/net/preview/PreviewSession.h"
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/msg/MsgLog.h"
+#include "sdk/net/msg/StreamPackReader.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ bool SenderText(const sockaddr_storage& from, char (&text)[INET6_ADDRSTRLEN]) {
 
 // Over UDP anyone may send to the socket: only datagrams from the device's
 // address are taken as packs, the rest are dropped unread.
-bool DevConnection::DevPreview::ReceivePack(PackBuf& pack) {
+bool DevConnection::DevPreview::ReceivePack(StreamPackReader& reader, PackBuf& pack) {
   QVSyncSocketWrapper& socket = *m_socket;
-  if (socket.IsTcp()) return socket.RecvPack(pack) == 1;
+  if (socket.IsTcp()) return reader.Next(pack) == 1;
   for (;;) {
     std::memset(&pack.head, 0, sizeof pack.head);
     sockaddr_storage from{};
@@ -63,7 +64,8 @@ void DevConnection::DevPreview::ReceiveLoop() {
   FrameAssembler assembler;
   PreviewFrameFlow flow(assembler, *this);
   auto pack = std::make_unique<PackBuf>();
-  while (ReceivePack(*pack)) {
+  StreamPackReader reader(*m_socket);
+  while (ReceivePack(reader, *pack)) {
     m_bitRate.Add(uint64_t(pack->head.PackSize) + sizeof(PackHead));
     flow.AddPack(*pack);
     if (m_stopEvent.Wait(0) || !m_connection.IsLoggedIn()) break;

@@ -29,6 +29,7 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
+#include "sdk/net/msg/StreamPackReader.h"
 
 // What makes two requests the same device stream.
 struct PreviewKey {
@@ -100,7 +101,7 @@ class DevConnection::DevPreview final : public ConnPreviewSession, private Previ
 
   // Receiving (PreviewReceive.cpp).
   void ReceiveLoop();
-  bool ReceivePack(PackBuf& pack);
+  bool ReceivePack(StreamPackReader& reader, PackBuf& pack);
   void OnFrame(uint8_t* frame, uint32_t bytes) override;
   void OnLostFrame(uint32_t frameNo) override;
   void OnHeldFrameDiscarded(uint32_t frameNo) override;
