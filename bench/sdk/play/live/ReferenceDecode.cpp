@@ -1,5 +1,6 @@
 #include "ReferenceDecode.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <time.h>
 
@@ -30,6 +31,28 @@ AVCodecID CodecOf(int encodeType) {
     default:
       return AV_CODEC_ID_H264;
   }
+}
+
+AVCodecContext* OpenReferenceDecoder(int encodeType) {
+  const AVCodec* codec = avcodec_find_decoder(CodecOf(encodeType));
+  AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!context) return nullptr;
+  context->thread_count = 1;
+  if (avcodec_open2(context, codec, nullptr) < 0) {
+    avcodec_free_context(&context);
+    std::fprintf(stderr, "live_path_bench: the reference decoder does not open\n");
+  }
+  return context;
+}
+
+// One frame into its decoder, every picture out.
+void DecodeOne(AVCodecContext* context, AVPacket* packet, AVFrame* picture, const uint8_t* bytes, size_t size,
+               FrameCapture::Result& r) {
+  packet->data = const_cast<uint8_t*>(bytes);
+  packet->size = static_cast<int>(size);
+  if (avcodec_send_packet(context, packet) < 0) return;
+  ++r.frames;
+  while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
 }
 
 constexpr size_t kSlabBytes = size_t(8) << 20;
@@ -64,7 +87,7 @@ FrameCapture::FrameCapture(size_t streams) {
 }
 
 void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
-  if (!m_on.load(std::memory_order_relaxed) || bytes < kQVFrameHeadSize) return;
+  if (!m_on.load() || bytes < kQVFrameHeadSize) return;
   QVFrameHead head;
   std::memcpy(&head, frame, sizeof head);
   if (head.FrameType != kQVFrameI && head.FrameType != kQVFrameP && head.FrameType != kQVFrameV) return;
@@ -89,6 +112,11 @@ void FrameCapture::Add(size_t stream, const uint8_t* frame, size_t bytes) {
   copy.bytes = to;
   copy.size = size;
   s.frames.push_back(copy);
+  if (m_alongside.joinable()) {
+    std::lock_guard<std::mutex> logLock(m_arrivalMutex);
+    m_arrivalLog.push_back({stream, s.codec, to, size});
+    m_arrived.notify_one();
+  }
 }
 
 uint64_t FrameCapture::Frames() const {
@@ -113,15 +141,8 @@ FrameCapture::Result FrameCapture::Decode(Order order) const {
     const Stream& s = *m_streams[i];
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.frames.empty()) continue;
-    const AVCodec* codec = avcodec_find_decoder(CodecOf(s.codec));
-    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVCodecContext* context = OpenReferenceDecoder(s.codec);
     if (!context) continue;
-    context->thread_count = 1;
-    if (avcodec_open2(context, codec, nullptr) < 0) {
-      avcodec_free_context(&context);
-      std::fprintf(stderr, "live_path_bench: the reference decoder does not open\n");
-      continue;
-    }
     contexts[i] = context;
     for (const Payload& frame : s.frames) turns.push_back({frame.arrival, i, &frame});
   }
@@ -134,11 +155,7 @@ FrameCapture::Result FrameCapture::Decode(Order order) const {
   for (const Turn& turn : turns) {
     AVCodecContext* context = contexts[turn.stream];
     if (!context) continue;
-    packet->data = const_cast<uint8_t*>(turn.frame->bytes);
-    packet->size = static_cast<int>(turn.frame->size);
-    if (avcodec_send_packet(context, packet) < 0) continue;
-    ++r.frames;
-    while (avcodec_receive_frame(context, picture) == 0) ++r.pictures;
+    DecodeOne(context, packet, picture, turn.frame->bytes, turn.frame->size, r);
   }
   for (AVCodecContext* context : contexts) {
     if (!context) continue;
@@ -150,4 +167,58 @@ FrameCapture::Result FrameCapture::Decode(Order order) const {
   av_frame_free(&picture);
   av_packet_free(&packet);
   return r;
+}
+
+void FrameCapture::StartAlongside() {
+  m_alongside = std::thread([this] { DecodeAlongside(); });
+  m_alongsideHandle = m_alongside.native_handle();
+}
+
+double FrameCapture::AlongsideThreadCpuSeconds() const {
+  clockid_t clock;
+  timespec ts{};
+  if (!m_alongside.joinable() || pthread_getcpuclockid(m_alongsideHandle, &clock) != 0 ||
+      clock_gettime(clock, &ts) != 0)
+    return 0;
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+FrameCapture::Result FrameCapture::FinishAlongside() {
+  if (!m_alongside.joinable()) return Result{};
+  {
+    std::lock_guard<std::mutex> lock(m_arrivalMutex);
+    m_alongsideEnds = true;
+    m_arrived.notify_one();
+  }
+  m_alongside.join();
+  return m_alongsideResult;
+}
+
+void FrameCapture::DecodeAlongside() {
+  std::vector<AVCodecContext*> contexts(m_streams.size(), nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* picture = av_frame_alloc();
+  Result r;
+  size_t next = 0;
+  std::vector<Arrival> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m_arrivalMutex);
+      m_arrived.wait(lock, [&] { return next < m_arrivalLog.size() || m_alongsideEnds; });
+      if (next == m_arrivalLog.size()) break;
+      batch.assign(m_arrivalLog.begin() + static_cast<std::ptrdiff_t>(next), m_arrivalLog.end());
+      next = m_arrivalLog.size();
+    }
+    const double before = ThreadCpuSeconds();
+    for (const Arrival& a : batch) {
+      AVCodecContext*& context = contexts[a.stream];
+      if (!context) context = OpenReferenceDecoder(a.codec);
+      if (context) DecodeOne(context, packet, picture, a.bytes, a.size, r);
+    }
+    r.cpuSeconds += ThreadCpuSeconds() - before;
+  }
+  for (AVCodecContext*& context : contexts) avcodec_free_context(&context);
+  av_frame_free(&picture);
+  av_packet_free(&packet);
+  m_alongsideResult = r;
 }

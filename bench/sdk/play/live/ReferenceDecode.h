@@ -6,11 +6,15 @@
 // (every decoder's state stays in the caches: a floor no live player meets).
 #pragma once
 
-#include <cstddef>
+#include <pthread.h>
+
 #include <atomic>
+#include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class FrameCapture {
@@ -32,6 +36,15 @@ class FrameCapture {
   enum class Order { kArrival, kStreamByStream };
   // Decodes the captured frames on the calling thread.
   Result Decode(Order order) const;
+
+  // Decoding alongside the player: a thread of its own decodes each frame,
+  // in arrival order, soon after it was captured, so that both run under the
+  // same conditions of the machine. Start it before Start().
+  void StartAlongside();
+  // CPU time of that thread so far (all of it, waits included).
+  double AlongsideThreadCpuSeconds() const;
+  // Lets the thread decode what is left, then ends it.
+  Result FinishAlongside();
 
  private:
   struct Payload {
@@ -63,7 +76,22 @@ class FrameCapture {
     std::vector<std::unique_ptr<Slab>> slabs;
     int codec = 0;                              // EncodeType of the first key frame
   };
+  struct Arrival {
+    size_t stream;
+    int codec;
+    const uint8_t* bytes;
+    size_t size;
+  };
+  void DecodeAlongside();
+
   std::vector<std::unique_ptr<Stream>> m_streams;
+  std::mutex m_arrivalMutex;
+  std::condition_variable m_arrived;
+  std::vector<Arrival> m_arrivalLog;  // every captured frame, in arrival order
+  bool m_alongsideEnds = false;
+  std::thread m_alongside;
+  pthread_t m_alongsideHandle{};
+  Result m_alongsideResult;
   std::atomic<bool> m_on{false};
   std::atomic<uint64_t> m_arrivals{0};
 };

@@ -7,7 +7,8 @@
 //  - pictures presented per second against frames arrived,
 //  - this process's CPU time over the measurement (the benchmark's own
 //    stamping and frame copies taken out), against libavcodec decoding the
-//    same frames alone in the same run (in their order of arrival, and
+//    same frames alone in the same run (in their order of arrival, the
+//    median of three passes, and
 //    stream by stream; ReferenceDecode.h), and the X server's CPU time when
 //    its process id is given.
 // The network SDK hands a frame on when the next one begins; that frame
@@ -15,12 +16,14 @@
 //
 //   live_path_bench --channels N [--grid CxR] [--screen WxH] [--renderer draw|noop]
 //                   [--warmup-s S] [--seconds S] [--host 127.0.0.x] [--xserver-pid PID]
+//                   [--reference after|alongside]
 //
 // Run it on an X display (bench/sdk/play/live/live_path_bench.sh starts Xvfb).
 #include <X11/Xlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +56,12 @@ namespace {
 constexpr uint32_t kLoopFrames = 300;  // gop 25 x loop_gops 12 in the profile
 constexpr const char* kAccount = "admin";
 constexpr const char* kPassword = "admin123";  // the profile's test account
+constexpr int kReferencePasses = 3;       // decodes in arrival order, the median counts
+
+// When the arrival-order reference decodes: after the measurement, on an
+// otherwise quiet process, or also alongside the player (the same machine
+// conditions, but its load shares caches and memory with the player's).
+enum class ReferenceTiming { kAfterTheRun, kAlsoAlongside };
 
 struct Options {
   int channels = 16;
@@ -62,6 +72,7 @@ struct Options {
   int seconds = 10;
   std::string host = "127.0.0.1";
   long xserverPid = 0;
+  ReferenceTiming reference = ReferenceTiming::kAfterTheRun;
 };
 
 bool ParsePair(const char* text, int& a, int& b) { return std::sscanf(text, "%dx%d", &a, &b) == 2 && a > 0 && b > 0; }
@@ -84,6 +95,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (arg == "--seconds") o.seconds = std::atoi(v);
     else if (arg == "--host") o.host = v;
     else if (arg == "--xserver-pid") o.xserverPid = std::atol(v);
+    else if (arg == "--reference") {
+      if (std::strcmp(v, "after") == 0) o.reference = ReferenceTiming::kAfterTheRun;
+      else if (std::strcmp(v, "alongside") == 0) o.reference = ReferenceTiming::kAlsoAlongside;
+      else return false;
+    }
     else return false;
   }
   if (o.channels < 1 || o.channels > 64 || o.seconds < 1 || o.warmupS < 0) return false;
@@ -178,7 +194,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseArgs(argc, argv, o)) {
     std::fprintf(stderr, "usage: live_path_bench --channels 1..64 [--grid CxR] [--screen WxH] [--renderer draw|noop] "
-                         "[--warmup-s S] [--seconds S] [--host 127.0.0.x] [--xserver-pid PID]\n");
+                         "[--warmup-s S] [--seconds S] [--host 127.0.0.x] [--xserver-pid PID]\n"
+                         "                      [--reference after|alongside]\n");
     return 2;
   }
 
@@ -257,8 +274,10 @@ int main(int argc, char** argv) {
     streams.push_back(std::move(s));
   }
 
+  if (o.reference == ReferenceTiming::kAlsoAlongside) capture.StartAlongside();
   PumpFor(windows, o.warmupS);
   const std::string loadBefore = LoadAverage();
+  const double alongsideBefore = capture.AlongsideThreadCpuSeconds();
   const uint64_t overheadBefore = arrivalOverheadNs.load() + stamper.OverheadNs();
   const double xBefore = OtherProcessCpuSeconds(o.xserverPid);
   const double cpuBefore = ProcessCpuSeconds();
@@ -269,6 +288,7 @@ int main(int argc, char** argv) {
   capture.Stop();
   stamps.EndArrivals();
   const double cpuAfter = ProcessCpuSeconds();
+  const double alongsideAfter = capture.AlongsideThreadCpuSeconds();
   const double xAfter = OtherProcessCpuSeconds(o.xserverPid);
   const uint64_t overheadAfter = arrivalOverheadNs.load() + stamper.OverheadNs();
   const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -286,26 +306,40 @@ int main(int argc, char** argv) {
   QVNetRelease();
   const LiveStamps::Figures f = stamps.Take();
 
-  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9;
+  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9 -
+                           (alongsideAfter - alongsideBefore);
   // The references decode the captured frames (each stream from its first
   // key frame in the window): scaled to every frame that arrived.
-  const auto referenceCpu = [&](FrameCapture::Order order) {
-    const FrameCapture::Result r = capture.Decode(order);
+  const auto scaled = [&](const FrameCapture::Result& r) {
     return r.frames > 0 ? r.cpuSeconds * double(f.arrived) / double(r.frames) : 0.0;
   };
-  const double arrivalOrderCpu = referenceCpu(FrameCapture::Order::kArrival);
+  const auto referenceCpu = [&](FrameCapture::Order order) { return scaled(capture.Decode(order)); };
+  // The reference decoded alongside the player saw the same machine at the
+  // same time, and decoded each frame soon after it arrived, as the player must.
+  const double alongsideCpu = scaled(capture.FinishAlongside());
+  // Decoding in arrival order is repeated and the median taken: one pass
+  // varies by up to a tenth between passes over the same frames.
+  double arrivalPasses[kReferencePasses];
+  for (double& pass : arrivalPasses) pass = referenceCpu(FrameCapture::Order::kArrival);
+  std::sort(std::begin(arrivalPasses), std::end(arrivalPasses));
+  const double arrivalOrderCpu = arrivalPasses[kReferencePasses / 2];
   const double streamOrderCpu = referenceCpu(FrameCapture::Order::kStreamByStream);
 
   std::printf("live-path %s %d x D1 in %dx%d on %dx%d: latency p50 %.1f ms p99 %.1f ms max %.1f ms; "
               "presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
-              "client CPU %.2f s in %.1f s (%.2f cores), pure decode %.2f s in arrival order (ratio %.2f), "
+              "client CPU %.2f s in %.1f s (%.2f cores), pure decode %.2f s in arrival order (median of %.2f..%.2f; "
+              "ratio %.2f), "
               "%.2f s stream by stream (ratio %.2f)",
               o.renderer == BenchRenderer::kDraw ? "draw" : "noop", o.channels, o.columns, o.rows, o.screenW,
               o.screenH, f.p50Ms, f.p99Ms, f.maxMs, double(f.presented) / wallS, double(f.arrived) / wallS,
               f.arrived ? 100.0 * double(f.presented) / double(f.arrived) : 0.0, double(f.redrawn) / wallS,
               static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, arrivalOrderCpu,
+              arrivalPasses[0], arrivalPasses[kReferencePasses - 1],
               arrivalOrderCpu > 0 ? clientCpu / arrivalOrderCpu : 0.0, streamOrderCpu,
               streamOrderCpu > 0 ? clientCpu / streamOrderCpu : 0.0);
+  if (o.reference == ReferenceTiming::kAlsoAlongside)
+    std::printf("; pure decode %.2f s in arrival order alongside (ratio %.2f)", alongsideCpu,
+                alongsideCpu > 0 ? clientCpu / alongsideCpu : 0.0);
   if (xBefore >= 0 && xAfter >= 0) std::printf("; X server CPU %.2f s", xAfter - xBefore);
   std::printf("; load %s -> %s\n", loadBefore.c_str(), loadAfter.c_str());
   return 0;
