@@ -60,11 +60,8 @@ void CNetStreamPlay::RenderFromDecode(DecodePlace place) {
   }
   // The sender of the frame does not wait for a picture being drawn: the
   // render, already marked posted, goes to a task of its own.
-  if (sl_task_add(&CNetStreamPlay::RenderWorkItem, this) != 0) {
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_renderPosted = false;
-    m_renderScheduled = false;
-  }
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  StartRenderWithoutLock(RenderStart::kPost);
 }
 
 bool CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
