@@ -83,16 +83,19 @@ function(qv_gtest_pch_target)
   target_precompile_headers(qv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [MEDIA] [QT])
+# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
 # Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
 # MEDIA: the tests read the generated media fixtures (QV_FIXTURE_DIR), so CTest
 # runs the fixture generator first.
+# LOCK: a resource the tests hold while they run, so that CTest runs no two
+# holders at once (x_screen: the tests map windows on the one X server, where
+# one test's window would hide or expose another's).
 # QT: a Qt test program: moc for its sources, and a main that runs the tests
 # inside a QCoreApplication on the offscreen platform (tests/support/qt).
 # WIDGETS: as QT, inside a QApplication (tests of widgets).
 function(qv_add_gtest name)
-  cmake_parse_arguments(A "MEDIA;QT;WIDGETS" "TIMEOUT;LABELS" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "MEDIA;QT;WIDGETS" "TIMEOUT;LABELS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   if(A_WIDGETS)
     set(A_QT ON)
   endif()
@@ -153,6 +156,9 @@ function(qv_add_gtest name)
   endif()
   if(A_MEDIA)
     list(APPEND props FIXTURES_REQUIRED media)
+  endif()
+  if(A_LOCK)
+    list(APPEND props RESOURCE_LOCK ${A_LOCK})
   endif()
   if(NOT skip)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
