@@ -135,12 +135,16 @@ TEST(StreamStop, DestroyingAPlayingInstanceStopsItFirst) {
     ASSERT_NE(h, nullptr);
     QVPlaySetPlayWnd(h, StreamHarness::kView);
     ASSERT_EQ(QVPlayStartPlay(h), 0);
+    // Counted before the frames go in: a live stream's pictures are shown as
+    // they are decoded, so on a slow feed every one can be shown before the
+    // last frame is in.
+    const uint64_t shownBefore = log->PictureCount();
     for (const auto& f : frames) {
       const auto bytes = f.bytes();
       QVPlayInputNetFrame(h, bytes.data(), static_cast<int>(bytes.size()));
     }
-    // Destroyed while pictures are shown and most frames still wait.
-    EXPECT_TRUE(log->WaitForPictures(log->PictureCount() + 1, 10000));
+    // Destroyed while it plays, usually with frames still waiting.
+    EXPECT_TRUE(log->WaitForPictures(shownBefore + 1, 10000));
     EXPECT_EQ(QVPlayDestroyPlayInstance(h), 0);
   }
   QvSetRenderFactory(nullptr, nullptr);
