@@ -43,8 +43,11 @@ CodecCtxPtr OpenEncoder(const StreamProfile& p, std::string& error) {
   av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
   const std::string g = std::to_string(p.gop);
   if (h265) {
+    // x265 ignores thread_count and runs a pool of its own: one thread here
+    // too, as for H.264 (its threads' hand-offs are also invisible to TSan).
     const std::string params = "keyint=" + g + ":min-keyint=" + g +
-                               ":scenecut=0:bframes=0:open-gop=0:repeat-headers=1:log-level=error";
+                               ":scenecut=0:bframes=0:open-gop=0:repeat-headers=1:log-level=error"
+                               ":pools=none:frame-threads=1";
     av_opt_set(ctx->priv_data, "x265-params", params.c_str(), 0);
   } else {
     const std::string params = "keyint=" + g + ":min-keyint=" + g + ":scenecut=0:bframes=0:repeat-headers=1";
