@@ -24,14 +24,17 @@ run_one() {
   fi
 }
 
-status=0
+# Each failure leaves a mark: the statuses of jobs that ended early are not
+# always kept for a later `wait <pid>`, which then fails on its own.
+marks=$(mktemp -d)
 jobs_max=$(nproc)
-pids=()
 while IFS='|' read -r name corpus; do
   [ -n "$name" ] || continue
-  run_one "$name" "$corpus" &
-  pids+=($!)
+  { run_one "$name" "$corpus" || touch "$marks/$name"; } &
   while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do sleep 0.2; done
 done <"$list"
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+wait
+status=0
+[ -z "$(ls -A "$marks")" ] || status=1
+rm -rf "$marks"
 exit $status
