@@ -29,7 +29,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
-#include "sdk/net/msg/StreamPackReader.h"
+
+class StreamPackReader;
 
 // What makes two requests the same device stream.
 struct PreviewKey {
