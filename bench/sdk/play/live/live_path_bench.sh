@@ -2,7 +2,10 @@
 # Runs the live-path benchmark on its own Xvfb screen (1920x1080, 24 bits):
 # 16 and 64 D1 channels, with a no-op renderer and with drawing (Mesa
 # llvmpipe), each configuration `repeats` times, and prints one line per run
-# with the X server's CPU time and the load average around it.
+# with the X server's CPU time and the load average around it. The client's
+# CPU is set against libavcodec decoding the same frames in the same run
+# (alongside the player, sharing the machine with it) as well as after the
+# run on a quiet machine and stream by stream.
 #
 #   bench/sdk/play/live/live_path_bench.sh <build-dir> [repeats] [seconds]
 set -eu
@@ -26,7 +29,7 @@ for run in $(seq 1 "$repeats"); do
   for config in "16 noop 4x4" "64 noop 8x8" "16 draw 4x4" "64 draw 8x8"; do
     set -- $config
     "$bench" --channels "$1" --renderer "$2" --grid "$3" --screen 1920x1080 --seconds "$seconds" \
-      --host "127.0.0.$((20 + run))" --xserver-pid "$xpid"
+      --host "127.0.0.$((20 + run))" --xserver-pid "$xpid" --reference alongside
   done
 done
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"
