@@ -8,8 +8,8 @@
 #include <QString>
 #include <chrono>
 
-#include "core/DataBaseWork.h"
-#include "core/qvDataBase.h"
+#include "core/db/DataBaseWork.h"
+#include "core/db/qvDataBase.h"
 #include "support/TempDir.h"
 
 namespace {

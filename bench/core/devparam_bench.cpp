@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <vector>
 
-#include "core/QVDevParamWrap.h"
+#include "core/capability/QVDevParamWrap.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {

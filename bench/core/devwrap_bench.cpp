@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qvDevWrap.h"
+#include "core/device/qvDevWrap.h"
 #include "support/TimeScale.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"

@@ -12,8 +12,8 @@
 #include <QSqlQuery>
 #include <memory>
 
-#include "core/DataBaseWrap.h"
-#include "core/qvTreeModelProxy.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/tree/qvTreeModelProxy.h"
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
 #include "wrapper/qt/EventTypes.h"

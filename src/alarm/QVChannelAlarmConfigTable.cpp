@@ -1,7 +1,7 @@
 #include "alarm/QVChannelAlarmConfigTable.h"
 
-#include "core/qvDataBase.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/qvDataBase.h"
+#include "core/tree/qvTreeNodes.h"
 
 namespace {
 const char* const kInsertDefault =

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "core/Model_ServiceLocator.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "device/qvTreeModel.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/WaitingDialog.h"

@@ -8,7 +8,7 @@
 // calls keep their do-nothing defaults.
 #pragma once
 
-#include "core/QVDeviceItemServices.h"
+#include "core/device/QVDeviceItemServices.h"
 
 class QVAppDeviceItemServices : public QVDeviceItemServices {
  public:

@@ -4,7 +4,7 @@
 // at start-up (setDeviceRowLinks).
 #pragma once
 
-#include "core/QVDeviceRowLinks.h"
+#include "core/device/QVDeviceRowLinks.h"
 
 class QVAppDeviceRowLinks : public QVDeviceRowLinks {
  public:

@@ -2,7 +2,7 @@
 
 #include "app/QVAppDeviceItemServices.h"
 #include "app/QVAppDeviceRowLinks.h"
-#include "core/Model_ServiceLocator.h"
+#include "core/services/Model_ServiceLocator.h"
 
 void installAppServices(std::shared_ptr<QVServiceFactory> factory, DataBaseWrap* db) {
   Model_ServiceLocator::setServiceFactory(std::move(factory));

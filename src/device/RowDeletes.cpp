@@ -1,7 +1,7 @@
 #include "device/RowDeletes.h"
 
 #include "core/CoreLog.h"
-#include "core/qvDataBase.h"
+#include "core/db/qvDataBase.h"
 
 bool deleteRowsById(qvDataBase* db, const char* deleteSql, const char* logText, const QList<quint64>& ids) {
   if (!db) return false;

@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "core/DeviceIteminfo.h"
-#include "core/qvTreeNodes.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 

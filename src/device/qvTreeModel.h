@@ -10,7 +10,7 @@
 #include <QMap>
 #include <memory>
 
-#include "core/qvTreeModelBase.h"
+#include "core/tree/qvTreeModelBase.h"
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;

@@ -2,10 +2,10 @@
 
 #include <QVariant>
 
-#include "core/DataBaseWrap.h"
-#include "core/qvDataBase.h"
-#include "core/qvSavepoint.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+#include "core/db/qvSavepoint.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/RowDeletes.h"
 #include "device/qvgroupTable.h"
 #include "wrapper/qt/CustomEvents.h"

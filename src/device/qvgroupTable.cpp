@@ -2,9 +2,9 @@
 
 #include <QVariant>
 
-#include "core/DataBaseWrap.h"
-#include "core/qvDataBase.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/RowDeletes.h"
 #include "wrapper/qt/CustomEvents.h"
 

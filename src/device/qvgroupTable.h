@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/SqlStatement.h"
+#include "core/db/SqlStatement.h"
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;

@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/CoreLog.h"
-#include "core/SqlStatement.h"
+#include "core/db/SqlStatement.h"
 
 namespace {
 const char* const kSelectPicType = "SELECT picType FROM TEmapObject LIMIT 1";

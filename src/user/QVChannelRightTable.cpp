@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "core/DataBaseWrap.h"
-#include "core/qvDataBase.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+#include "core/tree/qvTreeNodes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "core/Model_ServiceLocator.h"
+#include "core/services/Model_ServiceLocator.h"
 
 namespace {
 constexpr int kScreenMarginPx = 16;

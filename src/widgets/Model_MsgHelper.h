@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/QVServiceApis.h"
+#include "core/services/QVServiceApis.h"
 
 class Model_MsgHelper : public QObject, public QVNoticeApi {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "widgets/Widget_DialogBase.h"
 
-#include "core/PasswordCipher.h"
+#include "core/crypto/PasswordCipher.h"
 
 Widget_DialogBase::Widget_DialogBase(QWidget* parent) : QDialog(parent) {}
 

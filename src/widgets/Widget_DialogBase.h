@@ -11,7 +11,7 @@ class Widget_DialogBase : public QDialog {
  public:
   explicit Widget_DialogBase(QWidget* parent = nullptr);
 
-  // The stored form of core/PasswordCipher.h (MEncrypt, MDecrypt).
+  // The stored form of core/crypto/PasswordCipher.h (MEncrypt, MDecrypt).
   static QString MEncrypt(const QString& text);
   static QString MDecrypt(const QString& storedForm);
 };

@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 
 #include "alarm/QVChannelAlarmConfigTable.h"
-#include "core/DataBaseWrap.h"
-#include "core/DeviceIteminfo.h"
-#include "core/Model_ServiceLocator.h"
-#include "core/QVEquipmentTable.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/QVEquipmentTable.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "device/qvTreeModel.h"
 #include "emap/QVEmapObjectTable.h"
 #include "wrapper/qt/CustomEvents.h"

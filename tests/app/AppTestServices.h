@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/QVServiceFactory.h"
+#include "core/services/QVServiceFactory.h"
 
 class DataBaseWrap;
 class Model_ServiceLocator;

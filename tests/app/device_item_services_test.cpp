@@ -6,9 +6,9 @@
 
 #include "app/QVAppDeviceItemServices.h"
 #include "core/CoreTestSupport.h"
-#include "core/DeviceIteminfo.h"
-#include "core/Model_ServiceLocator.h"
-#include "core/qvTreeNodes.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvTreeNodes.h"
 
 namespace qvtest {
 namespace {

@@ -9,14 +9,14 @@
 
 #include "AppTestServices.h"
 #include "core/CoreTestSupport.h"
-#include "core/DataBaseWrap.h"
-#include "core/Model_ServiceLocator.h"
-#include "core/qvDataBase.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
 #include "emap/QVEmapObjectTable.h"
-#include "support/qt/SqliteShell.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace qvtest {

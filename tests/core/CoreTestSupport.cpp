@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "core/DataBaseWrap.h"
-#include "core/qvDataBase.h"
-#include "core/qvTreeNodes.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+#include "core/tree/qvTreeNodes.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/qt/CustomEvents.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/QVDeviceRowLinks.h"
+#include "core/device/QVDeviceRowLinks.h"
 #include "support/TempDir.h"
 
 class DataBaseWrap;

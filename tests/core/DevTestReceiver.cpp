@@ -1,6 +1,6 @@
 #include "DevTestReceiver.h"
 
-#include "core/qvDevWrap.h"
+#include "core/device/qvDevWrap.h"
 
 DevTestReceiver::~DevTestReceiver() {
   if (m_worker) m_worker->RemoveWebRemoteMap(this);

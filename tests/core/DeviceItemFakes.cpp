@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "core/qvTreeNodes.h"
+#include "core/tree/qvTreeNodes.h"
 #include "settings/GlobalArg.h"
 
 namespace qvtest {

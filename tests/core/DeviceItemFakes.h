@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/QVDeviceItemServices.h"
+#include "core/device/QVDeviceItemServices.h"
 
 namespace qvtest {
 

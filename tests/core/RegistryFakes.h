@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/QVServiceFactory.h"
-#include "core/qvTreeModelBase.h"
+#include "core/services/QVServiceFactory.h"
+#include "core/tree/qvTreeModelBase.h"
 
 namespace qvtest {
 // What the fakes were asked, in order ("tree.InitData", ...).

@@ -8,7 +8,7 @@
 #include <QStandardItemModel>
 
 #include "TreeFixture.h"
-#include "core/qvTreeModelProxy.h"
+#include "core/tree/qvTreeModelProxy.h"
 #include "device/qvTreeModel.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include "core/PasswordCipher.h"
+#include "core/crypto/PasswordCipher.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/WaitingDialog.h"

@@ -1,0 +1,90 @@
+#include "core/db/DataBaseWork.h"
+
+#include <QTimer>
+
+#include "core/CoreLog.h"
+#include "core/db/qvDataBase.h"
+
+DataBaseWork::DataBaseWork(const QString& databasePath) : m_databasePath(databasePath) {}
+
+void DataBaseWork::startTimer() {
+  if (m_timer) return;
+  qvDataBase::setThreadDatabasePath(m_databasePath);
+  qvDataBase opener;  // opens and registers the thread's connection
+  m_timer = new QTimer(this);
+  m_timer->setInterval(kBatchTickMs);
+  connect(m_timer, &QTimer::timeout, this, &DataBaseWork::timeOutWork);
+  m_timer->start();
+}
+
+void DataBaseWork::runStatement(const qvSqlStatement& statement, const sqlCallback& callback) {
+  qvDataBase opener;  // retries the opening when it failed before
+  qvDataBase* db = qvDataBase::registered();
+  if (!db) {
+    qCWarning(lcDatabase) << "database not open, statement refused:" << statement.sql;
+    if (callback) callback(nullptr, false);
+    return;
+  }
+  const bool ok = statement.sql.isEmpty() ? true : db->execSql(statement);
+  if (callback) callback(&db->query(), ok);
+}
+
+void DataBaseWork::recvPostSqlData(qvSqlStatement statement, sqlCallback callback) {
+  runStatement(statement, callback);
+}
+
+void DataBaseWork::recvPostDelData(sqlCallback job) {
+  if (job) job(nullptr, true);
+}
+
+void DataBaseWork::recvPostData(QVector<qvSqlStatement> statements, bool /*flag*/) {
+  qvDataBase opener;
+  qvDataBase* connection = qvDataBase::registered();
+  if (!connection) {
+    qCWarning(lcDatabase) << "database not open," << statements.size() << "log statements dropped";
+    return;
+  }
+  connection->pendingBatch() += statements;
+  // After the final flush of a stop there is no further tick: write now.
+  if (m_flushed) timeOutWork();
+}
+
+void DataBaseWork::timeOutWork() {
+  qvDataBase db;  // shares the thread's connection (or tries to open it)
+  qvDataBase* connection = qvDataBase::registered();
+  if (!connection) return;
+  // The whole batch goes in this tick: a storm cannot build a backlog.
+  QVector<qvSqlStatement> batch;
+  batch.swap(connection->pendingBatch());
+  const bool began = db.beginTransaction();
+  for (const qvSqlStatement& statement : batch) connection->execSql(statement);
+  if (!began) return;
+  if (!db.endTransaction() && !db.endTransaction()) {
+    // Still uncommitted after the busy wait, twice: give the batch up rather
+    // than leave a transaction open under every later statement.
+    qCWarning(lcDatabase) << "batch commit failed," << batch.size() << "log statements lost";
+    db.rollbackTransaction();
+  }
+}
+
+void DataBaseWork::flushForStop() {
+  delete m_timer;
+  m_timer = nullptr;
+  timeOutWork();
+  m_flushed = true;
+}
+
+void DataBaseWork::stopTimer() {
+  flushForStop();
+  emit sqlWorkFinished();
+}
+
+int DataBaseWork::dropBatchForStop() {
+  delete m_timer;
+  m_timer = nullptr;
+  qvDataBase* connection = qvDataBase::registered();
+  if (!connection) return 0;
+  const int dropped = connection->pendingBatch().size();
+  connection->pendingBatch().clear();
+  return dropped;
+}

@@ -1,0 +1,50 @@
+// The worker of the database thread: runs what is submitted, one item after
+// the other in arrival order, and once a second writes the whole pending
+// batch of log statements in one transaction.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "core/db/SqlStatement.h"
+
+class QTimer;
+
+class DataBaseWork : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBatchTickMs = 1000;
+
+  // databasePath: the file to open on the database thread (empty: the one
+  // beside the settings file).
+  explicit DataBaseWork(const QString& databasePath = QString());
+
+  // One statement (an empty one runs nothing and succeeds) and its callback;
+  // without an open database the callback gets a null query and false.
+  void runStatement(const qvSqlStatement& statement, const sqlCallback& callback);
+
+  // Ends the timer, writes everything pending in one last transaction, and
+  // from then on writes batch statements as soon as they arrive.
+  void flushForStop();
+  // The no-wait stop: ends the timer and drops the pending batch; returns
+  // how many statements were dropped.
+  int dropBatchForStop();
+
+ public slots:
+  void recvPostData(QVector<qvSqlStatement> statements, bool flag);
+  void recvPostSqlData(qvSqlStatement statement, sqlCallback callback);
+  void recvPostDelData(sqlCallback job);
+  void timeOutWork();
+  void startTimer();
+  void stopTimer();
+
+ signals:
+  void sqlWorkFinished();
+
+ private:
+  QTimer* m_timer = nullptr;
+  QString m_databasePath;
+  bool m_flushed = false;
+};

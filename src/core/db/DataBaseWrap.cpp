@@ -1,0 +1,184 @@
+#include "core/db/DataBaseWrap.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+
+#include "core/CoreLog.h"
+#include "core/db/DataBaseWork.h"
+#include "core/db/qvDataBase.h"
+#include "core/db/qvSavepoint.h"
+#include "wrapper/qt/CustomEvents.h"
+
+namespace {
+
+std::atomic<DataBaseWrap*> g_instance{nullptr};
+std::atomic<bool> g_instanceDestroyed{false};
+QMutex g_instanceLock;
+
+void destroyInstance() {
+  DataBaseWrap* wrap = g_instance.exchange(nullptr);
+  g_instanceDestroyed.store(true);
+  delete wrap;
+}
+
+void registerMetaTypes() {
+  qRegisterMetaType<sqlCallback>("sqlCallback");
+  qRegisterMetaType<qvSqlStatement>("qvSqlStatement");
+  qRegisterMetaType<QVector<qvSqlStatement>>();
+  qRegisterMetaType<QVector<qvSqlStatement>>("sqlCallbackvector");
+}
+
+}  // namespace
+
+DataBaseWrap* DataBaseWrap::getDbWrap() {
+  if (DataBaseWrap* wrap = g_instance.load(std::memory_order_acquire)) return wrap;
+  QMutexLocker locker(&g_instanceLock);
+  if (g_instanceDestroyed.load()) return nullptr;
+  if (DataBaseWrap* wrap = g_instance.load()) return wrap;
+  auto* wrap = new DataBaseWrap();
+  g_instance.store(wrap, std::memory_order_release);
+  // Destroyed with the application object (while Qt is still whole), or at
+  // exit when there is none.
+  if (QCoreApplication::instance()) {
+    qAddPostRoutine(destroyInstance);
+  } else {
+    std::atexit(destroyInstance);
+  }
+  return wrap;
+}
+
+DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent) : QObject(parent) {
+  registerMetaTypes();
+  m_thread = new QThread(this);
+  m_worker = new DataBaseWork(databasePath);
+  connect(this, &DataBaseWrap::postData, m_worker, &DataBaseWork::recvPostData, Qt::QueuedConnection);
+  connect(this, &DataBaseWrap::postsqlData, m_worker, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
+  connect(this, &DataBaseWrap::postdelData, m_worker, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
+  connect(this, &DataBaseWrap::stopTime, m_worker, &DataBaseWork::stopTimer);
+  connect(m_thread, &QThread::started, m_worker, &DataBaseWork::startTimer);
+  connect(m_worker, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
+  m_worker->moveToThread(m_thread);
+  m_thread->start(QThread::InheritPriority);
+}
+
+DataBaseWrap::~DataBaseWrap() {
+  if (m_thread->isRunning()) {
+    endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
+    m_thread->wait();
+  }
+  delete m_worker;
+}
+
+bool DataBaseWrap::isDataThreadWork() const { return m_thread && m_thread->isRunning(); }
+
+void DataBaseWrap::refuse(const sqlCallback& callback) const {
+  qCWarning(lcDatabase) << "database thread stopped: work refused";
+  if (callback) callback(nullptr, false);
+}
+
+void DataBaseWrap::sendSqlexec(const qvSqlStatement& statement, const sqlCallback& callback) {
+  if (QThread::currentThread() == m_thread) {
+    qCWarning(lcDatabase) << "sendSqlexec on the database thread would wait for itself:" << statement.sql;
+    if (callback) callback(nullptr, false);
+    return;
+  }
+  QSemaphore done;
+  {
+    QMutexLocker locker(&m_stateLock);
+    if (!m_accepting) {
+      locker.unlock();
+      refuse(callback);
+      return;
+    }
+    DataBaseWork* worker = m_worker;
+    // Everything captured lives on this stack until the semaphore is
+    // released: the end of the thread is always queued behind this call.
+    QMetaObject::invokeMethod(
+        m_worker, [worker, &statement, &callback, &done] {
+          worker->runStatement(statement, callback);
+          done.release();
+        },
+        Qt::QueuedConnection);
+  }
+  done.acquire();
+}
+
+void DataBaseWrap::sendSqlexec(const sqlCallback& callback) { sendSqlexec(qvSqlStatement(), callback); }
+
+void DataBaseWrap::postSqlexec(const qvSqlStatement& statement, const sqlCallback& callback) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting) {
+    locker.unlock();
+    refuse(callback);
+    return;
+  }
+  emit postsqlData(statement, callback);
+}
+
+void DataBaseWrap::postSqlexec(const sqlCallback& job) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting) {
+    locker.unlock();
+    refuse(job);
+    return;
+  }
+  emit postdelData(job);
+}
+
+void DataBaseWrap::postlogSqlexec(const QVector<qvSqlStatement>& statements) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting) {
+    qCWarning(lcDatabase) << "database thread stopped:" << statements.size() << "log statements dropped";
+    return;
+  }
+  emit postData(statements, true);
+}
+
+void DataBaseWrap::stopWaitSql(QObject* receiver) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting || m_stopRequested) {
+    // Already stopped: the receiver still hears of it.
+    if (!m_thread->isRunning())
+      qvPostEvent(receiver, new QEvent(static_cast<QEvent::Type>(EVT_DB_STOPPED)));
+    return;
+  }
+  m_stopRequested = true;
+  m_stopReceiver = receiver;
+  emit stopTime();
+}
+
+void DataBaseWrap::endThreadAfterQueuedWork(const std::function<void(DataBaseWork*)>& lastWork) {
+  QMutexLocker locker(&m_stateLock);
+  if (!m_accepting) return;  // already ending
+  m_accepting = false;
+  DataBaseWork* worker = m_worker;
+  QMetaObject::invokeMethod(
+      m_worker, [worker, lastWork] {
+        if (lastWork) lastWork(worker);
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
+}
+
+void DataBaseWrap::waitSqlStop() {
+  endThreadAfterQueuedWork(nullptr);
+  if (!m_stopReceiver) return;
+  m_thread->wait();
+  qvPostEvent(m_stopReceiver, new QEvent(static_cast<QEvent::Type>(EVT_DB_STOPPED)));
+  m_stopReceiver = nullptr;
+}
+
+void DataBaseWrap::stopSqlnoWait() {
+  if (!m_thread->isRunning()) return;
+  endThreadAfterQueuedWork([](DataBaseWork* worker) {
+    const int dropped = worker->dropBatchForStop();
+    if (dropped) qCInfo(lcDatabase) << "stop without flush:" << dropped << "log statements dropped";
+  });
+  m_thread->wait();
+}
+
+QStringList DataBaseWrap::sqlTexts() { return qvDataBase::sqlTexts() + qvSavepoint::sqlTexts(); }

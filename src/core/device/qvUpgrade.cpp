@@ -1,0 +1,65 @@
+#include "core/device/qvUpgrade.h"
+
+#include <QJsonDocument>
+
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
+#include "wrapper/qt/devBase.h"
+
+void* qvUpgrade::autoCheckFtpUpgrade(DeviceIteminfo* device) {
+  m_autoCheck = true;
+  m_receiver = device;
+  m_vendor = device->m_factoryType;
+  const QVDevParamWrap* model = device->m_paramWrap;
+  if (model == nullptr || device->m_dev == nullptr) return nullptr;
+  if (model->isSupportHttpUpgrade()) {
+    m_ftp = false;
+  } else if (model->isSupportFtpUpgrade()) {
+    m_ftp = true;
+  } else {
+    return nullptr;
+  }
+  void* handle = nullptr;
+  ask(device->m_dev, handle);
+  return handle;
+}
+
+void qvUpgrade::upgradeDev(devBase* dev, void*& handle) {
+  if (dev == nullptr) return;
+  if (m_ftp) closeSession(dev, handle);
+  ask(dev, handle);
+}
+
+void qvUpgrade::ask(devBase* dev, void*& handle) {
+  if (!m_ftp) {
+    if (qvDevWrap* worker = qvDevWrap::getDevWrap())
+      worker->postSimpleMsgToDev(m_vendor, dev->devHandle(), 0, kCheckSubCommand, m_receiver);
+    return;
+  }
+  _QVRemote_Test_ test;
+  test.kind = kFtpCheckKind;
+  test.json = QStringLiteral("{}");
+  test.receiver = m_receiver;
+  handle = dev->remoteTestStart(test);
+}
+
+void qvUpgrade::closeSession(devBase* dev, void*& handle) {
+  if (handle != nullptr && dev != nullptr) dev->remoteTestStop(handle);
+  handle = nullptr;
+}
+
+QJsonObject qvUpgrade::createData(const QString& text) {
+  const QJsonObject reply = QJsonDocument::fromJson(text.toUtf8()).object();
+  QJsonObject data;
+  data.insert(QStringLiteral("NewFtpUpgradeFile"), reply.value(QStringLiteral("status")).toVariant().toInt());
+  QJsonObject answer;
+  answer.insert(QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo"));
+  answer.insert(QStringLiteral("data"), data);
+  return answer;
+}
+
+int qvUpgrade::analysisData(const QJsonObject& answer) {
+  if (answer.value(QStringLiteral("msgType")).toString() != QLatin1String("getFtpUpgradeInfo")) return -1;
+  return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("NewFtpUpgradeFile")).toInt();
+}

@@ -1,0 +1,27 @@
+#include "core/services/QVResourcePaths.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex g_lock;
+QVPngLookup& lookup() {
+  static QVPngLookup installed;
+  return installed;
+}
+}  // namespace
+
+void setPngLookup(QVPngLookup newLookup) {
+  QMutexLocker locker(&g_lock);
+  lookup() = std::move(newLookup);
+}
+
+QString pngResUrl(const QString& name, PngSuffix suffix) {
+  QVPngLookup current;
+  {
+    QMutexLocker locker(&g_lock);
+    current = lookup();
+  }
+  if (current) return current(name, suffix);
+  return QStringLiteral(":/skin/") + name + (suffix == PngSuffix::Append ? QStringLiteral(".png") : QString());
+}

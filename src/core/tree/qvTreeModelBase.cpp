@@ -1,0 +1,1 @@
+#include "core/tree/qvTreeModelBase.h"

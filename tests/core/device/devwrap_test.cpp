@@ -1,0 +1,275 @@
+// The device message worker: answers through the receiver registry, order
+// per device, the copied payload of simple commands, and one silent device
+// beside a live one. Devices are the application's device objects logged in
+// to simulators; the other vendors' back ends answer at once with -1.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/DevTestReceiver.h"
+#include "core/device/qvDevWrap.h"
+#include "support/TimeScale.h"
+#include "support/qt/QtTestWait.h"
+#include "wrapper/JsonText.h"
+#include "wrapper/WrapperTestSupport.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/devBase.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kJsonPage = 429;
+
+QString Envelope(int type, const std::string& data = "") {
+  Json::Value request;
+  request["message"] = kJsonPage;
+  request["type"] = type;
+  if (!data.empty()) request["data"] = data;
+  return QString::fromStdString(qvwrapper::WriteJsonText(request));
+}
+
+QString QueryOf(const char* name) { return Envelope(900, std::string("{\"get\": \"") + name + "\"}"); }
+QString SaveText(const char* name, int value) {
+  return QStringLiteral("{\"set\": \"%1\", \"v\": %2}").arg(QLatin1String(name)).arg(value);
+}
+
+// A simulated device with a logged-in device object.
+struct SimDevice {
+  explicit SimDevice(const std::string& host = "127.0.0.1") {
+    sim = wraptest::StartProfile("dvr-8ch", "", host);
+    if (!sim) return;
+    dev = devBase::createDev(0);
+    const std::string login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123");
+    if (dev->startConnect({&status, nullptr, login.c_str()}) == 0)
+      loggedIn = status.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", kWaitMs) >= 0;
+  }
+  ~SimDevice() {
+    devBase::destroyDev(&dev);
+    status.Drain();
+  }
+  void* handle() const { return dev->devHandle(); }
+  size_t Received(uint16_t type) const {
+    size_t n = 0;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot())
+      if (e.head.MsgType == type) ++n;
+    return n;
+  }
+
+  std::unique_ptr<devsim::DevSimServer> sim;
+  DevEventRecorder status;  // outlives the device object
+  devBase* dev = nullptr;
+  bool loggedIn = false;
+};
+
+}  // namespace
+
+TEST(DevWrap, AnswersOfEveryKindWithoutADevice) {
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  worker.postQueryMsgToDev(1, nullptr, 77, QStringLiteral("{}"), &r);  // another vendor
+  worker.postQueryMsgToDev(0, nullptr, 78, QStringLiteral("{}"), &r);  // no device
+  worker.postSetMsgToDev(1, nullptr, 79, QStringLiteral("{}"), QStringLiteral("{}"), &r);
+  worker.postSimpleMsgToDev(1, nullptr, 0, 610, &r);
+  char payload[16] = "hello";
+  worker.postSetSimpleMsgToDev(1, nullptr, 0, 612, payload, sizeof payload, &r);
+  std::strcpy(payload, "changed");  // the worker has its own copy
+  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.id == 612; }, kWaitMs), 0);
+  const std::vector<RecordedEvent>& e = r.Events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].type, EVT_PARAM_QUERY_RESULT);
+  EXPECT_EQ(e[0].id, 77);
+  EXPECT_EQ(e[0].result, -1);
+  EXPECT_EQ(e[0].data, "") << "a failed query answers an empty text";
+  EXPECT_EQ(e[1].id, 78);
+  EXPECT_EQ(e[1].result, -4);
+  EXPECT_EQ(e[2].type, EVT_PARAM_SET_RESULT);
+  EXPECT_EQ(e[2].id, 79);
+  EXPECT_FALSE(e[2].hasData);
+  EXPECT_EQ(e[3].type, EVT_SIMPLE_CMD_RESULT);
+  EXPECT_EQ(e[3].id, 610);
+  EXPECT_FALSE(e[3].hasData);
+  EXPECT_EQ(e[4].type, EVT_SIMPLE_CMD_RESULT);
+  EXPECT_EQ(e[4].data, "hello");
+  for (const RecordedEvent& x : e) {
+    EXPECT_TRUE(x.onMainThread);
+    EXPECT_EQ(x.context, nullptr);
+  }
+  EXPECT_TRUE(worker.isIntab(&r));
+}
+
+TEST(DevWrap, OneProcessWideWorkerEvenWhenTwoThreadsAskAtOnce) {
+  std::atomic<bool> go{false};
+  qvDevWrap* seen[2] = {nullptr, nullptr};
+  std::thread a([&] {
+    while (!go) std::this_thread::yield();
+    seen[0] = qvDevWrap::getDevWrap();
+  });
+  std::thread b([&] {
+    while (!go) std::this_thread::yield();
+    seen[1] = qvDevWrap::getDevWrap();
+  });
+  go = true;
+  a.join();
+  b.join();
+  ASSERT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(qvDevWrap::getDevWrap(), seen[0]);
+}
+
+TEST(DevWrap, RequestsOfOneDeviceRunInTheOrderOfPostingAcrossReceivers) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver first(&worker), second(&worker);
+  std::vector<std::pair<int, int>> arrivals;  // (receiver, event type)
+  first.onEvent = [&](const RecordedEvent& e) { arrivals.push_back({0, e.type}); };
+  second.onEvent = [&](const RecordedEvent& e) { arrivals.push_back({1, e.type}); };
+  constexpr int kRounds = 6;
+  for (int i = 0; i < kRounds; ++i) {
+    DevTestReceiver* r = i % 2 == 0 ? &first : &second;
+    worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("order", i), r);
+    worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("order"), r);
+  }
+  ASSERT_TRUE(qvtest::waitUntil([&] { return arrivals.size() == 2 * kRounds; }, kWaitMs));
+  for (int i = 0; i < kRounds; ++i) {
+    EXPECT_EQ(arrivals[2 * i], std::make_pair(i % 2, int(EVT_PARAM_SET_RESULT))) << i;
+    EXPECT_EQ(arrivals[2 * i + 1], std::make_pair(i % 2, int(EVT_PARAM_QUERY_RESULT))) << i;
+  }
+  // Each query read what the save just before it wrote.
+  for (DevTestReceiver* r : {&first, &second}) {
+    const std::vector<RecordedEvent> replies = r->Of(EVT_PARAM_QUERY_RESULT);
+    ASSERT_EQ(replies.size(), size_t(kRounds / 2));
+    for (size_t k = 0; k < replies.size(); ++k) {
+      EXPECT_EQ(replies[k].result, 0);
+      EXPECT_EQ(replies[k].id, kJsonPage);
+      EXPECT_EQ(replies[k].json["v"].asInt(), int(2 * k + (r == &second ? 1 : 0)));
+    }
+    for (const RecordedEvent& s : r->Of(EVT_PARAM_SET_RESULT)) EXPECT_EQ(s.result, 0);
+  }
+}
+
+TEST(DevWrap, AReceiverThatUnregisteredGetsNothingButItsRequestStillRuns) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  ASSERT_EQ(device.sim->Command("delay 300").rfind("ok", 0), 0u);
+  qvDevWrap worker;
+  DevTestReceiver gone(&worker), live(&worker);
+  const size_t before = device.Received(kJsonPage);
+  worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("late", 1), &gone);
+  worker.RemoveWebRemoteMap(&gone);  // while the device still takes its time
+  EXPECT_FALSE(worker.isIntab(&gone));
+  worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("late"), &live);
+  ASSERT_GE(live.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  EXPECT_EQ(live.Events().back().json["v"].asInt(), 1) << "the save ran on the device";
+  EXPECT_EQ(device.Received(kJsonPage), before + 2);
+  ASSERT_TRUE(gone.Drain());
+  EXPECT_TRUE(gone.Events().empty());
+}
+
+TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice silent("127.0.0.2"), live("127.0.0.3");
+  ASSERT_TRUE(silent.loggedIn);
+  ASSERT_TRUE(live.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver fromSilent(&worker), fromLive(&worker);
+  ASSERT_EQ(silent.sim->Command("silent on").rfind("ok", 0), 0u);
+  worker.postQueryMsgToDev(0, silent.handle(), kJsonPage, QueryOf("anything"), &fromSilent);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kJsonPage) == 1; }, kWaitMs)) << "the silent device has it";
+  QElapsedTimer clock;
+  clock.start();
+  worker.postSetMsgToDev(0, live.handle(), kJsonPage, Envelope(2000), SaveText("k", 5), &fromLive);
+  worker.postQueryMsgToDev(0, live.handle(), kJsonPage, QueryOf("k"), &fromLive);
+  ASSERT_GE(fromLive.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  EXPECT_EQ(fromLive.Events().back().json["v"].asInt(), 5);
+  EXPECT_TRUE(fromSilent.Events().empty()) << "answered before the silent device's time-out (" << clock.elapsed()
+                                           << " ms)";
+  // The silent device's query ends with its time-out, as a failure.
+  ASSERT_GE(fromSilent.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  EXPECT_LT(fromSilent.Events().back().result, 0);
+  EXPECT_EQ(fromSilent.Events().back().data, "");
+}
+
+// A device going away: its queued requests are dropped and the one running
+// has returned before the wrapper handle may be destroyed.
+TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
+  for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, kWaitMs)) << "the first one runs";
+  worker.dropRequests(device.handle());
+  device.dev->stopConnect();
+  worker.dropDevice(device.handle());
+  worker.dropDevice(device.handle());  // nothing left: returns at once
+  devBase::destroyDev(&device.dev);
+  ASSERT_TRUE(r.Drain());
+  EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
+  EXPECT_EQ(device.Received(kJsonPage), 1u);
+}
+
+TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  const size_t before = device.Received(890);
+  worker.postSimpleMsgToDev(0, device.handle(), 0, 611, &r);
+  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.type == EVT_SIMPLE_CMD_RESULT; }, kWaitMs), 0);
+  EXPECT_EQ(r.Events().back().id, 611);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(890) > before; }, kWaitMs));
+  bool found = false;
+  for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
+    found = found || (e.head.MsgType == 890 && e.head.MsgSubType == 611);
+  EXPECT_TRUE(found);
+}
+
+TEST(DevWrap, ReceiversGoingAwayWhileAnswersArrive) {
+  qvDevWrap worker;
+  DevTestReceiver stays(&worker);
+  constexpr int kReceivers = 200;
+  constexpr int kDevices = 8;  // run side by side on pool threads
+  for (int i = 0; i < kReceivers; ++i) {
+    auto shortLived = std::make_unique<DevTestReceiver>(&worker);
+    for (int d = 0; d < kDevices; ++d) {
+      void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + d));
+      worker.postQueryMsgToDev(1, handle, i, QStringLiteral("{}"), shortLived.get());
+      worker.postQueryMsgToDev(1, handle, i, QStringLiteral("{}"), &stays);
+    }
+    if (i % 3 == 0) QCoreApplication::processEvents();
+    shortLived.reset();  // unregisters; answers may be on their way
+  }
+  ASSERT_TRUE(qvtest::waitUntil([&] { return stays.Events().size() == size_t(kReceivers * kDevices); }, kWaitMs));
+  for (const RecordedEvent& e : stays.Events()) EXPECT_EQ(e.result, -1);
+}
+
+TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap* worker = qvDevWrap::getDevWrap();
+  ASSERT_NE(worker, nullptr);
+  DevTestReceiver page(worker);
+  device.dev->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
+  device.dev->queryParam(QueryOf("through"), kJsonPage, &page);
+  ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_EQ(page.Events().size(), 2u);
+  EXPECT_EQ(page.Events()[0].type, EVT_PARAM_SET_RESULT);
+  EXPECT_EQ(page.Events()[0].result, 0);
+  EXPECT_EQ(page.Events()[1].json["v"].asInt(), 7);
+  EXPECT_TRUE(worker->isIntab(&page));
+}

@@ -1,0 +1,341 @@
+// The service registry over stand-in services: what it makes in each login
+// mode (and never twice), the start-up chain of loads ending in exactly one
+// event 1039, and its shared icons and conversions.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include "core/CoreTestSupport.h"
+#include "core/RegistryFakes.h"
+#include "core/accounts/QVUser.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvTreeNodes.h"
+#include "settings/QVAppSettings.h"
+#include "settings/QVSettingsStore.h"
+#include "support/TempDir.h"
+#include "support/qt/QtTestWait.h"
+#include "wrapper/qt/CustomEvents.h"
+
+namespace {
+
+using qvtest::registryCalls;
+
+class ServiceLocatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory = std::make_shared<qvtest::FakeServiceFactory>();
+    Model_ServiceLocator::setServiceFactory(factory);
+    Model_ServiceLocator::qv_nLoginType = 0;
+    registryCalls().clear();
+  }
+  void TearDown() override {
+    Model_ServiceLocator::setCurUser(nullptr);
+    Model_ServiceLocator::setServiceFactory(nullptr);
+    Model_ServiceLocator::qv_nLoginType = 0;
+  }
+
+  // Lets every posted event be delivered.
+  static void settle() { QCoreApplication::sendPostedEvents(); }
+
+  std::shared_ptr<qvtest::FakeServiceFactory> factory;
+};
+
+TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsParent) {
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.createServices();
+  const int made = factory->made;
+  registry.createUserServices();
+  registry.createServices();
+  EXPECT_EQ(factory->made, made) << "a second call makes nothing";
+
+  EXPECT_NE(Model_ServiceLocator::getUsers(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getDevForCMSLogins(), nullptr);
+  ASSERT_NE(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->parent(), &registry);
+  EXPECT_NE(Model_ServiceLocator::getMsgHelper(), nullptr);
+  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getMsgHelper())->parent(), nullptr);
+  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getWidgetStyleSheet())->parent(), &registry);
+  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getGroupModel())->parent(), &registry);
+  EXPECT_NE(Model_ServiceLocator::getDevicesModel(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getDevOnlineModel(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getEmapmodel(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getMsgDistributor(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getCruisePlans(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getFaceOperateObj(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getPicOperateObj(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getLocalRecFiles(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getLocalRecSchMng(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getLocalTreeModel(), nullptr);
+  ASSERT_NE(Model_ServiceLocator::getStartSplashScreen(), nullptr);
+  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getStartSplashScreen())->parent(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getSettings(), QVAppSettings::instance());
+  EXPECT_EQ(Model_ServiceLocator::getPicList().size(), 6);
+  EXPECT_EQ(Model_ServiceLocator::getBivorPicList().size(), 8);
+
+  Model_ServiceLocator::initUserServices();
+  ASSERT_NE(Model_ServiceLocator::noticeApi(), nullptr);
+  Model_ServiceLocator::noticeApi()->setMsg(QStringLiteral("saved"), 0, false);
+  EXPECT_EQ(registryCalls(), (QStringList{"users.InitData", "notice saved"}));
+}
+
+TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
+  Model_ServiceLocator::qv_nLoginType = 1;
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.createServices();
+  EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getDevicesModel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getEmapmodel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::groupTree(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getMsgDistributor(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getCruisePlans(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getLocalRecFiles(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getLocalRecSchMng(), nullptr);
+  EXPECT_NE(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+}
+
+TEST_F(ServiceLocatorTest, GettersAreNullOnceTheRegistryIsGone) {
+  {
+    Model_ServiceLocator registry;
+    registry.createUserServices();
+    registry.createServices();
+  }
+  EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getUsers(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::groupTree(), nullptr);
+}
+
+TEST_F(ServiceLocatorTest, StartUpChainRunsEachStepInOrderAndPostsOneServicesReady) {
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.createServices();
+  FakeMainWindow window;
+  Model_ServiceLocator::setMainWnd(&window);
+  FakeMainWindow second;
+  Model_ServiceLocator::setMainWnd(&second);  // the first window stays
+
+  registry.initServices();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return window.servicesReady > 0; }));
+  settle();
+  const QStringList expected = {"alarm.readAlarmConfig",
+                                "devices.InitData",
+                                "tree.InitData",
+                                "plans.init",
+                                "emap.init",
+                                "devices.InitListParam",
+                                "tree.copyGroupData(own,1)",
+                                "tree.copyChannelData",
+                                "tree.initTreeForRecordStategyIDs",
+                                "emap.createList",
+                                "emap.initChMap",
+                                "main.openSubWindow(0)",
+                                "devices.LoginAllDevice",
+                                "tree.initModel"};
+  EXPECT_EQ(registryCalls(), expected);
+  EXPECT_EQ(window.servicesReady, 1);
+  EXPECT_EQ(second.servicesReady, 0);
+  auto* tree = static_cast<qvTreeModel*>(Model_ServiceLocator::groupTree());
+  ASSERT_EQ(tree->plansTaken.size(), 2);
+  EXPECT_EQ(tree->plansTaken.at(1).channelId, 9u);
+}
+
+TEST_F(ServiceLocatorTest, OnlyLoadEventsAreActedOn) {
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.createServices();
+  FakeMainWindow window;
+  Model_ServiceLocator::setMainWnd(&window);  // kept from an earlier test when one ran first
+  for (int type : {int(EVT_DEVICE_TABLE_RESULT), int(EVT_GROUPS_LOADED), int(EVT_GROUP_CHANNELS_RESULT),
+                   int(EVT_RECORD_PLANS_LOADED), int(EVT_EMAPS_RESULT), int(EVT_EMAP_OBJECTS_LOADED)}) {
+    for (int op : {0, 1, 2, 4}) qvPostDataBaseEvent(type, op, true, &registry);
+  }
+  QCoreApplication::postEvent(&registry, new QEvent(QEvent::Type(EVT_EMAP_OBJECTS_LOADED)));  // not a result
+  settle();
+  EXPECT_TRUE(registryCalls().isEmpty()) << registryCalls().join(' ').toStdString();
+}
+
+TEST_F(ServiceLocatorTest, ChannelNamesFollowTheAnalogCountOfTheDevice) {
+  setTextLookup([](int id) { return id == 1161 ? QStringLiteral("A") : QStringLiteral("IP"); });
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.createServices();
+  DeviceIteminfo device;
+  device.m_ID = 12;
+  device.m_analogChNum = 4;
+  device.m_factoryType = 2;
+  auto* devices = static_cast<QVEquipmentModel*>(Model_ServiceLocator::deviceListApi());
+  devices->devices.insert(12, &device);
+  qvChannelData channel;
+  channel.m_deviceID = 12;
+  channel.m_no = 3;
+  EXPECT_EQ(Model_ServiceLocator::getChName(&channel), QStringLiteral("A4"));
+  channel.m_no = 5;
+  EXPECT_EQ(Model_ServiceLocator::getChName(&channel), QStringLiteral("IP2"));
+  EXPECT_EQ(Model_ServiceLocator::getChFactoryType(&channel), 2);
+  EXPECT_FALSE(Model_ServiceLocator::isSupportVideoZoom(&channel));
+  device.m_factoryType = 3;
+  EXPECT_TRUE(Model_ServiceLocator::isSupportVideoZoom(&channel));
+  channel.m_deviceID = 13;  // no such device
+  EXPECT_EQ(Model_ServiceLocator::getChFactoryType(&channel), 4);
+  EXPECT_FALSE(Model_ServiceLocator::isSupportVideoZoom(&channel));
+  EXPECT_EQ(Model_ServiceLocator::getChFactoryType(nullptr), 4);
+  setTextLookup(nullptr);
+}
+
+TEST_F(ServiceLocatorTest, SetCurUserReplacesTheRightsObject) {
+  QVUser first;
+  QVUser second;
+  Model_ServiceLocator::setCurUser(&first);
+  QVCurUserRight* firstRights = Model_ServiceLocator::getCurUserRight();
+  ASSERT_NE(firstRights, nullptr);
+  EXPECT_EQ(firstRights->m_user, &first);
+  EXPECT_EQ(QVCurUserRight::s_alive, 1);
+  Model_ServiceLocator::setCurUser(&second);
+  EXPECT_EQ(Model_ServiceLocator::getCurUser(), &second);
+  EXPECT_EQ(Model_ServiceLocator::getCurUserRight()->m_user, &second);
+  EXPECT_EQ(QVCurUserRight::s_alive, 1) << "the former rights object is deleted at once";
+}
+
+TEST_F(ServiceLocatorTest, FillDevParamStoresTheAddressWithoutBlanks) {
+  Model_ServiceLocator registry;
+  registry.createUserServices();
+  registry.fillDevParam(QStringLiteral(" 127.0. 0.1 "), 34567, QStringLiteral(" admin"), QStringLiteral("pass word"));
+  const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
+  EXPECT_EQ(device->m_address, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(device->m_p2pID, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(device->m_port, 34567);
+  EXPECT_EQ(device->m_user, QStringLiteral(" admin"));
+  EXPECT_EQ(device->m_password, QStringLiteral("pass word"));
+  EXPECT_EQ(device->m_loginType, 0);
+  EXPECT_EQ(device->m_factoryType, 0);
+  registry.fillDevParam(QStringLiteral("QV 1234ABCD"), 0, QString(), QString());
+  EXPECT_EQ(device->m_address, QStringLiteral("QV1234ABCD"));
+  EXPECT_EQ(device->m_loginType, 1);
+}
+
+TEST_F(ServiceLocatorTest, RepairDbRunsTheRepairOnTheDatabaseThreadAndWaits) {
+  qvtest::TestDatabase db;
+  Model_ServiceLocator::repairDB(db.wrap());
+  EXPECT_EQ(factory->repairs, 1);
+  EXPECT_TRUE(factory->repairHadQuery);
+  EXPECT_NE(factory->repairThread, QThread::currentThread());
+}
+
+// ---- shared icons and conversions ----
+
+class SharedFunctionsTest : public ServiceLocatorTest {
+ protected:
+  void SetUp() override {
+    ServiceLocatorTest::SetUp();
+    registry = std::make_unique<Model_ServiceLocator>();
+    registry->createServices();
+  }
+  std::unique_ptr<Model_ServiceLocator> registry;
+};
+
+bool sameIcon(const QIcon& a, const QIcon* b) { return b && a.cacheKey() == b->cacheKey(); }
+
+TEST_F(SharedFunctionsTest, ChannelIconsByStateAndKind) {
+  using S = Model_ServiceLocator;
+  struct Case {
+    int status;
+    QIcon* plain;
+    QIcon* dome;
+  };
+  const Case cases[] = {
+      {0, S::qv_ChOffline, S::qv_BallChOffline},           {1, S::qv_ChOnline, S::qv_BallChOnline},
+      {2, S::qv_ChOnlinePlay, S::qv_BallChOnlinePlay},     {3, S::qv_ChOfflinePlay, S::qv_BallChOfflinePlay},
+      {4, S::qv_ChAlarm, S::qv_BallChAlarm},               {5, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
+      {6, S::qv_ChSleep, S::qv_BallChSleep},               {7, S::qv_ChLocalRecOnline, S::qv_BallChLocalRecOnline},
+      {8, S::qv_ChLocalRecOffline, S::qv_BallChLocalRecOffline}, {9, S::qv_ChOnlineMap, S::qv_BallChOnlineMap},
+      {10, S::qv_ChOfflineMap, S::qv_BallChOfflineMap},    {99, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
+      {-1, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    EXPECT_TRUE(sameIcon(S::getChIconForStatus(c.status, 0), c.plain));
+    EXPECT_TRUE(sameIcon(S::getChIconForStatus(c.status, 1), c.dome));
+  }
+  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(0), S::qv_GrpOnline));
+  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(1), S::qv_GrpOffline));
+  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(7), S::qv_GrpAlarm));
+  EXPECT_TRUE(sameIcon(S::getChIcon(true, 0), S::qv_ChOnline));
+  EXPECT_TRUE(sameIcon(S::getChIcon(false, 2), S::qv_BallChOffline));
+  const QIcon* colours[] = {S::qv_RedColorIcon,    S::qv_GreenColorIcon, S::qv_GrayColorIcon, S::qv_BlackColorIcon,
+                            S::qv_YellowColorIcon, S::qv_BlueColorIcon,  S::qv_WhiteColorIcon};
+  for (int colour = 0; colour <= 6; ++colour) EXPECT_TRUE(sameIcon(S::getColorIcon(colour), colours[colour]));
+  EXPECT_TRUE(sameIcon(S::getColorIcon(42), S::qv_RedColorIcon));
+}
+
+TEST_F(SharedFunctionsTest, LayoutIconsCoverLayoutsZeroToSeventeen) {
+  EXPECT_EQ(Model_ServiceLocator::getViewPicPath(0), pngResUrl(QStringLiteral("view/layout1_2")));
+  EXPECT_EQ(Model_ServiceLocator::getViewPicPath(6), pngResUrl(QStringLiteral("view/layout10_1")));
+  EXPECT_EQ(Model_ServiceLocator::getViewPicPath(17), pngResUrl(QStringLiteral("view/layout128")));
+  EXPECT_EQ(Model_ServiceLocator::getViewPicPathEx(8), pngResUrl(QStringLiteral("cruise/Cruise_13-1")));
+  EXPECT_EQ(Model_ServiceLocator::getViewPicPathEx(17), pngResUrl(QStringLiteral("cruise/Cruise_128")));
+  for (int outside : {-1, 18, 1000}) {
+    EXPECT_TRUE(Model_ServiceLocator::getViewPicPath(outside).isEmpty());
+    EXPECT_TRUE(Model_ServiceLocator::getViewPicPathEx(outside).isEmpty());
+  }
+}
+
+TEST_F(SharedFunctionsTest, VideoMaxSizeFromTheFileSizeSetting) {
+  QVAppSettings* settings = QVAppSettings::instance();
+  QVSettingsStore* store = QVAppSettingItemBase::settings();
+  const QString key = settings->maxSize.key();
+  const std::pair<int, int> cases[] = {{0, 1024}, {1, 2048}, {2, 3072}, {3, 4096}, {4, 512}, {-1, 512}};
+  for (const auto& [setting, size] : cases) {
+    store->setValue(key, setting);
+    EXPECT_EQ(Model_ServiceLocator::getVideoMaxSize(), size) << setting;
+  }
+  store->setValue(key, QStringLiteral("many"));  // not a number: reads as 0
+  EXPECT_EQ(Model_ServiceLocator::getVideoMaxSize(), 1024);
+  store->setValue(key, 0);
+}
+
+TEST_F(SharedFunctionsTest, RecordFileVendorFromItsName) {
+  qvtest::TempDir dir;
+  const std::pair<const char*, int> cases[] = {
+      {"rec_b_c.avi", 4}, {"rec_hik.mp4", 1}, {"rec_dh.mp4", 2}, {"rec_0123456789abcdefg.mp4", 0},
+      {"rec_0123456789abcdef", 4}, {"rec_HIK.mp4", 4},
+  };
+  for (const auto& [name, vendor] : cases) {
+    const QString path = QString::fromStdString(dir.file(name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(path), vendor) << name;
+  }
+  EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(QString::fromStdString(dir.file("missing_hik.mp4"))), 4);
+}
+
+TEST_F(SharedFunctionsTest, DateTimeConversionsRoundTrip) {
+  const DateTime parsed = Model_ServiceLocator::getDateTime(QStringLiteral("2024-02-29 23:59:58"));
+  EXPECT_EQ(parsed.year, 2024);
+  EXPECT_EQ(parsed.month, 2);
+  EXPECT_EQ(parsed.day, 29);
+  EXPECT_EQ(parsed.hour, 23);
+  EXPECT_EQ(parsed.minute, 59);
+  EXPECT_EQ(parsed.second, 58);
+  EXPECT_EQ(Model_ServiceLocator::getQDateTime(parsed),
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+
+  const DateTime bad = Model_ServiceLocator::getDateTime(QStringLiteral("29.02.2024"));
+  EXPECT_EQ(bad.year, 0);
+  EXPECT_EQ(bad.month, 0);
+  EXPECT_EQ(bad.day, 0);
+  EXPECT_EQ(bad.hour, 255);
+  EXPECT_EQ(bad.minute, 255);
+  EXPECT_EQ(bad.second, 255);
+  EXPECT_FALSE(Model_ServiceLocator::getQDateTime(bad).isValid());
+}
+
+}  // namespace
