@@ -19,7 +19,7 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"
-#include "wrapper/preview.h"
+#include "wrapper/sessions/preview.h"
 
 namespace {
 

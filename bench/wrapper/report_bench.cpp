@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "wrapper/JsonText.h"
-#include "wrapper/ReportJson.h"
-#include "wrapper/ReportState.h"
+#include "wrapper/report/ReportJson.h"
+#include "wrapper/report/ReportState.h"
 
 using namespace qvwrapper;
 

@@ -4,7 +4,7 @@
 #include <QJsonParseError>
 
 #include "wrapper/JsonText.h"
-#include "wrapper/LoginResponse.h"
+#include "wrapper/device/LoginResponse.h"
 
 namespace qvtest {
 

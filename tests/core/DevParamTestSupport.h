@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "wrapper/DevInfo.h"
 #include "wrapper/ReportTestUtil.h"
+#include "wrapper/report/DevInfo.h"
 
 namespace qvtest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "wrapper/ReportState.h"
+#include "wrapper/report/ReportState.h"
 
 namespace wraptest {
 

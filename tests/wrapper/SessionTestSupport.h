@@ -23,8 +23,8 @@
 #include "sdk/net/NetTestSupport.h"
 #include "sdk/net/record/RecordTestUtil.h"
 #include "sdk/play/QVPlay.h"
-#include "wrapper/CQVDevice.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/device/CQVDevice.h"
 
 namespace sessiontest {
 

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "sdk/base/HexDigits.h"
-#include "wrapper/DeviceLogName.h"
 #include "wrapper/JsonText.h"
-#include "wrapper/WrapperLog.h"
+#include "wrapper/common/WrapperLog.h"
+#include "wrapper/device/DeviceLogName.h"
 
 namespace wraptest {
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "core/services/QVServiceFactory.h"
-#include "wrapper/SessionTime.h"  // DateTime
+#include "wrapper/common/SessionTime.h"  // DateTime
 
 class DataBaseWrap;
 class DeviceIteminfo;

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/tree/qvTreeModelBase.h"
-#include "wrapper/SessionTime.h"  // DateTime
+#include "wrapper/common/SessionTime.h"  // DateTime
 
 class DeviceIteminfo;
 class QObject;

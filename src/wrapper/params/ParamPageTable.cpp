@@ -4,8 +4,8 @@
 // failure, so the caller sees -1 and nothing reaches the device. Adding a
 // page: write its class (derived from CParamBase) in this folder, include
 // it here and put NewParamPage<TheClass> in its row.
-#include "wrapper/JsonPage.h"
-#include "wrapper/ParamPageRegistry.h"
+#include "wrapper/param/JsonPage.h"
+#include "wrapper/param/ParamPageRegistry.h"
 
 namespace qvwrapper {
 

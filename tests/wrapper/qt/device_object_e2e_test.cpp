@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "DevEventRecorder.h"
-#include "wrapper/WrapperTestSupport.h"
 #include "devsim/DevSimServer.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/JsonText.h"
-#include "wrapper/WrapperLog.h"
-#include "wrapper/base_instance.h"
+#include "wrapper/WrapperTestSupport.h"
+#include "wrapper/common/WrapperLog.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
+#include "wrapper/sessions/base_instance.h"
 
 namespace {
 

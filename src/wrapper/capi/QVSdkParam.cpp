@@ -1,0 +1,50 @@
+// The parameter calls of the C interface: a request envelope dispatched to
+// the device's own page of its key.
+#include "wrapper/JsonText.h"
+#include "wrapper/QVSdkWrapper.h"
+#include "wrapper/device/CQVDevice.h"
+#include "wrapper/param/ParamDispatch.h"
+#include "wrapper/param/ParamPageRegistry.h"
+
+using namespace qvwrapper;
+
+namespace {
+
+constexpr int kBadJson = -3;
+constexpr int kNullDevice = -4;
+constexpr int kNoSuchPage = -11;
+
+}  // namespace
+
+extern "C" {
+
+void init_global_param_page(void) { ParamPageRegistry::Instance().Build(); }
+
+int qv_query_param(void* device, const char* json, char* buffer, int size) {
+  init_global_param_page();
+  if (device == nullptr) return kNullDevice;
+  ParamEnvelope request;
+  if (!ReadParamEnvelope(json, request)) return kBadJson;
+  std::string reply = CParamBase::kErr;
+  const bool found = CQVDevice::get_device(device)->run_param_page(
+      request.message, [&](CParamBase& page) { reply = RunParamQuery(page, request.type, request.data); });
+  if (!found) return kNoSuchPage;
+  if (reply == CParamBase::kErr) return -1;
+  if (size <= 0) return kQvAnswerDoesNotFit;
+  return CopyAnswerToBuffer(reply, buffer, static_cast<size_t>(size));
+}
+
+int qv_set_param(void* device, const char* json, const char* data) {
+  init_global_param_page();
+  if (device == nullptr) return kNullDevice;
+  ParamEnvelope request;
+  if (!ReadParamEnvelope(json, request) || data == nullptr) return kBadJson;
+  int result = -1;
+  const std::string input = data;
+  const bool found = CQVDevice::get_device(device)->run_param_page(request.message, [&](CParamBase& page) {
+    if (IsSaveType(request.type)) result = SaveResultCode(RunParamSave(page, request.type, input));
+  });
+  return found ? result : kNoSuchPage;
+}
+
+}  // extern "C"
