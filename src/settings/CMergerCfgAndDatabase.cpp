@@ -18,6 +18,8 @@
 
 namespace {
 
+const char kListTables[] = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid";
+const char kForeignKeysOff[] = "PRAGMA foreign_keys = OFF";
 const char kLanguageCurrent[] = "function-customize/LanguageCurrent";
 const char kLanguageMask[] = "function-customize/LanguageMask";
 const char kBackupConnection[] = "sqlite_connection_back";
@@ -31,10 +33,32 @@ struct Column {
   bool hasDefault = false;
 };
 
+QString placeholders(int count) {
+  QString text;
+  for (int i = 0; i < count; ++i) text += i ? QLatin1String(", ?") : QLatin1String("?");
+  return text;
+}
+
+// The statements of a table merge, for a table name already quoted (the
+// catalogue of statement texts passes "%1").
+QString tableInfoText(const QString& table) { return QStringLiteral("PRAGMA table_info(%1)").arg(table); }
+
+QString selectText(const QString& table, const QStringList& columns) {
+  return QStringLiteral("SELECT ") + quoteSqlIdentifiers(columns) + QStringLiteral(" FROM ") + table;
+}
+
+// A row whose key the table already holds (such as a top group both files
+// have) is left out: the current row stays as it is.
+QString insertText(const QString& table, const QStringList& columns) {
+  if (columns.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+  return QStringLiteral("INSERT INTO %1(").arg(table) + quoteSqlIdentifiers(columns) + QStringLiteral(") VALUES(") +
+         placeholders(columns.size()) + QStringLiteral(") ON CONFLICT DO NOTHING");
+}
+
 // The columns of a table as SQLite declares them, in order; false when the
 // query fails or the table has none.
 bool readColumns(QSqlQuery& query, const QString& table, QVector<Column>& columns) {
-  if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteSqlIdentifier(table)))) return false;
+  if (!query.exec(tableInfoText(quoteSqlIdentifier(table)))) return false;
   while (query.next()) columns.push_back({query.value(1).toString(), query.value(3).toInt() != 0, !query.value(4).isNull()});
   query.finish();
   return !columns.isEmpty();
@@ -42,7 +66,7 @@ bool readColumns(QSqlQuery& query, const QString& table, QVector<Column>& column
 
 // Tables in the order they were made.
 bool listTables(QSqlQuery& query, QStringList& tables) {
-  if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) return false;
+  if (!query.exec(QLatin1String(kListTables))) return false;
   while (query.next()) tables << query.value(0).toString();
   const bool ok = !query.lastError().isValid();
   query.finish();
@@ -56,12 +80,6 @@ bool isSkippedTable(const QString& name) {
          name.contains(QLatin1String("old"), Qt::CaseInsensitive);
 }
 
-QString placeholders(int count) {
-  QString text;
-  for (int i = 0; i < count; ++i) text += i ? QLatin1String(", ?") : QLatin1String("?");
-  return text;
-}
-
 std::unique_ptr<QSqlDatabase> makeConnection(const char* name, const QString& file, bool readOnly) {
   auto db = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(name)));
   if (readOnly) db->setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -73,7 +91,7 @@ MergeOutcome mergeTables(QSqlDatabase& current, QSqlQuery& backupQuery, QSqlQuer
                          const QStringList& backupTables, const QStringList& currentTables) {
   // Rows go in as they are: a row that points to a row of another table
   // keeps its id, as it did in the backup.
-  if (!currentQuery.exec(QStringLiteral("PRAGMA foreign_keys = OFF")) || !current.transaction()) {
+  if (!currentQuery.exec(QLatin1String(kForeignKeysOff)) || !current.transaction()) {
     qCWarning(lcMerge) << "cannot start the merge transaction:" << current.lastError().text();
     return MergeOutcome::Failed;
   }
@@ -232,11 +250,12 @@ bool CMergerCfgAndDatabase::MergerTwoTable(QSqlQuery& backupQuery, QSqlQuery& cu
     names << column.name;
     targets << *target;
   }
-  if (!backupQuery.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoteSqlIdentifiers(names), quoteSqlIdentifier(table)))) {
+  const QString quotedTable = quoteSqlIdentifier(table);
+  if (!backupQuery.exec(selectText(quotedTable, names))) {
     qCWarning(lcMerge) << "table" << table << "- the backup cannot be read:" << backupQuery.lastError().text();
     return false;
   }
-  QString preparedColumns;
+  QStringList preparedColumns;
   bool prepared = false;
   qint64 added = 0;
   qint64 present = 0;
@@ -252,20 +271,12 @@ bool CMergerCfgAndDatabase::MergerTwoTable(QSqlQuery& backupQuery, QSqlQuery& cu
       rowNames << names[i];
       rowValues << value;
     }
-    const QString columns = quoteSqlIdentifiers(rowNames);
-    if (!prepared || columns != preparedColumns) {
-      // A row whose key the table already holds (such as a top group both
-      // files have) is left out: the current row stays as it is.
-      const QString sql =
-          rowNames.isEmpty()
-              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteSqlIdentifier(table))
-              : QStringLiteral("INSERT INTO %1(%2) VALUES(%3) ON CONFLICT DO NOTHING")
-                    .arg(quoteSqlIdentifier(table), columns, placeholders(rowNames.size()));
-      if (!currentQuery.prepare(sql)) {
+    if (!prepared || rowNames != preparedColumns) {
+      if (!currentQuery.prepare(insertText(quotedTable, rowNames))) {
         qCWarning(lcMerge) << "table" << table << "- cannot prepare the insert:" << currentQuery.lastError().text();
         return false;
       }
-      preparedColumns = columns;
+      preparedColumns = rowNames;
       prepared = true;
     }
     for (int i = 0; i < rowValues.size(); ++i) currentQuery.bindValue(i, rowValues[i]);
@@ -285,6 +296,14 @@ bool CMergerCfgAndDatabase::MergerTwoTable(QSqlQuery& backupQuery, QSqlQuery& cu
     qCInfo(lcMerge) << "table" << table << ":" << added << "rows added," << present << "already present";
   }
   return true;
+}
+
+QStringList CMergerCfgAndDatabase::sqlTexts() {
+  const QString table = QStringLiteral("%1");
+  const QStringList columns{QStringLiteral("ID"), QStringLiteral("Name")};
+  return QStringList{QLatin1String(kListTables), QLatin1String(kForeignKeysOff), tableInfoText(table),
+                     selectText(table, columns), insertText(table, columns), insertText(table, {})} +
+         QVMergeWorkingCopy::sqlTexts();
 }
 
 void CMergerCfgAndDatabase::CloseDbAndDelFile(std::unique_ptr<QSqlDatabase>& backupDb,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSqlDatabase;
@@ -59,4 +60,8 @@ class CMergerCfgAndDatabase {
   // beside it.
   static void CloseDbAndDelFile(std::unique_ptr<QSqlDatabase>& backupDb, std::unique_ptr<QSqlDatabase>& currentDb,
                                 const QString& backupPath, bool removeBackup);
+
+  // Every statement text the merge runs, those of its working copy included
+  // (tests prepare them all; "%1" stands for a table name).
+  static QStringList sqlTexts();
 };

@@ -15,6 +15,10 @@
 namespace {
 
 const char kSettleConnection[] = "qv_merge_live";
+// The first read plays back a hot journal; a file that is no database fails
+// on it. Then a write-ahead log, if any, goes into the file itself.
+const char kFirstRead[] = "SELECT count(*) FROM sqlite_master";
+const char kCheckpoint[] = "PRAGMA wal_checkpoint(TRUNCATE)";
 
 bool fsyncPath(const QString& path, int flags) {
   const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
@@ -52,11 +56,8 @@ bool QVMergeWorkingCopy::settleLive() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kSettleConnection));
     db.setDatabaseName(m_live);
     if (db.open()) {
-      // The first read plays back a hot journal; a file that is no database
-      // fails here.
       QSqlQuery query(db);
-      ok = query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-           query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+      ok = query.exec(QLatin1String(kFirstRead)) && query.exec(QLatin1String(kCheckpoint));
       if (!ok) qCWarning(lcMerge) << "the current database cannot be read:" << query.lastError().text();
     } else {
       qCWarning(lcMerge) << "the current database does not open:" << db.lastError().text();
@@ -88,6 +89,8 @@ bool QVMergeWorkingCopy::copyBytes() {
   to.setPermissions(from.permissions());
   return true;
 }
+
+QStringList QVMergeWorkingCopy::sqlTexts() { return {QLatin1String(kFirstRead), QLatin1String(kCheckpoint)}; }
 
 bool QVMergeWorkingCopy::replaceLive() {
   if (!fsyncPath(m_copy, O_RDONLY) || ::rename(QFile::encodeName(m_copy).constData(),

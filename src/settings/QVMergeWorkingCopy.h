@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QVMergeWorkingCopy {
  public:
@@ -26,6 +27,9 @@ class QVMergeWorkingCopy {
   // Makes the committed and closed copy the live file: flushed to disk,
   // renamed over it, and the rename flushed with the folder.
   bool replaceLive();
+
+  // The statement texts it runs on the live file.
+  static QStringList sqlTexts();
 
  private:
   bool settleLive();
