@@ -59,7 +59,9 @@ QString insertText(const QString& table, const QStringList& columns) {
 // query fails or the table has none.
 bool readColumns(QSqlQuery& query, const QString& table, QVector<Column>& columns) {
   if (!query.exec(tableInfoText(quoteSqlIdentifier(table)))) return false;
-  while (query.next()) columns.push_back({query.value(1).toString(), query.value(3).toInt() != 0, !query.value(4).isNull()});
+  while (query.next()) {
+    columns.push_back({query.value(1).toString(), query.value(3).toInt() != 0, !query.value(4).isNull()});
+  }
   query.finish();
   return !columns.isEmpty();
 }

@@ -99,12 +99,14 @@ const DbCase kDbCases[] = {
     {"TablesNamedOldAreSkipped",
      "CREATE TABLE TUserOld(ID INTEGER, Name TEXT); CREATE TABLE THolder(ID INTEGER);",
      "CREATE TABLE TUserOld(ID INTEGER, Name TEXT); CREATE TABLE THolder(ID INTEGER);"
-     "INSERT INTO TUserOld VALUES(1, 'a'); INSERT INTO THolder VALUES(1); INSERT INTO TDevice(ID, Name) VALUES(1, 'c');",
+     "INSERT INTO TUserOld VALUES(1, 'a'); INSERT INTO THolder VALUES(1);"
+     "INSERT INTO TDevice(ID, Name) VALUES(1, 'c');",
      nullptr, true, true, false, BackupAfter::Gone,
      {{"SELECT (SELECT count(*) FROM TUserOld), (SELECT count(*) FROM THolder), (SELECT count(*) FROM TDevice)",
        "0|0|1"}}},
     {"ReorderedAndMissingColumnsGoByName", kAdmin,
-     "DROP TABLE TDevice; CREATE TABLE TDevice(P2PID TEXT, Port INTEGER, Address TEXT, Name TEXT, ID INTEGER PRIMARY KEY);"
+     "DROP TABLE TDevice;"
+     "CREATE TABLE TDevice(P2PID TEXT, Port INTEGER, Address TEXT, Name TEXT, ID INTEGER PRIMARY KEY);"
      "INSERT INTO TDevice VALUES('p2p-1', 9000, '10.1.1.1', 'gate', 4);",
      nullptr, true, true, false, BackupAfter::Gone,
      {{"SELECT ID, Name, Address, Port, P2PID, ChannelNum, encode FROM TDevice", "4|gate|10.1.1.1|9000|p2p-1|0|1"}}},
@@ -114,7 +116,8 @@ const DbCase kDbCases[] = {
      {}},
     {"RefusedRowFailsTheMerge", kAdmin,
      "INSERT INTO TUser(ID, Name) VALUES(2, 'op');"
-     "DROP TABLE TChannelRight; CREATE TABLE TChannelRight(ID INTEGER PRIMARY KEY, UserID INTEGER, GroupChannelID INTEGER);"
+     "DROP TABLE TChannelRight;"
+     "CREATE TABLE TChannelRight(ID INTEGER PRIMARY KEY, UserID INTEGER, GroupChannelID INTEGER);"
      "INSERT INTO TChannelRight VALUES(1, NULL, 3);",
      nullptr, true, false, true, BackupAfter::SetAside, {}},
     {"NullsStayNullOrTakeTheColumnDefault", kAdmin,
@@ -136,8 +139,10 @@ const DbCase kDbCases[] = {
       {"SELECT count(*) FROM TUser", "1"}}},
     {"HostileTableNamesAreQuotedOrSkipped",
      "CREATE TABLE \"we\"\"ird'name\"(\"co\"\"l\" TEXT, n INTEGER);",
-     "CREATE TABLE \"we\"\"ird'name\"(\"co\"\"l\" TEXT, n INTEGER); INSERT INTO \"we\"\"ird'name\" VALUES('x''y', 3);"
-     "CREATE TABLE \"TUser\"\"; DROP TABLE TDevice; --\"(a); INSERT INTO \"TUser\"\"; DROP TABLE TDevice; --\" VALUES(1);",
+     "CREATE TABLE \"we\"\"ird'name\"(\"co\"\"l\" TEXT, n INTEGER);"
+     "INSERT INTO \"we\"\"ird'name\" VALUES('x''y', 3);"
+     "CREATE TABLE \"TUser\"\"; DROP TABLE TDevice; --\"(a);"
+     "INSERT INTO \"TUser\"\"; DROP TABLE TDevice; --\" VALUES(1);",
      nullptr, true, true, false, BackupAfter::Gone,
      {{"SELECT \"co\"\"l\", n FROM \"we\"\"ird'name\"", "x'y|3"},
       {"SELECT count(*) FROM sqlite_master WHERE name IN ('TDevice', 'TUser')", "2"},
@@ -190,7 +195,9 @@ TEST_P(MergeDatabase, Case) {
   } else {
     EXPECT_FALSE(QFileInfo::exists(f.live)) << "a current database was made";
   }
-  for (size_t i = 0; i < c.checks.size(); ++i) EXPECT_EQ(query(f.live, c.checks[i].first), expected[i]) << c.checks[i].first;
+  for (size_t i = 0; i < c.checks.size(); ++i) {
+    EXPECT_EQ(query(f.live, c.checks[i].first), expected[i]) << c.checks[i].first;
+  }
   EXPECT_TRUE(f.workingCopies().isEmpty()) << f.workingCopies().join(' ').toStdString();
 
   const bool hadBackup = c.backupSql || c.backupText;
