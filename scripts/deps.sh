@@ -16,5 +16,5 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-utils \
   qtbase5-dev qtmultimedia5-dev libqt5sql5-sqlite libqt5webkit5-dev \
   libjsoncpp-dev libqrencode-dev sqlite3 \
-  python3 iproute2 procps \
+  python3 iproute2 procps util-linux mount e2fsprogs \
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
