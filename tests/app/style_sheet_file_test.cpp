@@ -68,14 +68,14 @@ TEST(StyleSheetFile, ParsesAndTakesEffect) {
   login.ensurePolished();
   tip.ensurePolished();
   const QImage face = button.grab().toImage();
-  qInstallMessageHandler(previous);
-  qApp->setStyleSheet(QString());
-
-  EXPECT_EQ(g_warnings, QStringList()) << "the style sheet does not parse cleanly";
   EXPECT_TRUE(login.font().bold());
   EXPECT_EQ(login.font().pixelSize(), 24);
   EXPECT_EQ(login.palette().color(QPalette::WindowText), QColor(0x3b, 0x92, 0xc9));
   EXPECT_EQ(tip.palette().color(QPalette::WindowText), QColor(Qt::red));
+  qInstallMessageHandler(previous);
+  qApp->setStyleSheet(QString());  // repolishes the widgets without it
+
+  EXPECT_EQ(g_warnings, QStringList()) << "the style sheet does not parse cleanly";
   EXPECT_EQ(face.pixelColor(6, face.height() / 2), QColor(0x3b, 0x92, 0xc9)) << "the skinned button's face";
 }
 

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 #include "GalleryWindow.h"
 #include "app/CXmlLanguage.h"
+#include "app/QVAppLookups.h"
 #include "app/ResFun.h"
 #include "widgets/HomeToolButton.h"
 #include "widgets/SSPushButton.h"
@@ -24,6 +26,7 @@ class Gallery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitXmlLanguage(QStringLiteral(QV_LANGUAGE_DIR "/PSEUDO.xml"));
+    installTextAndSkinLookups();
     QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Quorvane_gray1"), 2, true));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
@@ -51,7 +54,10 @@ TEST_F(Gallery, EveryTextComesFromTheTable) {
 TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   GalleryWindow window;
   const auto tools = window.findChildren<SSToolButton*>();
-  const auto pushes = window.findChildren<SSPushButton*>();
+  // SSPushButton has no meta-object of its own: told apart by its C++ type.
+  QList<SSPushButton*> pushes;
+  for (QPushButton* button : window.findChildren<QPushButton*>())
+    if (auto* skinned = dynamic_cast<SSPushButton*>(button)) pushes.append(skinned);
   EXPECT_GE(tools.size(), 20);
   EXPECT_EQ(pushes.size(), 8);
   EXPECT_EQ(window.findChildren<SSRadioButton*>().size(), 3);

@@ -151,6 +151,17 @@ QString writeStateStrip(const QTemporaryDir& dir) {
   return strip.save(path) ? path : QString();
 }
 
+// The pointer over the button or away from it: the platform's cursor moves,
+// and Qt tells the widget as it would of a real pointer.
+void pointerOver(QWidget& button, bool over) {
+  if (!button.isVisible()) {
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+  }
+  QTest::mouseMove(&button, over ? button.rect().center() : QPoint(-200, -200));
+  ASSERT_EQ(button.underMouse(), over);
+}
+
 QColor centreOf(QWidget& widget) {
   const QImage image = widget.grab().toImage();
   return image.pixelColor(image.width() / 2, image.height() / 2);
@@ -159,17 +170,19 @@ QColor centreOf(QWidget& widget) {
 // Normal, hover, pressed and disabled each drawn from their own frame.
 template <class Button>
 void expectFourStatesDrawn(Button& button, const QString& strip) {
+  SCOPED_TRACE(button.metaObject()->className());
   button.setFixedSize(40, 30);
   button.setBorderImage(strip, 3, 20, 6, 0);
   EXPECT_EQ(centreOf(button), kStateColours[0]) << "normal";
-  button.setAttribute(Qt::WA_UnderMouse, true);
+  pointerOver(button, true);
   EXPECT_EQ(centreOf(button), kStateColours[1]) << "hover";
-  button.setAttribute(Qt::WA_UnderMouse, false);
+  pointerOver(button, false);
   button.setDown(true);
   EXPECT_EQ(centreOf(button), kStateColours[2]) << "pressed";
   button.setDown(false);
   button.setEnabled(false);
   EXPECT_EQ(centreOf(button), kStateColours[3]) << "disabled";
+  button.hide();  // out of the next button's way
 }
 
 TEST(SkinnedButtonStates, EachStateShowsItsFrame) {
@@ -192,7 +205,7 @@ TEST(SkinnedButtonStates, CheckedButtonKeepsItsPressedFrame) {
   EXPECT_EQ(centreOf(button), kStateColours[0]) << "unchecked";
   button.setChecked(true);
   EXPECT_EQ(centreOf(button), kStateColours[2]) << "checked";
-  button.setAttribute(Qt::WA_UnderMouse, true);
+  pointerOver(button, true);
   EXPECT_EQ(centreOf(button), kStateColours[2]) << "checked under the pointer";
 }
 

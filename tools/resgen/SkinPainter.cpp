@@ -80,8 +80,8 @@ QImage SkinPainter::paint(const SkinPicture& picture) {
         break;
       case SkinStyle::Tile:
         // The caption lies over the lower part of a tile.
-        side = shortSide * 46 / 100;
-        topLeft = QPointF(frame.x() + (w - side) / 2, h * 14 / 100);
+        side = shortSide * 40 / 100;
+        topLeft = QPointF(frame.x() + (w - side) / 2, h * 13 / 100);
         break;
     }
     painter.drawImage(topLeft, renderIcon(*renderer, side, colours.icon));

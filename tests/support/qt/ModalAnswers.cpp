@@ -81,7 +81,7 @@ void ModalAnswers::onModalShown(QDialog* dialog) {
   const int showing = dialog->property("qvtestShowing").toInt() + 1;
   dialog->setProperty("qvtestShowing", showing);
   // Posted, so that it runs inside the event loop exec() starts after show().
-  QTimer::singleShot(0, dialog, [guard, action] {
+  QTimer::singleShot(0, dialog, [guard, action, showing] {
     if (!guard) return;
     if (!action) {
       guard->reject();

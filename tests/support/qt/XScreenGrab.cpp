@@ -9,6 +9,13 @@
 
 namespace qvtest {
 
+namespace {
+// XDestroyImage is a macro, so it cannot be handed over as a function.
+struct ImageFree {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+}  // namespace
+
 QImage grabXScreen(const QString& display) {
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.toLocal8Bit().constData()),
                                                                XCloseDisplay);
@@ -17,10 +24,8 @@ QImage grabXScreen(const QString& display) {
   const Window root = DefaultRootWindow(x);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x, root, &attributes)) return QImage();
-  const std::unique_ptr<XImage, int (*)(XImage*)> shot(
-      XGetImage(x, root, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height),
-                AllPlanes, ZPixmap),
-      XDestroyImage);
+  const std::unique_ptr<XImage, ImageFree> shot(XGetImage(x, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                                         static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
   if (!shot) return QImage();
   QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
   if (shot->bits_per_pixel == 32 && shot->depth >= 24) {
