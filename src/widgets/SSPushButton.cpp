@@ -29,13 +29,13 @@ SSPushButton::~SSPushButton() = default;
 
 void SSPushButton::setBorderImage(const QString& picture, const int& orientation, const int& frameSize,
                                   const int& kind, const int& first) {
-  m_imagePath = picture;
+  m_icons.setNormal(picture);
   setSSText(SSStripFrames::cutPicture(picture, orientation, frameSize), kind, first);
 }
 
 void SSPushButton::setSSText(QString frames, int kind, int first) {
   const std::optional<QString> sheet =
-      SSStripFrames::rules(borderTemplates(), m_imagePath, frames, kind, first, kLastPushKind);
+      SSStripFrames::rules(borderTemplates(), m_icons.normal(), frames, kind, first, kLastPushKind);
   if (sheet) setStyleSheet(*sheet);
 }
 
@@ -55,11 +55,8 @@ void SSPushButton::setImage(const QString& normal, const QString& hover, const Q
 }
 
 void SSPushButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled) {
-  m_imagePath = std::move(normal);
-  m_hoverIcon = std::move(hover);
-  m_pressedIcon = std::move(pressed);
-  m_disabledIcon = std::move(disabled);
-  showIcon(m_imagePath);
+  m_icons.set(std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
+  showIcon(m_icons.normal());
   if (!m_filterInstalled) {
     setAttribute(Qt::WA_Hover);
     installEventFilter(this);
@@ -67,34 +64,17 @@ void SSPushButton::setStatusIcon(QString normal, QString hover, QString pressed,
   }
 }
 
-void SSPushButton::switchStatusIcon() { std::swap(m_imagePath, m_hoverIcon); }
+void SSPushButton::switchStatusIcon() { m_icons.switchNormalAndHover(); }
 
-void SSPushButton::setListButtonHidden(bool hidden, QWidget* list) {
-  setHidden(hidden);
-  if (list) list->setFixedHeight(list->height() + (hidden ? -height() : height()));
-}
+void SSPushButton::setListButtonHidden(bool hidden, QWidget* list) { SSStatusIcons::hideInList(this, hidden, list); }
 
-void SSPushButton::Init() { m_pressedIconShown = false; }
+void SSPushButton::Init() { m_icons.clearPressed(); }
 
 void SSPushButton::showIcon(const QString& path) { setIcon(path.isEmpty() ? QIcon() : QIcon(path)); }
 
 bool SSPushButton::eventFilter(QObject* watched, QEvent* event) {
   if (watched != this) return QPushButton::eventFilter(watched, event);
-  const bool enabled = isEnabled();
-  const QEvent::Type type = event->type();
-  if (type == QEvent::HoverEnter && enabled && !isChecked()) {
-    if (!m_hoverIcon.isEmpty()) showIcon(m_hoverIcon);
-  } else if (type == QEvent::HoverLeave && enabled && !isChecked()) {
-    if (!m_imagePath.isEmpty()) showIcon(m_imagePath);
-  } else if (enabled && ((isChecked() && !m_pressedIconShown) || type == QEvent::MouseButtonPress)) {
-    if (!m_pressedIcon.isEmpty())
-      showIcon(m_pressedIcon);
-    else if (!m_hoverIcon.isEmpty())
-      showIcon(m_hoverIcon);
-    m_pressedIconShown = true;
-  } else if (isCheckable() && !isChecked() && m_pressedIconShown) {
-    showIcon(m_imagePath);
-    m_pressedIconShown = false;
-  }
+  const SSStatusIcons::Outcome outcome = m_icons.onEvent(event->type(), isEnabled(), isChecked(), isCheckable());
+  if (outcome.show) showIcon(*outcome.show);
   return QPushButton::eventFilter(watched, event);
 }

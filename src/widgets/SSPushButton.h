@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "widgets/SSStatusIcons.h"
+
 class SSPushButton : public QPushButton {
  public:
   explicit SSPushButton(QWidget* parent = nullptr);
@@ -24,7 +26,7 @@ class SSPushButton : public QPushButton {
   void setListButtonHidden(bool hidden, QWidget* list);
   void Init();
 
-  const QString& imagePath() const { return m_imagePath; }
+  const QString& imagePath() const { return m_icons.normal(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,10 +34,6 @@ class SSPushButton : public QPushButton {
  private:
   void showIcon(const QString& path);
 
-  QString m_imagePath;
-  QString m_hoverIcon;
-  QString m_pressedIcon;
-  QString m_disabledIcon;  // kept, never shown
+  SSStatusIcons m_icons{SSStatusIcons::Variant::Push};
   bool m_filterInstalled = false;
-  bool m_pressedIconShown = false;
 };

@@ -27,12 +27,12 @@ SSToolButton::~SSToolButton() = default;
 
 void SSToolButton::setBorderImage(const QString& picture, const int& orientation, const int& frameSize,
                                   const int& kind, const int& first) {
-  m_imagePath = picture;
+  m_icons.setNormal(picture);
   setSSText(SSStripFrames::cutPicture(picture, orientation, frameSize), kind, first);
 }
 
 void SSToolButton::setSSText(QString frames, int kind, int first) {
-  const std::optional<QString> sheet = SSStripFrames::rules(borderTemplates(), m_imagePath, frames, kind, first);
+  const std::optional<QString> sheet = SSStripFrames::rules(borderTemplates(), m_icons.normal(), frames, kind, first);
   if (sheet) setStyleSheet(*sheet);
 }
 
@@ -50,11 +50,8 @@ void SSToolButton::setImage(const QString& normal, const QString& hover, const Q
 }
 
 void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled) {
-  m_imagePath = std::move(normal);
-  m_hoverIcon = std::move(hover);
-  m_pressedIcon = std::move(pressed);
-  m_disabledIcon = std::move(disabled);
-  showIcon(m_imagePath);
+  m_icons.set(std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
+  showIcon(m_icons.normal());
   if (!m_filterInstalled) {
     // Hover enter and leave reach a widget only with this attribute.
     setAttribute(Qt::WA_Hover);
@@ -63,42 +60,19 @@ void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed,
   }
 }
 
-void SSToolButton::switchStatusIcon() { std::swap(m_imagePath, m_hoverIcon); }
+void SSToolButton::switchStatusIcon() { m_icons.switchNormalAndHover(); }
 
-void SSToolButton::setListButtonHidden(bool hidden, QWidget* list) {
-  setHidden(hidden);
-  if (list) list->setFixedHeight(list->height() + (hidden ? -height() : height()));
-}
+void SSToolButton::setListButtonHidden(bool hidden, QWidget* list) { SSStatusIcons::hideInList(this, hidden, list); }
 
-void SSToolButton::Init() { m_pressedIconShown = false; }
+void SSToolButton::Init() { m_icons.clearPressed(); }
 
 void SSToolButton::showIcon(const QString& path) { setIcon(path.isEmpty() ? QIcon() : QIcon(path)); }
 
 bool SSToolButton::eventFilter(QObject* watched, QEvent* event) {
   if (watched != this) return QToolButton::eventFilter(watched, event);
-  const bool enabled = isEnabled();
-  const QEvent::Type type = event->type();
-  if (type == QEvent::HoverEnter && enabled && !isChecked()) {
-    if (!m_hoverIcon.isEmpty()) {
-      showIcon(m_hoverIcon);
-      if (m_hoverSignals) emit MouseEnter();
-    }
-  } else if (type == QEvent::HoverLeave && enabled && !isChecked()) {
-    if (!m_imagePath.isEmpty()) {
-      showIcon(m_imagePath);
-      if (m_hoverSignals) emit MouseLeave();
-    }
-  } else if (enabled && ((isChecked() && !m_pressedIconShown) || type == QEvent::MouseButtonPress)) {
-    if (!m_pressedIcon.isEmpty()) showIcon(m_pressedIcon);
-    m_pressedIconShown = true;
-  } else if (type == QEvent::EnabledChange) {
-    if (enabled)
-      showIcon(m_imagePath);
-    else if (!m_disabledIcon.isEmpty())
-      showIcon(m_disabledIcon);
-  } else if (isCheckable() && !isChecked() && m_pressedIconShown) {
-    showIcon(m_imagePath);
-    m_pressedIconShown = false;
-  }
+  const SSStatusIcons::Outcome outcome = m_icons.onEvent(event->type(), isEnabled(), isChecked(), isCheckable());
+  if (outcome.show) showIcon(*outcome.show);
+  if (m_hoverSignals && outcome.entered) emit MouseEnter();
+  if (m_hoverSignals && outcome.left) emit MouseLeave();
   return QToolButton::eventFilter(watched, event);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include "widgets/SSStatusIcons.h"
+
 class SSToolButton : public QToolButton {
   Q_OBJECT
 
@@ -36,7 +38,7 @@ class SSToolButton : public QToolButton {
   void setListButtonHidden(bool hidden, QWidget* list);
   void Init();
 
-  const QString& imagePath() const { return m_imagePath; }
+  const QString& imagePath() const { return m_icons.normal(); }
 
  signals:
   void MouseEnter();
@@ -48,11 +50,8 @@ class SSToolButton : public QToolButton {
  private:
   void showIcon(const QString& path);
 
-  QString m_imagePath;
-  QString m_hoverIcon;
-  QString m_pressedIcon;
-  QString m_disabledIcon;
+  // The strip path of setBorderImage is the normal icon path too.
+  SSStatusIcons m_icons{SSStatusIcons::Variant::Tool};
   bool m_filterInstalled = false;
-  bool m_pressedIconShown = false;
   bool m_hoverSignals;
 };

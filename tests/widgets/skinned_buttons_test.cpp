@@ -209,9 +209,6 @@ TEST(SkinnedButtonStates, CheckedButtonKeepsItsPressedFrame) {
   EXPECT_EQ(centreOf(button), kStateColours[2]) << "checked under the pointer";
 }
 
-// The icon a button shows, by the cache key of the picture it was made from.
-qint64 iconKey(const QAbstractButton& button) { return button.icon().isNull() ? 0 : button.icon().cacheKey(); }
-
 class StatusIcons : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@ namespace qvtest {
 
 namespace {
 constexpr uint32_t kStartDeadlineMs = 30000;
+constexpr uint32_t kStopGraceMs = 5000;
 }  // namespace
 
 XvfbServer::XvfbServer(QSize screen) : m_screen(screen) {
@@ -22,5 +23,7 @@ XvfbServer::XvfbServer(QSize screen) : m_screen(screen) {
   }
   m_display = QLatin1Char(':') + QString::fromStdString(line).trimmed();
 }
+
+XvfbServer::~XvfbServer() { m_server.stop(kStopGraceMs); }
 
 }  // namespace qvtest

@@ -14,6 +14,8 @@ namespace qvtest {
 class XvfbServer {
  public:
   explicit XvfbServer(QSize screen = QSize(1920, 1080));
+  // Stops the server by its process id, letting it remove its lock file.
+  ~XvfbServer();
   // Whether the server runs; error() says why not.
   bool running() const { return !m_display.isEmpty(); }
   const QString& error() const { return m_error; }
