@@ -1,7 +1,6 @@
 #include "widgets/SSPushButton.h"
 
 #include <QEvent>
-#include <QIcon>
 
 #include "widgets/SSStripFrames.h"
 
@@ -41,27 +40,12 @@ void SSPushButton::setSSText(QString frames, int kind, int first) {
 
 void SSPushButton::setImage(const QString& normal, const QString& hover, const QString& pressed,
                             const QString& disabled, int noPressed) {
-  QString sheet;
-  if (!normal.isEmpty()) sheet += QStringLiteral("QPushButton{image: url(%1);}").arg(normal);
-  if (!hover.isEmpty()) sheet += QStringLiteral("QPushButton:hover{image: url(%1);}").arg(hover);
-  if (noPressed == 0) {
-    if (!pressed.isEmpty())
-      sheet += QStringLiteral("QPushButton:pressed{image: url(%1);padding: 1px; margin: 1px;}").arg(pressed);
-    else
-      sheet += QStringLiteral("QPushButton:pressed{padding: 1px; margin: 1px;}");
-  }
-  if (!disabled.isEmpty()) sheet += QStringLiteral("QPushButton:disabled{image: url(%1);}").arg(disabled);
-  setStyleSheet(sheet);
+  setStyleSheet(
+      SSStripFrames::imageRules(QStringLiteral("QPushButton"), normal, hover, pressed, disabled, noPressed == 0));
 }
 
 void SSPushButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled) {
-  m_icons.set(std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
-  showIcon(m_icons.normal());
-  if (!m_filterInstalled) {
-    setAttribute(Qt::WA_Hover);
-    installEventFilter(this);
-    m_filterInstalled = true;
-  }
+  m_icons.set(this, std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
 }
 
 void SSPushButton::switchStatusIcon() { m_icons.switchNormalAndHover(); }
@@ -70,11 +54,9 @@ void SSPushButton::setListButtonHidden(bool hidden, QWidget* list) { SSStatusIco
 
 void SSPushButton::Init() { m_icons.clearPressed(); }
 
-void SSPushButton::showIcon(const QString& path) { setIcon(path.isEmpty() ? QIcon() : QIcon(path)); }
-
 bool SSPushButton::eventFilter(QObject* watched, QEvent* event) {
   if (watched != this) return QPushButton::eventFilter(watched, event);
   const SSStatusIcons::Outcome outcome = m_icons.onEvent(event->type(), isEnabled(), isChecked(), isCheckable());
-  if (outcome.show) showIcon(*outcome.show);
+  SSStatusIcons::apply(this, outcome);
   return QPushButton::eventFilter(watched, event);
 }

@@ -32,8 +32,5 @@ class SSPushButton : public QPushButton {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void showIcon(const QString& path);
-
   SSStatusIcons m_icons{SSStatusIcons::Variant::Push};
-  bool m_filterInstalled = false;
 };

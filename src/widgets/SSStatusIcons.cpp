@@ -1,12 +1,29 @@
 #include "widgets/SSStatusIcons.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QWidget>
 
-void SSStatusIcons::set(QString normal, QString hover, QString pressed, QString disabled) {
+namespace {
+void showIcon(QAbstractButton* button, const QString& path) { button->setIcon(path.isEmpty() ? QIcon() : QIcon(path)); }
+}  // namespace
+
+void SSStatusIcons::set(QAbstractButton* button, QString normal, QString hover, QString pressed, QString disabled) {
   m_imagePath = std::move(normal);
   m_hoverIcon = std::move(hover);
   m_pressedIcon = std::move(pressed);
   m_disabledIcon = std::move(disabled);
+  showIcon(button, m_imagePath);
+  if (!m_filterInstalled) {
+    // Hover enter and leave reach a widget only with this attribute.
+    button->setAttribute(Qt::WA_Hover);
+    button->installEventFilter(button);
+    m_filterInstalled = true;
+  }
+}
+
+void SSStatusIcons::apply(QAbstractButton* button, const Outcome& outcome) {
+  if (outcome.show) showIcon(button, *outcome.show);
 }
 
 SSStatusIcons::Outcome SSStatusIcons::onEvent(QEvent::Type type, bool enabled, bool checked, bool checkable) {

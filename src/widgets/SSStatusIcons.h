@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 class SSStatusIcons {
@@ -23,7 +24,11 @@ class SSStatusIcons {
 
   explicit SSStatusIcons(Variant variant) : m_variant(variant) {}
 
-  void set(QString normal, QString hover, QString pressed, QString disabled);
+  // Stores the paths and shows the normal icon; the first time, makes the
+  // button its own event filter (whose events go to onEvent).
+  void set(QAbstractButton* button, QString normal, QString hover, QString pressed, QString disabled);
+  // Shows the outcome's icon on the button, if it has one.
+  static void apply(QAbstractButton* button, const Outcome& outcome);
   // Exchanges the normal and hover paths.
   void switchNormalAndHover() { std::swap(m_imagePath, m_hoverIcon); }
   void clearPressed() { m_pressedIconShown = false; }
@@ -45,4 +50,5 @@ class SSStatusIcons {
   QString m_pressedIcon;
   QString m_disabledIcon;  // never shown by the push button
   bool m_pressedIconShown = false;
+  bool m_filterInstalled = false;
 };

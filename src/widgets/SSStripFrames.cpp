@@ -89,3 +89,18 @@ std::optional<QString> SSStripFrames::rules(const Templates& templates, const QS
   }
   return sheet;
 }
+
+QString SSStripFrames::imageRules(const QString& buttonClass, const QString& normal, const QString& hover,
+                                  const QString& pressed, const QString& disabled, bool pressedRule) {
+  QString sheet;
+  if (!normal.isEmpty()) sheet += QStringLiteral("%1{image: url(%2);}").arg(buttonClass, normal);
+  if (!hover.isEmpty()) sheet += QStringLiteral("%1:hover{image: url(%2);}").arg(buttonClass, hover);
+  if (pressedRule) {
+    if (!pressed.isEmpty())
+      sheet += QStringLiteral("%1:pressed{image: url(%2);padding: 1px; margin: 1px;}").arg(buttonClass, pressed);
+    else
+      sheet += QStringLiteral("%1:pressed{padding: 1px; margin: 1px;}").arg(buttonClass);
+  }
+  if (!disabled.isEmpty()) sheet += QStringLiteral("%1:disabled{image: url(%2);}").arg(buttonClass, disabled);
+  return sheet;
+}

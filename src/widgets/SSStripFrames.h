@@ -32,4 +32,9 @@ class SSStripFrames {
   // nothing for a kind outside 0 to lastKind.
   static std::optional<QString> rules(const Templates& templates, const QString& path, const QString& frames, int kind,
                                       int first, int lastKind = 8);
+  // The rules of one picture per state for a button class ("QToolButton"):
+  // empty paths write no rule; with pressedRule a pressed button shifts by
+  // one pixel, with or without a pressed picture.
+  static QString imageRules(const QString& buttonClass, const QString& normal, const QString& hover,
+                            const QString& pressed, const QString& disabled, bool pressedRule);
 };

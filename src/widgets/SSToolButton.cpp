@@ -1,7 +1,6 @@
 #include "widgets/SSToolButton.h"
 
 #include <QEvent>
-#include <QIcon>
 
 #include "widgets/SSStripFrames.h"
 
@@ -38,26 +37,11 @@ void SSToolButton::setSSText(QString frames, int kind, int first) {
 
 void SSToolButton::setImage(const QString& normal, const QString& hover, const QString& pressed,
                             const QString& disabled) {
-  QString sheet;
-  if (!normal.isEmpty()) sheet += QStringLiteral("QToolButton{image: url(%1);}").arg(normal);
-  if (!hover.isEmpty()) sheet += QStringLiteral("QToolButton:hover{image: url(%1);}").arg(hover);
-  if (!pressed.isEmpty())
-    sheet += QStringLiteral("QToolButton:pressed{image: url(%1);padding: 1px; margin: 1px;}").arg(pressed);
-  else
-    sheet += QStringLiteral("QToolButton:pressed{padding: 1px; margin: 1px;}");
-  if (!disabled.isEmpty()) sheet += QStringLiteral("QToolButton:disabled{image: url(%1);}").arg(disabled);
-  setStyleSheet(sheet);
+  setStyleSheet(SSStripFrames::imageRules(QStringLiteral("QToolButton"), normal, hover, pressed, disabled, true));
 }
 
 void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled) {
-  m_icons.set(std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
-  showIcon(m_icons.normal());
-  if (!m_filterInstalled) {
-    // Hover enter and leave reach a widget only with this attribute.
-    setAttribute(Qt::WA_Hover);
-    installEventFilter(this);
-    m_filterInstalled = true;
-  }
+  m_icons.set(this, std::move(normal), std::move(hover), std::move(pressed), std::move(disabled));
 }
 
 void SSToolButton::switchStatusIcon() { m_icons.switchNormalAndHover(); }
@@ -66,12 +50,10 @@ void SSToolButton::setListButtonHidden(bool hidden, QWidget* list) { SSStatusIco
 
 void SSToolButton::Init() { m_icons.clearPressed(); }
 
-void SSToolButton::showIcon(const QString& path) { setIcon(path.isEmpty() ? QIcon() : QIcon(path)); }
-
 bool SSToolButton::eventFilter(QObject* watched, QEvent* event) {
   if (watched != this) return QToolButton::eventFilter(watched, event);
   const SSStatusIcons::Outcome outcome = m_icons.onEvent(event->type(), isEnabled(), isChecked(), isCheckable());
-  if (outcome.show) showIcon(*outcome.show);
+  SSStatusIcons::apply(this, outcome);
   if (m_hoverSignals && outcome.entered) emit MouseEnter();
   if (m_hoverSignals && outcome.left) emit MouseLeave();
   return QToolButton::eventFilter(watched, event);

@@ -48,10 +48,7 @@ class SSToolButton : public QToolButton {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void showIcon(const QString& path);
-
   // The strip path of setBorderImage is the normal icon path too.
   SSStatusIcons m_icons{SSStatusIcons::Variant::Tool};
-  bool m_filterInstalled = false;
   bool m_hoverSignals;
 };
