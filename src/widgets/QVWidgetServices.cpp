@@ -1,0 +1,5 @@
+#include "widgets/QVWidgetServices.h"
+
+#include "widgets/QVStyleSheet.h"
+
+QVStyleSheet* makeStyleSheetService(QObject* parent) { return new QVStyleSheet(parent); }
