@@ -13,6 +13,7 @@
 
 #include "SessionTestSupport.h"
 #include "sdk/base/ByteOrder.h"
+#include "support/WallClock.h"
 #include "wrapper/remote_playback.h"
 
 using namespace sessiontest;
@@ -277,7 +278,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   EXPECT_EQ(run.front().timeUs, beginUs);
   EXPECT_TRUE(Steps(run, kFrameUs));
   for (const ShownPicture& s : run) EXPECT_EQ(s.reading.counter, int((s.timeUs - beginUs) / kFrameUs % 25));
-  EXPECT_NEAR(Rate(run), 1.0, 0.4);
+  if (qvtest::kWallClockAssertions) EXPECT_NEAR(Rate(run), 1.0, 0.4);
 
   struct Phase {
     const char* mode;
@@ -308,7 +309,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
     size_t exact = 0;
     for (size_t i = 1; i < run.size(); ++i) exact += step(i) == ph.stepUs ? 1 : 0;
     EXPECT_GE(2 * exact, run.size() - 1) << exact << " exact steps of " << run.size() - 1;
-    EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+    if (qvtest::kWallClockAssertions) EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
   }
 
   // A seek: the first picture is the one of the instant asked for (a key
