@@ -92,9 +92,12 @@ class PictureLog {
 // 2024-05-01 and 2024-05-03 at 08:00:00+10 s (type 1), 09:00:00+6 s
 // (type 2) and 23:59:50+20 s (type 4, into the next day); channel 2 also
 // 2024-05-20 12:00:00+5 s (type 8); every channel 2024-06-10
-// 10:00:00+300 s (type 1). Playbacks send 600 frames a request as fast as
-// the socket takes them, so that the player sets the pace. The device's playback capability and reverse
-// playback bit are given; `extra` is appended.
+// 10:00:00+300 s (type 1). Playbacks send from a data request until the
+// player refuses a frame, as devices do (the simulator's default), and as
+// fast as the socket takes them, so that the player sets the pace: the
+// speeds it plays alone ("2 times faster") need a device that sends ahead.
+// The device's playback capability and reverse playback bit are given;
+// `extra` is appended.
 std::string SessionSimConfig(int playbackCapability = 2, bool reversePlayback = true, const std::string& extra = "");
 
 using recordtest::Utc;
