@@ -257,6 +257,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   shown.callback = &PictureLog::On;
   shown.user = &pictures;
   ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  StopOnExit stop([&] { return device.stop_playback(session); });
 
   // The pictures after `from`, once `count` of them came.
   auto next = [&](size_t from, size_t count) {
@@ -323,5 +324,5 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   ASSERT_GE(run.size(), 10u);
   EXPECT_EQ(run.front().timeUs, targetUs);
   EXPECT_TRUE(Steps(run, kFrameUs));
-  EXPECT_EQ(device.stop_playback(session), 0);
+  EXPECT_EQ(stop.Now(), 0);
 }

@@ -27,7 +27,7 @@ TEST_F(RemotePlaybackPace, TenSecondsAtNormalSpeedArriveInAboutTenSeconds) {
   // The SDK's own receive time-out (15 s): a player waiting for data would
   // wait that long, as in the field.
   qvtest::ScopedTimeScale real(1);
-  // The simulator's own playback defaults: paced at the play speed, no window.
+  // The simulator's own playback defaults: paced, no window.
   StartSim(SessionSimConfig(2, true, "[records]\nplay_paced = 1\n"));
   Json::Value r;
   r["channel"] = 0;
@@ -47,6 +47,7 @@ TEST_F(RemotePlaybackPace, TenSecondsAtNormalSpeedArriveInAboutTenSeconds) {
   shown.callback = &PictureLog::On;
   shown.user = &pictures;
   ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  StopOnExit stop([&] { return device.stop_playback(session); });
 
   // The last picture of the span; the bound only ends a hung run (a player
   // starved between windows of 50 frames took over a minute).
@@ -66,5 +67,5 @@ TEST_F(RemotePlaybackPace, TenSecondsAtNormalSpeedArriveInAboutTenSeconds) {
   EXPECT_GE(mediaS, kSeconds - 1.0);
   // At the play speed: never ahead of it, and no wait for data on the way.
   EXPECT_NEAR(wallS, mediaS, 0.1 * mediaS) << wallS << " s for " << mediaS << " s of recording";
-  EXPECT_EQ(device.stop_playback(session), 0);
+  EXPECT_EQ(stop.Now(), 0);
 }

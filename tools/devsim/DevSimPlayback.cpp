@@ -10,7 +10,9 @@
 //    are confirmed with a PackType 1 pack before the first frame of the new
 //    position; speed codes (124 with 1-9) are not confirmed;
 //  - speeds: codes 1-9 play at 1/16, 1/8, 1/4, 1/2, 1, 2, 4, 8 and 16 times
-//    real time, reverse codes 20 + n play key frames backwards at 2^n times;
+//    real time, reverse codes 20 + n play key frames backwards at 2^n times,
+//    reading ahead of the play clock by play_lead_ms (a player that plays
+//    faster by itself, "2 times faster", takes from that lead);
 //    with play_paced = 0 frames go out as fast as the window allows;
 //  - key-frame capture sends the span's key frames without flow control and
 //    ends with PackType 4; its repositions (405) are confirmed with PackType 7;
@@ -64,7 +66,8 @@ class Playback {
         m_filter(filter),
         m_capture(keyFramesOnly),
         m_window(m_core.Config().records.playWindowFrames),
-        m_paced(m_core.Config().records.playPaced) {}
+        m_paced(m_core.Config().records.playPaced),
+        m_lead(std::chrono::milliseconds(m_core.Config().records.playLeadMs)) {}
 
   void Position(int64_t fromS, int64_t toS, bool reverse) {
     m_reverse = reverse;
@@ -134,7 +137,7 @@ class Playback {
     if (!m_paced || m_capture || !m_valid) return Clock::now();
     const uint64_t t = NextTimeUs();
     const uint64_t distance = t > m_paceBaseUs ? t - m_paceBaseUs : m_paceBaseUs - t;
-    return m_paceStart + std::chrono::microseconds(distance * m_speed.den / m_speed.num);
+    return m_paceStart + std::chrono::microseconds(distance * m_speed.den / m_speed.num) - m_lead;
   }
 
   // Frames may go out: until "stop sending", or a window's worth.
@@ -198,6 +201,7 @@ class Playback {
   const bool m_capture;
   const uint32_t m_window;
   const bool m_paced;
+  const Clock::duration m_lead;
 
   std::vector<FrameRun> m_runs;
   size_t m_run = 0;

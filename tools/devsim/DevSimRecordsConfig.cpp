@@ -141,6 +141,12 @@ bool ApplyRecordsKey(RecordsConfig& r, const std::string& key, const std::string
     r.playWindowFrames = static_cast<uint32_t>(v);
     return true;
   }
+  if (key == "play_lead_ms") {
+    uint64_t v = 0;
+    if (!ParseNumber(value, 600000, v)) return false;
+    r.playLeadMs = static_cast<uint32_t>(v);
+    return true;
+  }
   if (key == "play_paced") {
     if (value == "1" || value == "on" || value == "yes" || value == "true") return r.playPaced = true, true;
     if (value == "0" || value == "off" || value == "no" || value == "false") return r.playPaced = false, true;

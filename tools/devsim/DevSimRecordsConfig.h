@@ -36,6 +36,7 @@ struct RecordsConfig {
   // device sends until the client asks it to stop (as devices do).
   uint32_t playWindowFrames = 0;
   bool playPaced = true;              // playback frames go out at the play speed, not at once
+  uint32_t playLeadMs = 4000;         // paced: how far ahead of the play clock frames may go out
   bool itemPerType = false;           // a day search lists a recording once per bit of its type
 };
 

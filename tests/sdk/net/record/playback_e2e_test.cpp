@@ -213,7 +213,7 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
 // rest, with no request per window.
 TEST_F(RecordPlayback, WithoutAWindowOneRequestSendsUntilAFrameIsRefused) {
   // Paced, so that the refusal reaches the device long before the span's end.
-  Start("[records]\nplay_window_frames = 0\nplay_paced = 1\n");
+  Start("[records]\nplay_window_frames = 0\nplay_paced = 1\nplay_lead_ms = 0\n");
   Consumer consumer;
   consumer.SetAccept([](const FrameInfo&, size_t offered) { return offered != 10; });
   const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 4, consumer);
@@ -344,7 +344,7 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
 }
 
 TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
-  Start("[records]\nplay_paced = 1\nplay_window_frames = 1000\n");
+  Start("[records]\nplay_paced = 1\nplay_lead_ms = 0\nplay_window_frames = 1000\n");
   struct Case {
     uint8_t code;
     int64_t seconds;
