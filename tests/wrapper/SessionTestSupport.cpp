@@ -125,6 +125,13 @@ void PictureLog::On(const QVPlayPictureInfo* picture, void* user) {
   self->m_cond.notify_all();
 }
 
+int PictureLog::Watch(void* player) {
+  PictureCallbackParam shown{};
+  shown.callback = &PictureLog::On;
+  shown.user = this;
+  return QVPlayRegisterPictureCallback(player, &shown);
+}
+
 std::vector<ShownPicture> PictureLog::Pictures() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_pictures;

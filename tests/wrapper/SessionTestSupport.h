@@ -75,6 +75,8 @@ std::vector<ShownPicture> Distinct(std::vector<ShownPicture> pictures);
 class PictureLog {
  public:
   static void On(const QVPlayPictureInfo* picture, void* user);
+  // Takes the pictures the player shows from now on; the player's answer.
+  int Watch(void* player);
 
   std::vector<ShownPicture> Pictures() const;
   size_t Count() const;

@@ -253,10 +253,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   PictureLog pictures;
   base_instance* session = Playing(0);
   ASSERT_NE(session, nullptr);
-  PictureCallbackParam shown{};
-  shown.callback = &PictureLog::On;
-  shown.user = &pictures;
-  ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  ASSERT_EQ(pictures.Watch(session->player()), 0);
   StopOnExit stop([&] { return device.stop_playback(session); });
 
   // The pictures after `from`, once `count` of them came.
@@ -279,7 +276,9 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   EXPECT_EQ(run.front().timeUs, beginUs);
   EXPECT_TRUE(Steps(run, kFrameUs));
   for (const ShownPicture& s : run) EXPECT_EQ(s.reading.counter, int((s.timeUs - beginUs) / kFrameUs % 25));
-  if (qvtest::kWallClockAssertions) EXPECT_NEAR(Rate(run), 1.0, 0.4);
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_NEAR(Rate(run), 1.0, 0.4);
+  }
 
   struct Phase {
     const char* mode;
@@ -310,7 +309,9 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
     size_t exact = 0;
     for (size_t i = 1; i < run.size(); ++i) exact += step(i) == ph.stepUs ? 1 : 0;
     EXPECT_GE(2 * exact, run.size() - 1) << exact << " exact steps of " << run.size() - 1;
-    if (qvtest::kWallClockAssertions) EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+    }
   }
 
   // A seek: the first picture is the one of the instant asked for (a key

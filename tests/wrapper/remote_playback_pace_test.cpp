@@ -43,10 +43,7 @@ TEST_F(RemotePlaybackPace, TenSecondsAtNormalSpeedArriveInAboutTenSeconds) {
   PictureLog pictures;
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
-  PictureCallbackParam shown{};
-  shown.callback = &PictureLog::On;
-  shown.user = &pictures;
-  ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  ASSERT_EQ(pictures.Watch(session->player()), 0);
   StopOnExit stop([&] { return device.stop_playback(session); });
 
   // The last picture of the span; the bound only ends a hung run (a player

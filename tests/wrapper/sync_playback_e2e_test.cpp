@@ -42,10 +42,7 @@ class SyncPlayback : public SessionSimTest {
     base_instance* session = device.start_remote_playback(&p);
     EXPECT_NE(session, nullptr);
     if (session != nullptr && pictures != nullptr) {
-      PictureCallbackParam shown{};
-      shown.callback = &PictureLog::On;
-      shown.user = pictures;
-      EXPECT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+      EXPECT_EQ(pictures->Watch(session->player()), 0);
     }
     return session;
   }

@@ -63,7 +63,9 @@ TEST(StreamStop, StopUnderAFullQueueReturnsPromptly) {
       const auto stopMs =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       // One decode step at most is waited for.
-      if (qvtest::kWallClockAssertions) EXPECT_LT(stopMs, 1000) << "kind " << kind;
+      if (qvtest::kWallClockAssertions) {
+        EXPECT_LT(stopMs, 1000) << "kind " << kind;
+      }
       EXPECT_FALSE(h.play()->IsPlaying());
     }
     EXPECT_TRUE(h.play()->IsQuiescent());
@@ -82,8 +84,9 @@ TEST(StreamStop, StopRunsThePendingTimerEntryAtOnce) {
   const auto start = Clock::now();
   EXPECT_EQ(QVPlayStopPlay(h.handle()), 0);
   // The clock never moves: a stop that waited for the entry would hang.
-  if (qvtest::kWallClockAssertions)
+  if (qvtest::kWallClockAssertions) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1000);
+  }
   EXPECT_FALSE(h.play()->RenderScheduled());
 }
 

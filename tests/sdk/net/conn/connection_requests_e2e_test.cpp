@@ -109,7 +109,9 @@ TEST_F(ConnRequests, ReplyAfterTheTimeOutIsDropped) {
   MsgBuf reply;
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(late, nullptr, reply, 100));
-  if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(800));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(800));
+  }
   sim->Command("delay 0");
   ASSERT_TRUE(WaitUntil([&] { return Clock::now() - t0 > std::chrono::milliseconds(1300); }, 5000));
   EXPECT_EQ(c->PendingSyncRequests(), 0u);  // the late reply found no waiter and was dropped
@@ -195,7 +197,9 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
   // The waiter must be out of the connection before the object is freed.
   c->Stop();
   waiter.join();
-  if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+  }
   QVNetConnectionStop(conn->address());
   EXPECT_FALSE(result);
   std::lock_guard<std::mutex> l(seen.lock);
@@ -212,7 +216,9 @@ TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(head, nullptr, reply, 5000));
   // Refused at once: well short of the 5 s time-out even on a loaded machine.
-  if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+  }
   EXPECT_FALSE(c->SetAlarmSubscription(true));
 }
 

@@ -136,6 +136,8 @@ TEST_F(SessionSocket, StopWhileWaitingForTheLogin) {
   const auto t0 = Clock::now();
   stop.Set();
   session.join();
-  if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  }
   EXPECT_EQ(result, SessionOpenResult::Stopped);
 }

@@ -204,7 +204,9 @@ TEST_F(PreviewRecovery, WithoutAutomaticReconnectionACutStreamStaysClosed) {
   EXPECT_EQ(again.Codes().Codes().front(), QVNetMsgPreviewOpenStream);
   const auto t0 = Clock::now();
   a.Stop();
-  if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  }
 }
 
 // The connection's link ends: its streams are cut at once and come back
@@ -302,7 +304,9 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
     ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewWaitLogin, kWaitMs), 0);
     const auto t0 = Clock::now();
     a.Stop();
-    if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    }
     const size_t codes = rec.Codes().Codes().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(rec.Codes().Codes().size(), codes);
@@ -321,7 +325,9 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto t0 = Clock::now();
     a.Stop();
-    if (qvtest::kWallClockAssertions) EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    }
   }
 }
 
