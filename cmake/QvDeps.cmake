@@ -32,6 +32,12 @@ endif()
 
 if(NOT QV_SDK_ONLY)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Test)
+  # Qt's test library defines the build folder's path for QFINDTESTDATA, which
+  # no test uses; on every test source it would keep ccache from sharing the
+  # objects of clones in other folders.
+  get_target_property(qv_qttest_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER qv_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qv_qttest_defs}")
   # Makes the shipped database from its schema, and checks the files tests write.
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
 endif()

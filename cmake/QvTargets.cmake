@@ -38,6 +38,7 @@ function(qv_add_library name)
   qv_static_library(${name} ${A_SOURCES})
   if(A_QT)
     qv_enable_qt(${name})
+    qv_qt_precompile(${name})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} Threads::Threads PRIVATE ${A_PRIVATE} qv_warnings)
@@ -86,8 +87,8 @@ endfunction()
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
 # Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
-# MEDIA: the tests read the generated media fixtures (QV_FIXTURE_DIR), so CTest
-# runs the fixture generator first.
+# MEDIA: the tests read the generated media fixtures (tests/fixtures finds
+# them), so CTest runs the fixture generator first.
 # LOCK: a resource the tests hold while they run, so that CTest runs no two
 # holders at once (x_screen: the tests map windows on the one X server, where
 # one test's window would hide or expose another's).
@@ -129,11 +130,14 @@ function(qv_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_test_support GTest::gtest GTest::gmock ${test_main}
                                         Threads::Threads qv_warnings)
-  # Qt programs compile with Qt's own code-model flags, which the shared
-  # header was not built with.
+  # Qt programs compile with Qt's own code-model flags: they share a header
+  # built with those.
   if(NOT A_QT)
     qv_gtest_pch_target()
     target_precompile_headers(${name} REUSE_FROM qv_gtest_pch)
+  else()
+    qv_qt_gtest_pch_target()
+    target_precompile_headers(${name} REUSE_FROM qv_qt_gtest_pch)
   endif()
   # C sources (the C checks of public headers) get no C++ header.
   foreach(source ${A_SOURCES})
@@ -141,9 +145,6 @@ function(qv_add_gtest name)
       set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  target_compile_definitions(${name} PRIVATE
-    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QV_FIXTURE_DIR="${QV_FIXTURE_DIR}")
   # Test discovery flattens the property list, so a test carries one label:
   # the given one, or "unit".
   if(A_LABELS)
@@ -215,4 +216,76 @@ function(qv_add_subdirs)
       add_subdirectory(${dir})
     endif()
   endforeach()
+endfunction()
+
+# qv_path_definitions(<target> NAME="value" ...)
+# Defines each macro only for those sources of the target that use it, by
+# itself or through a header of its folder that it includes. For paths of
+# the checkout or the build: they differ between clones, and ccache shares an
+# object between clones only when its command line is the same. Macros of
+# generator expressions ($<TARGET_FILE:...>) work too.
+function(qv_path_definitions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(definition ${ARGN})
+    string(REGEX REPLACE "=.*$" "" macro "${definition}")
+    set(used OFF)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source ${dir}/${source})
+      endif()
+      if(NOT EXISTS ${source})
+        continue()
+      endif()
+      file(STRINGS ${source} uses REGEX "${macro}")
+      if(NOT uses)
+        get_filename_component(folder ${source} DIRECTORY)
+        file(STRINGS ${source} includes REGEX "^#include \"[^\"/]+\"")
+        foreach(line ${includes})
+          string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" header "${line}")
+          if(EXISTS ${folder}/${header})
+            file(STRINGS ${folder}/${header} uses REGEX "${macro}")
+            if(uses)
+              break()
+            endif()
+          endif()
+        endforeach()
+      endif()
+      if(uses)
+        set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+        set(used ON)
+      endif()
+    endforeach()
+    if(NOT used)
+      message(FATAL_ERROR "qv_path_definitions: no source of ${target} uses ${macro}")
+    endif()
+  endforeach()
+endfunction()
+
+# The Qt headers that most sources of the Qt side include, precompiled: once
+# per Qt library, and once with GoogleTest's for all Qt test programs.
+set(QV_QT_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QMap>
+    <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QThread> <QtCore/QMutex> <QtCore/QCoreApplication>)
+
+function(qv_qt_precompile target)
+  foreach(header ${QV_QT_PCH_HEADERS})
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+endfunction()
+
+function(qv_qt_gtest_pch_target)
+  if(TARGET qv_qt_gtest_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/qv_qt_gtest_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Builds the precompiled GoogleTest and Qt header the Qt test programs reuse.\n")
+  endif()
+  add_library(qv_qt_gtest_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  # Compiled as the test programs are: position-independent executables,
+  # with Qt's -fPIC after it.
+  set_target_properties(qv_qt_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qv_qt_gtest_pch PRIVATE -fPIE)
+  target_link_libraries(qv_qt_gtest_pch PRIVATE GTest::gtest GTest::gmock Qt5::Core qv_warnings)
+  target_precompile_headers(qv_qt_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
 endfunction()

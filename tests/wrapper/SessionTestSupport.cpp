@@ -125,6 +125,13 @@ void PictureLog::On(const QVPlayPictureInfo* picture, void* user) {
   self->m_cond.notify_all();
 }
 
+int PictureLog::Watch(void* player) {
+  PictureCallbackParam shown{};
+  shown.callback = &PictureLog::On;
+  shown.user = this;
+  return QVPlayRegisterPictureCallback(player, &shown);
+}
+
 std::vector<ShownPicture> PictureLog::Pictures() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_pictures;
@@ -156,7 +163,7 @@ std::string SessionSimConfig(int playbackCapability, bool reversePlayback, const
          "recording = 1 2024-06-10 10:00:00 300 1\n"
          "recording = 2 2024-06-10 10:00:00 300 1\n"
          "recording = 3 2024-06-10 10:00:00 300 1\n"
-         "play_paced = 0\nplay_window_frames = 600\n"
+         "play_paced = 0\n"
          "[user admin]\npassword = admin1\nadmin = 1\n"
          "[user viewer]\npassword = viewer1\nplayback = 0\nbackup = 0\n" +
          extra;

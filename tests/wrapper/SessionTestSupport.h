@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WrapperTestSupport.h"
@@ -74,6 +75,8 @@ std::vector<ShownPicture> Distinct(std::vector<ShownPicture> pictures);
 class PictureLog {
  public:
   static void On(const QVPlayPictureInfo* picture, void* user);
+  // Takes the pictures the player shows from now on; the player's answer.
+  int Watch(void* player);
 
   std::vector<ShownPicture> Pictures() const;
   size_t Count() const;
@@ -92,10 +95,28 @@ class PictureLog {
 // 2024-05-01 and 2024-05-03 at 08:00:00+10 s (type 1), 09:00:00+6 s
 // (type 2) and 23:59:50+20 s (type 4, into the next day); channel 2 also
 // 2024-05-20 12:00:00+5 s (type 8); every channel 2024-06-10
-// 10:00:00+300 s (type 1). Playbacks send 600 frames a request as fast as
-// the socket takes them, so that the player sets the pace. The device's playback capability and reverse
+// 10:00:00+300 s (type 1). Playbacks send from a data request until the
+// player refuses a frame, as devices do (the simulator's default), but as
+// fast as the socket takes them, so that the player sets the pace at every
+// speed (the simulator's own speed codes are not those this wrapper sends
+// for its fast modes). The device's playback capability and reverse
 // playback bit are given; `extra` is appended.
 std::string SessionSimConfig(int playbackCapability = 2, bool reversePlayback = true, const std::string& extra = "");
+
+// Stops a session when the test leaves, however it leaves: declared after
+// the logs the session delivers to, it stops the session before they go.
+class StopOnExit {
+ public:
+  explicit StopOnExit(std::function<int()> stop) : m_stop(std::move(stop)) {}
+  ~StopOnExit() { Now(); }
+  StopOnExit(const StopOnExit&) = delete;
+  StopOnExit& operator=(const StopOnExit&) = delete;
+  // Stops it now (once); the stop's result.
+  int Now() { return m_stop ? std::exchange(m_stop, nullptr)() : 0; }
+
+ private:
+  std::function<int()> m_stop;
+};
 
 using recordtest::Utc;
 // "yyyy-mm-dd hh:mm:ss" of a UTC second count.

@@ -1,20 +1,24 @@
 // Remote playback (MsgType 121) and key-frame capture (404) of a recorded
 // span on a session socket. The device profile (README.md, "Recordings"):
-//  - flow control: nothing is sent before the client asks; each "send more"
-//    (122/121) allows up to play_window_frames frames, "stop sending"
-//    (122/122) cancels what is left, a confirmed reposition allows a window;
+//  - flow control: nothing is sent before the client asks; a "send more"
+//    (122/121) lets frames go out until "stop sending" (122/122), and so
+//    does a confirmed reposition; play_window_frames > 0 (a fault profile)
+//    allows only that many frames per request;
 //  - at the end of the span a "no more data" pack (PackType 2) is sent and
 //    the socket stays open for repositions;
 //  - reposition (123) and reverse play (124 with a code 20-26 and a span)
 //    are confirmed with a PackType 1 pack before the first frame of the new
 //    position; speed codes (124 with 1-9) are not confirmed;
 //  - speeds: codes 1-9 play at 1/16, 1/8, 1/4, 1/2, 1, 2, 4, 8 and 16 times
-//    real time, reverse codes 20 + n play key frames backwards at 2^n times;
+//    real time, reverse codes 20 + n play key frames backwards at 2^n times,
+//    reading ahead of the play clock by play_lead_ms (a player that plays
+//    faster by itself, "2 times faster", takes from that lead);
 //    with play_paced = 0 frames go out as fast as the window allows;
 //  - key-frame capture sends the span's key frames without flow control and
 //    ends with PackType 4; its repositions (405) are confirmed with PackType 7;
 //  - nothing is ever answered on the socket except by packs.
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +38,10 @@ constexpr size_t kOpenBodyBytes = 68;
 constexpr size_t kSpanBytes = 16;
 constexpr int kPollStepMs = 50;
 constexpr uint8_t kMaxStreamType = 2;
+// A recorder's send buffer is small: what it has sent when the client says
+// "stop sending" is bounded, as the client's queue expects (not the
+// megabytes a loopback socket grows to).
+constexpr int kSendBufferBytes = 32 * 1024;
 
 // Play speed as a fraction of real time.
 struct Speed {
@@ -58,7 +66,8 @@ class Playback {
         m_filter(filter),
         m_capture(keyFramesOnly),
         m_window(m_core.Config().records.playWindowFrames),
-        m_paced(m_core.Config().records.playPaced) {}
+        m_paced(m_core.Config().records.playPaced),
+        m_lead(std::chrono::milliseconds(m_core.Config().records.playLeadMs)) {}
 
   void Position(int64_t fromS, int64_t toS, bool reverse) {
     m_reverse = reverse;
@@ -75,7 +84,7 @@ class Playback {
   void Run() {
     auto msg = std::make_unique<MsgBuf>();
     while (!m_stream.Ended()) {
-      const bool canSend = m_valid && (m_capture || m_credits > 0);
+      const bool canSend = m_valid && (m_capture || m_sending);
       int waitMs = kPollStepMs;
       const Clock::time_point due = DueTime();
       if (canSend) {
@@ -128,12 +137,18 @@ class Playback {
     if (!m_paced || m_capture || !m_valid) return Clock::now();
     const uint64_t t = NextTimeUs();
     const uint64_t distance = t > m_paceBaseUs ? t - m_paceBaseUs : m_paceBaseUs - t;
-    return m_paceStart + std::chrono::microseconds(distance * m_speed.den / m_speed.num);
+    return m_paceStart + std::chrono::microseconds(distance * m_speed.den / m_speed.num) - m_lead;
+  }
+
+  // Frames may go out: until "stop sending", or a window's worth.
+  void Grant() {
+    m_sending = true;
+    m_credits = m_window;
   }
 
   bool SendNext() {
     if (!m_stream.Send(m_frames.Frame(*m_runs[m_run].recording, m_k))) return false;
-    if (m_credits > 0) --m_credits;
+    if (m_window != 0 && m_credits > 0 && --m_credits == 0) m_sending = false;
     Advance();
     if (!m_valid && !m_done) {
       m_done = true;
@@ -153,17 +168,17 @@ class Playback {
     if (m_core.Faults().TakeIgnore(h.MsgType, h.MsgSubType)) return true;  // the "ignore" command
     int64_t fromS = 0, toS = 0;
     if (h.MsgType == kMsgTypeRecordPlayData && h.MsgSubType == kMsgSubTypeSendMore) {
-      if (m_credits == 0) RestartPace();  // the play clock runs while data is asked for
-      m_credits = m_window;
+      if (!m_sending) RestartPace();  // the play clock runs while data is asked for
+      Grant();
       if (!m_valid && !m_done) {  // an empty span ends at the first request
         m_done = true;
         return m_stream.SendMarker(m_capture ? kPackTypeIFrameEnd : kPackTypeNoMoreData);
       }
     } else if (h.MsgType == kMsgTypeRecordPlayData && h.MsgSubType == kMsgSubTypeStopSending) {
-      m_credits = 0;
+      m_sending = false;
     } else if ((h.MsgType == kMsgTypeRecordPlayRepos || h.MsgType == kMsgTypeIFrameRepos) && ReadSpan(msg, fromS, toS)) {
       Position(fromS, toS, false);
-      m_credits = m_window;
+      Grant();
       return m_stream.SendMarker(h.MsgType == kMsgTypeIFrameRepos ? kPackTypeReposDoneAlt : kPackTypeReposDone);
     } else if (h.MsgType == kMsgTypeRecordPlayControl && h.MsgSubType >= 1 && h.MsgSubType <= 9) {
       m_speed = SpeedOfCode(h.MsgSubType);
@@ -172,7 +187,7 @@ class Playback {
                ReadSpan(msg, fromS, toS)) {
       m_speed = SpeedOfCode(h.MsgSubType);
       Position(fromS, toS, true);
-      m_credits = m_window;
+      Grant();
       return m_stream.SendMarker(kPackTypeReposDone);
     }
     return true;  // keep-alives (32) and anything else are only logged
@@ -186,6 +201,7 @@ class Playback {
   const bool m_capture;
   const uint32_t m_window;
   const bool m_paced;
+  const Clock::duration m_lead;
 
   std::vector<FrameRun> m_runs;
   size_t m_run = 0;
@@ -193,7 +209,8 @@ class Playback {
   bool m_valid = false;  // m_run/m_k name the next frame
   bool m_done = false;   // the end marker went out
   bool m_reverse = false;
-  uint32_t m_credits = 0;
+  bool m_sending = false;  // asked for data and not told to stop
+  uint32_t m_credits = 0;  // frames left of the window (play_window_frames > 0)
   Speed m_speed;
   Clock::time_point m_paceStart;
   uint64_t m_paceBaseUs = 0;
@@ -237,6 +254,7 @@ void RunRecordPlayback(Link& link, const MsgBuf& open) {
                                                capture ? StreamPurpose::KeyFrames : StreamPurpose::Playback);
   RecordStreamRegistration registration(core, stream);
   if (!link.Reply(open.head, 0)) return;
+  setsockopt(link.Socket().Fd(), SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
   Playback playback(link, *stream, filter, capture);
   playback.Position(fromS, toS, false);
   playback.Run();

@@ -137,8 +137,14 @@ bool ApplyRecordsKey(RecordsConfig& r, const std::string& key, const std::string
   }
   if (key == "play_window_frames") {
     uint64_t v = 0;
-    if (!ParseNumber(value, 100000, v) || v == 0) return false;
+    if (!ParseNumber(value, 100000, v)) return false;
     r.playWindowFrames = static_cast<uint32_t>(v);
+    return true;
+  }
+  if (key == "play_lead_ms") {
+    uint64_t v = 0;
+    if (!ParseNumber(value, 600000, v)) return false;
+    r.playLeadMs = static_cast<uint32_t>(v);
     return true;
   }
   if (key == "play_paced") {

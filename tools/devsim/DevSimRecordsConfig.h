@@ -32,8 +32,11 @@ struct RecordsConfig {
   std::vector<int64_t> days;          // UTC midnights on which every channel records the schedule
   std::vector<RecordSlot> schedule;   // the recordings of such a day
   std::vector<RecordingRule> extra;   // single recordings
-  uint32_t playWindowFrames = 50;     // frames one "send more" request lets a playback send
+  // Frames one "send more" request lets a playback send; 0: no window, the
+  // device sends until the client asks it to stop (as devices do).
+  uint32_t playWindowFrames = 0;
   bool playPaced = true;              // playback frames go out at the play speed, not at once
+  uint32_t playLeadMs = 4000;         // paced: how far ahead of the play clock frames may go out
   bool itemPerType = false;           // a day search lists a recording once per bit of its type
 };
 

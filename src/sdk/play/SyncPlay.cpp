@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sdk/base/QvClock.h"
+#include "sdk/base/QvLog.h"
 #include "sdk/base/TaskPool.h"
 #include "sdk/play/NetStreamPlay.h"
 
@@ -224,7 +225,11 @@ bool CSyncPlay::WaitForHeads(std::vector<Member>& members) {
       continue;
     }
     const uint64_t now = QvClockNowMs();
-    if (!event.Wait(static_cast<uint32_t>(deadline > now ? deadline - now : 0))) m.stalled = true;
+    if (!event.Wait(static_cast<uint32_t>(deadline > now ? deadline - now : 0))) {
+      m.stalled = true;
+      QvLogWrite(QV_LOG_WARNING, "sync play: member %p passed over: no picture for %u ms", static_cast<void*>(m.play),
+                 kStallMs);
+    }
     if (!m_running) return false;
   }
   return m_running;
@@ -272,8 +277,10 @@ void CSyncPlay::TimeLine() {
       if (m.headTimeUs != kNoPicture && (chosen == nullptr || m.headTimeUs < chosen->headTimeUs)) chosen = &m;
     }
     if (chosen == nullptr) {
-      // Every member ended (or stalled): reported once.
-      SendMsgToPlayWnd(QVPLAY_MSG_STREAM_END);
+      // Every member ended: reported once. Members passed over have not
+      // ended: the group waits for them.
+      if (std::none_of(members.begin(), members.end(), [](const Member& m) { return m.stalled; }))
+        SendMsgToPlayWnd(QVPLAY_MSG_STREAM_END);
       SleepUntilMs(QvClockNowMs() + kIdleMs);
       continue;
     }
@@ -281,6 +288,8 @@ void CSyncPlay::TimeLine() {
     chosen->play->GroupEvent().Reset();
     if (!ScheduleRender(chosen->play)) {
       chosen->stalled = true;
+      QvLogWrite(QV_LOG_WARNING, "sync play: member %p passed over: its render did not end in %u ms",
+                 static_cast<void*>(chosen->play), kStallMs);
       continue;
     }
 

@@ -10,7 +10,8 @@
 // The group mutex guards the pending additions and removals; the member list
 // and the per-member records belong to the time line while it runs. A member
 // that reports no picture for a long time (a stalled stream) is passed over
-// until it reports again, so that it cannot stop the others.
+// until it reports again, so that it cannot stop the others; one whose
+// stream opens late, or whose threads run late, is waited for.
 #pragma once
 
 #include <atomic>
@@ -27,8 +28,10 @@ class CNetStreamPlay;
 class CSyncPlay : public CPlayInstance {
  public:
   // The time line waits this long for a member's next picture before it
-  // goes on without that member.
-  static constexpr uint32_t kStallMs = 1000;
+  // goes on without that member. Long enough for a stream that opens or
+  // reopens (start, seek) on a slow device or a loaded machine: a member
+  // passed over shows its pictures behind the others when it comes back.
+  static constexpr uint32_t kStallMs = 5000;
 
   CSyncPlay();
   ~CSyncPlay() override;

@@ -107,9 +107,11 @@ TEST_F(TaskPoolTest, IdleWorkerEndsAfterItsIdleLife) {
   GatedTask a;
   ASSERT_EQ(a.Post(), 0);
   ASSERT_TRUE(a.started.WaitFor(1));
+  // Taken before the worker can go idle: however late this thread runs, the
+  // worker's idle time lies inside the span measured.
+  const auto idleSince = std::chrono::steady_clock::now();
   a.release.Arrive();
   WaitFinished(before.tasksFinished, 1);
-  const auto idleSince = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForStats([&](const sl_task_stats& s) { return s.workers <= before.workers; }));
   EXPECT_GE(std::chrono::steady_clock::now() - idleSince, std::chrono::milliseconds(30));
   EXPECT_EQ(sl_task_get_stats().idle, 0u);

@@ -114,15 +114,16 @@ TEST(StreamLivePath, FramesAreTakenWhileAPictureIsBeingDrawn) {
 }
 
 // Hands the frames over one at a time from a thread of its own, as the
-// network's receive thread does, each once the picture before it is shown.
-// Returns that thread's id.
+// network's receive thread does, each once the picture before it is shown
+// (a look again at the last picture, which a host drawing over it makes the
+// renderer draw again, does not count). Returns that thread's id.
 std::thread::id FeedOneByOne(StreamHarness& h, const std::vector<qvtest::MediaFrame>& frames) {
   std::thread::id sender;
   std::thread network([&] {
     sender = std::this_thread::get_id();
     for (size_t i = 0; i < frames.size(); ++i) {
       EXPECT_EQ(h.feed(frames[i]), 0) << i;
-      EXPECT_TRUE(h.log().WaitForPictures(i + 1, 10000)) << i;
+      EXPECT_TRUE(h.waitForDistinct(i + 1, 10000)) << i;
     }
   });
   network.join();
@@ -175,8 +176,13 @@ TEST(StreamLivePath, TheSenderNeverDecodesWhereItCouldBeHeldUp) {
     }
     ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
     const std::thread::id sender = FeedOneByOne(h, frames);
+    // Every frame shown once as a new picture; where the next frame came
+    // later than the 40 ms look, a host that draws has the last picture
+    // drawn again (its drawing may change), by the look's task.
+    EXPECT_EQ(h.distinctPictures().size(), frames.size());
     const auto shown = h.log().Pictures();
-    ASSERT_EQ(shown.size(), frames.size());
+    ASSERT_GE(shown.size(), frames.size());
+    if (c == Case::kSlowRender) EXPECT_EQ(shown.size(), frames.size());
     EXPECT_EQ(ShownBy(shown, 0, sender), 0u);
   }
 }

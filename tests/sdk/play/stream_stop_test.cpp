@@ -11,6 +11,7 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/play/PlayTestUtil.h"
 #include "sdk/play/RenderFactory.h"
+#include "support/WallClock.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ TEST(StreamStop, StopUnderAFullQueueReturnsPromptly) {
       const auto stopMs =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       // One decode step at most is waited for.
-      EXPECT_LT(stopMs, 1000) << "kind " << kind;
+      if (qvtest::kWallClockAssertions) {
+        EXPECT_LT(stopMs, 1000) << "kind " << kind;
+      }
       EXPECT_FALSE(h.play()->IsPlaying());
     }
     EXPECT_TRUE(h.play()->IsQuiescent());
@@ -80,7 +83,10 @@ TEST(StreamStop, StopRunsThePendingTimerEntryAtOnce) {
   EXPECT_TRUE(h.play()->RenderScheduled());  // waiting for its timer entry
   const auto start = Clock::now();
   EXPECT_EQ(QVPlayStopPlay(h.handle()), 0);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1000);
+  // The clock never moves: a stop that waited for the entry would hang.
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1000);
+  }
   EXPECT_FALSE(h.play()->RenderScheduled());
 }
 

@@ -60,7 +60,7 @@ TEST(DevSimRecords, BadSettingsAreRefused) {
       "days = 2024-05-01..2024-05-02\nschedule = 23:59:00+120/1, 00:00:30+10/1\n",  // overlap across midnight
       "recording = 2 2024-05-01 00:00:00 10 1\n",              // no channel 2
       "recording = 0 2024-05-01 00:00:00 10\n",                // a field short
-      "play_window_frames = 0\n",
+      "play_window_frames = many\n",
       "play_paced = maybe\n",
       "item_per_type = maybe\n",
   };

@@ -42,7 +42,7 @@ const char* const kSimConfig =
     "[records]\n"
     "recording = 0 2024-06-10 10:00:00 300 1\n"
     "recording = 1 2024-06-10 10:00:00 300 1\n"
-    "play_paced = 0\nplay_window_frames = 600\n"
+    "play_paced = 0\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
 bool IsMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }

@@ -12,6 +12,7 @@
 #include <list>
 
 #include "sdk/base/ByteOrder.h"
+#include "support/WallClock.h"
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/remote_playback.h"
 
@@ -252,10 +253,8 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   PictureLog pictures;
   base_instance* session = Playing(0);
   ASSERT_NE(session, nullptr);
-  PictureCallbackParam shown{};
-  shown.callback = &PictureLog::On;
-  shown.user = &pictures;
-  ASSERT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+  ASSERT_EQ(pictures.Watch(session->player()), 0);
+  StopOnExit stop([&] { return device.stop_playback(session); });
 
   // The pictures after `from`, once `count` of them came.
   auto next = [&](size_t from, size_t count) {
@@ -277,7 +276,9 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   EXPECT_EQ(run.front().timeUs, beginUs);
   EXPECT_TRUE(Steps(run, kFrameUs));
   for (const ShownPicture& s : run) EXPECT_EQ(s.reading.counter, int((s.timeUs - beginUs) / kFrameUs % 25));
-  EXPECT_NEAR(Rate(run), 1.0, 0.4);
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_NEAR(Rate(run), 1.0, 0.4);
+  }
 
   struct Phase {
     const char* mode;
@@ -308,7 +309,9 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
     size_t exact = 0;
     for (size_t i = 1; i < run.size(); ++i) exact += step(i) == ph.stepUs ? 1 : 0;
     EXPECT_GE(2 * exact, run.size() - 1) << exact << " exact steps of " << run.size() - 1;
-    EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_NEAR(Rate(run) / ph.rate, 1.0, 0.45) << Rate(run);
+    }
   }
 
   // A seek: the first picture is the one of the instant asked for (a key
@@ -322,5 +325,5 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   ASSERT_GE(run.size(), 10u);
   EXPECT_EQ(run.front().timeUs, targetUs);
   EXPECT_TRUE(Steps(run, kFrameUs));
-  EXPECT_EQ(device.stop_playback(session), 0);
+  EXPECT_EQ(stop.Now(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <list>
+#include <utility>
 
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/local_playback.h"
@@ -18,6 +19,7 @@ using namespace sessiontest;
 namespace {
 
 const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);  // 300 s on every channel
+
 
 class SyncPlayback : public SessionSimTest {
  protected:
@@ -40,10 +42,7 @@ class SyncPlayback : public SessionSimTest {
     base_instance* session = device.start_remote_playback(&p);
     EXPECT_NE(session, nullptr);
     if (session != nullptr && pictures != nullptr) {
-      PictureCallbackParam shown{};
-      shown.callback = &PictureLog::On;
-      shown.user = pictures;
-      EXPECT_EQ(QVPlayRegisterPictureCallback(session->player(), &shown), 0);
+      EXPECT_EQ(pictures->Watch(session->player()), 0);
     }
     return session;
   }
@@ -111,6 +110,7 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
   for (uint32_t c = 0; c < 4; ++c) members.push_back(Member(c, &pictures[c]));
   base_instance* group = Group(members, &NewLog());
   ASSERT_NE(group, nullptr);
+  StopOnExit stopper([group] { return CQVDevice::stop_local_playback(group); });
 
   std::vector<size_t> from(4, 0);
   ASSERT_TRUE(WaitForPictures(pictures, from, 50));
@@ -154,7 +154,7 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
 
   // Stopping the group stops and frees its members, which leave the device.
   EXPECT_EQ(device.stop_playback(members[0]), 0);  // a member: only marked
-  EXPECT_EQ(CQVDevice::stop_local_playback(group), 0);
+  EXPECT_EQ(stopper.Now(), 0);
   EXPECT_EQ(device.session_count(), 0u);
 }
 
@@ -174,6 +174,7 @@ TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
 
   base_instance* group = Group({ma, mb});
   ASSERT_NE(group, nullptr);
+  StopOnExit stopper([group] { return CQVDevice::stop_local_playback(group); });
   EXPECT_EQ(Group({mb, mc}), nullptr);  // mb is that group's
   EXPECT_EQ(CQVDevice::sync_playback_add_session(group, mc), 0);
   EXPECT_EQ(CQVDevice::sync_playback_add_session(group, mc), -1);
@@ -206,7 +207,7 @@ TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
   base_instance* md = Member(1, &d);
   EXPECT_EQ(CQVDevice::sync_playback_add_session(group, md), 0);
   ASSERT_TRUE(d.WaitForCount(10, kWaitMs));
-  EXPECT_EQ(CQVDevice::stop_local_playback(group), 0);
+  EXPECT_EQ(stopper.Now(), 0);
   EXPECT_EQ(device.session_count(), 1u);
   EXPECT_EQ(device.stop_playback(playing), 0);
   const std::vector<std::string> log = lines.Lines();
@@ -218,12 +219,13 @@ TEST_F(SyncPlayback, TheEndOfTheTimeLineIsReported) {
   PictureLog a, b;
   base_instance* group = Group({Member(0, &a, kLong, kLong + 2), Member(1, &b, kLong, kLong + 2)}, &log);
   ASSERT_NE(group, nullptr);
+  StopOnExit stopper([group] { return CQVDevice::stop_local_playback(group); });
   const int end = log.WaitForStatus("file play end", kWaitMs);
   ASSERT_GE(end, 0);
   EXPECT_EQ(log.Texts()[end]["channel"].asUInt(), 4294967295u);
   EXPECT_EQ(Distinct(a.Pictures()).size(), 2 * kFps);
   EXPECT_EQ(Distinct(b.Pictures()).size(), 2 * kFps);
-  EXPECT_EQ(CQVDevice::stop_local_playback(group), 0);
+  EXPECT_EQ(stopper.Now(), 0);
 }
 
 TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
@@ -232,6 +234,7 @@ TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
   base_instance* second = Member(1, &pictures[1]);
   base_instance* group = Group({first, second});
   ASSERT_NE(group, nullptr);
+  StopOnExit stopper([group] { return CQVDevice::stop_local_playback(group); });
   ASSERT_TRUE(WaitForPictures(pictures, {0, 0}, 10));
   wraptest::LogCapture lines;
   EXPECT_EQ(device.logout(), 0);
@@ -242,7 +245,7 @@ TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
   // the group still seeks, stops and frees them.
   EXPECT_EQ(CQVDevice::sync_playback_del_session(group, first), -1);
   EXPECT_EQ(group->seek_by_time(TimeText(kLong + 10).c_str()), 0);
-  EXPECT_EQ(CQVDevice::stop_local_playback(group), 0);
+  EXPECT_EQ(stopper.Now(), 0);
   const std::vector<std::string> log = lines.Lines();
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& l) {

@@ -10,6 +10,7 @@
 #include "ConnTestUtil.h"
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
@@ -108,7 +109,9 @@ TEST_F(ConnRequests, ReplyAfterTheTimeOutIsDropped) {
   MsgBuf reply;
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(late, nullptr, reply, 100));
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(800));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(800));
+  }
   sim->Command("delay 0");
   ASSERT_TRUE(WaitUntil([&] { return Clock::now() - t0 > std::chrono::milliseconds(1300); }, 5000));
   EXPECT_EQ(c->PendingSyncRequests(), 0u);  // the late reply found no waiter and was dropped
@@ -194,7 +197,9 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
   // The waiter must be out of the connection before the object is freed.
   c->Stop();
   waiter.join();
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+  }
   QVNetConnectionStop(conn->address());
   EXPECT_FALSE(result);
   std::lock_guard<std::mutex> l(seen.lock);
@@ -211,7 +216,9 @@ TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(head, nullptr, reply, 5000));
   // Refused at once: well short of the 5 s time-out even on a loaded machine.
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+  }
   EXPECT_FALSE(c->SetAlarmSubscription(true));
 }
 

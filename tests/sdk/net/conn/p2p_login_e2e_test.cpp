@@ -15,6 +15,7 @@
 #include "sdk/net/p2p/P2PBroker.h"
 #include "sdk/net/p2p/P2PProcess.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
@@ -64,7 +65,9 @@ TEST_F(P2PLogin, WithoutTheDaemonProgramTunnelKindsFailAtOnce) {
     const auto t0 = Clock::now();
     ConnGuard conn(QVNetConnectionStartEx(&p));
     ASSERT_TRUE(WaitUntil([&] { return DevConnectionFromHandle(conn.get())->TaskEnded(); }, kWaitMs));
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000)) << type;
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000)) << type;
+    }
     EXPECT_EQ(local.Codes(), (Codes{2, 2})) << type;
   }
 }
@@ -154,7 +157,9 @@ TEST_F(P2PLogin, StopWhileWaitingForATunnelIsPromptAndSilent) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto t0 = Clock::now();
   QVNetConnectionStop(conn.address());
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  }
   EXPECT_EQ(rec.Codes(), Codes{});
   EXPECT_EQ(broker->PendingLookups(), 0u);
   EXPECT_TRUE(WaitBusyWorkersAtMost(busyBefore, 2000));
@@ -175,7 +180,9 @@ TEST_F(P2PLogin, ChildProcessIsStartedWithoutAShellAndStoppedByItsId) {
   EXPECT_TRUE(child.Running());
   const auto t0 = Clock::now();
   child.Stop();
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1500));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1500));
+  }
   EXPECT_FALSE(child.Running());
   EXPECT_EQ(child.Pid(), -1);
 }

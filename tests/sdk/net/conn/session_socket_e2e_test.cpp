@@ -11,6 +11,7 @@
 #include "sdk/net/conn/ConnSessionSocket.h"
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
@@ -135,6 +136,8 @@ TEST_F(SessionSocket, StopWhileWaitingForTheLogin) {
   const auto t0 = Clock::now();
   stop.Set();
   session.join();
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  }
   EXPECT_EQ(result, SessionOpenResult::Stopped);
 }

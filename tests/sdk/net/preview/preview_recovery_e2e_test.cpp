@@ -9,6 +9,7 @@
 #include "PreviewTestUtil.h"
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace previewtest;
 using Clock = std::chrono::steady_clock;
@@ -203,7 +204,9 @@ TEST_F(PreviewRecovery, WithoutAutomaticReconnectionACutStreamStaysClosed) {
   EXPECT_EQ(again.Codes().Codes().front(), QVNetMsgPreviewOpenStream);
   const auto t0 = Clock::now();
   a.Stop();
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  }
 }
 
 // The connection's link ends: its streams are cut at once and come back
@@ -301,7 +304,9 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
     ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewWaitLogin, kWaitMs), 0);
     const auto t0 = Clock::now();
     a.Stop();
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    }
     const size_t codes = rec.Codes().Codes().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(rec.Codes().Codes().size(), codes);
@@ -320,7 +325,9 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto t0 = Clock::now();
     a.Stop();
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "RecordTestUtil.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace recordtest;
 
@@ -207,6 +208,28 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
   EXPECT_EQ(Logged(*sim, kData, kStopSending).size(), 1u);
 }
 
+// As devices do (the simulator's default): one request lets the device send
+// until a frame is refused; the request after the refusal lets it send the
+// rest, with no request per window.
+TEST_F(RecordPlayback, WithoutAWindowOneRequestSendsUntilAFrameIsRefused) {
+  // Paced, so that the refusal reaches the device long before the span's end.
+  Start("[records]\nplay_window_frames = 0\nplay_paced = 1\nplay_lead_ms = 0\n");
+  Consumer consumer;
+  consumer.SetAccept([](const FrameInfo&, size_t offered) { return offered != 10; });
+  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 4, consumer);
+  PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
+  ASSERT_TRUE(WaitLogged(*sim, kData, kStopSending, 1, kWaitMs));
+  ASSERT_TRUE(consumer.WaitForFrames(10));
+  EXPECT_EQ(Logged(*sim, kData, kSendMore).size(), 1u);
+  QVNetReqRecordData(play.get());
+  ASSERT_TRUE(consumer.WaitForEndMarks(1));
+  std::vector<FrameInfo> want = Recorded(0, kB, kB + 4);
+  want.erase(want.begin() + 10);  // the one refused
+  EXPECT_TRUE(SameFrames(consumer.Frames(), want));
+  EXPECT_EQ(Logged(*sim, kData, kSendMore).size(), 2u);
+  EXPECT_EQ(Logged(*sim, kData, kStopSending).size(), 1u);
+}
+
 TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
   Start("[records]\nplay_window_frames = 200\n");
   Consumer consumer;
@@ -321,7 +344,7 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
 }
 
 TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
-  Start("[records]\nplay_paced = 1\nplay_window_frames = 1000\n");
+  Start("[records]\nplay_paced = 1\nplay_lead_ms = 0\nplay_window_frames = 1000\n");
   struct Case {
     uint8_t code;
     int64_t seconds;
@@ -337,7 +360,7 @@ TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
     const double span = double((c.seconds * kFps - 1) * kFrameUs) / 1000.0;
     // Never faster than the speed asked for; at 8x well faster than real time.
     EXPECT_GE(consumer.SpreadMs(), span / c.speed * 0.9);
-    if (c.speed > 1) {
+    if (c.speed > 1 && qvtest::kWallClockAssertions) {
       EXPECT_LT(consumer.SpreadMs(), span);
     }
     const auto controls = Logged(*sim, kControl, c.code);

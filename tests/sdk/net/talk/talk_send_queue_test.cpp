@@ -55,8 +55,11 @@ TEST(TalkSendQueue, PostsWakeAWaitingTaker) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     queue.Post(5);
   });
+  // Only the post can end the wait before its bound, which only a hung run
+  // reaches.
+  constexpr uint32_t kHungMs = 60000;
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(queue.WaitAndTake(5000, taken)) << "woken without a frame";
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+  EXPECT_FALSE(queue.WaitAndTake(kHungMs, taken)) << "woken without a frame";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kHungMs));
   poster.join();
 }

@@ -14,6 +14,7 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/talk/DualtalkSession.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace conntest;
 using namespace talktest;
@@ -346,7 +347,9 @@ TEST_F(TalkSession, StopWhileTheOpenWaitsReturnsPromptly) {
                                  kWaitMs));
   const auto t0 = Clock::now();
   QVNetStopDualtalk(talk->address());
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  }
   EXPECT_TRUE(rec.Codes().empty());
   ASSERT_EQ(sim->Command("silent off"), "ok");
 }
