@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "core/services/QVServiceFactory.h"
-#include "wrapper/common/SessionTime.h"  // DateTime
+#include "core/DateTimeRecord.h"
 
 class DataBaseWrap;
 class DeviceIteminfo;

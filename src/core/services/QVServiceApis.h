@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/tree/qvTreeModelBase.h"
-#include "wrapper/common/SessionTime.h"  // DateTime
+#include "core/DateTimeRecord.h"
 
 class DeviceIteminfo;
 class QObject;
