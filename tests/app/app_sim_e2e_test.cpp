@@ -29,6 +29,7 @@
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "wrapper/qt/DevRegistryProbe.h"
 #include "wrapper/qt/devBase.h"
 
 namespace qvtest {
@@ -46,8 +47,7 @@ std::unique_ptr<devsim::DevSimServer> StartDevice(int channels) {
 }
 
 size_t LiveSdkDevices() {
-  std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-  return devBase::s_devMaps.size();
+  return DevRegistryProbe::liveDevices();
 }
 
 int Count(const QString& path, const QString& sql) { return sqlite3Value(path, sql).toInt(); }

@@ -23,6 +23,7 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "wrapper/qt/DevRegistryProbe.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -59,8 +60,7 @@ bool HasStatus(const QSignalSpy& spy, int status) {
 }
 
 size_t LiveSdkDevices() {
-  std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-  return devBase::s_devMaps.size();
+  return DevRegistryProbe::liveDevices();
 }
 
 class DeviceItemSim : public ::testing::Test {
