@@ -5,7 +5,7 @@
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
 #include "user/UserServices.h"
-#include "widgets/WidgetServices.h"
+#include "widgets/QVWidgetServices.h"
 
 void installAppServices(DataBaseWrap* db) {
   ServiceRegistry& registry = ServiceRegistry::instance();
@@ -13,7 +13,7 @@ void installAppServices(DataBaseWrap* db) {
   // stage. A subsystem that offers services to the core, or to pages of
   // other subsystems, adds its setup function here (live view, playback,
   // local recording, local playback, web client, face recognition, ...).
-  registerWidgetServices(registry);      // notices, busy dialogs
+  registerWidgetServices(registry);      // notices, style-sheet service, busy dialogs
   registerUserServices(registry);        // rights rows of new channels
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry);       // alarm linkage table and rows

@@ -1,9 +1,12 @@
 #include "widgets/WaitingDialog.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "core/services/QVResourcePaths.h"
 
 WaitingDialog::WaitingDialog(QWidget* parent, int mode) : QDialog(parent) {
   setModal(true);
@@ -12,7 +15,9 @@ WaitingDialog::WaitingDialog(QWidget* parent, int mode) : QDialog(parent) {
   auto* top = new QHBoxLayout();
   top->addStretch();
   m_close = new QToolButton(this);
-  m_close->setText(QStringLiteral("\u00d7"));
+  // A skin picture, not a text: every text comes from the language table.
+  m_close->setIcon(QIcon(pngResUrl(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
+  m_close->setAutoRaise(true);
   m_close->setVisible(mode != WithoutClose);
   connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
   top->addWidget(m_close);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "settings/CMergerCfgAndDatabase.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVCustomizeKeys.h"
@@ -310,6 +311,28 @@ TEST(SettingsStore, ConcurrentReadersAndWritersSeeWholeValues) {
   store()->remove(QStringLiteral("stress"));
   QVAppSettings::instance()->sync();
   EXPECT_EQ(store()->status(), QSettings::NoError);
+}
+
+// At start the backed-up settings are merged into the file the store is open
+// on while the store holds values it has not written yet (those the start-up
+// just set): after the store's sync the file holds both, and the store reads
+// the added keys.
+TEST(SettingsStore, BackupMergedIntoItsFileIsSeenAfterSync) {
+  QVAppSettings& s = *QVAppSettings::instance();
+  store()->setValue(QStringLiteral("merge/pending"), 7);
+  const QString backup = settingsTestHome().root + "/backup/qvtestprog.ini";
+  writeFile(backup, "[merge]\nadded=from-backup\npending=99\n");
+  EXPECT_TRUE(CMergerCfgAndDatabase::MergerConfig(s.fileName(), backup, true));
+  s.sync();
+  EXPECT_EQ(store()->value(QStringLiteral("merge/added")).toString(), QStringLiteral("from-backup"));
+  EXPECT_EQ(store()->value(QStringLiteral("merge/pending")).toInt(), 7);
+  QFile file(settingsTestHome().iniPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("[merge]\nadded=from-backup\npending=7\n")) << text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(backup));
+  store()->remove(QStringLiteral("merge"));
+  s.sync();
 }
 
 TEST(CustomizeKeys, DefaultsForMissingKeysAndFiles) {

@@ -189,6 +189,14 @@ int ChildProcess::waitExit(uint32_t timeoutMs) {
   }
 }
 
+void ChildProcess::stop(uint32_t graceMs) {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    waitExit(graceMs);
+  }
+  killAndReap();
+}
+
 bool ChildProcess::readLine(std::string& line, uint32_t timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -41,6 +41,11 @@ class ChildProcess {
   // The exit code once it ended within timeoutMs, else -1 (still running).
   int waitExit(uint32_t timeoutMs);
 
+  // Asks the child to end (SIGTERM) and waits up to graceMs; kills it when
+  // it is still running then. For children that clean up after themselves
+  // (an X server removes its lock and socket).
+  void stop(uint32_t graceMs);
+
   // Line by line on a captured standard output, and to a piped standard input.
   bool readLine(std::string& line, uint32_t timeoutMs);
   bool writeLine(const std::string& line);

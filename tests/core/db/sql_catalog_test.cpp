@@ -21,6 +21,7 @@
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 #include "emap/QVEmapObjectTable.h"
+#include "settings/CMergerCfgAndDatabase.h"
 #include "support/TempDir.h"
 #include "user/QVChannelRightTable.h"
 
@@ -29,7 +30,7 @@ namespace {
 QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
-         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts();
+         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

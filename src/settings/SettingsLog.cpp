@@ -1,0 +1,4 @@
+#include "settings/SettingsLog.h"
+
+Q_LOGGING_CATEGORY(lcDiskInfo, "qv.settings.disk")
+Q_LOGGING_CATEGORY(lcMerge, "qv.settings.merge", QtInfoMsg)

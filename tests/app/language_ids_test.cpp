@@ -1,0 +1,68 @@
+// Every text id the code asks for (LoadStringFromID, and the core's coreText
+// that it serves) has a non-empty text in the generated English file, with
+// the placeholders its call fills in.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "app/CXmlLanguage.h"
+#include "app/SourceScan.h"
+
+namespace {
+
+TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
+  const QStringList files = qvtest::sourceFiles(
+      {QStringLiteral(QV_SOURCE_DIR "/src"), QStringLiteral(QV_SOURCE_DIR "/tests/widgets/gallery")});
+  ASSERT_FALSE(files.isEmpty());
+  // The lookup's own implementation forwards its argument.
+  const qvtest::TextIdScan scan =
+      qvtest::scanTextIds(files, {QStringLiteral("CXmlLanguage.cpp"), QStringLiteral("CXmlLanguage.h"),
+                                  QStringLiteral("QVTextSource.cpp"), QStringLiteral("QVTextSource.h"),
+                                  QStringLiteral("QVAppLookups.cpp")});
+  EXPECT_EQ(scan.unresolved, QStringList()) << "ids the test cannot read; use a literal or a named constant";
+  EXPECT_GE(scan.uses.size(), 50) << "the scan found the calls";
+
+  CXmlLanguage english;
+  english.ReadXml(QStringLiteral(QV_LANGUAGE_DIR "/ENU.xml"));
+  for (const qvtest::TextIdUse& use : scan.uses) {
+    const QString text = english.LoadStringFromID(use.id);
+    EXPECT_FALSE(text.trimmed().isEmpty()) << use.where.toStdString() << ": id " << use.id
+                                           << " has no text in res/language/strings.tsv";
+    for (int n = 1; n <= use.argCalls; ++n)
+      EXPECT_TRUE(text.contains(QStringLiteral("%%1").arg(n)))
+          << use.where.toStdString() << ": id " << use.id << " is filled in " << use.argCalls
+          << " time(s) but its text \"" << text.toStdString() << "\" lacks %" << n;
+  }
+}
+
+TEST(LanguageIds, TheScanReadsEachFormOfId) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("sample.cpp")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "constexpr int kNamed = 12;\n"
+      "int pick(int c) {\n  switch (c) {\n    case 1: return 20;\n    default: return 0;\n  }\n}\n"
+      "void f(int x) {\n"
+      "  coreText(3);\n"
+      "  LoadStringFromID(kNamed).arg(1).arg(2);\n"
+      "  const int id = pick(x);\n"
+      "  show(id ? coreText(id) : QString());\n"
+      "  LoadStringFromID(x + 1);\n"
+      "  // LoadStringFromID(99) in a comment\n"
+      "}\n");
+  file.close();
+  const qvtest::TextIdScan scan = qvtest::scanTextIds({file.fileName()}, {});
+  QList<int> ids;
+  for (const auto& use : scan.uses) ids.append(use.id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (QList<int>{3, 12, 20})) << "0 guarded by the condition is no id";
+  for (const auto& use : scan.uses)
+    if (use.id == 12) EXPECT_EQ(use.argCalls, 2);
+  ASSERT_EQ(scan.unresolved.size(), 1);
+  EXPECT_TRUE(scan.unresolved.first().endsWith(QStringLiteral(":13: x + 1")));
+}
+
+}  // namespace

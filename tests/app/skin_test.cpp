@@ -1,0 +1,121 @@
+// The skin lookup's paths, the "skin" override folder beside the program,
+// every picture name the code asks for present in the generated resources at
+// the size its table row gives, and the skin table's reader refusing faults.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include "SkinTable.h"
+#include "app/ResFun.h"
+#include "app/SourceScan.h"
+
+namespace {
+
+TEST(SkinLookup, PathsByKind) {
+  struct Case {
+    QString name;
+    int kind;
+    bool extension;
+    QString path;
+  };
+  const Case cases[] = {
+      {"splash/splash", 0, true, ":/png/res/darkgreen/png/splash/splash.png"},
+      {"splash/splash", 0, false, ":/png/res/darkgreen/png/splash/splash"},
+      {"a", 1, true, ":/icon/res/darkgreen/icon/a.icon"},
+      {"Quorvane_gray1", 2, true, ":/qss/res/darkgreen/Quorvane_gray1.qss"},
+      {"splash/splash_load", 3, true, ":/png/res/darkgreen/png/splash/splash_load.gif"},
+      {"b", 4, true, ":/png/res/darkgreen/png/b.bmp"},
+      {"x", 7, true, ""},
+      {"x", -1, true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResFun::GetResUrlByName(c.name, c.kind, c.extension), c.path) << c.name.toStdString() << " " << c.kind;
+  EXPECT_EQ(ResFun::GetPngResUrlByName(QStringLiteral("splash/splash"), true),
+            QStringLiteral(":/png/res/darkgreen/png/splash/splash.png"));
+  EXPECT_EQ(ResFun::GetGifResUrlByName(QStringLiteral("splash/splash_load"), true),
+            QStringLiteral(":/png/res/darkgreen/png/splash/splash_load.gif"));
+  EXPECT_EQ(ResFun::GetBmpResUrlByName(QStringLiteral("b"), false), QStringLiteral(":/png/res/darkgreen/png/b"));
+  EXPECT_EQ(ResFun::GetIconResUrlByName(QStringLiteral("a"), false), QStringLiteral(":/icon/res/darkgreen/icon/a"));
+  EXPECT_EQ(ResFun::GetQrcHtml(QStringLiteral("page"), true), QStringLiteral("qrc:/html/html/page.html"));
+  EXPECT_EQ(ResFun::GetHtmlImage(QStringLiteral("pic"), true), QStringLiteral(":/html/html/image/pic.png"));
+  ResFun::SetCurTheme(3);
+  EXPECT_EQ(ResFun::strTheme, QStringLiteral("darkgreen"));
+}
+
+TEST(SkinLookup, OverrideFolderBesideTheProgram) {
+  // A name of this test's own, so that no shipped file is touched.
+  const QString name = QStringLiteral("qvtest-app-%1.png").arg(QCoreApplication::applicationPid());
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/skin");
+  EXPECT_EQ(ResFun::GetImageFromFile(name), QStringLiteral(":/png/res/darkgreen/png/") + name);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + name));
+  EXPECT_EQ(ResFun::GetImageFromFile(name), folder + QLatin1Char('/') + name);
+  EXPECT_FALSE(ResFun::GetWindowIcon(name).isNull());
+  QFile::remove(folder + QLatin1Char('/') + name);
+  QDir().rmdir(folder);  // only when nothing else is in it
+}
+
+TEST(SkinPictures, EveryNameTheCodeAsksForExists) {
+  const QList<qvtest::PictureUse> uses = qvtest::scanPictureNames(qvtest::sourceFiles(
+      {QStringLiteral(QV_SOURCE_DIR "/src"), QStringLiteral(QV_SOURCE_DIR "/tests/widgets/gallery")}));
+  EXPECT_GE(uses.size(), 80) << "the scan found the names";
+  for (const qvtest::PictureUse& use : uses) {
+    const QString path = ResFun::GetPngResUrlByName(use.name, false);
+    const bool found = QFile::exists(path) || QFile::exists(path + QStringLiteral(".png")) ||
+                       QFile::exists(path + QStringLiteral(".gif"));
+    EXPECT_TRUE(found) << use.where.toStdString() << ": no skin picture \"" << use.name.toStdString()
+                       << "\"; add its row to res/skin/pictures.tsv";
+  }
+  // A name that is not there is not found (the check is not vacuous).
+  EXPECT_FALSE(QFile::exists(ResFun::GetPngResUrlByName(QStringLiteral("model/no_such_picture"), true)));
+}
+
+TEST(SkinPictures, EachAtTheSizeOfItsRow) {
+  SkinTable table;
+  ASSERT_TRUE(table.read(QStringLiteral(QV_SKIN_TABLE))) << table.errors().join('\n').toStdString();
+  for (const SkinPicture& picture : table.pictures()) {
+    const QImage image(ResFun::GetPngResUrlByName(picture.name, true));
+    ASSERT_FALSE(image.isNull()) << picture.name.toStdString();
+    EXPECT_EQ(image.size(), QSize(picture.size.width() * picture.frames.size(), picture.size.height()))
+        << picture.name.toStdString();
+    // Each frame of a strip shows its own plate colour at its left edge.
+    for (int f = 0; f < picture.frames.size(); ++f) {
+      const QColor plate = picture.frames.at(f).plate;
+      if (!plate.isValid() || picture.style != SkinStyle::Strip) continue;
+      const QColor seen = image.pixelColor(f * picture.size.width() + picture.size.width() / 8,
+                                           picture.size.height() / 2);
+      EXPECT_EQ(seen.rgb(), plate.rgb()) << picture.name.toStdString() << " frame " << f;
+    }
+  }
+}
+
+TEST(SkinTableReader, RefusesFaultyRows) {
+  struct Case {
+    const char* row;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a/b icon 24x24 actions/22/x", "five cells"},
+      {"a/b.png icon 24x24 actions/22/x -/#ffffff", "not a picture name"},
+      {"a/b round 24x24 actions/22/x -/#ffffff", "not icon, strip or tile"},
+      {"a/b icon 24 actions/22/x -/#ffffff", "not WIDTHxHEIGHT"},
+      {"a/b icon 24x24 actions/22/x #zz/#ffffff", "plate/icon pairs"},
+      {"a/b icon 24x24 actions/22/x -/#ffffff,-/#000000", "only a strip"},
+  };
+  for (const Case& c : cases) {
+    SkinTable table;
+    EXPECT_FALSE(table.parse(QString::fromLatin1(c.row))) << c.row;
+    ASSERT_FALSE(table.errors().isEmpty());
+    EXPECT_TRUE(table.errors().first().contains(QLatin1String(c.error))) << table.errors().first().toStdString();
+  }
+  SkinTable twice;
+  EXPECT_FALSE(twice.parse(QStringLiteral("a/b icon 8x8 - -/#fff\na/b icon 8x8 - -/#fff")));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "SkinPainter.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <memory>
+
+#include "SkinTable.h"
+
+namespace {
+
+// The icon at side x side pixels; recoloured to one colour when given (the
+// theme's icons are one-colour line art).
+QImage renderIcon(QSvgRenderer& renderer, int side, const QColor& colour) {
+  QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, side, side));
+  if (colour.isValid()) {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(icon.rect(), colour);
+  }
+  return icon;
+}
+
+void drawPlate(QPainter& painter, const QRectF& area, const QColor& colour) {
+  if (!colour.isValid()) return;
+  const qreal radius = std::min(area.width(), area.height()) * 0.18;
+  QPainterPath path;
+  path.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  painter.fillPath(path, colour);
+  painter.setPen(QPen(colour.darker(125), 1.0));
+  painter.drawPath(path);
+}
+
+}  // namespace
+
+QImage SkinPainter::paint(const SkinPicture& picture) {
+  m_error.clear();
+  std::unique_ptr<QSvgRenderer> renderer;
+  if (picture.source != QLatin1String("-")) {
+    const QString file = m_iconRoot + QLatin1Char('/') + picture.source + QStringLiteral(".svg");
+    if (!QFile::exists(file)) {
+      m_error = QStringLiteral("%1: icon %2 not found").arg(picture.name, file);
+      return QImage();
+    }
+    renderer = std::make_unique<QSvgRenderer>(file);
+    if (!renderer->isValid()) {
+      m_error = QStringLiteral("%1: icon %2 cannot be rendered").arg(picture.name, file);
+      return QImage();
+    }
+  }
+
+  const int w = picture.size.width();
+  const int h = picture.size.height();
+  const int frames = picture.frames.size();
+  QImage image(w * frames, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const int shortSide = std::min(w, h);
+  for (int f = 0; f < frames; ++f) {
+    const SkinFrameColours& colours = picture.frames.at(f);
+    const QRectF frame(f * w, 0, w, h);
+    drawPlate(painter, frame, colours.plate);
+    if (!renderer) continue;
+    int side = 0;
+    QPointF topLeft;
+    switch (picture.style) {
+      case SkinStyle::Icon:
+        side = colours.plate.isValid() ? shortSide * 62 / 100 : shortSide;
+        topLeft = QPointF(frame.x() + (w - side) / 2, (h - side) / 2);
+        break;
+      case SkinStyle::Strip:
+        side = shortSide * 60 / 100;
+        topLeft = QPointF(frame.x() + (w - side) / 2, (h - side) / 2);
+        break;
+      case SkinStyle::Tile:
+        // The caption lies over the lower part of a tile.
+        side = shortSide * 40 / 100;
+        topLeft = QPointF(frame.x() + (w - side) / 2, h * 13 / 100);
+        break;
+    }
+    painter.drawImage(topLeft, renderIcon(*renderer, side, colours.icon));
+  }
+  painter.end();
+  return image;
+}

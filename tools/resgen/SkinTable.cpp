@@ -1,0 +1,106 @@
+#include "SkinTable.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+bool parseSize(const QString& cell, QSize& size) {
+  static const QRegularExpression pattern(QStringLiteral("^(\\d+)x(\\d+)$"));
+  const QRegularExpressionMatch m = pattern.match(cell);
+  if (!m.hasMatch()) return false;
+  size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+  return size.width() > 0 && size.height() > 0;
+}
+
+bool parseColour(const QString& cell, QColor& colour) {
+  if (cell == QLatin1String("-")) {
+    colour = QColor();
+    return true;
+  }
+  colour = QColor(cell);
+  return colour.isValid();
+}
+
+}  // namespace
+
+bool SkinTable::read(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_pictures.clear();
+    m_errors = QStringList(QStringLiteral("%1: cannot be read").arg(path));
+    return false;
+  }
+  return parse(QString::fromUtf8(file.readAll()));
+}
+
+bool SkinTable::parse(const QString& contents) {
+  m_pictures.clear();
+  m_errors.clear();
+  QSet<QString> names;
+  static const QRegularExpression namePattern(QStringLiteral("^[A-Za-z0-9_+-]+(/[A-Za-z0-9_+-]+)*$"));
+  const QStringList lines = contents.split(QLatin1Char('\n'));
+  for (int n = 0; n < lines.size(); ++n) {
+    const QString line = lines.at(n).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    const int lineNo = n + 1;
+    const QStringList cells = line.split(QRegularExpression(QStringLiteral("\\s+")));
+    if (cells.size() != 5) {
+      addError(lineNo, QStringLiteral("needs five cells (name, style, size, source, colours), has %1").arg(cells.size()));
+      continue;
+    }
+    SkinPicture picture;
+    picture.line = lineNo;
+    picture.name = cells.at(0);
+    if (!namePattern.match(picture.name).hasMatch()) {
+      addError(lineNo, QStringLiteral("\"%1\" is not a picture name (folders and name, no extension)").arg(picture.name));
+      continue;
+    }
+    if (names.contains(picture.name)) {
+      addError(lineNo, QStringLiteral("\"%1\" has a row already").arg(picture.name));
+      continue;
+    }
+    const QString style = cells.at(1);
+    if (style == QLatin1String("icon")) {
+      picture.style = SkinStyle::Icon;
+    } else if (style == QLatin1String("strip")) {
+      picture.style = SkinStyle::Strip;
+    } else if (style == QLatin1String("tile")) {
+      picture.style = SkinStyle::Tile;
+    } else {
+      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip or tile").arg(style));
+      continue;
+    }
+    if (!parseSize(cells.at(2), picture.size)) {
+      addError(lineNo, QStringLiteral("size \"%1\" is not WIDTHxHEIGHT").arg(cells.at(2)));
+      continue;
+    }
+    picture.source = cells.at(3);
+    bool coloursOk = true;
+    for (const QString& pair : cells.at(4).split(QLatin1Char(','))) {
+      const QStringList parts = pair.split(QLatin1Char('/'));
+      SkinFrameColours frame;
+      if (parts.size() != 2 || !parseColour(parts.at(0), frame.plate) || !parseColour(parts.at(1), frame.icon)) {
+        coloursOk = false;
+        break;
+      }
+      picture.frames.append(frame);
+    }
+    if (!coloursOk) {
+      addError(lineNo, QStringLiteral("colours \"%1\" are not plate/icon pairs (#rrggbb or -)").arg(cells.at(4)));
+      continue;
+    }
+    if (picture.style != SkinStyle::Strip && picture.frames.size() != 1) {
+      addError(lineNo, QStringLiteral("only a strip has more than one colour pair"));
+      continue;
+    }
+    names.insert(picture.name);
+    m_pictures.append(picture);
+  }
+  return m_errors.isEmpty();
+}
+
+void SkinTable::addError(int line, const QString& message) {
+  m_errors.append(QStringLiteral("line %1: %2").arg(line).arg(message));
+}

@@ -1,0 +1,45 @@
+// The skin picture table (res/skin/pictures.tsv): one row per picture the
+// program asks for, each drawn from one icon of the icon theme.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// How a picture is laid out:
+//   icon:  the icon fills the picture (on its plate when the plate has a colour);
+//   strip: one frame per colour pair, left to right, each a plate with the
+//          icon in its middle (the state strips of the skinned buttons);
+//   tile:  a plate with the icon in its upper part, room for a caption below.
+enum class SkinStyle { Icon, Strip, Tile };
+
+struct SkinFrameColours {
+  QColor plate;  // invalid: no plate (transparent)
+  QColor icon;   // invalid: the icon's own colours
+};
+
+struct SkinPicture {
+  QString name;    // resource name without extension, e.g. "model/ch_online"
+  SkinStyle style = SkinStyle::Icon;
+  QSize size;      // of the picture; of one frame for a strip
+  QString source;  // icon below the theme folder without ".svg", or "-" for none
+  QList<SkinFrameColours> frames;
+  int line = 0;
+};
+
+class SkinTable {
+ public:
+  bool read(const QString& path);
+  bool parse(const QString& contents);
+
+  const QList<SkinPicture>& pictures() const { return m_pictures; }
+  const QStringList& errors() const { return m_errors; }
+
+ private:
+  void addError(int line, const QString& message);
+
+  QList<SkinPicture> m_pictures;
+  QStringList m_errors;
+};
