@@ -1,17 +1,23 @@
 #include "app/QVAppStartup.h"
 
-#include "app/QVAppDeviceItemServices.h"
-#include "app/QVAppDeviceRowLinks.h"
-#include "core/services/Model_ServiceLocator.h"
+#include "alarm/AlarmServices.h"
+#include "core/services/ServiceRegistry.h"
+#include "device/DeviceServices.h"
+#include "emap/EmapServices.h"
+#include "user/UserServices.h"
+#include "widgets/QVWidgetServices.h"
 
-void installAppServices(std::shared_ptr<QVServiceFactory> factory, DataBaseWrap* db) {
-  Model_ServiceLocator::setServiceFactory(std::move(factory));
-  setDeviceRowLinks(std::make_shared<QVAppDeviceRowLinks>());
-  setDeviceItemServices(std::make_shared<QVAppDeviceItemServices>(db));
+void installAppServices(DataBaseWrap* db) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  // One line per subsystem, in the order their services are made within a
+  // stage. A subsystem that offers services to the core, or to pages of
+  // other subsystems, adds its setup function here (live view, playback,
+  // local recording, local playback, web client, face recognition, ...).
+  registerWidgetServices(registry);      // notices, style-sheet service, busy dialogs
+  registerUserServices(registry);        // rights rows of new channels
+  registerDeviceServices(registry, db);  // group tree, group and channel rows
+  registerAlarmServices(registry);       // alarm linkage table and rows
+  registerEmapServices(registry);        // e-map table repair
 }
 
-void removeAppServices() {
-  setDeviceItemServices(nullptr);
-  setDeviceRowLinks(nullptr);
-  Model_ServiceLocator::setServiceFactory(nullptr);
-}
+void removeAppServices() { ServiceRegistry::instance().clear(); }

@@ -1,15 +1,13 @@
-// The application's start-up wiring: what the core reaches the subsystems
-// above it through, installed before the service registry is built.
+// The application's start-up wiring: every subsystem's services, registered
+// with the service registry before the service locator is built. This is
+// the one place that lists the subsystems' setup functions.
 #pragma once
 
-#include <memory>
-
 class DataBaseWrap;
-class QVServiceFactory;
 
-// Installs the registry's service factory, the device row links and the
-// device objects' services (db: the database of the channel rows, null the
-// process-wide one).
-void installAppServices(std::shared_ptr<QVServiceFactory> factory, DataBaseWrap* db = nullptr);
-// Removes them again, after the registry and the device objects have gone.
+// Calls each subsystem's setup function (db: the database the tree model
+// loads from, null the process-wide one).
+void installAppServices(DataBaseWrap* db = nullptr);
+// Removes them again, after the service locator and the device objects
+// have gone.
 void removeAppServices();

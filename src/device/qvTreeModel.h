@@ -45,7 +45,7 @@ class qvTreeModel : public qvTreeModelBase {
   qvChannelData* getChForID(quint64 id) const { return m_channelMap.value(id); }
   // Appends the device's group channels in channel-ID order: all for -1,
   // else only number chNo.
-  void getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const;
+  void getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const override;
   bool isInitialised() const { return !m_notInitialised; }
 
   void InitData(QObject* receiver) override;
@@ -57,21 +57,21 @@ class qvTreeModel : public qvTreeModelBase {
   // ---- What the device objects change ---------------------------------------
   // Shows the device's channel states (all channels for chNo -1) on its
   // group channels and redraws them; offline shows them offline.
-  void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type);
+  void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type) override;
   // The device's group node online (connection state 0: logged in) or
   // offline.
-  void updateGrpIconStatusForDev(DeviceIteminfo* dev);
+  void updateGrpIconStatusForDev(DeviceIteminfo* dev) override;
   // Asks the live view (openChannelPreview) to restart each channel of the
   // device that is open in a cell; the live view knows which are.
-  void openPreviewForChLogin(DeviceIteminfo* dev);
+  void openPreviewForChLogin(DeviceIteminfo* dev) override;
   // Drops from the tree the device's channels numbered count or more (their
   // rows are deleted with the device's other channel rows, in one
   // transaction, before) and returns the numbers that remain (value true).
-  QMap<int, bool> updateChannels(quint64 deviceId, int count);
+  QMap<int, bool> updateChannels(quint64 deviceId, int count) override;
   // Inserts a channel under its group at its sorted place, first writing
   // its TGroupChannel row when writeTable is set. False: not taken (no row,
   // no such group, or already in the tree); the caller keeps the channel.
-  bool addChannel(qvChannelData* channel, bool writeTable);
+  bool addChannel(qvChannelData* channel, bool writeTable) override;
 
   // Feeds loaded rows without the database (the loads do the same).
   void setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);

@@ -1,6 +1,7 @@
 // The pop-up notice service: short texts shown as a toast without title at
 // the bottom right of the desktop, and the request to open the face alarm
-// display. Made once by the service registry; main thread only.
+// display. Made once by the service registry (registerWidgetServices);
+// main thread only.
 #pragma once
 
 #include <QLabel>
@@ -28,7 +29,7 @@ class Model_MsgHelper : public QObject, public QVNoticeApi {
   void showFaceAlarm();
 
  public slots:
-  void supportFaceAlarmResp();
+  void supportFaceAlarmResp() override;
 
  private:
   QPointer<QLabel> m_toast;

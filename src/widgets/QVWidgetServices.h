@@ -1,12 +1,16 @@
-// The makers of the services the widgets subsystem offers to the service
-// registry.
+// The services the widgets subsystem offers to the service registry: the
+// notice service (Model_MsgHelper, reached as QVNoticeApi, made with the
+// user services and kept for the process), the style-sheet service
+// (QVStyleSheet, reached through Model_ServiceLocator::getWidgetStyleSheet())
+// and the busy dialogs (QVWaitingDialogMakerApi).
 #pragma once
 
 class QObject;
 class QVStyleSheet;
+class ServiceRegistry;
 
-// REGISTRY HOOKUP: the maker of the style-sheet service reached through
-// Model_ServiceLocator::getWidgetStyleSheet(). The widgets' setup function
-// registers it with the service registry once the registry takes makers by
-// subsystem; until then the registry's factory calls it from makeStyleSheet.
+// The widgets' setup function: registers the makers above.
+void registerWidgetServices(ServiceRegistry& registry);
+
+// The maker of the style-sheet service.
 QVStyleSheet* makeStyleSheetService(QObject* parent);

@@ -29,6 +29,7 @@
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "wrapper/qt/DevRegistryProbe.h"
 #include "wrapper/qt/devBase.h"
 
 namespace qvtest {
@@ -46,8 +47,7 @@ std::unique_ptr<devsim::DevSimServer> StartDevice(int channels) {
 }
 
 size_t LiveSdkDevices() {
-  std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-  return devBase::s_devMaps.size();
+  return DevRegistryProbe::liveDevices();
 }
 
 int Count(const QString& path, const QString& sql) { return sqlite3Value(path, sql).toInt(); }
@@ -89,8 +89,8 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
   ASSERT_EQ(sqlite3(path, QStringLiteral("INSERT OR IGNORE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0);"))
                 .exitCode,
             0);
-  auto factory = std::make_shared<AppTestFactory>(db.wrap());
-  installAppServices(factory, db.wrap());
+  installAppServices(db.wrap());
+  AppStandIns standIns(db.wrap());
   auto sim = StartDevice(4);
   ASSERT_TRUE(sim);
   const quint64 id = StoreDevice(db.wrap(), sim->Endpoint());
@@ -106,7 +106,7 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
 
     // Start-up: one 1039, with the device's group in the tree.
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
-    DeviceIteminfo* dev = factory->equipment->deviceById(id);
+    DeviceIteminfo* dev = standIns.equipment->deviceById(id);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
     qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
@@ -121,17 +121,17 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
     EXPECT_EQ(group->m_status, 0);
     EXPECT_EQ(TreeChannels(id)[3]->parent(), group);
-    EXPECT_TRUE(factory->equipment->connectStatusChanges.contains(id));
+    EXPECT_TRUE(standIns.equipment->connectStatusChanges.contains(id));
     const QModelIndex groupIndex = tree->indexFromObject(group);
     EXPECT_EQ(tree->rowCount(groupIndex), 4);
 
     // A pushed alarm reaches the alarm distributor.
     ASSERT_EQ(sim->Command("alarm 191 1 1").rfind("ok", 0), 0u);
-    ASSERT_TRUE(waitUntil([&] { return !factory->alarms->alarms.empty(); }, kWaitMs));
-    EXPECT_EQ(factory->alarms->alarms.back().deviceId, id);
-    EXPECT_EQ(factory->alarms->alarms.back().msg, 191);
-    EXPECT_EQ(factory->alarms->alarms.back().ch, 1u);
-    EXPECT_EQ(factory->alarms->alarms.back().state, 1);
+    ASSERT_TRUE(waitUntil([&] { return !standIns.alarms->alarms.empty(); }, kWaitMs));
+    EXPECT_EQ(standIns.alarms->alarms.back().deviceId, id);
+    EXPECT_EQ(standIns.alarms->alarms.back().msg, 191);
+    EXPECT_EQ(standIns.alarms->alarms.back().ch, 1u);
+    EXPECT_EQ(standIns.alarms->alarms.back().state, 1);
 
     // The device goes away: its channels and group are shown offline. It
     // comes back with eight channels: four rows (with their alarm linkage
@@ -169,11 +169,11 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     EXPECT_EQ(dev->m_dev, nullptr);
     EXPECT_EQ(LiveSdkDevices(), 0u);
     ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs));
-    const size_t alarms = factory->alarms->alarms.size();
+    const size_t alarms = standIns.alarms->alarms.size();
     sim->Command("alarm 191 0 1");
     ASSERT_TRUE(drain(db.wrap()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(factory->alarms->alarms.size(), alarms);
+    EXPECT_EQ(standIns.alarms->alarms.size(), alarms);
     EXPECT_EQ(window.servicesReady, 1) << "exactly one 1039";
   }
   removeAppServices();

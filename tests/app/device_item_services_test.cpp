@@ -1,41 +1,52 @@
-// The device objects' services of the application before the registry has
-// made anything (or in device-login mode, where the account-mode models are
-// never made): every call is skipped, nothing is taken, and headless no
-// dialog is made.
+// A device object of the application before the service locator has made
+// anything (or in device-login mode, where the account-mode models are
+// never made): with every subsystem's services registered but none made,
+// each call to a service above the core is skipped, no tree takes a
+// channel, and headless no dialog is made.
 #include <gtest/gtest.h>
 
-#include "app/QVAppDeviceItemServices.h"
+#include <QJsonObject>
+
+#include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/tree/qvTreeNodes.h"
+#include "support/qt/SqliteShell.h"
 
 namespace qvtest {
 namespace {
 
 TEST(AppDeviceItemServices, WithoutTheRegistrysServicesEveryCallIsSkipped) {
-  ASSERT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
-  ASSERT_EQ(Model_ServiceLocator::alarmDistributorApi(), nullptr);
   TestDatabase db;
-  QVAppDeviceItemServices services(db.wrap());
-  DeviceIteminfo dev;
-  dev.m_ID = 7;
-  services.updateChStates(&dev, -1, true, 0);
-  services.updateGrpIconStatusForDev(&dev);
-  services.openPreviewForChLogin(&dev);
-  services.removeGroupChannels(7, 0);
-  services.sendDevConnectStatus(7);
-  services.distributeAlarm(&dev, 191, 1, 1, DateTime());
-  services.setMsg(QStringLiteral("notice"));
-  services.supportFaceAlarmResp();
-  EXPECT_TRUE(services.groupChannels(7).isEmpty());
-  EXPECT_TRUE(services.devices().isEmpty());
-  EXPECT_FALSE(services.hasAlarmDistributor());
-  qvChannelData channel;
-  channel.m_ID = 3;
-  EXPECT_FALSE(services.addChannel(&channel, false)) << "no tree takes it: the caller keeps it";
-  EXPECT_EQ(services.createWaitingDialog(nullptr), nullptr) << "no widget application";
-  EXPECT_EQ(services.database(), db.wrap());
+  installAppServices(db.wrap());
+  ASSERT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+  ASSERT_EQ(Model_ServiceLocator::groupTree(), nullptr);
+  ASSERT_EQ(Model_ServiceLocator::alarmDistributorApi(), nullptr);
+  ASSERT_EQ(Model_ServiceLocator::deviceListApi(), nullptr);
+  ASSERT_EQ(Model_ServiceLocator::noticeApi(), nullptr);
+  {
+    DeviceIteminfo dev(true);
+    dev.m_ID = 7;
+    dev.m_db = db.wrap();
+    dev.logout();  // shows its channels offline on the tree
+    dev.addChAlaram(1, 191, 1, DateTime());
+    dev.addHddAlarm(QJsonObject{{QStringLiteral("HddStatus"), 2}});
+    emit dev.supportFaceAlarm();
+    bool changed = false;
+    EXPECT_FALSE(dev.isConflict(QStringLiteral("QV1234"), changed)) << "no device list: no other device";
+    EXPECT_TRUE(changed);
+
+    // The rows are stored; no tree takes the channels, so the device object
+    // deletes them again.
+    dev.updateGroupChannels(2);
+    EXPECT_EQ(dev.m_channelNum, 2u);
+    EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 7")),
+              QStringLiteral("2"));
+
+    dev.startWaitForDialg(nullptr);  // returns at once: no widget application
+    EXPECT_FALSE(dev.m_waitDialog);
+  }
+  removeAppServices();
 }
 
 }  // namespace

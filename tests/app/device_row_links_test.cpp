@@ -1,14 +1,14 @@
-// The rows behind a device, written by the subsystems' own tables: a batch
-// add stores the group, the channels, five default alarm rows per channel
-// (types 0, 1, 2, 8, 4, triggers off) and full rights per account; a delete
-// removes them. Blocking and queued forms of the channel and rights tables.
+// The rows behind a device, written by the subsystems' own tables as they
+// register them with the service registry: a batch add stores the group,
+// the channels, five default alarm rows per channel (types 0, 1, 2, 8, 4,
+// triggers off) and full rights per account; a delete removes them. Blocking and queued forms of the channel and rights tables.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "alarm/QVChannelAlarmConfigTable.h"
-#include "app/QVAppDeviceRowLinks.h"
+#include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"
 #include "core/accounts/QVUserTable.h"
@@ -30,7 +30,7 @@ namespace {
 class DeviceRowLinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setDeviceRowLinks(std::make_shared<QVAppDeviceRowLinks>());
+    installAppServices(db.wrap());
     QVUserTable users(nullptr, db.wrap());
     for (const char* name : {"admin", "viewer", "guard"}) {
       QVUser user;
@@ -39,7 +39,7 @@ class DeviceRowLinksTest : public ::testing::Test {
       ASSERT_TRUE(users.addUser(&user));
     }
   }
-  void TearDown() override { setDeviceRowLinks(nullptr); }
+  void TearDown() override { removeAppServices(); }
 
   int count(const QString& sql) { return sqlite3Value(db.path(), sql).toInt(); }
 

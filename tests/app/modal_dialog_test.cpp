@@ -9,17 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QVAppDeviceItemServices.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/WaitingDialog.h"
+#include "widgets/WaitingDialogMaker.h"
 
 namespace {
 
 using qvtest::ModalAnswers;
 
 TEST(ModalDialogs, BusyDialogRunsModallyUntilAnswered) {
-  QVAppDeviceItemServices services;
-  std::unique_ptr<QVWaitingDialogApi> busy = services.createWaitingDialog(nullptr);
+  WaitingDialogMaker dialogs;
+  std::unique_ptr<QVWaitingDialogApi> busy = dialogs.createWaitingDialog(nullptr);
   ASSERT_TRUE(busy);
   bool checked = false;
   ModalAnswers answers;

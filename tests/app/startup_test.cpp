@@ -1,4 +1,5 @@
-// The registry's start-up over a real database: the group tree model's two
+// The registry's start-up over a real database, with the subsystems'
+// services registered as the application registers them: the group tree model's two
 // loads and then the e-map loads run on the one database thread in order;
 // the last one builds the tree, and the main window gets event 1039 once.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "AppTestServices.h"
+#include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
@@ -34,8 +36,8 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   });
   ASSERT_TRUE(written);
 
-  auto factory = std::make_shared<AppTestFactory>(db.wrap());
-  Model_ServiceLocator::setServiceFactory(factory);
+  installAppServices(db.wrap());
+  AppStandIns standIns(db.wrap());
   {
     MainWindowStandIn window;
     Model_ServiceLocator registry;
@@ -46,15 +48,15 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     EXPECT_EQ(window.servicesReady, 1);
     EXPECT_EQ(window.pages, QList<int>{0});
     EXPECT_EQ(window.treeRowsAtReady, 1) << "the tree is built before the services count as ready";
-    EXPECT_EQ(factory->emap->lists, 1);
-    EXPECT_EQ(factory->emap->maps, 1);
+    EXPECT_EQ(standIns.emap->lists, 1);
+    EXPECT_EQ(standIns.emap->maps, 1);
 
-    auto* tree = static_cast<qvTreeModel*>(Model_ServiceLocator::groupTree());
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
     const QModelIndex nvr = tree->index(0, 0, tree->index(0, 0));
     EXPECT_EQ(tree->data(nvr).toString(), QStringLiteral("NVR"));
     EXPECT_EQ(tree->rowCount(nvr), 2);
   }
-  Model_ServiceLocator::setServiceFactory(nullptr);
+  removeAppServices();
 }
 
 // A database file written before the e-map objects had a picture type gets
@@ -67,8 +69,7 @@ TEST(StartUp, RepairDbAddsTheMissingPictureTypeColumn) {
                                          "INSERT INTO TEmapObject(EmapID, Name, picType) VALUES(1, 'cam', 3);"))
                 .exitCode,
             0);
-  auto factory = std::make_shared<AppTestFactory>(db.wrap());
-  Model_ServiceLocator::setServiceFactory(factory);
+  installAppServices(db.wrap());
   Model_ServiceLocator::repairDB(db.wrap());
   EXPECT_EQ(sqlite3Value(path, QStringLiteral("SELECT picType FROM TEmapObject")), QStringLiteral("3"));
 
@@ -80,7 +81,7 @@ TEST(StartUp, RepairDbAddsTheMissingPictureTypeColumn) {
   Model_ServiceLocator::repairDB(db.wrap());
   EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT Name, picType FROM TEmapObject ORDER BY ID")).rows(),
             (QStringList{"cam|0", "door|0"}));
-  Model_ServiceLocator::setServiceFactory(nullptr);
+  removeAppServices();
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace qvtest {
-
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));
@@ -52,7 +52,7 @@ void DbEventRecorder::customEvent(QEvent* event) {
   if (onEvent) onEvent(e);
 }
 
-bool TestDeviceRowLinks::addGroup(qvDataBase& db, qvGroupData& group) {
+bool TestRowTables::addGroup(qvDataBase& db, qvGroupData& group) {
   if (!db.execSql(qvSqlStatement(QStringLiteral("INSERT INTO TGroup(Name,parentID) VALUES(?,?)"),
                                  {group.itemName(), sqlId(group.m_parentID)})))
     return false;
@@ -60,7 +60,7 @@ bool TestDeviceRowLinks::addGroup(qvDataBase& db, qvGroupData& group) {
   return true;
 }
 
-bool TestDeviceRowLinks::addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db,
+bool TestRowTables::addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db,
                                      const QList<qvChannelData*>& channels) {
   bool ok = true;
   for (qvChannelData* channel : channels) {
@@ -80,7 +80,7 @@ bool TestDeviceRowLinks::addChannels(quint64 deviceId, quint64 groupId, qvDataBa
   return ok;
 }
 
-bool TestDeviceRowLinks::addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) {
+bool TestRowTables::addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) {
   bool ok = true;
   for (qvChannelData* channel : channels) {
     for (int alarmType : {0, 1, 2, 8, 4}) {
@@ -94,7 +94,7 @@ bool TestDeviceRowLinks::addAlarmConfig(qvDataBase& db, const QList<qvChannelDat
   return ok;
 }
 
-bool TestDeviceRowLinks::insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) {
+bool TestRowTables::insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) {
   QList<qint64> users;
   {
     QSqlQuery query(db);
@@ -115,18 +115,31 @@ bool TestDeviceRowLinks::insertChannelRights(qvDataBase& db, const QList<qvChann
   return ok;
 }
 
-bool TestDeviceRowLinks::delGroups(qvDataBase& db, const QList<quint64>& groupIds) {
+bool TestRowTables::delGroups(qvDataBase& db, const QList<quint64>& groupIds) {
   bool ok = true;
   for (quint64 id : groupIds)
     ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroup WHERE ID = ?"), {sqlId(id)})) && ok;
   return ok;
 }
 
-bool TestDeviceRowLinks::delChannels(qvDataBase& db, const QList<quint64>& channelIds) {
+bool TestRowTables::delChannels(qvDataBase& db, const QList<quint64>& channelIds) {
   bool ok = true;
   for (quint64 id : channelIds)
     ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroupChannel WHERE ID = ?"), {sqlId(id)})) && ok;
   return ok;
+}
+
+void setRowTables(std::shared_ptr<TestRowTables> tables) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  if (!tables) {
+    registry.remove<QVGroupRowsApi>();
+    registry.remove<QVChannelAlarmRowsApi>();
+    registry.remove<QVChannelRightRowsApi>();
+    return;
+  }
+  registry.install<QVGroupRowsApi>(tables);
+  registry.install<QVChannelAlarmRowsApi>(tables);
+  registry.install<QVChannelRightRowsApi>(tables);
 }
 
 }  // namespace qvtest

@@ -1,7 +1,7 @@
 // What the core tests share (besides a temporary home for settings and
 // database, made for the whole program): a database thread over a fresh copy of the shipped default.db, a recorder
 // of the database result events, and group/channel/alarm/rights tables as
-// the subsystems above the core would install them.
+// the subsystems above the core would register them.
 #pragma once
 
 #include <QList>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/device/QVDeviceRowLinks.h"
+#include "core/services/QVServiceApis.h"
 #include "support/TempDir.h"
 
 class DataBaseWrap;
@@ -68,7 +68,7 @@ class DbEventRecorder : public QObject {
 // channel, alarm linkage and rights tables use, on the job's connection.
 // failOnChannelName makes the channel insert of that name fail (after the
 // channels before it were written).
-class TestDeviceRowLinks : public QVDeviceRowLinks {
+class TestRowTables : public QVGroupRowsApi, public QVChannelAlarmRowsApi, public QVChannelRightRowsApi {
  public:
   QString failOnChannelName;
 
@@ -79,5 +79,10 @@ class TestDeviceRowLinks : public QVDeviceRowLinks {
   bool delGroups(qvDataBase& db, const QList<quint64>& groupIds) override;
   bool delChannels(qvDataBase& db, const QList<quint64>& channelIds) override;
 };
+
+// Registers the tables with the service registry under their three
+// interfaces, as the device management, alarm and user subsystems do; null
+// removes them.
+void setRowTables(std::shared_ptr<TestRowTables> tables);
 
 }  // namespace qvtest

@@ -1,52 +1,24 @@
-#include "DeviceItemFakes.h"
+#include "core/DeviceItemFakes.h"
 
 #include <QEventLoop>
 #include <QTimer>
-#include <algorithm>
 
-#include "core/tree/qvTreeNodes.h"
+#include "core/services/ServiceRegistry.h"
 #include "settings/GlobalArg.h"
+#include "wrapper/qt/EventTypes.h"
+
+class QVPicOperateObj;  // the key of the picture object (its class belongs to remote playback)
 
 namespace qvtest {
 
-FakeDeviceItemServices::~FakeDeviceItemServices() { qDeleteAll(tree); }
-
-QList<qvChannelData*> FakeDeviceItemServices::channelsOf(quint64 deviceId) const {
-  QList<qvChannelData*> out;
-  for (qvChannelData* channel : tree)
-    if (channel->m_deviceID == deviceId) out << channel;
-  std::sort(out.begin(), out.end(), [](qvChannelData* a, qvChannelData* b) { return a->m_no < b->m_no; });
-  return out;
-}
-
-void FakeDeviceItemServices::updateChStates(DeviceIteminfo*, int chNo, bool online, int) {
-  if (chNo != -1)
-    ++chStateUpdates;
-  else if (online)
-    ++onlineUpdates;
-  else
-    ++offlineUpdates;
-}
-
-void FakeDeviceItemServices::removeGroupChannels(quint64 deviceId, quint32 firstNo) {
-  for (auto it = tree.begin(); it != tree.end();) {
-    if ((*it)->m_deviceID == deviceId && (*it)->m_no >= firstNo) {
-      delete *it;
-      it = tree.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool FakeDeviceItemServices::addChannel(qvChannelData* channel, bool) {
-  if (refuseChannels) return false;
-  tree.append(channel);
-  return true;
-}
-
 void FakeDeviceItemServices::distributeAlarm(DeviceIteminfo*, int msg, quint64 ch, int state, DateTime) {
   alarms.push_back({msg, ch, state});
+}
+
+bool FakeDeviceItemServices::event(QEvent* event) {
+  if (int(event->type()) != EVT_FACE_OP_DATA) return TreeStandIn::event(event);
+  ++faceObjectEvents;
+  return true;
 }
 
 namespace {
@@ -74,18 +46,59 @@ class FakeWaitingDialog : public QVWaitingDialogApi {
   QEventLoop* m_loop = nullptr;
 };
 
+// The picture object: counts the events handed to it.
+class PictureObjectStandIn : public QObject {
+ public:
+  explicit PictureObjectStandIn(FakeDeviceItemServices& owner) : m_owner(owner) {}
+  bool event(QEvent* event) override {
+    if (int(event->type()) != EVT_FACE_OP_DATA) return QObject::event(event);
+    ++m_owner.picObjectEvents;
+    return true;
+  }
+
+ private:
+  FakeDeviceItemServices& m_owner;
+};
+
+
 }  // namespace
 
 std::unique_ptr<QVWaitingDialogApi> FakeDeviceItemServices::createWaitingDialog(QWidget*) {
   return std::make_unique<FakeWaitingDialog>(*this);
 }
 
-ScopedDeviceItemServices::ScopedDeviceItemServices(DataBaseWrap* db)
-    : m_services(std::make_shared<FakeDeviceItemServices>(db)) {
-  setDeviceItemServices(m_services);
+ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shared<FakeDeviceItemServices>()) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  registry.install<qvTreeModelBase>(m_services);
+  registry.install<QVDeviceListApi>(m_services);
+  registry.install<QVAlarmDistributorApi>(m_services);
+  registry.install<QVUrgentAlarmApi>(m_services);
+  registry.install<QVNoticeApi>(m_services);
+  registry.install<QVWaitingDialogMakerApi>(m_services);
+  registry.install<QVUpgradeDialogApi>(m_services);
+  registry.install<QVFaceOperateApi>(m_services);
+  registry.installObject<QVPicOperateObj>(std::make_shared<PictureObjectStandIn>(*m_services));
 }
 
-ScopedDeviceItemServices::~ScopedDeviceItemServices() { setDeviceItemServices(nullptr); }
+ScopedDeviceItemServices::~ScopedDeviceItemServices() {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  registry.remove<qvTreeModelBase>();
+  registry.remove<QVDeviceListApi>();
+  registry.remove<QVAlarmDistributorApi>();
+  registry.remove<QVUrgentAlarmApi>();
+  registry.remove<QVNoticeApi>();
+  registry.remove<QVWaitingDialogMakerApi>();
+  registry.remove<QVUpgradeDialogApi>();
+  registry.remove<QVFaceOperateApi>();
+  registry.remove<QVPicOperateObj>();
+}
+
+void ScopedDeviceItemServices::setAlarmDistributor(bool present) {
+  if (present)
+    ServiceRegistry::instance().install<QVAlarmDistributorApi>(m_services);
+  else
+    ServiceRegistry::instance().remove<QVAlarmDistributorApi>();
+}
 
 ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(*GlobalArg::loginType()) { *GlobalArg::loginType() = mode; }
 

@@ -1,16 +1,21 @@
-// The services above the core as a device object's tests see them: a group
-// tree that holds the channels handed to it, an alarm distributor, notices
-// and dialogs that record what they were asked, over a test database.
+// The services above the core as a device object's tests see them, each
+// registered with the service registry under the interface the device
+// object reaches it by: a group tree that holds the channels handed to it,
+// a device list, an alarm distributor, the urgent-alarm popup, notices,
+// busy and firmware dialogs and the face and picture objects, which record
+// what they were asked.
 #pragma once
 
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/device/QVDeviceItemServices.h"
+#include "core/TreeStandIn.h"
+#include "core/services/QVServiceApis.h"
 
 namespace qvtest {
 
@@ -20,49 +25,42 @@ struct ForwardedAlarm {
   int state = 0;
 };
 
-class FakeDeviceItemServices : public QVDeviceItemServices {
+class FakeDeviceItemServices : public TreeStandIn,
+                               public QVDeviceListApi,
+                               public QVAlarmDistributorApi,
+                               public QVUrgentAlarmApi,
+                               public QVNoticeApi,
+                               public QVWaitingDialogMakerApi,
+                               public QVUpgradeDialogApi,
+                               public QVFaceOperateApi {
  public:
-  explicit FakeDeviceItemServices(DataBaseWrap* db = nullptr) : m_db(db) {}
-  ~FakeDeviceItemServices() override;
-
-  // The tree's channels of a device, ordered by number.
-  QList<qvChannelData*> channelsOf(quint64 deviceId) const;
   // Puts existing channels into the tree (as the tree load would).
-  void adopt(qvChannelData* channel) { tree.append(channel); }
+  void adopt(qvChannelData* channel) { channels.append(channel); }
 
-  void updateChStates(DeviceIteminfo*, int chNo, bool online, int type) override;
-  void updateChStatesForRealDev(DeviceIteminfo*, int, bool) override { ++realDevUpdates; }
+  // The tree's and the device list's loads (one function for both): none here.
+  void InitData(QObject*) override {}
+  void InitListParam() override {}
+  void LoginAllDevice() override {}
+  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
+  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
   void sendDevConnectStatus(quint64) override { ++connectStatusUpdates; }
-  QList<qvChannelData*> groupChannels(quint64 deviceId) override { return channelsOf(deviceId); }
-  void removeGroupChannels(quint64 deviceId, quint32 firstNo) override;
-  bool addChannel(qvChannelData* channel, bool) override;
-  DataBaseWrap* database() override { return m_db; }
-  QMap<quint64, DeviceIteminfo*> devices() override { return deviceMap; }
-  bool hasAlarmDistributor() override { return distributor; }
   void distributeAlarm(DeviceIteminfo*, int msg, quint64 ch, int state, DateTime) override;
   void updatePreviewDrawPic(DeviceIteminfo*, int, quint64, int, DateTime) override { ++previewMarks; }
   void distributeHDDAlarm(DeviceIteminfo*, int, int, DateTime) override { ++hddAlarms; }
   void videoLossRsp(DeviceIteminfo*, int, bool) override { ++videoLosses; }
   void urgentAlarm(const QStringList& texts) override { urgent.push_back(texts); }
-  void setMsg(const QString& text) override { notices << text; }
+  void setMsg(const QString& text, int, bool) override { notices << text; }
+  void supportFaceAlarmResp() override {}
   void showUpgradeDialog(DeviceIteminfo*, const QVUpgradeDialogText& text) override { dialogs.push_back(text); }
   std::unique_ptr<QVWaitingDialogApi> createWaitingDialog(QWidget*) override;
-  void sendToFaceObject(QEvent*) override { ++faceObjectEvents; }
-  void sendToPicObject(QEvent*) override { ++picObjectEvents; }
+  void ParseFaceAlarmData(const char*, int, DeviceIteminfo*) override {}
   void getFaceGroupInfo(DeviceIteminfo*) override { ++faceGroupQueries; }
 
-  QList<qvChannelData*> tree;  // owned
-  QMap<quint64, DeviceIteminfo*> deviceMap;
-  bool distributor = true;
-  bool refuseChannels = false;
+  QMap<quint64, DeviceIteminfo*> devices;
   std::vector<ForwardedAlarm> alarms;
   std::vector<QStringList> urgent;
   std::vector<QVUpgradeDialogText> dialogs;
   QStringList notices;
-  int offlineUpdates = 0;  // updateChStates(..., -1, false, ...)
-  int onlineUpdates = 0;   // updateChStates(..., -1, true, ...)
-  int chStateUpdates = 0;  // for one channel
-  int realDevUpdates = 0;
   int connectStatusUpdates = 0;
   int previewMarks = 0;
   int hddAlarms = 0;
@@ -75,17 +73,21 @@ class FakeDeviceItemServices : public QVDeviceItemServices {
   // Runs inside a waiting dialog's exec (the answer arrives there).
   std::function<void()> whileWaiting;
 
- private:
-  DataBaseWrap* m_db;
+ protected:
+  // The face object's replies (1034, "VMS") arrive here as events.
+  bool event(QEvent* event) override;
 };
 
-// Installs the fake for the life of the object.
+// Registers the stand-ins for the life of the object, and the picture
+// object that counts the events it is handed.
 class ScopedDeviceItemServices {
  public:
-  explicit ScopedDeviceItemServices(DataBaseWrap* db = nullptr);
+  ScopedDeviceItemServices();
   ~ScopedDeviceItemServices();
   FakeDeviceItemServices& operator*() const { return *m_services; }
   FakeDeviceItemServices* operator->() const { return m_services.get(); }
+  // Takes the alarm distributor away (alarms are dropped) or puts it back.
+  void setAlarmDistributor(bool present);
 
  private:
   std::shared_ptr<FakeDeviceItemServices> m_services;

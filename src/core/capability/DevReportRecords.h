@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "wrapper/DeviceDateTime.h"
+#include "core/DateTimeRecord.h"
 #include "wrapper/WireRecord.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "report records are read in place as little-endian");
@@ -78,5 +78,3 @@ inline qvwrapper::WireView ReportView(const char* data, int length, int recordBy
   if (data == nullptr || length <= 0) return qvwrapper::WireView();
   return qvwrapper::WireView(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(qMin(length, recordBytes)));
 }
-
-Q_DECLARE_METATYPE(DateTime)

@@ -5,7 +5,7 @@
 #include "core/device/DeviceItemLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVDeviceChannelRows.h"
-#include "core/device/QVDeviceItemServices.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "wrapper/qt/devBase.h"
@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kDiskAlarmKindText = 71;
+constexpr int kAnalogChannelText = 1161;
+constexpr int kDigitalChannelText = 1162;
 
 int diskStatusText(int status) {
   switch (status) {
@@ -65,11 +67,18 @@ void DeviceIteminfo::showChannelState(qvChannelData* channel, bool online, int t
   channel->synChnAndRecordStatus(state == 2 || state == 6 ? 0 : 2, rec);
 }
 
+QString DeviceIteminfo::channelLabel(quint64 no) const {
+  if (no < m_analogChNum) return QStringLiteral("%1%2").arg(coreText(kAnalogChannelText)).arg(no + 1);
+  return QStringLiteral("%1%2").arg(coreText(kDigitalChannelText)).arg(no - m_analogChNum + 1);
+}
+
 void DeviceIteminfo::renameGroupChannels() {
-  auto services = deviceItemServices();
-  for (qvChannelData* channel : services->groupChannels(m_ID))
-    channel->setTreeItemName(
-        QStringLiteral("%1_%2").arg(services->channelLabel(channel->m_no, m_analogChNum), m_name));
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (tree == nullptr) return;
+  QList<qvChannelData*> channels;
+  tree->getChsForDev(m_ID, channels, -1);
+  for (qvChannelData* channel : channels)
+    channel->setTreeItemName(QStringLiteral("%1_%2").arg(channelLabel(channel->m_no), m_name));
 }
 
 void DeviceIteminfo::updateGroupChannels(int count) {
@@ -83,20 +92,18 @@ void DeviceIteminfo::updateGroupChannels(int count) {
 
 void DeviceIteminfo::addOwnChannels(int count) {
   m_channelNum = quint32(count);
-  auto services = deviceItemServices();
   for (int n = 0; n < count; ++n) {
     auto* channel = new qvChannelData(this);
     channel->m_deviceID = m_ID;
     channel->m_no = quint64(n);
     channel->m_streamType = 1;
-    channel->setTreeItemName(services->channelLabel(channel->m_no, m_analogChNum));
+    channel->setTreeItemName(channelLabel(channel->m_no));
     m_channels.append(channel);
   }
 }
 
 // The rows first, in one transaction; the tree follows only what was stored.
 void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
-  auto services = deviceItemServices();
   QList<qvChannelData*> candidates;
   for (quint32 n = 0; n < count; ++n) {
     auto* channel = new qvChannelData;
@@ -104,11 +111,11 @@ void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
     channel->m_deviceID = m_ID;
     channel->m_no = n;
     channel->m_streamType = 1;
-    channel->setTreeItemName(QStringLiteral("%1_%2").arg(services->channelLabel(n, m_analogChNum), m_name));
+    channel->setTreeItemName(QStringLiteral("%1_%2").arg(channelLabel(n), m_name));
     candidates << channel;
   }
   const QVDeviceChannelRows::Result result =
-      QVDeviceChannelRows::applyChannelCount(services->database(), m_ID, m_groupID, count, candidates);
+      QVDeviceChannelRows::applyChannelCount(m_db, m_ID, m_groupID, count, candidates);
   if (!result.ok) {
     // The stored count stays, so the next login tries again.
     qDeleteAll(candidates);
@@ -116,10 +123,11 @@ void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
   }
   const quint32 old = m_channelNum;
   m_channelNum = count;
-  if (!result.removedIds.isEmpty() || count < old) services->removeGroupChannels(m_ID, count);
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (tree && (!result.removedIds.isEmpty() || count < old)) tree->updateChannels(m_ID, int(count));
   int added = 0;
   for (qvChannelData* channel : candidates) {
-    if (channel->m_ID != 0 && services->addChannel(channel, false)) {
+    if (channel->m_ID != 0 && tree && tree->addChannel(channel, false)) {
       ++added;
       continue;
     }
@@ -142,29 +150,36 @@ void DeviceIteminfo::forwardChState(int chNo, int type) {
     updateChannelsStates(chNo, type, true);
     return;
   }
-  auto services = deviceItemServices();
-  services->updateChStates(this, chNo, true, type);
-  if (type == 0) services->updateChStatesForRealDev(this, chNo, true);
+  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+    tree->updateChStates(this, chNo, true, type);
+    if (type == 0) tree->updateChStatesForRealDev(this, chNo, true);
+  }
 }
 
 void DeviceIteminfo::addChAlaram(quint64 ChNo, int msg, int state, DateTime AlarmTime) {
-  auto services = deviceItemServices();
-  if (services->hasAlarmDistributor()) services->distributeAlarm(this, msg, ChNo, state, AlarmTime);
+  if (QVAlarmDistributorApi* alarms = Model_ServiceLocator::alarmDistributorApi())
+    alarms->distributeAlarm(this, msg, ChNo, state, AlarmTime);
 }
 
 void DeviceIteminfo::forwardPreviewAlarm(quint64 ch, int msg, int state, DateTime time) {
-  deviceItemServices()->updatePreviewDrawPic(this, msg, ch, state, time);
+  if (QVAlarmDistributorApi* alarms = Model_ServiceLocator::alarmDistributorApi())
+    alarms->updatePreviewDrawPic(this, msg, ch, state, time);
 }
 
 void DeviceIteminfo::forwardHddAlarm(int type, int state, DateTime time) {
-  if (deviceLoginMode()) deviceItemServices()->distributeHDDAlarm(this, type, state, time);
+  if (!deviceLoginMode()) return;
+  if (QVAlarmDistributorApi* alarms = Model_ServiceLocator::alarmDistributorApi())
+    alarms->distributeHDDAlarm(this, type, state, time);
 }
 
-void DeviceIteminfo::forwardVideoLoss(bool lost, int ch) { deviceItemServices()->videoLossRsp(this, ch, lost); }
+void DeviceIteminfo::forwardVideoLoss(bool lost, int ch) {
+  if (QVAlarmDistributorApi* alarms = Model_ServiceLocator::alarmDistributorApi()) alarms->videoLossRsp(this, ch, lost);
+}
 
 void DeviceIteminfo::addHddAlarm(QJsonObject Data) {
   const int status = Data.value(QStringLiteral("HddStatus")).toVariant().toInt();
   if (deviceLoginMode()) return;
-  deviceItemServices()->urgentAlarm({Data.value(QStringLiteral("AlarmTime")).toVariant().toString(), m_name,
-                                     coreText(kDiskAlarmKindText), coreText(diskStatusText(status))});
+  if (QVUrgentAlarmApi* urgent = Model_ServiceLocator::service<QVUrgentAlarmApi>())
+    urgent->urgentAlarm({Data.value(QStringLiteral("AlarmTime")).toVariant().toString(), m_name,
+                         coreText(kDiskAlarmKindText), coreText(diskStatusText(status))});
 }

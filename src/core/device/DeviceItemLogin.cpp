@@ -8,8 +8,8 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceItemLog.h"
 #include "core/device/DeviceIteminfo.h"
-#include "core/device/QVDeviceItemServices.h"
 #include "core/device/qvDevWrap.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "wrapper/qt/CustomEvents.h"
@@ -151,11 +151,10 @@ void DeviceIteminfo::logout() {
   qCDebug(lcDeviceItem) << "logout dev:" << m_name << "ID:" << m_ID;
   if (deviceLoginMode()) {
     updateChannelsStates(-1, 0, true);
-  } else {
-    auto services = deviceItemServices();
-    services->updateChStates(this, -1, false, 0);
-    services->updateChStatesForRealDev(this, -1, false);
-    services->updateGrpIconStatusForDev(this);
+  } else if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+    tree->updateChStates(this, -1, false, 0);
+    tree->updateChStatesForRealDev(this, -1, false);
+    tree->updateGrpIconStatusForDev(this);
   }
 }
 
@@ -180,7 +179,8 @@ void DeviceIteminfo::customEvent(QEvent* event) {
       const QVAppSettings* settings = QVAppSettings::instance();
       auto* data = static_cast<QDevDataEvent*>(event);
       if (settings && settings->m_bFaceAlarmEnabled && data->m_data)
-        deviceItemServices()->parseFaceAlarmData(data->m_data, data->m_len, data->m_context);
+        if (QVFaceOperateApi* faces = Model_ServiceLocator::service<QVFaceOperateApi>())
+          faces->ParseFaceAlarmData(data->m_data, data->m_len, this);  // the report's context is this object
       return;
     }
     case EVT_FACE_OP_DATA:
@@ -224,11 +224,13 @@ void DeviceIteminfo::showChannelsOffline() {
     updateChannelsStates(-1, 0, true);
     return;
   }
-  auto services = deviceItemServices();
-  services->updateChStates(this, -1, false, 0);
-  services->updateChStatesForRealDev(this, -1, false);
-  services->sendDevConnectStatus(m_ID);
-  services->updateGrpIconStatusForDev(this);
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (tree) {
+    tree->updateChStates(this, -1, false, 0);
+    tree->updateChStatesForRealDev(this, -1, false);
+  }
+  if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) devices->sendDevConnectStatus(m_ID);
+  if (tree) tree->updateGrpIconStatusForDev(this);
 }
 
 void DeviceIteminfo::loginFailed() {
@@ -242,7 +244,7 @@ void DeviceIteminfo::loginFailed() {
   emit webConnectstatus(m_connStatus);
   if (m_loggedInBefore && deviceLoginMode()) {
     const int id = lostNoticeText(m_connStatus);
-    deviceItemServices()->setMsg(id ? coreText(id) : QString());
+    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(id ? coreText(id) : QString(), 0, false);
   }
 }
 
@@ -281,16 +283,18 @@ void DeviceIteminfo::loginSucceeded() {
   if (deviceLoginMode()) {
     updateChannelsStates(-1, 0, true);
   } else {
-    auto services = deviceItemServices();
     if (m_paramWrap && m_paramWrap->isSupportFaceAlarm()) {
       if (m_faceAlarmHandle == nullptr) m_faceAlarmHandle = m_dev->startHumanFaceAlarmReport(this);
       b_supportFaceAlarm = true;
       emit supportFaceAlarm();
     }
-    services->updateChStates(this, -1, true, 0);
-    services->sendDevConnectStatus(m_ID);
-    services->updateGrpIconStatusForDev(this);
-    services->openPreviewForChLogin(this);
+    qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+    if (tree) tree->updateChStates(this, -1, true, 0);
+    if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) devices->sendDevConnectStatus(m_ID);
+    if (tree) {
+      tree->updateGrpIconStatusForDev(this);
+      tree->openPreviewForChLogin(this);
+    }
   }
   m_lastLoginTime = nowText();
   emit sendConnectStatus(1, false);
@@ -358,13 +362,14 @@ void DeviceIteminfo::onParamReply(const QDevDataEvent& event) {
 }
 
 bool DeviceIteminfo::isConflict(const QString& p2pId, bool& changed) {
-  const QMap<quint64, DeviceIteminfo*> devices = deviceItemServices()->devices();
+  QVDeviceListApi* list = Model_ServiceLocator::deviceListApi();
+  const QMap<quint64, DeviceIteminfo*> devices = list ? list->deviceMap() : QMap<quint64, DeviceIteminfo*>();
   for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
     const DeviceIteminfo* owner = it.value();
     if (owner == nullptr || owner == this || owner->m_p2pID != p2pId) continue;
     if (m_loginType != 0) logout();
-    deviceItemServices()->urgentAlarm(
-        {nowText(), m_name, coreText(kConflictKindText), coreText(kConflictDetailText).arg(owner->m_name)});
+    if (QVUrgentAlarmApi* urgent = Model_ServiceLocator::service<QVUrgentAlarmApi>())
+      urgent->urgentAlarm({nowText(), m_name, coreText(kConflictKindText), coreText(kConflictDetailText).arg(owner->m_name)});
     return true;
   }
   m_hasP2pId = true;
@@ -381,21 +386,21 @@ void DeviceIteminfo::onFaceMessage(QDevDataEvent* event) {
   const QJsonObject obj = doc.object();
   const QJsonObject data = obj.value(QStringLiteral("data")).toObject();
   const QString msgId = data.value(QStringLiteral("MsgId")).toString();
-  auto services = deviceItemServices();
   if (obj.value(QStringLiteral("msgType")).toString() == QLatin1String("getFtpUpgradeInfo")) {
     stopWaitForDialg();
     emit FtpUpgradeData(obj);
   } else if (present(obj, "msgType") && msgId.contains(QLatin1String("VMS"))) {
-    services->sendToFaceObject(event);
+    if (QObject* faces = Model_ServiceLocator::serviceObject<QVFaceOperateApi>()) QCoreApplication::sendEvent(faces, event);
   } else if (present(obj, "status")) {
     if (obj.value(QStringLiteral("status")).toString() == QLatin1String("success") && m_paramWrap &&
         m_paramWrap->isSupportFaceAlarm())
-      services->getFaceGroupInfo(this);
+      if (QVFaceOperateApi* faces = Model_ServiceLocator::service<QVFaceOperateApi>()) faces->getFaceGroupInfo(this);
     emit faceLinkStatus(obj);
     m_faceLinkStatus = obj;
   } else if (present(obj, "msgType") && msgId.contains(QLatin1String("PicPlayBack"))) {
     qCDebug(lcDeviceItem) << "PicPlayBack";
-    services->sendToPicObject(event);
+    if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPicOperateObj>())
+      QCoreApplication::sendEvent(pictures, event);
   } else if (present(obj, "msgType")) {
     emit faceWebParam(event);
   }

@@ -5,8 +5,8 @@
 
 #include "core/device/DeviceItemLog.h"
 #include "core/device/DeviceIteminfo.h"
-#include "core/device/QVDeviceItemServices.h"
 #include "core/device/qvDevWrap.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "wrapper/qt/devBase.h"
 
@@ -57,7 +57,7 @@ void DeviceIteminfo::showUpgradeOffer(bool deviceVariant, const QString& info, c
   text.deviceVariant = deviceVariant;
   text.info = info;
   text.labels = labels;
-  deviceItemServices()->showUpgradeDialog(this, text);
+  if (QVUpgradeDialogApi* dialog = Model_ServiceLocator::service<QVUpgradeDialogApi>()) dialog->showUpgradeDialog(this, text);
 }
 
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject obj) {

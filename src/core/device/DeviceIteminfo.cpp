@@ -6,8 +6,8 @@
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceItemLog.h"
-#include "core/device/QVDeviceItemServices.h"
 #include "core/device/qvDevWrap.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/GlobalArg.h"
 #include "wrapper/qt/CustomEvents.h"
@@ -117,7 +117,9 @@ void DeviceIteminfo::CreateConnection() {
   connect(m_paramWrap, &QVDevParamWrap::queryDevStatus, this, &DeviceIteminfo::queryDevStatusReq);
   connect(m_paramWrap, &QVDevParamWrap::updateFloodLight, this, &DeviceIteminfo::updateFloodLightBtnStatus);
   if (!deviceLoginMode()) connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
-  connect(this, &DeviceIteminfo::supportFaceAlarm, this, [] { deviceItemServices()->supportFaceAlarmResp(); });
+  connect(this, &DeviceIteminfo::supportFaceAlarm, this, [] {
+    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->supportFaceAlarmResp();
+  });
 }
 
 bool DeviceIteminfo::deviceLoginMode() {
@@ -144,7 +146,7 @@ qvChannelData* DeviceIteminfo::getDevRemoteChannel(int index) const {
 
 void DeviceIteminfo::startWaitForDialg(QWidget* pParent) {
   if (m_waitDialog) return;
-  m_waitDialog = deviceItemServices()->createWaitingDialog(pParent);
+  if (auto* dialogs = Model_ServiceLocator::service<QVWaitingDialogMakerApi>()) m_waitDialog = dialogs->createWaitingDialog(pParent);
   if (!m_waitDialog) return;
   m_waitDialog->Start();
   if (m_waitTimer) m_waitTimer->start(kWaitDialogMs);

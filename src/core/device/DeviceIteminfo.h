@@ -23,6 +23,7 @@
 #include "core/capability/DevReportRecords.h"
 #include "core/device/qvUpgrade.h"
 
+class DataBaseWrap;
 class QDevDataEvent;
 class QTimer;
 class QVDevParamWrap;
@@ -132,6 +133,7 @@ class DeviceIteminfo : public QObject {
   bool m_picPlaybackOpen = false;
   quint64 m_ID = 0;
   quint64 m_groupID = 0;  // the device's own group
+  DataBaseWrap* m_db = nullptr;  // the database of its rows (null: the process-wide one)
   quint32 m_channelNum = 0;
   quint32 m_analogChNum = 0;
   quint16 m_port = 0;  // media port of the login
@@ -204,6 +206,8 @@ class DeviceIteminfo : public QObject {
   void closeSessions();
   // Logs the SDK object out, drops the worker's commands for it, destroys it.
   void destroySdkObject();
+  // The display label of channel number no (analog or IP, from 1).
+  QString channelLabel(quint64 no) const;
   void renameGroupChannels();
   void addOwnChannels(int count);
   void applyGroupChannelCount(quint32 count);

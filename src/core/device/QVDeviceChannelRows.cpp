@@ -8,7 +8,7 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/qvDataBase.h"
 #include "core/db/qvSavepoint.h"
-#include "core/device/QVDeviceRowLinks.h"
+#include "core/device/DeviceRowTables.h"
 #include "core/tree/qvTreeNodes.h"
 
 namespace {
@@ -21,8 +21,9 @@ QVDeviceChannelRows::Result QVDeviceChannelRows::applyChannelCount(DataBaseWrap*
                                                                   quint64 groupId, quint32 count,
                                                                   const QList<qvChannelData*>& candidates) {
   Result result;
-  const std::shared_ptr<QVDeviceRowLinks> links = deviceRowLinks();
-  if (db == nullptr || !links) {
+  const DeviceRowTables tables = DeviceRowTables::registered();
+  if (tables.complete() && db == nullptr) db = DataBaseWrap::getDbWrap();
+  if (db == nullptr || !tables.complete()) {
     qCWarning(lcDatabase) << "device" << deviceId << "channels not changed: no database or channel tables";
     return result;
   }
@@ -47,12 +48,12 @@ QVDeviceChannelRows::Result QVDeviceChannelRows::applyChannelCount(DataBaseWrap*
             kept << no;
         }
       }
-      if (ok && !removed.isEmpty()) ok = links->delChannels(connection, removed);
+      if (ok && !removed.isEmpty()) ok = tables.groups->delChannels(connection, removed);
       for (qvChannelData* channel : candidates)
         if (channel->m_no < count && !kept.contains(channel->m_no)) added << channel;
       if (ok && !added.isEmpty()) {
-        ok = links->addChannels(deviceId, groupId, connection, added) && links->insertChannelRights(connection, added) &&
-             links->addAlarmConfig(connection, added);
+        ok = tables.groups->addChannels(deviceId, groupId, connection, added) &&
+             tables.rights->insertChannelRights(connection, added) && tables.alarms->addAlarmConfig(connection, added);
       }
       if (ok) ok = unit.commit();
     }

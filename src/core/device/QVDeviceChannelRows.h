@@ -18,7 +18,9 @@ class QVDeviceChannelRows {
     QList<quint64> removedIds;  // rows deleted (numbers from the count on)
   };
 
-  // Blocking, on the database thread. candidates are new channel objects of
+  // Blocking, on the database thread of db (null: the process-wide
+  // database), with the row tables of the service registry (nothing without
+  // them). candidates are new channel objects of
   // the device's group for numbers below count; those whose number has no
   // row yet are inserted and get their row id, the others keep row id 0.
   // On failure nothing is changed and every candidate keeps row id 0.

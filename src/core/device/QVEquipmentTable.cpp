@@ -9,7 +9,7 @@
 #include "core/db/qvDataBase.h"
 #include "core/db/qvSavepoint.h"
 #include "core/device/DeviceIteminfo.h"
-#include "core/device/QVDeviceRowLinks.h"
+#include "core/device/DeviceRowTables.h"
 #include "core/tree/qvTreeNodes.h"
 #include "wrapper/qt/CustomEvents.h"
 
@@ -56,17 +56,17 @@ void clearIds(DeviceIteminfo& device, qvGroupData& group, const QList<qvChannelD
 
 // One device with its group, its channels and their alarm linkage and
 // rights: stored whole or not at all (then with zero ids).
-bool insertDeviceUnit(qvDataBase& db, QVDeviceRowLinks& links, DeviceIteminfo& device, qvGroupData& group,
+bool insertDeviceUnit(qvDataBase& db, const DeviceRowTables& tables, DeviceIteminfo& device, qvGroupData& group,
                       const QList<qvChannelData*>& channels) {
   bool ok = false;
   {
     qvSavepoint unit(db);
-    if (unit.isOpen() && links.addGroup(db, group)) {
+    if (unit.isOpen() && tables.groups->addGroup(db, group)) {
       device.m_groupID = group.m_ID;
       ok = QVEquipmentTable::addDevice(device, &db);
       if (ok && !channels.isEmpty()) {
-        ok = links.addChannels(device.m_ID, device.m_groupID, db, channels) && links.addAlarmConfig(db, channels) &&
-             links.insertChannelRights(db, channels);
+        ok = tables.groups->addChannels(device.m_ID, device.m_groupID, db, channels) &&
+             tables.alarms->addAlarmConfig(db, channels) && tables.rights->insertChannelRights(db, channels);
       }
     }
     if (ok) ok = unit.commit();
@@ -156,30 +156,35 @@ bool QVEquipmentTable::addDevice(DeviceIteminfo& device, qvDataBase* db) {
 
 void QVEquipmentTable::addDevice(DeviceIteminfo& device, qvGroupData& group, QObject* receiver) {
   if (!m_db) return notify(OpAdd, false, receiver);
+  device.m_db = m_db;  // its channel rows live beside it
   m_db->postSqlexec([&device, &group, receiver](QSqlQuery*, bool accepted) {
     bool ok = false;
-    const std::shared_ptr<QVDeviceRowLinks> links = deviceRowLinks();
+    const DeviceRowTables tables = DeviceRowTables::registered();
     qvDataBase db;
-    if (accepted && links && db.isOpen()) {
+    if (accepted && tables.complete() && db.isOpen()) {
       const bool began = db.beginTransaction();
-      ok = insertDeviceUnit(db, *links, device, group, {});
+      ok = insertDeviceUnit(db, tables, device, group, {});
       if (!finishTransaction(db, began) && ok) {
         clearIds(device, group, {});
         ok = false;
       }
     }
-    if (accepted && !links) qCWarning(lcDatabase) << "no group and channel tables installed: device not added";
+    if (accepted && !tables.complete())
+      qCWarning(lcDatabase) << "no group, channel, alarm linkage and rights tables registered: device not added";
     notify(OpAdd, ok, receiver);
   });
 }
 
 void QVEquipmentTable::addDevices(QMap<unsigned int, qvDeviceInfos>& devices, QObject* receiver) {
   if (!m_db) return notify(OpBatchAdd, false, receiver);
+  for (qvDeviceInfos& entry : devices)
+    if (entry.device) entry.device->m_db = m_db;  // their channel rows live beside them
   m_db->postSqlexec([&devices, receiver](QSqlQuery*, bool accepted) {
-    const std::shared_ptr<QVDeviceRowLinks> links = deviceRowLinks();
+    const DeviceRowTables tables = DeviceRowTables::registered();
     qvDataBase db;
-    if (!accepted || !db.isOpen() || (!links && !devices.isEmpty())) {
-      if (accepted && !links) qCWarning(lcDatabase) << "no group and channel tables installed: devices not added";
+    if (!accepted || !db.isOpen() || (!tables.complete() && !devices.isEmpty())) {
+      if (accepted && !tables.complete())
+        qCWarning(lcDatabase) << "no group, channel, alarm linkage and rights tables registered: devices not added";
       return notify(OpBatchAdd, false, receiver);
     }
     const bool began = db.beginTransaction();
@@ -190,7 +195,7 @@ void QVEquipmentTable::addDevices(QMap<unsigned int, qvDeviceInfos>& devices, QO
         ok = false;
         continue;
       }
-      ok = insertDeviceUnit(db, *links, *entry.device, *entry.group, entry.channels) && ok;
+      ok = insertDeviceUnit(db, tables, *entry.device, *entry.group, entry.channels) && ok;
     }
     if (!finishTransaction(db, began)) {
       for (qvDeviceInfos& entry : devices) {
@@ -227,10 +232,11 @@ void QVEquipmentTable::deleteDevices(QList<unsigned long long>& groupIds, QList<
   if (!m_db) return notify(OpDelete, false, receiver);
   // The ids are copied: the job needs nothing of the caller's lists.
   m_db->postSqlexec([groupIds, deviceIds, channelIds, receiver](QSqlQuery*, bool accepted) {
-    const std::shared_ptr<QVDeviceRowLinks> links = deviceRowLinks();
+    // The alarm linkage and rights rows of the channels go with them.
+    const std::shared_ptr<QVGroupRowsApi> groups = DeviceRowTables::registered().groups;
     qvDataBase db;
-    if (!accepted || !db.isOpen() || !links) {
-      if (accepted && !links) qCWarning(lcDatabase) << "no group and channel tables installed: devices not deleted";
+    if (!accepted || !db.isOpen() || !groups) {
+      if (accepted && !groups) qCWarning(lcDatabase) << "no group and channel tables registered: devices not deleted";
       return notify(OpDelete, false, receiver);
     }
     const bool began = db.beginTransaction();
@@ -238,8 +244,8 @@ void QVEquipmentTable::deleteDevices(QList<unsigned long long>& groupIds, QList<
     // this transaction.
     if (qvDataBase* connection = qvDataBase::registered()) connection->execSqls();
     bool ok = true;
-    if (!channelIds.isEmpty()) ok = links->delChannels(db, channelIds) && ok;
-    if (!groupIds.isEmpty()) ok = links->delGroups(db, groupIds) && ok;
+    if (!channelIds.isEmpty()) ok = groups->delChannels(db, channelIds) && ok;
+    if (!groupIds.isEmpty()) ok = groups->delGroups(db, groupIds) && ok;
     for (unsigned long long id : deviceIds) ok = deleteDeviceRow(db, id) && ok;
     ok = finishTransaction(db, began) && ok;
     notify(OpDelete, ok, receiver);
@@ -249,11 +255,13 @@ void QVEquipmentTable::deleteDevices(QList<unsigned long long>& groupIds, QList<
 void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver) {
   if (!m_db) return notify(OpLoad, false, receiver);
   QThread* owner = receiver ? receiver->thread() : QThread::currentThread();
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectAll)), [&out, receiver, owner](QSqlQuery* query, bool ok) {
+  DataBaseWrap* rows = m_db;
+  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectAll)), [&out, receiver, owner, rows](QSqlQuery* query, bool ok) {
     ok = ok && query;
     if (ok) {
       while (query->next()) {
         DeviceIteminfo* device = deviceFromRow(*query);
+        device->m_db = rows;  // its channel rows live beside it
         device->moveToThread(owner);
         out.append(device);
       }

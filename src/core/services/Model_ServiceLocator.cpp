@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <memory>
 
 #include "core/CoreLog.h"
 #include "core/db/DataBaseWrap.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-std::shared_ptr<QVServiceFactory>& installedFactory() {
-  static std::shared_ptr<QVServiceFactory> factory;
-  return factory;
-}
+ServiceRegistry& registry() { return ServiceRegistry::instance(); }
 
 // A shared icon made once from a skin picture; never freed.
 void makeIcon(QIcon*& icon, const char* name) {
@@ -35,39 +33,12 @@ void fillPictures(QList<QImage>& pictures, std::initializer_list<const char*> na
 int& Model_ServiceLocator::qv_nLoginType = *GlobalArg::loginType();
 bool Model_ServiceLocator::s_simpleLogout = false;
 
-qvAccountTableModel* Model_ServiceLocator::qv_users = nullptr;
-QVDevForCMSLogins* Model_ServiceLocator::qv_DevForCMSLogins = nullptr;
 DeviceIteminfo* Model_ServiceLocator::qv_DevForDevLogin = nullptr;
-Model_MsgHelper* Model_ServiceLocator::qv_msgHelper = nullptr;
-QVStyleSheet* Model_ServiceLocator::qv_styleSheet = nullptr;
-QVEquipmentModel* Model_ServiceLocator::qv_equipmentModel = nullptr;
-qvTreeModel* Model_ServiceLocator::qv_treeModel = nullptr;
-QVOnlineDevicesModel* Model_ServiceLocator::qv_onlineModel = nullptr;
-QVEMapsModel* Model_ServiceLocator::qv_eMapModel = nullptr;
-DevMsgDistributor* Model_ServiceLocator::qv_msgDistributor = nullptr;
-QVCruisePlans* Model_ServiceLocator::qv_cruisePlans = nullptr;
-FaceOperateObj* Model_ServiceLocator::qv_faceOperateObj = nullptr;
-QVPicOperateObj* Model_ServiceLocator::qv_PicOprateObj = nullptr;
-QVLocalRecordFileInfosMng* Model_ServiceLocator::qv_LocalRecFiles = nullptr;
-localrecordscheduleModelMng* Model_ServiceLocator::qv_LocalrecSchMng = nullptr;
-qvLocalTreeModel* Model_ServiceLocator::qv_LocalTreeModel = nullptr;
-QvSplashScreen* Model_ServiceLocator::qv_SplashScreen = nullptr;
 QVUser* Model_ServiceLocator::qv_curUser = nullptr;
-QVCurUserRight* Model_ServiceLocator::qv_curUserRight = nullptr;
 QVMainWindowApi* Model_ServiceLocator::m_hMainWnd = nullptr;
 QString Model_ServiceLocator::qv_PlaybackVideoPath;
 QList<QImage> Model_ServiceLocator::qv_PicForPreviewDraw;
 QList<QImage> Model_ServiceLocator::qv_PicForbivorDraw;
-
-QVAccountModelApi* Model_ServiceLocator::s_accountApi = nullptr;
-QVDeviceListApi* Model_ServiceLocator::s_deviceListApi = nullptr;
-qvTreeModelBase* Model_ServiceLocator::s_treeApi = nullptr;
-QVEmapApi* Model_ServiceLocator::s_emapApi = nullptr;
-QVRecordPlanApi* Model_ServiceLocator::s_recordPlanApi = nullptr;
-QVUserRightApi* Model_ServiceLocator::s_userRightApi = nullptr;
-QVNoticeApi* Model_ServiceLocator::s_noticeApi = nullptr;
-QVAlarmDistributorApi* Model_ServiceLocator::s_alarmApi = nullptr;
-std::shared_ptr<QVCurUserRight> Model_ServiceLocator::s_userRightOwner;
 
 QIcon* Model_ServiceLocator::qv_ChOnline = nullptr;
 QIcon* Model_ServiceLocator::qv_ChOffline = nullptr;
@@ -102,84 +73,41 @@ QIcon* Model_ServiceLocator::qv_YellowColorIcon = nullptr;
 QIcon* Model_ServiceLocator::qv_BlueColorIcon = nullptr;
 QIcon* Model_ServiceLocator::qv_WhiteColorIcon = nullptr;
 
-void Model_ServiceLocator::setServiceFactory(std::shared_ptr<QVServiceFactory> factory) {
-  installedFactory() = std::move(factory);
-}
-
 Model_ServiceLocator::Model_ServiceLocator(QObject* parent) : QObject(parent) {
-  if (QVServiceFactory* factory = installedFactory().get()) {
-    m_channelAlarm = factory->makeChannelAlarm(m_channelAlarmApi);
-    m_channelAlarmConfig = factory->makeChannelAlarmConfigTable();
-  } else {
-    qCWarning(lcRegistry) << "service registry built without a service factory: no services will be made";
-  }
+  // The registry's own members (the per-channel alarm linkage and its table).
+  registry().make(ServiceStage::Registry, this);
 }
 
 Model_ServiceLocator::~Model_ServiceLocator() {
   // The children (most services) go with this object: forget them first so
   // that nothing reaches a destroyed service through a getter.
-  qv_users = nullptr;
-  qv_DevForCMSLogins = nullptr;
+  registry().forgetMadeWith(this);
   qv_DevForDevLogin = nullptr;
-  qv_styleSheet = nullptr;
-  qv_equipmentModel = nullptr;
-  qv_treeModel = nullptr;
-  qv_onlineModel = nullptr;
-  qv_eMapModel = nullptr;
-  qv_msgDistributor = nullptr;
-  s_alarmApi = nullptr;
-  qv_cruisePlans = nullptr;
-  qv_faceOperateObj = nullptr;
-  qv_PicOprateObj = nullptr;
-  qv_LocalRecFiles = nullptr;
-  qv_LocalrecSchMng = nullptr;
-  qv_LocalTreeModel = nullptr;
-  s_accountApi = nullptr;
-  s_deviceListApi = nullptr;
-  s_treeApi = nullptr;
-  s_emapApi = nullptr;
-  s_recordPlanApi = nullptr;
   // The main window has gone before the registry (shutdown order).
   m_hMainWnd = nullptr;
 }
 
 void Model_ServiceLocator::createUserServices() {
-  QVServiceFactory* factory = installedFactory().get();
-  if (factory && !qv_users) qv_users = factory->makeAccountModel(this, s_accountApi);
-  if (factory && !qv_DevForCMSLogins) qv_DevForCMSLogins = factory->makeDevForCMSLogins(this);
+  registry().make(ServiceStage::UserServices, this);
   if (!qv_DevForDevLogin) qv_DevForDevLogin = new DeviceIteminfo(false, this);  // connection objects come later
-  if (factory && !qv_msgHelper) qv_msgHelper = factory->makeMsgHelper(s_noticeApi);
-  if (factory && !qv_styleSheet) qv_styleSheet = factory->makeStyleSheet(this);
 }
 
 void Model_ServiceLocator::initUserServices() {
-  if (qv_users && s_accountApi) s_accountApi->InitData();
+  if (QVAccountModelApi* users = service<QVAccountModelApi>()) users->InitData();
 }
 
 void Model_ServiceLocator::repairDB(DataBaseWrap* db) {
-  QVServiceFactory* factory = installedFactory().get();
   if (!db) db = DataBaseWrap::getDbWrap();
-  if (!factory || !db) return;
-  db->sendSqlexec([factory](QSqlQuery*, bool ok) {
+  const std::shared_ptr<QVTableRepairApi> repair = registry().findShared<QVTableRepairApi>();
+  if (!repair || !db) return;
+  db->sendSqlexec([repair](QSqlQuery*, bool ok) {
     if (!ok) return;  // the database thread has stopped
     qvDataBase connection;
-    factory->repairEmapObjTable(&connection.query());
+    repair->repairTables(&connection.query());
   });
 }
 
 void Model_ServiceLocator::createServices() {
-  QVServiceFactory* factory = installedFactory().get();
-  if (factory) {
-    if (qv_nLoginType == 0) {
-      if (!qv_equipmentModel) qv_equipmentModel = factory->makeEquipmentModel(this, s_deviceListApi);
-      if (!qv_treeModel) qv_treeModel = factory->makeTreeModel(this, s_treeApi);
-      if (!qv_onlineModel) qv_onlineModel = factory->makeOnlineModel(this);
-      if (!qv_eMapModel) qv_eMapModel = factory->makeEmapModel(this, s_emapApi);
-    }
-    if (!qv_msgDistributor) qv_msgDistributor = factory->makeMsgDistributor(this, s_alarmApi);
-    if (!qv_cruisePlans) qv_cruisePlans = factory->makeCruisePlans(this);
-  }
-
   makeIcon(qv_ChOnline, "model/ch_online");
   makeIcon(qv_ChOffline, "model/ch_offline");
   makeIcon(qv_ChAlarm, "model/ch_alarm");
@@ -197,14 +125,6 @@ void Model_ServiceLocator::createServices() {
   makeIcon(qv_GrpOnline, "model/grp_online");
   makeIcon(qv_GrpOffline, "model/grp_offline");
   makeIcon(qv_GrpAlarm, "model/grp_online+alarm");
-
-  if (factory) {
-    if (!qv_faceOperateObj) qv_faceOperateObj = factory->makeFaceOperateObj(this);
-    if (!qv_PicOprateObj) qv_PicOprateObj = factory->makePicOperateObj(this);
-    if (!qv_LocalRecFiles) qv_LocalRecFiles = factory->makeLocalRecFiles(this);
-    if (!qv_LocalrecSchMng) qv_LocalrecSchMng = factory->makeLocalRecSchMng(this, s_recordPlanApi);
-  }
-
   makeIcon(qv_ChLocalRecOnline, "model/localRec_ch_online");
   makeIcon(qv_ChLocalRecOffline, "model/localRec_ch_offline");
   makeIcon(qv_BallChLocalRecOnline, "model/Ball_machine/localRec_ch_online");
@@ -226,10 +146,9 @@ void Model_ServiceLocator::createServices() {
   fillPictures(qv_PicForbivorDraw, {"model/Green_Motion", "model/Red_Motion", "model/Green_IO", "model/Red_IO",
                                     "model/Green_Pir", "model/Red_Pir", "model/Continous", "model/Red_Hdd"});
 
-  if (factory) {
-    if (!qv_LocalTreeModel) qv_LocalTreeModel = factory->makeLocalTreeModel(this);
-    if (!qv_SplashScreen) qv_SplashScreen = factory->makeSplashScreen();
-  }
+  // The services come after the icons and pictures, which their models show.
+  if (qv_nLoginType == 0) registry().make(ServiceStage::AccountModels, this);
+  registry().make(ServiceStage::Services, this);
 }
 
 void Model_ServiceLocator::setMainWnd(QVMainWindowApi* window) {
@@ -237,39 +156,42 @@ void Model_ServiceLocator::setMainWnd(QVMainWindowApi* window) {
 }
 
 void Model_ServiceLocator::initServices() {
-  if (m_channelAlarmApi) m_channelAlarmApi->readAlarmConfig();
-  if (qv_equipmentModel && s_deviceListApi) s_deviceListApi->InitData(this);
-  if (qv_treeModel && s_treeApi) s_treeApi->InitData(this);
-  if (qv_LocalrecSchMng && s_recordPlanApi) s_recordPlanApi->init(this);
-  if (qv_eMapModel && s_emapApi) s_emapApi->init(this);
+  if (QVChannelAlarmApi* alarms = service<QVChannelAlarmApi>()) alarms->readAlarmConfig();
+  if (QVDeviceListApi* devices = deviceListApi()) devices->InitData(this);
+  if (qvTreeModelBase* tree = groupTree()) tree->InitData(this);
+  if (QVRecordPlanApi* plans = service<QVRecordPlanApi>()) plans->init(this);
+  if (QVEmapApi* emaps = service<QVEmapApi>()) emaps->init(this);
 }
 
 void Model_ServiceLocator::customEvent(QEvent* event) {
   auto* result = dynamic_cast<QDataBaseEvent*>(event);
   if (!result || result->m_op != 3) return;  // only loads; a failed load counts as an empty one
+  QVDeviceListApi* devices = deviceListApi();
+  qvTreeModelBase* tree = groupTree();
+  QVEmapApi* emaps = service<QVEmapApi>();
   switch (static_cast<int>(event->type())) {
     case EVT_DEVICE_TABLE_RESULT:
-      if (s_deviceListApi) s_deviceListApi->InitListParam();
+      if (devices) devices->InitListParam();
       break;
     case EVT_GROUPS_LOADED:
-      if (s_treeApi) s_treeApi->copyGroupData(s_treeApi->groupMap(), true);
+      if (tree) tree->copyGroupData(tree->groupMap(), true);
       break;
     case EVT_GROUP_CHANNELS_RESULT:
-      if (s_treeApi) {
+      if (tree) {
         QElapsedTimer timer;
         timer.start();
-        s_treeApi->copyChannelData();
+        tree->copyChannelData();
         qCDebug(lcRegistry) << "copy :" << timer.elapsed();
       }
       break;
     case EVT_RECORD_PLANS_LOADED:
-      if (s_treeApi && s_recordPlanApi) s_treeApi->initTreeForRecordStategyIDs(s_recordPlanApi->planList());
+      if (QVRecordPlanApi* plans = service<QVRecordPlanApi>(); tree && plans) tree->initTreeForRecordStategyIDs(plans->planList());
       break;
     case EVT_EMAPS_RESULT:
-      if (s_emapApi) s_emapApi->createList();
+      if (emaps) emaps->createList();
       break;
     case EVT_EMAP_OBJECTS_LOADED:
-      if (s_emapApi) s_emapApi->initChMap();
+      if (emaps) emaps->initChMap();
       onServicesLoaded();
       break;
     default:
@@ -283,22 +205,16 @@ void Model_ServiceLocator::onServicesLoaded() {
   timer.start();
   m_hMainWnd->openSubWindow(0);
   qCDebug(lcRegistry) << "view :" << timer.elapsed();
-  if (s_deviceListApi) s_deviceListApi->LoginAllDevice();
-  if (s_treeApi) s_treeApi->initModel();
+  if (QVDeviceListApi* devices = deviceListApi()) devices->LoginAllDevice();
+  if (qvTreeModelBase* tree = groupTree()) tree->initModel();
   qCDebug(lcRegistry) << "222view :" << timer.elapsed();
   QCoreApplication::postEvent(m_hMainWnd->windowObject(), new QEvent(static_cast<QEvent::Type>(EVT_SERVICES_READY)));
 }
 
 void Model_ServiceLocator::setCurUser(QVUser* user) {
   qv_curUser = user;
-  s_userRightOwner.reset();
-  qv_curUserRight = nullptr;
-  s_userRightApi = nullptr;
-  QVServiceFactory* factory = installedFactory().get();
-  if (user && factory) {
-    s_userRightOwner = factory->makeUserRight(user, s_userRightApi);
-    qv_curUserRight = s_userRightOwner.get();
-  }
+  registry().forgetStage(ServiceStage::CurrentUser);  // the former rights object goes at once
+  if (user) registry().make(ServiceStage::CurrentUser, nullptr);
 }
 
 void Model_ServiceLocator::fillDevParam(QString address, int port, const QString& user, const QString& password) {
@@ -313,9 +229,7 @@ void Model_ServiceLocator::fillDevParam(QString address, int port, const QString
   bool isP2P = false;
   int loginType = 0;
   QString text;
-  if (QVServiceFactory* factory = installedFactory().get()) {
-    factory->setDeviceLoginType(isP2P, loginType, port, text, address);
-  }
+  if (QVLoginTypeApi* rule = service<QVLoginTypeApi>()) rule->setDeviceLoginType(isP2P, loginType, port, text, address);
   device.m_loginType = loginType;
   device.m_factoryType = 0;
 }

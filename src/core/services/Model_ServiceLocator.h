@@ -1,10 +1,16 @@
 // The application-wide registry of shared models and services: each is made
-// once (by the installed QVServiceFactory), kept in a static and reached
-// through a static getter, null before it is made and, for the account-mode
-// models, in device-login mode. The registry also holds the login mode, the
-// shared icons and overlay pictures, drives the start-up loads of the
-// database up to event 1039 to the main window, and offers small shared
-// conversions. Main thread only; exactly one registry object exists.
+// once, by the maker its subsystem registered with the service registry
+// (ServiceRegistry.h), and reached through a static getter, null when nobody
+// registered it, before it is made and, for the account-mode models, in
+// device-login mode. The registry also holds the login mode, the shared
+// icons and overlay pictures, drives the start-up loads of the database up
+// to event 1039 to the main window, and offers small shared conversions.
+// Main thread only; exactly one registry object exists.
+//
+// A subsystem adds a service by registering its maker from its setup
+// function (ServiceRegistry::addMaker, keyed by the interface the core calls
+// or, for a service only pages use, by its class); the getters below are
+// service<...>() of those keys, and a new service needs no new getter.
 #pragma once
 
 #include <QDateTime>
@@ -13,21 +19,37 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <memory>
 
-#include "core/services/QVServiceFactory.h"
-#include "wrapper/common/SessionTime.h"  // DateTime
+#include "core/DateTimeRecord.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
 
 class DataBaseWrap;
 class DeviceIteminfo;
 class QVAppSettings;
+class QVUser;
 class qvChannelData;
+// The services' own classes, declared by their subsystems.
+class DevMsgDistributor;
+class FaceOperateObj;
+class Model_MsgHelper;
+class QVCruisePlans;
+class QVCurUserRight;
+class QVDevForCMSLogins;
+class QVEMapsModel;
+class QVEquipmentModel;
+class QVLocalRecordFileInfosMng;
+class QVOnlineDevicesModel;
+class QVPicOperateObj;
+class QVStyleSheet;
+class QvSplashScreen;
+class localrecordscheduleModelMng;
+class qvAccountTableModel;
+class qvLocalTreeModel;
+class qvTreeModel;
 
 class Model_ServiceLocator : public QObject {
  public:
-  // The factory must be installed before the registry is built.
-  static void setServiceFactory(std::shared_ptr<QVServiceFactory> factory);
-
   explicit Model_ServiceLocator(QObject* parent = nullptr);
   ~Model_ServiceLocator() override;
 
@@ -35,8 +57,9 @@ class Model_ServiceLocator : public QObject {
   // device login, the notice and style-sheet services.
   void createUserServices();
   static void initUserServices();
-  // Blocks until the database thread has repaired the e-map object table
-  // (db null: the process-wide database).
+  // Blocks until the database thread has repaired the tables older versions
+  // wrote (QVTableRepairApi: the e-map object table); db null: the
+  // process-wide database.
   static void repairDB(DataBaseWrap* db = nullptr);
   // The models (account-mode ones only in account mode), services, icons and
   // overlay pictures; nothing is made twice.
@@ -45,29 +68,42 @@ class Model_ServiceLocator : public QObject {
   static void setMainWnd(QVMainWindowApi* window);
   // Queues the start-up loads; their events come back to this object.
   void initServices();
+  // The current user; its rights object is made anew (the former one goes).
   static void setCurUser(QVUser* user);
   // Fills the device of device login.
   void fillDevParam(QString address, int port, const QString& user, const QString& password);
 
-  static qvTreeModel* getGroupModel() { return qv_treeModel; }
-  static QVEquipmentModel* getDevicesModel() { return qv_equipmentModel; }
-  static QVOnlineDevicesModel* getDevOnlineModel() { return qv_onlineModel; }
-  static DevMsgDistributor* getMsgDistributor() { return qv_msgDistributor; }
-  static QVCruisePlans* getCruisePlans() { return qv_cruisePlans; }
-  static FaceOperateObj* getFaceOperateObj() { return qv_faceOperateObj; }
-  static QVPicOperateObj* getPicOperateObj() { return qv_PicOprateObj; }
+  // The service that answers to Face (an interface or a service's class),
+  // made or installed; null when there is none.
+  template <class Face>
+  static Face* service() {
+    return ServiceRegistry::instance().find<Face>();
+  }
+  // The object of the service registered under Key, or null.
+  template <class Key>
+  static QObject* serviceObject() {
+    return ServiceRegistry::instance().object<Key>();
+  }
+
+  static qvTreeModel* getGroupModel() { return service<qvTreeModel>(); }
+  static QVEquipmentModel* getDevicesModel() { return service<QVEquipmentModel>(); }
+  static QVOnlineDevicesModel* getDevOnlineModel() { return service<QVOnlineDevicesModel>(); }
+  static DevMsgDistributor* getMsgDistributor() { return service<DevMsgDistributor>(); }
+  static QVCruisePlans* getCruisePlans() { return service<QVCruisePlans>(); }
+  static FaceOperateObj* getFaceOperateObj() { return service<FaceOperateObj>(); }
+  static QVPicOperateObj* getPicOperateObj() { return service<QVPicOperateObj>(); }
   static DeviceIteminfo* getDevForDevLogin() { return qv_DevForDevLogin; }
-  static QVDevForCMSLogins* getDevForCMSLogins() { return qv_DevForCMSLogins; }
-  static Model_MsgHelper* getMsgHelper() { return qv_msgHelper; }
-  static qvAccountTableModel* getUsers() { return qv_users; }
+  static QVDevForCMSLogins* getDevForCMSLogins() { return service<QVDevForCMSLogins>(); }
+  static Model_MsgHelper* getMsgHelper() { return service<Model_MsgHelper>(); }
+  static qvAccountTableModel* getUsers() { return service<qvAccountTableModel>(); }
   static QVUser* getCurUser() { return qv_curUser; }
-  static QVCurUserRight* getCurUserRight() { return qv_curUserRight; }
-  static QVStyleSheet* getWidgetStyleSheet() { return qv_styleSheet; }
-  static QVLocalRecordFileInfosMng* getLocalRecFiles() { return qv_LocalRecFiles; }
-  static localrecordscheduleModelMng* getLocalRecSchMng() { return qv_LocalrecSchMng; }
-  static qvLocalTreeModel* getLocalTreeModel() { return qv_LocalTreeModel; }
-  static QVEMapsModel* getEmapmodel() { return qv_eMapModel; }
-  static QvSplashScreen* getStartSplashScreen() { return qv_SplashScreen; }
+  static QVCurUserRight* getCurUserRight() { return service<QVCurUserRight>(); }
+  static QVStyleSheet* getWidgetStyleSheet() { return service<QVStyleSheet>(); }
+  static QVLocalRecordFileInfosMng* getLocalRecFiles() { return service<QVLocalRecordFileInfosMng>(); }
+  static localrecordscheduleModelMng* getLocalRecSchMng() { return service<localrecordscheduleModelMng>(); }
+  static qvLocalTreeModel* getLocalTreeModel() { return service<qvLocalTreeModel>(); }
+  static QVEMapsModel* getEmapmodel() { return service<QVEMapsModel>(); }
+  static QvSplashScreen* getStartSplashScreen() { return service<QvSplashScreen>(); }
   static QVAppSettings* getSettings();
   static QList<QImage> getPicList() { return qv_PicForPreviewDraw; }
   static QList<QImage> getBivorPicList() { return qv_PicForbivorDraw; }
@@ -75,13 +111,13 @@ class Model_ServiceLocator : public QObject {
   static void setPlaybackVideoPath(const QString& path) { qv_PlaybackVideoPath = path; }
 
   // What the core calls on the tree model and the rights (null as above).
-  static qvTreeModelBase* groupTree() { return s_treeApi; }
-  static QVUserRightApi* curUserRightApi() { return s_userRightApi; }
-  static QVDeviceListApi* deviceListApi() { return s_deviceListApi; }
+  static qvTreeModelBase* groupTree() { return service<qvTreeModelBase>(); }
+  static QVUserRightApi* curUserRightApi() { return service<QVUserRightApi>(); }
+  static QVDeviceListApi* deviceListApi() { return service<QVDeviceListApi>(); }
   // The notice service (pop-up texts); null before createUserServices.
-  static QVNoticeApi* noticeApi() { return s_noticeApi; }
+  static QVNoticeApi* noticeApi() { return service<QVNoticeApi>(); }
   // The alarm distributor (null before createServices).
-  static QVAlarmDistributorApi* alarmDistributorApi() { return s_alarmApi; }
+  static QVAlarmDistributorApi* alarmDistributorApi() { return service<QVAlarmDistributorApi>(); }
 
   // Channel state 0 offline, 1 online, 2 online playing, 3 offline playing,
   // 4 alarm, 6 sleep, 7/8 local record on/offline, 9/10 on a map on/offline,
@@ -150,41 +186,10 @@ class Model_ServiceLocator : public QObject {
  private:
   void onServicesLoaded();
 
-  std::shared_ptr<qvChannelAlarm> m_channelAlarm;
-  QVChannelAlarmApi* m_channelAlarmApi = nullptr;
-  std::shared_ptr<QVChannelAlarmConfigTable> m_channelAlarmConfig;
-
-  static qvAccountTableModel* qv_users;
-  static QVDevForCMSLogins* qv_DevForCMSLogins;
   static DeviceIteminfo* qv_DevForDevLogin;
-  static Model_MsgHelper* qv_msgHelper;
-  static QVStyleSheet* qv_styleSheet;
-  static QVEquipmentModel* qv_equipmentModel;
-  static qvTreeModel* qv_treeModel;
-  static QVOnlineDevicesModel* qv_onlineModel;
-  static QVEMapsModel* qv_eMapModel;
-  static DevMsgDistributor* qv_msgDistributor;
-  static QVCruisePlans* qv_cruisePlans;
-  static FaceOperateObj* qv_faceOperateObj;
-  static QVPicOperateObj* qv_PicOprateObj;
-  static QVLocalRecordFileInfosMng* qv_LocalRecFiles;
-  static localrecordscheduleModelMng* qv_LocalrecSchMng;
-  static qvLocalTreeModel* qv_LocalTreeModel;
-  static QvSplashScreen* qv_SplashScreen;
   static QVUser* qv_curUser;
-  static QVCurUserRight* qv_curUserRight;
   static QVMainWindowApi* m_hMainWnd;
   static QString qv_PlaybackVideoPath;
   static QList<QImage> qv_PicForPreviewDraw;
   static QList<QImage> qv_PicForbivorDraw;
-
-  static QVAccountModelApi* s_accountApi;
-  static QVDeviceListApi* s_deviceListApi;
-  static qvTreeModelBase* s_treeApi;
-  static QVEmapApi* s_emapApi;
-  static QVRecordPlanApi* s_recordPlanApi;
-  static QVUserRightApi* s_userRightApi;
-  static QVNoticeApi* s_noticeApi;
-  static QVAlarmDistributorApi* s_alarmApi;
-  static std::shared_ptr<QVCurUserRight> s_userRightOwner;
 };

@@ -1,21 +1,30 @@
-// What the service registry calls on the services it creates. Their classes
-// belong to the subsystems above the core (users, device management, alarms,
-// local recording, e-map, application frame); each implements its small
-// interface here, and the application installs a QVServiceFactory that makes
-// them (tests install their own).
+// What the core calls on the services above it. Their classes belong to the
+// subsystems above the core (users, device management, alarms, local
+// recording, e-map, common widgets, face recognition, application frame);
+// each implements its interface here and registers it with the service
+// registry (ServiceRegistry.h) from its subsystem's setup function. The core
+// reaches them through the service locator's getters; one nobody registered
+// is null and skipped.
 #pragma once
 
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+#include "core/DateTimeRecord.h"
 #include "core/tree/qvTreeModelBase.h"
-#include "wrapper/common/SessionTime.h"  // DateTime
 
 class DeviceIteminfo;
 class QObject;
 class QSqlQuery;
+class QWidget;
 class qvChannelData;
+class qvDataBase;
+class qvGroupData;
+
+// ---- Made by the service locator ------------------------------------------------
 
 class QVAccountModelApi {
  public:
@@ -82,12 +91,28 @@ class QVUserRightApi {
   virtual bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const = 0;
 };
 
+// The notice service (pop-up texts without title).
 class QVNoticeApi {
  public:
   virtual ~QVNoticeApi() = default;
   // Shows the text as a short pop-up notice without title.
   virtual void setMsg(const QString& text, int flags, bool) = 0;
+  // A device offers face alarms: the face alarm display may open.
+  virtual void supportFaceAlarmResp() = 0;
 };
+
+// The face operation service: face alarm reports and the face group list of
+// a device (its replies reach it as events, through its object).
+class QVFaceOperateApi {
+ public:
+  virtual ~QVFaceOperateApi() = default;
+  // Decodes a face alarm report of the device and shows it.
+  virtual void ParseFaceAlarmData(const char* data, int length, DeviceIteminfo* dev) = 0;
+  // Asks the device for its face groups.
+  virtual void getFaceGroupInfo(DeviceIteminfo* dev) = 0;
+};
+
+// ---- Installed ready-made -----------------------------------------------------------
 
 class QVMainWindowApi {
  public:
@@ -96,4 +121,95 @@ class QVMainWindowApi {
   virtual QObject* windowObject() = 0;
   // Opens (or raises) a page; 0 is the live view.
   virtual void openSubWindow(int page) = 0;
+};
+
+// A modal busy dialog (mode 1: no close button). Deleting it closes it,
+// also while exec() runs.
+class QVWaitingDialogApi {
+ public:
+  virtual ~QVWaitingDialogApi() = default;
+  virtual void Start() = 0;  // starts the animation
+  virtual void Stop() = 0;   // stops it (once)
+  virtual int exec() = 0;    // runs modally until closed or deleted
+};
+
+// Makes busy dialogs (the common widgets).
+class QVWaitingDialogMakerApi {
+ public:
+  virtual ~QVWaitingDialogMakerApi() = default;
+  // Null when no dialog can be shown (no widget application).
+  virtual std::unique_ptr<QVWaitingDialogApi> createWaitingDialog(QWidget* parent) = 0;
+};
+
+// What the firmware dialog shows: the widget's device variant (true) or
+// client variant, and either one message or four labels.
+struct QVUpgradeDialogText {
+  bool deviceVariant = false;
+  QString info;        // shown alone when not empty
+  QStringList labels;  // the four labels otherwise
+};
+
+// The firmware offer dialog of device management.
+class QVUpgradeDialogApi {
+ public:
+  virtual ~QVUpgradeDialogApi() = default;
+  // Runs the dialog modally; accepting it calls the device's upgradeDevice.
+  virtual void showUpgradeDialog(DeviceIteminfo* dev, const QVUpgradeDialogText& text) = 0;
+};
+
+// The urgent-alarm popup.
+class QVUrgentAlarmApi {
+ public:
+  virtual ~QVUrgentAlarmApi() = default;
+  // Shows the popup with one more entry of four texts (time, device, kind,
+  // detail).
+  virtual void urgentAlarm(const QStringList& texts) = 0;
+};
+
+// The add-device dialog's rule: P2P flag and login type of an address or
+// P2P identifier.
+class QVLoginTypeApi {
+ public:
+  virtual ~QVLoginTypeApi() = default;
+  virtual void setDeviceLoginType(bool& isP2P, int& loginType, int& port, QString& text, const QString& address) = 0;
+};
+
+// The repair of tables that older versions wrote (before the services load).
+class QVTableRepairApi {
+ public:
+  virtual ~QVTableRepairApi() = default;
+  // On the database thread, with its query.
+  virtual void repairTables(QSqlQuery* query) = 0;
+};
+
+// The rows that hang off a device row, written by the tables of their
+// subsystems inside the device table's jobs, on the database thread with the
+// job's connection (so they may be used from that thread).
+
+// Groups and group channels (device management).
+class QVGroupRowsApi {
+ public:
+  virtual ~QVGroupRowsApi() = default;
+  // Inserts the group; on success its ID is the new row id.
+  virtual bool addGroup(qvDataBase& db, qvGroupData& group) = 0;
+  // Inserts the channels of the device's group; each gets its row id, the
+  // group ID and the device ID. True only when every insert succeeded.
+  virtual bool addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db,
+                           const QList<qvChannelData*>& channels) = 0;
+  virtual bool delGroups(qvDataBase& db, const QList<quint64>& groupIds) = 0;
+  virtual bool delChannels(qvDataBase& db, const QList<quint64>& channelIds) = 0;
+};
+
+// The default alarm linkage rows of new channels (alarms).
+class QVChannelAlarmRowsApi {
+ public:
+  virtual ~QVChannelAlarmRowsApi() = default;
+  virtual bool addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) = 0;
+};
+
+// Full rights on new channels for every account (users).
+class QVChannelRightRowsApi {
+ public:
+  virtual ~QVChannelRightRowsApi() = default;
+  virtual bool insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) = 0;
 };

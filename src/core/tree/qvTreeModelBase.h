@@ -1,13 +1,17 @@
 // What the core asks of the group tree model, whose class belongs to the
 // device management (above the core): the nodes and proxies find their
-// nodes, the group map and redraws through it, and the service registry
-// drives its start-up loads.
+// nodes, the group map and redraws through it, the service registry drives
+// its start-up loads, and the device objects show their channels on it.
+// Device management registers it with the service registry under this
+// class (the locator's groupTree()).
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QList>
 #include <QMap>
 
+class DeviceIteminfo;
+class qvChannelData;
 class qvItemData;
 class qvGroupData;
 
@@ -38,6 +42,26 @@ class qvTreeModelBase : public QAbstractItemModel {
   virtual void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) = 0;
   // Builds the tree from the taken groups and channels.
   virtual void initModel() = 0;
+
+  // ---- What the device objects change ---------------------------------------
+  // Shows the device's channel states (all channels for chNo -1) on its
+  // group channels; offline shows them offline.
+  virtual void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type) = 0;
+  // The same for the nodes of the per-device channel list; nothing while the
+  // model keeps no such list.
+  virtual void updateChStatesForRealDev(DeviceIteminfo* /*dev*/, int /*chNo*/, bool /*online*/) {}
+  // The device's group node online or offline.
+  virtual void updateGrpIconStatusForDev(DeviceIteminfo* dev) = 0;
+  // Restarts the live views of the device's channels that were open.
+  virtual void openPreviewForChLogin(DeviceIteminfo* dev) = 0;
+  // Appends the device's group channels: all for -1, else only number chNo.
+  virtual void getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const = 0;
+  // Drops from the tree (memory only) the device's channels numbered count
+  // or more, whose rows are already deleted; returns the numbers that remain.
+  virtual QMap<int, bool> updateChannels(quint64 deviceId, int count) = 0;
+  // Takes a channel whose row exists (or, with writeTable, writes it first)
+  // into the tree; false: not taken, the caller keeps and deletes it.
+  virtual bool addChannel(qvChannelData* channel, bool writeTable) = 0;
 
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }

@@ -33,6 +33,8 @@
 #include <stdbool.h>
 #endif
 
+#include "sdk/net/QVNetDateTime.h"
+
 #ifdef __cplusplus
 #define QVNET_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
 extern "C" {
@@ -65,16 +67,7 @@ typedef struct QVNetAlarmParam_s* QVNetAlarmParamHandle;    /* alarm parameter (
 /* Shared records                                                           */
 /* ======================================================================== */
 
-/* A device's date and time (8 bytes). */
-typedef struct DateTime {
-  uint16_t year;
-  uint8_t month; /* 1-12 */
-  uint8_t day;
-  uint8_t hour;
-  uint8_t minute;
-  uint8_t second;
-  uint8_t reserved;
-} DateTime;
+/* A device's date and time (8 bytes): DateTime, in QVNetDateTime.h. */
 
 /* Begin and end of a time span (16 bytes), as the reposition calls take it. */
 typedef struct QVNetTimeSpan {

@@ -2,7 +2,8 @@
 // qv_query_param / qv_set_param. It holds rows, not pages: every device
 // makes its own page objects from the rows (ParamPageSet.h), so a page
 // never serves two devices. Built once, under its lock, from the table of
-// params/ParamPageTable.cpp; adding a page is one row there and one class.
+// params/ParamPageTable.cpp, which gathers the rows of every page family;
+// adding a page is one row in its family's table and one class.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,8 @@
 // belong to (device object, session context, search, remote test, upgrade)
 // is still in its liveness registry, checked under the registry's mutex.
 //
-// Registries and their mutexes: s_devMutex guards s_devMaps,
+// Registries and their mutexes (private to the device objects; pages hold
+// their sessions through DevSessionHandle): s_devMutex guards s_devMaps,
 // m_preview_local and qvDev::m_remotTest; m_mutex guards m_previews; the
 // LAN searches have searchBase::s_searchMutex. No code holds two of them at
 // once, and none is held across a qt_ call except the LAN search's.
@@ -29,6 +30,7 @@
 #include "wrapper/qt/devRecords.h"
 
 class searchBase;
+struct DevRegistryProbe;
 
 class devBase : public QObject {
   Q_OBJECT
@@ -164,13 +166,6 @@ class devBase : public QObject {
   VendorType vendor() const { return m_vendor; }
   void* devHandle() const { return m_devHandle; }
 
-  // ---- Liveness registries -------------------------------------------------------
-  static std::map<devBase*, int> s_devMaps;
-  static std::mutex s_devMutex;
-  static std::map<_Session_Context_*, void*> m_previews;  // context -> session handle
-  static std::mutex m_mutex;
-  static std::map<_Session_Context_*, void*> m_preview_local;  // under s_devMutex
-
  protected:
   // Written under s_devMutex (callbacks read them under it).
   void* m_user = nullptr;
@@ -184,5 +179,16 @@ class devBase : public QObject {
   void forgetSessions();
 
  private:
+  // qvDev is this class's one implementation; the probe is the tests' view.
+  friend class qvDev;
+  friend struct DevRegistryProbe;
+
+  // ---- Liveness registries -------------------------------------------------------
+  static std::map<devBase*, int> s_devMaps;
+  static std::mutex s_devMutex;
+  static std::map<_Session_Context_*, void*> m_previews;  // context -> session handle
+  static std::mutex m_mutex;
+  static std::map<_Session_Context_*, void*> m_preview_local;  // under s_devMutex
+
   static std::atomic<DeviceMessageQueue*> s_messageQueue;
 };

@@ -120,10 +120,23 @@ class qvDev : public devBase {
   static void upgradeCallBack(const char* json, void* session, void* user);
   static void remotTestCallback(unsigned int kind, const char* json, void* user);
 
+ private:
+  friend struct DevRegistryProbe;
+  using StopCall = int (*)(VendorType vendor, void* session);
+
+  // The registered device object a callback's user pointer names, or null;
+  // called under s_devMutex.
+  static qvDev* liveDevice(void* user);
+  // The registered context of a session callback whose owner is a device
+  // object, or null; called under m_mutex.
+  static _Session_Context_* liveDeviceSession(void* user);
+  // Every session's stop: the wrapper's stop ends the session (its last
+  // answers arrive before it returns), then its context is forgotten.
+  int closeSession(void* session, StopCall stop);
+
   // Open remote-test and upgrade records (value 1), under s_devMutex.
   static std::map<qvDevRecord*, int> m_remotTest;
 
- private:
   _Session_Context_* newContext(QObject* receiver, void* user, int eventType, void* devHandle);
   // Registers the context with a null handle, runs `start`, then stores the
   // handle, or unregisters and frees the context when there is none.

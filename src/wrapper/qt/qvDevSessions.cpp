@@ -18,24 +18,20 @@ namespace {
 
 constexpr int kMaxSyncSessions = 16;
 
-// The registered device object a callback's user pointer names, or null;
-// called under s_devMutex.
-qvDev* LiveDevice(void* user) {
-  auto* dev = static_cast<devBase*>(user);
-  return devBase::s_devMaps.count(dev) != 0 ? static_cast<qvDev*>(dev) : nullptr;
-}
-
-// The registered context of a session callback whose owner is a device
-// object, or null; called under m_mutex.
-_Session_Context_* LiveDeviceSession(void* user) {
-  auto* context = static_cast<_Session_Context_*>(user);
-  if (context == nullptr || devBase::m_previews.count(context) == 0 || context->device == nullptr) return nullptr;
-  return context;
-}
-
 }  // namespace
 
 std::map<qvDevRecord*, int> qvDev::m_remotTest;
+
+qvDev* qvDev::liveDevice(void* user) {
+  auto* dev = static_cast<devBase*>(user);
+  return s_devMaps.count(dev) != 0 ? static_cast<qvDev*>(dev) : nullptr;
+}
+
+_Session_Context_* qvDev::liveDeviceSession(void* user) {
+  auto* context = static_cast<_Session_Context_*>(user);
+  if (context == nullptr || m_previews.count(context) == 0 || context->device == nullptr) return nullptr;
+  return context;
+}
 
 qvDev::qvDev(VendorType vendor, QObject* parent) : devBase(vendor, parent) {
   m_devHandle = qt_create_device(m_vendor);
@@ -56,18 +52,18 @@ qvDev::~qvDev() {
 
 void qvDev::connectcallback(const char* json, void* user) {
   std::lock_guard<std::mutex> lock(s_devMutex);
-  if (qvDev* dev = LiveDevice(user)) dev->connect(json);
+  if (qvDev* dev = liveDevice(user)) dev->connect(json);
 }
 
 void qvDev::alarmRptCallback(unsigned short kind, const void* data, unsigned int length, void* user) {
   std::lock_guard<std::mutex> lock(s_devMutex);
-  if (qvDev* dev = LiveDevice(user))
+  if (qvDev* dev = liveDevice(user))
     dev->alarmEvent(kind, data, static_cast<int>(std::min<unsigned int>(length, INT_MAX)), static_cast<devBase*>(dev));
 }
 
 void qvDev::alarmJsonRptCallback(const char* name, const char* json, void* user) {
   std::lock_guard<std::mutex> lock(s_devMutex);
-  qvDev* dev = LiveDevice(user);
+  qvDev* dev = liveDevice(user);
   // The maker's devices report their alarms raw (event 1007) only.
   if (dev == nullptr || dev->m_vendor == QV_VENDOR_QV || dev->m_receiver == nullptr) return;
   qvPostEvent(dev->m_receiver, new QDevDataEvent(EVT_DEV_ALARM_JSON, name, json, static_cast<devBase*>(dev)));
@@ -78,14 +74,14 @@ void qvDev::alarmJsonRptCallback(const char* name, const char* json, void* user)
 void qvDev::sessionCallback(const char* json, void* user) {
   if (user == nullptr) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (_Session_Context_* context = LiveDeviceSession(user))
+  if (_Session_Context_* context = liveDeviceSession(user))
     sessionEvent(context->eventType, json, context->receiver, context->user);
 }
 
 void qvDev::FaceAlarmDataCallBack(const char* data, int length, const char*, void* user) {
   if (user == nullptr) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (_Session_Context_* context = LiveDeviceSession(user))
+  if (_Session_Context_* context = liveDeviceSession(user))
     context->device->faceAlarmEvent(data, length, context->receiver);
 }
 
@@ -96,14 +92,14 @@ void qvDev::FaceAlarmStatusCallBack(const char*, void*) {
 void qvDev::FaceOPDataCallBack(const char* data, int length, void* user) {
   if (user == nullptr) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (_Session_Context_* context = LiveDeviceSession(user))
+  if (_Session_Context_* context = liveDeviceSession(user))
     context->device->faceOpEvent(data, length, context->receiver, context->user);
 }
 
 void qvDev::FaceOPStatusCallBack(const char* json, void* user) {
   if (user == nullptr) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (_Session_Context_* context = LiveDeviceSession(user))
+  if (_Session_Context_* context = liveDeviceSession(user))
     sessionEvent(EVT_FACE_OP_DATA, json, static_cast<QObject*>(context->user), context->user);
 }
 
@@ -296,43 +292,27 @@ void* qvDev::startHumanFaceParam(QObject* dataReceiver, QObject* statusReceiver)
                      });
 }
 
-void qvDev::stopPreview(void* session) {
-  qt_stop_preview(m_vendor, session);
+int qvDev::closeSession(void* session, StopCall stop) {
+  const int result = stop(m_vendor, session);
   sessionDestroy(session);
+  return result;
 }
 
-void qvDev::stopRemotePlay(void* session) {
-  qt_stop_playback(m_vendor, session);
-  sessionDestroy(session);
-}
+void qvDev::stopPreview(void* session) { closeSession(session, &qt_stop_preview); }
+
+void qvDev::stopRemotePlay(void* session) { closeSession(session, &qt_stop_playback); }
 
 void qvDev::stopRecordSearch(void* session) {
-  if (session == nullptr) return;
-  qt_stop_search_record(m_vendor, session);
-  sessionDestroy(session);
+  if (session != nullptr) closeSession(session, &qt_stop_search_record);
 }
 
-void qvDev::stopDownload(void* session) {
-  qt_stop_download(m_vendor, session);
-  sessionDestroy(session);
-}
+void qvDev::stopDownload(void* session) { closeSession(session, &qt_stop_download); }
 
-void qvDev::stopTalk(void* session) {
-  qt_stop_talk(m_vendor, session);
-  sessionDestroy(session);
-}
+void qvDev::stopTalk(void* session) { closeSession(session, &qt_stop_talk); }
 
-int qvDev::stopHumanFaceAlarmReport(void* session) {
-  const int result = qt_stop_human_face_alarm_report(m_vendor, session);
-  sessionDestroy(session);
-  return result;
-}
+int qvDev::stopHumanFaceAlarmReport(void* session) { return closeSession(session, &qt_stop_human_face_alarm_report); }
 
-int qvDev::stopHumanFaceParam(void* session) {
-  const int result = qt_stop_human_face_param(m_vendor, session);
-  sessionDestroy(session);
-  return result;
-}
+int qvDev::stopHumanFaceParam(void* session) { return closeSession(session, &qt_stop_human_face_param); }
 
 // ---- Upgrades and remote tests ----------------------------------------------------------
 

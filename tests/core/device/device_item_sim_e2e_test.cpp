@@ -23,6 +23,7 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "wrapper/qt/DevRegistryProbe.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -59,21 +60,20 @@ bool HasStatus(const QSignalSpy& spy, int status) {
 }
 
 size_t LiveSdkDevices() {
-  std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-  return devBase::s_devMaps.size();
+  return DevRegistryProbe::liveDevices();
 }
 
 class DeviceItemSim : public ::testing::Test {
  protected:
   void SetUp() override {
-    links = std::make_shared<qvtest::TestDeviceRowLinks>();
-    setDeviceRowLinks(links);
+    links = std::make_shared<qvtest::TestRowTables>();
+    qvtest::setRowTables(links);
   }
   void TearDown() override {
     for (auto& device : loaded)
       if (device) device->logout();
     loaded.clear();
-    setDeviceRowLinks(nullptr);
+    qvtest::setRowTables(nullptr);
   }
 
   // Stores a device for the simulator in TDevice (with its own group, no
@@ -98,7 +98,7 @@ class DeviceItemSim : public ::testing::Test {
     for (DeviceIteminfo* d : out) loaded.emplace_back(d);
     if (out.size() != 1) return nullptr;
     out[0]->CreateConnection();
-    services->deviceMap.insert(out[0]->m_ID, out[0]);
+    services->devices.insert(out[0]->m_ID, out[0]);
     return out[0];
   }
 
@@ -109,8 +109,8 @@ class DeviceItemSim : public ::testing::Test {
 
   qvtest::ScopedTimeScale scale{10};
   qvtest::TestDatabase db;
-  qvtest::ScopedDeviceItemServices services{db.wrap()};
-  std::shared_ptr<qvtest::TestDeviceRowLinks> links;
+  qvtest::ScopedDeviceItemServices services;
+  std::shared_ptr<qvtest::TestRowTables> links;
   std::unique_ptr<devsim::DevSimServer> sim;
   std::vector<std::unique_ptr<DeviceIteminfo>> loaded;
 };
@@ -240,7 +240,7 @@ TEST_F(DeviceItemSim, DestroyedWhileLoggedInLeavesNothingRunning) {
   ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
   dev->queryDevStatusReq();  // a status query timer and commands under way
   dev->queryDevInfo();
-  services->deviceMap.clear();
+  services->devices.clear();
   loaded.clear();  // no logout first
   EXPECT_EQ(LiveSdkDevices(), 0u);
   ASSERT_TRUE(qvtest::waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs));

@@ -258,9 +258,9 @@ TEST(DeviceItem, OwnChannelsAndTheirStates) {
 // leaves every row (deleted ones included) as it was.
 TEST(DeviceItem, ChannelCountChangeIsOneTransaction) {
   qvtest::TestDatabase db;
-  qvtest::ScopedDeviceItemServices services(db.wrap());
-  auto links = std::make_shared<qvtest::TestDeviceRowLinks>();
-  setDeviceRowLinks(links);
+  qvtest::ScopedDeviceItemServices services;
+  auto links = std::make_shared<qvtest::TestRowTables>();
+  qvtest::setRowTables(links);
   DeviceIteminfo dev;
   dev.m_name = QStringLiteral("Yard");
   dev.m_address = QStringLiteral("10.0.0.5");
@@ -298,7 +298,7 @@ TEST(DeviceItem, ChannelCountChangeIsOneTransaction) {
   dev.updateGroupChannels(3);
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), count), "3");
   EXPECT_EQ(services->channelsOf(dev.m_ID).size(), 2);
-  setDeviceRowLinks(nullptr);
+  qvtest::setRowTables(nullptr);
 }
 
 TEST(DeviceItem, RemoteRightsFromTheDeviceInformation) {
@@ -410,9 +410,10 @@ TEST(DeviceItem, DiskAlarmsAndChannelAlarmsAreForwarded) {
   emit dev.m_paramWrap->updateChAlaram(3, 191, 1, DateTime{});
   ASSERT_EQ(services->alarms.size(), 1u);
   EXPECT_EQ(services->alarms[0].ch, 3u);
-  services->distributor = false;
+  services.setAlarmDistributor(false);
   emit dev.m_paramWrap->updateChAlaram(3, 191, 0, DateTime{});
   EXPECT_EQ(services->alarms.size(), 1u) << "dropped without a distributor";
+  services.setAlarmDistributor(true);
   emit dev.m_paramWrap->updateHddAlarm(1, 2, DateTime{});
   EXPECT_EQ(services->hddAlarms, 0) << "account mode: the disk alarm goes through the status report";
   emit dev.m_paramWrap->videoLossReq(true, 2);
@@ -431,12 +432,12 @@ TEST(DeviceItem, P2pIdConflictLogsOutADeviceThatLogsInByThatId) {
   DeviceIteminfo owner;
   owner.m_name = QStringLiteral("Owner");
   owner.m_p2pID = QStringLiteral("UID-1");
-  services->deviceMap.insert(1, &owner);
+  services->devices.insert(1, &owner);
   for (int loginType : {0, 1}) {
     StartedDevice d;
     d.dev.m_loginType = loginType;
     d.dev.m_p2pID = QStringLiteral("UID-0");
-    services->deviceMap.insert(7, &d.dev);
+    services->devices.insert(7, &d.dev);
     QSignalSpy changes(&d.dev, &DeviceIteminfo::updateChannelNumAndDevType);
     const QByteArray reply = R"({"DeviceType":"NVR-8","P2pUID":"UID-1"})";
     QDevDataEvent event(EVT_PARAM_QUERY_RESULT, 502, 0, reply.constData(), nullptr);
@@ -449,7 +450,7 @@ TEST(DeviceItem, P2pIdConflictLogsOutADeviceThatLogsInByThatId) {
     EXPECT_EQ(d.dev.m_dev == nullptr, loginType != 0) << loginType;
     ASSERT_EQ(changes.count(), 1);
     EXPECT_FALSE(changes[0][1].toBool());
-    services->deviceMap.remove(7);
+    services->devices.remove(7);
   }
   StartedDevice d;
   const QByteArray reply = R"({"DeviceType":"NVR-8","P2pUID":"UID-9"})";

@@ -58,7 +58,7 @@ struct DeviceFixture {
 class EquipmentTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setDeviceRowLinks(links);
+    setRowTables(links);
     // Two accounts, so every channel gets two rights rows.
     QVUserTable users(nullptr, db.wrap());
     for (const char* name : {"admin", "viewer"}) {
@@ -68,7 +68,7 @@ class EquipmentTableTest : public ::testing::Test {
       ASSERT_TRUE(users.addUser(&user));
     }
   }
-  void TearDown() override { setDeviceRowLinks(nullptr); }
+  void TearDown() override { setRowTables(nullptr); }
 
   QString value(const QString& sql) { return sqlite3Value(db.path(), sql); }
   int count(const QString& sql) { return value(sql).toInt(); }
@@ -84,7 +84,7 @@ class EquipmentTableTest : public ::testing::Test {
     return events.events.back();
   }
 
-  std::shared_ptr<TestDeviceRowLinks> links = std::make_shared<TestDeviceRowLinks>();
+  std::shared_ptr<TestRowTables> links = std::make_shared<TestRowTables>();
   TestDatabase db;
   QVEquipmentTable table{nullptr, db.wrap()};
   DbEventRecorder events;
@@ -248,10 +248,10 @@ TEST_F(EquipmentTableTest, DeleteReportsAfterEveryRowIsGone) {
   EXPECT_EQ(count("SELECT count(*) FROM TDevice"), 1);
 
   // Several devices; a failing delete is reported, the rest still goes.
-  struct FailingDelete : TestDeviceRowLinks {
+  struct FailingDelete : TestRowTables {
     bool delGroups(qvDataBase&, const QList<quint64>&) override { return false; }
   };
-  setDeviceRowLinks(std::make_shared<FailingDelete>());
+  setRowTables(std::make_shared<FailingDelete>());
   QList<unsigned long long> keptGroups{kept.group->m_ID}, keptDevices{kept.device->m_ID}, keptChannels;
   const DbEvent multi = await([&] { table.deleteDevices(keptGroups, keptDevices, keptChannels, &events); });
   EXPECT_EQ(multi.op, 2);
@@ -313,12 +313,12 @@ TEST_F(EquipmentTableTest, LoadRoundTripsHostileValuesIntoObjectsOfTheReceiversT
 
 TEST_F(EquipmentTableTest, EveryOperationAnswersWhenItCannotRun) {
   // No group and channel tables installed.
-  setDeviceRowLinks(nullptr);
+  setRowTables(nullptr);
   DeviceFixture dev(QStringLiteral("cam"), 1);
   EXPECT_FALSE(await([&] { table.addDevice(*dev.device, *dev.group, &events); }).ok);
 
   // A database that cannot be opened.
-  setDeviceRowLinks(links);
+  setRowTables(links);
   TempDir dir;
   DataBaseWrap missing(QString::fromStdString(dir.file("missing.db")));
   QVEquipmentTable nowhere(nullptr, &missing);

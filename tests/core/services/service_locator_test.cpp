@@ -1,6 +1,6 @@
-// The service registry over stand-in services: what it makes in each login
-// mode (and never twice), the start-up chain of loads ending in exactly one
-// event 1039, and its shared icons and conversions.
+// The service registry over stand-in services registered by interface: what
+// it makes in each login mode (and never twice), the start-up chain of loads
+// ending in exactly one event 1039, and its shared icons and conversions.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -28,52 +28,55 @@ using qvtest::registryCalls;
 class ServiceLocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    factory = std::make_shared<qvtest::FakeServiceFactory>();
-    Model_ServiceLocator::setServiceFactory(factory);
+    standIns = std::make_unique<qvtest::RegistryStandIns>();
     Model_ServiceLocator::qv_nLoginType = 0;
     registryCalls().clear();
   }
   void TearDown() override {
     Model_ServiceLocator::setCurUser(nullptr);
-    Model_ServiceLocator::setServiceFactory(nullptr);
+    standIns.reset();
     Model_ServiceLocator::qv_nLoginType = 0;
   }
 
   // Lets every posted event be delivered.
   static void settle() { QCoreApplication::sendPostedEvents(); }
 
-  std::shared_ptr<qvtest::FakeServiceFactory> factory;
+  std::unique_ptr<qvtest::RegistryStandIns> standIns;
 };
 
 TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsParent) {
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();
-  const int made = factory->made;
+  const int made = standIns->made;
   registry.createUserServices();
   registry.createServices();
-  EXPECT_EQ(factory->made, made) << "a second call makes nothing";
+  EXPECT_EQ(standIns->made, made) << "a second call makes nothing";
 
-  EXPECT_NE(Model_ServiceLocator::getUsers(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getDevForCMSLogins(), nullptr);
-  ASSERT_NE(Model_ServiceLocator::getDevForDevLogin(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->parent(), &registry);
-  EXPECT_NE(Model_ServiceLocator::getMsgHelper(), nullptr);
-  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getMsgHelper())->parent(), nullptr);
-  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getWidgetStyleSheet())->parent(), &registry);
-  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getGroupModel())->parent(), &registry);
-  EXPECT_NE(Model_ServiceLocator::getDevicesModel(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getDevOnlineModel(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getEmapmodel(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getMsgDistributor(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getCruisePlans(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getFaceOperateObj(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getPicOperateObj(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getLocalRecFiles(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getLocalRecSchMng(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getLocalTreeModel(), nullptr);
-  ASSERT_NE(Model_ServiceLocator::getStartSplashScreen(), nullptr);
-  EXPECT_EQ(static_cast<QObject*>(Model_ServiceLocator::getStartSplashScreen())->parent(), nullptr);
+  using S = Model_ServiceLocator;
+  EXPECT_NE(S::service<QVAccountModelApi>(), nullptr);
+  EXPECT_NE(S::serviceObject<QVDevForCMSLogins>(), nullptr);
+  ASSERT_NE(S::getDevForDevLogin(), nullptr);
+  EXPECT_EQ(S::getDevForDevLogin()->parent(), &registry);
+  ASSERT_NE(S::serviceObject<QVNoticeApi>(), nullptr);
+  EXPECT_EQ(S::serviceObject<QVNoticeApi>()->parent(), nullptr);
+  EXPECT_EQ(S::serviceObject<QVStyleSheet>()->parent(), &registry);
+  EXPECT_EQ(S::groupTree()->parent(), &registry);
+  EXPECT_NE(S::deviceListApi(), nullptr);
+  EXPECT_NE(S::serviceObject<QVOnlineDevicesModel>(), nullptr);
+  EXPECT_NE(S::service<QVEmapApi>(), nullptr);
+  EXPECT_NE(S::alarmDistributorApi(), nullptr);
+  EXPECT_NE(S::serviceObject<QVCruisePlans>(), nullptr);
+  EXPECT_NE(S::service<QVFaceOperateApi>(), nullptr);
+  EXPECT_NE(S::serviceObject<QVPicOperateObj>(), nullptr);
+  EXPECT_NE(S::serviceObject<QVLocalRecordFileInfosMng>(), nullptr);
+  EXPECT_NE(S::service<QVRecordPlanApi>(), nullptr);
+  EXPECT_NE(S::serviceObject<qvLocalTreeModel>(), nullptr);
+  ASSERT_NE(S::serviceObject<QvSplashScreen>(), nullptr);
+  EXPECT_EQ(S::serviceObject<QvSplashScreen>()->parent(), nullptr);
+  // The getters of the services' own classes answer only for those classes.
+  EXPECT_EQ(S::getGroupModel(), nullptr) << "a stand-in is no group tree model";
+  EXPECT_EQ(S::getCruisePlans(), nullptr);
   EXPECT_EQ(Model_ServiceLocator::getSettings(), QVAppSettings::instance());
   EXPECT_EQ(Model_ServiceLocator::getPicList().size(), 6);
   EXPECT_EQ(Model_ServiceLocator::getBivorPicList().size(), 8);
@@ -89,16 +92,16 @@ TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();
-  EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getDevicesModel(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getEmapmodel(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::groupTree(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getMsgDistributor(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getCruisePlans(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getLocalRecFiles(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getLocalRecSchMng(), nullptr);
-  EXPECT_NE(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+  using S = Model_ServiceLocator;
+  EXPECT_EQ(S::deviceListApi(), nullptr);
+  EXPECT_EQ(S::serviceObject<QVOnlineDevicesModel>(), nullptr);
+  EXPECT_EQ(S::service<QVEmapApi>(), nullptr);
+  EXPECT_EQ(S::groupTree(), nullptr);
+  EXPECT_NE(S::alarmDistributorApi(), nullptr);
+  EXPECT_NE(S::serviceObject<QVCruisePlans>(), nullptr);
+  EXPECT_NE(S::serviceObject<QVLocalRecordFileInfosMng>(), nullptr);
+  EXPECT_NE(S::service<QVRecordPlanApi>(), nullptr);
+  EXPECT_NE(S::getDevForDevLogin(), nullptr);
 }
 
 TEST_F(ServiceLocatorTest, GettersAreNullOnceTheRegistryIsGone) {
@@ -107,9 +110,9 @@ TEST_F(ServiceLocatorTest, GettersAreNullOnceTheRegistryIsGone) {
     registry.createUserServices();
     registry.createServices();
   }
-  EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<QVStyleSheet>(), nullptr);
   EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getUsers(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::service<QVAccountModelApi>(), nullptr);
   EXPECT_EQ(Model_ServiceLocator::groupTree(), nullptr);
 }
 
@@ -117,9 +120,9 @@ TEST_F(ServiceLocatorTest, StartUpChainRunsEachStepInOrderAndPostsOneServicesRea
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();
-  FakeMainWindow window;
+  qvtest::FakeMainWindow window;
   Model_ServiceLocator::setMainWnd(&window);
-  FakeMainWindow second;
+  qvtest::FakeMainWindow second;
   Model_ServiceLocator::setMainWnd(&second);  // the first window stays
 
   registry.initServices();
@@ -142,7 +145,8 @@ TEST_F(ServiceLocatorTest, StartUpChainRunsEachStepInOrderAndPostsOneServicesRea
   EXPECT_EQ(registryCalls(), expected);
   EXPECT_EQ(window.servicesReady, 1);
   EXPECT_EQ(second.servicesReady, 0);
-  auto* tree = static_cast<qvTreeModel*>(Model_ServiceLocator::groupTree());
+  auto* tree = Model_ServiceLocator::service<qvtest::TreeStandIn>();
+  ASSERT_NE(tree, nullptr);
   ASSERT_EQ(tree->plansTaken.size(), 2);
   EXPECT_EQ(tree->plansTaken.at(1).channelId, 9u);
 }
@@ -151,7 +155,7 @@ TEST_F(ServiceLocatorTest, OnlyLoadEventsAreActedOn) {
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();
-  FakeMainWindow window;
+  qvtest::FakeMainWindow window;
   Model_ServiceLocator::setMainWnd(&window);  // kept from an earlier test when one ran first
   for (int type : {int(EVT_DEVICE_TABLE_RESULT), int(EVT_GROUPS_LOADED), int(EVT_GROUP_CHANNELS_RESULT),
                    int(EVT_RECORD_PLANS_LOADED), int(EVT_EMAPS_RESULT), int(EVT_EMAP_OBJECTS_LOADED)}) {
@@ -171,7 +175,8 @@ TEST_F(ServiceLocatorTest, ChannelNamesFollowTheAnalogCountOfTheDevice) {
   device.m_ID = 12;
   device.m_analogChNum = 4;
   device.m_factoryType = 2;
-  auto* devices = static_cast<QVEquipmentModel*>(Model_ServiceLocator::deviceListApi());
+  auto* devices = Model_ServiceLocator::service<qvtest::DeviceListStandIn>();
+  ASSERT_NE(devices, nullptr);
   devices->devices.insert(12, &device);
   qvChannelData channel;
   channel.m_deviceID = 12;
@@ -194,14 +199,16 @@ TEST_F(ServiceLocatorTest, SetCurUserReplacesTheRightsObject) {
   QVUser first;
   QVUser second;
   Model_ServiceLocator::setCurUser(&first);
-  QVCurUserRight* firstRights = Model_ServiceLocator::getCurUserRight();
+  using Rights = qvtest::UserRightStandIn;
+  Rights* firstRights = Model_ServiceLocator::service<Rights>();
   ASSERT_NE(firstRights, nullptr);
   EXPECT_EQ(firstRights->m_user, &first);
-  EXPECT_EQ(QVCurUserRight::s_alive, 1);
+  EXPECT_EQ(Model_ServiceLocator::curUserRightApi(), firstRights);
+  EXPECT_EQ(Rights::s_alive, 1);
   Model_ServiceLocator::setCurUser(&second);
   EXPECT_EQ(Model_ServiceLocator::getCurUser(), &second);
-  EXPECT_EQ(Model_ServiceLocator::getCurUserRight()->m_user, &second);
-  EXPECT_EQ(QVCurUserRight::s_alive, 1) << "the former rights object is deleted at once";
+  EXPECT_EQ(Model_ServiceLocator::service<Rights>()->m_user, &second);
+  EXPECT_EQ(Rights::s_alive, 1) << "the former rights object is deleted at once";
 }
 
 TEST_F(ServiceLocatorTest, FillDevParamStoresTheAddressWithoutBlanks) {
@@ -224,9 +231,9 @@ TEST_F(ServiceLocatorTest, FillDevParamStoresTheAddressWithoutBlanks) {
 TEST_F(ServiceLocatorTest, RepairDbRunsTheRepairOnTheDatabaseThreadAndWaits) {
   qvtest::TestDatabase db;
   Model_ServiceLocator::repairDB(db.wrap());
-  EXPECT_EQ(factory->repairs, 1);
-  EXPECT_TRUE(factory->repairHadQuery);
-  EXPECT_NE(factory->repairThread, QThread::currentThread());
+  EXPECT_EQ(standIns->repair->repairs, 1);
+  EXPECT_TRUE(standIns->repair->repairHadQuery);
+  EXPECT_NE(standIns->repair->repairThread, QThread::currentThread());
 }
 
 // ---- shared icons and conversions ----

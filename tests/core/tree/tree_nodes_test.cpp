@@ -132,7 +132,7 @@ TEST(TreeNodes, MatchRulesOfGroupsAndChannels) {
       {2, false, true, false, false, false, false}, {3, false, true, true, true, true, true},
       {7, true, true, true, true, true, true},
   };
-  QVCurUserRight::s_localRecordRight = true;
+  qvtest::UserRightStandIn::s_localRecordRight = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const auto type = static_cast<qvTreeModelProxy::rexType>(c.type);
@@ -155,18 +155,16 @@ TEST(TreeNodes, LocalRecordMatchNeedsTheChannelRight) {
   const QRegExp yard(QStringLiteral("Yard"));
   Model_ServiceLocator::setCurUser(nullptr);
   EXPECT_FALSE(channel.compare(yard, qvTreeModelProxy::rexLocalRecord)) << "nobody logged in";
-  auto factory = std::make_shared<qvtest::FakeServiceFactory>();
-  Model_ServiceLocator::setServiceFactory(factory);
+  qvtest::RegistryStandIns standIns;
   QVUser user;
   Model_ServiceLocator::setCurUser(&user);
-  QVCurUserRight::s_localRecordRight = true;
+  qvtest::UserRightStandIn::s_localRecordRight = true;
   EXPECT_TRUE(channel.compare(yard, qvTreeModelProxy::rexLocalRecord));
   EXPECT_FALSE(channel.compare(QRegExp(QStringLiteral("Gate")), qvTreeModelProxy::rexLocalRecord));
-  QVCurUserRight::s_localRecordRight = false;
+  qvtest::UserRightStandIn::s_localRecordRight = false;
   EXPECT_FALSE(channel.compare(yard, qvTreeModelProxy::rexLocalRecord));
-  QVCurUserRight::s_localRecordRight = true;
+  qvtest::UserRightStandIn::s_localRecordRight = true;
   Model_ServiceLocator::setCurUser(nullptr);
-  Model_ServiceLocator::setServiceFactory(nullptr);
 }
 
 TEST(TreeNodes, GroupIconsColoursAndLocalPlaybackCopy) {
@@ -202,8 +200,7 @@ TEST(TreeNodes, GroupIconsColoursAndLocalPlaybackCopy) {
 }
 
 TEST(TreeNodes, DestroyedGroupLeavesTheTreeModelsGroupMap) {
-  auto factory = std::make_shared<qvtest::FakeServiceFactory>();
-  Model_ServiceLocator::setServiceFactory(factory);
+  qvtest::RegistryStandIns standIns;
   Model_ServiceLocator registry;
   registry.createServices();
   qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
@@ -224,7 +221,6 @@ TEST(TreeNodes, DestroyedGroupLeavesTheTreeModelsGroupMap) {
   }
   EXPECT_TRUE(tree->groupMap().contains(5));
   tree->groupMap().clear();
-  Model_ServiceLocator::setServiceFactory(nullptr);
 }
 
 }  // namespace

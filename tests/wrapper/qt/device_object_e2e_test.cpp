@@ -4,7 +4,8 @@
 // main thread with their context pointers; answers that come while a start
 // call is still running are posted, not dropped; nothing is posted after a
 // stop or a destroy returned, also while eight threads fire callbacks at
-// the object as it is destroyed.
+// the object as it is destroyed; a session held through its handle stops
+// when the handle goes.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "DevEventRecorder.h"
+#include "DevRegistryProbe.h"
 #include "devsim/DevSimServer.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
@@ -26,6 +28,7 @@
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/DevSessionHandle.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
 #include "wrapper/sessions/base_instance.h"
@@ -147,6 +150,37 @@ class DeviceObjectE2E : public ::testing::Test {
 
 }  // namespace
 
+// A page holds its sessions through handles: the handle's end stops the
+// session at the device and forgets its context; a moved handle stops it
+// once; a handle that outlives its device object stops nothing.
+TEST_F(DeviceObjectE2E, SessionHandlesStopTheirSessionsWhenTheyGo) {
+  dev = devBase::createDev(QV_VENDOR_QV);
+  Login(dev);
+  {
+    DevSessionHandle live = DevSessionHandle::startPreview(dev, Stream(&previewTag, R"({"channel": 0})"));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live.kind(), DevSessionHandle::Kind::Preview);
+    ASSERT_GE(rec.WaitForStatus(EVT_PREVIEW_STATUS, "network frame arrieved"), 0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kWaitMs));
+    DevSessionHandle held = std::move(live);
+    EXPECT_FALSE(live);
+    EXPECT_EQ(held.device(), dev);
+    EXPECT_EQ(DevRegistryProbe::sessions(), 1u);
+  }
+  EXPECT_EQ(DevRegistryProbe::sessions(), 0u) << "the handle's end forgot the context";
+  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kWaitMs)) << "the device still sends";
+
+  const std::string json = DaySearch(1);
+  DevSessionHandle search = DevSessionHandle::searchRecordByDay(dev, {&rec, &searchTag, json.c_str()});
+  ASSERT_TRUE(search);
+  devBase::destroyDev(&dev);  // its logout ended the search
+  EXPECT_EQ(search.device(), nullptr);
+  search.stop();
+  EXPECT_FALSE(search);
+  EXPECT_EQ(DevRegistryProbe::sessions(), 0u);
+  EXPECT_FALSE(DevSessionHandle::startPreview(nullptr, Stream(&previewTag, R"({"channel": 0})")));
+}
+
 TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThread) {
   dev = devBase::createDev(QV_VENDOR_QV);
   ASSERT_NE(dev->devHandle(), nullptr);
@@ -242,10 +276,7 @@ TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThr
   inUse = false;
   dev->delChannel(inUse);
   EXPECT_FALSE(inUse);
-  {
-    std::lock_guard<std::mutex> lock(devBase::m_mutex);
-    EXPECT_TRUE(devBase::m_previews.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::sessions(), 0u);
 
   // Every event came on the main thread with the context its start gave.
   ASSERT_TRUE(rec.Drain());
@@ -300,10 +331,7 @@ TEST_F(DeviceObjectE2E, LocalPlaybackOfADownloadedFileGoesThroughTheMakersBackEn
   p.localPlayCallback = &devBase::localPlayEvent;
   // Kind 4 has no back end: nothing opens and nothing stays registered.
   EXPECT_EQ(devBase::startLocalPlay(4, EVT_LOCAL_PLAYBACK_STATUS, p), nullptr);
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_TRUE(devBase::m_preview_local.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::localSessions(), 0u);
   // Kind 3 (a recording of an ONVIF device) plays through vendor 0, and so
   // do the calls on its session, the fisheye ones included.
   void* local = devBase::startLocalPlay(3, EVT_LOCAL_PLAYBACK_STATUS, p);
@@ -330,10 +358,7 @@ TEST_F(DeviceObjectE2E, LocalPlaybackOfADownloadedFileGoesThroughTheMakersBackEn
   EXPECT_EQ(devBase::getLocalPlayTime(7, file.c_str(), times, sizeof times), -1);
   EXPECT_EQ(devBase::nextLocalFilePlay(0, local), 0);
   EXPECT_EQ(devBase::stopLocalPlay(3, local), 0);
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_TRUE(devBase::m_preview_local.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::localSessions(), 0u);
   // After the stop a late status of the session posts nothing.
   ASSERT_TRUE(rec.Drain());
   const size_t seen = rec.Count(EVT_LOCAL_PLAYBACK_STATUS);
@@ -379,11 +404,7 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
   void* search = dev->searchRecordByDay({&rec, &searchTag, searchJson.c_str()});
   ASSERT_NE(search, nullptr);
   std::vector<void*> contexts;
-  {
-    std::lock_guard<std::mutex> lock(devBase::m_mutex);
-    for (const auto& entry : devBase::m_previews)
-      if (entry.first->device == dev) contexts.push_back(entry.first);
-  }
+  for (_Session_Context_* context : DevRegistryProbe::sessionsOf(dev)) contexts.push_back(context);
   ASSERT_EQ(contexts.size(), 2u);
 
   // Each thread fires one kind of callback, marked "before" or "after" by
@@ -485,8 +506,5 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
     EXPECT_TRUE(e.alarmType == 190 ? e.context == target : e.context == hik) << e.alarmType;
   }
   EXPECT_GT(before, 0);
-  {
-    std::lock_guard<std::mutex> lock(devBase::m_mutex);
-    EXPECT_TRUE(devBase::m_previews.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::sessions(), 0u);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DevEventRecorder.h"
+#include "DevRegistryProbe.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
@@ -25,15 +26,11 @@ _Session_Context_* Register(devBase* dev, QObject* receiver, void* user, int typ
   context->device = dev;
   context->eventType = type;
   context->devHandle = dev->devHandle();
-  std::lock_guard<std::mutex> lock(devBase::m_mutex);
-  devBase::m_previews[context] = handle;
+  DevRegistryProbe::addSession(context, handle);
   return context;
 }
 
-bool Registered(_Session_Context_* context) {
-  std::lock_guard<std::mutex> lock(devBase::m_mutex);
-  return devBase::m_previews.count(context) != 0;
-}
+bool Registered(_Session_Context_* context) { return DevRegistryProbe::hasSession(context); }
 
 class DeviceQueue : public DeviceMessageQueue {
  public:
@@ -90,10 +87,7 @@ TEST(DeviceObjectRegistry, DeviceCallbacksPostOnlyForLiveObjects) {
 
   // Logged out, an object stays registered; destroyed, it is gone.
   devBase::destroyDevs();
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_EQ(devBase::s_devMaps.count(dev), 1u);
-  }
+  EXPECT_TRUE(DevRegistryProbe::isLive(dev));
   void* const gone = dev;
   devBase::destroyDev(&dev);
   devBase::destroyDev(&hik);
@@ -125,10 +119,7 @@ TEST(DeviceObjectRegistry, AnObjectOfAnUnknownVendorAnswersFailures) {
   EXPECT_EQ(dev->startPreview({}), nullptr);
   EXPECT_EQ(dev->searchRecordByDay({}), nullptr);
   EXPECT_EQ(dev->startTalkToDev({}), nullptr);
-  {
-    std::lock_guard<std::mutex> lock(devBase::m_mutex);
-    EXPECT_TRUE(devBase::m_previews.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::sessions(), 0u);
   devBase::destroyDev(&dev);
 }
 
@@ -193,10 +184,7 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   // The wrapper refuses (no login): nothing is started and nothing kept.
   EXPECT_EQ(dev->remoteTestStart(test), nullptr);
   EXPECT_EQ(dev->upgradeStart({"{}", &rec, nullptr}), nullptr);
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_TRUE(qvDev::m_remotTest.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::records(), 0u);
   dev->upgradeStop(nullptr);
   dev->remoteTestStop(nullptr);
 
@@ -207,11 +195,8 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   upgrade->receiver = &rec;
   int upgradeUser = 0;
   upgrade->user = &upgradeUser;
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    qvDev::m_remotTest[record] = 1;
-    qvDev::m_remotTest[upgrade] = 1;
-  }
+  DevRegistryProbe::addRecord(record);
+  DevRegistryProbe::addRecord(upgrade);
   void* const testToken = reinterpret_cast<void*>(record->token);
   void* const upgradeToken = reinterpret_cast<void*>(upgrade->token);
   qvDev::remotTestCallback(12, R"({"result": "ok"})", testToken);
@@ -231,10 +216,7 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
 
   dev->remoteTestStop(record);
   dev->upgradeStop(upgrade);  // no wrapper session: nothing to stop there
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_TRUE(qvDev::m_remotTest.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::records(), 0u);
   // Late replies of the stopped ones post nothing.
   qvDev::remotTestCallback(12, "{}", testToken);
   qvDev::upgradeCallBack("{}", nullptr, upgradeToken);
@@ -295,10 +277,7 @@ TEST(DeviceObjectRegistry, LocalPlaybackPassThroughsByKind) {
   p.json = R"({"file name": "/nonexistent/none.mp4"})";
   p.localPlayCallback = &devBase::localPlayEvent;
   for (int kind : {0, 3, 4}) EXPECT_EQ(devBase::startLocalPlay(kind, EVT_LOCAL_PLAYBACK_STATUS, p), nullptr) << kind;
-  {
-    std::lock_guard<std::mutex> lock(devBase::s_devMutex);
-    EXPECT_TRUE(devBase::m_preview_local.empty());
-  }
+  EXPECT_EQ(DevRegistryProbe::localSessions(), 0u);
   for (int kind : {0, 1, 2, 3, 7}) EXPECT_EQ(devBase::nextLocalFilePlay(kind, nullptr), 0) << kind;
   char buffer[64];
   EXPECT_EQ(devBase::getLocalPlayTime(7, "/nonexistent/none.mp4", buffer, sizeof buffer), -1);

@@ -92,6 +92,28 @@ QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* us
   return p;
 }
 
+namespace {
+
+QVNetConnectionParam TunedParam(const std::string& host, uint16_t port, const char* user, const char* password,
+                                StatusRecorder& recorder, bool autoReconnect,
+                                const std::function<void(QVNetConnectionParam&)>& tune) {
+  QVNetConnectionParam p = DirectParam(host.c_str(), port, user, password, recorder, autoReconnect);
+  if (tune) tune(p);
+  return p;
+}
+
+}  // namespace
+
+SimConnection::SimConnection(const devsim::DevSimServer& sim, const char* user, const char* password,
+                             bool autoReconnect, const std::function<void(QVNetConnectionParam&)>& tune)
+    : host(sim.Endpoint().host),
+      param(TunedParam(host, sim.Endpoint().port, user, password, rec, autoReconnect, tune)),
+      conn(QVNetConnectionStartEx(&param)) {}
+
+int SimConnection::WaitLoggedIn(uint32_t timeoutMs, size_t from) const {
+  return rec.WaitForCode(QVNetMsgLoginSuccess, timeoutMs, from);
+}
+
 LoggedInSim::~LoggedInSim() { conn.reset(); }
 
 ::testing::AssertionResult LoggedInSim::Start(const std::string& profile, const std::string& extra) {

@@ -68,21 +68,6 @@ inline std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& configT
 QVNetConnectionParam DirectParam(const char* host, uint16_t port, const char* user, const char* password,
                                  StatusRecorder& recorder, bool autoReconnect);
 
-class ConnGuard;
-
-// A simulator and a connection logged in to it as "admin", for the tests of
-// sessions on a connection. Start stops what an earlier Start left running.
-struct LoggedInSim {
-  ~LoggedInSim();
-  ::testing::AssertionResult Start(const std::string& profile = "srp", const std::string& extra = "");
-  QVNetConnHandle Conn() const;
-
-  std::unique_ptr<devsim::DevSimServer> sim;
-  std::string host;
-  std::unique_ptr<StatusRecorder> status;
-  std::unique_ptr<ConnGuard> conn;
-};
-
 // Stops the connection when it goes out of scope.
 class ConnGuard {
  public:
@@ -95,6 +80,34 @@ class ConnGuard {
 
  private:
   QVNetConnHandle m_handle;
+};
+
+// The first step of most connection tests: a direct connection to the
+// simulator, started at once, with the recorder of its callbacks and the
+// guard that stops it. tune changes the parameters before the start.
+struct SimConnection {
+  SimConnection(const devsim::DevSimServer& sim, const char* user, const char* password, bool autoReconnect,
+                const std::function<void(QVNetConnectionParam&)>& tune = nullptr);
+  // The index of the first login success from `from` on, or -1.
+  int WaitLoggedIn(uint32_t timeoutMs, size_t from = 0) const;
+
+  const std::string host;  // the parameters point at it
+  StatusRecorder rec;
+  QVNetConnectionParam param;
+  ConnGuard conn;
+};
+
+// A simulator and a connection logged in to it as "admin", for the tests of
+// sessions on a connection. Start stops what an earlier Start left running.
+struct LoggedInSim {
+  ~LoggedInSim();
+  ::testing::AssertionResult Start(const std::string& profile = "srp", const std::string& extra = "");
+  QVNetConnHandle Conn() const;
+
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::string host;
+  std::unique_ptr<StatusRecorder> status;
+  std::unique_ptr<ConnGuard> conn;
 };
 
 // A TCP server on 127.0.0.1 (ephemeral port) that reads each connection's

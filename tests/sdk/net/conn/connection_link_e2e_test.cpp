@@ -37,11 +37,27 @@ size_t HeartbeatsSince(devsim::DevSimServer& sim, uint64_t index) {
   return n;
 }
 
+// The first steps of the link tests: a simulator of the "srp" profile and a
+// direct connection to it as admin, on timers scaled 20 times faster.
+class ConnLink : public ::testing::Test {
+ protected:
+  ::testing::AssertionResult Connect(const char* password, bool autoReconnect) {
+    sim = StartSim(SimConfigText("srp"));
+    if (!sim) return ::testing::AssertionFailure() << "the simulator did not start";
+    link = std::make_unique<SimConnection>(*sim, "admin", password, autoReconnect);
+    return ::testing::AssertionSuccess();
+  }
+
+  TimeScale scale{20};
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::unique_ptr<SimConnection> link;  // stopped before the simulator goes
+};
+
 }  // namespace
 
-TEST(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
+TEST_F(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
   TimeScale scale(50);  // heartbeat every 100 ms
-  auto sim = StartSim(SimConfigText("srp"));
+  sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   StatusRecorder rec;
   const std::string host = sim->Endpoint().host;
@@ -57,58 +73,41 @@ TEST(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
   EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));
 }
 
-TEST(ConnLink, KilledLinkIsReportedAndReconnectedAtOnce) {
-  TimeScale scale(20);
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+TEST_F(ConnLink, KilledLinkIsReportedAndReconnectedAtOnce) {
+  ASSERT_TRUE(Connect("secret1", true));
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
   EXPECT_EQ(sim->Command("close main"), "ok closed=1");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, 4), 0);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
+  EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
   EXPECT_EQ(sim->MainConnections(), 1u);
 }
 
-TEST(ConnLink, WithoutAutoReconnectAKilledLinkGetsOneMoreCycle) {
-  TimeScale scale(20);
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+TEST_F(ConnLink, WithoutAutoReconnectAKilledLinkGetsOneMoreCycle) {
+  ASSERT_TRUE(Connect("secret1", false));
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
   sim->Command("close main");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, 4), 0);
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
   sim->Command("close main");
-  DevConnection* c = DevConnectionFromHandle(conn.get());
+  DevConnection* c = DevConnectionFromHandle(link->conn.get());
   ASSERT_TRUE(WaitTaskEnded(c, kWaitMs));
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101, 3}));
+  EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101, 3}));
   EXPECT_FALSE(c->IsLoggedIn());
   uint8_t info[16];
-  EXPECT_EQ(QVNetGetDevInfo(conn.get(), info, sizeof info), 0);
+  EXPECT_EQ(QVNetGetDevInfo(link->conn.get(), info, sizeof info), 0);
 }
 
-TEST(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
-  TimeScale scale(20);  // heartbeat 250 ms: dead 1.25 to 1.5 s after the last message
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+TEST_F(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
+  // Heartbeat 250 ms: dead 1.25 to 1.5 s after the last message.
+  ASSERT_TRUE(Connect("secret1", true));
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
   devsim::DevSimServer* device = sim.get();
-  rec.SetHook([device](uint32_t code) {
+  link->rec.SetHook([device](uint32_t code) {
     if (code == QVNetMsgConnectClosed) device->Command("silent off");  // let the reconnection in
   });
   const uint64_t from = sim->Log().Count();
   const auto silentSince = Clock::now();
   sim->Command("silent on");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
   const uint64_t deadAfterMs = MsSince(silentSince);
   // Sent while nobody answered: 3 or 4 (one may have left just before the
   // silence began), never a fifth.
@@ -117,12 +116,11 @@ TEST(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
   EXPECT_LE(beats, 4u);
   EXPECT_GE(deadAfterMs, 900u);
   EXPECT_LE(deadAfterMs, 4000u);
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, 4), 0);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
+  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
+  EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
 }
 
-TEST(ConnLink, TwoFailedConnectsWithoutAutoReconnect) {
-  TimeScale scale(20);
+TEST_F(ConnLink, TwoFailedConnectsWithoutAutoReconnect) {
   uint16_t closedPort;
   {
     StubServer gone(StubServer::Script{});
@@ -135,20 +133,14 @@ TEST(ConnLink, TwoFailedConnectsWithoutAutoReconnect) {
   EXPECT_EQ(rec.Codes(), (Codes{0, 2, 0, 2}));
 }
 
-TEST(ConnLink, AutoReconnectRetriesRefusedLogins) {
-  TimeScale scale(20);
-  auto sim = StartSim(SimConfigText("srp"));
-  ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "wrong", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(rec.WaitForCount(16, kWaitMs));
-  const Codes codes = rec.Codes();
+TEST_F(ConnLink, AutoReconnectRetriesRefusedLogins) {
+  ASSERT_TRUE(Connect("wrong", true));
+  ASSERT_TRUE(link->rec.WaitForCount(16, kWaitMs));
+  const Codes codes = link->rec.Codes();
   for (size_t i = 0; i + 4 <= 16; i += 4) EXPECT_EQ(Codes(codes.begin() + i, codes.begin() + i + 4), (Codes{0, 1, 100, 104}));
   // The flag can be switched off while it runs: the task ends after its cycle.
-  ASSERT_EQ(QVNetSetAutoReconect(conn.get(), 0), 1);
-  EXPECT_TRUE(WaitTaskEnded(DevConnectionFromHandle(conn.get()), kWaitMs));
+  ASSERT_EQ(QVNetSetAutoReconect(link->conn.get(), 0), 1);
+  EXPECT_TRUE(WaitTaskEnded(DevConnectionFromHandle(link->conn.get()), kWaitMs));
 }
 
 // ---- Stop in every state ------------------------------------------------------
@@ -192,26 +184,20 @@ TEST(ConnStop, WhileLoggingIn) {
   ASSERT_TRUE(sim);
   sim->Command("silent on");  // the login is never answered
   StopCheck check;
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", true);
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100}));
-  check.StopAndCheck(conn, rec);
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100}));
+  check.StopAndCheck(link.conn, link.rec);
 }
 
 TEST(ConnStop, WhileLoggedIn) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   StopCheck check;
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-  check.StopAndCheck(conn, rec);
+  SimConnection link(*sim, "admin", "secret1", true);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  check.StopAndCheck(link.conn, link.rec);
   EXPECT_TRUE(WaitUntil([&] { return sim->MainConnections() == 0; }, 3000));
 }
 
@@ -219,12 +205,9 @@ TEST(ConnStop, WhileWaitingToReconnect) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   StopCheck check;
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "wrong", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginPasswordError, kWaitMs), 0);  // now in its 1 s wait
-  check.StopAndCheck(conn, rec);
+  SimConnection link(*sim, "admin", "wrong", true);
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginPasswordError, kWaitMs), 0);  // now in its 1 s wait
+  check.StopAndCheck(link.conn, link.rec);
 }
 
 TEST(ConnStop, WhileWaitingAfterAFailedLookup) {
@@ -256,13 +239,10 @@ TEST(ConnStop, RestartAfterStopLogsInAgain) {
   TimeScale scale(20);
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-  ASSERT_EQ(QVNetResetConnection(conn.get()), 1);
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, 4), 0);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101, 0, 1, 100, 101}));
+  SimConnection link(*sim, "admin", "secret1", true);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_EQ(QVNetResetConnection(link.conn.get()), 1);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs, 4), 0);
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 101, 0, 1, 100, 101}));
   EXPECT_EQ(QVNetResetConnection(nullptr), 0);
 }

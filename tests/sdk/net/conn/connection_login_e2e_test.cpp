@@ -41,16 +41,13 @@ class ConnLogin : public ::testing::Test {
 TEST_F(ConnLogin, GoodLoginThroughTheHandshake) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_NE(conn.get(), nullptr);
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_NE(link.conn.get(), nullptr);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 101}));
 
   uint8_t info[1232];
-  ASSERT_EQ(QVNetGetDevInfo(conn.get(), info, sizeof info), 1);
+  ASSERT_EQ(QVNetGetDevInfo(link.conn.get(), info, sizeof info), 1);
   uint16_t marker;
   uint32_t session;
   std::memcpy(&marker, info + 6, 2);
@@ -69,21 +66,18 @@ TEST_F(ConnLogin, GoodLoginThroughTheHandshake) {
   EXPECT_EQ(log[3].head.MsgType, 31);
   EXPECT_TRUE(log[3].enveloped);
 
-  QVNetConnectionStop(conn.address());
-  EXPECT_EQ(conn.get(), nullptr);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));  // a stop is silent
+  QVNetConnectionStop(link.conn.address());
+  EXPECT_EQ(link.conn.get(), nullptr);
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 101}));  // a stop is silent
 }
 
 TEST_F(ConnLogin, LegacyDeviceFallsBackToThePlainLoginAtOnce) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
   // The probe is refused with 11 (no status); the second cycle logs in plainly.
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 0, 1, 100, 101}));
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 0, 1, 100, 101}));
   const auto log = sim->Log().Snapshot();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(log[0].body.data())), "");       // probe
@@ -137,14 +131,11 @@ TEST_F(ConnLogin, WrongServerProofIsAPasswordErrorAndKeepsTheHandshake) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   EXPECT_EQ(sim->Command("wrong-proof"), "ok");
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
+  SimConnection link(*sim, "admin", "secret1", false);
   // The first cycle fails on the device's proof; the probe stays armed, so
   // the second cycle runs the handshake again and succeeds.
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-  EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 104, 0, 1, 100, 101}));
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 104, 0, 1, 100, 101}));
 }
 
 TEST_F(ConnLogin, ForbiddenAddressGoesToTheAlarmCallback) {
@@ -166,11 +157,8 @@ TEST_F(ConnLogin, ScrambledCodingOnBothProfiles) {
     auto sim = StartSim(SimConfigText(profile));
     ASSERT_TRUE(sim);
     QVNetSetEncription(1);
-    StatusRecorder rec;
-    const std::string host = sim->Endpoint().host;
-    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-    ConnGuard conn(QVNetConnectionStartEx(&p));
-    EXPECT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0) << profile;
+    SimConnection link(*sim, "admin", "secret1", false);
+    EXPECT_GE(link.WaitLoggedIn(kWaitMs), 0) << profile;
     QVNetSetEncription(0);
     const auto log = sim->Log().Snapshot();
     ASSERT_FALSE(log.empty());
@@ -181,12 +169,8 @@ TEST_F(ConnLogin, ScrambledCodingOnBothProfiles) {
 TEST_F(ConnLogin, HashedLoginOfOemType5) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  p.oemType = 5;
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false, [](QVNetConnectionParam& p) { p.oemType = 5; });
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
   const auto log = sim->Log().Snapshot();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1].head.MsgSubType, 621);
@@ -196,17 +180,14 @@ TEST_F(ConnLogin, HashedLoginOfOemType5) {
 TEST_F(ConnLogin, SessionValueGoesBackWithTheNextLogin) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-  DevConnection* c = DevConnectionFromHandle(conn.get());
+  SimConnection link(*sim, "admin", "secret1", true);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  DevConnection* c = DevConnectionFromHandle(link.conn.get());
   const uint32_t first = c->SessionValue();
   EXPECT_NE(first, 0u);
   const size_t before = sim->Log().Count();
   sim->Command("close main");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, 7), 0);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs, 7), 0);
   const auto log = sim->Log().Since(before);
   bool found = false;
   for (const auto& e : log) {
@@ -223,14 +204,11 @@ TEST_F(ConnLogin, SessionValueGoesBackWithTheNextLogin) {
 TEST_F(ConnLogin, TrailingBlockOfTheDeviceInformation) {
   auto sim = StartSim(SimConfigText("srp", "[devinfo]\nu16@182 = 100\nu8@1200 = 0xAB\n"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
   std::vector<uint8_t> lead(2000, 0xEE), tail(2000, 0xEE);
-  ASSERT_EQ(QVNetGetDevInfo(conn.get(), lead.data(), 2000), 1);
-  ASSERT_EQ(QVNetGetDevInfoEx(conn.get(), tail.data(), 2000), 1);
+  ASSERT_EQ(QVNetGetDevInfo(link.conn.get(), lead.data(), 2000), 1);
+  ASSERT_EQ(QVNetGetDevInfoEx(link.conn.get(), tail.data(), 2000), 1);
   EXPECT_EQ(lead[1131], 0);  // 1232 - 100 bytes copied, the rest zeroed
   EXPECT_EQ(lead[1200], 0);
   EXPECT_EQ(tail[1200 - 1132], 0xAB);
@@ -240,56 +218,46 @@ TEST_F(ConnLogin, TrailingBlockOfTheDeviceInformation) {
 TEST_F(ConnLogin, TrailingLengthBeyondTheReplyIsIgnored) {
   auto sim = StartSim(SimConfigText("srp", "[devinfo]\nu16@182 = 60000\nu8@1200 = 0xAB\n"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
   std::vector<uint8_t> lead(1232), tail(1232, 0xEE);
-  ASSERT_EQ(QVNetGetDevInfo(conn.get(), lead.data(), 1232), 1);
+  ASSERT_EQ(QVNetGetDevInfo(link.conn.get(), lead.data(), 1232), 1);
   EXPECT_EQ(lead[1200], 0xAB);  // the whole block
-  ASSERT_EQ(QVNetGetDevInfoEx(conn.get(), tail.data(), 1232), 1);
+  ASSERT_EQ(QVNetGetDevInfoEx(link.conn.get(), tail.data(), 1232), 1);
   EXPECT_EQ(tail[0], 0);  // nothing copied
 }
 
 TEST_F(ConnLogin, ConnectionWithoutUserNameOnlyFindsTheAddress) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "", "", rec, true);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(rec.WaitForAlarm(60000, kWaitMs));
-  const auto alarms = rec.Alarms();
+  SimConnection link(*sim, "", "", true);
+  ASSERT_TRUE(link.rec.WaitForAlarm(60000, kWaitMs));
+  const auto alarms = link.rec.Alarms();
   ASSERT_EQ(alarms[0].payload.size(), 136u);
   uint32_t size, port;
   std::memcpy(&size, alarms[0].payload.data(), 4);
   std::memcpy(&port, alarms[0].payload.data() + 4, 4);
   EXPECT_EQ(size, 136u);
   EXPECT_EQ(port, sim->Endpoint().port);
-  EXPECT_TRUE(rec.Codes().empty());
+  EXPECT_TRUE(link.rec.Codes().empty());
   EXPECT_EQ(sim->Log().Count(), 0u);
 }
 
 TEST_F(ConnLogin, AlarmReportsAndSubscription) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  const std::string host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-  p.alarmSubscribe = 0;
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false, [](QVNetConnectionParam& p) { p.alarmSubscribe = 0; });
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
   EXPECT_EQ(sim->Command("report 610"), "ok mains=1");  // status reports go to every login
-  ASSERT_TRUE(rec.WaitForAlarm(610, kWaitMs));
+  ASSERT_TRUE(link.rec.WaitForAlarm(610, kWaitMs));
   EXPECT_EQ(sim->Command("alarm 191 0 1"), "ok mains=0");  // not subscribed
-  DevConnection* c = DevConnectionFromHandle(conn.get());
+  DevConnection* c = DevConnectionFromHandle(link.conn.get());
   ASSERT_TRUE(c->SetAlarmSubscription(true));
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; }, kWaitMs));
   // The device logs the request before it acts on it.
   EXPECT_TRUE(WaitUntil([&] { return sim->Command("alarm 191 0 1") == "ok mains=1"; }, kWaitMs));
-  ASSERT_TRUE(rec.WaitForAlarm(191, kWaitMs));
-  for (const AlarmRecord& a : rec.Alarms())
+  ASSERT_TRUE(link.rec.WaitForAlarm(191, kWaitMs));
+  for (const AlarmRecord& a : link.rec.Alarms())
     if (a.subType == 191) {
       EXPECT_EQ(a.payload.size(), 616u);
     }

@@ -125,11 +125,8 @@ TEST(ConnLog, LinesNameTheDeviceButNeverThePassword) {
   {
     auto sim = StartSim(SimConfigText("srp"));
     ASSERT_TRUE(sim);
-    StatusRecorder rec;
-    const std::string host = sim->Endpoint().host;
-    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, false);
-    ConnGuard conn(QVNetConnectionStartEx(&p));
-    ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+    SimConnection link(*sim, "admin", "secret1", false);
+    ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
     ASSERT_TRUE(WaitUntil([&] { return sim->Log().Count() >= 5; }, kWaitMs));  // a heartbeat or more
   }
   QVNetRelease();

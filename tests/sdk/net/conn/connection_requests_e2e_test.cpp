@@ -54,11 +54,9 @@ class ConnRequests : public ::testing::Test {
   void SetUp() override {
     sim = StartSim(SimConfigText("srp"));
     ASSERT_TRUE(sim);
-    host = sim->Endpoint().host;
-    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-    conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
-    ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-    c = DevConnectionFromHandle(conn->get());
+    link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
+    ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+    c = DevConnectionFromHandle(link->conn.get());
   }
 
   AsyncRequestEntry Entry(const MsgHeadWrap& head, AnyCallback cb, uint32_t kind = kAsyncKindPlain) {
@@ -72,10 +70,8 @@ class ConnRequests : public ::testing::Test {
 
   TimeScale scale{20};
   std::unique_ptr<devsim::DevSimServer> sim;
-  std::string host;
-  StatusRecorder rec;
   AsyncSeen seen;  // outlives the connection, whose end still calls back
-  std::unique_ptr<ConnGuard> conn;
+  std::unique_ptr<SimConnection> link;
   DevConnection* c = nullptr;
 };
 
@@ -158,7 +154,7 @@ TEST_F(ConnRequests, LosingTheLinkFailsAWaiterAtOnce) {
   waiter.join();
   EXPECT_FALSE(result);
   EXPECT_LT(tookMs.load(), 5000);
-  EXPECT_GE(rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  EXPECT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
 }
 
 TEST_F(ConnRequests, LosingTheLinkEndsEveryAsynchronousRequest) {
@@ -172,7 +168,7 @@ TEST_F(ConnRequests, LosingTheLinkEndsEveryAsynchronousRequest) {
   for (const MsgHeadWrap* h : {&search, &unpack, &plain}) ASSERT_TRUE(c->SendToDevice(*h, nullptr));
   EXPECT_EQ(c->PendingAsyncRequests(), 3u);
   sim->Command("close main");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
   EXPECT_EQ(c->PendingAsyncRequests(), 0u);
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.endMarks, 1);
@@ -200,7 +196,7 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
   if (qvtest::kWallClockAssertions) {
     EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
   }
-  QVNetConnectionStop(conn->address());
+  QVNetConnectionStop(link->conn.address());
   EXPECT_FALSE(result);
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.types, std::vector<uint32_t>{626});
@@ -209,7 +205,7 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
 TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
   sim->Command("close main");
   sim->Command("silent on");  // the reconnection hangs in its login
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs, 4), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs, 4), 0);
   const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
   EXPECT_FALSE(c->SendToDevice(head, nullptr));
   MsgBuf reply;
@@ -239,7 +235,7 @@ TEST_F(ConnRequests, ManyCallersAtOnceWithHeartbeatsRunning) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(ok.load(), kThreads * kEach);
-  EXPECT_EQ(rec.Codes(), (std::vector<uint32_t>{0, 1, 100, 101}));
+  EXPECT_EQ(link->rec.Codes(), (std::vector<uint32_t>{0, 1, 100, 101}));
 }
 
 namespace {
@@ -259,7 +255,7 @@ TEST_F(ConnRequests, PreviewSessionsAreCutWhenTheLinkEnds) {
     c->Previews().sessions.push_back(&preview);
   }
   sim->Command("close main");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
   EXPECT_EQ(preview.closings.load(), 1);
   std::lock_guard<std::mutex> l(c->Previews().lock);
   c->Previews().sessions.clear();

@@ -35,19 +35,26 @@ class SessionSocket : public ::testing::Test {
   void LogIn(const char* profile) {
     sim = StartSim(SimConfigText(profile));
     ASSERT_TRUE(sim);
-    host = sim->Endpoint().host;
-    QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-    conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
-    ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
-    c = DevConnectionFromHandle(conn->get());
+    link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
+    ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+    c = DevConnectionFromHandle(link->conn.get());
     stop.Init(true, false);
+  }
+
+  // Opens a live session of channel 0 on the socket; entry: the request as
+  // the device logged it.
+  void OpenChannelZero(QVSyncSocketWrapper& socket, devsim::LogEntry& entry) {
+    OpenLive open(*c, 0, c->SessionValue());
+    MsgBuf reply;
+    ASSERT_EQ(OpenSessionSocket(*c, socket, stop, SessionSocketOptions{}, nullptr, open.head, open.body, reply),
+              SessionOpenResult::Opened);
+    ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; },
+                                   kWaitMs, &entry));
   }
 
   TimeScale scale{20};
   std::unique_ptr<devsim::DevSimServer> sim;
-  std::string host;
-  StatusRecorder rec;
-  std::unique_ptr<ConnGuard> conn;
+  std::unique_ptr<SimConnection> link;
   DevConnection* c = nullptr;
   CSysEvent stop;
 };
@@ -78,13 +85,8 @@ TEST_F(SessionSocket, OpensWithItsOwnHandshakeAndReceivesTheStream) {
 TEST_F(SessionSocket, LegacyDeviceOpensWithoutTheEnvelope) {
   LogIn("legacy");
   QVSyncSocketWrapper socket(c);
-  OpenLive open(*c, 0, c->SessionValue());
-  MsgBuf reply;
-  ASSERT_EQ(OpenSessionSocket(*c, socket, stop, SessionSocketOptions{}, nullptr, open.head, open.body, reply),
-            SessionOpenResult::Opened);
   devsim::LogEntry entry;
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; },
-                                 kWaitMs, &entry));
+  ASSERT_NO_FATAL_FAILURE(OpenChannelZero(socket, entry));
   EXPECT_FALSE(entry.enveloped);
   PackBuf pack;
   EXPECT_EQ(socket.RecvPack(pack), 1);
@@ -96,13 +98,8 @@ TEST_F(SessionSocket, ScrambledConnectionOpensScrambled) {
   QVNetSetEncription(0);
   EXPECT_EQ(c->CodingBits(), 2);
   QVSyncSocketWrapper socket(c);
-  OpenLive open(*c, 0, c->SessionValue());
-  MsgBuf reply;
-  ASSERT_EQ(OpenSessionSocket(*c, socket, stop, SessionSocketOptions{}, nullptr, open.head, open.body, reply),
-            SessionOpenResult::Opened);
   devsim::LogEntry entry;
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; },
-                                 kWaitMs, &entry));
+  ASSERT_NO_FATAL_FAILURE(OpenChannelZero(socket, entry));
   EXPECT_EQ(entry.head.Coding(), 2);
 }
 
@@ -120,10 +117,8 @@ TEST_F(SessionSocket, StopWhileWaitingForTheLogin) {
   sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   sim->Command("silent on");
-  host = sim->Endpoint().host;
-  QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", rec, true);
-  conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
-  c = DevConnectionFromHandle(conn->get());
+  link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
+  c = DevConnectionFromHandle(link->conn.get());
   stop.Init(true, false);
   QVSyncSocketWrapper socket(c);
   OpenLive open(*c, 0, 0);

@@ -26,21 +26,18 @@ const devsim::LogEntry* Find(const std::vector<devsim::LogEntry>& log, uint16_t 
 TEST(SimpleCmd, SendsTheCallersMessage) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
-  StatusRecorder rec;
-  QVNetConnectionParam p = DirectParam(sim->Endpoint().host.c_str(), sim->Endpoint().port, "admin", "secret1", rec,
-                                       false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
 
   const QVNetSimpleCmdReq bare{890, 612, nullptr};
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &bare), 1);
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &bare), 1);
   uint8_t block[12] = {12, 0, 0, 0, 'a', 'b', 'c', 'd', 1, 2, 3, 4};
   const QVNetSimpleCmdReq withBody{777, 5, block};
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &withBody), 1);
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &withBody), 1);
   // A report request is answered through the alarm callback.
   const QVNetSimpleCmdReq report{890, 610, nullptr};
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &report), 1);
-  EXPECT_TRUE(rec.WaitForAlarm(610, kWaitMs));
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &report), 1);
+  EXPECT_TRUE(link.rec.WaitForAlarm(610, kWaitMs));
 
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 777; }, kWaitMs));
   const auto log = sim->Log().Snapshot();
@@ -58,11 +55,11 @@ TEST(SimpleCmd, SendsTheCallersMessage) {
   uint8_t tooShort[4] = {3, 0, 0, 0};
   const QVNetSimpleCmdReq bad{778, 0, tooShort};
   const QVNetSimpleCmdReq wideType{0x10000, 0, nullptr};
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &bad), 0);
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &wideType), 0);
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &bad), 0);
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &wideType), 0);
   EXPECT_EQ(QVNetSimpleCmd(nullptr, &bare), 0);
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), nullptr), 0);
-  QVNetConnectionStop(conn.address());
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), nullptr), 0);
+  QVNetConnectionStop(link.conn.address());
   EXPECT_EQ(Find(sim->Log().Snapshot(), 778, 0), nullptr);
 }
 
@@ -70,11 +67,8 @@ TEST(SimpleCmd, NothingGoesOutBeforeTheLogin) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   sim->Command("silent on");  // the login never completes
-  StatusRecorder rec;
-  QVNetConnectionParam p = DirectParam(sim->Endpoint().host.c_str(), sim->Endpoint().port, "admin", "secret1", rec,
-                                       false);
-  ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
+  SimConnection link(*sim, "admin", "secret1", false);
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
   const QVNetSimpleCmdReq bare{890, 610, nullptr};
-  EXPECT_EQ(QVNetSimpleCmd(conn.get(), &bare), 0);
+  EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &bare), 0);
 }

@@ -1,0 +1,24 @@
+#include "alarm/AlarmServices.h"
+
+#include <memory>
+
+#include "alarm/QVChannelAlarmConfigTable.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
+
+namespace {
+
+class ChannelAlarmRows : public QVChannelAlarmRowsApi {
+ public:
+  bool addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& channels) override {
+    return QVChannelAlarmConfigTable::addAlarmConfig(&db, channels);
+  }
+};
+
+}  // namespace
+
+void registerAlarmServices(ServiceRegistry& registry) {
+  registry.addMaker<QVChannelAlarmConfigTable>(ServiceStage::Registry,
+                                               [](QObject*) { return std::make_shared<QVChannelAlarmConfigTable>(); });
+  registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
+}

@@ -1,0 +1,34 @@
+#include "device/DeviceServices.h"
+
+#include <memory>
+
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
+#include "device/qvTreeModel.h"
+#include "device/qvgroupChTable.h"
+#include "device/qvgroupTable.h"
+
+namespace {
+
+// The rows of a device's group and its channels, by the group tables.
+class GroupRows : public QVGroupRowsApi {
+ public:
+  bool addGroup(qvDataBase& db, qvGroupData& group) override { return qvgroupTable::addGroup(group, &db); }
+  bool addChannels(quint64 deviceId, quint64 groupId, qvDataBase& db, const QList<qvChannelData*>& channels) override {
+    return qvgroupChTable::addChannels(deviceId, groupId, &db, channels);
+  }
+  bool delGroups(qvDataBase& db, const QList<quint64>& groupIds) override {
+    return qvgroupTable::delGroups(groupIds, &db);
+  }
+  bool delChannels(qvDataBase& db, const QList<quint64>& channelIds) override {
+    return qvgroupChTable::delChannels(channelIds, &db);
+  }
+};
+
+}  // namespace
+
+void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
+  registry.addMaker<qvTreeModelBase>(ServiceStage::AccountModels,
+                                     [db](QObject* parent) { return new qvTreeModel(parent, db); });
+  registry.install<QVGroupRowsApi>(std::make_shared<GroupRows>());
+}

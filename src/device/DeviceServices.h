@@ -1,0 +1,10 @@
+// Device management's services for the registry: the group tree model
+// (qvTreeModel, reached as qvTreeModelBase, made in account login mode) and
+// the group and group-channel rows of a device (QVGroupRowsApi).
+#pragma once
+
+class DataBaseWrap;
+class ServiceRegistry;
+
+// db: the database the tree loads from (null: the process-wide one).
+void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);

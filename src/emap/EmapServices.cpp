@@ -1,0 +1,20 @@
+#include "emap/EmapServices.h"
+
+#include <memory>
+
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
+#include "emap/QVEmapObjectTable.h"
+
+namespace {
+
+class EmapTableRepair : public QVTableRepairApi {
+ public:
+  void repairTables(QSqlQuery* query) override { QVEmapObjectTable::repairEmapObjTable(query); }
+};
+
+}  // namespace
+
+void registerEmapServices(ServiceRegistry& registry) {
+  registry.install<QVTableRepairApi>(std::make_shared<EmapTableRepair>());
+}

@@ -1,0 +1,56 @@
+// A device session as a page holds it: the device object that opened it,
+// which of its stops ends it, and the wrapper's session handle. Destroying
+// the holder (or stop()) stops the session through its device object, once.
+// A device object destroyed first ended its sessions with its logout, so
+// nothing is stopped then. Move-only; main thread.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include "wrapper/qt/devBase.h"
+
+class DevSessionHandle {
+ public:
+  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam };
+
+  DevSessionHandle() = default;
+  // Takes over a session the device object opened (null: none).
+  DevSessionHandle(devBase* device, Kind kind, void* session);
+  ~DevSessionHandle();
+  DevSessionHandle(DevSessionHandle&& other) noexcept;
+  DevSessionHandle& operator=(DevSessionHandle&& other) noexcept;
+  DevSessionHandle(const DevSessionHandle&) = delete;
+  DevSessionHandle& operator=(const DevSessionHandle&) = delete;
+
+  // The starts of the device object, each held by the handle it returns
+  // (empty when the start failed or there is no device object).
+  static DevSessionHandle startPreview(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startRemotePlay(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startSyncPlayback(devBase* device, const QList<void*>& sessions,
+                                            const _Stream_Params_& params);
+  static DevSessionHandle searchRecordByMonth(devBase* device, const _Record_Params_& params);
+  static DevSessionHandle searchRecordByDay(devBase* device, const _Record_Params_& params);
+  static DevSessionHandle startDownloadByFile(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startDownloadByTime(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startTalkToDev(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startTalkToCh(devBase* device, const _Stream_Params_& params);
+  static DevSessionHandle startHumanFaceAlarmReport(devBase* device, QObject* receiver);
+  static DevSessionHandle startHumanFaceParam(devBase* device, QObject* dataReceiver, QObject* statusReceiver);
+
+  // The wrapper's session handle, for the operations on an open session.
+  void* get() const { return m_session; }
+  explicit operator bool() const { return m_session != nullptr; }
+  devBase* device() const { return m_device.data(); }
+  Kind kind() const { return m_kind; }
+
+  // Stops the session now; nothing when there is none.
+  void stop();
+  // Gives the session up without stopping it: the caller stops it.
+  void* release();
+
+ private:
+  QPointer<devBase> m_device;
+  Kind m_kind = Kind::Preview;
+  void* m_session = nullptr;
+};

@@ -1,0 +1,3 @@
+// A session of the wrapper's inside.
+#pragma once
+#include "wrapper/W.h"
