@@ -34,4 +34,6 @@ if(NOT QV_SDK_ONLY)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Test)
   # Makes the shipped database from its schema, and checks the files tests write.
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
+  # The QR code widget's symbols.
+  pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 endif()

@@ -39,7 +39,7 @@ class Gallery : public ::testing::Test {
 
 TEST_F(Gallery, EveryTextComesFromTheTable) {
   GalleryWindow window;
-  window.resize(1280, 900);
+  window.resize(1900, 1040);
   EXPECT_EQ(window.unmarkedTexts(), QStringList());
   // A text that bypassed the table shows up.
   auto* stray = new QLabel(QStringLiteral("Not from the table"), &window);
