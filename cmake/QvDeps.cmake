@@ -40,4 +40,6 @@ if(NOT QV_SDK_ONLY)
   set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qv_qttest_defs}")
   # Makes the shipped database from its schema, and checks the files tests write.
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
+  # The QR code widget's symbols.
+  pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 endif()

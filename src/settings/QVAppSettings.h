@@ -18,6 +18,10 @@ enum class QVEditionFlag : int {
   showAutoSwitchOption = 44,
   showDefaultStreamChoice = 64,
   greenThemeEdition = 66,
+  // Green record marks in the month calendar and a red CPU load bar.
+  greenRecordMarkEdition = 67,
+  // A mint CPU load bar.
+  mintCpuBarEdition = 68,
   redThemeEdition = 78,
   darkThemeEdition = 79,
   goldThemeEdition = 80,

@@ -19,6 +19,15 @@
 #include "widgets/SSRadioButton.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WaitingDialog.h"
+#include "widgets/barcode/QBarcode.h"
+#include "widgets/calendar/QvCalendar.h"
+#include "widgets/cpu/Widget_Cpu.h"
+#include "widgets/datetime/QvDateTimeEdit.h"
+#include "widgets/datetime/QvDateTimeEditPopup.h"
+#include "widgets/flow/QVFlowlayout.h"
+#include "widgets/video/Widget_Record_color.h"
+#include "widgets/video/Widget_Video.h"
+#include "widgets/volume/QvVolumeWidget.h"
 
 namespace {
 
@@ -39,7 +48,7 @@ class Gallery : public ::testing::Test {
 
 TEST_F(Gallery, EveryTextComesFromTheTable) {
   GalleryWindow window;
-  window.resize(1280, 900);
+  window.resize(1900, 1040);
   EXPECT_EQ(window.unmarkedTexts(), QStringList());
   // A text that bypassed the table shows up.
   auto* stray = new QLabel(QStringLiteral("Not from the table"), &window);
@@ -69,6 +78,24 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   }
   for (const SSPushButton* button : pushes) EXPECT_TRUE(QFile::exists(button->imagePath()));
   for (const HomeToolButton* tile : window.findChildren<HomeToolButton*>()) EXPECT_EQ(tile->size(), QSize(116, 116));
+}
+
+TEST_F(Gallery, ShowsTheCalendarAndTheSmallWidgets) {
+  GalleryWindow window;
+  // The calendar on its own and inside the date-time editor's popup.
+  EXPECT_EQ(window.findChildren<QvCalendar*>().size(), 2);
+  EXPECT_EQ(window.findChildren<QvDateTimeEdit*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QvDateTimeEditPopup*>().size(), 1);
+  EXPECT_EQ(window.findChildren<Widget_Cpu*>().size(), 1);
+  ASSERT_EQ(window.findChildren<QBarcode*>().size(), 1);
+  EXPECT_FALSE(window.findChildren<QBarcode*>().first()->symbol().isNull());
+  EXPECT_EQ(window.findChildren<Widget_Video*>().size(), 1);
+  EXPECT_EQ(window.findChildren<Widget_Record_color*>().size(), 4);
+  EXPECT_EQ(window.findChildren<QvVolumeWidget*>().size(), 1);
+  int flows = 0;
+  for (const QWidget* widget : window.findChildren<QWidget*>())
+    if (dynamic_cast<QVFlowlayout*>(widget->layout())) ++flows;
+  EXPECT_EQ(flows, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include "GalleryCalendarAndIndicators.h"
 #include "app/CXmlLanguage.h"
 #include "app/ResFun.h"
 #include "widgets/HomeToolButton.h"
@@ -113,6 +114,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   right->addStretch(1);
   body->addLayout(left);
   body->addLayout(right, 1);
+  body->addWidget(makeCalendarAndIndicatorsSection(this, [this](const QString& t) { return identifier(t); }));
   outer->addLayout(body, 1);
 }
 
