@@ -42,7 +42,9 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QDialog#dialog_base", "QWidget#dialog_titlebar", "Widget_SuperUser_register", "Widget_ResetPwd",
       "Widget_SuperUser_register QLineEdit", "Widget_ResetPwd QLineEdit", "Widget_Account_Lock", "QvCalendar",
       "QvCalendar QToolButton", "QvCalendar QLabel#QvCalendar_WeekLabel", "QVWidgetActionWidget",
-      "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame",
+      "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame", "Widget_Playback_Option",
+      "#Widget_Playback_SearchConfig_", "Widget_Playback_Optionl", "QCheckBox#HeadercheckBox::indicator",
+      "QCheckBox#HeadercheckBox::indicator:checked", "QCheckBox#HeadercheckBox::indicator:indeterminate",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;
