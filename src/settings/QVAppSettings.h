@@ -13,6 +13,9 @@
 enum class QVEditionFlag : int {
   lfRecordEdition = 2,
   showAutoConnectOption = 18,
+  // The playback pages offer the fisheye playback window, its button and its
+  // menu action. No edition of this build sets it.
+  fisheyeEdition = 19,
   hideLiveViewStatusOption = 23,
   showSubstreamOption = 39,
   showAutoSwitchOption = 44,
@@ -22,8 +25,14 @@ enum class QVEditionFlag : int {
   greenRecordMarkEdition = 67,
   // A mint CPU load bar.
   mintCpuBarEdition = 68,
+  // The time line's row bars are drawn light green (211,229,218); tested
+  // before the dark skin. No edition of this build sets it.
+  rowBarEdition = 69,
   redThemeEdition = 78,
   darkThemeEdition = 79,
+  // The same flag as read by the playback pages: their dark skin (page
+  // background rgb(35,43,48), the time line's row bars (204,191,137)).
+  darkSkinEdition = darkThemeEdition,
   goldThemeEdition = 80,
   darkThemeEditionB = 81,
   // Set while the application runs by the device parameter model, not by
@@ -78,6 +87,10 @@ class QVAppSettings {
   // edition sets neither.
   bool m_bEditionA = false;
   bool m_bEditionB = false;
+  // The colour-swap flag of the playback pages is m_bEditionA: the time line
+  // trades the colours of alarm and I/O records, and the device-fitted search
+  // options list their record types the other way round.
+  bool colourSwapEdition() const { return m_bEditionA; }
   // The edition whose trees draw their texts white; no built-in edition
   // sets it.
   bool m_lightTextEdition = false;

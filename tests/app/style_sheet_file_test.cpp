@@ -44,6 +44,9 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QvCalendar QToolButton", "QvCalendar QLabel#QvCalendar_WeekLabel", "QVWidgetActionWidget",
       "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame", "QvDateTimeEditPopup",
       "QvDateTimeEditPopup QFrame#frame", "Widget_Cpu QLabel", "QvCpuToolTip", "QvCpuToolTip QLabel",
+      "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame", "Widget_Playback_Option",
+      "#Widget_Playback_SearchConfig_", "Widget_Playback_Optionl", "QCheckBox#HeadercheckBox::indicator",
+      "QCheckBox#HeadercheckBox::indicator:checked", "QCheckBox#HeadercheckBox::indicator:indeterminate",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;

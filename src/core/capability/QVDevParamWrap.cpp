@@ -83,6 +83,8 @@ void QVDevParamWrap::init(int devType, QJsonObject& devInfo, int vendorType) {
 
   if (highType == kPirAltHighType && lowType == kPirAltLowType) m_bPirAltModel = true;
   if (lowType - kWirelessLowTypeFirst <= kWirelessLowTypeSpan) m_bWireless = true;
+  const int alarmInputs = intKey("AlarmInNum");
+  m_bAlarmInput = alarmInputs >= 1 && alarmInputs <= 16;
 
   if (channels > kMaxChannelRecords) {
     qCWarning(lcDevParam) << "device reports" << channels << "channels; keeping" << kMaxChannelRecords;

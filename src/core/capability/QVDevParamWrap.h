@@ -93,6 +93,10 @@ class QVDevParamWrap : public QObject {
   bool isContentedControlBit(quint64 kind, quint64 bit) const;
   bool isIPCDevice() const { return m_devType == 4; }
   bool isWirelessDev() const { return m_bWireless; }
+  // The device has alarm inputs: true until a login's information reports
+  // an "AlarmInNum" outside 1 to 16 (the playback search offers alarm and
+  // I/O record types by it).
+  bool hasAlarmInput() const { return m_bAlarmInput; }
   bool isSupportDevTalk() const;
   QString getDevTalkMode(int& mode, quint64 ch) const;
   bool isSupportFisheye(quint64 ch) const;
@@ -180,6 +184,7 @@ class QVDevParamWrap : public QObject {
   bool noticeReport(int type, const char* data, int len);
 
   bool m_bWireless = false;
+  bool m_bAlarmInput = true;
   bool m_bPirAltModel = false;
   bool m_bFirstAllStatus = false;
   std::vector<ChnStatusInfo> m_chnStatus;  // index = channel; extended, never shrunk

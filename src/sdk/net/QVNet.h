@@ -34,6 +34,7 @@
 #endif
 
 #include "sdk/net/QVNetDateTime.h"
+#include "sdk/net/QVNetRecordDetail.h"
 
 #ifdef __cplusplus
 #define QVNET_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
@@ -336,14 +337,8 @@ int QVNetForceIFrame(QVNetConnHandle conn, int channel, uint8_t streamType);
 /* Record search                                                            */
 /* ======================================================================== */
 
-/* One record file of a detail search (28 bytes). */
-typedef struct RecordDetailRsp {
-  uint32_t StructSize; /* 0 */
-  DateTime begin;      /* 4 */
-  DateTime end;        /* 12 */
-  uint32_t recordType; /* 20 */
-  uint32_t fileSize;   /* 24 */
-} RecordDetailRsp;
+/* One record file of a detail search (28 bytes): RecordDetailRsp, in
+ * QVNetRecordDetail.h. */
 
 /* The newer 48-byte form; the last 20 bytes are kept for a download by file. */
 typedef struct NewRecordDetailRsp {

@@ -246,14 +246,20 @@ TEST(DevParamCapability, TalkModeTexts) {
 TEST(DevParamCapability, AlarmInputCounts) {
   const struct {
     uint8_t inputs;
-    bool lost, io;
-  } cases[] = {{0, true, false}, {1, false, true}, {15, false, true}, {16, false, false}};
+    bool lost, io, alarmInput;
+  } cases[] = {{0, true, false, false},
+               {1, false, true, true},
+               {15, false, true, true},
+               {16, false, false, true},
+               {17, false, false, false}};
   for (const auto& c : cases) {
     Model m;
     m.Init(DevInfoBuilder().DeviceType(6).U8(kAlarmInNum, c.inputs));
     EXPECT_EQ(m.wrap.LostIoAlarm(), c.lost) << int(c.inputs);
     EXPECT_EQ(m.wrap.isSupportIOAlarm(), c.io) << int(c.inputs);
+    EXPECT_EQ(m.wrap.hasAlarmInput(), c.alarmInput) << int(c.inputs);
   }
+  EXPECT_TRUE(QVDevParamWrap().hasAlarmInput()) << "set until a login reports otherwise";
 }
 
 TEST(DevParamCapability, WirelessModelsByLowType) {
