@@ -42,7 +42,8 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QDialog#dialog_base", "QWidget#dialog_titlebar", "Widget_SuperUser_register", "Widget_ResetPwd",
       "Widget_SuperUser_register QLineEdit", "Widget_ResetPwd QLineEdit", "Widget_Account_Lock", "QvCalendar",
       "QvCalendar QToolButton", "QvCalendar QLabel#QvCalendar_WeekLabel", "QVWidgetActionWidget",
-      "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame",
+      "QVWidgetActionWidget[hover=\"true\"]", "QVWidgetActionWidget[hover=\"false\"]",
+      "QVWidgetActionWidget QPushButton", "Widget_Video_Controlbar > QFrame",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;

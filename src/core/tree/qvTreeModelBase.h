@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 
+class qvChannelData;
 class qvItemData;
 class qvGroupData;
 
@@ -38,6 +39,18 @@ class qvTreeModelBase : public QAbstractItemModel {
   virtual void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) = 0;
   // Builds the tree from the taken groups and channels.
   virtual void initModel() = 0;
+
+  // The check mark of a node in the current check mode (read and written
+  // through data/setData; 2 checked, 0 clears it).
+  static constexpr int kCheckMarkRole = 359;
+  // The device-channel list of the channel pickers: one node per channel of
+  // every configured device. Empty until the model builds it.
+  virtual QList<qvChannelData*> deviceChannelList() const { return {}; }
+  // Stores new channels of a group (TGroupChannel rows) on the database
+  // thread without waiting; the finished insertion is reported to the
+  // receiver. A model without the group channel table logs and stores
+  // nothing.
+  virtual void addGroupChannels(const QList<qvChannelData*>& channels, QObject* receiver);
 
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
   GalleryWindow window;
   window.move(0, 0);
-  window.resize(1280, 900);
+  window.resize(1900, 1040);
   ReportOnExpose reporter(&window, options.value(report));
   window.winId();  // makes the native window, to watch its expose events
   if (options.isSet(report)) window.windowHandle()->installEventFilter(&reporter);

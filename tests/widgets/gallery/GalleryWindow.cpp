@@ -1,5 +1,7 @@
 #include "GalleryWindow.h"
 
+#include "GalleryDialogsSection.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QGridLayout>
@@ -113,6 +115,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   right->addStretch(1);
   body->addLayout(left);
   body->addLayout(right, 1);
+  body->addWidget(makeDialogsSection(this));
   outer->addLayout(body, 1);
 }
 
@@ -234,7 +237,7 @@ void GalleryWindow::addWaitingDialog(QVBoxLayout* page) {
   page->addWidget(identifier(QStringLiteral("WaitingDialog  (embedded, animating)")));
   auto* waiting = new WaitingDialog(this, WaitingDialog::WithClose);
   waiting->setWindowFlags(Qt::Widget);
-  waiting->setFixedWidth(260);
+  waiting->setObjectName(QStringLiteral("g_waiting"));
   waiting->Start();
   page->addWidget(waiting);
 }
