@@ -95,11 +95,25 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
   ASSERT_TRUE(journey.readLine(line));
   EXPECT_EQ(line, QStringLiteral("mouseClicked 2"));
 
-  // 7: a click on the wall mount checks it and unchecks the ceiling.
+  // 7: the dialogs column: the frame's blue title bar, the failure toast's
+  // red one, the control bar's dark ground and the switch that is on.
+  const QRect frame = rect(QStringLiteral("g_confirm_frame"));
+  const QRect failed = rect(QStringLiteral("g_toast_failed"));
+  const QRect bar = rect(QStringLiteral("g_controlbar"));
+  const QRect on = rect(QStringLiteral("g_switch_on"));
+  ASSERT_TRUE(frame.isValid() && failed.isValid() && bar.isValid() && on.isValid());
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("07-dialogs-column"), [&](const QImage& s) {
+    return at(s, frame.topLeft() + QPoint(60, 15), QColor(15, 76, 178)) &&
+           at(s, failed.topLeft() + QPoint(60, 15), QColor(0xe4, 0x33, 0x33)) &&
+           at(s, QPoint(bar.right() - 3, bar.center().y()), QColor(0x2b, 0x2c, 0x2e)) &&
+           at(s, on.center() + QPoint(-15, 0), QColor(0x3b, 0x92, 0xc9));
+  }));
+
+  // 8: a click on the wall mount checks it and unchecks the ceiling.
   const QRect wall = rect(QStringLiteral("g_radio_wall_indicator"));
   const QRect ceil = rect(QStringLiteral("g_radio_ceil_indicator"));
   ASSERT_TRUE(journey.click(wall.center()));
-  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("06-radio-checked"), [&](const QImage& s) {
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("08-radio-checked"), [&](const QImage& s) {
     return at(s, wall.topLeft() + QPoint(4, 16), kMountOn) && at(s, ceil.topLeft() + QPoint(4, 16), kMount);
   }));
 }

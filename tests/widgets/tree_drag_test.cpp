@@ -70,14 +70,9 @@ class TreeDrag : public ::testing::Test {
  protected:
   void SetUp() override {
     qvtest::installWidgetServices();
-    qvtest::buildTree(model, qvtest::sampleGroups(), qvtest::sampleChannels());
-    proxy.setSourceModel(&model);
-    proxy.setRexType(qvTreeModelProxy::rexChannels);
-    proxy.update();
+    qvtest::buildFilteredTree(model, proxy);
   }
-  QModelIndex find(const QString& text) {
-    return proxy.match(proxy.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-  }
+  QModelIndex find(const QString& text) { return qvtest::findRow(proxy, text); }
   qvItemData* node(const QString& text) { return model.objectPointFromIndex(proxy.mapToSource(find(text))); }
 
   // Presses on the row and moves by distance with the left button held;

@@ -238,20 +238,12 @@ class DeviceTree : public ::testing::Test {
  protected:
   void SetUp() override {
     qvtest::installWidgetServices();
-    qvtest::buildTree(model, qvtest::sampleGroups(), qvtest::sampleChannels());
-    proxy.setSourceModel(&model);
-    proxy.setRexType(qvTreeModelProxy::rexChannels);
-    proxy.update();
+    qvtest::buildFilteredTree(model, proxy);
     view.setModel(&proxy);
     view.setProxyModel(&proxy);
   }
   void TearDown() override { qDeleteAll(model.stored); }
-  // The proxy index of the node with this display text.
-  QModelIndex find(const QString& text) {
-    const QModelIndexList hits =
-        proxy.match(proxy.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
-    return hits.value(0);
-  }
+  QModelIndex find(const QString& text) { return qvtest::findRow(proxy, text); }
   qvChannelData* channel(const QString& text) {
     return qobject_cast<qvChannelData*>(model.objectPointFromIndex(proxy.mapToSource(find(text))));
   }

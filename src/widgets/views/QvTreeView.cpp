@@ -111,27 +111,20 @@ void QvTreeView::startNodeDrag(const QModelIndex& index) {
   drag->exec(Qt::MoveAction);
 }
 
-void QvTreeView::expandGroup() {
+void QvTreeView::applyToCurrentGroup(void (QTreeView::*step)(const QModelIndex&)) {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return;
-  expand(current);
+  (this->*step)(current);
   for (int row = 0;; ++row) {
     const QModelIndex child = model()->index(row, 0, current);
     if (!child.isValid()) break;
-    expand(child);
+    (this->*step)(child);
   }
 }
 
-void QvTreeView::collapseGroup() {
-  const QModelIndex current = currentIndex();
-  if (!current.isValid()) return;
-  collapse(current);
-  for (int row = 0;; ++row) {
-    const QModelIndex child = model()->index(row, 0, current);
-    if (!child.isValid()) break;
-    collapse(child);
-  }
-}
+void QvTreeView::expandGroup() { applyToCurrentGroup(&QTreeView::expand); }
+
+void QvTreeView::collapseGroup() { applyToCurrentGroup(&QTreeView::collapse); }
 
 void QvTreeView::addChildChannels(QObject* recvObj) {
   const QModelIndex target = toSource(currentIndex());

@@ -63,6 +63,8 @@ class QvTreeView : public QTreeView {
   void Init();
   QModelIndex toSource(const QModelIndex& index) const;
   void startNodeDrag(const QModelIndex& index);
+  // The step on the current node, then on each of its direct children.
+  void applyToCurrentGroup(void (QTreeView::*step)(const QModelIndex&));
 
   QPoint m_pressPos;
   QMenu* m_pGroupMenu = nullptr;

@@ -59,10 +59,7 @@ QPoint centre(const QWidget* widget, const QRect& local) { return widget->mapToG
 
 DragTreeWindow::DragTreeWindow(const QString& title, bool withSites) {
   setWindowTitle(title);
-  qvtest::buildTree(m_model, qvtest::sampleGroups(), qvtest::sampleChannels());
-  m_proxy.setSourceModel(&m_model);
-  m_proxy.setRexType(qvTreeModelProxy::rexChannels);
-  m_proxy.update();
+  qvtest::buildFilteredTree(m_model, m_proxy);
   // The stale site left of the tree, the other right of it: no drag on its
   // way to one site passes over the other.
   auto* row = new QHBoxLayout(this);
@@ -84,9 +81,7 @@ DragTreeWindow::DragTreeWindow(const QString& title, bool withSites) {
 }
 
 QString DragTreeWindow::readyLine() const {
-  const QModelIndex door =
-      m_proxy.match(m_proxy.index(0, 0), Qt::DisplayRole, QStringLiteral("Door cam"), 1, Qt::MatchExactly | Qt::MatchRecursive)
-          .value(0);
+  const QModelIndex door = qvtest::findRow(m_proxy, QStringLiteral("Door cam"));
   const QPoint rowAt = m_tree->viewport()->mapToGlobal(m_tree->visualRect(door).center());
   QString line = QStringLiteral("ready %1 %2").arg(rowAt.x()).arg(rowAt.y());
   for (const QWidget* site : {m_site, m_staleSite}) {

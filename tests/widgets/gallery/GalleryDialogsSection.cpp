@@ -1,5 +1,7 @@
 #include "GalleryDialogsSection.h"
 
+#include "GalleryMarks.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,19 +33,14 @@
 
 namespace {
 
-// The gallery's marks (GalleryWindow.cpp): identifiers and data are not
-// program texts, so the pseudo-language check passes them by.
-const char* const kIdentifier = "galleryIdentifier";
+QLabel* identifier(const QString& text, QWidget* parent) { return galleryIdentifier(text, parent); }
 
-QLabel* identifier(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setProperty(kIdentifier, true);
-  QFont font = label->font();
-  font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-  font.setPixelSize(11);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: #8a98a3;"));
-  return label;
+// A row of the column: no margins, 12 pixels between its widgets.
+QHBoxLayout* rowLayout(QWidget* row) {
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  return layout;
 }
 
 // A window of its own, shown inside the gallery.
@@ -98,15 +95,13 @@ QWidget* dialogsRow(QWidget* parent) {
 
 QWidget* toastsRow(QWidget* parent) {
   auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  QHBoxLayout* layout = rowLayout(row);
   auto* saved = embedded(new Widget_Popup(row, 0, false, 2));
   saved->setObjectName(QStringLiteral("g_toast_picture"));
   saved->setTitle(LoadStringFromID(30));
   saved->setCustomstyle(true, true);
   saved->setText(QStringLiteral("/home/operator/Pictures/Manual Capture/20240131/Lobby_CH1_101530.jpg"), 1);
-  saved->textLabel()->setProperty(kIdentifier, true);  // a path: data, not a program text
+  saved->textLabel()->setProperty(kGalleryIdentifier, true);  // a path: data, not a program text
   auto* failed = embedded(new Widget_Popup(row, 0, false, 3));
   failed->setObjectName(QStringLiteral("g_toast_failed"));
   failed->setTitle(QString());
@@ -120,9 +115,7 @@ QWidget* toastsRow(QWidget* parent) {
 
 QWidget* viewsRow(QWidget* parent) {
   auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  QHBoxLayout* layout = rowLayout(row);
 
   auto* model = new qvTreeModel(row);
   model->setLoadedRows({{1, 0, QStringLiteral("All")}, {5, 1, QStringLiteral("Lobby")}, {7, 1, QStringLiteral("Garage")}},

@@ -1,6 +1,7 @@
 #include "GalleryWindow.h"
 
 #include "GalleryDialogsSection.h"
+#include "GalleryMarks.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char* const kIdentifier = "galleryIdentifier";
 const QString kOpen = QStringLiteral("\u27e6");
 const QString kClose = QStringLiteral("\u27e7");
 
@@ -119,16 +119,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   outer->addLayout(body, 1);
 }
 
-QLabel* GalleryWindow::identifier(const QString& text) {
-  auto* label = new QLabel(text, this);
-  label->setProperty(kIdentifier, true);
-  QFont font = label->font();
-  font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-  font.setPixelSize(11);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: #8a98a3;"));
-  return label;
-}
+QLabel* GalleryWindow::identifier(const QString& text) { return galleryIdentifier(text, this); }
 
 void GalleryWindow::addToolButtons(QVBoxLayout* page) {
   page->addWidget(identifier(QStringLiteral("SSToolButton  setBorderImage(strip, 3, frame, kind, 0)")));
@@ -306,7 +297,7 @@ QStringList GalleryWindow::unmarkedTexts() const {
     unmarked.append(widget->objectName() + QStringLiteral(": ") + text);
   };
   for (const QWidget* widget : findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(this) || widget->property(kIdentifier).toBool()) continue;
+    if (!widget->isVisibleTo(this) || widget->property(kGalleryIdentifier).toBool()) continue;
     if (const auto* label = qobject_cast<const QLabel*>(widget)) check(widget, label->text());
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) check(widget, button->text());
     check(widget, widget->toolTip());
