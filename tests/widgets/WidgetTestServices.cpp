@@ -1,5 +1,7 @@
 #include "widgets/WidgetTestServices.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 
 #include "app/CXmlLanguage.h"
@@ -39,6 +41,14 @@ class WidgetServiceFactory : public QVServiceFactory {
   void repairEmapObjTable(QSqlQuery*) override {}
   void setDeviceLoginType(bool&, int&, int&, QString&, const QString&) override {}
 };
+
+// Set up before the first test, so that widgets made by fixtures find it.
+class WidgetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { installWidgetServices(); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // What the widget tests run with, as the application sets it up: the English
 // language table and the skin (the application frame's lookups), and a
 // service registry holding the notice and style-sheet services made by the
-// widgets' own makers, nothing else. Made once per test program.
+// widgets' own makers, nothing else. Made once per test program, before its
+// first test.
 #pragma once
 
 #include <QString>
