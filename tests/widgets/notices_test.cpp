@@ -266,7 +266,7 @@ TEST_F(Notices, TheRegistryHoldsTheService) {
 }
 
 // Stand-ins for dbus-send and xdg-open: each writes its arguments, one per
-// line, to <name>.args in the folder and exits with the given code.
+// line, to <name>.args beside itself and exits with the given code.
 class FolderRevealTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -279,7 +279,9 @@ class FolderRevealTest : public ::testing::Test {
     const QString path = m_dir.filePath(name);
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.args\"\nexit %2\n")
+    // Written whole, then renamed: the test never reads a half-written list.
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.part\"\n"
+                                "mv \"%1.part\" \"%1.args\"\nexit %2\n")
                      .arg(path)
                      .arg(exitCode)
                      .toUtf8());
