@@ -17,4 +17,5 @@ $SUDO apt-get install -y --no-install-recommends \
   qtbase5-dev qtmultimedia5-dev libqt5sql5-sqlite libqt5webkit5-dev libqt5svg5-dev breeze-icon-theme \
   libjsoncpp-dev libqrencode-dev zbar-tools sqlite3 \
   python3 iproute2 procps util-linux mount e2fsprogs \
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core \
+  dbus-bin xdg-utils

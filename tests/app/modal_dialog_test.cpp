@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/QVAppLookups.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/WaitingDialogMaker.h"
@@ -18,6 +19,7 @@ namespace {
 using qvtest::ModalAnswers;
 
 TEST(ModalDialogs, BusyDialogRunsModallyUntilAnswered) {
+  installTextAndSkinLookups();  // the busy dialog's turning picture
   WaitingDialogMaker dialogs;
   std::unique_ptr<QVWaitingDialogApi> busy = dialogs.createWaitingDialog(nullptr);
   ASSERT_TRUE(busy);
@@ -37,7 +39,7 @@ TEST(ModalDialogs, BusyDialogRunsModallyUntilAnswered) {
   EXPECT_EQ(busy->exec(), 7);
   EXPECT_TRUE(checked);
   EXPECT_EQ(answers.pending(), 0);
-  EXPECT_EQ(answers.seen(), QStringList{QStringLiteral("WaitingDialog#")});
+  EXPECT_EQ(answers.seen(), QStringList{QStringLiteral("WaitingDialog#WaitingDialog")});
 }
 
 // A dialog whose button asks a question in a nested modal box.

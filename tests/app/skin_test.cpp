@@ -80,6 +80,14 @@ TEST(SkinPictures, EachAtTheSizeOfItsRow) {
   SkinTable table;
   ASSERT_TRUE(table.read(QStringLiteral(QV_SKIN_TABLE))) << table.errors().join('\n').toStdString();
   for (const SkinPicture& picture : table.pictures()) {
+    if (picture.style == SkinStyle::Spin) {
+      // An animated GIF beside the PNG pictures: its frames at the row's size.
+      QImageReader movie(ResFun::GetGifResUrlByName(picture.name, true));
+      EXPECT_TRUE(movie.supportsAnimation()) << picture.name.toStdString();
+      EXPECT_EQ(movie.imageCount(), kSpinFrames) << picture.name.toStdString();
+      EXPECT_EQ(movie.size(), picture.size) << picture.name.toStdString();
+      continue;
+    }
     const QImage image(ResFun::GetPngResUrlByName(picture.name, true));
     ASSERT_FALSE(image.isNull()) << picture.name.toStdString();
     EXPECT_EQ(image.size(), QSize(picture.size.width() * picture.frames.size(), picture.size.height()))
@@ -103,7 +111,9 @@ TEST(SkinTableReader, RefusesFaultyRows) {
   const Case cases[] = {
       {"a/b icon 24x24 actions/22/x", "five cells"},
       {"a/b.png icon 24x24 actions/22/x -/#ffffff", "not a picture name"},
-      {"a/b round 24x24 actions/22/x -/#ffffff", "not icon, strip or tile"},
+      {"a/b round 24x24 actions/22/x -/#ffffff", "not icon, strip, tile or spin"},
+      {"a/b spin 24x24 - #555555/#ffffff", "a spin needs an icon"},
+      {"a/b spin 24x24 actions/22/x -/#ffffff", "a spin needs an icon and a plate colour"},
       {"a/b icon 24 actions/22/x -/#ffffff", "not WIDTHxHEIGHT"},
       {"a/b icon 24x24 actions/22/x #zz/#ffffff", "plate/icon pairs"},
       {"a/b icon 24x24 actions/22/x -/#ffffff,-/#000000", "only a strip"},

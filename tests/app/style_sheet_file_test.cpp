@@ -47,6 +47,8 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QVWidgetActionWidget[hover=\"true\"]", "Widget_Video_Controlbar > QFrame", "Widget_Playback_Option",
       "#Widget_Playback_SearchConfig_", "Widget_Playback_Optionl", "QCheckBox#HeadercheckBox::indicator",
       "QCheckBox#HeadercheckBox::indicator:checked", "QCheckBox#HeadercheckBox::indicator:indeterminate",
+      "QVWidgetActionWidget[hover=\"true\"]", "QVWidgetActionWidget[hover=\"false\"]",
+      "QVWidgetActionWidget QPushButton", "Widget_Video_Controlbar > QFrame",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 
+#include "core/tree/qvTreeModelProxy.h"
 #include "device/qvTreeModel.h"
 
 namespace qvtest {
@@ -38,6 +39,17 @@ void buildTree(qvTreeModel& model, const QList<qvGroupRow>& groups, const QList<
   model.copyGroupData(model.groupMap(), true);
   model.copyChannelData();
   model.initModel();
+}
+
+void buildFilteredTree(qvTreeModel& model, qvTreeModelProxy& proxy) {
+  buildTree(model, sampleGroups(), sampleChannels());
+  proxy.setSourceModel(&model);
+  proxy.setRexType(qvTreeModelProxy::rexChannels);
+  proxy.update();
+}
+
+QModelIndex findRow(const QAbstractItemModel& model, const QString& text) {
+  return model.match(model.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive).value(0);
 }
 
 namespace {

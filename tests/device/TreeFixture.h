@@ -13,7 +13,9 @@
 
 class QAbstractItemModel;
 class QModelIndex;
+class QString;
 class qvTreeModel;
+class qvTreeModelProxy;
 
 namespace qvtest {
 
@@ -21,6 +23,12 @@ QList<qvGroupRow> sampleGroups();
 QList<qvChannelRow> sampleChannels();
 // Feeds the rows to the model and builds its tree as the start-up does.
 void buildTree(qvTreeModel& model, const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
+// The sample tree built into model, behind proxy as the channel pickers
+// filter it (match type 1: the groups and their channels).
+void buildFilteredTree(qvTreeModel& model, qvTreeModelProxy& proxy);
+// The index of the first row of the model that shows text, at any depth;
+// invalid when none does.
+QModelIndex findRow(const QAbstractItemModel& model, const QString& text);
 // Every row's display text, depth first ("  " per level).
 QStringList outline(const QAbstractItemModel& model);
 

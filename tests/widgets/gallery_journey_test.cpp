@@ -38,6 +38,16 @@ class GalleryJourney : public ::testing::Test {
     return screen.rect().contains(p) && Journey::near(screen.pixel(p), colour);
   }
 
+  // Reads the gallery's report: the current page's widget rectangles.
+  bool readReport(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    m_report = QJsonDocument::fromJson(file.readAll()).object();
+    m_widgets = m_report.value(QStringLiteral("widgets")).toObject();
+    return !m_widgets.isEmpty();
+  }
+
+  QJsonObject m_report;
   QJsonObject m_widgets;
 };
 
@@ -52,10 +62,8 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
   QString line;
   ASSERT_TRUE(journey.readLine(line)) << "the gallery did not come up";
   ASSERT_EQ(line, QStringLiteral("ready"));
-  QFile reportFile(reportPath);
-  ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
-  const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
-  m_widgets = report.value(QStringLiteral("widgets")).toObject();
+  ASSERT_TRUE(readReport(reportPath));
+  const QJsonObject& report = m_report;
   EXPECT_TRUE(report.value(QStringLiteral("unmarked")).toArray().isEmpty())
       << "texts not from the table: " << QJsonDocument(report.value(QStringLiteral("unmarked")).toArray()).toJson().toStdString();
   ASSERT_NE(journey.waitForWindow(QStringLiteral("QV widget gallery")), 0UL);
@@ -99,8 +107,26 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
   const QRect wall = rect(QStringLiteral("g_radio_wall_indicator"));
   const QRect ceil = rect(QStringLiteral("g_radio_ceil_indicator"));
   ASSERT_TRUE(journey.click(wall.center()));
-  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("06-radio-checked"), [&](const QImage& s) {
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("07-radio-checked"), [&](const QImage& s) {
     return at(s, wall.topLeft() + QPoint(4, 16), kMountOn) && at(s, ceil.topLeft() + QPoint(4, 16), kMount);
+  }));
+
+  // 8: the second page: the frame's blue title bar, the failure toast's
+  // red one, the control bar's dark ground and the switch that is on.
+  ASSERT_TRUE(journey.click(rect(QStringLiteral("g_page_1")).center()));
+  ASSERT_TRUE(journey.readLine(line));
+  ASSERT_EQ(line, QStringLiteral("page 1"));
+  ASSERT_TRUE(readReport(reportPath));
+  const QRect frame = rect(QStringLiteral("g_confirm_frame"));
+  const QRect failed = rect(QStringLiteral("g_toast_failed"));
+  const QRect bar = rect(QStringLiteral("g_controlbar"));
+  const QRect on = rect(QStringLiteral("g_switch_on"));
+  ASSERT_TRUE(frame.isValid() && failed.isValid() && bar.isValid() && on.isValid());
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("08-second-page"), [&](const QImage& s) {
+    return at(s, frame.topLeft() + QPoint(60, 15), QColor(15, 76, 178)) &&
+           at(s, failed.topLeft() + QPoint(60, 15), QColor(0xe4, 0x33, 0x33)) &&
+           at(s, QPoint(bar.right() - 3, bar.center().y()), QColor(0x2b, 0x2c, 0x2e)) &&
+           at(s, on.center() + QPoint(-15, 0), QColor(0x3b, 0x92, 0xc9));
   }));
 }
 

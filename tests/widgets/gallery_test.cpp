@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "GalleryWindow.h"
 #include "app/CXmlLanguage.h"
@@ -28,6 +29,18 @@
 #include "widgets/video/Widget_Record_color.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/volume/QvVolumeWidget.h"
+#include "widgets/controls/QVSwitchControl.h"
+#include "widgets/controls/QVWidgetActionWidget.h"
+#include "widgets/controls/QvFileComboBox.h"
+#include "widgets/controls/Widget_Video_Controlbar.h"
+#include "widgets/controls/Widget_Video_Controlbar_Menu.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "widgets/notices/Widget_Popup.h"
+#include "widgets/views/QvTableView.h"
+#include "widgets/views/QvTreeView.h"
+#include "widgets/views/Widget_SearchBox.h"
 
 namespace {
 
@@ -49,15 +62,22 @@ class Gallery : public ::testing::Test {
 TEST_F(Gallery, EveryTextComesFromTheTable) {
   GalleryWindow window;
   window.resize(1900, 1040);
+  window.show();  // the control bar places its buttons when it shows
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.unmarkedTexts(), QStringList());
   // A text that bypassed the table shows up.
   auto* stray = new QLabel(QStringLiteral("Not from the table"), &window);
   stray->setObjectName(QStringLiteral("stray"));
+  stray->show();  // a child made after its window showed
   EXPECT_EQ(window.unmarkedTexts(), QStringList{QStringLiteral("stray: Not from the table")});
   delete stray;
 
   QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/gallery"));
-  EXPECT_TRUE(window.grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/gallery/offscreen.png")));
+  for (int page = 0; page < window.pageCount(); ++page) {
+    window.showPage(page);
+    const QString name = page == 0 ? QStringLiteral("offscreen") : QStringLiteral("offscreen-%1").arg(page + 1);
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/gallery/%1.png").arg(name)));
+  }
 }
 
 TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
@@ -72,6 +92,18 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   EXPECT_EQ(window.findChildren<SSRadioButton*>().size(), 3);
   EXPECT_EQ(window.findChildren<HomeToolButton*>().size(), 13);
   EXPECT_EQ(window.findChildren<WaitingDialog*>().size(), 1);
+  EXPECT_EQ(window.findChildren<Dialog_Base*>().size(), 1);
+  EXPECT_EQ(window.findChildren<Widget_ConfirmBox*>().size(), 1);
+  EXPECT_GE(window.findChildren<Dialog_TitleBar*>().size(), 4 + 1 + 2) << "four styles, the frame's, the toasts'";
+  EXPECT_EQ(window.findChildren<Widget_Popup*>().size(), 2);
+  EXPECT_EQ(window.findChildren<QvTreeView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QvTableView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<Widget_SearchBox*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QVSwitchControl*>().size(), 2);
+  EXPECT_EQ(window.findChildren<QVWidgetActionWidget*>().size(), 2);
+  EXPECT_EQ(window.findChildren<Widget_Video_Controlbar*>().size(), 1);
+  EXPECT_GE(window.findChildren<Widget_Video_Controlbar_Menu*>().size(), 2) << "the bar's own and the one shown";
+  EXPECT_EQ(window.findChildren<QvFileComboBox*>().size(), 1);
   for (const SSToolButton* button : tools) {
     EXPECT_TRUE(QFile::exists(button->imagePath())) << button->imagePath().toStdString();
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral(":hover{border-image"))) << button->objectName().toStdString();

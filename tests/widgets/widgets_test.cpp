@@ -1,68 +1,73 @@
-// The notice toast (bottom right, gone after its time, a newer one replaces
-// it), the face alarm request, the busy dialog's close button and animation,
-// and the dialogs' stored-password form.
+// The busy dialog (close button by mode, its signal, the turning picture,
+// its shape) and the dialogs' stored-password form.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QBitmap>
 #include <QLabel>
+#include <QMovie>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 
 #include "core/crypto/PasswordCipher.h"
 #include "support/qt/QtTestWait.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/WaitingDialog.h"
+#include "widgets/WidgetTestServices.h"
 #include "widgets/Widget_DialogBase.h"
 
 namespace {
 
-TEST(Notices, ToastAtTheBottomRightThatGoesByItself) {
-  Model_MsgHelper notices;
-  notices.setMsg(QStringLiteral("Device added"), 0, false);
-  QPointer<QLabel> first = notices.currentToast();
-  ASSERT_FALSE(first.isNull());
-  EXPECT_TRUE(first->isVisible());
-  EXPECT_EQ(first->text(), QStringLiteral("Device added"));
-  EXPECT_TRUE(first->windowFlags() & Qt::FramelessWindowHint);
-  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect shown = first->frameGeometry();
-  EXPECT_TRUE(desktop.contains(shown));
-  EXPECT_GT(shown.center().x(), desktop.center().x());
-  EXPECT_GT(shown.center().y(), desktop.center().y());
+TEST(WaitingDialogs, CloseButtonByModeAndTheOperatorGivingUp) {
+  qvtest::installWidgetServices();
+  QPointer<WaitingDialog> closable = new WaitingDialog(nullptr, WaitingDialog::WithClose);
+  QPointer<WaitingDialog> fixed = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
+  EXPECT_TRUE(closable->hasCloseButton());
+  EXPECT_FALSE(fixed->hasCloseButton());
+  EXPECT_EQ(closable->windowFlags() & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+            Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(closable->findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Please wait..."));
 
-  notices.setMsg(QStringLiteral("Saved"), 0, false);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return first.isNull(); })) << "the newer notice replaces the older";
-  QPointer<QLabel> second = notices.currentToast();
-  ASSERT_FALSE(second.isNull());
-  EXPECT_EQ(second->text(), QStringLiteral("Saved"));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return second.isNull(); }, 4 * Model_MsgHelper::kToastMs));
+  closable->show();
+  QSignalSpy givenUp(closable.data(), &WaitingDialog::canselProcessReq);
+  QTest::mouseClick(closable->findChild<QToolButton*>(QStringLiteral("closeBtn")), Qt::LeftButton);
+  EXPECT_EQ(givenUp.count(), 1);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return closable.isNull(); })) << "closed, it deletes itself";
+  delete fixed.data();
 }
 
-TEST(Notices, FaceAlarmRequestIsPassedOn) {
-  Model_MsgHelper notices;
-  QSignalSpy shown(&notices, &Model_MsgHelper::showFaceAlarm);
-  notices.supportFaceAlarmResp();
-  EXPECT_EQ(shown.count(), 1);
+TEST(WaitingDialogs, TheAnimationStopsOnceAndStartsAgain) {
+  qvtest::installWidgetServices();
+  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
+  QMovie* movie = dialog->findChild<QLabel*>(QStringLiteral("image"))->movie();
+  ASSERT_TRUE(movie);
+  EXPECT_TRUE(movie->isValid()) << "the skin's turning picture";
+  EXPECT_EQ(movie->frameCount(), 12);
+  EXPECT_TRUE(dialog->isAnimating()) << "running from construction";
+  QSignalSpy states(movie, &QMovie::stateChanged);
+  dialog->Stop();
+  dialog->Stop();
+  EXPECT_FALSE(dialog->isAnimating());
+  EXPECT_EQ(states.count(), 1) << "stopped once";
+  dialog->Start();
+  EXPECT_TRUE(dialog->isAnimating());
+  delete dialog;
 }
 
-TEST(WaitingDialogs, CloseButtonByModeAndOneStop) {
-  WaitingDialog closable(nullptr, WaitingDialog::WithClose);
-  WaitingDialog fixed(nullptr, WaitingDialog::WithoutClose);
-  EXPECT_TRUE(closable.hasCloseButton());
-  EXPECT_FALSE(fixed.hasCloseButton());
-  EXPECT_TRUE(fixed.isModal());
-
-  fixed.Start();
-  EXPECT_TRUE(fixed.isAnimating());
-  fixed.Stop();
-  EXPECT_FALSE(fixed.isAnimating());
-  fixed.Start();  // a stopped dialog stays stopped
-  EXPECT_FALSE(fixed.isAnimating());
-  fixed.Stop();
+TEST(WaitingDialogs, RoundedShapeAndHalfTransparentGrey) {
+  qvtest::installWidgetServices();
+  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithClose);
+  EXPECT_EQ(dialog->maximumSize(), QSize(140, 95));
+  const QRegion shape = dialog->mask();
+  EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 130, 89)) << "the visible shape, whatever the window's size";
+  EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "rounded corners";
+  EXPECT_TRUE(shape.contains(QPoint(65, 44)));
+  EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
+  delete dialog;
 }
 
-TEST(DialogBase, StoredPasswordFormRoundTrips) {
+TEST(DialogBase, StoredPasswordFormOfTheCore) {
   const QString stored = Widget_DialogBase::MEncrypt(QStringLiteral("admin123"));
   EXPECT_EQ(stored, MEncrypt(QStringLiteral("admin123")));
   EXPECT_EQ(stored.size(), 44);

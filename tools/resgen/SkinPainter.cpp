@@ -38,20 +38,50 @@ void drawPlate(QPainter& painter, const QRectF& area, const QColor& colour) {
 
 }  // namespace
 
+std::unique_ptr<QSvgRenderer> SkinPainter::loadIcon(const SkinPicture& picture) {
+  const QString file = m_iconRoot + QLatin1Char('/') + picture.source + QStringLiteral(".svg");
+  if (!QFile::exists(file)) {
+    m_error = QStringLiteral("%1: icon %2 not found").arg(picture.name, file);
+    return nullptr;
+  }
+  auto renderer = std::make_unique<QSvgRenderer>(file);
+  if (!renderer->isValid()) {
+    m_error = QStringLiteral("%1: icon %2 cannot be rendered").arg(picture.name, file);
+    return nullptr;
+  }
+  return renderer;
+}
+
+QList<QImage> SkinPainter::paintSpin(const SkinPicture& picture) {
+  m_error.clear();
+  const std::unique_ptr<QSvgRenderer> renderer = loadIcon(picture);
+  if (!renderer) return {};
+  const int w = picture.size.width();
+  const int h = picture.size.height();
+  const int side = std::min(w, h) * 80 / 100;
+  const QImage icon = renderIcon(*renderer, side, picture.frames.first().icon);
+  QList<QImage> frames;
+  for (int f = 0; f < kSpinFrames; ++f) {
+    QImage frame(w, h, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(w / 2.0, h / 2.0);
+    painter.rotate(f * 360.0 / kSpinFrames);
+    painter.drawImage(QPointF(-side / 2.0, -side / 2.0), icon);
+    painter.end();
+    frames.append(frame);
+  }
+  return frames;
+}
+
 QImage SkinPainter::paint(const SkinPicture& picture) {
   m_error.clear();
   std::unique_ptr<QSvgRenderer> renderer;
   if (picture.source != QLatin1String("-")) {
-    const QString file = m_iconRoot + QLatin1Char('/') + picture.source + QStringLiteral(".svg");
-    if (!QFile::exists(file)) {
-      m_error = QStringLiteral("%1: icon %2 not found").arg(picture.name, file);
-      return QImage();
-    }
-    renderer = std::make_unique<QSvgRenderer>(file);
-    if (!renderer->isValid()) {
-      m_error = QStringLiteral("%1: icon %2 cannot be rendered").arg(picture.name, file);
-      return QImage();
-    }
+    renderer = loadIcon(picture);
+    if (!renderer) return QImage();
   }
 
   const int w = picture.size.width();
@@ -70,6 +100,7 @@ QImage SkinPainter::paint(const SkinPicture& picture) {
     int side = 0;
     QPointF topLeft;
     switch (picture.style) {
+      case SkinStyle::Spin:  // paintSpin draws its frames; here as an icon
       case SkinStyle::Icon:
         side = colours.plate.isValid() ? shortSide * 62 / 100 : shortSide;
         topLeft = QPointF(frame.x() + (w - side) / 2, (h - side) / 2);

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
+#include <memory>
+
+class QSvgRenderer;
 struct SkinPicture;
 
 class SkinPainter {
@@ -15,9 +19,16 @@ class SkinPainter {
   // The picture, or a null image with error() set when its icon is missing
   // or cannot be rendered.
   QImage paint(const SkinPicture& picture);
+  // The frames of a spin: the icon turned by 360 / kSpinFrames degrees from
+  // one frame to the next, on a transparent ground; empty with error() set
+  // when the icon is missing or cannot be rendered.
+  QList<QImage> paintSpin(const SkinPicture& picture);
   const QString& error() const { return m_error; }
 
  private:
+  // The icon's renderer, or null with m_error set.
+  std::unique_ptr<QSvgRenderer> loadIcon(const SkinPicture& picture);
+
   QString m_iconRoot;
   QString m_error;
 };

@@ -5,10 +5,14 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include "GifWriter.h"
 #include "SkinPainter.h"
 #include "SkinTable.h"
 
 namespace {
+
+// One turn of a spin takes about a second.
+constexpr int kSpinDelayCs = 8;
 
 bool copyWhole(const QString& from, const QString& to, QString& error) {
   QFile source(from);
@@ -37,14 +41,31 @@ bool SkinResourceWriter::write(const SkinTable& table, const QString& styleSheet
   QStringList files;
   SkinPainter painter(m_iconRoot);
   for (const SkinPicture& picture : table.pictures()) {
+    // GIF pictures lie beside the PNG ones.
+    const QString relative = pngFolder + QLatin1Char('/') + picture.name + picture.extension();
+    const QString path = outDir + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    if (picture.style == SkinStyle::Spin) {
+      const QList<QImage> frames = painter.paintSpin(picture);
+      if (frames.isEmpty()) {
+        m_errors.append(QStringLiteral("line %1: %2").arg(picture.line).arg(painter.error()));
+        continue;
+      }
+      QSaveFile file(path);
+      GifWriter gif;
+      if (!file.open(QIODevice::WriteOnly) || !gif.write(frames, kSpinDelayCs, picture.frames.first().plate, &file) ||
+          !file.commit()) {
+        m_errors.append(QStringLiteral("%1: cannot be written (%2)").arg(path, gif.error() + file.errorString()));
+        continue;
+      }
+      files.append(relative);
+      continue;
+    }
     const QImage image = painter.paint(picture);
     if (image.isNull()) {
       m_errors.append(QStringLiteral("line %1: %2").arg(picture.line).arg(painter.error()));
       continue;
     }
-    const QString relative = pngFolder + QLatin1Char('/') + picture.name + QStringLiteral(".png");
-    const QString path = outDir + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).path());
     if (!image.save(path, "PNG")) {
       m_errors.append(QStringLiteral("%1: cannot be written").arg(path));
       continue;

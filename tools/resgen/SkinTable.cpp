@@ -68,8 +68,10 @@ bool SkinTable::parse(const QString& contents) {
       picture.style = SkinStyle::Strip;
     } else if (style == QLatin1String("tile")) {
       picture.style = SkinStyle::Tile;
+    } else if (style == QLatin1String("spin")) {
+      picture.style = SkinStyle::Spin;
     } else {
-      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip or tile").arg(style));
+      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip, tile or spin").arg(style));
       continue;
     }
     if (!parseSize(cells.at(2), picture.size)) {
@@ -93,6 +95,10 @@ bool SkinTable::parse(const QString& contents) {
     }
     if (picture.style != SkinStyle::Strip && picture.frames.size() != 1) {
       addError(lineNo, QStringLiteral("only a strip has more than one colour pair"));
+      continue;
+    }
+    if (picture.style == SkinStyle::Spin && (picture.source == QLatin1String("-") || !picture.frames.first().plate.isValid())) {
+      addError(lineNo, QStringLiteral("a spin needs an icon and a plate colour (the matte of its edges)"));
       continue;
     }
     names.insert(picture.name);

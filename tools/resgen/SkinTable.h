@@ -12,8 +12,12 @@
 //   icon:  the icon fills the picture (on its plate when the plate has a colour);
 //   strip: one frame per colour pair, left to right, each a plate with the
 //          icon in its middle (the state strips of the skinned buttons);
-//   tile:  a plate with the icon in its upper part, room for a caption below.
-enum class SkinStyle { Icon, Strip, Tile };
+//   tile:  a plate with the icon in its upper part, room for a caption below;
+//   spin:  an animated GIF of the icon turning once in kSpinFrames steps,
+//          laid over the plate colour (the matte of its soft edges).
+enum class SkinStyle { Icon, Strip, Tile, Spin };
+
+inline constexpr int kSpinFrames = 12;
 
 struct SkinFrameColours {
   QColor plate;  // invalid: no plate (transparent)
@@ -27,6 +31,9 @@ struct SkinPicture {
   QString source;  // icon below the theme folder without ".svg", or "-" for none
   QList<SkinFrameColours> frames;
   int line = 0;
+
+  // ".gif" for a spin, else ".png".
+  QString extension() const { return style == SkinStyle::Spin ? QStringLiteral(".gif") : QStringLiteral(".png"); }
 };
 
 class SkinTable {

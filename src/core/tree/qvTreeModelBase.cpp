@@ -1,1 +1,7 @@
 #include "core/tree/qvTreeModelBase.h"
+
+#include "core/CoreLog.h"
+
+void qvTreeModelBase::addGroupChannels(const QList<qvChannelData*>& channels, QObject* /*receiver*/) {
+  qCWarning(lcTree) << "this tree model has no group channel table;" << channels.size() << "channels not stored";
+}

@@ -62,6 +62,17 @@ class qvTreeModelBase : public QAbstractItemModel {
   // Takes a channel whose row exists (or, with writeTable, writes it first)
   // into the tree; false: not taken, the caller keeps and deletes it.
   virtual bool addChannel(qvChannelData* channel, bool writeTable) = 0;
+  // The check mark of a node in the current check mode (read and written
+  // through data/setData; 2 checked, 0 clears it).
+  static constexpr int kCheckMarkRole = 359;
+  // The device-channel list of the channel pickers: one node per channel of
+  // every configured device. Empty until the model builds it.
+  virtual QList<qvChannelData*> deviceChannelList() const { return {}; }
+  // Stores new channels of a group (TGroupChannel rows) on the database
+  // thread without waiting; the finished insertion is reported to the
+  // receiver. A model without the group channel table logs and stores
+  // nothing.
+  virtual void addGroupChannels(const QList<qvChannelData*>& channels, QObject* receiver);
 
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }

@@ -122,6 +122,10 @@ TEST(StoredPassword, LengthsAndRoundTrips) {
   const QString b = MEncrypt(QStringLiteral("0123456789abcdef-other"));
   EXPECT_EQ(a.left(21), b.left(21));
   EXPECT_NE(a, b);
+  // The text is taken up to its first zero character.
+  EXPECT_EQ(MEncrypt(QString::fromLatin1("admin\0tail", 10)), MEncrypt(QStringLiteral("admin")));
+  EXPECT_EQ(MDecrypt(MEncrypt(QString::fromLatin1("admin\0tail", 10))), QStringLiteral("admin"));
+  EXPECT_TRUE(MEncrypt(QString::fromLatin1("\0admin", 6)).isEmpty()) << "nothing before the zero";
   // Forms outside the accepted lengths give nothing.
   EXPECT_TRUE(MDecrypt(QString(65, 'A')).isEmpty());
   EXPECT_TRUE(MDecrypt(QString()).isEmpty());

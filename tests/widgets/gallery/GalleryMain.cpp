@@ -2,7 +2,8 @@
 // FILE is a file of the "Language" folder beside the program (ENU.xml by
 // default; PSEUDO.xml marks every text). Once the window is on screen it
 // writes the report (widget rectangles, unmarked texts) to PATH and prints
-// "ready"; tile clicks are printed as "mouseClicked <page>".
+// "ready"; tile clicks are printed as "mouseClicked <page>". When another of
+// its pages is shown it writes the report again and prints "page <index>".
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
@@ -24,26 +25,30 @@ namespace {
 // screen is known.
 class ReportOnExpose : public QObject {
  public:
-  ReportOnExpose(GalleryWindow* window, QString path) : m_window(window), m_path(std::move(path)) {}
+  ReportOnExpose(GalleryWindow* window, QString path) : m_window(window), m_path(std::move(path)) {
+    connect(window, &GalleryWindow::pageShown, this, [this](int index) {
+      QTimer::singleShot(0, this, [this, index] { write(QStringLiteral("page %1").arg(index)); });
+    });
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && !m_done) {
       m_done = true;
       // Queued, so the first paint of the exposed window comes first.
-      QTimer::singleShot(0, this, [this] { write(); });
+      QTimer::singleShot(0, this, [this] { write(QStringLiteral("ready")); });
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  void write() {
+  void write(const QString& line) {
     QSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
       file.write(QJsonDocument(m_window->report()).toJson());
       file.commit();
     }
-    QTextStream(stdout) << "ready" << Qt::endl;
+    QTextStream(stdout) << line << Qt::endl;
   }
   GalleryWindow* m_window;
   QString m_path;

@@ -1,5 +1,8 @@
 #include "GalleryWindow.h"
 
+#include "GalleryDialogsSection.h"
+#include "GalleryMarks.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -25,7 +30,6 @@
 
 namespace {
 
-const char* const kIdentifier = "galleryIdentifier";
 const QString kOpen = QStringLiteral("\u27e6");
 const QString kClose = QStringLiteral("\u27e7");
 
@@ -100,7 +104,16 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   }
   outer->addWidget(bar);
 
-  auto* body = new QHBoxLayout();
+  // Two pages under a tab bar, so that every widget fits a 1920x1080 screen.
+  m_pageBar = new QTabBar(this);
+  m_pageBar->setObjectName(QStringLiteral("g_pages"));
+  m_pageBar->addTab(QStringLiteral("Buttons and tiles"));
+  m_pageBar->addTab(QStringLiteral("Calendars, indicators, dialogs and views"));
+  outer->addWidget(m_pageBar, 0, Qt::AlignLeft);
+  m_pages = new QStackedWidget(this);
+
+  auto* first = new QWidget(m_pages);
+  auto* body = new QHBoxLayout(first);
   body->setContentsMargins(16, 12, 16, 12);
   body->setSpacing(28);
   auto* left = new QVBoxLayout();
@@ -114,20 +127,30 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   right->addStretch(1);
   body->addLayout(left);
   body->addLayout(right, 1);
-  body->addWidget(makeCalendarAndIndicatorsSection(this, [this](const QString& t) { return identifier(t); }));
-  outer->addLayout(body, 1);
+  m_pages->addWidget(first);
+
+  auto* second = new QWidget(m_pages);
+  auto* body2 = new QHBoxLayout(second);
+  body2->setContentsMargins(16, 12, 16, 12);
+  body2->setSpacing(28);
+  body2->addWidget(makeCalendarAndIndicatorsSection(this, [this](const QString& t) { return identifier(t); }), 0,
+                   Qt::AlignTop);
+  body2->addWidget(makeDialogsSection(this), 0, Qt::AlignTop);
+  body2->addStretch(1);
+  m_pages->addWidget(second);
+  outer->addWidget(m_pages, 1);
+
+  connect(m_pageBar, &QTabBar::currentChanged, this, [this](int index) {
+    m_pages->setCurrentIndex(index);
+    emit pageShown(index);
+  });
 }
 
-QLabel* GalleryWindow::identifier(const QString& text) {
-  auto* label = new QLabel(text, this);
-  label->setProperty(kIdentifier, true);
-  QFont font = label->font();
-  font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-  font.setPixelSize(11);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: #8a98a3;"));
-  return label;
-}
+int GalleryWindow::pageCount() const { return m_pages->count(); }
+
+void GalleryWindow::showPage(int index) { m_pageBar->setCurrentIndex(index); }
+
+QLabel* GalleryWindow::identifier(const QString& text) { return galleryIdentifier(text, this); }
 
 void GalleryWindow::addToolButtons(QVBoxLayout* page) {
   page->addWidget(identifier(QStringLiteral("SSToolButton  setBorderImage(strip, 3, frame, kind, 0)")));
@@ -236,7 +259,7 @@ void GalleryWindow::addWaitingDialog(QVBoxLayout* page) {
   page->addWidget(identifier(QStringLiteral("WaitingDialog  (embedded, animating)")));
   auto* waiting = new WaitingDialog(this, WaitingDialog::WithClose);
   waiting->setWindowFlags(Qt::Widget);
-  waiting->setFixedWidth(260);
+  waiting->setObjectName(QStringLiteral("g_waiting"));
   waiting->Start();
   page->addWidget(waiting);
 }
@@ -305,7 +328,9 @@ QStringList GalleryWindow::unmarkedTexts() const {
     unmarked.append(widget->objectName() + QStringLiteral(": ") + text);
   };
   for (const QWidget* widget : findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(this) || widget->property(kIdentifier).toBool()) continue;
+    // Each page counts as shown, whichever is current.
+    const QWidget* page = m_pages->isAncestorOf(widget) ? pageOf(widget) : this;
+    if (!widget->isVisibleTo(page) || widget->property(kGalleryIdentifier).toBool()) continue;
     if (const auto* label = qobject_cast<const QLabel*>(widget)) check(widget, label->text());
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) check(widget, button->text());
     check(widget, widget->toolTip());
@@ -313,10 +338,17 @@ QStringList GalleryWindow::unmarkedTexts() const {
   return unmarked;
 }
 
+const QWidget* GalleryWindow::pageOf(const QWidget* widget) const {
+  while (widget && widget->parentWidget() != m_pages) widget = widget->parentWidget();
+  return widget;
+}
+
 QJsonObject GalleryWindow::report() const {
   QJsonObject widgets;
   for (const QWidget* widget : findChildren<QWidget*>()) {
     if (!widget->objectName().startsWith(QStringLiteral("g_"))) continue;
+    // Only the current page's widgets are on screen.
+    if (m_pages->isAncestorOf(widget) && pageOf(widget) != m_pages->currentWidget()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     widgets.insert(widget->objectName(), QJsonArray{at.x(), at.y(), widget->width(), widget->height()});
     // Where a radio button draws its indicator, for probes and clicks.
@@ -329,7 +361,14 @@ QJsonObject GalleryWindow::report() const {
                      QJsonArray{corner.x(), corner.y(), indicator.width(), indicator.height()});
     }
   }
+  // The page tabs, to switch pages with the pointer.
+  for (int i = 0; i < m_pageBar->count(); ++i) {
+    const QRect tab = m_pageBar->tabRect(i);
+    const QPoint at = m_pageBar->mapToGlobal(tab.topLeft());
+    widgets.insert(QStringLiteral("g_page_%1").arg(i), QJsonArray{at.x(), at.y(), tab.width(), tab.height()});
+  }
   QJsonObject report;
+  report.insert(QStringLiteral("page"), m_pages->currentIndex());
   report.insert(QStringLiteral("widgets"), widgets);
   report.insert(QStringLiteral("unmarked"), QJsonArray::fromStringList(unmarkedTexts()));
   return report;

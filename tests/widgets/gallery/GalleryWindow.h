@@ -1,6 +1,7 @@
-// The gallery: every widget of src/widgets in the skin, each skinned button
-// in each of its states side by side, with the application style sheet. Its
-// screenshot is how a change of widgets is looked at. Texts come from the
+// The gallery: every widget of src/widgets in the skin, on pages that each fit
+// the screen, each skinned button in each of its states side by side, with the
+// application style sheet. Its screenshots are how a change of widgets is
+// looked at. Texts come from the
 // loaded language file (the pseudo language marks each); the captions that
 // name classes and states are identifiers, flagged so, not texts.
 #pragma once
@@ -12,6 +13,8 @@
 
 class QGridLayout;
 class QLabel;
+class QStackedWidget;
+class QTabBar;
 class QVBoxLayout;
 
 class GalleryWindow : public QWidget {
@@ -29,6 +32,12 @@ class GalleryWindow : public QWidget {
   // texts: what a journey needs to find and check them.
   QJsonObject report() const;
 
+  int pageCount() const;
+  void showPage(int index);
+
+ signals:
+  void pageShown(int index);
+
  private:
   QLabel* identifier(const QString& text);
   void addToolButtons(QVBoxLayout* page);
@@ -37,6 +46,10 @@ class GalleryWindow : public QWidget {
   void addTiles(QVBoxLayout* page);
   void addWaitingDialog(QVBoxLayout* page);
 
+  const QWidget* pageOf(const QWidget* widget) const;
+
+  QTabBar* m_pageBar = nullptr;
+  QStackedWidget* m_pages = nullptr;
   QLabel* m_info = nullptr;
   QMap<int, QString> m_hoverTexts;
 };

@@ -1,0 +1,3 @@
+#include "widgets/views/QvTableModel.h"
+
+QvTableModel::QvTableModel(QObject* parent) : QAbstractTableModel(parent) {}
