@@ -70,7 +70,7 @@ void Widget_Playback_Option::CreateConnection() {
   connect(ui->m_pChkAllWidget, &Widget_Playback_CheckBox::checkAll, this, &Widget_Playback_Option::CheckAll);
   for (const TypeBox& t : typeBoxes())
     connect(t.box, &Widget_Playback_CheckBox::checked, this, &Widget_Playback_Option::UpdateCheckBox);
-  connect(ui->m_pSynchronous, &SyncPlaySwitch::checkedChanged, this,
+  connect(ui->m_pSynchronous, &QVSwitchControl::checkedChanged, this,
           &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
 }
 

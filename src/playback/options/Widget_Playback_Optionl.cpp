@@ -60,7 +60,7 @@ void Widget_Playback_Optionl::InitWindows() {
 }
 
 void Widget_Playback_Optionl::CreateConnection() {
-  connect(ui->m_pSynchronous, &SyncPlaySwitch::checkedChanged, this,
+  connect(ui->m_pSynchronous, &QVSwitchControl::checkedChanged, this,
           &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
 }
 

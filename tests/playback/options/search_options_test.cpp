@@ -13,7 +13,7 @@
 #include <QTimeEdit>
 
 #include "playback/PlaybackTestSupport.h"
-#include "playback/options/SyncPlaySwitch.h"
+#include "widgets/controls/QVSwitchControl.h"
 #include "playback/options/Widget_Playback_CheckBox.h"
 #include "playback/options/Widget_Playback_Option.h"
 #include "playback/options/Widget_Playback_Optionl.h"
@@ -131,7 +131,7 @@ TEST_F(SearchOptions, SubStreamCountsOnlyOnceOffered) {
 }
 
 TEST_F(SearchOptions, SynchronousSwitch) {
-  auto* sw = panel.findChild<SyncPlaySwitch*>(QStringLiteral("m_pSynchronous"));
+  auto* sw = panel.findChild<QVSwitchControl*>(QStringLiteral("m_pSynchronous"));
   ASSERT_NE(sw, nullptr);
   EXPECT_EQ(sw->size(), QSize(50, 25));
   QSignalSpy way(&panel, &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
@@ -198,7 +198,7 @@ TEST_F(DeviceFittedOptions, OneStreamUntilTheSubStreamIsAllowed) {
 
 TEST_F(DeviceFittedOptions, SynchronousSwitch) {
   Widget_Playback_Optionl panel;
-  auto* sw = panel.findChild<SyncPlaySwitch*>(QStringLiteral("m_pSynchronous"));
+  auto* sw = panel.findChild<QVSwitchControl*>(QStringLiteral("m_pSynchronous"));
   ASSERT_NE(sw, nullptr);
   QSignalSpy way(&panel, &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
   panel.setRemotePlayWay(true);
