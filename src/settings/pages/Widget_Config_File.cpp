@@ -108,23 +108,9 @@ void Widget_Config_File::InitWindows() {
     button->setObjectName(QStringLiteral("tablebtn"));
   }
 
-  const struct {
-    QvFileComboBox* chooser;
-    int title;
-    const QVAppSettingItem<QString>& item;
-  } sounds[] = {{ui->configsoundMotion, 167, settings->soundMotionDetection},
-                {ui->configsoundvideo, 170, settings->soundVideoException},
-                {ui->configsoundAlarm, 162, settings->soundAlarmInput}};
-  for (const auto& sound : sounds) {
-    sound.chooser->setTitle(coreText(sound.title));
-    sound.chooser->setFileMode(QFileDialog::ExistingFile);
-    sound.chooser->setNameFilter(tr("Audio File(*.wav)"));
-    QString file = sound.item.value();
-    if (file.isEmpty()) file = sound.item.defaultValue();
-    setOneEntry(sound.chooser, file);
-    // The file dialog opens where the current sound lies.
-    sound.chooser->setCurrentDir(QFileInfo(file).absolutePath());
-  }
+  initSound(ui->configsoundMotion, coreText(167), settings->soundMotionDetection);
+  initSound(ui->configsoundvideo, coreText(170), settings->soundVideoException);
+  initSound(ui->configsoundAlarm, coreText(162), settings->soundAlarmInput);
 
   ui->LanguageLab->hide();
   ui->languagecomboBox->hide();
@@ -134,6 +120,18 @@ void Widget_Config_File::InitWindows() {
     ui->languagecomboBox->show();
   }
   QVLanguageList::fill(ui->languagecomboBox, settings->languageMask.value(), settings->languageCurrent.value());
+}
+
+void Widget_Config_File::initSound(QvFileComboBox* chooser, const QString& title,
+                                   const QVAppSettingItem<QString>& item) {
+  chooser->setTitle(title);
+  chooser->setFileMode(QFileDialog::ExistingFile);
+  chooser->setNameFilter(tr("Audio File(*.wav)"));
+  QString file = item.value();
+  if (file.isEmpty()) file = item.defaultValue();
+  setOneEntry(chooser, file);
+  // The file dialog opens where the current sound lies.
+  chooser->setCurrentDir(QFileInfo(file).absolutePath());
 }
 
 void Widget_Config_File::fillRecordTypes() {

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <memory>
 
+template <class T>
+class QVAppSettingItem;
 class QLineEdit;
 class QSound;
 class QvFileComboBox;
@@ -72,6 +74,7 @@ class Widget_Config_File : public QWidget {
   void InitWindows();
   void CreateConnection();
   void fillRecordTypes();
+  void initSound(QvFileComboBox* chooser, const QString& title, const QVAppSettingItem<QString>& item);
   void resetFolders();
   void showFieldTip(const QString& text);
   void playSound(const QvFileComboBox* chooser);
