@@ -1,0 +1,3 @@
+#include "settings/pages/SettingsPagesLog.h"
+
+Q_LOGGING_CATEGORY(lcSettingsPages, "qv.settings.pages")
