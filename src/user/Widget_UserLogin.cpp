@@ -26,6 +26,7 @@
 #include "user/UserLog.h"
 #include "user/QVUserForCMSLoginTable.h"
 #include "user/qvAccountTableModel.h"
+#include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
 #include "user/widget_ChangePwd.h"
 #include "widgets/SSToolButton.h"
@@ -412,7 +413,7 @@ void Widget_UserLogin::AccountloginResponse() {
     return;
   }
   if (!m_names.contains(name) && QVUserForCMSLoginTable(nullptr, m_db).addUser(name)) m_names.append(name);
-  emit doneRequest(1, nullptr);
+  emit doneRequest(ResultAccepted, nullptr);
 }
 
 void Widget_UserLogin::openUrl(QString) {
@@ -429,7 +430,7 @@ void Widget_UserLogin::openUrl(QString) {
 }
 
 void Widget_UserLogin::OnPwdReset(ResultType t, QObject*) {
-  if (t == 1) m_pwdReset = true;
+  if (t == ResultAccepted) m_pwdReset = true;
 }
 
 void Widget_UserLogin::removeItemRspForUser(qint64 id) {
@@ -465,7 +466,7 @@ void Widget_UserLogin::loginResponse() {
 
 void Widget_UserLogin::cancelResponse() {
   logoutDevice();
-  emit doneRequest(-1, nullptr);
+  emit doneRequest(ResultCancelled, nullptr);
 }
 
 void Widget_UserLogin::keyPressEvent(QKeyEvent* event) {

@@ -31,8 +31,23 @@ constexpr int kLoginText = 973;
 
 // The notice of each connection status (0 for none).
 int statusText(int status) {
-  static const int kTexts[] = {0, 983, 984, 294, 302, 305, 300, 117, 134, 299, 93, 126, 92, 172, 173};
-  return status >= 0 && status < int(sizeof kTexts / sizeof kTexts[0]) ? kTexts[status] : 0;
+  switch (status) {
+    case 1: return 983;
+    case 2: return 984;
+    case 3: return 294;
+    case 4: return 302;
+    case 5: return 305;
+    case 6: return 300;
+    case 7: return 117;
+    case 8: return 134;
+    case 9: return 299;
+    case 10: return 93;
+    case 11: return 126;
+    case 12: return 92;
+    case 13: return 172;
+    case 14: return 173;
+    default: return 0;
+  }
 }
 
 // Statuses that only report while the attempt goes on.
@@ -156,7 +171,7 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin) {
   qCDebug(lcUser) << "login s:" << status << "logout";
   const int text = statusText(status);
   if (goesOn(status)) {
-    m_pLabDevTips->setText(coreText(text));
+    m_pLabDevTips->setText(text ? coreText(text) : QString());
     return;
   }
   m_progressTimer->stop();
@@ -179,7 +194,7 @@ void Widget_UserLogin::updateHistoryAfterLogin() {
       entry->LastLogin = true;
       m_history->modDev(entry);
     }
-    emit doneRequest(1, nullptr);
+    emit doneRequest(ResultAccepted, nullptr);
     return;
   }
   auto* entry = new QVDevForCMSLogin();
@@ -199,7 +214,7 @@ void Widget_UserLogin::updateHistoryAfterLogin() {
   } else {
     delete entry;  // not remembered; the login itself stands
   }
-  emit doneRequest(1, nullptr);
+  emit doneRequest(ResultAccepted, nullptr);
 }
 
 void Widget_UserLogin::OnLoginTimeOut(bool bCancel) {
@@ -208,7 +223,10 @@ void Widget_UserLogin::OnLoginTimeOut(bool bCancel) {
   if (m_progressTimer->isActive()) m_progressTimer->stop();
   logoutDevice();
   setDeviceFieldsEnabled(true);
-  m_pLabDevTips->setText(coreText(bCancel ? 985 : 129));
+  if (bCancel)
+    m_pLabDevTips->setText(coreText(985));
+  else
+    m_pLabDevTips->setText(coreText(129));
 }
 
 void Widget_UserLogin::removeItemRspForDev(qint64 id) {

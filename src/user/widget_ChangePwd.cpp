@@ -11,8 +11,8 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, int text) {
-  auto* made = new QLabel(coreText(text), parent);
+QLabel* label(QWidget* parent, const char* name, const QString& text) {
+  auto* made = new QLabel(text, parent);
   made->setObjectName(QLatin1String(name));
   return made;
 }
@@ -24,8 +24,8 @@ QLineEdit* field(QWidget* parent, const char* name) {
   return made;
 }
 
-QPushButton* button(QWidget* parent, int text) {
-  auto* made = new QPushButton(coreText(text), parent);
+QPushButton* button(QWidget* parent, const QString& text) {
+  auto* made = new QPushButton(text, parent);
   made->setObjectName(QStringLiteral("tablebtn"));
   made->setMinimumWidth(96);
   return made;
@@ -38,19 +38,19 @@ widget_ChangePwd::widget_ChangePwd(QWidget* parent)
       m_pEdtNewPwd(field(this, "m_pEdtNewPwd")),
       m_pEdtConPwd(field(this, "m_pEdtConPwd")),
       m_pLabTip(new QLabel(this)),
-      m_pBtnOK(button(this, 754)),
-      m_pBtnCancel(button(this, 28)) {
+      m_pBtnOK(button(this, coreText(754))),
+      m_pBtnCancel(button(this, coreText(28))) {
   resize(470, 428);
-  QLabel* heading = label(this, "LabLogin", 992);
+  QLabel* heading = label(this, "LabLogin", coreText(992));
   heading->setAlignment(Qt::AlignCenter);
-  QLabel* wizard = label(this, "m_pLabWizard", 993);
+  QLabel* wizard = label(this, "m_pLabWizard", coreText(993));
   wizard->setWordWrap(true);
   m_pLabTip->setObjectName(QStringLiteral("LabelRedTip"));
 
   auto* grid = new QGridLayout();
-  grid->addWidget(label(this, "m_pLabNewPwd", 911), 0, 0);
+  grid->addWidget(label(this, "m_pLabNewPwd", coreText(911)), 0, 0);
   grid->addWidget(m_pEdtNewPwd, 0, 1);
-  grid->addWidget(label(this, "m_pLabConPwd", 912), 1, 0);
+  grid->addWidget(label(this, "m_pLabConPwd", coreText(912)), 1, 0);
   grid->addWidget(m_pEdtConPwd, 1, 1);
 
   auto* buttons = new QHBoxLayout();

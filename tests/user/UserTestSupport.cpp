@@ -1,10 +1,12 @@
 #include "user/UserTestSupport.h"
 
+#include <QSqlQuery>
 #include <memory>
 
 #include "core/accounts/QVUser.h"
 #include "core/accounts/QVUserTable.h"
 #include "core/crypto/PasswordHash.h"
+#include "core/db/DataBaseWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
@@ -51,6 +53,14 @@ qvChannelData* ChannelTree::addChannel(quint64 id, int previewStatus) {
 void ChannelTree::install() {
   // Not owned by the registry: the test keeps the tree.
   ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModelBase>(this, [](qvTreeModelBase*) {}));
+}
+
+bool addGroupChannel(DataBaseWrap* db, quint64 id) {
+  bool ok = false;
+  db->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TGroupChannel(ID, Name) VALUES(?, ?)"),
+                                 {sqlId(id), QStringLiteral("channel %1").arg(id)}),
+                  [&ok](QSqlQuery* query, bool done) { ok = done && query; });
+  return ok;
 }
 
 LoginModeScope::LoginModeScope(int mode) : m_previous(Model_ServiceLocator::qv_nLoginType) {

@@ -30,6 +30,9 @@ inline constexpr int kTestHashIterations = 1000;
 qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password, int type = 1,
                   bool rememberPwd = false);
 
+// A TGroupChannel row with this ID (rights rows refer to it).
+bool addGroupChannel(DataBaseWrap* db, quint64 id);
+
 class LoginModeScope {
  public:
   explicit LoginModeScope(int mode);

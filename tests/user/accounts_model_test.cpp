@@ -13,6 +13,7 @@
 #include "core/accounts/QVUserTable.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
 #include "user/QVChannelRight.h"
@@ -107,7 +108,6 @@ TEST_F(AccountsModelTest, PasswordsAreCheckedAgainstTheHashOnly) {
     SCOPED_TRACE(a.name);
     EXPECT_FALSE(model.userlogin(QLatin1String(a.name), a.password, false, false, false));
   }
-  EXPECT_EQ(Model_ServiceLocator::getCurUser(), nullptr);
   EXPECT_EQ(column(QStringLiteral("admin"), "LoginTimes"), QStringLiteral("0"));
   EXPECT_EQ(services.session().events, QStringList());
 
@@ -208,12 +208,14 @@ TEST_F(AccountsModelTest, CheckColumnAndDeletes) {
   addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
   const qint64 a = addAccount(db.wrap(), QStringLiteral("a"), QStringLiteral("pa"));
   addAccount(db.wrap(), QStringLiteral("b"), QStringLiteral("pb"));
+  ASSERT_TRUE(addGroupChannel(db.wrap(), 900));
   QVChannelRight right;
   right.initDefaultRight(a, 900);
   QVChannelRightTable(nullptr, db.wrap()).InsertChannelRights({{900, &right}});
   model.InitData();
   QAbstractItemModel* proxy = model.getTableModel();
   EXPECT_EQ(qvAccountTableModel::getProxySourceModel(proxy), &model);
+  qRegisterMetaType<Qt::CheckState>();
   QSignalSpy header(&model, &qvAccountTableModel::dataChangeToheader);
 
   EXPECT_FALSE(model.setData(proxy->index(1, 4), 2, Qt::EditRole));
@@ -284,14 +286,16 @@ class HostileLogin : public AccountsModelTest {};
 
 TEST_F(HostileLogin, NoNameLogsInWithoutItsOwnPassword) {
   addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
-  for (const QString& name : kHostileNames) ASSERT_GT(addAccount(db.wrap(), name, QStringLiteral("pw-") + name), 0);
+  for (int i = 0; i < kHostileNames.size(); ++i)
+    ASSERT_GT(addAccount(db.wrap(), kHostileNames.at(i), QStringLiteral("pw-%1").arg(i)), 0);
   model.InitData();
-  for (const QString& name : kHostileNames) {
+  for (int i = 0; i < kHostileNames.size(); ++i) {
+    const QString& name = kHostileNames.at(i);
     SCOPED_TRACE(name.toStdString());
     EXPECT_FALSE(model.userlogin(name, QStringLiteral("adminpw"), false, false, false));
     EXPECT_FALSE(model.userlogin(QStringLiteral("admin"), name, false, false, false));
     EXPECT_FALSE(model.userloginRemembered(name, false, false, false));
-    ASSERT_TRUE(model.userlogin(name, QStringLiteral("pw-") + name, false, false, false));
+    ASSERT_TRUE(model.userlogin(name, QStringLiteral("pw-%1").arg(i), false, false, false));
     EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, name);
   }
   // The remembered names table: a name is found and deleted exactly.

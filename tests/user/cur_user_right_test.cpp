@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <memory>
 
 #include "core/CoreTestSupport.h"
@@ -94,6 +95,7 @@ TEST_P(CurUserRightTable, AnswersEveryQuery) {
 
   const qint64 userId = addAccount(db.wrap(), QStringLiteral("op"), QStringLiteral("pw"), c.userType);
   ASSERT_GT(userId, 0);
+  ASSERT_TRUE(addGroupChannel(db.wrap(), kGroupChannelId));
   if (c.own != Own::None) {
     QVChannelRight right;
     right.initDefaultRight(userId, kGroupChannelId);
@@ -143,12 +145,65 @@ TEST_P(CurUserRightTable, AnswersEveryQuery) {
   EXPECT_EQ(rights.isPermissionChannelRecord(&channel), c.capture);
   EXPECT_EQ(rights.isPermissionChannelLocalRecordSchedule(&channel), c.localPlayback);
   EXPECT_EQ(rights.isPermissionChannelLocalplayBack(&channel), c.localPlayback);
-  EXPECT_FALSE(rights.devRemoteRight(4, &channel)) << "no fifth kind";
+  // A kind past the four takes the shortcuts like the others, and no mask.
+  EXPECT_EQ(rights.devRemoteRight(4, &channel), c.hasDevice && (c.vendor != 0 || c.confirms));
   Model_ServiceLocator::setCurUser(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rights, CurUserRightTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RightCase>& info) { return std::string(info.param.name); });
+
+// The base rights read the account (the super user passes each); adding
+// and deleting accounts follows the registry's current user.
+TEST(CurUserRightBase, BaseRightsAndTheRegistrysCurrentUser) {
+  TestDatabase db;
+  UserServicesScope services(db.wrap());
+  QVUser super;
+  super.Type = 0;
+  super.LogOP = super.EmapOP = super.LocalRecScheOP = super.AlarmConfig = super.DeviceOP = false;
+  QVUser sub;
+  sub.Type = 1;
+  sub.LogOP = false;
+  sub.EmapOP = true;
+  sub.LocalRecScheOP = false;
+  sub.AlarmConfig = true;
+  sub.DeviceOP = false;
+
+  QVCurUserRight forSuper(&super, nullptr, db.wrap());
+  QVCurUserRight forSub(&sub, nullptr, db.wrap());
+  EXPECT_TRUE(forSuper.isSuperUser());
+  EXPECT_TRUE(forSuper.isPermissionLogOP());
+  EXPECT_TRUE(forSuper.isPermissionEmapOP());
+  EXPECT_TRUE(forSuper.isPermissionLocalRecordSchedule());
+  EXPECT_TRUE(forSuper.isPermissionAlrmConfig());
+  EXPECT_TRUE(forSuper.isPermissionFaceOP());
+  EXPECT_FALSE(forSub.isSuperUser());
+  EXPECT_FALSE(forSub.isPermissionLogOP());
+  EXPECT_TRUE(forSub.isPermissionEmapOP());
+  EXPECT_FALSE(forSub.isPermissionLocalRecordSchedule());
+  EXPECT_TRUE(forSub.isPermissionAlrmConfig());
+  EXPECT_FALSE(forSub.isPermissionFaceOP());
+
+  Model_ServiceLocator::setCurUser(&sub);
+  EXPECT_FALSE(forSuper.isPermissionAddUser()) << "the registry's current user decides";
+  EXPECT_FALSE(forSuper.isPermissionDeleteUser());
+  Model_ServiceLocator::setCurUser(&super);
+  EXPECT_TRUE(forSub.isPermissionAddUser());
+  EXPECT_TRUE(forSub.isPermissionDeleteUser());
+
+  // Each current user gets a rights object of its own; the former one goes.
+  QVCurUserRight* first = Model_ServiceLocator::getCurUserRight();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isSuperUser());
+  QPointer<QVCurUserRight> watch(first);
+  Model_ServiceLocator::setCurUser(&sub);
+  EXPECT_TRUE(watch.isNull());
+  ASSERT_NE(Model_ServiceLocator::getCurUserRight(), nullptr);
+  EXPECT_FALSE(Model_ServiceLocator::getCurUserRight()->isSuperUser());
+  EXPECT_EQ(static_cast<QVUserRightApi*>(Model_ServiceLocator::getCurUserRight()), Model_ServiceLocator::curUserRightApi());
+  Model_ServiceLocator::setCurUser(nullptr);
+  EXPECT_EQ(Model_ServiceLocator::getCurUserRight(), nullptr);
+}
 
 }  // namespace
 }  // namespace qvtest

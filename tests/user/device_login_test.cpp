@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -63,7 +62,12 @@ class DeviceLoginTest : public ::testing::Test {
  protected:
   void SetUp() override { installWidgetServices(); }
   void TearDown() override {
-    if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+    // Each test plays a fresh start of the program, whose device of device
+    // login has never been logged in to.
+    if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
+      device->logout();
+      device->m_loggedInBefore = false;
+    }
   }
 
   std::unique_ptr<Widget_UserLogin> open() {
@@ -166,11 +170,11 @@ TEST_F(DeviceLoginTest, WrongPasswordEndsTheAttempt) {
 }
 
 TEST_F(DeviceLoginTest, NothingListeningAtTheAddress) {
-  // A port that was free a moment ago: nothing answers there.
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-  const int port = probe.serverPort();
-  probe.close();
+  // The port of a simulator that has stopped: nothing answers there.
+  sim = startSim("devsim");
+  ASSERT_TRUE(sim);
+  const int port = simPort();
+  sim.reset();
   auto d = open();
   QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
   fill(*d, QStringLiteral("127.0.0.1"), port, QStringLiteral("devsim"), false);

@@ -30,6 +30,7 @@
 #include "user/UserTestSupport.h"
 #include "user/Widget_UserLogin.h"
 #include "user/qvAccountTableModel.h"
+#include "widgets/SSToolButton.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QVComboBoxItem.h"
@@ -231,7 +232,7 @@ TEST_F(LoginDialogTest, RememberedPasswordRefusedAfterAChangeOrAReset) {
   ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("op"), QStringLiteral("op-pass"), false, true, false));
   {
     auto d = open();
-    d->OnPwdReset(1, nullptr);
+    d->OnPwdReset(ResultAccepted, nullptr);
     QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
     EXPECT_EQ(d->accountTips()->text(), coreText(976));
   }

@@ -31,6 +31,7 @@ class UserTablesTest : public ::testing::Test {
 TEST_F(UserTablesTest, ChannelRightsReadWriteAndDelete) {
   const qint64 op = addAccount(db.wrap(), QStringLiteral("op"), QStringLiteral("pw"));
   const qint64 other = addAccount(db.wrap(), QStringLiteral("other"), QStringLiteral("pw"));
+  for (quint64 id : {3, 7, 99}) ASSERT_TRUE(addGroupChannel(db.wrap(), id));
   QVChannelRight seven, three, foreign;
   seven.initDefaultRight(op, 7);
   three.initDefaultRight(op, 3);
@@ -75,6 +76,8 @@ TEST_F(UserTablesTest, NewChannelsGiveEveryAccountEveryRight) {
   const qint64 a = addAccount(db.wrap(), QStringLiteral("a"), QStringLiteral("pw"), 0);
   const qint64 b = addAccount(db.wrap(), QStringLiteral("b"), QStringLiteral("pw"));
   const qint64 c = addAccount(db.wrap(), QStringLiteral("c"), QStringLiteral("pw"));
+  ASSERT_TRUE(addGroupChannel(db.wrap(), 41));
+  ASSERT_TRUE(addGroupChannel(db.wrap(), 42));
   qvChannelData first, second;
   first.m_ID = 41;
   second.m_ID = 42;
