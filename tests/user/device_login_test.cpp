@@ -39,22 +39,13 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
+// The simulator with one account "admin" (administrator when admin is 1).
 std::unique_ptr<devsim::DevSimServer> startSim(const std::string& password, int admin = 1) {
-  devsim::DevSimConfig config;
+  const std::string text =
+      "[device]\nchannels=2\n[user admin]\npassword=" + password + "\nadmin=" + std::to_string(admin) + "\n";
   std::string error;
-  const std::string text = "[device]\nchannels=2\n[user admin]\npassword=" + password + "\nadmin=" + std::to_string(admin) + "\n";
-  if (!devsim::ParseConfigText(text, config, error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  devsim::DevSimOptions options;
-  options.listen = {"127.0.0.1", 0};
-  options.lifetimeMs = 120000;
-  auto sim = std::make_unique<devsim::DevSimServer>(config, options);
-  if (!sim->Start(error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
+  auto sim = devsim::StartDevSimFromText(text, "127.0.0.1", 120000, error);
+  if (!sim) ADD_FAILURE() << error;
   return sim;
 }
 
