@@ -171,7 +171,13 @@ QWidget* Widget_UserLogin::buildAccountPage() {
   m_pBtnAccountLogin = pushButton(page, "m_pBtnAccountLogin", QSize(280, 36));
   m_LabForgotPwd = new QLabel(page);
   m_LabForgotPwd->setObjectName(QStringLiteral("m_LabForgotPwd"));
+  // Both choices share the field's width on one row.
+  QFont small = m_pChkRememberPwd->font();
+  small.setPixelSize(12);
+  m_pChkRememberPwd->setFont(small);
+  m_pChkAutoLogin->setFont(small);
   auto* checks = new QHBoxLayout();
+  checks->setSpacing(6);
   checks->addWidget(m_pChkRememberPwd);
   checks->addStretch();
   checks->addWidget(m_pChkAutoLogin);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/ResFun.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"
 #include "core/accounts/QVUserTable.h"
@@ -84,6 +88,16 @@ class LoginDialogTest : public ::testing::Test {
 TEST_F(LoginDialogTest, PagesFollowTheEditionAndTheSwitchFlag) {
   {
     auto d = open();
+    // Pictures of both pages in the skin, kept for a look.
+    QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/login"));
+    QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Quorvane_gray1"), 2, true));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    d->resize(720, 480);
+    EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/account_page.png")));
+    d->lastLoginByDevice(true);
+    EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/device_page.png")));
+    d->GetStackWidget()->setCurrentIndex(0);
     EXPECT_EQ(d->GetStackWidget()->currentIndex(), 0);
     EXPECT_TRUE(d->accountModeButton()->isVisible());
     EXPECT_EQ(d->accountModeButton()->text(), coreText(969));
