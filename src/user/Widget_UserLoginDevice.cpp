@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "user/UserLog.h"
@@ -243,6 +244,9 @@ void Widget_UserLogin::OnDevLoginCancel(void* b) {
   if (m_progressTimer->isActive()) m_progressTimer->stop();
   setDeviceFieldsEnabled(true);
   m_sdkDev = static_cast<devBase*>(b);
+  // The query goes through the device message worker, which may not exist
+  // yet this early in the start-up: made (and installed) here.
+  qvDevWrap::getDevWrap();
   const QJsonObject request{{QStringLiteral("data"), QString(QLatin1String(""))},
                             {QStringLiteral("type"), 1000},
                             {QStringLiteral("message"), kUserListPage}};

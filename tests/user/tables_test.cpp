@@ -150,6 +150,10 @@ TEST_F(UserTablesTest, HistoryReadsBackFindsAndDeletes) {
   EXPECT_EQ(history.getCurDev(id), nullptr);
   ASSERT_TRUE(drain(db.wrap()));
   EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TDevForCMSLogin")), QStringLiteral("3"));
+  // The older rows no longer hold a password in clear: the remembered one
+  // enciphered, the other emptied.
+  EXPECT_EQ(rows(QStringLiteral("SELECT IP, Password FROM TDevForCMSLogin WHERE IP LIKE 'old%' ORDER BY ID")),
+            (QStringList{QStringLiteral("old|") + MEncrypt(QStringLiteral("plain")), QStringLiteral("old2|")}));
 }
 
 }  // namespace

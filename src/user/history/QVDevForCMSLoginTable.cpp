@@ -16,6 +16,8 @@ const char kUpdate[] =
     "UPDATE TDevForCMSLogin SET IP = ?, Port = ?, User = ?, Password = ?, RemeberPwd = ?, LastLogin = ? WHERE ID = ?";
 const char kClearLast[] = "UPDATE TDevForCMSLogin SET LastLogin = 0";
 const char kDelete[] = "DELETE FROM TDevForCMSLogin WHERE ID = ?";
+const char kSelectPasswords[] = "SELECT ID, Password, RemeberPwd FROM TDevForCMSLogin";
+const char kUpdatePassword[] = "UPDATE TDevForCMSLogin SET Password = ? WHERE ID = ?";
 const char kSelect[] = "SELECT ID, IP, Port, User, Password, RemeberPwd, LastLogin FROM TDevForCMSLogin ORDER BY ID";
 constexpr int kStoredFormLength = 44;
 }  // namespace
@@ -96,4 +98,36 @@ bool QVDevForCMSLoginTable::getDevs(QList<QVDevForCMSLogin*>& list) {
   return done;
 }
 
-QStringList QVDevForCMSLoginTable::sqlTexts() { return sqlTextList({kInsert, kUpdate, kClearLast, kDelete, kSelect}); }
+int QVDevForCMSLoginTable::rewriteClearPasswords() {
+  struct Row {
+    qint64 id;
+    QString stored;
+    bool remember;
+  };
+  QList<Row> rows;
+  bool read = false;
+  if (!m_db) return -1;
+  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectPasswords)), [&](QSqlQuery* query, bool ok) {
+    read = ok && query;
+    if (!read) return;
+    while (query->next())
+      rows.append({query->value(0).toLongLong(), query->value(1).toString(), query->value(2).toInt() != 0});
+  });
+  if (!read) return -1;
+  int rewritten = 0;
+  for (const Row& row : rows) {
+    if (row.stored.isEmpty()) continue;
+    QVDevForCMSLogin entry;
+    entry.RemeberPwd = row.remember;
+    entry.Password = plainPassword(row.stored);
+    const QString wanted = storedPassword(entry);
+    if (wanted == row.stored) continue;
+    if (run(QString::fromLatin1(kUpdatePassword), {wanted, row.id})) ++rewritten;
+  }
+  if (rewritten > 0) qCInfo(lcDatabase) << "device-login history:" << rewritten << "password(s) no longer kept in clear";
+  return rewritten;
+}
+
+QStringList QVDevForCMSLoginTable::sqlTexts() {
+  return sqlTextList({kInsert, kUpdate, kClearLast, kDelete, kSelect, kSelectPasswords, kUpdatePassword});
+}

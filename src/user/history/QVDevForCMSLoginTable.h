@@ -27,6 +27,11 @@ class QVDevForCMSLoginTable : public QObject {
   // Appends one new entry per row, in row-ID order; false when the read failed.
   bool getDevs(QList<QVDevForCMSLogin*>& list);
 
+  // Rows an older version wrote kept every password in clear: a remembered
+  // one is rewritten in the stored form, any other one emptied. Returns the
+  // number of rows rewritten (-1 when the read failed).
+  int rewriteClearPasswords();
+
   // The stored password of an entry: empty unless remembered.
   static QString storedPassword(const QVDevForCMSLogin& entry);
   // The plain password of a stored one. A text that is not in the stored

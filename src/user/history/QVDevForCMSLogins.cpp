@@ -5,7 +5,9 @@
 
 QVDevForCMSLogins::QVDevForCMSLogins(QObject* parent, DataBaseWrap* db) : QObject(parent), m_db(db) {
   QList<QVDevForCMSLogin*> read;
-  QVDevForCMSLoginTable(nullptr, m_db).getDevs(read);
+  QVDevForCMSLoginTable table(nullptr, m_db);
+  table.rewriteClearPasswords();
+  table.getDevs(read);
   for (QVDevForCMSLogin* entry : read) m_devices.append(new QVDevForCMSLogin(*entry));
   qDeleteAll(read);
 }
