@@ -47,6 +47,17 @@ bool drain(DataBaseWrap* db);
 // byte per letter.
 QStringList hostileNames();
 
+// Sets the application's login mode (0 account, 1 device) for the life of
+// the object.
+class ScopedLoginMode {
+ public:
+  explicit ScopedLoginMode(int mode);
+  ~ScopedLoginMode();
+
+ private:
+  int m_previous;
+};
+
 struct DbEvent {
   int type = 0;
   int op = -1;

@@ -63,12 +63,6 @@ bool addGroupChannel(DataBaseWrap* db, quint64 id) {
   return ok;
 }
 
-LoginModeScope::LoginModeScope(int mode) : m_previous(Model_ServiceLocator::qv_nLoginType) {
-  Model_ServiceLocator::qv_nLoginType = mode;
-}
-
-LoginModeScope::~LoginModeScope() { Model_ServiceLocator::qv_nLoginType = m_previous; }
-
 bool RecordingSession::confirmStopPlaying() {
   events << QStringLiteral("confirm");
   return agree;

@@ -1,5 +1,5 @@
 // What the users subsystem's tests share: accounts written straight into a
-// test database, the login mode for a scope, a device list that hands out
+// test database, a TGroupChannel row for rights rows, a device list that hands out
 // the test's device objects, a recorder of what a login or switch asks of
 // the pages around it, and the users' services of a test database
 // installed in the registry for a scope.
@@ -32,15 +32,6 @@ qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password
 
 // A TGroupChannel row with this ID (rights rows refer to it).
 bool addGroupChannel(DataBaseWrap* db, quint64 id);
-
-class LoginModeScope {
- public:
-  explicit LoginModeScope(int mode);
-  ~LoginModeScope();
-
- private:
-  int m_previous;
-};
 
 class TestDeviceList : public QVDeviceListApi {
  public:

@@ -91,7 +91,7 @@ class CurUserRightTable : public ::testing::TestWithParam<RightCase> {
 TEST_P(CurUserRightTable, AnswersEveryQuery) {
   const RightCase& c = GetParam();
   UserServicesScope services(db.wrap());
-  LoginModeScope mode(c.loginMode);
+  ScopedLoginMode mode(c.loginMode);
 
   const qint64 userId = addAccount(db.wrap(), QStringLiteral("op"), QStringLiteral("pw"), c.userType);
   ASSERT_GT(userId, 0);

@@ -223,7 +223,7 @@ TEST_F(DeviceLoginTest, TimeOutAndCancelOfASilentDevice) {
   EXPECT_EQ(done.count(), 0);
 
   // A status that arrives once the account page set account login is ignored.
-  LoginModeScope account(0);
+  ScopedLoginMode account(0);
   d->recvDevConnectStatus(5, false);
   EXPECT_EQ(d->deviceTips()->text(), coreText(985));
 }
