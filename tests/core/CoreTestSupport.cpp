@@ -10,10 +10,27 @@
 #include "core/db/qvDataBase.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "settings/GlobalArg.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace qvtest {
+
+QStringList hostileNames() {
+  return {
+      QStringLiteral("x' OR '1'='1' --"),
+      QStringLiteral("%1"),
+      QStringLiteral("%2 and %1"),
+      QStringLiteral("Robert'); DROP TABLE TUser; --"),
+      QStringLiteral("name \"quoted\" \\ back"),
+      QString::fromUtf8("\xE7\xAE\xA1\xE7\x90\x86\xE5\x91\x98"),
+      QString::fromUtf8("\xD0\x9E\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80"),
+  };
+}
+
+ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(*GlobalArg::loginType()) { *GlobalArg::loginType() = mode; }
+
+ScopedLoginMode::~ScopedLoginMode() { *GlobalArg::loginType() = m_previous; }
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));

@@ -100,8 +100,4 @@ void ScopedDeviceItemServices::setAlarmDistributor(bool present) {
     ServiceRegistry::instance().remove<QVAlarmDistributorApi>();
 }
 
-ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(*GlobalArg::loginType()) { *GlobalArg::loginType() = mode; }
-
-ScopedLoginMode::~ScopedLoginMode() { *GlobalArg::loginType() = m_previous; }
-
 }  // namespace qvtest

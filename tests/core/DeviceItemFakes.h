@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/services/QVServiceApis.h"
 
@@ -91,17 +92,6 @@ class ScopedDeviceItemServices {
 
  private:
   std::shared_ptr<FakeDeviceItemServices> m_services;
-};
-
-// Sets the application's login mode (0 account, 1 device) for the life of
-// the object.
-class ScopedLoginMode {
- public:
-  explicit ScopedLoginMode(int mode);
-  ~ScopedLoginMode();
-
- private:
-  int m_previous;
 };
 
 }  // namespace qvtest
