@@ -1,6 +1,7 @@
 // Device management's services for the registry: the group tree model
-// (qvTreeModel, reached as qvTreeModelBase, made in account login mode) and
-// the group and group-channel rows of a device (QVGroupRowsApi).
+// (qvTreeModel, reached as qvTreeModelBase), the device list model
+// (QVEquipmentModel, reached as QVDeviceListApi), both made in account login
+// mode, and the group and group-channel rows of a device (QVGroupRowsApi).
 #pragma once
 
 class DataBaseWrap;

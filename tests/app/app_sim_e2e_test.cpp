@@ -24,6 +24,7 @@
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "devsim/DevSimServer.h"
 #include "support/TimeScale.h"
@@ -37,9 +38,10 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-std::unique_ptr<devsim::DevSimServer> StartDevice(int channels) {
+// extra: further profile sections.
+std::unique_ptr<devsim::DevSimServer> StartDevice(int channels, const std::string& extra = std::string()) {
   const std::string text =
-      "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=devsim\nadmin=1\n";
+      "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=devsim\nadmin=1\n" + extra;
   std::string error;
   auto sim = devsim::StartDevSimFromText(text, "127.0.0.1", 120000, error);
   if (!sim) ADD_FAILURE() << error;
@@ -61,7 +63,7 @@ QList<qvChannelData*> TreeChannels(quint64 deviceId) {
 }
 
 bool AllOnline(const QList<qvChannelData*>& channels) {
-  return std::all_of(channels.begin(), channels.end(), [](auto* c) { return c->m_previewStatus == 0; });
+  return std::all_of(channels.begin(), channels.end(), [](auto* c) { return c->m_previewStatus == qvChannelData::Online; });
 }
 
 // Stores the device with its own group under the top group, as the add
@@ -106,7 +108,10 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
 
     // Start-up: one 1039, with the device's group in the tree.
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
-    DeviceIteminfo* dev = standIns.equipment->deviceById(id);
+    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    ASSERT_NE(devices, nullptr);
+    QSignalSpy connectChanges(devices, &QVEquipmentModel::devConnectStatusChange);
+    DeviceIteminfo* dev = devices->deviceById(id);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
     qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
@@ -121,7 +126,8 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
     EXPECT_EQ(group->m_status, 0);
     EXPECT_EQ(TreeChannels(id)[3]->parent(), group);
-    EXPECT_TRUE(standIns.equipment->connectStatusChanges.contains(id));
+    EXPECT_FALSE(connectChanges.isEmpty());
+    EXPECT_TRUE(devices->data(devices->index(0, 0), QVEquipmentModel::ConnectedRole).toBool());
     const QModelIndex groupIndex = tree->indexFromObject(group);
     EXPECT_EQ(tree->rowCount(groupIndex), 4);
 
@@ -143,7 +149,7 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     }();
     sim->Stop();
     ASSERT_TRUE(waitUntil([&] { return !dev->m_connected && group->m_status == 1; }, kWaitMs));
-    for (qvChannelData* c : TreeChannels(id)) EXPECT_EQ(c->m_previewStatus, 2);
+    for (qvChannelData* c : TreeChannels(id)) EXPECT_EQ(c->m_previewStatus, qvChannelData::Offline);
     sim = StartDevice(8);
     ASSERT_TRUE(sim);
     dev->logout();
@@ -163,6 +169,21 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     for (int n = 0; n < 4; ++n) EXPECT_EQ(TreeChannels(id)[n]->m_ID, firstIds[n]);
     EXPECT_EQ(tree->rowCount(groupIndex), 8);
     ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
+
+    // A device that reports no channels (its information block says 0)
+    // keeps the ones it has.
+    sim->Stop();
+    ASSERT_TRUE(waitUntil([&] { return !dev->m_connected; }, kWaitMs));
+    sim = StartDevice(8, "[devinfo]\nu8@166=0\n");
+    ASSERT_TRUE(sim);
+    dev->logout();
+    dev->m_port = sim->Endpoint().port;
+    QSignalSpy info(dev, &DeviceIteminfo::updateChannelNumAndDevType);
+    dev->login(true);
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && !info.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(drain(db.wrap()));
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 8);
+    EXPECT_EQ(TreeChannels(id).size(), 8);
 
     // Logout: nothing of the device keeps running.
     dev->logout();
