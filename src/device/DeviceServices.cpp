@@ -28,10 +28,12 @@ class GroupRows : public QVGroupRowsApi {
 
 }  // namespace
 
+std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
+
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<qvTreeModelBase>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new qvTreeModel(parent, db); });
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
-  registry.install<QVGroupRowsApi>(std::make_shared<GroupRows>());
+  registry.install<QVGroupRowsApi>(makeGroupRows());
 }

@@ -4,8 +4,14 @@
 // mode, and the group and group-channel rows of a device (QVGroupRowsApi).
 #pragma once
 
+#include <memory>
+
 class DataBaseWrap;
+class QVGroupRowsApi;
 class ServiceRegistry;
 
 // db: the database the tree loads from (null: the process-wide one).
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
+
+// The group and group-channel rows of devices, as registered above.
+std::shared_ptr<QVGroupRowsApi> makeGroupRows();
