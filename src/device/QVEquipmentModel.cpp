@@ -10,13 +10,23 @@
 
 namespace {
 // Header text ids of columns 1 to 10 (column 0 is the check box column).
-constexpr int kHeaderTexts[] = {157, 746, 726, 727, 728, 268, 747, 748, 580, 817};
+constexpr int kNumberText = 157;
+constexpr int kNameText = 746;
+constexpr int kAddressText = 726;
+constexpr int kDeviceTypeText = 727;
+constexpr int kProtocolText = 728;
+constexpr int kStateText = 268;
+constexpr int kPortText = 747;
+constexpr int kChannelsText = 748;
+constexpr int kDeviceIdText = 580;
+constexpr int kOperationText = 817;
 constexpr int kIpCameraUi = 4;
 }  // namespace
 
 QVEquipmentModel::QVEquipmentModel(QObject* parent, DataBaseWrap* db) : QAbstractTableModel(parent), m_db(db) {
-  m_headers << tr(" ");
-  for (int id : kHeaderTexts) m_headers << coreText(id);
+  m_headers << tr(" ") << coreText(kNumberText) << coreText(kNameText) << coreText(kAddressText)
+            << coreText(kDeviceTypeText) << coreText(kProtocolText) << coreText(kStateText) << coreText(kPortText)
+            << coreText(kChannelsText) << coreText(kDeviceIdText) << coreText(kOperationText);
 }
 
 QVEquipmentModel::~QVEquipmentModel() {

@@ -19,8 +19,8 @@ constexpr int kChecked = Qt::Checked;
 constexpr int kPartial = Qt::PartiallyChecked;
 constexpr int kRecordReady = 10;
 
-void notice(int textId) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), 0, false);
+void notice(const QString& text) {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 int playbackWindows() {
@@ -97,7 +97,7 @@ bool qvTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 bool qvTreeModel::setRemotePlayback(qvChannelData* node, uint value) {
   if (value == uint(kChecked) && m_playbackChecks.size() >= playbackWindows()) {
-    notice(kTooManyText);
+    notice(coreText(kTooManyText));
     return false;
   }
   node->m_remotePlaybackMark = quint16(value);
@@ -130,7 +130,7 @@ bool qvTreeModel::setLocalPlayback(qvItemData* node, int value) {
   if (!channel) return false;
   if (value == kChecked) {
     if (m_localPlaybackChecks.size() >= playbackWindows()) {
-      notice(kTooManyText);
+      notice(coreText(kTooManyText));
       return false;
     }
     if (!m_localPlaybackChecks.contains(channel)) m_localPlaybackChecks.append(channel);
@@ -151,13 +151,13 @@ bool qvTreeModel::setFaceId(qvItemData* node, int value) {
     if (value == kChecked) {
       for (qvGroupData* other : qAsConst(m_groupMap)) {
         if (other && other != node && (other->m_faceCheckState == kPartial || other->m_faceCheckState == kChecked)) {
-          notice(kOtherGroupText);
+          notice(coreText(kOtherGroupText));
           return false;
         }
       }
       for (qvItemData* child : node->children()) {
         if (child->getTreeItemType() == qvItemData::GroupItem) {
-          notice(kSubgroupsText);
+          notice(coreText(kSubgroupsText));
           return false;
         }
       }
@@ -165,7 +165,7 @@ bool qvTreeModel::setFaceId(qvItemData* node, int value) {
   } else if (auto* channel = qobject_cast<qvChannelData*>(node)) {
     for (qvChannelData* chosen : qAsConst(m_faceChecks)) {
       if (chosen->m_deviceID != channel->m_deviceID || chosen->m_groupID != channel->m_groupID) {
-        notice(kOtherDeviceText);
+        notice(coreText(kOtherDeviceText));
         return false;
       }
     }

@@ -22,13 +22,13 @@ constexpr int kFailedText = 171;
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
 QVLocalRecordApi* localRecord() { return Model_ServiceLocator::service<QVLocalRecordApi>(); }
 
-void notice(int textId) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), 0, false);
+void notice(const QString& text) {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 }  // namespace
 
-void qvTreeModel::notifyFailure() const { notice(kFailedText); }
+void qvTreeModel::notifyFailure() const { notice(coreText(kFailedText)); }
 
 void qvTreeModel::delChild(qvItemData* node, bool destroy) {
   if (!node) return;
@@ -47,7 +47,7 @@ void qvTreeModel::delChild(qvItemData* node, bool destroy) {
   } else if (parentNode->removeOne(node)) {
     node->setParent(nullptr);
   } else {
-    notice(kNotRemovedText);
+    notice(coreText(kNotRemovedText));
   }
   if (shown) endRemoveRows();
 }

@@ -5,7 +5,8 @@
 // channels in the group tree with their states, a pushed alarm reaching the
 // alarm distributor, the device coming back with eight channels instead of
 // four (four channel rows more, checked with sqlite3), and a logout that
-// leaves nothing running.
+// leaves nothing running; a device added through the device list logs in
+// and its delete leaves none of its rows.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -196,6 +197,62 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     QCoreApplication::processEvents();
     EXPECT_EQ(standIns.alarms->alarms.size(), alarms);
     EXPECT_EQ(window.servicesReady, 1) << "exactly one 1039";
+  }
+  removeAppServices();
+}
+
+// The device table page's road: a device stored with its group, put into
+// the tree and the device list, logs in; its channels show online. Deleting
+// it leaves none of its rows.
+TEST(AppMainRoad, AnAddedDeviceLogsInAndItsDeleteLeavesNoRow) {
+  ScopedTimeScale scale(10);
+  TestDatabase db;
+  const QString path = db.path();
+  installAppServices(db.wrap());
+  AppStandIns standIns(db.wrap());
+  auto sim = StartDevice(4);
+  ASSERT_TRUE(sim);
+  {
+    MainWindowStandIn window;
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
+    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
+    EXPECT_EQ(window.treeRowsAtReady, 0) << "the shipped top group, empty";
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    ASSERT_NE(devices, nullptr);
+
+    auto* dev = new DeviceIteminfo(true);
+    dev->m_name = QStringLiteral("Gate");
+    dev->m_address = QString::fromStdString(sim->Endpoint().host);
+    dev->m_port = sim->Endpoint().port;
+    dev->m_user = QStringLiteral("admin");
+    dev->m_password = QStringLiteral("devsim");
+    auto* group = new qvGroupData;
+    group->setTreeItemName(dev->m_name);
+    group->m_parentID = qvTreeModel::kTopGroupId;
+    DbEventRecorder events;
+    QVEquipmentTable(nullptr, db.wrap()).addDevice(*dev, *group, &events);
+    ASSERT_TRUE(events.waitFor(1));
+    ASSERT_TRUE(events.events.at(0).ok);
+    ASSERT_TRUE(tree->addGroup(group, false));
+    devices->addDeviceInfo(dev);
+    const quint64 id = dev->m_ID;
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && TreeChannels(id).size() == 4; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
+    EXPECT_EQ(tree->rowCount(tree->indexFromObject(group)), 4);
+    EXPECT_EQ(group->m_status, 0);
+    EXPECT_TRUE(devices->data(devices->index(0, 0), QVEquipmentModel::ConnectedRole).toBool());
+
+    ASSERT_TRUE(devices->deleteDeviceInfo(0));
+    EXPECT_EQ(devices->rowCount(), 0);
+    EXPECT_EQ(tree->rowCount(tree->index(0, 0)), 0);
+    for (const char* sql : {"SELECT count(*) FROM TDevice", "SELECT count(*) FROM TGroup WHERE ID <> 1",
+                            "SELECT count(*) FROM TGroupChannel", "SELECT count(*) FROM TChannelRight",
+                            "SELECT count(*) FROM TChannelAlarmConfig"})
+      EXPECT_EQ(Count(path, QString::fromLatin1(sql)), 0) << sql;
+    EXPECT_TRUE(sqlite3(path, QStringLiteral("PRAGMA foreign_key_check;")).out.trimmed().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs)) << "logged out";
   }
   removeAppServices();
 }

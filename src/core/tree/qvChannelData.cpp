@@ -3,11 +3,9 @@
 #include <QTimer>
 
 #include "core/CoreLog.h"
-#include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "settings/QVAppSettings.h"
-#include "wrapper/qt/devBase.h"
 
 namespace {
 
@@ -106,12 +104,6 @@ DeviceIteminfo* qvChannelData::getDevice() const {
   return devices ? devices->deviceById(m_deviceID) : nullptr;
 }
 
-QString qvChannelData::getDeviceName() const {
-  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
-  DeviceIteminfo* dev = devices ? devices->deviceById(m_deviceID) : nullptr;
-  return dev ? dev->m_name : QString();
-}
-
 void qvChannelData::setPreviewStatus(int status, bool update) {
   qCDebug(lcTree) << "setPreviewStatus channel name:" << m_name << "ChNO:" << m_no << "m_nPreviewStatus:" << status
                   << "update:" << yesNo(update) << "addr:" << static_cast<const void*>(this);
@@ -173,20 +165,6 @@ void qvChannelData::onStateTimeout() {
   if (m_previewStatus == Asleep || m_previewStatus == OfflinePlaying) qCDebug(lcTree) << "timeout stop:" << "ch:" << m_name;
   m_stateTimer->stop();
   emit videoState(true);  // the video is lost
-}
-
-void qvChannelData::stopRemoteRecordSearch(devBase* dev, quint64 kind) {
-  if (!dev) return;
-  const bool day = kind == 0 || kind == 2;
-  const bool month = kind == 1 || kind == 2;
-  if (day) {
-    dev->stopRecordSearch(m_daySearchHandle);
-    m_daySearchHandle = nullptr;
-  }
-  if (month) {
-    dev->stopRecordSearch(m_monthSearchHandle);
-    m_monthSearchHandle = nullptr;
-  }
 }
 
 void qvChannelData::updateAlarmList(int alarmType, bool add) {
