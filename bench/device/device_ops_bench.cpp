@@ -142,15 +142,24 @@ void BM_FilterKeystroke(benchmark::State& state) {
   DataBaseWrap db(site().path);
   Site s(&db, false);
   int n = 0;
+  double filter = 0, expand = 0;
   for (auto _ : state) {
     // Typing one more character, then taking it back.
+    QElapsedTimer step;
+    step.start();
     s.proxy.setRegExp(QRegExp(n++ % 2 ? QStringLiteral("NVR 05") : QStringLiteral("NVR 0")));
     s.proxy.update();
+    filter += step.nsecsElapsed() / 1e6;
+    step.restart();
     s.view.expandAll();
     QCoreApplication::processEvents();
+    expand += step.nsecsElapsed() / 1e6;
   }
+  state.counters["filter_ms"] = filter / n;
+  state.counters["expand_and_paint_ms"] = expand / n;
 }
 BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 
 // Each login reply: the channels' states and the group's icon, then the
 // interface thread's pending work; the longest of them is the stall.

@@ -148,6 +148,8 @@ bool QVEquipmentModel::deletepartInfo(QObject* receiver) {
 void QVEquipmentModel::dropDevices(const QList<DeviceIteminfo*>& devices, const QList<quint64>& groupIds) {
   qvTreeModel* groups = tree();
   QList<quint64> channelIds;
+  // One row removal per group; its channels then go without the views.
+  if (groups) groups->detachGroups(groupIds);
   for (DeviceIteminfo* dev : devices) {
     if (QVAlarmLinkageApi* alarms = alarmLinkage()) alarms->processDelRealDev(dev);
     dev->logout();

@@ -162,6 +162,9 @@ class qvTreeModel : public qvTreeModelBase {
   void delChnByDevID(quint64 deviceId, QList<quint64>& ids);
   void delChnByGroupID(QList<quint64>& ids, const QList<quint64>& groupIds);
   void Synctogroup(quint64 deviceId);
+  // Takes the groups (and with them their subtrees) out of the views' rows
+  // in one removal each, before their channels and they themselves go.
+  void detachGroups(const QList<quint64>& groupIds);
   void updateChannelInMap(const QList<quint64>& ids);
   // The IDs of the group channels a device deletion removes: those of the
   // device and those of the groups (without changing anything).

@@ -351,8 +351,9 @@ void qvTreeModel::updateTreeForLocalRecordStategyID(quint64 id) {
   top->m_localRecordCheckState = Qt::Unchecked;
   updateChildChkStateForLocalRecord(top, false);
   m_curLocalRecordStrategyID = id;
+  // -1 is no strategy: it shows no channel checked.
   for (qvChannelData* channel : qAsConst(m_channelMap)) {
-    if (quint64(qint64(channel->m_localRecordStrategyID)) != id) continue;
+    if (channel->m_localRecordStrategyID == -1 || quint64(qint64(channel->m_localRecordStrategyID)) != id) continue;
     const QModelIndex index = currentIndex(channel);
     if (index.isValid()) setData(index, kChecked, LocalRecordRole);
   }
@@ -380,7 +381,7 @@ void qvTreeModel::SaveCurRecordStategy(QList<quint64>& changed, QMap<quint64, qv
         if (QVLocalRecordApi* records = localRecord()) records->InsertNewRow(channel, kRecordReady);
       }
       channel->m_localRecordStrategyID = current;
-    } else if (channel->m_localRecordStrategyID == current) {
+    } else if (current != -1 && channel->m_localRecordStrategyID == current) {
       changed << channel->m_ID;
       channel->m_localRecordStrategyID = -1;
       if (QVLocalRecordApi* records = localRecord()) records->stopRecordForDelChannel(channel);

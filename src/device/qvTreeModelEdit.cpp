@@ -366,6 +366,17 @@ void qvTreeModel::delChnByGroupID(QList<quint64>& ids, const QList<quint64>& gro
   updateTreeForLocalRecordStategyID(m_curLocalRecordStrategyID);
 }
 
+void qvTreeModel::detachGroups(const QList<quint64>& groupIds) {
+  const QSet<quint64> ids(groupIds.begin(), groupIds.end());
+  for (quint64 id : groupIds) {
+    qvGroupData* group = m_groupMap.value(id);
+    if (!group || !isInTree(group)) continue;
+    auto* parentGroup = qobject_cast<qvGroupData*>(group->parent());
+    if (parentGroup && ids.contains(parentGroup->m_ID)) continue;  // goes with its parent
+    delChild(group, false);
+  }
+}
+
 void qvTreeModel::Synctogroup(quint64 deviceId) {
   for (int i = m_deviceChannelList.size() - 1; i >= 0; --i) {
     qvChannelData* channel = m_deviceChannelList.at(i);

@@ -120,6 +120,8 @@ TEST_F(CheckModes, LocalRecordCountsOnlySchedulableChannels) {
   auto& n = *models.services.neighbours;
   n.allRights = false;
   n.schedulable = {10, 12};
+  tree.updateTreeForLocalRecordStategyID(quint64(-1));
+  EXPECT_EQ(state("D1", 365), 0) << "no strategy shows no channel checked";
   ASSERT_TRUE(set("D1", 2, 365));
   EXPECT_EQ(state("Depot", 365), 1);
   ASSERT_TRUE(set("Yard", 2, 365));
