@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 #include "core/tree/qvTreeModelBase.h"
@@ -223,6 +224,8 @@ class qvTreeModel : public qvTreeModelBase {
   void announce(qvItemData* node);
   // The tree part of deleting one group channel.
   void dropChannel(qvChannelData* channel);
+  // Drops every group channel taken, appending its ID to ids.
+  void dropChannelsWhere(QList<quint64>& ids, const std::function<bool(const qvChannelData*)>& taken);
   void getAllGroupID(quint64 id, QSet<quint64>& visited);
   // Moves source under target at position (rows announced).
   void moveNode(qvItemData* source, qvItemData* target, int position);

@@ -42,6 +42,16 @@ int fromCounts(int counted, int checked, int partial) {
   return checked < counted ? kPartial : kChecked;
 }
 
+// A parent's state in a mode from its children's (0 without children).
+int fromChildren(const qvItemData* parent, int qvItemData::*state) {
+  int checked = 0, partial = 0;
+  for (const qvItemData* child : parent->children()) {
+    if (child->*state == kChecked) ++checked;
+    if (child->*state == kPartial) ++partial;
+  }
+  return parent->childCount() ? fromCounts(parent->childCount(), checked, partial) : 0;
+}
+
 }  // namespace
 
 qvItemData* qvTreeModel::topGroup() const {
@@ -229,12 +239,7 @@ void qvTreeModel::updateParentChkStateForRights(qvItemData* node) {
   for (auto* parent = qobject_cast<qvItemData*>(node->parent()); parent && parent != m_root;
        parent = qobject_cast<qvItemData*>(parent->parent())) {
     if (parent->getTreeItemType() == qvItemData::TopGroupItem) break;
-    int checked = 0, partial = 0;
-    for (qvItemData* child : parent->children()) {
-      if (child->m_rightsCheckState == kChecked) ++checked;
-      if (child->m_rightsCheckState == kPartial) ++partial;
-    }
-    parent->m_rightsCheckState = parent->childCount() ? fromCounts(parent->childCount(), checked, partial) : 0;
+    parent->m_rightsCheckState = fromChildren(parent, &qvItemData::m_rightsCheckState);
   }
 }
 
@@ -254,12 +259,7 @@ void qvTreeModel::updateChildChkStateForAlarmConfigs(qvItemData* node, bool assi
 void qvTreeModel::updateParentChkStateForAlarmConfigs(qvItemData* node) {
   for (auto* parent = qobject_cast<qvItemData*>(node->parent()); parent;
        parent = qobject_cast<qvItemData*>(parent->parent())) {
-    int checked = 0, partial = 0;
-    for (qvItemData* child : parent->children()) {
-      if (child->m_alarmConfigCheckState == kChecked) ++checked;
-      if (child->m_alarmConfigCheckState == kPartial) ++partial;
-    }
-    parent->m_alarmConfigCheckState = parent->childCount() ? fromCounts(parent->childCount(), checked, partial) : 0;
+    parent->m_alarmConfigCheckState = fromChildren(parent, &qvItemData::m_alarmConfigCheckState);
   }
 }
 

@@ -342,23 +342,20 @@ QList<quint64> qvTreeModel::channelIdsFor(quint64 deviceId, const QList<quint64>
 }
 
 void qvTreeModel::delChnByDevID(quint64 deviceId, QList<quint64>& ids) {
-  emit deleteItemForhotSpotDeleted(ids);
-  const QList<qvChannelData*> channels = m_channelMap.values();
-  for (qvChannelData* channel : channels) {
-    if (channel->m_deviceID != deviceId) continue;
-    if (QVLocalRecordApi* records = localRecord()) records->stopRecordForDelChannel(channel);
-    ids << channel->m_ID;
-    dropChannel(channel);
-  }
-  updateTreeForLocalRecordStategyID(m_curLocalRecordStrategyID);
+  dropChannelsWhere(ids, [deviceId](const qvChannelData* channel) { return channel->m_deviceID == deviceId; });
 }
 
 void qvTreeModel::delChnByGroupID(QList<quint64>& ids, const QList<quint64>& groupIds) {
-  emit deleteItemForhotSpotDeleted(ids);
   const QSet<quint64> groups(groupIds.begin(), groupIds.end());
+  dropChannelsWhere(ids, [&groups](const qvChannelData* channel) { return groups.contains(channel->m_groupID); });
+}
+
+void qvTreeModel::dropChannelsWhere(QList<quint64>& ids, const std::function<bool(const qvChannelData*)>& taken) {
+  // The signal names the channels collected before (the rows are the caller's).
+  emit deleteItemForhotSpotDeleted(ids);
   const QList<qvChannelData*> channels = m_channelMap.values();
   for (qvChannelData* channel : channels) {
-    if (!groups.contains(channel->m_groupID)) continue;
+    if (!taken(channel)) continue;
     if (QVLocalRecordApi* records = localRecord()) records->stopRecordForDelChannel(channel);
     ids << channel->m_ID;
     dropChannel(channel);

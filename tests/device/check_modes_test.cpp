@@ -3,13 +3,9 @@
 // picture playback on one device and the local-record strategy operations.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "DeviceDbFixture.h"
-#include "DeviceModels.h"
-#include "TreeFixture.h"
-#include "core/CoreTestSupport.h"
+#include "SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 
@@ -17,14 +13,8 @@ namespace {
 
 // The seeded tree: All: Depot (2) [Depot yard (4) [Yard 12], D1 10, D2 11],
 // Other (5) [O1 13], Twenty-three (23).
-class CheckModes : public ::testing::Test {
+class CheckModes : public qvtest::SeededModelsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(qvtest::seedDeviceRows(db.path()));
-    ASSERT_TRUE(models.load());
-  }
-  QModelIndex row(const QString& text) { return qvtest::findRow(tree, text); }
-  QModelIndex row(const char* text) { return row(QString::fromLatin1(text)); }
   int state(const char* text, int role) { return tree.data(row(text), role).toInt(); }
   bool set(const char* text, int value, int role) { return tree.setData(row(text), value, role); }
   // count more channels in group 23, as group channels 100 on.
@@ -39,12 +29,6 @@ class CheckModes : public ::testing::Test {
       ASSERT_TRUE(tree.addChannel(channel, false));
     }
   }
-
-  qvtest::TestDatabase db;
-  qvtest::DeviceModels models{db.wrap()};
-  qvTreeModel& tree = models.tree;
-  QAbstractItemModelTester tester{&tree, QAbstractItemModelTester::FailureReportingMode::Fatal};
-  QStringList& notices = models.services.neighbours->notices;
 };
 
 TEST_F(CheckModes, PlaybackListsStopAtTheWindowCount) {

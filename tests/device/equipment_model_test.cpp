@@ -10,10 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#include "DeviceDbFixture.h"
-#include "DeviceModels.h"
-#include "TreeFixture.h"
-#include "core/CoreTestSupport.h"
+#include "SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
@@ -96,11 +93,10 @@ TEST(EquipmentModel, ColumnsSortingNamesAndChecks) {
   EXPECT_EQ(services.neighbours->log, (QStringList{"AddDevice 1", "AddDevice 2", "AddDevice 3"}));
 }
 
-class EquipmentDb : public ::testing::Test {
+class EquipmentDb : public qvtest::SeededModelsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qvtest::seedDeviceRows(db.path()));
-    ASSERT_TRUE(models.load());
+    SeededModelsTest::SetUp();
     ASSERT_EQ(models.devices.rowCount(), 2);
   }
   int rowOf(quint64 id) {
@@ -109,9 +105,6 @@ class EquipmentDb : public ::testing::Test {
     return -1;
   }
 
-  qvtest::TestDatabase db;
-  qvtest::DeviceModels models{db.wrap()};
-  QAbstractItemModelTester treeTester{&models.tree, QAbstractItemModelTester::FailureReportingMode::Fatal};
   QAbstractItemModelTester listTester{&models.devices, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 

@@ -3,13 +3,9 @@
 // deletes that touch the tree only once the rows are gone.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "DeviceDbFixture.h"
-#include "DeviceModels.h"
-#include "TreeFixture.h"
-#include "core/CoreTestSupport.h"
+#include "SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvgroupChTable.h"
@@ -20,26 +16,18 @@ namespace {
 const QStringList kSeedOutline = {"All", "  Depot", "    Depot yard", "      Yard", "    D1", "    D2",
                                   "  Other", "    O1", "  Twenty-three"};
 
-class TreeEdit : public ::testing::Test {
+class TreeEdit : public qvtest::SeededModelsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qvtest::seedDeviceRows(db.path()));
-    ASSERT_TRUE(models.load());
+    SeededModelsTest::SetUp();
     ASSERT_EQ(qvtest::outline(tree), kSeedOutline);
   }
-  QModelIndex row(const char* text) { return qvtest::findRow(tree, QString::fromLatin1(text)); }
   QStringList childrenOf(const char* text) {
     QStringList out;
     const QModelIndex parent = row(text);
     for (int r = 0; r < tree.rowCount(parent); ++r) out << tree.index(r, 0, parent).data().toString();
     return out;
   }
-
-  qvtest::TestDatabase db;
-  qvtest::DeviceModels models{db.wrap()};
-  qvTreeModel& tree = models.tree;
-  QAbstractItemModelTester tester{&tree, QAbstractItemModelTester::FailureReportingMode::Fatal};
-  QStringList& notices = models.services.neighbours->notices;
 };
 
 TEST_F(TreeEdit, RolesAndFlags) {
