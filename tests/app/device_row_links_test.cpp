@@ -107,7 +107,9 @@ TEST_F(DeviceRowLinksTest, BatchAddWritesEveryRowAndDeleteRemovesThem) {
   ASSERT_TRUE(events.waitFor(2));
   EXPECT_TRUE(events.events.back().ok);
   for (const char* tableName : {"TDevice", "TGroup", "TGroupChannel", "TChannelAlarmConfig", "TChannelRight"}) {
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tableName))), 0) << tableName;
+    // The shipped top group (ID 1) stays.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ID <> 1").arg(QLatin1String(tableName))), 0)
+        << tableName;
   }
 }
 
@@ -149,7 +151,7 @@ TEST_F(DeviceRowLinksTest, TablesRefuseANullConnection) {
   EXPECT_FALSE(qvgroupTable::addGroup(group, nullptr));
   EXPECT_FALSE(qvgroupTable::delGroups({1}, nullptr));
   EXPECT_FALSE(qvgroupChTable::addChannels(1, 1, nullptr, channels));
-  EXPECT_FALSE(qvgroupChTable::delChannels({1}, nullptr));
+  EXPECT_FALSE(qvgroupChTable::delChannels({1}, static_cast<qvDataBase*>(nullptr)));
   EXPECT_FALSE(QVChannelAlarmConfigTable::addAlarmConfig(nullptr, channels));
 }
 

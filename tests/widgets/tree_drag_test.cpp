@@ -166,8 +166,9 @@ TEST_F(TreeDrag, ADeletedNodeIsRefused) {
   EXPECT_TRUE(dropOn(site, mime));
   EXPECT_EQ(site.node, node(QStringLiteral("Gate cam")));
 
-  // The channel's device loses its channels while the drag is under way.
-  model.updateChannels(107, 0);
+  // The channel's device goes while the drag is under way.
+  QList<quint64> gone;
+  model.delChnByDevID(107, gone);
   ASSERT_FALSE(find(QStringLiteral("Gate cam")).isValid());
   EXPECT_FALSE(dropOn(site, mime));
   EXPECT_EQ(site.node, nullptr);
@@ -252,7 +253,8 @@ TEST_F(TreeDrag, CruiseTreeDragsAnIndexOfTheGroupModel) {
   EXPECT_TRUE(tree.findChildren<QDrag*>().last()->pixmap().isNull());
 
   // The node goes: the drop is refused.
-  model.updateChannels(105, 0);
+  QList<quint64> gone;
+  model.delChnByDevID(105, gone);
   EXPECT_FALSE(dropOn(site, mime));
   EXPECT_FALSE(site.index.isValid());
 }

@@ -45,8 +45,9 @@ class qvTreeModelBase : public QAbstractItemModel {
 
   // ---- What the device objects change ---------------------------------------
   // Shows the device's channel states (all channels for chNo -1) on its
-  // group channels; offline shows them offline.
-  virtual void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type) = 0;
+  // group channels: perChannel each channel's own state, else the device's
+  // connection state; keepStatus (non-zero) leaves preview statuses and icons.
+  virtual void updateChStates(DeviceIteminfo* dev, int chNo, bool perChannel, int keepStatus) = 0;
   // The same for the nodes of the per-device channel list; nothing while the
   // model keeps no such list.
   virtual void updateChStatesForRealDev(DeviceIteminfo* /*dev*/, int /*chNo*/, bool /*online*/) {}

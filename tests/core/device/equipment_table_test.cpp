@@ -128,9 +128,9 @@ TEST_F(EquipmentTableTest, CredentialsTheFormatCannotHoldAreRefusedNotStoredEmpt
     EXPECT_EQ(dev.group->m_ID, 0u);
     EXPECT_FALSE(table.modifyDevice(*dev.device));
   }
-  // Nothing at all was written, not even the group.
+  // Nothing at all was written, not even the group (the top group is shipped).
   EXPECT_EQ(count("SELECT count(*) FROM TDevice"), 0);
-  EXPECT_EQ(count("SELECT count(*) FROM TGroup"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM TGroup WHERE ID <> 1"), 0);
   // An empty password is a password too (devices may have none).
   DeviceFixture open(QStringLiteral("open"), 0);
   open.device->m_password.clear();
@@ -247,7 +247,7 @@ TEST_F(EquipmentTableTest, DeleteReportsAfterEveryRowIsGone) {
   EXPECT_EQ(count("SELECT count(*) FROM TChannelRight"), 2);
   EXPECT_EQ(count("SELECT count(*) FROM TDevice"), 1);
 
-  // Several devices; a failing delete is reported, the rest still goes.
+  // Several devices; a failing delete is reported and nothing goes.
   struct FailingDelete : TestRowTables {
     bool delGroups(qvDataBase&, const QList<quint64>&) override { return false; }
   };
@@ -256,7 +256,7 @@ TEST_F(EquipmentTableTest, DeleteReportsAfterEveryRowIsGone) {
   const DbEvent multi = await([&] { table.deleteDevices(keptGroups, keptDevices, keptChannels, &events); });
   EXPECT_EQ(multi.op, 2);
   EXPECT_FALSE(multi.ok);
-  EXPECT_EQ(count("SELECT count(*) FROM TDevice"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM TDevice"), 1) << "the failed delete was rolled back";
 }
 
 TEST_F(EquipmentTableTest, LoadRoundTripsHostileValuesIntoObjectsOfTheReceiversThread) {

@@ -31,8 +31,11 @@ class DropSite : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!event->mimeData()->hasFormat(QString::fromLatin1(kDragedIndexFormat))) return;
     say(QStringLiteral("enter ") + m_name);
-    // The device of the dragged channel (105) loses its channels now.
-    if (m_staleModel) m_staleModel->updateChannels(105, 0);
+    // The device of the dragged channel (105) goes now, with its channels.
+    if (m_staleModel) {
+      QList<quint64> gone;
+      m_staleModel->delChnByDevID(105, gone);
+    }
     event->acceptProposedAction();
   }
   void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
