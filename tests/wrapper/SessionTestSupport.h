@@ -98,8 +98,7 @@ class PictureLog {
 // 10:00:00+300 s (type 1). Playbacks send from a data request until the
 // player refuses a frame, as devices do (the simulator's default), but as
 // fast as the socket takes them, so that the player sets the pace at every
-// speed (the simulator's own speed codes are not those this wrapper sends
-// for its fast modes). The device's playback capability and reverse
+// speed. The device's playback capability and reverse
 // playback bit are given; `extra` is appended.
 std::string SessionSimConfig(int playbackCapability = 2, bool reversePlayback = true, const std::string& extra = "");
 

@@ -9,10 +9,15 @@
 //  - reposition (123) and reverse play (124 with a code 20-26 and a span)
 //    are confirmed with a PackType 1 pack before the first frame of the new
 //    position; speed codes (124 with 1-9) are not confirmed;
-//  - speeds: codes 1-9 play at 1/16, 1/8, 1/4, 1/2, 1, 2, 4, 8 and 16 times
-//    real time, reverse codes 20 + n play key frames backwards at 2^n times,
-//    reading ahead of the play clock by play_lead_ms (a player that plays
-//    faster by itself, "2 times faster", takes from that lead);
+//  - speeds, as the client asks for them: code 2 plays at 4, 4 at 8 and 5
+//    at 16 times real time (a device of playback capability 2), code 1 at
+//    16 times (the one fast speed of a device of capability 1, fast enough
+//    for every fast mode: the player refuses what it cannot use yet), the
+//    other codes and none at twice real time (the client plays "2 times
+//    faster" and the slow speeds by itself, without a code); reverse codes 20 + n play key frames
+//    backwards at 2^(n+1) times (20 serves the client's 1 and 2 times
+//    reverse, 21 its 4 times, 22 its 8 times, 23 its 16 times);
+//    reading ahead of the play clock by play_lead_ms;
 //    with play_paced = 0 frames go out as fast as the window allows;
 //  - key-frame capture sends the span's key frames without flow control and
 //    ends with PackType 4; its repositions (405) are confirmed with PackType 7;
@@ -43,15 +48,20 @@ constexpr uint8_t kMaxStreamType = 2;
 // megabytes a loopback socket grows to).
 constexpr int kSendBufferBytes = 32 * 1024;
 
-// Play speed as a fraction of real time.
+// Play speed as a fraction of real time; without a code, twice real time.
 struct Speed {
-  uint32_t num = 1, den = 1;
+  uint32_t num = 2, den = 1;
 };
 
 Speed SpeedOfCode(uint32_t code) {
-  if (code >= 1 && code <= 4) return {1, 1u << (5 - code)};
-  if (code >= 5 && code <= 9) return {1u << (code - 5), 1};
-  if (code >= 20 && code <= 26) return {1u << (code - 20), 1};
+  switch (code) {
+    case 1: return {16, 1};
+    case 2: return {4, 1};
+    case 4: return {8, 1};
+    case 5: return {16, 1};
+    default: break;
+  }
+  if (code >= 20 && code <= 26) return {1u << (code - 19), 1};
   return {};
 }
 

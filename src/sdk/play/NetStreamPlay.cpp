@@ -222,7 +222,16 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
         m_queueLimit > kLargePictureLimit) {
       m_queueLimit = kLargePictureLimit;
     }
-    if (m_frames.Size() >= m_queueLimit) m_frames.Trim(m_queueLimit, m_channel);
+    // A remote playback's device stops at the first refused frame; what
+    // was on its way by then is part of the recording and is kept.
+    const size_t trimAt = m_kind == QVPLAY_KIND_NET_FILE ? m_queueLimit * kRefusedSenderLimits : m_queueLimit;
+    if (m_frames.Size() >= trimAt) {
+      if (m_kind == QVPLAY_KIND_NET_FILE) {
+        QvLogWrite(QV_LOG_WARNING, "play ch %d: the sender went on sending after its frames were refused (%zu queued)",
+                   m_channel, m_frames.Size());
+      }
+      m_frames.Trim(m_queueLimit, m_channel);
+    }
     const size_t before = m_frames.Size();
     m_frames.Push(std::move(block));
     if (output || m_kind == QVPLAY_KIND_DECODE) {

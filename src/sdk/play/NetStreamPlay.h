@@ -55,6 +55,10 @@ class CNetStreamPlay : public CPlayInstance {
   static constexpr size_t kSmallQueueLimit = 150;   // application type 1
   static constexpr size_t kFileQueueLimit = 1500;   // kinds 1 and 6
   static constexpr size_t kLargePictureLimit = 800; // kind 1 with 1080p pictures
+  // A remote playback's sender is held back by refusal, not by dropping:
+  // frames it sent before it heard "stop" are kept up to this many limits;
+  // only a sender that ignores refusals gets its queue trimmed.
+  static constexpr size_t kRefusedSenderLimits = 2;
   static constexpr size_t kPictureDepth = 2;
   static constexpr int kDefaultCushionMs = 100;
   static constexpr int kMinCushionMs = 100;

@@ -112,7 +112,7 @@ TEST_F(TimerMngrTest, EntriesWithinTwoMillisecondsRunAtOnce) {
   EXPECT_EQ(m_log.Fired(), (std::vector<int>{2}));
 
   m_clock.AdvanceMs(2);  // the line sleeps its full 3 ms
-  EXPECT_EQ(QvClockSleeperCount(), 1u);
+  EXPECT_TRUE(m_clock.WaitForSleepers(1));
   EXPECT_EQ(m_log.Fired(), (std::vector<int>{2}));
 
   m_clock.AdvanceMs(1);
@@ -140,7 +140,10 @@ TEST_F(TimerMngrTest, FarFutureEntryIsNotMistakenForAnOverdueOne) {
     ASSERT_EQ(m_mngr->AddTimer(due, &FiringLog::Fire, tag), 0);
     ExpectLineAsleep();
     m_clock.AdvanceMs(1000);
-    EXPECT_EQ(QvClockSleeperCount(), 1u) << "the line keeps sleeping";
+    // The line keeps sleeping. Waited for, not read at once: the line may
+    // still be taking the added entry (its wake-up by AddTimer), between two
+    // sleeps, when the clock moves.
+    EXPECT_TRUE(m_clock.WaitForSleepers(1)) << "the line keeps sleeping";
     EXPECT_TRUE(m_log.Fired().empty());
     m_mngr->NotifyStopPlay(tag);  // runs it here and clears it for the next case
     EXPECT_EQ(m_log.Fired().size(), 1u);

@@ -66,6 +66,24 @@ TEST(StreamInput, AFullQueueIsTrimmedToTheNextKeyFrame) {
   EXPECT_EQ(log.Count(QV_LOG_DEBUG, "frame queue full"), 1u);
 }
 
+// A remote playback's device is held back by refusals: the frames it sent
+// before it heard the first one are kept past the limit, none dropped; only
+// a sender that goes on for another limit's worth has its queue trimmed.
+TEST(StreamInput, RemotePlaybackKeepsWhatItsSenderSentAfterTheRefusal) {
+  StreamHarness h(1);
+  qvtest::LogCapture log;
+  const size_t limit = h.play()->QueueLimit();
+  const auto frames = Frames(2 * limit + 1);
+  for (size_t i = 0; i < 2 * limit; ++i) {
+    ASSERT_EQ(h.feed(frames[i]), i > limit * 4 / 5 ? -1 : 0) << "frame " << i;
+  }
+  EXPECT_EQ(h.play()->QueuedFrames(), 2 * limit);
+  EXPECT_EQ(log.Count(QV_LOG_DEBUG, "frame queue full"), 0u);
+  h.feed(frames[2 * limit]);
+  EXPECT_LT(h.play()->QueuedFrames(), limit);
+  EXPECT_EQ(log.Count(QV_LOG_WARNING, "went on sending after its frames were refused"), 1u);
+}
+
 TEST(StreamInput, PredictedFramesAfterAGapAreDroppedUntilAKeyFrame) {
   const struct {
     char type;

@@ -56,17 +56,32 @@ class SyncPlayback : public SessionSimTest {
     return CQVDevice::start_sync_playback(&p);
   }
 
-  // Waits until each log holds `count` more distinct pictures than at `from`.
-  static bool WaitForPictures(std::vector<PictureLog>& logs, const std::vector<size_t>& from, size_t count) {
-    return qvnettest::WaitUntil(
-        [&] {
-          for (size_t m = 0; m < logs.size(); ++m) {
-            const std::vector<ShownPicture> all = logs[m].Pictures();
-            if (Distinct({all.begin() + std::min(from[m], all.size()), all.end()}).size() < count) return false;
-          }
-          return true;
-        },
-        kWaitMs);
+  // Waits until each log holds `count` more distinct pictures than at `from`;
+  // a failure names what each member showed.
+  static ::testing::AssertionResult WaitForPictures(std::vector<PictureLog>& logs, const std::vector<size_t>& from,
+                                                    size_t count) {
+    const auto fresh = [&](size_t m) {
+      const std::vector<ShownPicture> all = logs[m].Pictures();
+      return Distinct({all.begin() + std::min(from[m], all.size()), all.end()});
+    };
+    if (qvnettest::WaitUntil(
+            [&] {
+              for (size_t m = 0; m < logs.size(); ++m) {
+                if (fresh(m).size() < count) return false;
+              }
+              return true;
+            },
+            kWaitMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (size_t m = 0; m < logs.size(); ++m) {
+      const std::vector<ShownPicture> shown = fresh(m);
+      failure << "member " << m << ": " << shown.size() << " pictures";
+      if (!shown.empty()) failure << " up to " << (shown.back().timeUs - uint64_t(kLong) * 1000000) / 1000 << " ms";
+      failure << "; ";
+    }
+    return failure;
   }
   static std::vector<size_t> Counts(const std::vector<PictureLog>& logs) {
     std::vector<size_t> counts;

@@ -18,6 +18,7 @@
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/audio/codec/g711.h"
 #include "sdk/play/seams/TestAudioBackend.h"
+#include "support/TimeScale.h"
 #include "support/Wait.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
@@ -67,6 +68,10 @@ class TalkE2E : public SessionSimTest {
 
 TEST_F(TalkE2E, TheMicrophoneReachesTheDeviceByteForByteAndItsEchoPlays) {
   if (!audiotest::ffmpegAvailable()) GTEST_SKIP() << "ffmpeg not found";
+  // The talk's own receive time-out (15 s): a talk that hears nothing for
+  // that long is closed, rightly; divided by 10 it fired on a loaded
+  // machine between two steps of this test.
+  qvtest::ScopedTimeScale real(1);
   TextLog& log = NewLog();
   void* session = qv_start_talk_to_channel(&device, TalkJson("full duplex", 1).c_str(), &TextLog::On, &log);
   ASSERT_NE(session, nullptr);
@@ -89,6 +94,10 @@ TEST_F(TalkE2E, TheMicrophoneReachesTheDeviceByteForByteAndItsEchoPlays) {
     backend->FeedCapture(bytes + f * kTalkFramePcmBytes, kTalkFramePcmBytes);
   }
   ASSERT_TRUE(backend->WaitUntil([&] { return Played() >= pcm.size() * 2; }, kWaitMs));
+  // Stopped before the slow checks: silence from here on is not the
+  // device's doing.
+  Stop(session);
+  EXPECT_TRUE(log.Statuses().empty()) << "the talk was stopped, not closed by the device";
 
   const devsim::TalkRecord talks = sim->Talks();
   EXPECT_EQ(talks.lastOpenType, 143) << "full duplex";
@@ -106,9 +115,6 @@ TEST_F(TalkE2E, TheMicrophoneReachesTheDeviceByteForByteAndItsEchoPlays) {
   std::vector<int16_t> reference;
   ASSERT_TRUE(audiotest::ffmpegDecode(audiotest::RefCodec::ALaw, 0, codes, &reference));
   EXPECT_EQ(backend->PlayedSound(0), audiotest::toBytes(reference)) << "the echo plays as ffmpeg decodes it";
-
-  Stop(session);
-  EXPECT_TRUE(log.Statuses().empty()) << "the talk was stopped, not closed by the device";
 }
 
 TEST_F(TalkE2E, EachModeOpensTheTalkTheDeviceExpectsOnTheChannelAndRateAskedFor) {

@@ -350,7 +350,7 @@ TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
     int64_t seconds;
     double speed;
   };
-  for (const Case c : {Case{8, 4, 8.0}, Case{5, 1, 1.0}}) {
+  for (const Case c : {Case{4, 4, 8.0}, Case{2, 2, 4.0}, Case{3, 2, 2.0}}) {
     SCOPED_TRACE(int(c.code));
     Consumer consumer;
     const QVNetRecordPlayParam param = PlayParam(0, kB, kB + c.seconds, consumer, c.code);
