@@ -24,7 +24,6 @@
 #include "app/QVStartupWindowApi.h"
 #include "app/QvSplashScreen.h"
 #include "app/qvFileOpt.h"
-#include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvGpuDec.h"
@@ -153,11 +152,11 @@ int QVAppMain::run() {
     }
 
     // Step 14: registration or login.
-    const bool loggedIn = m_seams.login && m_seams.login();
-    if (!loggedIn) {
-      if (DataBaseWrap* db = DataBaseWrap::getDbWrap()) db->stopSqlnoWait();
-      code = 0;
+    const int login = m_seams.login ? m_seams.login() : 0;
+    if (login != 1) {
+      code = login < 0 ? -1 : 0;
     } else {
+      qCInfo(lcStart) << "logged in";
       // Steps 15 and 16.
       Model_ServiceLocator::repairDB();
       registry.createServices();
@@ -193,6 +192,7 @@ int QVAppMain::run() {
         // Step 18 and 19.
         window->showMaxReq();
         window->setServiceState(true);
+        qCInfo(lcStart) << "main window shown";
         if (splash) splash->finish(window->widget());
         code = m_seams.runEventLoop ? m_seams.runEventLoop() : 0;
         if (code == 0 && m_seams.logUserLogoff) m_seams.logUserLogoff();

@@ -16,9 +16,11 @@ class QVStartupClock;
 class QVStartupWindowApi;
 
 struct QVAppMainSeams {
-  // The first-run registration or the login; true when a user (or a device
-  // login) is logged in, false when the operator cancelled.
-  std::function<bool()> login;
+  // The first-run registration or the login (QVStartupLogin::run): 1 when a
+  // user (or a device login) is logged in, 0 when the operator cancelled,
+  // -1 when the start-up must fail; unless 1 it has stopped the database
+  // thread.
+  std::function<int()> login;
   // The main window (made after the login).
   std::function<std::unique_ptr<QVStartupWindowApi>()> makeMainWindow;
   // Runs the event loop and returns its exit code.

@@ -111,7 +111,7 @@ class SliceClock : public QVStartupClock {
 };
 
 struct StartRun {
-  bool loginAnswer = true;
+  int loginAnswer = 1;
   int loginType = 0;
   bool ignoreReady = false;
   int loopCode = 0;
@@ -202,11 +202,20 @@ TEST(AppMain, LoopEndingWithAnotherCodeReturnsItWithoutLogoff) {
 TEST(AppMain, CancelledLoginEndsWithZeroAndNoWindow) {
   TemporaryHome home;
   StartRun run;
-  run.loginAnswer = false;
+  run.loginAnswer = 0;
   EXPECT_EQ(run.go(), 0);
   EXPECT_FALSE(run.window.made);
   EXPECT_EQ(run.loops, 0);
   EXPECT_EQ(run.logoffs, 0);
+}
+
+TEST(AppMain, FailedLoginStepEndsWithMinusOneAndNoWindow) {
+  TemporaryHome home;
+  StartRun run;
+  run.loginAnswer = -1;
+  EXPECT_EQ(run.go(), -1);
+  EXPECT_FALSE(run.window.made);
+  EXPECT_EQ(run.loops, 0);
 }
 
 TEST(AppMain, ServicesNeverReadyEndWithMinusOneAfterTheNotice) {
