@@ -31,8 +31,8 @@ measure() {  # <home> <first pattern> <last pattern>
       while [ $i -lt 600 ] && ! grep -q "$3" "$2/log"; do sleep 0.05; i=$((i+1)); done
       kill $pid 2>/dev/null || true
       wait $pid 2>/dev/null || true' sh "$exe" "$home" "$3"
-  first=$(grep -m1 "$2" "$home/log" | cut -d" " -f1)
-  last=$(grep -m1 "$3" "$home/log" | cut -d" " -f1)
+  first=$(grep -m1 "$2" "$home/log" | awk "{print \$1}")
+  last=$(grep -m1 "$3" "$home/log" | awk "{print \$1}")
   echo "${first:-nan} ${last:-nan}"
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "app/CXmlLanguage.h"
+#include "app/QVAppLookups.h"
 #include "app/QVAppStartup.h"
 #include "app/QVCustomizeStep.h"
 #include "app/QVEventLoopClock.h"
@@ -130,6 +131,7 @@ int QVAppMain::run() {
   // Step 11.
   QTranslator translator;
   QVLanguageChoice::choose(appFolder, translator);
+  installTextAndSkinLookups();
 
   int code = 0;
   {

@@ -18,6 +18,7 @@
 #include "app/QVStartupClock.h"
 #include "app/QVStartupWindowApi.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "settings/GlobalArg.h"
 #include "support/qt/SqliteShell.h"
@@ -180,6 +181,7 @@ TEST(AppMain, ServicesReadyShowsTheWindowRunsTheLoopAndLogsTheLogoff) {
   EXPECT_EQ(sqlite3Value(databasePath(), "SELECT count(*) FROM sqlite_master WHERE name='TUser'"), "1");
   EXPECT_TRUE(QFileInfo::exists(databasePath().replace(".db", "Ex.db")));
   EXPECT_FALSE(LoadStringFromID(1144).isEmpty()) << "the language was loaded";
+  EXPECT_EQ(coreText(1162), LoadStringFromID(1162)) << "and handed to the core and the pages";
 }
 
 TEST(AppMain, WithoutEmapsTheLoadsStillEndInReady) {
