@@ -11,6 +11,9 @@
 
 // Positions of the edition flags that pages test by name (1 to 87).
 enum class QVEditionFlag : int {
+  // The Bivor edition: its own splash picture and the P2P helper folder
+  // handed to the device wrapper at start-up. No edition of this build sets it.
+  bivorEdition = 1,
   lfRecordEdition = 2,
   showAutoConnectOption = 18,
   // The playback pages offer the fisheye playback window, its button and its

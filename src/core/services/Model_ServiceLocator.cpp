@@ -160,7 +160,14 @@ void Model_ServiceLocator::initServices() {
   if (QVDeviceListApi* devices = deviceListApi()) devices->InitData(this);
   if (qvTreeModelBase* tree = groupTree()) tree->InitData(this);
   if (QVRecordPlanApi* plans = service<QVRecordPlanApi>()) plans->init(this);
-  if (QVEmapApi* emaps = service<QVEmapApi>()) emaps->init(this);
+  if (QVEmapApi* emaps = service<QVEmapApi>()) {
+    emaps->init(this);
+  } else if (DataBaseWrap* db = DataBaseWrap::getDbWrap()) {
+    // Without e-maps the chain still ends: behind the other loads on the
+    // database thread, as the e-map objects' load would.
+    QObject* receiver = this;
+    db->postSqlexec([receiver](QSqlQuery*, bool ok) { qvPostDataBaseEvent(EVT_EMAP_OBJECTS_LOADED, 3, ok, receiver); });
+  }
 }
 
 void Model_ServiceLocator::customEvent(QEvent* event) {

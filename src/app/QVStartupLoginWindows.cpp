@@ -1,0 +1,44 @@
+#include "app/QVStartupLoginWindows.h"
+
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+#include "app/CXmlLanguage.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "user/Widget_UserLogin.h"
+#include "widgets/Model_MsgHelper.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcLoginWindows, "qv.app.login")
+}
+
+QVStartupLoginDialogs::Registration QVStartupLoginWindows::runRegistration() {
+  qCCritical(lcLoginWindows) << "the first-run registration dialog is not part of this build";
+  showError(LoadStringFromID(4402));
+  return Registration{};
+}
+
+int QVStartupLoginWindows::runLogin(bool devicePage) {
+  auto* body = new Widget_UserLogin(nullptr, false);
+  Dialog_Base frame(body, QString(), nullptr, true, 0);
+  frame.getDialogTitle()->hide();
+  if (devicePage) body->lastLoginByDevice(true);
+  frame.setWindowModality(Qt::ApplicationModal);
+  frame.show();
+  frame.raise();
+  frame.activateWindow();
+  body->setDefaultFouce();
+  frame.setWindowStaysOnTopHint(true);
+  qCInfo(lcLoginWindows) << "login dialog shown";
+  return frame.exec();
+}
+
+void QVStartupLoginWindows::toast(const QString& text) {
+  if (Model_MsgHelper* notices = Model_ServiceLocator::getMsgHelper()) *notices << text;
+}
+
+void QVStartupLoginWindows::showError(const QString& text) {
+  QMessageBox::critical(nullptr, QString(), text);
+}

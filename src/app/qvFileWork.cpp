@@ -1,0 +1,5 @@
+#include "app/qvFileWork.h"
+
+void qvFileWork::recvFileOpt(fileCallback job) {
+  if (job) job();
+}

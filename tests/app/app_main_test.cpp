@@ -1,0 +1,260 @@
+// The start-up sequence after the guard, on the test's application object,
+// with the login, the main window, the event loop and the clock of the wait
+// replaced: its exit codes and what each path did (database files, notice,
+// main window shown or not, logoff entry).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "app/CXmlLanguage.h"
+#include "app/QVAppMain.h"
+#include "app/QVServiceReadyWait.h"
+#include "app/QVStartupClock.h"
+#include "app/QVStartupWindowApi.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
+#include "settings/GlobalArg.h"
+#include "support/qt/SqliteShell.h"
+#include "support/qt/TemporaryHome.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/EventTypes.h"
+
+namespace qvtest {
+namespace {
+
+// The e-map model's two loads, the last of the registry's chain, answered
+// at once.
+class EmapLoads : public QVEmapApi {
+ public:
+  void init(QObject* receiver) override {
+    qvPostDataBaseEvent(EVT_EMAPS_RESULT, 3, true, receiver);
+    qvPostDataBaseEvent(EVT_EMAP_OBJECTS_LOADED, 3, true, receiver);
+  }
+  void createList() override {}
+  void initChMap() override {}
+};
+
+struct WindowLog {
+  bool made = false;
+  bool shown = false;
+  bool showCtrl = false;
+  bool loaded = false;
+  bool destroyed = false;
+};
+
+// The main window: event 1039 counts as loaded and, with no local
+// recording in this build, the repair as done at once; unless it is told
+// to ignore the event.
+class FakeWindow : public QObject, public QVStartupWindowApi, public QVMainWindowApi {
+ public:
+  FakeWindow(WindowLog& log, bool ignoreReady) : m_log(log), m_ignore(ignoreReady) { log.made = true; }
+  ~FakeWindow() override { m_log.destroyed = true; }
+  QVMainWindowApi* registryWindow() override { return this; }
+  QWidget* widget() override { return &m_widget; }
+  void setReadyCallbacks(std::function<void()> loaded, std::function<void()> repaired) override {
+    m_loaded = std::move(loaded);
+    m_repaired = std::move(repaired);
+  }
+  void onShowctrl() override { m_log.showCtrl = true; }
+  void showMaxReq() override { m_log.shown = true; }
+  void setServiceState(bool ready) override { m_ready = ready; }
+  bool getServiceState() const override { return m_ready; }
+  QObject* windowObject() override { return this; }
+  void openSubWindow(int) override {}
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() != static_cast<QEvent::Type>(EVT_SERVICES_READY) || m_ignore) return;
+    m_log.loaded = true;
+    if (m_loaded) m_loaded();
+    if (m_repaired) m_repaired();
+  }
+
+ private:
+  WindowLog& m_log;
+  bool m_ignore;
+  bool m_ready = false;
+  QWidget m_widget;
+  std::function<void()> m_loaded, m_repaired;
+};
+
+// Time moves 100 ms per slice; each slice delivers what has been posted.
+// While hold() answers true (the test expects the services to become
+// ready), time stands still and the slice waits for real events instead, so
+// that the database thread's pace never decides the result.
+class SliceClock : public QVStartupClock {
+ public:
+  qint64 nowMs() override { return now; }
+  void runSlice(int ms) override {
+    ++slices;
+    if (hold && hold() && holdTimer.isValid() && holdTimer.elapsed() < 60000) {
+      QEventLoop loop;
+      QTimer::singleShot(5, &loop, &QEventLoop::quit);
+      loop.exec();
+      return;
+    }
+    now += ms;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  void wake() override {}
+  qint64 now = 0;
+  int slices = 0;
+  std::function<bool()> hold;
+  QElapsedTimer holdTimer;
+};
+
+struct StartRun {
+  int loginAnswer = 1;
+  int loginType = 0;
+  bool ignoreReady = false;
+  int loopCode = 0;
+  bool emaps = true;
+  QString shipped = QStringLiteral(QV_DEFAULT_DB);
+
+  int code = 99;
+  int logins = 0;
+  int loops = 0;
+  int logoffs = 0;
+  QStringList errors, notices;
+  WindowLog window;
+  SliceClock clock;
+
+  int go() {
+    if (emaps) {
+      auto emap = std::make_shared<EmapLoads>();
+      ServiceRegistry::instance().addMaker<QVEmapApi>(ServiceStage::Services, [emap](QObject*) { return emap; });
+    }
+    QVAppMainSeams seams;
+    seams.login = [this] {
+      ++logins;
+      Model_ServiceLocator::qv_nLoginType = loginType;
+      return loginAnswer;
+    };
+    seams.makeMainWindow = [this] { return std::make_unique<FakeWindow>(window, ignoreReady); };
+    seams.runEventLoop = [this] {
+      ++loops;
+      return loopCode;
+    };
+    seams.showError = [this](const QString& text) { errors << text; };
+    seams.showNotice = [this](const QString& text) { notices << text; };
+    seams.logUserLogoff = [this] { ++logoffs; };
+    if (!ignoreReady) {
+      clock.hold = [this] { return !window.loaded; };
+      clock.holdTimer.start();
+    }
+    seams.clock = &clock;
+    seams.shippedDatabase = shipped;
+    code = QVAppMain(seams).run();
+    return code;
+  }
+};
+
+QString databasePath() {
+  return QFileInfo(*GlobalArg::settingConfigPath()).path() + '/' +
+         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower() + ".db";
+}
+
+TEST(AppMain, ServicesReadyShowsTheWindowRunsTheLoopAndLogsTheLogoff) {
+  TemporaryHome home;
+  StartRun run;
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_EQ(run.logins, 1);
+  EXPECT_TRUE(run.window.shown);
+  EXPECT_TRUE(run.window.showCtrl);
+  EXPECT_TRUE(run.window.destroyed);
+  EXPECT_EQ(run.loops, 1);
+  EXPECT_EQ(run.logoffs, 1);
+  EXPECT_TRUE(run.notices.isEmpty());
+  // From the ready event on, the wait lasted its minimum, not more.
+  EXPECT_TRUE(run.window.loaded);
+  EXPECT_GT(run.clock.now, QVServiceReadyWait::kMinimumMs);
+  EXPECT_LE(run.clock.now, QVServiceReadyWait::kMinimumMs + QVServiceReadyWait::kSliceMs);
+  // The database of the first start is the shipped one, with its backup.
+  EXPECT_EQ(sqlite3Value(databasePath(), "SELECT count(*) FROM sqlite_master WHERE name='TUser'"), "1");
+  EXPECT_TRUE(QFileInfo::exists(databasePath().replace(".db", "Ex.db")));
+  EXPECT_FALSE(LoadStringFromID(1144).isEmpty()) << "the language was loaded";
+  EXPECT_EQ(coreText(1162), LoadStringFromID(1162)) << "and handed to the core and the pages";
+}
+
+TEST(AppMain, WithoutEmapsTheLoadsStillEndInReady) {
+  TemporaryHome home;
+  StartRun run;
+  run.emaps = false;
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_TRUE(run.window.shown);
+  EXPECT_LE(run.clock.now, QVServiceReadyWait::kMinimumMs + QVServiceReadyWait::kSliceMs);
+}
+
+TEST(AppMain, LoopEndingWithAnotherCodeReturnsItWithoutLogoff) {
+  TemporaryHome home;
+  StartRun run;
+  run.loopCode = 3;
+  EXPECT_EQ(run.go(), 3);
+  EXPECT_EQ(run.logoffs, 0);
+}
+
+TEST(AppMain, CancelledLoginEndsWithZeroAndNoWindow) {
+  TemporaryHome home;
+  StartRun run;
+  run.loginAnswer = 0;
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_FALSE(run.window.made);
+  EXPECT_EQ(run.loops, 0);
+  EXPECT_EQ(run.logoffs, 0);
+}
+
+TEST(AppMain, FailedLoginStepEndsWithMinusOneAndNoWindow) {
+  TemporaryHome home;
+  StartRun run;
+  run.loginAnswer = -1;
+  EXPECT_EQ(run.go(), -1);
+  EXPECT_FALSE(run.window.made);
+  EXPECT_EQ(run.loops, 0);
+}
+
+TEST(AppMain, ServicesNeverReadyEndWithMinusOneAfterTheNotice) {
+  TemporaryHome home;
+  StartRun run;
+  run.ignoreReady = true;
+  EXPECT_EQ(run.go(), -1);
+  EXPECT_EQ(run.clock.now, QVServiceReadyWait::kMaximumMs);
+  ASSERT_EQ(run.notices.size(), 1);
+  EXPECT_EQ(run.notices.first(), LoadStringFromID(1144));
+  EXPECT_FALSE(run.window.shown);
+  EXPECT_EQ(run.loops, 0);
+  EXPECT_TRUE(run.window.destroyed);
+}
+
+TEST(AppMain, DeviceLoginShowsTheWindowWithoutWaiting) {
+  TemporaryHome home;
+  StartRun run;
+  run.loginType = 1;
+  run.ignoreReady = true;  // nothing to wait for in this mode
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_EQ(run.clock.slices, 0);
+  EXPECT_TRUE(run.window.shown);
+  EXPECT_EQ(run.loops, 1);
+  Model_ServiceLocator::qv_nLoginType = 0;
+}
+
+TEST(AppMain, MissingShippedDatabaseEndsWithMinusOneBeforeTheLogin) {
+  TemporaryHome home;
+  StartRun run;
+  run.shipped = home.root + "/nowhere/default.db";
+  EXPECT_EQ(run.go(), -1);
+  EXPECT_EQ(run.logins, 0);
+  ASSERT_EQ(run.errors.size(), 1);
+  EXPECT_TRUE(run.errors.first().contains(run.shipped));
+  EXPECT_FALSE(QFileInfo::exists(databasePath())) << "never an empty database";
+}
+
+}  // namespace
+}  // namespace qvtest
