@@ -16,6 +16,7 @@ BEGIN;
 
 -- Operator accounts: one super user (Type 0) and its sub-users (Type 1).
 -- Password and LastLoginPwd hold salted password hashes, never a password.
+-- Names are unique (a rename cannot make a second account of a name).
 CREATE TABLE TUser (
   ID             INTEGER PRIMARY KEY AUTOINCREMENT,
   Name           TEXT    NOT NULL DEFAULT '',
@@ -36,7 +37,7 @@ CREATE TABLE TUser (
   LastLoginPwd   TEXT    NOT NULL DEFAULT '',
   ParentUserID   INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX TUser_Name ON TUser(Name);
+CREATE UNIQUE INDEX TUser_Name ON TUser(Name);
 
 -- Groups of the group tree; every device also has a group of its own that
 -- holds its channels. Path is kept by the triggers below: "/" followed by the

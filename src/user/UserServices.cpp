@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "user/QVAccountSessionDialogs.h"
 #include "user/QVChannelRightTable.h"
+#include "user/QVCurUserRight.h"
+#include "user/history/QVDevForCMSLogins.h"
+#include "user/qvAccountTableModel.h"
 
 namespace {
 
@@ -17,6 +22,15 @@ class ChannelRightRows : public QVChannelRightRowsApi {
 
 }  // namespace
 
-void registerUserServices(ServiceRegistry& registry) {
+void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVChannelRightRowsApi>(std::make_shared<ChannelRightRows>());
+  registry.install<QVAccountSessionApi>(std::make_shared<QVAccountSessionDialogs>());
+  registry.addMaker<qvAccountTableModel, QVAccountModelApi>(
+      ServiceStage::UserServices, [db](QObject* parent) { return new qvAccountTableModel(parent, db); });
+  registry.addMaker<QVDevForCMSLogins>(ServiceStage::UserServices,
+                                       [db](QObject* parent) { return new QVDevForCMSLogins(parent, db); });
+  // The rights object of the current user; the former one goes first.
+  registry.addMaker<QVCurUserRight, QVUserRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
+    return std::make_shared<QVCurUserRight>(Model_ServiceLocator::getCurUser(), nullptr, db);
+  });
 }

@@ -1,7 +1,12 @@
-// The users subsystem's services for the registry: every account's rights
-// on a device's new channels (QVChannelRightRowsApi).
+// The users subsystem's services for the registry: the account model and
+// the device-login history (made with the user services), the current
+// user's rights object (made anew for every current user), the default
+// answers of a user switch, and every account's rights on a device's new
+// channels (QVChannelRightRowsApi).
 #pragma once
 
+class DataBaseWrap;
 class ServiceRegistry;
 
-void registerUserServices(ServiceRegistry& registry);
+// db null: the process-wide database.
+void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);

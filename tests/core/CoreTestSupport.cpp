@@ -15,6 +15,18 @@
 
 namespace qvtest {
 
+QStringList hostileNames() {
+  return {
+      QStringLiteral("x' OR '1'='1' --"),
+      QStringLiteral("%1"),
+      QStringLiteral("%2 and %1"),
+      QStringLiteral("Robert'); DROP TABLE TUser; --"),
+      QStringLiteral("name \"quoted\" \\ back"),
+      QString::fromUtf8("\xE7\xAE\xA1\xE7\x90\x86\xE5\x91\x98"),
+      QString::fromUtf8("\xD0\x9E\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80"),
+  };
+}
+
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));
   if (!QFile::copy(QStringLiteral(QV_DEFAULT_DB), m_path)) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,11 @@ class TestDatabase {
 // Waits (running the event loop) until the database thread has run
 // everything submitted before this call; returns false on a dead thread.
 bool drain(DataBaseWrap* db);
+
+// Names that would change an unbound statement (quotes, SQL text), be
+// changed by filling numbered place markers ("%1"), or need more than one
+// byte per letter.
+QStringList hostileNames();
 
 struct DbEvent {
   int type = 0;

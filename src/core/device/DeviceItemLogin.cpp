@@ -148,6 +148,7 @@ void DeviceIteminfo::logout() {
   emit DevLogout(m_ID, -1);
   if (m_isVirtual) return;
   destroySdkObject();
+  m_connected = false;  // a later login must not take the device for connected
   qCDebug(lcDeviceItem) << "logout dev:" << m_name << "ID:" << m_ID;
   if (deviceLoginMode()) {
     updateChannelsStates(-1, 0, true);

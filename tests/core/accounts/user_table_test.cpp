@@ -21,16 +21,7 @@ namespace {
 
 constexpr int kFastIterations = 1000;
 
-// Names that would change an unbound statement, or be changed by filling
-// numbered place markers.
-const QStringList kHostileNames = {
-    QStringLiteral("x' OR '1'='1' --"),
-    QStringLiteral("%1"),
-    QStringLiteral("%2 and %1"),
-    QStringLiteral("Robert'); DROP TABLE TUser; --"),
-    QStringLiteral("name \"quoted\" \\ back"),
-    QString::fromUtf8("\xE7\xAE\xA1\xE7\x90\x86\xE5\x91\x98"),
-};
+const QStringList kHostileNames = hostileNames();
 
 std::unique_ptr<QVUser> account(const QString& name, const QString& password, int type = 1) {
   auto user = std::make_unique<QVUser>();

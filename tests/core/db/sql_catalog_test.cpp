@@ -24,13 +24,16 @@
 #include "settings/CMergerCfgAndDatabase.h"
 #include "support/TempDir.h"
 #include "user/QVChannelRightTable.h"
+#include "user/QVUserForCMSLoginTable.h"
+#include "user/history/QVDevForCMSLoginTable.h"
 
 namespace {
 
 QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
-         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts();
+         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
+         QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

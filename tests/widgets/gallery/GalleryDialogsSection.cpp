@@ -17,6 +17,7 @@
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/controls/QVWidgetActionWidget.h"
+#include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QvFileComboBox.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "widgets/controls/Widget_Video_Controlbar_Menu.h"
@@ -248,8 +249,18 @@ QWidget* controlsRow(QWidget* parent) {
   combo->setObjectName(QStringLiteral("g_file_combo"));
   combo->addItem(QStringLiteral("/home/operator/Videos"));
   combo->setFixedWidth(300);
-  grid->addWidget(identifier(QStringLiteral("QvFileComboBox"), row), 4, 0, 1, 2);
-  grid->addWidget(combo, 5, 0, 1, 2);
+  auto* removable = new QVComboBox(row);
+  removable->setObjectName(QStringLiteral("g_removable_combo"));
+  removable->insertItem(QStringLiteral("admin"), 0);
+  removable->insertItem(QStringLiteral("operator"), 1);
+  removable->setCurrentIndex(0);
+  removable->setFixedWidth(200);
+  auto* combos = new QHBoxLayout();
+  combos->addWidget(combo);
+  combos->addWidget(removable);
+  combos->addStretch(1);
+  grid->addWidget(identifier(QStringLiteral("QvFileComboBox; QVComboBox (entries with a remove button)"), row), 4, 0, 1, 2);
+  grid->addLayout(combos, 5, 0, 1, 2);
   return row;
 }
 

@@ -1,0 +1,107 @@
+// What the users subsystem's tests share: accounts written straight into a
+// test database, the login mode for a scope, a device list that hands out
+// the test's device objects, a recorder of what a login or switch asks of
+// the pages around it, and the users' services of a test database
+// installed in the registry for a scope.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/TreeStandIn.h"
+#include "core/services/QVServiceApis.h"
+#include "user/QVAccountSessionApi.h"
+
+class DataBaseWrap;
+class DeviceIteminfo;
+class qvGroupData;
+class QVDevForCMSLogins;
+class qvAccountTableModel;
+
+namespace qvtest {
+
+// Hash iterations of test accounts (fast; the hash carries its count).
+inline constexpr int kTestHashIterations = 1000;
+
+// Inserts an account with the password hashed; returns its ID (0 on failure).
+qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password, int type = 1,
+                  bool rememberPwd = false);
+
+// A TGroupChannel row with this ID (rights rows refer to it).
+bool addGroupChannel(DataBaseWrap* db, quint64 id);
+
+class LoginModeScope {
+ public:
+  explicit LoginModeScope(int mode);
+  ~LoginModeScope();
+
+ private:
+  int m_previous;
+};
+
+class TestDeviceList : public QVDeviceListApi {
+ public:
+  void InitData(QObject*) override {}
+  void InitListParam() override {}
+  void LoginAllDevice() override {}
+  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
+  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
+  void sendDevConnectStatus(quint64) override {}
+
+  QMap<quint64, DeviceIteminfo*> devices;
+};
+
+// Records, in order, "confirm", "stop <channel ids>", "logoff <name>" and
+// "login <name>".
+class RecordingSession : public QVAccountSessionApi {
+ public:
+  bool confirmStopPlaying() override;
+  void stopPlaying(const QList<qvChannelData*>& channels) override;
+  void logUserLogin(const QVUser& user) override;
+  void logUserLogoff(const QVUser& user) override;
+
+  bool agree = true;
+  QStringList events;
+  // Set when stopPlaying runs: what the channels' preview states became.
+  int stoppedState = 0;
+};
+
+// A group tree whose root holds channel nodes, registered as the group tree
+// for the scope.
+class ChannelTree : public TreeStandIn {
+ public:
+  ChannelTree();
+  ~ChannelTree() override;
+  qvItemData* getRoot() const override;
+  // A channel node of the root with this TGroupChannel ID and preview state.
+  qvChannelData* addChannel(quint64 id, int previewStatus);
+  void install();
+
+ private:
+  qvGroupData* m_root;
+};
+
+// The account model, the device-login history and the session recorder of
+// the database, and the rights maker, in the registry for the scope; the
+// current user is cleared at both ends.
+class UserServicesScope {
+ public:
+  explicit UserServicesScope(DataBaseWrap* db);
+  ~UserServicesScope();
+
+  qvAccountTableModel* accounts() const { return m_accounts.get(); }
+  QVDevForCMSLogins* history() const { return m_history.get(); }
+  RecordingSession& session() const { return *m_session; }
+  TestDeviceList& devices() const { return *m_devices; }
+
+ private:
+  std::shared_ptr<qvAccountTableModel> m_accounts;
+  std::shared_ptr<QVDevForCMSLogins> m_history;
+  std::shared_ptr<RecordingSession> m_session;
+  std::shared_ptr<TestDeviceList> m_devices;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,342 @@
+// The login dialog offscreen, with the English texts: its pages by edition
+// and switch flag, account logins and their notices (wrong password, unknown
+// name, the remembered password shown only as placeholders, the stored
+// check, a password reset), the automatic-login choice, the user switch
+// that asks before stopping playing channels, and the removal of a
+// remembered name. The database is checked with the sqlite3 command line.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
+#include "core/CoreTestSupport.h"
+#include "core/accounts/QVUser.h"
+#include "core/accounts/QVUserTable.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
+#include "settings/QVAppSettings.h"
+#include "support/qt/ModalAnswers.h"
+#include "support/qt/SqliteShell.h"
+#include "user/QVAccountSessionDialogs.h"
+#include "user/QVUserForCMSLoginTable.h"
+#include "user/UserTestSupport.h"
+#include "user/Widget_UserLogin.h"
+#include "user/qvAccountTableModel.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/WidgetTestServices.h"
+#include "widgets/controls/QVComboBox.h"
+#include "widgets/controls/QVComboBoxItem.h"
+
+namespace qvtest {
+namespace {
+
+class CompleteVersion {
+ public:
+  explicit CompleteVersion(bool on) : m_before(QVAppSettings::instance()->m_completeVersion) {
+    QVAppSettings::instance()->m_completeVersion = on;
+  }
+  ~CompleteVersion() { QVAppSettings::instance()->m_completeVersion = m_before; }
+
+ private:
+  bool m_before;
+};
+
+class LoginDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { installWidgetServices(); }
+
+  // Accounts "admin" (super user) and "op", both remembered by name; the
+  // model loaded as at start-up.
+  void addAccounts(bool rememberOp = false) {
+    addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
+    addAccount(db.wrap(), QStringLiteral("op"), QStringLiteral("op-pass"), 1, rememberOp);
+    QVUserForCMSLoginTable names(nullptr, db.wrap());
+    names.addUser(QStringLiteral("admin"));
+    names.addUser(QStringLiteral("op"));
+  }
+  std::unique_ptr<Widget_UserLogin> open(bool switchUser = false) {
+    auto dialog = std::make_unique<Widget_UserLogin>(nullptr, switchUser, db.wrap());
+    dialog->show();
+    return dialog;
+  }
+  void typeName(Widget_UserLogin& d, const QString& name) {
+    QLineEdit* edit = d.accountNameBox()->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, name);
+  }
+  QString column(const QString& name, const char* col) {
+    return sqlite3Value(db.path(), QStringLiteral("SELECT %1 FROM TUser WHERE Name = '%2'").arg(QLatin1String(col), name));
+  }
+
+  TestDatabase db;
+  UserServicesScope services{db.wrap()};
+  CompleteVersion complete{true};
+};
+
+TEST_F(LoginDialogTest, PagesFollowTheEditionAndTheSwitchFlag) {
+  {
+    auto d = open();
+    EXPECT_EQ(d->GetStackWidget()->currentIndex(), 0);
+    EXPECT_TRUE(d->accountModeButton()->isVisible());
+    EXPECT_EQ(d->accountModeButton()->text(), coreText(969));
+    EXPECT_EQ(d->deviceModeButton()->text(), coreText(970));
+    EXPECT_EQ(d->accountLoginButton()->text(), coreText(973));
+    EXPECT_EQ(d->accountLoginButton()->objectName(), QStringLiteral("LoginBtn"));
+    EXPECT_EQ(d->accountTips()->objectName(), QStringLiteral("LabelRedTip"));
+    EXPECT_EQ(d->objectName(), QStringLiteral("Widget_UserLogin"));
+    EXPECT_EQ(d->accountPasswordField()->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(d->deviceModeButton(), Qt::LeftButton);
+    EXPECT_EQ(d->GetStackWidget()->currentIndex(), 1);
+    d->lastLoginByDevice(false);
+    EXPECT_EQ(d->GetStackWidget()->currentIndex(), 1);
+    QTest::mouseClick(d->accountModeButton(), Qt::LeftButton);
+    EXPECT_EQ(d->GetStackWidget()->currentIndex(), 0);
+    d->lastLoginByDevice(true);
+    EXPECT_EQ(d->GetStackWidget()->currentIndex(), 1);
+  }
+  {
+    auto d = open(true);
+    EXPECT_FALSE(d->accountModeButton()->isVisible());
+    EXPECT_FALSE(d->deviceModeButton()->isVisible());
+  }
+  CompleteVersion deviceOnly(false);
+  auto d = open();
+  EXPECT_EQ(d->GetStackWidget()->currentIndex(), 1);
+  EXPECT_FALSE(d->accountModeButton()->isVisible());
+}
+
+TEST_F(LoginDialogTest, AccountLoginNoticesAndSuccess) {
+  addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
+  services.accounts()->InitData();
+  auto d = open();
+  QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+
+  typeName(*d, QStringLiteral("nobody"));
+  QTest::keyClicks(d->accountPasswordField(), QStringLiteral("adminpw"));
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(d->accountTips()->text(), coreText(977));
+  EXPECT_EQ(Model_ServiceLocator::qv_nLoginType, 0);
+
+  typeName(*d, QStringLiteral("admin"));
+  EXPECT_EQ(d->accountTips()->text(), QString()) << "a typed name clears the notice";
+  d->accountPasswordField()->clear();
+  QTest::keyClicks(d->accountPasswordField(), QStringLiteral("wrong"));
+  QTest::keyClick(d->accountPasswordField(), Qt::Key_Return);
+  EXPECT_EQ(d->accountTips()->text(), coreText(978));
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_EQ(d->accountPasswordField()->text(), QStringLiteral("wrong")) << "fields stay as they are";
+
+  d->accountPasswordField()->clear();
+  QTest::keyClicks(d->accountPasswordField(), QStringLiteral("adminpw"));
+  d->autoLoginBox()->setChecked(true);
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+  EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("admin"));
+  ASSERT_TRUE(drain(db.wrap()));
+  EXPECT_EQ(sqlite3(db.path(), QStringLiteral("SELECT Name FROM TUserForCMSLogin")).rows(), QStringList{QStringLiteral("admin")})
+      << "a first login remembers the name, remember box or not";
+  EXPECT_EQ(column(QStringLiteral("admin"), "AutoLogin"), QStringLiteral("1"));
+  EXPECT_EQ(column(QStringLiteral("admin"), "RememberPwd"), QStringLiteral("0"));
+}
+
+TEST_F(LoginDialogTest, AutomaticLoginIsTheAccountsChoiceUntilItsPasswordChanges) {
+  addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpw"), true, false, false));
+  Model_ServiceLocator::setCurUser(nullptr);
+
+  // The next start: the account that logged in last, with its choice.
+  qvAccountTableModel restarted(nullptr, db.wrap());
+  restarted.InitData();
+  QVUser* last = Model_ServiceLocator::getCurUser();
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->AutoLogin);
+  EXPECT_TRUE(qvAccountTableModel::checkPwd(last)) << "start-up may skip the dialog";
+  {
+    auto d = open();
+    EXPECT_TRUE(d->IsAutoLogin());
+    EXPECT_FALSE(d->autoLoginBox()->isChecked()) << "never filled in";
+    // A login with the box unchecked turns automatic login off.
+    typeName(*d, QStringLiteral("admin"));
+    QTest::keyClicks(d->accountPasswordField(), QStringLiteral("adminpw"));
+    QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("admin"), "AutoLogin"), QStringLiteral("0"));
+  }
+  // A password changed by another path: start-up shows the dialog again.
+  QVUserTable table(nullptr, db.wrap());
+  std::unique_ptr<QVUser> admin(table.getUser(QStringLiteral("admin")));
+  admin->AutoLogin = true;
+  admin->setPlainPassword(QStringLiteral("newpw"));
+  ASSERT_TRUE(table.modifyUser(*admin));
+  Model_ServiceLocator::setCurUser(nullptr);
+  restarted.InitData();
+  EXPECT_TRUE(Model_ServiceLocator::getCurUser()->AutoLogin);
+  EXPECT_FALSE(qvAccountTableModel::checkPwd(Model_ServiceLocator::getCurUser()));
+}
+
+TEST_F(LoginDialogTest, RememberedPasswordIsOnlyPlaceholders) {
+  addAccounts(true);
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("op"), QStringLiteral("op-pass"), false, true, false));
+  auto d = open();
+  EXPECT_EQ(d->accountNameBox()->currentText(), QStringLiteral("op"));
+  EXPECT_TRUE(d->rememberPasswordBox()->isChecked());
+  const QString shown = d->accountPasswordField()->text();
+  EXPECT_EQ(shown.size(), QStringLiteral("op-pass").size());
+  EXPECT_NE(shown, QStringLiteral("op-pass"));
+  EXPECT_FALSE(shown.contains(QLatin1Char('o')));
+  EXPECT_FALSE(d->accountEyeAction()->isVisible());
+  EXPECT_EQ(d->accountPasswordField()->echoMode(), QLineEdit::Password);
+
+  // Unedited: the stored check logs in.
+  QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("op"));
+}
+
+TEST_F(LoginDialogTest, EditingTheRememberedPasswordClearsIt) {
+  addAccounts(true);
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("op"), QStringLiteral("op-pass"), false, true, false));
+  {
+    auto d = open();
+    QTest::keyClick(d->accountPasswordField(), Qt::Key_End);
+    QTest::keyClick(d->accountPasswordField(), Qt::Key_Backspace);
+    EXPECT_EQ(d->accountPasswordField()->text(), QString());
+    EXPECT_TRUE(d->accountEyeAction()->isVisible());
+  }
+  {
+    auto d = open();
+    QTest::keyClick(d->accountPasswordField(), Qt::Key_End);
+    QTest::keyClicks(d->accountPasswordField(), QStringLiteral("x"));
+    EXPECT_EQ(d->accountPasswordField()->text(), QStringLiteral("x"));
+    QTest::keyClicks(d->accountPasswordField(), QStringLiteral("yz"));
+    EXPECT_EQ(d->accountPasswordField()->text(), QStringLiteral("xyz")) << "later edits are ordinary";
+    QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(d->accountTips()->text(), coreText(978)) << "the typed password is checked, not the stored one";
+    // The eye shows the operator's own text only.
+    d->accountEyeAction()->trigger();
+    EXPECT_EQ(d->accountPasswordField()->echoMode(), QLineEdit::Normal);
+  }
+}
+
+TEST_F(LoginDialogTest, RememberedPasswordRefusedAfterAChangeOrAReset) {
+  addAccounts(true);
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("op"), QStringLiteral("op-pass"), false, true, false));
+  {
+    auto d = open();
+    d->OnPwdReset(ResultAccepted, nullptr);
+    QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(d->accountTips()->text(), coreText(976));
+  }
+  QVUserTable table(nullptr, db.wrap());
+  std::unique_ptr<QVUser> op(table.getUser(QStringLiteral("op")));
+  op->setPlainPassword(QStringLiteral("changed"));
+  ASSERT_TRUE(table.modifyUser(*op));
+  auto d = open();
+  QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(d->accountTips()->text(), coreText(976));
+  EXPECT_EQ(done.count(), 0);
+}
+
+TEST_F(LoginDialogTest, ChoosingADeletedAccountsNameEmptiesThePassword) {
+  addAccounts(true);
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("op"), QStringLiteral("op-pass"), false, true, false));
+  QVUserForCMSLoginTable(nullptr, db.wrap()).addUser(QStringLiteral("gone"));
+  auto d = open();
+  ASSERT_EQ(d->accountNameBox()->getListWidgetCount(), 3);
+  d->accountNameBox()->SlotShowItem(2);
+  EXPECT_EQ(d->accountNameBox()->currentText(), QStringLiteral("gone"));
+  EXPECT_EQ(d->accountPasswordField()->text(), QString());
+  EXPECT_FALSE(d->rememberPasswordBox()->isChecked());
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(d->accountTips()->text(), coreText(977));
+  d->openUrl(QString());
+  EXPECT_EQ(d->accountTips()->text(), coreText(979));
+  d->accountNameBox()->SlotShowItem(1);
+  d->openUrl(QString());
+  EXPECT_EQ(d->accountTips()->text(), coreText(980)) << "a sub-user's password is not reset here";
+}
+
+TEST_F(LoginDialogTest, RemovingARememberedNameKeepsTheAccount) {
+  addAccounts();
+  auto d = open();
+  QVComboBox* box = d->accountNameBox();
+  ASSERT_EQ(box->getListWidgetCount(), 2);
+  QSignalSpy removed(box, &QVComboBox::removeItemReq);
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), -1);
+    box->entryAt(1)->removeButton()->click();
+  }
+  EXPECT_EQ(removed.count(), 0);
+  EXPECT_EQ(box->getListWidgetCount(), 2);
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), 0);
+    box->entryAt(1)->removeButton()->click();
+  }
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(box->getListWidgetCount(), 1);
+  EXPECT_EQ(d->rememberedNames(), QStringList{QStringLiteral("admin")});
+  ASSERT_TRUE(drain(db.wrap()));
+  EXPECT_EQ(sqlite3(db.path(), QStringLiteral("SELECT Name FROM TUserForCMSLogin")).rows(), QStringList{QStringLiteral("admin")});
+  EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT COUNT(*) FROM TUser WHERE Name = 'op'")), QStringLiteral("1"));
+
+  // The account still logs in by its typed name, which is remembered again.
+  typeName(*d, QStringLiteral("op"));
+  QTest::keyClicks(d->accountPasswordField(), QStringLiteral("op-pass"));
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(sqlite3(db.path(), QStringLiteral("SELECT Name FROM TUserForCMSLogin")).rows(),
+            (QStringList{QStringLiteral("admin"), QStringLiteral("op")}));
+}
+
+TEST_F(LoginDialogTest, SwitchAsksBeforeStoppingPlayingChannels) {
+  addAccounts();
+  ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpw"), false, false, false));
+  // The real confirmation box this time.
+  ServiceRegistry::instance().install<QVAccountSessionApi>(std::make_shared<QVAccountSessionDialogs>());
+  ChannelTree tree;
+  tree.addChannel(21, 2);
+  tree.addChannel(22, 3);
+  tree.install();
+
+  auto d = open(true);
+  QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+  typeName(*d, QStringLiteral("op"));
+  QTest::keyClicks(d->accountPasswordField(), QStringLiteral("op-pass"));
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+      auto* box = frame->findChild<QLabel*>();
+      EXPECT_TRUE(box != nullptr);
+      QStringList texts;
+      for (QLabel* label : frame->findChildren<QLabel*>()) texts << label->text();
+      EXPECT_TRUE(texts.contains(coreText(1133))) << texts.join(QLatin1Char('|')).toStdString();
+      frame->done(-1);
+    });
+    QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  }
+  EXPECT_EQ(d->accountTips()->text(), coreText(978)) << "refused switch";
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("admin"));
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), 0);
+    QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  }
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("op"));
+  EXPECT_EQ(services.accounts()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace qvtest
