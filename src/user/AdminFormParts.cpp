@@ -1,0 +1,60 @@
+#include "user/AdminFormParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "core/services/QVResourcePaths.h"
+
+namespace qvAdminForm {
+
+QLabel* label(QWidget* parent, const char* objectName, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QString::fromLatin1(objectName));
+  l->setMinimumWidth(138);
+  return l;
+}
+
+QLineEdit* field(QWidget* parent, const char* objectName, bool password) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(objectName));
+  e->setMinimumSize(272, 38);
+  e->setMaxLength(32);
+  e->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+  return e;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, int minWidth) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QStringLiteral("tablebtn"));
+  b->setMinimumSize(minWidth, 24);
+  return b;
+}
+
+QLabel* statusLine(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setProperty("formName", QString::fromLatin1(name));
+  l->setObjectName(QStringLiteral("LabelRedTip"));
+  return l;
+}
+
+QLabel* picture(QWidget* parent, const char* objectName, const char* pictureName) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(objectName));
+  l->setPixmap(QPixmap(pngResUrl(QString::fromLatin1(pictureName))));
+  return l;
+}
+
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(12);
+  row->setContentsMargins(0, 0, 24, 24);
+  row->addStretch(1);
+  row->addWidget(first);
+  if (second) row->addWidget(second);
+  return row;
+}
+
+}  // namespace qvAdminForm

@@ -1,0 +1,27 @@
+// Small builders of the account forms' rows: labels, fields and buttons with
+// the object names and sizes the style sheet and the forms expect.
+#pragma once
+
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qvAdminForm {
+
+QLabel* label(QWidget* parent, const char* objectName, const QString& text);
+// A field of at least 272 x 38; password: hidden echo; at most 32 characters.
+QLineEdit* field(QWidget* parent, const char* objectName, bool password);
+// A button named "tablebtn" (the style sheet's action buttons).
+QPushButton* button(QWidget* parent, const QString& text, int minWidth);
+// A red status line ("LabelRedTip"), empty.
+QLabel* statusLine(QWidget* parent, const char* name);
+// A picture label showing a skin picture.
+QLabel* picture(QWidget* parent, const char* objectName, const char* pictureName);
+// The bottom row: the buttons pushed to the right, right and bottom margins 24.
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second = nullptr);
+
+}  // namespace qvAdminForm
