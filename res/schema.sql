@@ -68,6 +68,9 @@ BEGIN
    WHERE substr(Path, 1, length(OLD.Path)) = OLD.Path;
 END;
 
+-- The top group of the group tree, which every device's own group sits below.
+INSERT INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0);
+
 -- Configured devices. User and Password hold the stored (enciphered) form.
 CREATE TABLE TDevice (
   ID              INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -4,6 +4,7 @@
 
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
@@ -27,8 +28,12 @@ class GroupRows : public QVGroupRowsApi {
 
 }  // namespace
 
+std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
+
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<qvTreeModelBase>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new qvTreeModel(parent, db); });
-  registry.install<QVGroupRowsApi>(std::make_shared<GroupRows>());
+  registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
+                                     [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
+  registry.install<QVGroupRowsApi>(makeGroupRows());
 }

@@ -1,10 +1,17 @@
 // Device management's services for the registry: the group tree model
-// (qvTreeModel, reached as qvTreeModelBase, made in account login mode) and
-// the group and group-channel rows of a device (QVGroupRowsApi).
+// (qvTreeModel, reached as qvTreeModelBase), the device list model
+// (QVEquipmentModel, reached as QVDeviceListApi), both made in account login
+// mode, and the group and group-channel rows of a device (QVGroupRowsApi).
 #pragma once
 
+#include <memory>
+
 class DataBaseWrap;
+class QVGroupRowsApi;
 class ServiceRegistry;
 
 // db: the database the tree loads from (null: the process-wide one).
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
+
+// The group and group-channel rows of devices, as registered above.
+std::shared_ptr<QVGroupRowsApi> makeGroupRows();

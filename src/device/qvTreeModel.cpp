@@ -1,15 +1,20 @@
 #include "device/qvTreeModel.h"
 
 #include <QColor>
+#include <QSet>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 
+const char* const qvTreeModel::kNoCheckBox = "UnShowCheckBox";
+
 namespace {
 // Roles whose answer is the node's icon (besides the decoration role).
-constexpr int kIconRoles[] = {360, 367, 368};
+constexpr int kIconRoles[] = {qvTreeModel::PreviewIconRole, qvTreeModel::LocalRecordIconRole,
+                              qvTreeModel::EmapIconRole};
 }  // namespace
 
 qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : qvTreeModelBase(parent), m_db(db) {
@@ -63,12 +68,53 @@ int qvTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
 QVariant qvTreeModel::data(const QModelIndex& index, int role) const {
   qvItemData* node = objectPointFromIndex(index);
   if (!node || index.column() != 0) return QVariant();
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return node->itemName();
+  const int type = node->getTreeItemType();
+  const bool channel = type == qvItemData::ChannelItem;
+  const bool top = type == qvItemData::TopGroupItem;
+  const QString noBox = QString::fromLatin1(kNoCheckBox);
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      return node->itemName();
+    case Qt::ForegroundRole:
+      return QColor(node->color());
+    case DropLineRole:
+      if (m_dropLineIndex.isValid() && m_dropLineIndex.row() == index.row() &&
+          m_dropLineIndex.internalPointer() == index.internalPointer() && m_dropLineIndex.model() == this)
+        return m_dropLineTop;
+      return QVariant();
+    case HoverTopGroupRole:
+      if (m_hoverIndex.isValid() && m_hoverIndex.row() == index.row() &&
+          m_hoverIndex.internalPointer() == index.internalPointer() && m_hoverIndex.model() == this)
+        return m_hoverTopGroup;
+      return QVariant();
+    case RemotePlaybackRole:
+      return channel ? QVariant(int(node->m_remotePlaybackMark)) : QVariant(noBox);
+    case FaceIdRole:
+      return top ? QVariant(noBox) : QVariant(node->m_faceCheckState);
+    case UserRightsRole:
+      return top ? QVariant(noBox) : QVariant(node->m_rightsCheckState);
+    case AlarmConfigRole:
+      return node->m_alarmConfigCheckState;
+    case LocalRecordRole:
+      return node->m_localRecordCheckState;
+    case LocalPlaybackRole:
+      return channel ? QVariant(int(node->m_localPlaybackMark)) : QVariant(noBox);
+    case PicturePlaybackRole:
+      return channel ? QVariant(int(node->m_picturePlaybackMark)) : QVariant(noBox);
+    default:
+      break;
+  }
   if (role == Qt::DecorationRole || std::find(std::begin(kIconRoles), std::end(kIconRoles), role) != std::end(kIconRoles)) {
     return node->icon(role);
   }
-  if (role == Qt::ForegroundRole) return QColor(node->color());
   return QVariant();
+}
+
+Qt::ItemFlags qvTreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || m_itemDisable) return Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable |
+         Qt::ItemIsEnabled;
 }
 
 QVariant qvTreeModel::headerData(int /*section*/, Qt::Orientation /*orientation*/, int /*role*/) const {
@@ -98,6 +144,76 @@ void qvTreeModel::getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int
     }
   }
 }
+
+void qvTreeModel::getChsForRealDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const {
+  for (qvChannelData* channel : m_deviceChannelList) {
+    if (channel->m_deviceID == deviceId && (chNo == -1 || channel->m_no == static_cast<quint64>(chNo)))
+      out.append(channel);
+  }
+}
+
+QList<qvChannelData*> qvTreeModel::getAllChannel(qvItemData* node) {
+  QList<qvChannelData*> out;
+  if (!node) return out;
+  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
+  for (qvItemData* child : node->children()) {
+    if (auto* channel = qobject_cast<qvChannelData*>(child)) {
+      qvGroupData* group = m_groupMap.value(channel->m_groupID);
+      DeviceIteminfo* dev = devices ? devices->deviceById(channel->m_deviceID) : nullptr;
+      if (group && dev) {
+        channel->m_text2 = group->itemName();
+        channel->m_text3 = dev->m_name;
+        out.append(channel);
+      }
+    }
+    out += getAllChannel(child);
+  }
+  return out;
+}
+
+void qvTreeModel::getAllGroupID(quint64 id) {
+  QSet<quint64> visited;
+  getAllGroupID(id, visited);
+}
+
+void qvTreeModel::getAllGroupID(quint64 id, QSet<quint64>& visited) {
+  // A parent ID loop (a damaged file) must not recurse forever.
+  if (visited.contains(id)) return;
+  visited.insert(id);
+  for (qvGroupData* group : qAsConst(m_groupMap)) {
+    if (!group || group->m_parentID != id || group->m_ID == id) continue;
+    if (visited.contains(group->m_ID)) continue;
+    m_groupIdSet.insert(group->m_ID, group->m_ID);
+    getAllGroupID(group->m_ID, visited);
+  }
+  m_groupIdSet.insert(id, id);
+}
+
+bool qvTreeModel::hasSteramForCurGroup(qvItemData* node) {
+  m_streamChannels.clear();
+  std::function<void(qvItemData*)> walk = [&](qvItemData* n) {
+    for (qvItemData* child : n->children()) walk(child);
+    auto* channel = qobject_cast<qvChannelData*>(n);
+    if (!channel) return;
+    if (DeviceIteminfo* dev = channel->getDevice()) {
+      bool inUse = false;
+      dev->delChannel(channel->m_no, inUse);
+      if (inUse) m_streamChannels.append(channel);
+    }
+  };
+  if (node) walk(node);
+  return !m_streamChannels.isEmpty();
+}
+
+void qvTreeModel::updateItemIcon(qvItemData* node) {
+  if (node && isInTree(node)) nodeChanged(currentIndex(node));
+}
+
+void qvTreeModel::updateChannelhotSpot(qvChannelData* channel) {
+  if (channel && channel->getModelIndex().isValid()) updateItemIcon(channel);
+}
+
+void qvTreeModel::announce(qvItemData* node) { updateItemIcon(node); }
 
 void qvTreeModel::InitData(QObject* receiver) {
   // Fresh lists: a load still running for an earlier call keeps its own.
@@ -240,68 +356,52 @@ void qvTreeModel::addChild(qvItemData* parent, qvItemData* node) {
   endInsertRows();
 }
 
-void qvTreeModel::deleteChild(qvItemData* node) {
-  auto* parentNode = qobject_cast<qvItemData*>(node->parent());
-  const int row = parentNode ? parentNode->indexOf(node) : -1;
-  if (row < 0) {
-    delete node;
-    return;
-  }
-  const bool shown = isInTree(parentNode);
-  if (shown) beginRemoveRows(currentIndex(parentNode), row, row);
-  parentNode->removeAt(row);
-  if (shown) endRemoveRows();
-  delete node;
+void qvTreeModel::addDeviceChild(const QList<qvItemData*>& children, qvItemData* parent) {
+  if (!parent) parent = m_root;
+  if (children.isEmpty()) return;
+  const bool shown = isInTree(parent);
+  if (shown) beginInsertRows(parent == m_root ? QModelIndex() : currentIndex(parent), 0, children.size() - 1);
+  parent->insertChild(children);
+  if (shown) endInsertRows();
 }
 
-void qvTreeModel::updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type) {
-  if (!dev) return;
-  QList<qvChannelData*> channels;
-  getChsForDev(dev->m_ID, channels, chNo);
-  for (qvChannelData* channel : qAsConst(channels)) {
-    dev->showChannelState(channel, online, type);
-    if (isInTree(channel)) nodeChanged(currentIndex(channel));
-  }
-}
-
-void qvTreeModel::updateGrpIconStatusForDev(DeviceIteminfo* dev) {
-  if (!dev) return;
-  qvGroupData* group = m_groupMap.value(dev->m_groupID);
-  if (!group) return;
-  // The connection state changes before the device's other fields do.
-  group->m_status = dev->m_connState == 0 ? 0 : 1;
-  if (isInTree(group)) nodeChanged(currentIndex(group));
-}
-
-void qvTreeModel::openPreviewForChLogin(DeviceIteminfo* dev) {
-  if (!dev) return;
-  QList<qvChannelData*> channels;
-  getChsForDev(dev->m_ID, channels, -1);
-  for (qvChannelData* channel : qAsConst(channels)) emit openChannelPreview(channel);
-}
-
-QMap<int, bool> qvTreeModel::updateChannels(quint64 deviceId, int count) {
-  QMap<int, bool> remaining;
-  QList<qvChannelData*> channels;
-  getChsForDev(deviceId, channels, -1);
-  for (qvChannelData* channel : qAsConst(channels)) {
-    if (channel->m_no < quint64(qMax(count, 0))) {
-      remaining.insert(int(channel->m_no), true);
-      continue;
+void qvTreeModel::initDeviceModel() {
+  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
+  if (!devices) return;
+  const QMap<quint64, DeviceIteminfo*> byId = devices->deviceMap();
+  for (DeviceIteminfo* dev : byId) {
+    if (!dev || m_deviceNodeMap.contains(dev->m_ID)) continue;
+    auto* node = new qvGroupData();
+    node->m_ID = dev->m_ID;
+    node->m_parentID = 0;
+    node->setTreeItemName(dev->m_name);
+    m_deviceNodeMap.insert(dev->m_ID, node);
+    const int position = m_root->searchInsertPos(node);
+    beginInsertRows(QModelIndex(), position, position);
+    m_root->insertChild(node, position);
+    endInsertRows();
+    QList<qvChannelData*> lenders;
+    getChsForDev(dev->m_ID, lenders, -1);
+    for (quint32 n = 0; n < dev->m_channelNum; ++n) {
+      auto* channel = new qvChannelData();
+      channel->m_deviceID = dev->m_ID;
+      channel->m_no = n;
+      channel->m_streamType = 1;
+      channel->setTreeItemName(Model_ServiceLocator::getChName(channel));
+      channel->m_text3 = dev->m_name;
+      for (qvChannelData* lender : qAsConst(lenders)) {
+        if (lender->m_no == n) {
+          channel->m_online = lender->m_online;
+          break;
+        }
+      }
+      m_deviceChannelList.append(channel);
+      m_workList.append(channel);
     }
-    m_channelMap.remove(channel->m_ID);
-    deleteChild(channel);
+    if (!m_workList.isEmpty()) {
+      addDeviceChild(m_workList, node);
+      m_workList.clear();
+    }
   }
-  return remaining;
 }
 
-bool qvTreeModel::addChannel(qvChannelData* channel, bool writeTable) {
-  if (!channel) return false;
-  qvGroupData* group = m_groupMap.value(channel->m_groupID);
-  if (!group) return false;
-  if (writeTable && !qvgroupChTable(nullptr, m_db).addChannel({channel})) return false;
-  if (channel->m_ID == 0 || m_channelMap.contains(channel->m_ID)) return false;
-  m_channelMap.insert(channel->m_ID, channel);
-  addChild(group, channel);
-  return true;
-}

@@ -2,40 +2,63 @@
 
 #include <QVariant>
 
+#include "core/CoreLog.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
-#include "core/db/qvSavepoint.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/RowDeletes.h"
+#include "device/qvTransaction.h"
 #include "device/qvgroupTable.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {
 const char* const kSelectChannels =
     "SELECT ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2 FROM TGroupChannel ORDER BY ID";
+const char* const kSelectChannel =
+    "SELECT ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2 FROM TGroupChannel WHERE ID = ?";
 const char* const kInsertChannel =
     "INSERT INTO TGroupChannel(Name,GroupID,DeviceID,NO,StreamType,Reserve2) VALUES(?,?,?,?,?,?)";
-const char* const kDeleteChannel = "DELETE FROM TGroupChannel WHERE ID = ?";
+const char* const kUpdateChannel =
+    "UPDATE TGroupChannel SET Name = ?, GroupID = ?, DeviceID = ?, NO = ?, StreamType = ?, Reserve2 = ? WHERE ID = ?";
+// The rows of a channel, its own last. The schema's cascades would take the
+// first four; files without them keep no orphans either.
+const char* const kDeleteChannelRows[] = {
+    "DELETE FROM TChannelRight WHERE GroupChannelID = ?",
+    "DELETE FROM TChannelAlarmConfig WHERE ChannelID = ?",
+    "DELETE FROM TChannelAlarmStrategy WHERE ChannelID = ?",
+    "DELETE FROM TLocalRecordSchedule WHERE ChannelID = ?",
+    "DELETE FROM TEmapObject WHERE Type = 0 AND ChannelID = ?",
+    "DELETE FROM TGroupChannel WHERE ID = ?",
+};
+constexpr int kOpDelete = 2;
 constexpr int kOpLoad = 3;
+constexpr int kOpAdd = 4;
 
-bool insertChannel(qvChannelData& channel, qvDataBase& db) {
-  const bool inserted = db.execSql(qvSqlStatement(
-      QString::fromLatin1(kInsertChannel), {channel.itemName(), sqlId(channel.m_groupID), sqlId(channel.m_deviceID),
-                                            sqlId(channel.m_no), sqlId(channel.m_streamType), channel.m_reserve2}));
-  if (inserted) channel.m_ID = db.query().lastInsertId().toULongLong();
-  return inserted;
+// Inserts the channels; their new ids are handed back, the nodes keep
+// theirs until the caller has committed.
+bool insertAll(qvDataBase& db, const QList<qvChannelData*>& channels, QList<quint64>& ids) {
+  for (qvChannelData* channel : channels) {
+    if (!db.execSql(qvgroupChTable::getAddStr(*channel))) return false;
+    ids << db.query().lastInsertId().toULongLong();
+  }
+  return true;
+}
+
+void takeIds(const QList<qvChannelData*>& channels, const QList<quint64>& ids) {
+  for (int i = 0; i < channels.size() && i < ids.size(); ++i) channels.at(i)->m_ID = ids.at(i);
 }
 }  // namespace
 
 qvgroupChTable::qvgroupChTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
-void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver) {
+void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver, quint64 id) {
   if (!m_db) {
     qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, false, receiver);
     return;
   }
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectChannels)), [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
+  const qvSqlStatement select = id == 0 ? qvSqlStatement(QString::fromLatin1(kSelectChannels))
+                                        : qvSqlStatement(QString::fromLatin1(kSelectChannel), {sqlId(id)});
+  m_db->postSqlexec(select, [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
         qvChannelRow row;
@@ -49,48 +72,103 @@ void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObjec
         rows->append(row);
       }
     }
-    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, ok, receiver);
+    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, ok && query, receiver);
   });
+}
+
+qvSqlStatement qvgroupChTable::getAddStr(const qvChannelData& c) {
+  return qvSqlStatement(QString::fromLatin1(kInsertChannel), {c.itemName(), sqlId(c.m_groupID), sqlId(c.m_deviceID),
+                                                              sqlId(c.m_no), sqlId(c.m_streamType), c.m_reserve2});
+}
+
+bool qvgroupChTable::addChannel(qvChannelData& channel) {
+  if (!m_db) return false;
+  quint64 id = 0;
+  m_db->sendSqlexec(getAddStr(channel), [&id](QSqlQuery* query, bool ok) {
+    if (ok && query) id = query->lastInsertId().toULongLong();
+  });
+  if (id == 0) return false;
+  channel.m_ID = id;
+  return true;
+}
+
+bool qvgroupChTable::addChannel(qvChannelData& channel, qvDataBase* db) {
+  if (!db || !db->execSql(getAddStr(channel))) return false;
+  channel.m_ID = db->query().lastInsertId().toULongLong();
+  return true;
 }
 
 bool qvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, qvDataBase* db,
                                  const QList<qvChannelData*>& channels) {
-  if (!db) return false;
-  bool ok = true;
+  bool ok = db != nullptr;
   for (qvChannelData* channel : channels) {
     channel->m_groupID = groupId;
     channel->m_deviceID = deviceId;
-    ok = insertChannel(*channel, *db) && ok;
+    if (db && addChannel(*channel, db)) continue;
+    ok = false;
   }
   return ok;
 }
 
-bool qvgroupChTable::delChannels(const QList<quint64>& channelIds, qvDataBase* db) {
-  return deleteRowsById(db, kDeleteChannel, "delete dev in thread :", channelIds);
+void qvgroupChTable::addChannels(const QList<qvChannelData*>& channels, QObject* receiver) {
+  const QByteArray text = channels.isEmpty() ? QByteArray() : QByteArray::number(channels.first()->m_groupID);
+  auto ids = std::make_shared<QList<quint64>>();
+  // The nodes take their ids on the database thread only after the commit;
+  // the caller leaves them alone until the event.
+  postTransaction(
+      m_db, [channels, ids](qvDataBase& db) { return insertAll(db, channels, *ids); },
+      [channels, ids, receiver, text](bool ok) {
+        if (ok) takeIds(channels, *ids);
+        qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpAdd, ok, receiver,
+                               text.isEmpty() ? nullptr : text.constData());
+      });
 }
 
 bool qvgroupChTable::addChannel(const QList<qvChannelData*>& channels) {
-  if (!m_db) return false;
-  bool stored = false;
   QList<quint64> ids;
-  m_db->sendSqlexec([&](QSqlQuery*, bool ok) {
-    if (!ok) return;  // the database thread has stopped
-    qvDataBase db;
-    qvSavepoint savepoint(db);
-    bool all = savepoint.isOpen();
-    for (qvChannelData* channel : channels) {
-      if (!all) break;
-      const quint64 before = channel->m_ID;
-      all = insertChannel(*channel, db);
-      ids.append(channel->m_ID);
-      channel->m_ID = before;  // taken only once the whole list is stored
-    }
-    stored = all && savepoint.commit();  // otherwise the savepoint undoes them
+  const bool ok = sendTransaction(m_db, [&](qvDataBase& db) {
+    ids.clear();
+    return insertAll(db, channels, ids);
   });
-  if (stored) {
-    for (int i = 0; i < channels.size(); ++i) channels.at(i)->m_ID = ids.at(i);
-  }
-  return stored;
+  if (ok) takeIds(channels, ids);
+  qCDebug(lcDatabase) << "000 addChannel ret:" << (ok ? "true" : "false") << "count:" << channels.size();
+  return ok;
 }
 
-QStringList qvgroupChTable::sqlTexts() { return sqlTextList({kSelectChannels, kInsertChannel, kDeleteChannel}); }
+bool qvgroupChTable::modChannel(const qvChannelData& c) {
+  if (!m_db) return false;
+  bool done = false;
+  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kUpdateChannel),
+                                   {c.itemName(), sqlId(c.m_groupID), sqlId(c.m_deviceID), sqlId(c.m_no),
+                                    sqlId(c.m_streamType), c.m_reserve2, sqlId(c.m_ID)}),
+                    [&done](QSqlQuery* query, bool ok) { done = ok && query; });
+  return done;
+}
+
+bool qvgroupChTable::delChannelsNow(const QList<quint64>& channelIds) {
+  return sendTransaction(m_db, [channelIds](qvDataBase& db) { return delChannels(channelIds, &db); });
+}
+
+void qvgroupChTable::delChannels(const QList<quint64>& channelIds, QObject* receiver) {
+  qCDebug(lcDatabase) << "del Chn size =" << channelIds.size();
+  postTransaction(
+      m_db, [channelIds](qvDataBase& db) { return delChannels(channelIds, &db); },
+      [receiver](bool ok) { qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpDelete, ok, receiver); });
+}
+
+bool qvgroupChTable::delChannels(const QList<quint64>& channelIds, qvDataBase* db) {
+  if (!db) return false;
+  for (quint64 id : channelIds) {
+    qCDebug(lcDatabase) << "delete dev in thread :" << id;
+    for (const char* sql : kDeleteChannelRows) {
+      if (!db->execSql(qvSqlStatement(QString::fromLatin1(sql), {sqlId(id)}))) return false;
+    }
+  }
+  return true;
+}
+
+QStringList qvgroupChTable::sqlTexts() {
+  QStringList texts = sqlTextList({kSelectChannels, kSelectChannel, kInsertChannel, kUpdateChannel});
+  for (const char* sql : kDeleteChannelRows) texts << QString::fromLatin1(sql);
+  return texts;
+}

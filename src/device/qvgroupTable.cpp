@@ -2,15 +2,21 @@
 
 #include <QVariant>
 
+#include "core/CoreLog.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/RowDeletes.h"
+#include "device/qvTransaction.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {
 const char* const kSelectGroups = "SELECT ID, Name, parentID FROM TGroup ORDER BY ID";
+// A Path ends with "/", so the prefix of "/1/2/" never takes "/1/23/".
+const char* const kSelectSubtree =
+    "SELECT ID, Name, parentID FROM TGroup WHERE substr(Path, 1, length((SELECT Path FROM TGroup WHERE ID = ?))) = "
+    "(SELECT Path FROM TGroup WHERE ID = ?) ORDER BY ID";
 const char* const kInsertGroup = "INSERT INTO TGroup(Name,parentID) VALUES(?,?)";
+const char* const kUpdateGroup = "UPDATE TGroup SET Name = ?, parentID = ? WHERE ID = ?";
 const char* const kDeleteGroup = "DELETE FROM TGroup WHERE ID = ?";
 constexpr int kOpLoad = 3;
 }  // namespace
@@ -22,12 +28,14 @@ void qvgroupTable::notifyUI(int type, int op, bool ok, QObject* receiver, const 
   qvPostDataBaseEvent(type, op, ok, receiver, text);
 }
 
-void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver) {
+void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver, quint64 id) {
   if (!m_db) {
     notifyUI(EVT_GROUPS_LOADED, kOpLoad, false, receiver);
     return;
   }
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectGroups)), [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
+  const qvSqlStatement select = id == 0 ? qvSqlStatement(QString::fromLatin1(kSelectGroups))
+                                        : qvSqlStatement(QString::fromLatin1(kSelectSubtree), {sqlId(id), sqlId(id)});
+  m_db->postSqlexec(select, [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
         qvGroupRow row;
@@ -37,12 +45,24 @@ void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* rec
         rows->append(row);
       }
     }
-    notifyUI(EVT_GROUPS_LOADED, kOpLoad, ok, receiver);
+    notifyUI(EVT_GROUPS_LOADED, kOpLoad, ok && query, receiver);
   });
 }
 
 qvSqlStatement qvgroupTable::getAddStr(const qvGroupData& group) {
   return qvSqlStatement(QString::fromLatin1(kInsertGroup), {group.itemName(), sqlId(group.m_parentID)});
+}
+
+bool qvgroupTable::addGroup(qvGroupData& group) {
+  if (!m_db) return false;
+  quint64 id = 0;
+  const qvSqlStatement insert = getAddStr(group);
+  m_db->sendSqlexec(insert, [&id](QSqlQuery* query, bool ok) {
+    if (ok && query) id = query->lastInsertId().toULongLong();
+  });
+  if (id == 0) return false;
+  group.m_ID = id;
+  return true;
 }
 
 bool qvgroupTable::addGroup(qvGroupData& group, qvDataBase* db) {
@@ -51,8 +71,28 @@ bool qvgroupTable::addGroup(qvGroupData& group, qvDataBase* db) {
   return true;
 }
 
-bool qvgroupTable::delGroups(const QList<quint64>& groupIds, qvDataBase* db) {
-  return deleteRowsById(db, kDeleteGroup, "delete Group in thread :", groupIds);
+bool qvgroupTable::modGroup(const qvGroupData& group) {
+  if (!m_db) return false;
+  bool done = false;
+  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kUpdateGroup),
+                                   {group.itemName(), sqlId(group.m_parentID), sqlId(group.m_ID)}),
+                    [&done](QSqlQuery* query, bool ok) { done = ok && query; });
+  return done;
 }
 
-QStringList qvgroupTable::sqlTexts() { return sqlTextList({kSelectGroups, kInsertGroup, kDeleteGroup}); }
+bool qvgroupTable::delGroup(quint64 id) {
+  return sendTransaction(m_db, [id](qvDataBase& db) { return delGroups({id}, &db); });
+}
+
+bool qvgroupTable::delGroups(const QList<quint64>& groupIds, qvDataBase* db) {
+  if (!db) return false;
+  for (quint64 id : groupIds) {
+    qCDebug(lcDatabase) << "delete Group in thread :" << kDeleteGroup << id;
+    if (!db->execSql(qvSqlStatement(QString::fromLatin1(kDeleteGroup), {sqlId(id)}))) return false;
+  }
+  return true;
+}
+
+QStringList qvgroupTable::sqlTexts() {
+  return sqlTextList({kSelectGroups, kSelectSubtree, kInsertGroup, kUpdateGroup, kDeleteGroup});
+}

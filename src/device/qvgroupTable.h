@@ -1,5 +1,5 @@
 // Access to table TGroup: the groups of the group tree and the group of
-// every device.
+// every device. Every value is bound, never put into the statement's text.
 #pragma once
 
 #include <QList>
@@ -25,18 +25,25 @@ class qvgroupTable : public QObject {
   // when given, is read as UTF-8. Nothing without a receiver; any thread.
   static void notifyUI(int type, int op, bool ok, QObject* receiver, const char* text = nullptr);
 
-  // Queued: reads every group, in ID order, into out (shared with the job,
+  // Queued: reads the groups, in ID order, into out (shared with the job,
   // so it outlives a caller that goes early; read it once the event has
   // come); event 1031, op 3, to the receiver, which must outlive the job.
-  void getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver);
+  // id 0: every group; otherwise that group and every group below it.
+  void getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver, quint64 id = 0);
 
-  // The insert of a group: its name and parent group ID (bound values).
+  // The insert of a group: its name and parent group ID.
   static qvSqlStatement getAddStr(const qvGroupData& group);
+  // Blocking: inserts the group; true once its ID is the new row id.
+  bool addGroup(qvGroupData& group);
   // Inside a database job: inserts the group; on success its ID is the new
   // row id. False with a null connection or a failed insert.
   static bool addGroup(qvGroupData& group, qvDataBase* db);
-  // Inside a database job: deletes each group by ID. False only with a null
-  // connection (a failed delete is logged).
+  // Blocking: writes the group's name and parent ID.
+  bool modGroup(const qvGroupData& group);
+  // Blocking: deletes the group's row; true once committed.
+  bool delGroup(quint64 id);
+  // Inside a database job: deletes each group by ID; false with a null
+  // connection or at the first failed delete (the caller rolls back).
   static bool delGroups(const QList<quint64>& groupIds, qvDataBase* db);
 
   static QStringList sqlTexts();

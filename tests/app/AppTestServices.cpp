@@ -17,37 +17,12 @@ void EmapLoadsStandIn::init(QObject* receiver) {
   m_db->postSqlexec([receiver](QSqlQuery*, bool ok) { qvPostDataBaseEvent(EVT_EMAP_OBJECTS_LOADED, 3, ok, receiver); });
 }
 
-DeviceTableStandIn::~DeviceTableStandIn() {
-  qDeleteAll(m_devices);
-  qDeleteAll(*m_loaded);
-}
-
-void DeviceTableStandIn::InitData(QObject* receiver) {
-  QVEquipmentTable(nullptr, m_db).getDevices(*m_loaded, receiver);
-}
-
-void DeviceTableStandIn::InitListParam() {
-  for (DeviceIteminfo* device : qAsConst(*m_loaded)) {
-    device->CreateConnection();
-    m_devices.insert(device->m_ID, device);
-  }
-  m_loaded->clear();
-}
-
-void DeviceTableStandIn::LoginAllDevice() {
-  for (DeviceIteminfo* device : qAsConst(m_devices))
-    if (!device->m_connected) device->login(true);
-}
-
 void AlarmRecorder::distributeAlarm(DeviceIteminfo* dev, int msg, quint64 ch, int state, DateTime) {
   alarms.push_back({dev ? dev->m_ID : 0, msg, ch, state});
 }
 
 AppStandIns::AppStandIns(DataBaseWrap* db) {
   ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels, [this, db](QObject* parent) {
-    return equipment = new DeviceTableStandIn(parent, db);
-  });
   registry.addMaker<QVEmapApi>(ServiceStage::AccountModels,
                                [this, db](QObject* parent) { return emap = new EmapLoadsStandIn(parent, db); });
   registry.addMaker<QVAlarmDistributorApi>(ServiceStage::Services,
@@ -56,7 +31,6 @@ AppStandIns::AppStandIns(DataBaseWrap* db) {
 
 AppStandIns::~AppStandIns() {
   ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.remove<QVDeviceListApi>();
   registry.remove<QVEmapApi>();
   registry.remove<QVAlarmDistributorApi>();
 }

@@ -1,8 +1,8 @@
 // The registry's services as the application tests have them: the
 // subsystems' own (installAppServices over a test database: the group tree
 // model, the row tables, the alarm linkage table, the e-map repair, the
-// notices) and stand-ins for those whose subsystems come later (the device
-// table model, the alarm distributor, the e-map model, the main window),
+// notices, the device list model) and stand-ins for those whose subsystems
+// come later (the alarm distributor, the e-map model, the main window),
 // registered by interface, which record what they were asked.
 #pragma once
 
@@ -33,26 +33,6 @@ class EmapLoadsStandIn : public QObject, public QVEmapApi {
   DataBaseWrap* m_db;
 };
 
-// The device table model: loads the TDevice rows into device objects (it
-// owns them) and logs in every one not yet connected.
-class DeviceTableStandIn : public QObject, public QVDeviceListApi {
- public:
-  DeviceTableStandIn(QObject* parent, DataBaseWrap* db) : QObject(parent), m_db(db) {}
-  ~DeviceTableStandIn() override;
-  void InitData(QObject* receiver) override;
-  void InitListParam() override;
-  void LoginAllDevice() override;
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return m_devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return m_devices; }
-  void sendDevConnectStatus(quint64 deviceId) override { connectStatusChanges << deviceId; }
-  QList<quint64> connectStatusChanges;
-
- private:
-  DataBaseWrap* m_db;
-  std::shared_ptr<QList<DeviceIteminfo*>> m_loaded = std::make_shared<QList<DeviceIteminfo*>>();
-  QMap<quint64, DeviceIteminfo*> m_devices;
-};
-
 struct DistributedAlarm {
   quint64 deviceId = 0;
   int msg = 0;
@@ -78,7 +58,6 @@ class AppStandIns {
   explicit AppStandIns(DataBaseWrap* db);
   ~AppStandIns();
   EmapLoadsStandIn* emap = nullptr;
-  DeviceTableStandIn* equipment = nullptr;
   AlarmRecorder* alarms = nullptr;
 };
 

@@ -5,7 +5,8 @@
 // channels in the group tree with their states, a pushed alarm reaching the
 // alarm distributor, the device coming back with eight channels instead of
 // four (four channel rows more, checked with sqlite3), and a logout that
-// leaves nothing running.
+// leaves nothing running; a device added through the device list logs in
+// and its delete leaves none of its rows.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "devsim/DevSimServer.h"
 #include "support/TimeScale.h"
@@ -37,9 +39,10 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-std::unique_ptr<devsim::DevSimServer> StartDevice(int channels) {
+// extra: further profile sections.
+std::unique_ptr<devsim::DevSimServer> StartDevice(int channels, const std::string& extra = std::string()) {
   const std::string text =
-      "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=devsim\nadmin=1\n";
+      "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=devsim\nadmin=1\n" + extra;
   std::string error;
   auto sim = devsim::StartDevSimFromText(text, "127.0.0.1", 120000, error);
   if (!sim) ADD_FAILURE() << error;
@@ -61,7 +64,7 @@ QList<qvChannelData*> TreeChannels(quint64 deviceId) {
 }
 
 bool AllOnline(const QList<qvChannelData*>& channels) {
-  return std::all_of(channels.begin(), channels.end(), [](auto* c) { return c->m_previewStatus == 0; });
+  return std::all_of(channels.begin(), channels.end(), [](auto* c) { return c->m_previewStatus == qvChannelData::Online; });
 }
 
 // Stores the device with its own group under the top group, as the add
@@ -106,7 +109,10 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
 
     // Start-up: one 1039, with the device's group in the tree.
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
-    DeviceIteminfo* dev = standIns.equipment->deviceById(id);
+    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    ASSERT_NE(devices, nullptr);
+    QSignalSpy connectChanges(devices, &QVEquipmentModel::devConnectStatusChange);
+    DeviceIteminfo* dev = devices->deviceById(id);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
     qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
@@ -121,7 +127,8 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
     EXPECT_EQ(group->m_status, 0);
     EXPECT_EQ(TreeChannels(id)[3]->parent(), group);
-    EXPECT_TRUE(standIns.equipment->connectStatusChanges.contains(id));
+    EXPECT_FALSE(connectChanges.isEmpty());
+    EXPECT_TRUE(devices->data(devices->index(0, 0), QVEquipmentModel::ConnectedRole).toBool());
     const QModelIndex groupIndex = tree->indexFromObject(group);
     EXPECT_EQ(tree->rowCount(groupIndex), 4);
 
@@ -143,7 +150,7 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     }();
     sim->Stop();
     ASSERT_TRUE(waitUntil([&] { return !dev->m_connected && group->m_status == 1; }, kWaitMs));
-    for (qvChannelData* c : TreeChannels(id)) EXPECT_EQ(c->m_previewStatus, 2);
+    for (qvChannelData* c : TreeChannels(id)) EXPECT_EQ(c->m_previewStatus, qvChannelData::Offline);
     sim = StartDevice(8);
     ASSERT_TRUE(sim);
     dev->logout();
@@ -164,6 +171,21 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     EXPECT_EQ(tree->rowCount(groupIndex), 8);
     ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
 
+    // A device that reports no channels (its information block says 0)
+    // keeps the ones it has.
+    sim->Stop();
+    ASSERT_TRUE(waitUntil([&] { return !dev->m_connected; }, kWaitMs));
+    sim = StartDevice(8, "[devinfo]\nu8@166=0\n");
+    ASSERT_TRUE(sim);
+    dev->logout();
+    dev->m_port = sim->Endpoint().port;
+    QSignalSpy info(dev, &DeviceIteminfo::updateChannelNumAndDevType);
+    dev->login(true);
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && !info.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(drain(db.wrap()));
+    EXPECT_EQ(Count(path, QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 8);
+    EXPECT_EQ(TreeChannels(id).size(), 8);
+
     // Logout: nothing of the device keeps running.
     dev->logout();
     EXPECT_EQ(dev->m_dev, nullptr);
@@ -175,6 +197,62 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     QCoreApplication::processEvents();
     EXPECT_EQ(standIns.alarms->alarms.size(), alarms);
     EXPECT_EQ(window.servicesReady, 1) << "exactly one 1039";
+  }
+  removeAppServices();
+}
+
+// The device table page's road: a device stored with its group, put into
+// the tree and the device list, logs in; its channels show online. Deleting
+// it leaves none of its rows.
+TEST(AppMainRoad, AnAddedDeviceLogsInAndItsDeleteLeavesNoRow) {
+  ScopedTimeScale scale(10);
+  TestDatabase db;
+  const QString path = db.path();
+  installAppServices(db.wrap());
+  AppStandIns standIns(db.wrap());
+  auto sim = StartDevice(4);
+  ASSERT_TRUE(sim);
+  {
+    MainWindowStandIn window;
+    Model_ServiceLocator registry;
+    startRegistry(registry, window);
+    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
+    EXPECT_EQ(window.treeRowsAtReady, 0) << "the shipped top group, empty";
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    ASSERT_NE(devices, nullptr);
+
+    auto* dev = new DeviceIteminfo(true);
+    dev->m_name = QStringLiteral("Gate");
+    dev->m_address = QString::fromStdString(sim->Endpoint().host);
+    dev->m_port = sim->Endpoint().port;
+    dev->m_user = QStringLiteral("admin");
+    dev->m_password = QStringLiteral("devsim");
+    auto* group = new qvGroupData;
+    group->setTreeItemName(dev->m_name);
+    group->m_parentID = qvTreeModel::kTopGroupId;
+    DbEventRecorder events;
+    QVEquipmentTable(nullptr, db.wrap()).addDevice(*dev, *group, &events);
+    ASSERT_TRUE(events.waitFor(1));
+    ASSERT_TRUE(events.events.at(0).ok);
+    ASSERT_TRUE(tree->addGroup(group, false));
+    devices->addDeviceInfo(dev);
+    const quint64 id = dev->m_ID;
+    ASSERT_TRUE(waitUntil([&] { return dev->m_connected && TreeChannels(id).size() == 4; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return AllOnline(TreeChannels(id)); }, kWaitMs));
+    EXPECT_EQ(tree->rowCount(tree->indexFromObject(group)), 4);
+    EXPECT_EQ(group->m_status, 0);
+    EXPECT_TRUE(devices->data(devices->index(0, 0), QVEquipmentModel::ConnectedRole).toBool());
+
+    ASSERT_TRUE(devices->deleteDeviceInfo(0));
+    EXPECT_EQ(devices->rowCount(), 0);
+    EXPECT_EQ(tree->rowCount(tree->index(0, 0)), 0);
+    for (const char* sql : {"SELECT count(*) FROM TDevice", "SELECT count(*) FROM TGroup WHERE ID <> 1",
+                            "SELECT count(*) FROM TGroupChannel", "SELECT count(*) FROM TChannelRight",
+                            "SELECT count(*) FROM TChannelAlarmConfig"})
+      EXPECT_EQ(Count(path, QString::fromLatin1(sql)), 0) << sql;
+    EXPECT_TRUE(sqlite3(path, QStringLiteral("PRAGMA foreign_key_check;")).out.trimmed().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs)) << "logged out";
   }
   removeAppServices();
 }

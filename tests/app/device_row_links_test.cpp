@@ -149,7 +149,7 @@ TEST_F(DeviceRowLinksTest, TablesRefuseANullConnection) {
   EXPECT_FALSE(qvgroupTable::addGroup(group, nullptr));
   EXPECT_FALSE(qvgroupTable::delGroups({1}, nullptr));
   EXPECT_FALSE(qvgroupChTable::addChannels(1, 1, nullptr, channels));
-  EXPECT_FALSE(qvgroupChTable::delChannels({1}, nullptr));
+  EXPECT_FALSE(qvgroupChTable::delChannels({1}, static_cast<qvDataBase*>(nullptr)));
   EXPECT_FALSE(QVChannelAlarmConfigTable::addAlarmConfig(nullptr, channels));
 }
 

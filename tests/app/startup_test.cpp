@@ -29,7 +29,7 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   bool written = false;
   db.wrap()->sendSqlexec([&written](QSqlQuery*, bool ok) {
     qvDataBase connection;
-    written = ok && connection.execSql(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0)")) &&
+    written = ok && connection.execSql(QStringLiteral("INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0)")) &&
               connection.execSql(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(2, 'NVR', 1)")) &&
               connection.execSql(QStringLiteral("INSERT INTO TGroupChannel(Name, GroupID, DeviceID, NO) VALUES('CH1', 2, 1, 0)")) &&
               connection.execSql(QStringLiteral("INSERT INTO TGroupChannel(Name, GroupID, DeviceID, NO) VALUES('CH2', 2, 1, 1)"));

@@ -31,7 +31,7 @@ void writeSample(DataBaseWrap* db) {
     qvDataBase connection;
     written = ok;
     for (const qvGroupRow& g : qvtest::sampleGroups()) {
-      written = written && connection.execSql(qvSqlStatement(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(?, ?, ?)"),
+      written = written && connection.execSql(qvSqlStatement(QStringLiteral("INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(?, ?, ?)"),
                                                                {sqlId(g.id), g.name, sqlId(g.parentId)}));
     }
     for (const qvChannelRow& c : qvtest::sampleChannels()) {
@@ -191,17 +191,22 @@ TEST_F(TreeDeviceChanges, ChannelStatesAndGroupIconFollowTheDevice) {
   model.updateChStates(&dev, -1, true, 0);
   EXPECT_EQ(changed.count(), 2);
   for (qvChannelData* channel : channelsOfDevice()) {
-    EXPECT_EQ(channel->m_previewStatus, 0) << channel->itemName().toStdString();
-    EXPECT_EQ(channel->m_chnStatus, 0);
+    EXPECT_EQ(channel->m_previewStatus, qvChannelData::Online) << channel->itemName().toStdString();
+    EXPECT_TRUE(channel->m_online);
   }
-  model.updateChStates(&dev, 1, false, 0);  // one channel, shown offline
+  dev.m_connState = 2;
+  model.updateChStates(&dev, 1, false, 0);  // one channel, by the device's (lost) connection
   EXPECT_EQ(changed.count(), 3);
   EXPECT_EQ(changed.last().at(0).toModelIndex().data().toString(), QStringLiteral("Hall cam"));
-  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, 0);
-  EXPECT_EQ(channelsOfDevice()[1]->m_previewStatus, 2);
-  EXPECT_EQ(channelsOfDevice()[1]->m_chnStatus, 2);
-  model.updateChStates(&dev, 0, true, 1);  // other state types leave the preview status
-  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, 0);
+  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, qvChannelData::Online);
+  EXPECT_EQ(channelsOfDevice()[1]->m_previewStatus, qvChannelData::Offline);
+  EXPECT_FALSE(channelsOfDevice()[1]->m_online);
+  dev.m_connected = false;
+  model.updateChStates(&dev, 0, true, 1);  // keepStatus: the online flag only, no redraw
+  EXPECT_EQ(channelsOfDevice()[0]->m_previewStatus, qvChannelData::Online);
+  EXPECT_FALSE(channelsOfDevice()[0]->m_online);
+  EXPECT_EQ(changed.count(), 3);
+  dev.m_connState = 0;
 
   qvGroupData* lobby = model.getGroupByGrpID(5);
   ASSERT_NE(lobby, nullptr);

@@ -89,9 +89,9 @@ const DbCase kDbCases[] = {
       {"SELECT ID, Content, Comment FROM TSystemLog", "3|start|c"},
       {"SELECT seq FROM sqlite_sequence WHERE name = 'TDevice'", "7"}}},
     {"RowsWhoseKeyIsPresentKeepTheCurrentValues",
-     "INSERT INTO TGroup(ID, Name, parentID) VALUES(1, 'Root', 0);"
+     "INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(1, 'Root', 0);"
      "INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0);",
-     "INSERT INTO TGroup(ID, Name, parentID) VALUES(1, 'Old root', 0), (2, 'Hall', 1);"
+     "INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(1, 'Old root', 0), (2, 'Hall', 1);"
      "INSERT INTO TUser(ID, Name, Type) VALUES(1, 'former', 0), (2, 'op', 1);",
      nullptr, true, true, false, BackupAfter::Gone,
      {{"SELECT ID, Name, Path FROM TGroup ORDER BY ID", "1|Root|/1/\n2|Hall|/1/2/"},

@@ -87,6 +87,9 @@ void DeviceIteminfo::updateGroupChannels(int count) {
     addOwnChannels(count);
     return;
   }
+  // A count of 0 says nothing about the channels (a device that has not
+  // counted them yet): the stored channels stay.
+  if (count == 0) return;
   applyGroupChannelCount(quint32(count));
 }
 

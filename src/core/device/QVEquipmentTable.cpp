@@ -32,6 +32,8 @@ const char kUpdate[] =
     "ChannelNum = ?, IsVirtualDevice = ?, FactoryType = ?, encode = ?, AgreementType = ?, EquipmentType = ?, "
     "LoginType = ?, SupportFaceOP = ? WHERE ID = ?";
 const char kDelete[] = "DELETE FROM TDevice WHERE ID = ?";
+const char kChannelsOfDevice[] = "SELECT ID FROM TGroupChannel WHERE DeviceID = ?";
+const char kChannelsOfGroup[] = "SELECT ID FROM TGroupChannel WHERE GroupID = ?";
 const char kSelectAll[] =
     "SELECT ID, Address, DeviceID, IDType, Port, User, Password, ChannelNum, Name, IsVirtualDevice, FactoryType, "
     "encode, AgreementType, EquipmentType, LoginType, P2PID, GroupID, SupportFaceOP FROM TDevice ORDER BY ID";
@@ -227,29 +229,72 @@ void QVEquipmentTable::deleteDevice(unsigned long long deviceId, QList<unsigned 
   deleteDevices(groupIds, devices, channelIds, receiver);
 }
 
+namespace {
+
+// The delete of devices with their group channels (and, with them, the rows
+// that hang off the channels) and groups, in one transaction: all of it or,
+// when BEGIN or any statement fails, nothing.
+bool deleteDeviceRows(const QList<unsigned long long>& groupIds, const QList<unsigned long long>& deviceIds,
+                      const QList<unsigned long long>& channelIds) {
+  const std::shared_ptr<QVGroupRowsApi> groups = DeviceRowTables::registered().groups;
+  qvDataBase db;
+  if (!db.isOpen() || !groups) {
+    if (!groups) qCWarning(lcDatabase) << "no group and channel tables registered: devices not deleted";
+    return false;
+  }
+  if (!db.beginTransaction()) return false;
+  // Log rows still waiting for the batch tick are written first, inside
+  // this transaction.
+  if (qvDataBase* connection = qvDataBase::registered()) connection->execSqls();
+  // The devices' and the groups' channels as the file holds them, also
+  // those the caller did not know of.
+  QList<unsigned long long> channels = channelIds;
+  bool ok = true;
+  auto collect = [&](const char* sql, const QList<unsigned long long>& keys) {
+    for (unsigned long long key : keys) {
+      if (!ok) return;
+      ok = db.execSql(qvSqlStatement(QString::fromLatin1(sql), {sqlId(key)}));
+      while (ok && db.query().next()) {
+        const unsigned long long id = db.query().value(0).toULongLong();
+        if (!channels.contains(id)) channels << id;
+      }
+    }
+  };
+  collect(kChannelsOfDevice, deviceIds);
+  collect(kChannelsOfGroup, groupIds);
+  if (ok && !channels.isEmpty()) ok = groups->delChannels(db, channels);
+  if (ok && !groupIds.isEmpty()) ok = groups->delGroups(db, groupIds);
+  for (unsigned long long id : deviceIds) {
+    if (!ok) break;
+    ok = deleteDeviceRow(db, id);
+  }
+  if (!ok) {
+    db.rollbackTransaction();
+    qCWarning(lcDatabase) << "delete of" << deviceIds.size() << "devices failed: rolled back";
+    return false;
+  }
+  return finishTransaction(db, true);
+}
+
+}  // namespace
+
 void QVEquipmentTable::deleteDevices(QList<unsigned long long>& groupIds, QList<unsigned long long>& deviceIds,
                                      QList<unsigned long long>& channelIds, QObject* receiver) {
   if (!m_db) return notify(OpDelete, false, receiver);
-  // The ids are copied: the job needs nothing of the caller's lists.
+  // The ids are copied: the job needs nothing of the caller's lists. The
+  // event follows the commit.
   m_db->postSqlexec([groupIds, deviceIds, channelIds, receiver](QSqlQuery*, bool accepted) {
-    // The alarm linkage and rights rows of the channels go with them.
-    const std::shared_ptr<QVGroupRowsApi> groups = DeviceRowTables::registered().groups;
-    qvDataBase db;
-    if (!accepted || !db.isOpen() || !groups) {
-      if (accepted && !groups) qCWarning(lcDatabase) << "no group and channel tables registered: devices not deleted";
-      return notify(OpDelete, false, receiver);
-    }
-    const bool began = db.beginTransaction();
-    // Log rows still waiting for the batch tick are written first, inside
-    // this transaction.
-    if (qvDataBase* connection = qvDataBase::registered()) connection->execSqls();
-    bool ok = true;
-    if (!channelIds.isEmpty()) ok = groups->delChannels(db, channelIds) && ok;
-    if (!groupIds.isEmpty()) ok = groups->delGroups(db, groupIds) && ok;
-    for (unsigned long long id : deviceIds) ok = deleteDeviceRow(db, id) && ok;
-    ok = finishTransaction(db, began) && ok;
-    notify(OpDelete, ok, receiver);
+    notify(OpDelete, accepted && deleteDeviceRows(groupIds, deviceIds, channelIds), receiver);
   });
+}
+
+bool QVEquipmentTable::deleteDevicesNow(const QList<unsigned long long>& groupIds,
+                                        const QList<unsigned long long>& deviceIds,
+                                        const QList<unsigned long long>& channelIds) {
+  if (!m_db) return false;
+  bool ok = false;
+  m_db->sendSqlexec([&](QSqlQuery*, bool accepted) { ok = accepted && deleteDeviceRows(groupIds, deviceIds, channelIds); });
+  return ok;
 }
 
 void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver) {
@@ -271,5 +316,6 @@ void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver
 }
 
 QStringList QVEquipmentTable::sqlTexts() {
-  return sqlTextList({kInsertWithP2p, kInsert, kUpdateWithP2p, kUpdate, kDelete, kSelectAll});
+  return sqlTextList(
+      {kInsertWithP2p, kInsert, kUpdateWithP2p, kUpdate, kDelete, kChannelsOfDevice, kChannelsOfGroup, kSelectAll});
 }

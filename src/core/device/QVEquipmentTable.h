@@ -63,13 +63,17 @@ class QVEquipmentTable : public QObject {
   bool modifyDevice(DeviceIteminfo& device);
   // Queued: event op 1 with the update's success (receiver may be null).
   void modifyDevice(DeviceIteminfo& device, QObject* receiver);
-  // Deletes the channels, the groups and the device row in one job; the
-  // event (op 2) follows the end of its transaction and says whether every
-  // delete succeeded.
+  // Deletes the channels, the groups and the device row in one job, all or
+  // nothing; the event (op 2) follows the end of its transaction and says
+  // whether the delete was committed.
   void deleteDevice(unsigned long long deviceId, QList<unsigned long long>& groupIds,
                     QList<unsigned long long>& channelIds, QObject* receiver);
   void deleteDevices(QList<unsigned long long>& groupIds, QList<unsigned long long>& deviceIds,
                      QList<unsigned long long>& channelIds, QObject* receiver);
+  // Blocking, the same delete as deleteDevices: all of it or nothing; true
+  // once committed.
+  bool deleteDevicesNow(const QList<unsigned long long>& groupIds, const QList<unsigned long long>& deviceIds,
+                        const QList<unsigned long long>& channelIds);
   // Loads every device into new objects appended to out (owned by the
   // caller, living in the receiver's thread); event op 3.
   void getDevices(QList<DeviceIteminfo*>& out, QObject* receiver);

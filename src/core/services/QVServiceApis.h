@@ -213,3 +213,48 @@ class QVChannelRightRowsApi {
   virtual ~QVChannelRightRowsApi() = default;
   virtual bool insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) = 0;
 };
+
+// ---- Neighbours of device management, installed ready-made ------------------------
+// What device management tells the subsystems beside it when channels and
+// devices come and go. Each method does nothing until its subsystem
+// overrides it; one nobody installed is skipped.
+
+// Alarm linkage (alarms and logs): running linkage and cached alarms.
+class QVAlarmLinkageApi {
+ public:
+  virtual ~QVAlarmLinkageApi() = default;
+  // A group channel is about to be deleted: its linkage stops.
+  virtual void processDelGroupChannel(qvChannelData* /*channel*/) {}
+  // A device is being deleted: the linkage of all its channels stops.
+  virtual void processDelRealDev(DeviceIteminfo* /*dev*/) {}
+  // Drops the device's cached, unprocessed alarms.
+  virtual void removeAlarmDev(DeviceIteminfo* /*dev*/) {}
+};
+
+// The operation log (alarms and logs): entries of device, group and group
+// channel changes.
+class QVOperationLogApi {
+ public:
+  virtual ~QVOperationLogApi() = default;
+  virtual void AddDeviceOperation(DeviceIteminfo* /*dev*/) {}
+  virtual void ModifyDeviceOperation(DeviceIteminfo* /*dev*/) {}
+  virtual void DelDeviceOperation(DeviceIteminfo* /*dev*/) {}
+  virtual void AddGroupOperation(qvGroupData* /*group*/) {}
+  virtual void ModifyGroupOperation(qvGroupData* /*group*/) {}
+  virtual void DelGroupOperation(qvGroupData* /*group*/) {}
+  virtual void AddGroupChannelOperation(qvChannelData* /*channel*/) {}
+  virtual void ModifyGroupChannelOperation(qvChannelData* /*channel*/) {}
+  virtual void DelGroupChannelOperation(qvChannelData* /*channel*/) {}
+};
+
+// The local-record engine and its models (local recording).
+class QVLocalRecordApi {
+ public:
+  virtual ~QVLocalRecordApi() = default;
+  // Stops the channel's local recording and drops it from the engine's models.
+  virtual void stopRecordForDelChannel(qvChannelData* /*channel*/) {}
+  // Adds the channel to the record-state model with the status (10: ready).
+  virtual void InsertNewRow(qvChannelData* /*channel*/, int /*status*/) {}
+  // Refills the record-state and recording-list models from the tree.
+  virtual void reloadScheduleModels() {}
+};

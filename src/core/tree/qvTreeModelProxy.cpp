@@ -12,11 +12,17 @@ qvTreeModelProxy::qvTreeModelProxy(bool keepGroupText, QObject* parent)
 }
 
 void qvTreeModelProxy::update() {
+  // One reset rather than a row change per parent: a view over a large,
+  // expanded tree relays out once (a per-parent change costs it about a
+  // second at 16,000 channels). Views expand again what they show.
+  beginResetModel();
   m_matches.clear();
   if (auto* tree = qobject_cast<qvTreeModelBase*>(sourceModel())) {
     if (qvItemData* root = tree->getRoot()) updateCompare(root);
   }
-  invalidateFilter();
+  // The reset drops every mapping: the rows are filtered afresh as they
+  // are asked for.
+  endResetModel();
 }
 
 bool qvTreeModelProxy::updateCompare(qvItemData* node) {

@@ -158,36 +158,3 @@ void qvGroupData::setLocalPbGropData(const qvGroupData* other) {
   m_status = 0;
 }
 
-// ---- qvChannelData ----
-
-qvChannelData::qvChannelData(QObject* parent) : qvItemData(parent) { m_itemType = ChannelItem; }
-
-QIcon qvChannelData::icon(int /*role*/) {
-  // Preview status 0 online, 3 asleep, else offline; icon states 1, 6, 0.
-  const int status = m_previewStatus == 0 ? 1 : (m_previewStatus == 3 ? 6 : 0);
-  return Model_ServiceLocator::getChIconForStatus(status, m_reserve2);
-}
-
-bool qvChannelData::compare(const QRegExp& expression, qvTreeModelProxy::rexType matchType) const {
-  switch (matchType) {
-    case qvTreeModelProxy::rexName:
-    case qvTreeModelProxy::rexChannels:
-      return named(expression);
-    case qvTreeModelProxy::rexGroups:
-      return false;
-    case qvTreeModelProxy::rexAddSource:
-      return true;
-    case qvTreeModelProxy::rexLocalRecord: {
-      QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
-      return rights && rights->isPermissionChannelLocalRecordSchedule(const_cast<qvChannelData*>(this)) &&
-             named(expression);
-    }
-  }
-  return true;
-}
-
-DeviceIteminfo* qvChannelData::getDevice() const {
-  if (Model_ServiceLocator::qv_nLoginType != 0) return Model_ServiceLocator::getDevForDevLogin();
-  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
-  return devices ? devices->deviceById(m_deviceID) : nullptr;
-}

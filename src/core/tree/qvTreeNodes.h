@@ -79,6 +79,8 @@ class qvItemData : public QObject {
   QList<qvItemData*> m_children;
   quint64 m_orderKey = 0;
   int m_rightsCheckState = 0;
+  int m_faceCheckState = 0;
+  int m_alarmConfigCheckState = 0;
   qint64 m_alarmStrategyID = -1;
   int m_localRecordCheckState = 0;
   int m_localRecordStrategyID = -1;
@@ -128,35 +130,5 @@ class qvGroupData : public qvItemData {
   quint64 m_parentID = 0;  // TGroup parentID, 0 without a parent group
 };
 
-class qvChannelData : public qvItemData {
-  Q_OBJECT
-
- public:
-  explicit qvChannelData(QObject* parent = nullptr);
-
-  bool compare(const QRegExp& expression, qvTreeModelProxy::rexType matchType) const override;
-  // The channel icon of its preview status (online, asleep or offline), of
-  // the dome set when the channel is a dome camera.
-  QIcon icon(int role) override;
-  // The channel's device: the device table model's entry of its device ID,
-  // or in device-login mode the one device; null when there is none.
-  DeviceIteminfo* getDevice() const;
-
-  quint64 m_groupID = 0;
-  quint64 m_deviceID = 0;
-  quint64 m_no = 0;          // channel number on the device
-  quint64 m_streamType = 0;  // 0 main, 1 sub, 2 mobile stream
-  qint32 m_reserve2 = 0;     // non-zero marks a dome camera
-
-  // A device-reported state for the channel's live view: 0 online, 3
-  // asleep, 2 offline (or the device's connection state 0 to 2).
-  void syncStatusWithDevice(int state) { m_previewStatus = state; }
-  // The channel's offline state and its record state.
-  void synChnAndRecordStatus(int state, int recordState) {
-    m_chnStatus = state;
-    m_recordState = recordState;
-  }
-  int m_previewStatus = 2;
-  int m_chnStatus = 2;
-  int m_recordState = 0;
-};
+// The channel node lives in its own file.
+#include "core/tree/qvChannelData.h"

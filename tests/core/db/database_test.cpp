@@ -223,8 +223,9 @@ TEST(DataBaseThread, NameLookupTakesOnlyTableNames) {
                          sqlCallback());
   db.wrap()->sendSqlexec([&](QSqlQuery*, bool) {
     qvDataBase handle;
-    name = handle.getNameByID(QStringLiteral("TGroup"), 1);
-    hostile = handle.getNameByID(QStringLiteral("TGroup\" WHERE 1; DROP TABLE TUser; --"), 1);
+    // Row 1 is the shipped top group; the new one comes after it.
+    name = handle.getNameByID(QStringLiteral("TGroup"), 2);
+    hostile = handle.getNameByID(QStringLiteral("TGroup\" WHERE 1; DROP TABLE TUser; --"), 2);
   });
   EXPECT_EQ(name, QStringLiteral("lobby"));
   EXPECT_TRUE(hostile.isEmpty());

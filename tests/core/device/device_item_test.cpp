@@ -243,14 +243,14 @@ TEST(DeviceItem, OwnChannelsAndTheirStates) {
   dev.m_connState = 0;
   QSignalSpy open(&dev, &DeviceIteminfo::openPreviewForDevLogin);
   dev.updateChannelsStates(-1, 0, true);
-  EXPECT_EQ(out[0]->m_previewStatus, 0);
-  EXPECT_EQ(out[0]->m_chnStatus, 0);
+  EXPECT_EQ(out[0]->m_previewStatus, qvChannelData::Online);
+  EXPECT_TRUE(out[0]->m_online);
   EXPECT_EQ(open.count(), 1);
   dev.m_connected = false;
   dev.m_connState = 2;
   dev.updateChannelsStates(3, 0, true);
-  EXPECT_EQ(out[0]->m_previewStatus, 2);
-  EXPECT_EQ(dev.m_channels[0]->m_previewStatus, 0) << "only channel 3";
+  EXPECT_EQ(out[0]->m_previewStatus, qvChannelData::Offline);
+  EXPECT_EQ(dev.m_channels[0]->m_previewStatus, qvChannelData::Online) << "only channel 3";
   EXPECT_EQ(open.count(), 1);
 }
 

@@ -1,0 +1,43 @@
+#include "device/qvTransaction.h"
+
+#include "core/CoreLog.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/db/qvDataBase.h"
+
+bool runTransaction(qvDataBase& db, const qvTransactionBody& body) {
+  if (!db.isOpen() || !db.beginTransaction()) return false;
+  if (!body(db)) {
+    db.rollbackTransaction();
+    qCWarning(lcDatabase) << "transaction rolled back";
+    return false;
+  }
+  if (db.endTransaction()) return true;
+  db.rollbackTransaction();
+  return false;
+}
+
+bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body) {
+  if (!db) return false;
+  bool ok = false;
+  db->sendSqlexec([&](QSqlQuery*, bool accepted) {
+    if (!accepted) return;
+    qvDataBase connection;
+    ok = runTransaction(connection, body);
+  });
+  return ok;
+}
+
+void postTransaction(DataBaseWrap* db, const qvTransactionBody& body, const std::function<void(bool)>& done) {
+  if (!db) {
+    if (done) done(false);
+    return;
+  }
+  db->postSqlexec([body, done](QSqlQuery*, bool accepted) {
+    bool ok = false;
+    if (accepted) {
+      qvDataBase connection;
+      ok = runTransaction(connection, body);
+    }
+    if (done) done(ok);
+  });
+}

@@ -1,0 +1,123 @@
+#include "DeviceFakes.h"
+
+#include <algorithm>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
+#include "core/tree/qvTreeNodes.h"
+#include "device/DeviceServices.h"
+#include "device/QVEquipmentModel.h"
+#include "device/qvTreeModel.h"
+
+namespace qvtest {
+
+namespace {
+QString entry(const char* what, quint64 id) { return QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(id); }
+}  // namespace
+
+void DeviceNeighbours::AddDeviceOperation(DeviceIteminfo* dev) { log << entry("AddDevice", dev->m_ID); }
+void DeviceNeighbours::ModifyDeviceOperation(DeviceIteminfo* dev) { log << entry("ModDevice", dev->m_ID); }
+void DeviceNeighbours::DelDeviceOperation(DeviceIteminfo* dev) { log << entry("DelDevice", dev->m_ID); }
+void DeviceNeighbours::AddGroupOperation(qvGroupData* group) { log << entry("AddGroup", group->m_ID); }
+void DeviceNeighbours::ModifyGroupOperation(qvGroupData* group) { log << entry("ModGroup", group->m_ID); }
+void DeviceNeighbours::DelGroupOperation(qvGroupData* group) { log << entry("DelGroup", group->m_ID); }
+void DeviceNeighbours::AddGroupChannelOperation(qvChannelData* c) { log << entry("AddChannel", c->m_ID); }
+void DeviceNeighbours::DelGroupChannelOperation(qvChannelData* c) { log << entry("DelChannel", c->m_ID); }
+void DeviceNeighbours::processDelRealDev(DeviceIteminfo* dev) { alarms << entry("DelDev", dev->m_ID); }
+void DeviceNeighbours::removeAlarmDev(DeviceIteminfo* dev) { alarms << entry("RemoveAlarms", dev->m_ID); }
+void DeviceNeighbours::stopRecordForDelChannel(qvChannelData* c) { records << entry("Stop", c->m_ID); }
+void DeviceNeighbours::InsertNewRow(qvChannelData* c, int status) {
+  records << QStringLiteral("Insert %1/%2").arg(c->m_ID).arg(status);
+}
+bool DeviceNeighbours::isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const {
+  return allRights || (channel && schedulable.contains(channel->m_ID));
+}
+
+ScopedDeviceServices::ScopedDeviceServices(qvTreeModel* tree, QVEquipmentModel* devices) {
+  ServiceRegistry& r = ServiceRegistry::instance();
+  r.install<QVNoticeApi>(std::shared_ptr<QVNoticeApi>(neighbours, neighbours.get()));
+  r.install<QVOperationLogApi>(std::shared_ptr<QVOperationLogApi>(neighbours, neighbours.get()));
+  r.install<QVAlarmLinkageApi>(std::shared_ptr<QVAlarmLinkageApi>(neighbours, neighbours.get()));
+  r.install<QVLocalRecordApi>(std::shared_ptr<QVLocalRecordApi>(neighbours, neighbours.get()));
+  r.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(neighbours, neighbours.get()));
+  r.install<QVGroupRowsApi>(makeGroupRows());
+  // The models stay their owners' (no deleter).
+  if (tree) r.install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(tree, [](qvTreeModel*) {}));
+  if (devices) r.install<QVDeviceListApi>(std::shared_ptr<QVEquipmentModel>(devices, [](QVEquipmentModel*) {}));
+}
+
+ScopedDeviceServices::~ScopedDeviceServices() {
+  ServiceRegistry& r = ServiceRegistry::instance();
+  r.remove<QVNoticeApi>();
+  r.remove<QVOperationLogApi>();
+  r.remove<QVAlarmLinkageApi>();
+  r.remove<QVLocalRecordApi>();
+  r.remove<QVUserRightApi>();
+  r.remove<QVGroupRowsApi>();
+  r.remove<qvTreeModelBase>();
+  r.remove<QVDeviceListApi>();
+}
+
+namespace {
+
+class ManualTimer;
+std::vector<ManualTimer*>& liveTimers() {
+  static std::vector<ManualTimer*> timers;
+  return timers;
+}
+
+class ManualTimer : public QVStateTimer {
+ public:
+  ManualTimer(int ms, std::function<void()> onTimeout) : m_ms(ms), m_onTimeout(std::move(onTimeout)) {
+    liveTimers().push_back(this);
+  }
+  ~ManualTimer() override {
+    auto& timers = liveTimers();
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+  }
+  void start() override {
+    m_active = true;
+    m_elapsed = 0;
+  }
+  void stop() override { m_active = false; }
+  bool isActive() const override { return m_active; }
+  void advance(int ms) {
+    if (!m_active) return;
+    m_elapsed += ms;
+    if (m_elapsed < m_ms) return;
+    m_active = false;
+    m_onTimeout();
+  }
+
+ private:
+  int m_ms;
+  std::function<void()> m_onTimeout;
+  bool m_active = false;
+  int m_elapsed = 0;
+};
+
+}  // namespace
+
+ManualStateTimers::ManualStateTimers() {
+  qvChannelData::setStateTimerMaker([](int ms, std::function<void()> onTimeout) -> std::unique_ptr<QVStateTimer> {
+    return std::make_unique<ManualTimer>(ms, std::move(onTimeout));
+  });
+}
+
+ManualStateTimers::~ManualStateTimers() { qvChannelData::setStateTimerMaker(nullptr); }
+
+void ManualStateTimers::advance(int ms) {
+  const std::vector<ManualTimer*> timers = liveTimers();  // a timeout may end a timer
+  for (ManualTimer* timer : timers) {
+    if (std::find(liveTimers().begin(), liveTimers().end(), timer) != liveTimers().end()) timer->advance(ms);
+  }
+}
+
+int ManualStateTimers::active() const {
+  return int(std::count_if(liveTimers().begin(), liveTimers().end(), [](ManualTimer* t) { return t->isActive(); }));
+}
+
+QString noticeText(int id) { return coreText(id); }
+
+}  // namespace qvtest
