@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "core/services/QVResourcePaths.h"
 
@@ -55,6 +57,36 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
   row->addWidget(first);
   if (second) row->addWidget(second);
   return row;
+}
+
+QStackedWidget* pageStack(QWidget* body, int width, int height) {
+  body->resize(width, height);
+  body->setMinimumSize(width, height);
+  auto* layout = new QVBoxLayout(body);
+  layout->setSpacing(0);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* stack = new QStackedWidget(body);
+  stack->setObjectName(QStringLiteral("stackedWidget"));
+  layout->addWidget(stack);
+  return stack;
+}
+
+QWidget* stackPage(QStackedWidget* stack, const char* objectName, QVBoxLayout** column) {
+  auto* page = new QWidget(stack);
+  page->setObjectName(QString::fromLatin1(objectName));
+  *column = new QVBoxLayout(page);
+  (*column)->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(page);
+  return page;
+}
+
+void addCentred(QVBoxLayout* column, QLayout* block) {
+  auto* centre = new QHBoxLayout;
+  centre->addStretch(1);
+  centre->addLayout(block);
+  centre->addStretch(1);
+  column->addLayout(centre);
+  column->addStretch(1);
 }
 
 }  // namespace qvAdminForm

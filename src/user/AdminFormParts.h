@@ -5,6 +5,9 @@
 #include <QString>
 
 class QHBoxLayout;
+class QLayout;
+class QStackedWidget;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,5 +26,13 @@ QLabel* statusLine(QWidget* parent, const char* name);
 QLabel* picture(QWidget* parent, const char* objectName, const char* pictureName);
 // The bottom row: the buttons pushed to the right, right and bottom margins 24.
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second = nullptr);
+
+// The body's whole area as one stacked widget "stackedWidget", the body
+// sized (and at least) width x height.
+QStackedWidget* pageStack(QWidget* body, int width, int height);
+// A page of the stack with a vertical column without margins.
+QWidget* stackPage(QStackedWidget* stack, const char* objectName, QVBoxLayout** column);
+// The block centred between stretches, a stretch below it.
+void addCentred(QVBoxLayout* column, QLayout* block);
 
 }  // namespace qvAdminForm

@@ -23,9 +23,7 @@ namespace {
 
 const QString kBackoffScope = QStringLiteral("reset");
 
-QVBoxLayout* pageColumn(QWidget* page, QLabel* pic, QLabel* heading) {
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
+void addHeading(QVBoxLayout* column, QLabel* pic, QLabel* heading) {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 52, 0, 28);
   row->addStretch(1);
@@ -33,7 +31,6 @@ QVBoxLayout* pageColumn(QWidget* page, QLabel* pic, QLabel* heading) {
   row->addWidget(heading);
   row->addStretch(1);
   column->addLayout(row);
-  return column;
 }
 
 void centred(QVBoxLayout* column, QGridLayout* grid, QLabel* status) {
@@ -42,25 +39,13 @@ void centred(QVBoxLayout* column, QGridLayout* grid, QLabel* status) {
   block->setSpacing(16);
   block->addLayout(grid);
   block->addWidget(status);
-  auto* centre = new QHBoxLayout;
-  centre->addStretch(1);
-  centre->addLayout(block);
-  centre->addStretch(1);
-  column->addLayout(centre);
-  column->addStretch(1);
+  addCentred(column, block);
 }
 
 }  // namespace
 
 Widget_ResetPwd::Widget_ResetPwd(QWidget* parent, DataBaseWrap* db)
-    : Widget_DialogBase(parent), m_db(db), m_stack(new QStackedWidget(this)) {
-  resize(640, 450);
-  setMinimumSize(640, 450);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_stack->setObjectName(QStringLiteral("stackedWidget"));
-  layout->addWidget(m_stack);
+    : Widget_DialogBase(parent), m_db(db), m_stack(pageStack(this, 640, 450)) {
   buildPage1();
   buildPage2();
   Init();
@@ -68,10 +53,10 @@ Widget_ResetPwd::Widget_ResetPwd(QWidget* parent, DataBaseWrap* db)
 }
 
 void Widget_ResetPwd::buildPage1() {
-  auto* page = new QWidget(m_stack);
-  page->setObjectName(QStringLiteral("page"));
+  QVBoxLayout* column = nullptr;
+  QWidget* page = stackPage(m_stack, "page", &column);
   m_pLabSecurity = label(page, "m_pLabSecurity", QString());
-  QVBoxLayout* column = pageColumn(page, picture(page, "m_pLabPic1", "home/controlPanel/MenuInfo"), m_pLabSecurity);
+  addHeading(column, picture(page, "m_pLabPic1", "home/controlPanel/MenuInfo"), m_pLabSecurity);
   auto* grid = new QGridLayout;
   m_pLabQuestion1 = label(page, "m_pLabQuestion1", QString());
   m_pEdtQ1 = field(page, "m_pEdtQ1", false);
@@ -97,14 +82,13 @@ void Widget_ResetPwd::buildPage1() {
   m_pBtnCancel = button(page, QString(), 100);
   m_pBtnNext = button(page, QString(), 100);
   column->addLayout(buttonRow(m_pBtnCancel, m_pBtnNext));
-  m_stack->addWidget(page);
 }
 
 void Widget_ResetPwd::buildPage2() {
-  auto* page = new QWidget(m_stack);
-  page->setObjectName(QStringLiteral("page_2"));
+  QVBoxLayout* column = nullptr;
+  QWidget* page = stackPage(m_stack, "page_2", &column);
   m_pLabResetPwd = label(page, "m_pLabResetPwd", QString());
-  QVBoxLayout* column = pageColumn(page, picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo"), m_pLabResetPwd);
+  addHeading(column, picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo"), m_pLabResetPwd);
   auto* grid = new QGridLayout;
   m_pLabPwd = label(page, "m_pLabPwd", QString());
   m_pEdtPwd = field(page, "m_pEdtPwd", true);
@@ -124,7 +108,6 @@ void Widget_ResetPwd::buildPage2() {
   centred(column, grid, m_Labsta2);
   m_pBtnFinish = button(page, QString(), 100);
   column->addLayout(buttonRow(m_pBtnFinish));
-  m_stack->addWidget(page);
 }
 
 bool Widget_ResetPwd::answersUsable() const {

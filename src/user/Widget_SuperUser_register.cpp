@@ -33,6 +33,14 @@ QWidget* heading(QWidget* page, QLabel* pic, QLabel* info, int bottomMargin) {
   return box;
 }
 
+Widget_Register_Wizard* addStepBar(QWidget* page, const char* name, QVBoxLayout* column) {
+  auto* bar = new Widget_Register_Wizard(page);
+  bar->setObjectName(QString::fromLatin1(name));
+  bar->setMinimumSize(640, 100);
+  column->addWidget(bar);
+  return bar;
+}
+
 void fillQuestions(QVXPComboBox* box, int first, int end) {
   for (int id = first; id < end; ++id) box->addItem(qvSecurityQuestions::text(id), id);
   box->setCurrentIndex(0);
@@ -41,15 +49,8 @@ void fillQuestions(QVXPComboBox* box, int first, int end) {
 }  // namespace
 
 Widget_SuperUser_register::Widget_SuperUser_register(QWidget* parent, DataBaseWrap* db)
-    : Widget_DialogBase(parent), m_db(db), m_stack(new QStackedWidget(this)) {
+    : Widget_DialogBase(parent), m_db(db), m_stack(pageStack(this, 640, 520)) {
   setObjectName(QStringLiteral("Mydialogwidget"));
-  resize(640, 520);
-  setMinimumSize(640, 520);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_stack->setObjectName(QStringLiteral("stackedWidget"));
-  layout->addWidget(m_stack);
   buildPage1();
   buildPage2();
   Init();
@@ -61,14 +62,9 @@ Widget_SuperUser_register::Widget_SuperUser_register(QWidget* parent, DataBaseWr
 Widget_SuperUser_register::~Widget_SuperUser_register() { m_typedPassword.fill(QChar(0)); }
 
 void Widget_SuperUser_register::buildPage1() {
-  auto* page = new QWidget(m_stack);
-  page->setObjectName(QStringLiteral("page"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  m_pWidgetWizard = new Widget_Register_Wizard(page);
-  m_pWidgetWizard->setObjectName(QStringLiteral("m_pWidgetWizard"));
-  m_pWidgetWizard->setMinimumSize(640, 100);
-  column->addWidget(m_pWidgetWizard);
+  QVBoxLayout* column = nullptr;
+  QWidget* page = stackPage(m_stack, "page", &column);
+  m_pWidgetWizard = addStepBar(page, "m_pWidgetWizard", column);
   m_pLabPic = picture(page, "m_pLabPic", "home/controlPanel/MenuInfo");
   m_pLabInfo = label(page, "m_pLabInfo", QString());
   auto* grid = new QGridLayout;
@@ -99,25 +95,14 @@ void Widget_SuperUser_register::buildPage1() {
   block->addLayout(pwdRow);
   block->addLayout(grid);
   block->addWidget(m_pLabSta1);
-  auto* centre = new QHBoxLayout;
-  centre->addStretch(1);
-  centre->addLayout(block);
-  centre->addStretch(1);
-  column->addLayout(centre);
-  column->addStretch(1);
+  addCentred(column, block);
   column->addLayout(buttonRow(m_pBtnNext));
-  m_stack->addWidget(page);
 }
 
 void Widget_SuperUser_register::buildPage2() {
-  auto* page = new QWidget(m_stack);
-  page->setObjectName(QStringLiteral("page_2"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  m_pWidgetWizard2 = new Widget_Register_Wizard(page);
-  m_pWidgetWizard2->setObjectName(QStringLiteral("m_pWidgetWizard2"));
-  m_pWidgetWizard2->setMinimumSize(640, 100);
-  column->addWidget(m_pWidgetWizard2);
+  QVBoxLayout* column = nullptr;
+  QWidget* page = stackPage(m_stack, "page_2", &column);
+  m_pWidgetWizard2 = addStepBar(page, "m_pWidgetWizard2", column);
   m_pLabPic2 = picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo");
   m_pLabInfo2 = label(page, "m_pLabInfo2", QString());
   auto* grid = new QGridLayout;
@@ -151,14 +136,8 @@ void Widget_SuperUser_register::buildPage2() {
   auto* block = new QVBoxLayout;
   block->addLayout(grid);
   block->addWidget(m_pLabSta2);
-  auto* centre = new QHBoxLayout;
-  centre->addStretch(1);
-  centre->addLayout(block);
-  centre->addStretch(1);
-  column->addLayout(centre);
-  column->addStretch(1);
+  addCentred(column, block);
   column->addLayout(buttonRow(m_pBtnFinish));
-  m_stack->addWidget(page);
 }
 
 void Widget_SuperUser_register::Init() {
