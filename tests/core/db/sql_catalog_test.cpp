@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 #include "user/QVChannelRightTable.h"
 #include "user/QVUserForCMSLoginTable.h"
+#include "user/QVUserPwdTable.h"
 #include "user/history/QVDevForCMSLoginTable.h"
 
 namespace {
@@ -33,7 +34,7 @@ QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
          QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
-         QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts();
+         QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

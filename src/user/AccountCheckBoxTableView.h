@@ -1,0 +1,32 @@
+// The account table of the accounts page: a check-all box in the header of
+// the check column, and the edit and delete buttons of each row (delete asks
+// first). The delegate's modifyRow is for the page's account dialog.
+#pragma once
+
+#include "user/QVAccountTableView.h"
+
+class AccountCheckBoxHeaderView;
+class qvAccountTableBtnDelegate;
+
+class AccountCheckBoxTableView : public QVAccountTableView {
+  Q_OBJECT
+
+ public:
+  explicit AccountCheckBoxTableView(QWidget* parent = nullptr);
+
+  void setModelAndDelegate(QAbstractItemModel* model, int checkColumn, bool flag, int value);
+  AccountCheckBoxHeaderView* getHeaderView() const { return m_pHeader; }
+  qvAccountTableBtnDelegate* buttons() const;
+
+ public slots:
+  void sortByColumnRes(int col);
+  void ShowCurrentChannel();
+
+ private slots:
+  void checkStateChange(Qt::CheckState state);
+  void headerCheckBoxChange(Qt::CheckState state);
+  void deleteRow(int row);
+
+ private:
+  AccountCheckBoxHeaderView* m_pHeader;
+};

@@ -1,0 +1,34 @@
+// The table of operator accounts: whole-row single selection, alternating
+// rows, sorting, and the row under the mouse kept in the accounts model for
+// the hover highlight.
+#pragma once
+
+#include <QModelIndex>
+#include <QTableView>
+
+class QVAccountTableView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit QVAccountTableView(QWidget* parent = nullptr);
+
+  void initStyle();
+  void updateRow(int row);
+  void changeCursor(Qt::CursorShape shape);
+  void setModelAndDelegate(QAbstractItemModel* model, bool flag, int value);
+
+  int hoverRow() const { return m_hoverRow; }
+
+ signals:
+  void pressHandCursorItem(QModelIndex index);
+
+ protected:
+  void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+  int m_hoverRow = -1;
+  bool m_bHandCursor = false;
+  int m_cursorShape = 0;
+};
