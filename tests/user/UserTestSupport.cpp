@@ -10,11 +10,18 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "settings/QVAppSettings.h"
 #include "user/QVCurUserRight.h"
 #include "user/history/QVDevForCMSLogins.h"
 #include "user/qvAccountTableModel.h"
 
 namespace qvtest {
+
+CompleteVersion::CompleteVersion(bool on) : m_before(QVAppSettings::instance()->m_completeVersion) {
+  QVAppSettings::instance()->m_completeVersion = on;
+}
+
+CompleteVersion::~CompleteVersion() { QVAppSettings::instance()->m_completeVersion = m_before; }
 
 qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password, int type, bool rememberPwd) {
   QVUser user;

@@ -33,6 +33,17 @@ qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password
 // A TGroupChannel row with this ID (rights rows refer to it).
 bool addGroupChannel(DataBaseWrap* db, quint64 id);
 
+// The complete edition on or off for a scope (registration, automatic login
+// and the device page depend on it).
+class CompleteVersion {
+ public:
+  explicit CompleteVersion(bool on);
+  ~CompleteVersion();
+
+ private:
+  bool m_before;
+};
+
 class TestDeviceList : public QVDeviceListApi {
  public:
   void InitData(QObject*) override {}

@@ -41,17 +41,6 @@
 namespace qvtest {
 namespace {
 
-class CompleteVersion {
- public:
-  explicit CompleteVersion(bool on) : m_before(QVAppSettings::instance()->m_completeVersion) {
-    QVAppSettings::instance()->m_completeVersion = on;
-  }
-  ~CompleteVersion() { QVAppSettings::instance()->m_completeVersion = m_before; }
-
- private:
-  bool m_before;
-};
-
 class AdminTest : public ::testing::Test {
  protected:
   void SetUp() override { installWidgetServices(); }
@@ -392,7 +381,7 @@ TEST_F(LockTest, WrongPasswordsBackOffAcrossARestart) {
 }
 
 TEST_F(LockTest, DeviceLoginModeUnlocksWithTheDevicePasswordAndLogsNothing) {
-  LoginModeScope deviceMode(1);
+  ScopedLoginMode deviceMode(1);
   DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
   ASSERT_TRUE(device);
   const QString before = device->m_password;

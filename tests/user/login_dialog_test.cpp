@@ -42,17 +42,6 @@
 namespace qvtest {
 namespace {
 
-class CompleteVersion {
- public:
-  explicit CompleteVersion(bool on) : m_before(QVAppSettings::instance()->m_completeVersion) {
-    QVAppSettings::instance()->m_completeVersion = on;
-  }
-  ~CompleteVersion() { QVAppSettings::instance()->m_completeVersion = m_before; }
-
- private:
-  bool m_before;
-};
-
 class LoginDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { installWidgetServices(); }
