@@ -202,8 +202,9 @@ TEST_F(TreeEdit, GroupsAndChannelsAreAddedWithTheirRowsAndLogged) {
   EXPECT_EQ(models.services.neighbours->log,
             (QStringList{QStringLiteral("AddGroup %1").arg(lost->m_ID), QStringLiteral("AddGroup %1").arg(hall->m_ID),
                          QStringLiteral("AddChannel %1").arg(channels[0]->m_ID)}));
-  tree.delGroup(lost->m_ID, false);
-  EXPECT_EQ(tree.getGroupByGrpID(lost->m_ID), nullptr);
+  const quint64 lostID = lost->m_ID;  // the delete frees the group
+  tree.delGroup(lostID, false);
+  EXPECT_EQ(tree.getGroupByGrpID(lostID), nullptr);
 }
 
 TEST_F(TreeEdit, ChannelDeletesRunTheDatabaseFirst) {
