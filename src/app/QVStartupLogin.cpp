@@ -35,27 +35,38 @@ int QVStartupLogin::run(QVStartupLoginDialogs& dialogs) {
   bool loginAfter = false;
   std::unique_ptr<QVUser> superUser(users->getSuperUser());
   if (!superUser && complete) {
-    auto admin = std::make_unique<QVUser>();
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
     const QVStartupLoginDialogs::Registration registration = dialogs.runRegistration();
     if (registration.result != 1) return stopDatabase(0);
     loginAfter = registration.loginAfter;
-    admin->setPlainPassword(registration.password);
-    QVUser* stored = admin.get();
-    if (!users->addUser(admin.release())) {
-      // No administrator: never a main window without a user.
-      qCCritical(lcLogin) << "the administrator account could not be stored";
-      dialogs.showError(LoadStringFromID(4402));
-      return stopDatabase(-1);
+    if (registration.stored) {
+      // The wizard wrote the administrator with its answers in one
+      // transaction, and logged it in when asked: only check it is there.
+      std::unique_ptr<QVUser> written(users->getSuperUser());
+      if (!written) {
+        qCCritical(lcLogin) << "the registration ended without an administrator account";
+        dialogs.showError(LoadStringFromID(4402));
+        return stopDatabase(-1);
+      }
+    } else {
+      auto admin = std::make_unique<QVUser>();
+      admin->Name = QStringLiteral("admin");
+      admin->Type = 0;
+      admin->setPlainPassword(registration.password);
+      QVUser* stored = admin.get();
+      if (!users->addUser(admin.release())) {
+        // No administrator: never a main window without a user.
+        qCCritical(lcLogin) << "the administrator account could not be stored";
+        dialogs.showError(LoadStringFromID(4402));
+        return stopDatabase(-1);
+      }
+      Model_ServiceLocator::setCurUser(stored);
+      if (loginAfter && !users->userlogin(QStringLiteral("admin"), registration.password, false, false, false)) {
+        qCWarning(lcLogin) << "the new administrator could not log in; the login dialog follows";
+        loginAfter = false;
+      }
+      QVUserForCMSLoginTable names;
+      names.addUser(QStringLiteral("admin"));
     }
-    Model_ServiceLocator::setCurUser(stored);
-    if (loginAfter && !users->userlogin(QStringLiteral("admin"), registration.password, false, false, false)) {
-      qCWarning(lcLogin) << "the new administrator could not log in; the login dialog follows";
-      loginAfter = false;
-    }
-    QVUserForCMSLoginTable names;
-    names.addUser(QStringLiteral("admin"));
   }
 
   // 2. Registered and logged in: no login dialog.

@@ -11,6 +11,9 @@ class QVStartupLoginDialogs {
     int result = -1;        // 1 completed, anything else cancelled
     bool loginAfter = false;  // the dialog's log-in-after-registration check box
     QString password;       // the password typed (hashed before it is stored)
+    // The dialog stored the administrator itself (with its security answers)
+    // and logged it in when loginAfter: nothing is left to store.
+    bool stored = false;
   };
 
   virtual ~QVStartupLoginDialogs() = default;

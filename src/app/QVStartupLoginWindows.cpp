@@ -5,6 +5,7 @@
 
 #include "app/CXmlLanguage.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "user/QVSuperUserSetup.h"
 #include "user/Widget_UserLogin.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -15,9 +16,24 @@ Q_LOGGING_CATEGORY(lcLoginWindows, "qv.app.login")
 }
 
 QVStartupLoginDialogs::Registration QVStartupLoginWindows::runRegistration() {
-  qCCritical(lcLoginWindows) << "the first-run registration dialog is not part of this build";
-  showError(LoadStringFromID(4402));
-  return Registration{};
+  // The registration wizard writes "admin" and its answers itself.
+  Registration registration;
+  registration.stored = true;
+  switch (QVSuperUserSetup::run(Model_ServiceLocator::getUsers())) {
+    case QVSuperUserSetup::Cancelled:
+      registration.result = 0;
+      break;
+    case QVSuperUserSetup::LoggedIn:
+      registration.result = 1;
+      registration.loginAfter = true;
+      break;
+    case QVSuperUserSetup::Registered:
+    case QVSuperUserSetup::NotNeeded:
+      registration.result = 1;
+      break;
+  }
+  qCInfo(lcLoginWindows) << "registration ended:" << registration.result << "logged in:" << registration.loginAfter;
+  return registration;
 }
 
 int QVStartupLoginWindows::runLogin(bool devicePage) {

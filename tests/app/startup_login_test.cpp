@@ -117,6 +117,39 @@ TEST(StartupLogin, AdministratorThatCannotBeStoredFailsTheStart) {
   EXPECT_EQ(h.count(), "0");
 }
 
+// The real wizard stores the administrator itself: the step stores nothing
+// more, and an administrator missing after it fails the start.
+TEST(StartupLogin, ARegistrationThatStoredTheAdministratorIsNotStoredTwice) {
+  LoginHome h(true);
+  h.start();
+  class WizardDialogs : public AnsweredDialogs {
+   public:
+    Registration runRegistration() override {
+      seen << "registration";
+      auto* admin = new QVUser;
+      admin->Name = QStringLiteral("admin");
+      admin->Type = 0;
+      admin->setPlainPassword(QStringLiteral("Adm1n-pass"));
+      EXPECT_TRUE(Model_ServiceLocator::getUsers()->addUser(admin));
+      return {1, false, QString(), true};
+    }
+  } dialogs;
+  dialogs.loginResult = 1;
+  EXPECT_EQ(QVStartupLogin::run(dialogs), 1);
+  EXPECT_EQ(dialogs.seen, (QStringList{"registration", "login"}));
+  EXPECT_EQ(h.count("Name='admin'"), "1");
+}
+
+TEST(StartupLogin, ARegistrationThatEndedWithoutAnAdministratorFailsTheStart) {
+  LoginHome h(true);
+  h.start();
+  AnsweredDialogs dialogs;
+  dialogs.registration = {1, true, QString(), true};
+  EXPECT_EQ(QVStartupLogin::run(dialogs), -1);
+  EXPECT_EQ(dialogs.seen, (QStringList{"registration", "error:" + LoadStringFromID(4402)}));
+  EXPECT_EQ(h.count(), "0");
+}
+
 TEST(StartupLogin, WithoutTheCompleteEditionTheLoginDialogComesDirectly) {
   LoginHome h(false);
   QVAppSettingItemBase::settings()->setValue("Login/LastLoginType", true);
