@@ -120,7 +120,8 @@ TEST(QvclientExit, AutomaticLoginOpensTheMainWindow) {
   ASSERT_TRUE(journey.start(QVCLIENT, {}));
   ASSERT_NE(journey.waitForWindow("qvclient", kExitDeadlineMs), 0ul);
   EXPECT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
-    return !Journey::near(screen.pixel(960, 540), Qt::black);
+    // Near the screen's edges: the splash in the middle does not reach them.
+    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
   }, kExitDeadlineMs)) << "the main window fills the screen";
   EXPECT_EQ(journey.waitExit(1), -1) << "still running its event loop";
 }
