@@ -51,11 +51,15 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
   Journey journey("qvclient_exit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(QVCLIENT, {}));
-  // The first instance listens once it is past its guard; its login dialog follows.
+  // The first instance listens once it is past its guard; its login dialog
+  // follows once its start-up files (the database and its backup) are made.
   ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(h.runtime + "/qvclient"); }, kExitDeadlineMs));
-  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(h.db); }, kExitDeadlineMs));
+  ASSERT_TRUE(journey.waitForScreen("login_dialog", [](const QImage& screen) {
+    return !Journey::near(screen.pixel(960, 540), Qt::black);
+  }, kExitDeadlineMs)) << "the login dialog shows in the middle of the screen";
   const QByteArray before = digest(h.db);
   const QByteArray beforeBackup = digest(h.config + "/qvclientEx.db");
+  ASSERT_FALSE(before.isEmpty());
 
   qputenv("DISPLAY", journey.display().toLocal8Bit());
   std::string out;
@@ -64,9 +68,6 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
   EXPECT_EQ(digest(h.config + "/qvclientEx.db"), beforeBackup);
 
   // The login dialog closed with Escape: the first instance ends with 0.
-  EXPECT_TRUE(journey.waitForScreen("login_dialog", [](const QImage& screen) {
-    return !Journey::near(screen.pixel(960, 540), Qt::black);
-  }, kExitDeadlineMs)) << "the login dialog shows in the middle of the screen";
   // No window manager: a click into the dialog (centred) gives it the focus.
   ASSERT_TRUE(journey.click(QPoint(960, 540)));
   ASSERT_TRUE(journey.key("Escape"));
