@@ -94,6 +94,11 @@ TEST_F(PreviewRecovery, ALostPFrameLeavesAGap) {
   ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
   sim->Command("drop-pack p 2");
   ASSERT_TRUE(WaitSentFrames(15));
+  // Frames the device has sent can still be on their way: stop once the
+  // client holds every frame sent so far but the lost one.
+  const auto sentSoFar = Sent();
+  ASSERT_FALSE(sentSoFar.empty());
+  ASSERT_TRUE(rec.WaitForFrames(sentSoFar.back().framesSent - 1, kWaitMs));
   a.Stop();
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
