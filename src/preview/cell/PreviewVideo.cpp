@@ -10,6 +10,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVLoadingPictureApi.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -93,6 +94,16 @@ void PreviewVideo::startPreview() {
   params.user = this;
   params.json = json.constData();
   params.wnd = m_pVideoScreen->playWindow();
+  if (caps->isWirelessDev()) {
+    // Wireless devices are slow to their first picture: the player shows
+    // the main window's loading picture until then.
+    QVLoadingPictureApi* loading = Model_ServiceLocator::service<QVLoadingPictureApi>();
+    m_loadingPicture = loading ? loading->loadingImage() : QByteArray();
+    if (!m_loadingPicture.isEmpty()) {
+      params.pictureData = m_loadingPicture.constData();
+      params.pictureSize = int32_t(m_loadingPicture.size());
+    }
+  }
   m_session = DevSessionHandle::startPreview(m_pDev.data(), params);
   if (m_session && m_pDevice->m_relayMode != 0) m_pRelayTimer->start(kRelayStopMs);
   m_bPlaying = true;

@@ -6,6 +6,7 @@
 // map before it is freed.
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -96,4 +97,5 @@ class PreviewVideo : public QWidget {
   QTimer* m_pRelayTimer = nullptr;
   bool m_bPagePause = false;
   bool m_bFirstPicture = false;
+  QByteArray m_loadingPicture;  // lent to the player for the session
 };
