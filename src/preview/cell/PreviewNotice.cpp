@@ -1,17 +1,18 @@
 #include "preview/cell/PreviewNotice.h"
 
+#include <QString>
+
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVTextSource.h"
 #include "widgets/Model_MsgHelper.h"
 
-void previewNotice(int textId) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), 1, false);
+void previewNotice(const QString& text) {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 1, false);
 }
 
-void previewInfoNotice(int textId) {
+void previewInfoNotice(const QString& text) {
   if (Model_MsgHelper* helper = Msg()) {
-    helper->Popinfo(coreText(textId), 0);
+    helper->Popinfo(text, 0);
   } else {
-    previewNotice(textId);
+    previewNotice(text);
   }
 }

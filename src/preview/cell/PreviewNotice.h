@@ -1,7 +1,9 @@
-// The live view's pop-up notices: the text of an id through the notice
-// service, when one is registered.
+// The live view's pop-up notices, through the notice service when one is
+// registered.
 #pragma once
 
-void previewNotice(int textId);
+class QString;
+
+void previewNotice(const QString& text);
 // The one-at-a-time information toast (relay limit).
-void previewInfoNotice(int textId);
+void previewInfoNotice(const QString& text);

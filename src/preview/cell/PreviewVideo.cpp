@@ -11,6 +11,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLoadingPictureApi.h"
+#include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -118,7 +119,7 @@ QString PreviewVideo::takeStream(int& type) {
         if (s_mainStreamNum < m_pDevice->m_mainStreamLimit) {
           ++s_mainStreamNum;
         } else {
-          previewNotice(kTextMainStreamLimit);
+          previewNotice(coreText(kTextMainStreamLimit));
           type = 1;
           return QStringLiteral("sub stream");
         }
@@ -203,7 +204,7 @@ void PreviewVideo::customEvent(QEvent* event) {
 void PreviewVideo::onSessionStatus(const QString& status) {
   // The device object's status texts, spelled as it sends them.
   if (status == QLatin1String("max preivew number")) {
-    previewNotice(kTextMaxPreview);
+    previewNotice(coreText(kTextMaxPreview));
     stopThroughFrame();
   } else if (status == QLatin1String("network frame arrieved")) {
     if (m_session) {
@@ -211,10 +212,10 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       m_bFirstPicture = true;
     }
   } else if (status == QLatin1String("not enough bandwidth")) {
-    previewNotice(kTextBandwidth);
+    previewNotice(coreText(kTextBandwidth));
     stopThroughFrame();
   } else if (status == QLatin1String("no authority")) {
-    previewNotice(kTextNoAuthority);
+    previewNotice(coreText(kTextNoAuthority));
     stopThroughFrame();
   } else if (status == QLatin1String("open stream failed")) {
     if (m_pChannel && m_pDevice && m_pDevice->m_paramWrap &&
@@ -222,7 +223,7 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       videoLostForVideoScreen(true);
     }
   } else if (status == QLatin1String("create decoder failed")) {
-    previewNotice(kTextDecoderFailed);
+    previewNotice(coreText(kTextDecoderFailed));
     stopThroughFrame();
   }
 }
@@ -251,6 +252,6 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo) {
 
 void PreviewVideo::onRelayTimeout() {
   if (!m_session) return;
-  previewInfoNotice(kTextRelayLimit);
+  previewInfoNotice(coreText(kTextRelayLimit));
   stopThroughFrame();
 }

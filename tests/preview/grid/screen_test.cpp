@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <memory>
 
+#include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
@@ -320,4 +321,27 @@ TEST_F(ScreenTest, ScreenshotsOfTheGridInSomeLayouts) {
     EXPECT_EQ(image.pixelColor(cell.center()), QColor(18, 27, 35));
   }
   qApp->setStyleSheet(QString());
+}
+
+TEST_F(ScreenTest, TheSelectedCellTellsThePageItsChannel) {
+  screen->setLayout(layout(1));
+  qvChannelData* ch = use(1, 5);
+  QSignalSpy treeIndexes(screen.get(), &QVVideoScreen::syncGroupTreeRequest);
+  QSignalSpy channels(screen.get(), &QVVideoScreen::syncChannelReq);
+  // Account login without a group tree: an invalid index.
+  screen->setSelectedVideo(screen->cells().at(1));
+  ASSERT_FALSE(treeIndexes.isEmpty());
+  EXPECT_FALSE(treeIndexes.last().at(0).toModelIndex().isValid());
+  EXPECT_TRUE(channels.isEmpty());
+
+  // Device login: the channel's number, and nothing for an empty cell.
+  const int mode = Model_ServiceLocator::qv_nLoginType;
+  Model_ServiceLocator::qv_nLoginType = 1;
+  treeIndexes.clear();
+  screen->setSelectedVideo(screen->cells().at(1));
+  screen->setSelectedVideo(screen->cells().at(2));
+  Model_ServiceLocator::qv_nLoginType = mode;
+  ASSERT_EQ(channels.count(), 1);
+  EXPECT_EQ(channels.at(0).at(0).toInt(), int(ch->m_no));
+  EXPECT_TRUE(treeIndexes.isEmpty());
 }
