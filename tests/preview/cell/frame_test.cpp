@@ -257,3 +257,24 @@ TEST(DragFormat, ADropSwapsOnlyWithAnotherLiveFrameThatStartedTheDrag) {
   EXPECT_EQ(swaps.at(0).at(0).value<PreviewVideoFrame*>(), source.get());
   EXPECT_EQ(swaps.at(0).at(1).value<PreviewVideoFrame*>(), target.get());
 }
+
+TEST_F(FrameTest, AStreamTheDeviceLacksFallsBackToTheSubStream) {
+  auto f = frame();
+  qvChannelData* ch = devices.channel(3, 12);
+  ch->m_streamType = 2;  // mobile, which this device does not offer
+  f->setChannel(ch, true);
+  EXPECT_EQ(f->video()->streamType(), 1);
+  EXPECT_EQ(ch->m_streamType, 1u);
+  f->video()->setStreamType(0);
+  EXPECT_EQ(f->video()->streamType(), 0);
+  EXPECT_EQ(ch->m_streamType, 0u);
+  f->video()->setStreamType(2);
+  EXPECT_EQ(f->video()->streamType(), 1);
+  EXPECT_EQ(ch->m_streamType, 1u);
+
+  // A cell that does not play keeps its stream type, and so does the channel.
+  f->video()->pausePlayer();
+  f->video()->setStreamType(0);
+  EXPECT_EQ(f->video()->streamType(), 1);
+  EXPECT_EQ(ch->m_streamType, 1u);
+}
