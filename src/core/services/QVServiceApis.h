@@ -245,6 +245,9 @@ class QVOperationLogApi {
   virtual void AddGroupChannelOperation(qvChannelData* /*channel*/) {}
   virtual void ModifyGroupChannelOperation(qvChannelData* /*channel*/) {}
   virtual void DelGroupChannelOperation(qvChannelData* /*channel*/) {}
+  // Live view of the channel started and stopped (the live-view cells).
+  virtual void StartNetworkPreviewOperation(qvChannelData* /*channel*/) {}
+  virtual void StopNetworkPreviewOperation(qvChannelData* /*channel*/) {}
 };
 
 // The local-record engine and its models (local recording).

@@ -1,0 +1,257 @@
+#include "preview/cell/PreviewVideo.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVLoadingPictureApi.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvChannelData.h"
+#include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoScreen.h"
+#include "preview/grid/PreviewMap.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/EventTypes.h"
+
+int PreviewVideo::s_mainStreamNum = 0;
+
+namespace {
+// Text ids of the session failures that stop the cell.
+constexpr int kTextMaxPreview = 135;
+constexpr int kTextBandwidth = 220;
+constexpr int kTextNoAuthority = 184;
+constexpr int kTextDecoderFailed = 1227;
+constexpr int kTextMainStreamLimit = 284;
+constexpr int kTextRelayLimit = 996;
+}  // namespace
+
+PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(parent), m_pFrame(frame) {
+  m_pRelayTimer = new QTimer(this);
+  m_pRelayTimer->setSingleShot(true);
+  connect(m_pRelayTimer, &QTimer::timeout, this, &PreviewVideo::onRelayTimeout);
+  m_pVideoScreen = new VideoScreen(this);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(m_pVideoScreen);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(row);
+}
+
+PreviewVideo::~PreviewVideo() {
+  if (m_bPlaying) stopVideo(false);
+  // A paused cell still holds its registration: it must not outlive the cell.
+  PreviewMap::forgetVideo(this);
+}
+
+bool PreviewVideo::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+
+void PreviewVideo::setPreviewChannel(qvChannelData* ch) {
+  if (!ch) return;
+  // One binding at a time: the reports of an earlier channel or device no
+  // longer concern this cell.
+  if (m_pChannel) disconnect(m_pChannel, nullptr, this, nullptr);
+  if (m_pDevice) disconnect(m_pDevice, nullptr, this, nullptr);
+  m_pChannel = ch;
+  m_nChNo = int(ch->m_no);
+  m_pDevice = ch->getDevice();
+  m_nVendorType = m_pDevice ? m_pDevice->m_factoryType : kNoVendor;
+  m_pDev = m_pDevice ? m_pDevice->m_dev : nullptr;
+  m_nStreamType = int(ch->m_streamType);
+  PreviewMap::mapChToVideo(ch, this);
+  connect(ch, &qvChannelData::videoState, this, &PreviewVideo::videoLostForVideoScreen);
+  if (m_pDevice) connect(m_pDevice, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
+}
+
+void PreviewVideo::startPreview() {
+  if (!m_pChannel || !m_pDevice || !m_pDevice->m_paramWrap || m_session) return;
+  QVDevParamWrap* caps = m_pDevice->m_paramWrap;
+  m_pChannel->setPreviewStatus(qvChannelData::Playing, true);
+  m_alarmTypes.clear();
+  m_bAlarmShown = false;
+  m_bPagePause = false;
+  m_bFirstPicture = false;
+  m_pVideoScreen->setNativeRendering(true);
+
+  QJsonObject request;
+  request.insert(QStringLiteral("channel"), m_nChNo);
+  const QString stream = takeStream(m_nStreamType);
+  request.insert(QStringLiteral("stream type"), stream);
+  request.insert(QStringLiteral("auto connect"), caps->isSupportAutoConnect(quint64(m_nChNo)));
+  m_pChannel->m_streamType = quint64(m_nStreamType);
+  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+
+  _Stream_Params_ params;
+  params.receiver = this;
+  params.user = this;
+  params.json = json.constData();
+  params.wnd = m_pVideoScreen->playWindow();
+  if (caps->isWirelessDev()) {
+    // Wireless devices are slow to their first picture: the player shows
+    // the main window's loading picture until then.
+    QVLoadingPictureApi* loading = Model_ServiceLocator::service<QVLoadingPictureApi>();
+    m_loadingPicture = loading ? loading->loadingImage() : QByteArray();
+    if (!m_loadingPicture.isEmpty()) {
+      params.pictureData = m_loadingPicture.constData();
+      params.pictureSize = int32_t(m_loadingPicture.size());
+    }
+  }
+  m_session = DevSessionHandle::startPreview(m_pDev.data(), params);
+  if (m_session && m_pDevice->m_relayMode != 0) m_pRelayTimer->start(kRelayStopMs);
+  m_bPlaying = true;
+  m_pVideoScreen->update();
+}
+
+QString PreviewVideo::takeStream(int& type) {
+  switch (type) {
+    case 0:
+      // In device login the device allows only so many main streams at once.
+      if (deviceLoginMode()) {
+        if (s_mainStreamNum < m_pDevice->m_mainStreamLimit) {
+          ++s_mainStreamNum;
+        } else {
+          previewNotice(coreText(kTextMainStreamLimit));
+          type = 1;
+          return QStringLiteral("sub stream");
+        }
+      }
+      return QStringLiteral("main stream");
+    case 1:
+      return QStringLiteral("sub stream");
+    case 2:
+      if (m_pDevice->m_paramWrap && m_pDevice->m_paramWrap->isSupportMobileStream(quint64(m_nChNo)))
+        return QStringLiteral("mobile stream");
+      type = 1;
+      return QStringLiteral("sub stream");
+    default:
+      return QString();
+  }
+}
+
+void PreviewVideo::setStreamType(int type) {
+  if (type == m_nStreamType || !m_bPlaying || !m_pDevice) return;
+  const int old = m_nStreamType;
+  const QString stream = takeStream(type);
+  m_nStreamType = type;
+  if (deviceLoginMode() && old == 0 && (type == 1 || type == 2) && s_mainStreamNum > 0) --s_mainStreamNum;
+  if (type == old) return;
+  QJsonObject request;
+  request.insert(QStringLiteral("stream type"), stream);
+  m_pChannel->m_streamType = quint64(type);
+  if (m_pDev && m_session) {
+    m_pDev->switchStreamType(m_session.get(), QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+  }
+}
+
+void PreviewVideo::stopVideo(bool pause) {
+  m_pVideoScreen->setNativeRendering(false);
+  // A refused request leaves the cell playing without a session: it stops
+  // the same way, so that a recovery or a new binding starts it again.
+  if (m_session || m_bPlaying) {
+    m_bPlaying = false;
+    m_session.stop();
+    m_pRelayTimer->stop();
+    if (deviceLoginMode() && m_nStreamType == 0 && s_mainStreamNum > 0) --s_mainStreamNum;
+    setChStateForStop(pause);
+    qDebug() << "close video ch:" << m_nChNo << "pause:" << (pause ? "true" : "false");
+  }
+  if (!pause && m_pChannel) {
+    PreviewMap::breakChToVideoMap(m_pChannel);
+    disconnect(m_pChannel, nullptr, this, nullptr);
+    if (m_pDevice) disconnect(m_pDevice, nullptr, this, nullptr);
+    m_alarmTypes.clear();
+    m_bAlarmShown = false;
+    m_pChannel = nullptr;
+    m_pDevice = nullptr;
+    m_pDev = nullptr;
+    m_nVendorType = kNoVendor;
+  }
+  update();
+}
+
+void PreviewVideo::setChStateForStop(bool pause) {
+  if (!m_pChannel) return;
+  int status = pause ? qvChannelData::OfflinePlaying : qvChannelData::Offline;
+  if (m_pDevice && m_pDevice->m_connState == 0) {
+    const int chState = m_pDevice->getChState(m_nChNo);
+    if (chState == 2) status = qvChannelData::Online;
+    if (chState == 6) status = qvChannelData::Asleep;
+  }
+  m_pChannel->setPreviewStatus(status, true);
+}
+
+void PreviewVideo::customEvent(QEvent* event) {
+  if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
+  const auto* data = static_cast<QDevDataEvent*>(event);
+  QString status;
+  if (data->m_data) {
+    const QJsonObject obj = QJsonDocument::fromJson(QByteArray(data->m_data)).object();
+    status = obj.value(QStringLiteral("status")).toString();
+  }
+  qDebug() << "preview:" << status << "ch:" << m_nChNo;
+  onSessionStatus(status);
+}
+
+void PreviewVideo::onSessionStatus(const QString& status) {
+  // The device object's status texts, spelled as it sends them.
+  if (status == QLatin1String("max preivew number")) {
+    previewNotice(coreText(kTextMaxPreview));
+    stopThroughFrame();
+  } else if (status == QLatin1String("network frame arrieved")) {
+    if (m_session) {
+      m_pVideoScreen->setNativeRendering(true);
+      m_bFirstPicture = true;
+    }
+  } else if (status == QLatin1String("not enough bandwidth")) {
+    previewNotice(coreText(kTextBandwidth));
+    stopThroughFrame();
+  } else if (status == QLatin1String("no authority")) {
+    previewNotice(coreText(kTextNoAuthority));
+    stopThroughFrame();
+  } else if (status == QLatin1String("open stream failed")) {
+    if (m_pChannel && m_pDevice && m_pDevice->m_paramWrap &&
+        !m_pDevice->m_paramWrap->isSupportAutoConnect(quint64(m_nChNo))) {
+      videoLostForVideoScreen(true);
+    }
+  } else if (status == QLatin1String("create decoder failed")) {
+    previewNotice(coreText(kTextDecoderFailed));
+    stopThroughFrame();
+  }
+}
+
+void PreviewVideo::stopThroughFrame() {
+  if (m_pFrame) m_pFrame->stopPreview();
+}
+
+void PreviewVideo::videoLostForVideoScreen(bool bVlost) {
+  const QString name = m_pDevice ? m_pDevice->m_name : QString();
+  const char* prefix = deviceLoginMode() ? "simple " : "";
+  if (bVlost) {
+    if (!m_bPlaying) return;
+    qDebug().noquote() << prefix << "offline stop dev:" << name << "ch:" << m_nChNo;
+    stopVideo(true);
+  } else if (m_pDevice) {
+    qDebug().noquote() << prefix << "online start dev:" << name << "ch:" << m_nChNo;
+    startPreview();
+  }
+}
+
+void PreviewVideo::stopStream(quint64 devID, qint32 chNo) {
+  if (!m_pChannel || !m_pDevice || m_pDevice->m_ID != devID) return;
+  if (chNo == -1 || chNo == m_nChNo) stopThroughFrame();
+}
+
+void PreviewVideo::onRelayTimeout() {
+  if (!m_session) return;
+  previewInfoNotice(coreText(kTextRelayLimit));
+  stopThroughFrame();
+}

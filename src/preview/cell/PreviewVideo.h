@@ -1,0 +1,101 @@
+// The live picture of one grid cell: binds to one channel, asks the channel's
+// device object for a preview session that renders into its picture widget,
+// follows the session's status events, stops when its device logs out or the
+// channel loses video and starts again when the video returns, and in relay
+// mode ends the stream after five minutes. A cell leaves the channel-to-cell
+// map before it is freed.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include "wrapper/qt/DevSessionHandle.h"
+
+class DeviceIteminfo;
+class PreviewVideoFrame;
+class QTimer;
+class QVVideoScreen;
+class VideoScreen;
+class devBase;
+class qvChannelData;
+
+class PreviewVideo : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRelayStopMs = 300000;
+  static constexpr int kNoVendor = 4;
+
+  // frame: the owning cell frame (null for the small live views).
+  PreviewVideo(PreviewVideoFrame* frame, QWidget* parent);
+  ~PreviewVideo() override;
+
+  void setPreviewChannel(qvChannelData* ch);
+  void startPreview();
+  // Stops the session; without pause also lets the channel go.
+  void stopVideo(bool pause);
+  void pausePlayer() { stopVideo(true); }
+  void setChStateForStop(bool pause);
+  // Switches a playing cell to the main (0), sub (1) or mobile (2) stream.
+  void setStreamType(int type);
+
+  qvChannelData* channel() const { return m_pChannel; }
+  DeviceIteminfo* device() const { return m_pDevice; }
+  bool isPlaying() const { return m_bPlaying; }
+  void* session() const { return m_session.get(); }
+  int streamType() const { return m_nStreamType; }
+  int vendorType() const { return m_nVendorType; }
+  PreviewVideoFrame* frame() const { return m_pFrame; }
+  VideoScreen* pictureWidget() const { return m_pVideoScreen; }
+  QTimer* relayTimer() const { return m_pRelayTimer; }
+  bool isZoomOn() const { return m_bZoom; }
+  bool pagePaused() const { return m_bPagePause; }
+  void setPagePaused(bool paused) { m_bPagePause = paused; }
+
+  QVVideoScreen* screen() const { return m_pScreen; }
+  void setScreen(QVVideoScreen* screen) { m_pScreen = screen; }
+
+  // Cells on the main stream in device-login mode.
+  static int s_mainStreamNum;
+
+ signals:
+  void videoStatusChanged();
+
+ public slots:
+  void stopPreview() { stopVideo(false); }
+  void stopStream(quint64 devID, qint32 chNo);
+  void videoLostForVideoScreen(bool bVlost);
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  // The request text of the stream type, which falls back to the sub stream
+  // when the device refuses the one asked for.
+  QString takeStream(int& type);
+  void onSessionStatus(const QString& status);
+  void stopThroughFrame();
+  void onRelayTimeout();
+  static bool deviceLoginMode();
+
+  int m_nChNo = 0;
+  int m_nVendorType = kNoVendor;
+  int m_nStreamType = 1;
+  DevSessionHandle m_session;
+  QPointer<devBase> m_pDev;
+  VideoScreen* m_pVideoScreen = nullptr;
+  QVVideoScreen* m_pScreen = nullptr;
+  PreviewVideoFrame* m_pFrame = nullptr;
+  qvChannelData* m_pChannel = nullptr;
+  DeviceIteminfo* m_pDevice = nullptr;
+  QMap<int, qint64> m_alarmTypes;  // device message type -> channel number
+  bool m_bZoom = false;
+  bool m_bPlaying = false;
+  bool m_bAlarmShown = false;
+  QTimer* m_pRelayTimer = nullptr;
+  bool m_bPagePause = false;
+  bool m_bFirstPicture = false;
+  QByteArray m_loadingPicture;  // lent to the player for the session
+};

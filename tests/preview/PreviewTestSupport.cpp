@@ -1,0 +1,120 @@
+#include "preview/PreviewTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
+#include "core/tree/qvChannelData.h"
+#include "support/qt/TemporaryHome.h"
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void registerSkin() { Q_INIT_RESOURCE(qv_skin); }
+
+namespace previewtest {
+
+void prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static qvtest::TemporaryHome home;
+  registerSkin();
+  setTextLookup([](int id) { return QStringLiteral("T%1").arg(id); });
+  setPngLookup([](const QString& name, PngSuffix suffix) {
+    return QStringLiteral(":/png/res/darkgreen/png/") + name +
+           (suffix == PngSuffix::Append ? QStringLiteral(".png") : QString());
+  });
+}
+
+QString styleSheet() {
+  QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+  return qss.open(QIODevice::ReadOnly) ? QString::fromUtf8(qss.readAll()) : QString();
+}
+
+class DeviceListScope::List : public QVDeviceListApi {
+ public:
+  void InitData(QObject*) override {}
+  void InitListParam() override {}
+  void LoginAllDevice() override {}
+  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
+  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
+  void sendDevConnectStatus(quint64) override {}
+  QMap<quint64, DeviceIteminfo*> devices;
+};
+
+DeviceListScope::DeviceListScope() : m_list(std::make_shared<List>()) {
+  prepare();
+  ServiceRegistry::instance().install<QVDeviceListApi>(m_list);
+}
+
+DeviceListScope::~DeviceListScope() {
+  ServiceRegistry::instance().remove<QVDeviceListApi>();
+  m_channels.clear();
+  m_devices.clear();
+}
+
+DeviceIteminfo* DeviceListScope::addDevice(quint64 id, bool loggedIn) {
+  auto dev = std::make_unique<DeviceIteminfo>(true);
+  dev->m_ID = id;
+  dev->m_name = QStringLiteral("dev%1").arg(id);
+  dev->m_connState = loggedIn ? 0 : 1;
+  dev->m_connected = loggedIn;
+  m_list->devices.insert(id, dev.get());
+  m_devices.push_back(std::move(dev));
+  return m_devices.back().get();
+}
+
+qvChannelData* DeviceListScope::channel(quint64 deviceId, quint64 no, int previewStatus) {
+  auto ch = std::make_unique<qvChannelData>();
+  ch->m_deviceID = deviceId;
+  ch->m_no = no;
+  ch->m_previewStatus = previewStatus;
+  m_channels.push_back(std::move(ch));
+  return m_channels.back().get();
+}
+
+class RecordingServices::Log : public QVOperationLogApi {
+ public:
+  void StartNetworkPreviewOperation(qvChannelData* ch) override { entries << QStringLiteral("start %1").arg(ch->m_no); }
+  void StopNetworkPreviewOperation(qvChannelData* ch) override { entries << QStringLiteral("stop %1").arg(ch->m_no); }
+  QStringList entries;
+};
+
+class RecordingServices::Notices : public QVNoticeApi {
+ public:
+  void setMsg(const QString& text, int, bool) override { texts << text; }
+  void supportFaceAlarmResp() override {}
+  QStringList texts;
+};
+
+RecordingServices::RecordingServices() : m_log(std::make_shared<Log>()), m_notices(std::make_shared<Notices>()) {
+  ServiceRegistry::instance().install<QVOperationLogApi>(m_log);
+  ServiceRegistry::instance().install<QVNoticeApi>(m_notices);
+}
+
+RecordingServices::~RecordingServices() {
+  ServiceRegistry::instance().remove<QVNoticeApi>();
+  ServiceRegistry::instance().remove<QVOperationLogApi>();
+}
+
+QStringList& RecordingServices::log() { return m_log->entries; }
+QStringList& RecordingServices::notices() { return m_notices->texts; }
+
+QImage render(QWidget* widget) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  widget->render(&image);
+  return image;
+}
+
+QString artifactPath(const QString& name) {
+  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR);
+  QDir().mkpath(dir);
+  return dir + QLatin1Char('/') + name;
+}
+
+}  // namespace previewtest

@@ -1,0 +1,162 @@
+// A live cell against the device simulator on the X server: the frame binds
+// a channel of a logged-in device, the cell opens the sub stream through the
+// device object, the player draws into the cell's native window and the
+// screen shows the channel's own colour there; maximising asks the device
+// for the main stream; a stop ends the stream at the device. The screenshot
+// is kept under artifacts/preview.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHash>
+#include <QWidget>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "wrapper/qt/DevEventRecorder.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/tree/qvChannelData.h"
+#include "devsim/DevSimServer.h"
+#include "preview/PreviewTestSupport.h"
+#include "preview/cell/PreviewVideo.h"
+#include "preview/cell/PreviewVideoFrame.h"
+#include "preview/grid/QVVideoScreen.h"
+#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "sdk/play/QVPlay.h"
+#include "support/TimeScale.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/XScreenGrab.h"
+#include "tools/devsim/SimStart.h"
+#include "wrapper/WrapperTestSupport.h"
+#include "wrapper/qt/EventTypes.h"
+#include "wrapper/qt/devBase.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+const char* const kSimConfig =
+    "[device]\nname = LiveCell\nchannels = 4\n"
+    "[login]\nprofile = srp\n"
+    "[main]\nwidth = 320\nheight = 240\nfps = 25\ngop = 25\n"
+    "[sub]\nwidth = 160\nheight = 120\nfps = 25\ngop = 25\n"
+    "[user admin]\npassword = admin1\nadmin = 1\n";
+
+int distance(const QColor& a, const devsim::Rgb& b) {
+  return std::abs(a.red() - b.r) + std::abs(a.green() - b.g) + std::abs(a.blue() - b.b);
+}
+
+// The most frequent colour of the rectangle (the channel's ground, around
+// its number and counter), in steps of 8.
+QColor dominant(const QImage& image, const QRect& area) {
+  QHash<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2) ++counts[image.pixel(x, y) & 0xfff8f8f8];
+  QRgb best = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      best = it.key();
+    }
+  }
+  return QColor(best);
+}
+
+class LiveCellE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    QVPlayInitPlayLib(4, 0, nullptr);
+    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
+    ASSERT_TRUE(sim);
+    device = devices.addDevice(1);
+    sdk = devBase::createDev(QV_VENDOR_QV);
+    const std::string login =
+        wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin1");
+    ASSERT_EQ(sdk->startConnect({&rec, &loginTag, login.c_str()}), 0);
+    ASSERT_GE(rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success"), 0);
+    device->m_dev = sdk;
+  }
+  void TearDown() override {
+    window.reset();
+    if (device) device->m_dev = nullptr;
+    devBase::destroyDev(&sdk);
+    rec.Drain();
+  }
+
+  // The cell's area on the screen, as the X server shows it.
+  QColor shownColour(PreviewVideoFrame* frame, QImage* shot) {
+    QApplication::processEvents();
+    *shot = qvtest::grabXScreen(QString::fromLocal8Bit(std::getenv("DISPLAY")));
+    if (shot->isNull()) return QColor();
+    const QRect cell(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    return dominant(*shot, cell.adjusted(8, 8, -8, -8));
+  }
+
+  qvtest::ScopedTimeScale scale{10};
+  previewtest::DeviceListScope devices;
+  previewtest::RecordingServices services;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  DevEventRecorder rec;
+  devBase* sdk = nullptr;
+  DeviceIteminfo* device = nullptr;
+  std::unique_ptr<QWidget> window;
+  int loginTag = 0;
+};
+
+}  // namespace
+
+TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
+  window = std::make_unique<QWidget>();
+  window->setGeometry(0, 0, 800, 600);
+  auto* grid = new QVVideoScreen(window.get());
+  grid->setGeometry(0, 0, 800, 600);
+  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
+  window->show();
+
+  qvChannelData* ch = devices.channel(1, 2);
+  ch->m_streamType = 1;
+  PreviewVideoFrame* frame = grid->cells().at(3);
+  frame->setChannel(ch, true);
+  ASSERT_NE(frame->video()->session(), nullptr);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kWaitMs));
+  EXPECT_EQ(sim->SentStreams().back().channel, 2u);
+  EXPECT_EQ(sim->SentStreams().back().streamType, 1);
+
+  // The channel's own colour fills the cell, nearer to it than to any other.
+  const devsim::DevSimConfig& config = sim->Config();
+  QImage shot;
+  QColor shown;
+  const bool seen = qvtest::waitUntil(
+      [&] {
+        shown = shownColour(frame, &shot);
+        return shown.isValid() && distance(shown, config.channels[2].colour) < 60;
+      },
+      kWaitMs);
+  ASSERT_FALSE(shot.isNull());
+  shot.save(previewtest::artifactPath(QStringLiteral("live_cell_channel2.png")));
+  EXPECT_TRUE(seen) << "the cell shows (" << shown.red() << ", " << shown.green() << ", " << shown.blue() << ")";
+  for (uint32_t other = 0; other < config.channels.size(); ++other) {
+    if (other != 2) EXPECT_LT(distance(shown, config.channels[2].colour), distance(shown, config.channels[other].colour));
+  }
+  EXPECT_EQ(ch->m_previewStatus, qvChannelData::Playing);
+
+  // A double click maximises the cell and asks the device for the main stream.
+  grid->setSelectedVideo(frame);
+  grid->maxmizeOrRestoreVideo();
+  EXPECT_EQ(frame->video()->streamType(), 0);
+  ASSERT_TRUE(qvtest::waitUntil(
+      [&] {
+        const auto streams = sim->SentStreams();
+        return !streams.empty() && streams.back().streamType == 0 && !streams.back().ended;
+      },
+      kWaitMs))
+      << "the device serves the main stream";
+
+  // The stop ends the stream at the device.
+  frame->stopPreview();
+  EXPECT_EQ(frame->video()->session(), nullptr);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kWaitMs)) << "the device still sends";
+  EXPECT_EQ(services.log(), (QStringList{"start 2", "stop 2"}));
+}
