@@ -24,8 +24,6 @@
 
 namespace {
 
-// Text ids of the eight rights, in their fixed order.
-constexpr int kRightTexts[QVChannelRight::kRightCount] = {925, 926, 30, 207, 927, 928, 1126, 930};
 constexpr int kWriteFailedText = 171;
 
 QVChannelRightTreeApi& treeMarks() {
@@ -34,8 +32,8 @@ QVChannelRightTreeApi& treeMarks() {
   return marks ? *marks : none;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, int textId) {
-  auto* label = new QLabel(coreText(textId), parent);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   return label;
 }
@@ -48,14 +46,14 @@ QLineEdit* makeField(QWidget* parent, const char* name, bool password) {
   return field;
 }
 
-QCheckBox* makeBox(QWidget* parent, const char* name, int textId) {
-  auto* box = new QCheckBox(coreText(textId), parent);
+QCheckBox* makeBox(QWidget* parent, const char* name, const QString& text) {
+  auto* box = new QCheckBox(text, parent);
   box->setObjectName(QString::fromLatin1(name));
   return box;
 }
 
-QPushButton* makeButton(QWidget* parent, int textId) {
-  auto* button = new QPushButton(coreText(textId), parent);
+QPushButton* makeButton(QWidget* parent, const QString& text) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QStringLiteral("tablebtn"));
   button->setMinimumWidth(100);
   return button;
@@ -94,10 +92,10 @@ void Widget_Account_Add::buildForm() {
   m_pComRole->setFrame(false);
   m_pEdtUserName = makeField(this, "m_pEdtUserName", false);
   m_pEdtUserName->setMaxLength(32);
-  m_pLabCurPwd = makeLabel(this, "m_pLabCurPwd", 910);
+  m_pLabCurPwd = makeLabel(this, "m_pLabCurPwd", coreText(910));
   m_pEdtCurPwd = makeField(this, "m_pEdtCurPwd", true);
   m_pEdtCurPwd->setMaxLength(qvAccountTableModel::kMaxPasswordLength);
-  m_pLabNewPwd = makeLabel(this, "m_pLabNewPwd", m_isAdd ? 177 : 911);
+  m_pLabNewPwd = makeLabel(this, "m_pLabNewPwd", m_isAdd ? coreText(177) : coreText(911));
   m_pEdtNewPwd = makeField(this, "m_pEdtNewPwd", true);
   m_pEdtNewPwd->setMaxLength(32767);
   m_pWidgetCipherStrength = new Widget_CipherStrength(this);
@@ -106,16 +104,16 @@ void Widget_Account_Add::buildForm() {
   m_pEdtConfirm->setMaxLength(qvAccountTableModel::kMaxPasswordLength);
   m_pLabTips = new QLabel(this);
   m_pLabTips->setObjectName(QStringLiteral("LabelRedTip"));
-  grid->addWidget(makeLabel(this, "m_pLabRole", 908), 0, 0);
+  grid->addWidget(makeLabel(this, "m_pLabRole", coreText(908)), 0, 0);
   grid->addWidget(m_pComRole, 0, 1);
-  grid->addWidget(makeLabel(this, "m_pLabUsername", 909), 1, 0);
+  grid->addWidget(makeLabel(this, "m_pLabUsername", coreText(909)), 1, 0);
   grid->addWidget(m_pEdtUserName, 1, 1);
   grid->addWidget(m_pLabCurPwd, 2, 0);
   grid->addWidget(m_pEdtCurPwd, 2, 1);
   grid->addWidget(m_pLabNewPwd, 3, 0);
   grid->addWidget(m_pEdtNewPwd, 3, 1);
   grid->addWidget(m_pWidgetCipherStrength, 4, 1);
-  grid->addWidget(makeLabel(this, "m_pLabConfirm", 912), 5, 0);
+  grid->addWidget(makeLabel(this, "m_pLabConfirm", coreText(912)), 5, 0);
   grid->addWidget(m_pEdtConfirm, 5, 1);
   grid->addWidget(m_pLabTips, 6, 0, 1, 2);
   auto* fields = new QHBoxLayout;
@@ -125,17 +123,17 @@ void Widget_Account_Add::buildForm() {
   page->addLayout(fields);
   page->addSpacing(20);
 
-  page->addWidget(makeLabel(this, "m_pLabBaseRights", 913));
-  m_pChkAll = makeBox(this, "m_pChkAll", 795);
+  page->addWidget(makeLabel(this, "m_pLabBaseRights", coreText(913)));
+  m_pChkAll = makeBox(this, "m_pChkAll", coreText(795));
   auto* allRow = new QHBoxLayout;
   allRow->addWidget(m_pChkAll);
   allRow->addStretch(1);
   page->addLayout(allRow);
-  m_pChkLogOP = makeBox(this, "m_pChkLogOP", 915);
-  m_pChkFaceOP = makeBox(this, "m_pChkFaceOP", 1228);
-  m_pChkAlarmConfig = makeBox(this, "m_pChkAlarmConfig", 917);
-  m_pChkEmapOP = makeBox(this, "m_pChkEmapOP", 918);
-  m_pChkRecordOP = makeBox(this, "m_pChkRecordOP", 916);
+  m_pChkLogOP = makeBox(this, "m_pChkLogOP", coreText(915));
+  m_pChkFaceOP = makeBox(this, "m_pChkFaceOP", coreText(1228));
+  m_pChkAlarmConfig = makeBox(this, "m_pChkAlarmConfig", coreText(917));
+  m_pChkEmapOP = makeBox(this, "m_pChkEmapOP", coreText(918));
+  m_pChkRecordOP = makeBox(this, "m_pChkRecordOP", coreText(916));
   auto* boxes = new QGridLayout;
   boxes->setContentsMargins(-1, -1, -1, 6);
   boxes->addWidget(m_pChkLogOP, 0, 0);
@@ -151,10 +149,10 @@ void Widget_Account_Add::buildForm() {
   m_pTreeGroup->setObjectName(QStringLiteral("m_pTreeGroup"));
   m_pTreeGroup->header()->setDefaultSectionSize(20);
   auto* rightsColumn = new QVBoxLayout;
-  rightsColumn->addWidget(makeLabel(this, "m_pLabChannelRights", 920));
+  rightsColumn->addWidget(makeLabel(this, "m_pLabChannelRights", coreText(920)));
   rightsColumn->addWidget(m_pListRights);
   auto* treeColumn = new QVBoxLayout;
-  treeColumn->addWidget(makeLabel(this, "m_pLabChannel", 921));
+  treeColumn->addWidget(makeLabel(this, "m_pLabChannel", coreText(921)));
   treeColumn->addWidget(m_pTreeGroup);
   auto* lists = new QHBoxLayout;
   lists->setSpacing(0);
@@ -162,8 +160,8 @@ void Widget_Account_Add::buildForm() {
   lists->addLayout(treeColumn, 1);
   page->addLayout(lists, 1);
 
-  m_pBtnDefault = makeButton(this, 922);
-  m_pBtnOk = makeButton(this, 754);
+  m_pBtnDefault = makeButton(this, coreText(922));
+  m_pBtnOk = makeButton(this, coreText(754));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(9);
   buttons->addStretch(1);
@@ -211,7 +209,9 @@ void Widget_Account_Add::Init() {
       m_pBtnDefault->setEnabled(false);
     }
   }
-  for (int textId : kRightTexts) m_pListRights->addItem(coreText(textId));
+  // The eight rights in their fixed order.
+  m_pListRights->addItems({coreText(925), coreText(926), coreText(30), coreText(207), coreText(927), coreText(928),
+                           coreText(1126), coreText(930)});
   m_pListRights->setCurrentRow(0);
 
   m_pTreeGroup->setFocusPolicy(Qt::NoFocus);
@@ -327,16 +327,18 @@ bool Widget_Account_Add::checkInput() {
   const QString name = m_pEdtUserName->text();
   const QString newPassword = m_pEdtNewPwd->text();
   const QString confirm = m_pEdtConfirm->text();
-  auto fail = [this](int textId) {
-    m_pLabTips->setText(coreText(textId));
+  auto fail = [this](const QString& text) {
+    m_pLabTips->setText(text);
     return false;
   };
-  if (m_isAdd && accounts && accounts->checkuser(name)) return fail(931);
-  if (name.isEmpty()) return fail(932);
-  if (!m_pEdtCurPwd->isHidden() && !m_account->checkPassword(m_pEdtCurPwd->text())) return fail(933);
+  if (m_isAdd && accounts && accounts->checkuser(name)) return fail(coreText(931));
+  if (name.isEmpty()) return fail(coreText(932));
+  if (!m_pEdtCurPwd->isHidden() && !m_account->checkPassword(m_pEdtCurPwd->text()))
+    return fail(coreText(933));
   // Edit mode: both fields empty keep the stored password.
   const bool keepPassword = !m_isAdd && newPassword.isEmpty() && confirm.isEmpty();
-  if (!keepPassword && (newPassword.isEmpty() || confirm.isEmpty() || newPassword != confirm)) return fail(934);
+  if (!keepPassword && (newPassword.isEmpty() || confirm.isEmpty() || newPassword != confirm))
+    return fail(coreText(934));
 
   m_edited = std::make_unique<QVUser>(*m_account);
   m_edited->Name = name;
@@ -367,7 +369,8 @@ void Widget_Account_Add::OnBtnOk() {
   }
   if (!stored) {
     // A name taken since the check, or the database refused the write.
-    m_pLabTips->setText(coreText(accounts->checkuser(m_edited->Name) && m_isAdd ? 931 : kWriteFailedText));
+    const bool nameTaken = m_isAdd && accounts->checkuser(m_edited->Name);
+    m_pLabTips->setText(nameTaken ? coreText(931) : coreText(kWriteFailedText));
     return;
   }
   emit doneRequest(ResultConfirmed, nullptr);

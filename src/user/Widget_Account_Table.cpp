@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kFailedText = 171;
 
-void notice(int textId, bool success) {
-  if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(textId), success ? 1 : 0, false);
+void failureNotice(const QString& text) {
+  if (Model_MsgHelper* notices = Msg()) notices->setMsg(text, 0, false);
 }
 
 QPushButton* iconButton(QWidget* parent, const char* name, const char* picture) {
@@ -97,11 +97,11 @@ void Widget_Account_Table::OnAddBtnClicked() {
 void Widget_Account_Table::deleteChecked() {
   qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
   if (!accounts || accounts->rowCount() == 0) {
-    notice(937, false);
+    failureNotice(coreText(937));
     return;
   }
   if (m_tableView->getHeaderView()->checkStateValue() == Qt::Unchecked) {
-    notice(938, false);
+    failureNotice(coreText(938));
     return;
   }
   Dialog_Base frame(new Widget_ConfirmBox(coreText(939)), coreText(940));
@@ -111,10 +111,10 @@ void Widget_Account_Table::deleteChecked() {
     case qvAccountTableModel::Deleted:
       break;
     case qvAccountTableModel::SuperUserChecked:
-      notice(941, false);
+      failureNotice(coreText(941));
       break;
     case qvAccountTableModel::WriteFailed:
-      notice(kFailedText, false);
+      failureNotice(coreText(kFailedText));
       break;
   }
   const QPoint centre = getCenterPos();
