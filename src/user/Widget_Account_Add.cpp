@@ -15,6 +15,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
+#include "user/AdminFormParts.h"
 #include "user/QVChannelRightDelega.h"
 #include "user/QVChannelRightTable.h"
 #include "user/Widget_CipherStrength.h"
@@ -32,12 +33,6 @@ QVChannelRightTreeApi& treeMarks() {
   return marks ? *marks : none;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
 QLineEdit* makeField(QWidget* parent, const char* name, bool password) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(name));
@@ -50,13 +45,6 @@ QCheckBox* makeBox(QWidget* parent, const char* name, const QString& text) {
   auto* box = new QCheckBox(text, parent);
   box->setObjectName(QString::fromLatin1(name));
   return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QStringLiteral("tablebtn"));
-  button->setMinimumWidth(100);
-  return button;
 }
 
 }  // namespace
@@ -92,10 +80,10 @@ void Widget_Account_Add::buildForm() {
   m_pComRole->setFrame(false);
   m_pEdtUserName = makeField(this, "m_pEdtUserName", false);
   m_pEdtUserName->setMaxLength(32);
-  m_pLabCurPwd = makeLabel(this, "m_pLabCurPwd", coreText(910));
+  m_pLabCurPwd = qvAdminForm::label(this, "m_pLabCurPwd", coreText(910));
   m_pEdtCurPwd = makeField(this, "m_pEdtCurPwd", true);
   m_pEdtCurPwd->setMaxLength(qvAccountTableModel::kMaxPasswordLength);
-  m_pLabNewPwd = makeLabel(this, "m_pLabNewPwd", m_isAdd ? coreText(177) : coreText(911));
+  m_pLabNewPwd = qvAdminForm::label(this, "m_pLabNewPwd", m_isAdd ? coreText(177) : coreText(911));
   m_pEdtNewPwd = makeField(this, "m_pEdtNewPwd", true);
   m_pEdtNewPwd->setMaxLength(32767);
   m_pWidgetCipherStrength = new Widget_CipherStrength(this);
@@ -104,16 +92,16 @@ void Widget_Account_Add::buildForm() {
   m_pEdtConfirm->setMaxLength(qvAccountTableModel::kMaxPasswordLength);
   m_pLabTips = new QLabel(this);
   m_pLabTips->setObjectName(QStringLiteral("LabelRedTip"));
-  grid->addWidget(makeLabel(this, "m_pLabRole", coreText(908)), 0, 0);
+  grid->addWidget(qvAdminForm::label(this, "m_pLabRole", coreText(908)), 0, 0);
   grid->addWidget(m_pComRole, 0, 1);
-  grid->addWidget(makeLabel(this, "m_pLabUsername", coreText(909)), 1, 0);
+  grid->addWidget(qvAdminForm::label(this, "m_pLabUsername", coreText(909)), 1, 0);
   grid->addWidget(m_pEdtUserName, 1, 1);
   grid->addWidget(m_pLabCurPwd, 2, 0);
   grid->addWidget(m_pEdtCurPwd, 2, 1);
   grid->addWidget(m_pLabNewPwd, 3, 0);
   grid->addWidget(m_pEdtNewPwd, 3, 1);
   grid->addWidget(m_pWidgetCipherStrength, 4, 1);
-  grid->addWidget(makeLabel(this, "m_pLabConfirm", coreText(912)), 5, 0);
+  grid->addWidget(qvAdminForm::label(this, "m_pLabConfirm", coreText(912)), 5, 0);
   grid->addWidget(m_pEdtConfirm, 5, 1);
   grid->addWidget(m_pLabTips, 6, 0, 1, 2);
   auto* fields = new QHBoxLayout;
@@ -123,7 +111,7 @@ void Widget_Account_Add::buildForm() {
   page->addLayout(fields);
   page->addSpacing(20);
 
-  page->addWidget(makeLabel(this, "m_pLabBaseRights", coreText(913)));
+  page->addWidget(qvAdminForm::label(this, "m_pLabBaseRights", coreText(913)));
   m_pChkAll = makeBox(this, "m_pChkAll", coreText(795));
   auto* allRow = new QHBoxLayout;
   allRow->addWidget(m_pChkAll);
@@ -149,10 +137,10 @@ void Widget_Account_Add::buildForm() {
   m_pTreeGroup->setObjectName(QStringLiteral("m_pTreeGroup"));
   m_pTreeGroup->header()->setDefaultSectionSize(20);
   auto* rightsColumn = new QVBoxLayout;
-  rightsColumn->addWidget(makeLabel(this, "m_pLabChannelRights", coreText(920)));
+  rightsColumn->addWidget(qvAdminForm::label(this, "m_pLabChannelRights", coreText(920)));
   rightsColumn->addWidget(m_pListRights);
   auto* treeColumn = new QVBoxLayout;
-  treeColumn->addWidget(makeLabel(this, "m_pLabChannel", coreText(921)));
+  treeColumn->addWidget(qvAdminForm::label(this, "m_pLabChannel", coreText(921)));
   treeColumn->addWidget(m_pTreeGroup);
   auto* lists = new QHBoxLayout;
   lists->setSpacing(0);
@@ -160,8 +148,8 @@ void Widget_Account_Add::buildForm() {
   lists->addLayout(treeColumn, 1);
   page->addLayout(lists, 1);
 
-  m_pBtnDefault = makeButton(this, coreText(922));
-  m_pBtnOk = makeButton(this, coreText(754));
+  m_pBtnDefault = qvAdminForm::button(this, coreText(922), 100);
+  m_pBtnOk = qvAdminForm::button(this, coreText(754), 100);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(9);
   buttons->addStretch(1);
