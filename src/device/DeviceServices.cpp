@@ -5,6 +5,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/QVEquipmentModel.h"
+#include "device/qvChannelRightTree.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
@@ -36,4 +37,5 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
   registry.install<QVGroupRowsApi>(makeGroupRows());
+  registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
 }

@@ -6,6 +6,9 @@
 #include "user/AccountCheckBoxHeaderView.h"
 #include "user/qvAccountTableBtnDelegate.h"
 #include "user/qvAccountTableModel.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "user/Widget_Account_Add.h"
+#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
@@ -31,6 +34,7 @@ void AccountCheckBoxTableView::setModelAndDelegate(QAbstractItemModel* model, in
   setItemDelegate(delegate);
   if (accounts) accounts->updataUserInfo();
   connect(delegate, &qvAccountTableBtnDelegate::delChnRow, this, &AccountCheckBoxTableView::deleteRow);
+  connect(delegate, &qvAccountTableBtnDelegate::modifyRow, this, &AccountCheckBoxTableView::modifyRow);
 }
 
 void AccountCheckBoxTableView::checkStateChange(Qt::CheckState state) {
@@ -48,6 +52,8 @@ void AccountCheckBoxTableView::ShowCurrentChannel() {
 
 namespace {
 
+constexpr int kFailedText = 171;
+
 // The row of the accounts model behind a row of the view (sorted or not).
 int sourceRow(QAbstractItemModel* viewModel, int row) {
   const QModelIndex source = qvAccountTableModel::getProxySourceModel(viewModel)
@@ -64,7 +70,30 @@ void AccountCheckBoxTableView::deleteRow(int row) {
   const int source = sourceRow(model(), row);
   auto* box = new Widget_ConfirmBox(coreText(512));
   Dialog_Base frame(box, coreText(940));
-  if (frame.exec() == ResultConfirmed) accounts->deleteUserInfo(source);
+  if (frame.exec() != ResultConfirmed) return;
+  if (!accounts->deleteUserInfo(source)) {
+    if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(kFailedText), 0, false);
+  }
+}
+
+void AccountCheckBoxTableView::modifyRow(int row) {
+  qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(model());
+  if (!accounts) return;
+  const int source = sourceRow(model(), row);
+  QVUser* account = accounts->GetUserByRow(source);
+  if (!account) return;
+  {
+    Dialog_Base frame(new Widget_Account_Add(false, account, source), coreText(513));
+    frame.setWindowStaysOnTopHint(true);
+    frame.raise();
+    frame.activateWindow();
+    if (frame.exec() == ResultConfirmed) {
+      if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(514), 1, false);
+    }
+  }
+  // The dialog may have made the group tree read-only.
+  if (QVChannelRightTreeApi* marks = Model_ServiceLocator::service<QVChannelRightTreeApi>())
+    marks->setItemDisable(false);
 }
 
 qvAccountTableBtnDelegate* AccountCheckBoxTableView::buttons() const {

@@ -1,6 +1,7 @@
 // The account table of the accounts page: a check-all box in the header of
 // the check column, and the edit and delete buttons of each row (delete asks
-// first). The delegate's modifyRow is for the page's account dialog.
+// first, a refused delete is reported) and the edit button opens the
+// account dialog.
 #pragma once
 
 #include "user/QVAccountTableView.h"
@@ -26,6 +27,7 @@ class AccountCheckBoxTableView : public QVAccountTableView {
   void checkStateChange(Qt::CheckState state);
   void headerCheckBoxChange(Qt::CheckState state);
   void deleteRow(int row);
+  void modifyRow(int row);
 
  private:
   AccountCheckBoxHeaderView* m_pHeader;

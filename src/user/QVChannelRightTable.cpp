@@ -139,6 +139,24 @@ bool QVChannelRightTable::InsertForAddChannels(const QList<qvChannelData*>& chan
   return true;
 }
 
+bool QVChannelRightTable::writeRights(const QVChannelRights& rights, qint64 userID, qvDataBase& db) {
+  for (auto it = rights.cbegin(); it != rights.cend(); ++it) {
+    if (!it.value()) continue;
+    const QVariantList values = rightValues(*it.value());
+    const qint64 channel = static_cast<qint64>(it.key());
+    if (!db.execSql(qvSqlStatement(QString::fromLatin1(kUpdateRights), QVariantList(values) << userID << channel)))
+      return false;
+    if (db.query().numRowsAffected() > 0) continue;
+    if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsertRightsOf), QVariantList{userID, channel} << values)))
+      return false;
+  }
+  return true;
+}
+
+bool QVChannelRightTable::deleteUserRights(qint64 userID, qvDataBase& db) {
+  return db.execSql(qvSqlStatement(QString::fromLatin1(kDeleteRights), {userID}));
+}
+
 QStringList QVChannelRightTable::sqlTexts() {
   return sqlTextList({kSelectAccounts, kInsertRights, kSelectRights, kUpdateRights, kInsertRightsOf, kDeleteRights});
 }

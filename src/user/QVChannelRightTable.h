@@ -42,6 +42,13 @@ class QVChannelRightTable : public QObject {
   static bool InsertForAddChannels(const QList<qvChannelData*>& channels, qvDataBase* connection,
                                    DataBaseWrap* db = nullptr);
 
+  // On a connection of a database job (inside the caller's transaction):
+  // writes all eight rights of every record under the account userID,
+  // updating its row or inserting one where the account has none; false at
+  // the first failing statement.
+  static bool writeRights(const QVChannelRights& rights, qint64 userID, qvDataBase& db);
+  static bool deleteUserRights(qint64 userID, qvDataBase& db);
+
   static QStringList sqlTexts();
 
  private:

@@ -11,7 +11,9 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
+#include "user/QVAccountLogApi.h"
 #include "user/QVAccountSessionApi.h"
+#include "user/QVAccountWriter.h"
 #include "user/QVChannelRightTable.h"
 #include "user/UserLog.h"
 
@@ -219,34 +221,40 @@ bool qvAccountTableModel::nameTaken(const QString& name, qint64 exceptId) const 
   return other && other->ID != exceptId;
 }
 
-bool qvAccountTableModel::addUser(QVUser* user) {
+bool qvAccountTableModel::addUser(QVUser* user, const QVChannelRights& rights) {
   if (!user || nameTaken(user->Name, -1)) {
     qCWarning(lcUser) << "account not added: the name is taken";
     return false;
   }
-  QVUserTable table(nullptr, m_db);
-  if (!table.addUser(user)) return false;
+  if (!QVAccountWriter(m_db).addAccount(*user, rights)) return false;
   beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
   user->setParent(nullptr);
   m_rows.append(user);
   endInsertRows();
+  QVAccountLogApi::current().AddUserAccountOperation(*user);
   return true;
 }
 
-bool qvAccountTableModel::ModifyUserInfo(int row, QVUser* user) {
+bool qvAccountTableModel::ModifyUserInfo(int row, QVUser* user, const QVChannelRights& rights) {
   QVUser* record = GetUserByRow(row);
-  if (!user || !record) return false;
+  if (!user || !record || user->ID != record->ID) return false;
   if (nameTaken(user->Name, user->ID)) {
     qCWarning(lcUser) << "account not renamed: the name is taken";
     return false;
   }
-  QVUserTable table(nullptr, m_db);
-  const bool ok = table.modifyUser(*user);
-  if (ok) record->Name = user->Name;
+  QVUser stored(*user);
+  stored.Type = record->Type;  // no edit changes the kind of an account
+  if (!QVAccountWriter(m_db).modifyAccount(stored, rights)) return false;
+  if (record != user) {
+    const QVariant mark = record->property(kCheckProperty);
+    *record = stored;
+    record->setProperty(kCheckProperty, mark);
+  }
   beginResetModel();
   endResetModel();
   analyseDataChange();
-  return ok;
+  QVAccountLogApi::current().ModifyUserAccountOperation(*record);
+  return true;
 }
 
 void qvAccountTableModel::updataUserInfo() {
@@ -255,41 +263,50 @@ void qvAccountTableModel::updataUserInfo() {
   analyseDataChange();
 }
 
-void qvAccountTableModel::deleteUserInfo(int row) {
+bool qvAccountTableModel::deleteUserInfo(int row) {
   QVUser* record = GetUserByRow(row);
-  if (!record) return;
+  if (!record) return false;
+  if (record->Type == 0) {
+    qCWarning(lcUser) << "the super user is never deleted";
+    return false;
+  }
+  if (!QVAccountWriter(m_db).deleteAccounts({record->ID})) return false;
+  const QString name = record->Name;
   beginResetModel();
-  QVUserTable(nullptr, m_db).deleteUser(record->Name);
-  QVChannelRightTable(nullptr, m_db).deleteUserRights(record->ID);
   m_rows.removeAt(row);
   if (record->parent() != this) delete record;
   endResetModel();
+  analyseDataChange();
+  QVAccountLogApi::current().DelUserAccountOperation(name);
+  return true;
 }
 
-bool qvAccountTableModel::deleteUsersInfo(QObject*) {
-  // A checked super user stops everything before any row is taken out.
-  for (const QVUser* user : m_rows)
-    if (checkState(user) == Qt::Checked && user->Type == 0) return false;
+qvAccountTableModel::DeleteResult qvAccountTableModel::deleteCheckedUsers() {
+  // A checked super user stops everything before anything is written.
+  QList<qint64> ids;
+  for (const QVUser* user : m_rows) {
+    if (checkState(user) != Qt::Checked) continue;
+    if (user->Type == 0) return SuperUserChecked;
+    ids.append(user->ID);
+  }
+  if (ids.isEmpty()) return Deleted;
+  if (!QVAccountWriter(m_db).deleteAccounts(ids)) return WriteFailed;
   QStringList names;
+  beginResetModel();
   for (int i = m_rows.size() - 1; i >= 0; --i) {
     QVUser* user = m_rows.at(i);
-    if (checkState(user) != Qt::Checked) continue;
+    if (!ids.contains(user->ID)) continue;
     names.prepend(user->Name);
     m_rows.removeAt(i);
     if (user->parent() != this) delete user;
   }
-  if (names.isEmpty()) return true;
-  for (const QString& name : names) {
-    QVUserTable table(nullptr, m_db);
-    std::unique_ptr<QVUser> account(table.getUser(name));
-    if (account) QVChannelRightTable(nullptr, m_db).deleteUserRights(account->ID);
-    table.deleteUser(name);
-  }
-  beginResetModel();
   endResetModel();
   analyseDataChange();
-  return true;
+  for (const QString& name : names) QVAccountLogApi::current().DelUserAccountOperation(name);
+  return Deleted;
 }
+
+bool qvAccountTableModel::deleteUsersInfo(QObject*) { return deleteCheckedUsers() == Deleted; }
 
 // ---- Login and user switch ---------------------------------------------------------------
 

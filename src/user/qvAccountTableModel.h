@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/services/QVServiceApis.h"
+#include "user/QVChannelRight.h"
 
 class DataBaseWrap;
 class QAbstractItemModel;
@@ -58,14 +59,26 @@ class qvAccountTableModel : public QAbstractTableModel, public QVAccountModelApi
   void getAllUserName(QStringList& names) const;
   // The row's record itself; null outside the rows.
   QVUser* GetUserByRow(int row) const;
-  // Inserts and appends the account (the model takes it). A name another
-  // account has is refused.
-  bool addUser(QVUser* user);
-  // Writes the account by ID and copies its name into the row. A rename to
-  // a name another account has is refused (false, nothing written).
-  bool ModifyUserInfo(int row, QVUser* user);
+  // Inserts and appends the account (the model takes it), with its rights
+  // rows in the same transaction. A name another account has is refused.
+  // False: nothing stored, the caller keeps the record.
+  bool addUser(QVUser* user, const QVChannelRights& rights = {});
+  // Writes the account by ID with the rights in one transaction; only once
+  // that is stored does the row's record take the account's fields. A
+  // rename to a name another account has is refused (false, nothing
+  // written). The super user stays the super user.
+  bool ModifyUserInfo(int row, QVUser* user, const QVChannelRights& rights = {});
   void updataUserInfo();
-  void deleteUserInfo(int row);
+  // Deletes the row's account with its rights (one transaction); the super
+  // user is never deleted. False: nothing deleted.
+  bool deleteUserInfo(int row);
+
+  enum DeleteResult { Deleted, SuperUserChecked, WriteFailed };
+  // Deletes every checked account with its rights, all in one transaction;
+  // a checked super user stops it before anything is written, and a failed
+  // write leaves every row in place.
+  DeleteResult deleteCheckedUsers();
+  // True when the checked accounts are gone (or none was checked).
   bool deleteUsersInfo(QObject* sender = nullptr);
 
   // Logs the account in with the password typed (checked against its hash).
@@ -78,6 +91,9 @@ class qvAccountTableModel : public QAbstractTableModel, public QVAccountModelApi
   bool userloginRemembered(const QString& name, bool autoLogin, bool rememberPwd, bool isSwitch);
 
   static constexpr int kMaxPasswordLength = 32;
+  // The database the model reads and writes (the account dialog reads the
+  // rights from the same one).
+  DataBaseWrap* database() const { return m_db; }
 
   int m_hoverRow = -1;
 

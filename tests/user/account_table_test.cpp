@@ -106,6 +106,7 @@ TEST_F(AccountTableTest, HeaderBoxChecksAllRowsAndFollowsThem) {
 TEST_F(AccountTableTest, RowButtonsActOnTheMouseUpAndSpareTheSuperUser) {
   ModalAnswers answers;
   answers.answer(QStringLiteral("Dialog_Base"), -1);  // the delete's confirmation: Cancel
+  answers.answer(QStringLiteral("Dialog_Base"), -1);  // the account dialog the edit button opens: closed
   QSignalSpy deletes(view.buttons(), &qvAccountTableBtnDelegate::delChnRow);
   QSignalSpy edits(view.buttons(), &qvAccountTableBtnDelegate::modifyRow);
   const int admin = rowOf(QStringLiteral("admin"));

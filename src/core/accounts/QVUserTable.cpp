@@ -9,6 +9,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/qvDataBase.h"
 
 namespace {
 
@@ -60,6 +61,20 @@ QVUser* userFromRow(const QSqlQuery& q) {
 bool storable(const QVUser& user) {
   if (!qvPasswordHash::isHash(user.Password)) return false;
   return user.LastLoginPwd.isEmpty() || qvPasswordHash::isHash(user.LastLoginPwd);
+}
+
+QVariantList insertValues(const QVUser& user) {
+  return {user.Name,          user.Password,          int(user.Type),          user.LoginTimes,
+          user.LastLoginTime, sqlFlag(user.DeviceOP), sqlFlag(user.GroupOP),   sqlFlag(user.LogOP),
+          sqlFlag(user.EmapOP), sqlFlag(user.LocalRecScheOP), sqlFlag(user.AlarmConfig), sqlFlag(user.GetReportOP),
+          sqlFlag(user.AutoLogin), user.PwdLength, user.LastLoginPwd};
+}
+
+QVariantList updateValues(const QVUser& user) {
+  return {user.Password,          user.LoginTimes,         user.LastLoginTime,       sqlFlag(user.DeviceOP),
+          sqlFlag(user.GroupOP),  sqlFlag(user.LogOP),     sqlFlag(user.EmapOP),     sqlFlag(user.LocalRecScheOP),
+          sqlFlag(user.AlarmConfig), sqlFlag(user.GetReportOP), sqlFlag(user.AutoLogin), sqlFlag(user.RememberPwd),
+          user.PwdLength,         user.LastLoginPwd,       user.Name,                user.ID};
 }
 
 }  // namespace
@@ -123,12 +138,7 @@ bool QVUserTable::addUser(QVUser* user) {
     return false;
   }
   m_lastInsertId = 0;
-  run(QString::fromLatin1(kInsert),
-      {user->Name, user->Password, int(user->Type), user->LoginTimes, user->LastLoginTime, sqlFlag(user->DeviceOP),
-       sqlFlag(user->GroupOP), sqlFlag(user->LogOP), sqlFlag(user->EmapOP), sqlFlag(user->LocalRecScheOP),
-       sqlFlag(user->AlarmConfig), sqlFlag(user->GetReportOP), sqlFlag(user->AutoLogin), user->PwdLength,
-       user->LastLoginPwd},
-      OpInsert);
+  run(QString::fromLatin1(kInsert), insertValues(*user), OpInsert);
   user->ID = m_lastInsertId;
   return m_result;
 }
@@ -139,12 +149,33 @@ bool QVUserTable::modifyUser(const QVUser& user) {
     m_result = false;
     return false;
   }
-  return run(QString::fromLatin1(kUpdate),
-             {user.Password, user.LoginTimes, user.LastLoginTime, sqlFlag(user.DeviceOP), sqlFlag(user.GroupOP),
-              sqlFlag(user.LogOP), sqlFlag(user.EmapOP), sqlFlag(user.LocalRecScheOP), sqlFlag(user.AlarmConfig),
-              sqlFlag(user.GetReportOP), sqlFlag(user.AutoLogin), sqlFlag(user.RememberPwd), user.PwdLength,
-              user.LastLoginPwd, user.Name, user.ID},
-             OpUpdate);
+  return run(QString::fromLatin1(kUpdate), updateValues(user), OpUpdate);
+}
+
+bool QVUserTable::addUser(QVUser* user, qvDataBase& db) {
+  if (!user) return false;
+  user->ID = 0;
+  if (!storable(*user)) {
+    qCWarning(lcDatabase) << "account refused: its password is not a password hash";
+    return false;
+  }
+  if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsert), insertValues(*user)))) return false;
+  user->ID = db.query().lastInsertId().toLongLong();
+  return user->ID > 0;
+}
+
+bool QVUserTable::modifyUser(const QVUser& user, qvDataBase& db) {
+  if (!storable(user)) {
+    qCWarning(lcDatabase) << "account change refused: its password is not a password hash";
+    return false;
+  }
+  // An update that matched no row is a failure: the account is gone.
+  return db.execSql(qvSqlStatement(QString::fromLatin1(kUpdate), updateValues(user))) &&
+         db.query().numRowsAffected() == 1;
+}
+
+bool QVUserTable::deleteUser(qint64 id, qvDataBase& db) {
+  return db.execSql(qvSqlStatement(QString::fromLatin1(kDeleteById), {id}));
 }
 
 bool QVUserTable::modifyUserAutoLogin(const QVUser& user) {

@@ -11,6 +11,7 @@
 class DataBaseWrap;
 class QSqlQuery;
 class QVUser;
+class qvDataBase;
 
 class QVUserTable : public QObject {
   Q_OBJECT
@@ -54,6 +55,12 @@ class QVUserTable : public QObject {
 
   qint64 lastInsertId() const { return m_lastInsertId; }
   bool result() const { return m_result; }
+
+  // The same writes on a connection of a database job (so that the caller
+  // can put them in one transaction with other rows); same refusals.
+  static bool addUser(QVUser* user, qvDataBase& db);
+  static bool modifyUser(const QVUser& user, qvDataBase& db);
+  static bool deleteUser(qint64 id, qvDataBase& db);
 
   static QStringList sqlTexts();
 

@@ -261,3 +261,23 @@ class QVLocalRecordApi {
   // Refills the record-state and recording-list models from the tree.
   virtual void reloadScheduleModels() {}
 };
+
+// The rights check marks of the group tree (device management), on which the
+// account dialog shows and edits one channel right at a time. Each method
+// does nothing until device management installs its own; a tree without
+// channels answers empty.
+class QVChannelRightTreeApi {
+ public:
+  virtual ~QVChannelRightTreeApi() = default;
+  // While set, no row of the group tree can be checked (in every view).
+  virtual void setItemDisable(bool /*disable*/) {}
+  // Checks the rights mark of every channel (the rows above follow).
+  virtual void allChannelCheck() {}
+  // The TGroupChannel IDs of the tree's channels, ascending.
+  virtual QList<quint64> channelIds() const { return {}; }
+  // Sets a channel's rights mark (0 or 2), the rows above following; false
+  // when the tree holds no such channel.
+  virtual bool setChannelMark(quint64 /*channelId*/, int /*state*/) { return false; }
+  // The channel's rights mark (a Qt::CheckState), or -1 when there is none.
+  virtual int channelMark(quint64 /*channelId*/) const { return -1; }
+};

@@ -1,0 +1,36 @@
+#include "device/qvChannelRightTree.h"
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvChannelData.h"
+#include "device/qvTreeModel.h"
+
+qvTreeModel* qvChannelRightTree::tree() { return Model_ServiceLocator::getGroupModel(); }
+
+void qvChannelRightTree::setItemDisable(bool disable) {
+  if (qvTreeModel* model = tree()) model->SetItemDisable(disable);
+}
+
+void qvChannelRightTree::allChannelCheck() {
+  if (qvTreeModel* model = tree()) model->AllChannelCheck();
+}
+
+QList<quint64> qvChannelRightTree::channelIds() const {
+  qvTreeModel* model = tree();
+  return model ? model->getmChannel().keys() : QList<quint64>();
+}
+
+bool qvChannelRightTree::setChannelMark(quint64 channelId, int state) {
+  qvTreeModel* model = tree();
+  qvChannelData* channel = model ? model->getChForID(channelId) : nullptr;
+  if (!channel) return false;
+  channel->m_rightsCheckState = state;
+  const QModelIndex index = model->indexFromObject(channel);
+  if (index.isValid()) model->setData(index, state, qvTreeModel::UserRightsRole);
+  return true;
+}
+
+int qvChannelRightTree::channelMark(quint64 channelId) const {
+  qvTreeModel* model = tree();
+  const qvChannelData* channel = model ? model->getChForID(channelId) : nullptr;
+  return channel ? channel->m_rightsCheckState : -1;
+}
