@@ -28,6 +28,7 @@
 #include "core/services/QVLiveViewStatusApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "localrecord/repairRecFile.h"
+#include "settings/GlobalArg.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -56,6 +57,7 @@ bool isAccountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
 MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
     : QVWindBase(parent, false), m_pSteps(steps ? std::move(steps) : std::make_shared<QVAppCloseSteps>()) {
   if (!s_mainwindow) s_mainwindow = this;
+  if (const QString* program = GlobalArg::programName()) setWindowTitle(*program);
   InitWindows();
   CreateWidget();
   CreateLayout();

@@ -1,6 +1,8 @@
 #include "app/QVCloseSequence.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 
 #include "app/QVCloseSteps.h"
 #include "app/QvCloseFlash.h"
@@ -36,6 +38,10 @@ void QVCloseSequence::start(int loginType) {
   m_splash = new QvCloseFlash(m_steps.threadWatch());
   m_splash->setAttribute(Qt::WA_DeleteOnClose);
   connect(m_splash, &QvCloseFlash::closeMain, this, &QVCloseSequence::closeAllWindows);
+  // In the middle of the screen, as the start-up splash.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    m_splash->move(screen->availableGeometry().center() - m_splash->rect().center());
+  }
   m_splash->show();
 }
 

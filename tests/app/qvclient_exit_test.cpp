@@ -18,14 +18,12 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
+#include "support/qt/XWindowClose.h"
 
 namespace qvtest {
 namespace {
 
 constexpr int kExitDeadlineMs = 60000;
-// The main window's close button on a 1920 x 1080 screen.
-constexpr int kCloseButtonX = 1900;
-constexpr int kCloseButtonY = 16;
 
 QByteArray digest(const QString& path) {
   QFile file(path);
@@ -151,18 +149,22 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   Journey journey("qvclient_main_window");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(QVCLIENT, {}));
-  ASSERT_NE(journey.waitForWindow("qvclient", kExitDeadlineMs), 0ul);
+  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
+  ASSERT_NE(window, 0ul);
   EXPECT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
     return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
   }, kExitDeadlineMs)) << "the main window fills the screen";
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kExitDeadlineMs)) << "the device logs in";
   journey.screenshot("device_online");
 
-  // The title bar's close button (top right), then Yes (Return) in the box.
-  ASSERT_TRUE(journey.click(QPoint(kCloseButtonX, kCloseButtonY)));
-  EXPECT_TRUE(journey.waitForScreen("close_confirmation", [](const QImage& screen) {
-    return !Journey::near(screen.pixel(960, 540), screen.pixel(40, 540));
+  // A close request to the window (as a window manager sends it), then Yes
+  // (Return) in the confirmation box that comes up in the middle.
+  const QImage before = journey.grab();
+  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
+  EXPECT_TRUE(journey.waitForScreen("close_confirmation", [&before](const QImage& screen) {
+    return screen.pixel(960, 540) != before.pixel(960, 540);
   }, kExitDeadlineMs));
+  ASSERT_TRUE(journey.click(QPoint(960, 500)));  // its message; no window manager: a click gives the focus
   ASSERT_TRUE(journey.key("Return"));
   journey.screenshot("closing_splash");
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
