@@ -10,47 +10,18 @@
 #include <QSignalSpy>
 
 #include "app/QVCloseSequence.h"
-#include "app/QVCloseSteps.h"
+#include "app/RecordingCloseSteps.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
 namespace {
 
-class RecordingSteps : public QVCloseSteps {
- public:
-  QStringList order;
-  std::function<void(bool)> recordDone;
-  bool flushOk = true;
-  bool threadsRunning = true;
-  qint64 now = 0;
-
-  void stopRecordings(std::function<void(bool)> done) override {
-    order << "stopRecordings";
-    recordDone = std::move(done);
-  }
-  void logoutAllDevices() override { order << "logoutAllDevices"; }
-  void stopAlarmCapture() override { order << "stopAlarmCapture"; }
-  void stopRecordDirWorker() override { order << "stopRecordDirWorker"; }
-  bool stopDatabaseWithFlush() override {
-    order << "stopDatabaseWithFlush";
-    threadsRunning = false;
-    return flushOk;
-  }
-  void deleteFaceCache() override { order << "deleteFaceCache"; }
-  void closeWebSession() override { order << "closeWebSession"; }
-  void logoutLoginDevice() override { order << "logoutLoginDevice"; }
-  void stopDatabaseNoFlush() override { order << "stopDatabaseNoFlush"; }
-  void stopFaceThread() override { order << "stopFaceThread"; }
-  QvCloseFlashWatch threadWatch() override {
-    QvCloseFlashWatch watch;
-    watch.databaseThread = [this] { return threadsRunning; };
-    watch.nowMs = [this] { return now; };
-    return watch;
-  }
-};
-
 struct Fixture {
-  RecordingSteps steps;
+  Fixture() {
+    steps.clock = [this] { return now; };
+  }
+  RecordingCloseSteps steps;
+  qint64 now = 0;
   QList<int> notices;
   QVCloseWindowHooks hooks() {
     QVCloseWindowHooks h;
@@ -75,7 +46,7 @@ TEST(CloseSequence, AccountLoginRunsBothStagesInOrder) {
   EXPECT_EQ(f.steps.order.size(), 2);
 
   // The splash waits for the workers, whatever the time.
-  f.steps.now = 60000;
+  f.now = 60000;
   sequence.splash()->checkThreadexit();
   EXPECT_EQ(f.steps.order.size(), 2);
 

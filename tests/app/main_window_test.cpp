@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/QVCloseSequence.h"
-#include "app/QVCloseSteps.h"
+#include "app/RecordingCloseSteps.h"
 #include "app/TitleBar.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -37,30 +37,15 @@ class FakeLiveView : public QWidget, public QVLiveViewStatusApi {
   int restored = 0;
 };
 
-// Close steps that only record their order; the workers end at once.
-class OrderSteps : public QVCloseSteps {
- public:
-  QStringList order;
-  void stopRecordings(std::function<void(bool)> done) override {
-    order << "stopRecordings";
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(true); }, Qt::QueuedConnection);
-  }
-  void logoutAllDevices() override { order << "logoutAllDevices"; }
-  void stopAlarmCapture() override { order << "stopAlarmCapture"; }
-  void stopRecordDirWorker() override { order << "stopRecordDirWorker"; }
-  bool stopDatabaseWithFlush() override { return order << "stopDatabaseWithFlush", true; }
-  void deleteFaceCache() override { order << "deleteFaceCache"; }
-  void closeWebSession() override { order << "closeWebSession"; }
-  void logoutLoginDevice() override { order << "logoutLoginDevice"; }
-  void stopDatabaseNoFlush() override { order << "stopDatabaseNoFlush"; }
-  void stopFaceThread() override { order << "stopFaceThread"; }
-  QvCloseFlashWatch threadWatch() override {
-    QvCloseFlashWatch watch;
-    qint64 start = 0;
-    watch.nowMs = [start]() mutable { return start += 4000; };  // past the minimum on the first tick
-    return watch;
-  }
-};
+// Close steps whose workers end at once, past the splash's minimum time on
+// its first tick.
+std::shared_ptr<RecordingCloseSteps> quickSteps() {
+  auto steps = std::make_shared<RecordingCloseSteps>();
+  steps->answerRecordingsAtOnce = true;
+  steps->threadsRunning = false;
+  steps->clock = [now = qint64(0)]() mutable { return now += 4000; };
+  return steps;
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -96,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, OpeningAPageTwiceGivesOneTab) {
-  MainWindow window(nullptr, std::make_shared<OrderSteps>());
+  MainWindow window(nullptr, quickSteps());
   const int tabs = window.titleBar()->count();
   window.openSubWindow(kPageFileManagement);
   window.openSubWindow(kPageMainview);  // another tab is current now
@@ -109,7 +94,7 @@ TEST_F(MainWindowTest, OpeningAPageTwiceGivesOneTab) {
 }
 
 TEST_F(MainWindowTest, IdsWithoutARegisteredPageDoNothing) {
-  MainWindow window(nullptr, std::make_shared<OrderSteps>());
+  MainWindow window(nullptr, quickSteps());
   const int tabs = window.titleBar()->count();
   const int open = QVWindBase::m_pPages.size();
   for (int id : {-1, 14, 1000, int(kPageLocalLog), int(kPageAccountManagement)}) {
@@ -120,7 +105,7 @@ TEST_F(MainWindowTest, IdsWithoutARegisteredPageDoNothing) {
 }
 
 TEST_F(MainWindowTest, AtMostFourLiveViews) {
-  MainWindow window(nullptr, std::make_shared<OrderSteps>());
+  MainWindow window(nullptr, quickSteps());
   // openSubWindow adds one live view per window; openPage adds the others.
   window.openSubWindow(kPageMainview);
   for (int i = 0; i < 3; ++i) {
@@ -141,7 +126,7 @@ TEST_F(MainWindowTest, WindowStateComesBackInTheNextWindow) {
   grid.screenBeginIndex = 4;
   grid.streams = {StreamStatus{42, 4, 1, 1}};
   {
-    MainWindow window(nullptr, std::make_shared<OrderSteps>());
+    MainWindow window(nullptr, quickSteps());
     window.openSubWindow(kPageMainview);
     auto* live = dynamic_cast<FakeLiveView*>(pagesNamed("Mainview").value(0));
     ASSERT_NE(live, nullptr);
@@ -154,7 +139,7 @@ TEST_F(MainWindowTest, WindowStateComesBackInTheNextWindow) {
   EXPECT_EQ(ini.value("window_status/1/view_status/1/viewType").toInt(), 1);
   EXPECT_TRUE(ini.value("window_status/1/view_status/1/isCurView").toBool());
 
-  MainWindow next(nullptr, std::make_shared<OrderSteps>());
+  MainWindow next(nullptr, quickSteps());
   const QList<QWidget*> restored = pagesNamed("Mainview");
   ASSERT_EQ(restored.size(), 1);
   auto* live = dynamic_cast<FakeLiveView*>(restored.first());
@@ -168,7 +153,7 @@ TEST_F(MainWindowTest, WindowStateComesBackInTheNextWindow) {
 }
 
 TEST_F(MainWindowTest, CloseRunsTheSequenceAndClosesTheWindow) {
-  auto steps = std::make_shared<OrderSteps>();
+  auto steps = quickSteps();
   MainWindow window(nullptr, steps);
   window.show();
   window.openSubWindow(kPageMainview);
@@ -181,7 +166,7 @@ TEST_F(MainWindowTest, CloseRunsTheSequenceAndClosesTheWindow) {
 
 TEST_F(MainWindowTest, DeviceLoginClosesAtOnceWithoutStateFile) {
   ScopedLoginMode device(1);
-  auto steps = std::make_shared<OrderSteps>();
+  auto steps = quickSteps();
   MainWindow window(nullptr, steps);
   window.show();
   EXPECT_EQ(window.homepage(), nullptr);
@@ -197,11 +182,11 @@ TEST_F(MainWindowTest, OnlyASimpleLogoutStartsTheProgramAgain) {
     started << program << arguments;
     return true;
   });
-  { MainWindow window(nullptr, std::make_shared<OrderSteps>()); }
+  { MainWindow window(nullptr, quickSteps()); }
   EXPECT_TRUE(started.isEmpty()) << "a normal close starts nothing";
 
   Model_ServiceLocator::s_simpleLogout = true;
-  { MainWindow window(nullptr, std::make_shared<OrderSteps>()); }
+  { MainWindow window(nullptr, quickSteps()); }
   Model_ServiceLocator::s_simpleLogout = false;
   EXPECT_EQ(started, (QStringList{QCoreApplication::applicationFilePath(), "--restart-after",
                                   QString::number(QCoreApplication::applicationPid())}))
