@@ -1,9 +1,13 @@
 #include "app/QVAppStartup.h"
 
+#include <QWidget>
+
 #include "alarm/AlarmServices.h"
+#include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
+#include "settings/pages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
 
@@ -18,6 +22,20 @@ void installAppServices(DataBaseWrap* db) {
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry);       // alarm linkage table and rows
   registerEmapServices(registry);        // e-map table repair
+
+  // The pages of the main window, one line per subsystem that builds pages
+  // (live view, playback, logs, ... add theirs here).
+  QVPageRegistry& pages = QVPageRegistry::instance();
+  registerAppPages(pages);       // the intelligent-search placeholder
+  registerSettingsPages(pages);  // System_Config
 }
 
-void removeAppServices() { ServiceRegistry::instance().clear(); }
+void registerAppPages(QVPageRegistry& pages) {
+  // The intelligent search has no page of its own: a plain, empty widget.
+  pages.setMaker(kPageIntelligentSearch, [](QWidget* parent) { return new QWidget(parent); });
+}
+
+void removeAppServices() {
+  QVPageRegistry::instance().clear();
+  ServiceRegistry::instance().clear();
+}

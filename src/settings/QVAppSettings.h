@@ -103,6 +103,14 @@ class QVAppSettings {
   bool m_bEditionD = false;
   // Device objects hand face alarm data on only while set.
   bool m_bFaceAlarmEnabled = true;
+  // Editions that hide the home page's e-map tile, and the editions whose
+  // about box shows a fixed product name or a support e-mail line (with
+  // their texts). No edition of this build sets them.
+  std::array<bool, 3> m_emapHiddenEditions{};
+  bool m_fixedProductNameEdition = false;
+  QString m_fixedProductName;
+  bool m_supportLineEdition = false;
+  QString m_supportEmail;
 
   // Items in declaration order.
   QVAppSettingItem<int> logKeepingTime;

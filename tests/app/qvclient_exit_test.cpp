@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "devsim/DevSimServer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/qt/Journey.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
+#include "support/qt/XWindowClose.h"
 
 namespace qvtest {
 namespace {
@@ -125,6 +127,51 @@ TEST(QvclientExit, AutomaticLoginOpensTheMainWindow) {
     return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
   }, kExitDeadlineMs)) << "the main window fills the screen";
   EXPECT_EQ(journey.waitExit(1), -1) << "still running its event loop";
+}
+
+// The real main window against the device simulator: the stored device logs
+// in, the window's close button and the confirmation end the program with 0,
+// the simulator sees no connection left and the database is whole.
+TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
+  ClientHome h;
+  std::string error;
+  auto sim = devsim::StartDevSimFromText("[device]\nchannels=4\n[user admin]\npassword=devsim\nadmin=1\n",
+                                         "127.0.0.1", 180000, error);
+  ASSERT_TRUE(sim) << error;
+  seedAutomaticLogin(h);
+  const devsim::LoopbackEndpoint at = sim->Endpoint();
+  std::string out;
+  ASSERT_EQ(runProcess({QVDEMO_PROFILE, h.db.toStdString(), QV_DEFAULT_DB, "Simulator", at.host,
+                        std::to_string(at.port), "admin", "devsim"},
+                       &out),
+            0)
+      << out;
+
+  Journey journey("qvclient_main_window");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
+  ASSERT_NE(window, 0ul);
+  EXPECT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
+    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
+  }, kExitDeadlineMs)) << "the main window fills the screen";
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kExitDeadlineMs)) << "the device logs in";
+  journey.screenshot("device_online");
+
+  // A close request to the window (as a window manager sends it), then Yes
+  // (Return) in the confirmation box that comes up in the middle.
+  const QImage before = journey.grab();
+  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
+  EXPECT_TRUE(journey.waitForScreen("close_confirmation", [&before](const QImage& screen) {
+    return screen.pixel(960, 540) != before.pixel(960, 540);
+  }, kExitDeadlineMs));
+  ASSERT_TRUE(journey.click(QPoint(960, 500)));  // its message; no window manager: a click gives the focus
+  ASSERT_TRUE(journey.key("Return"));
+  journey.screenshot("closing_splash");
+  EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+  EXPECT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kExitDeadlineMs))
+      << "no connection to the simulator is left";
+  EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -6,7 +6,18 @@
 // of the splash wait n times faster; QV_TEST_SERVICES_NEVER_READY=1 makes
 // the window ignore the services' ready event; QV_STARTUP_ERRORS=log writes
 // start-up errors and notices to the log only, without a modal box.
+//
+// "--restart-after <pid>": the restart after a simple logout; the program
+// first waits (up to 30 s) for the ending process to go, so that it can take
+// the single-instance guard.
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 #include <QDebug>
 #include <QMessageBox>
@@ -17,14 +28,31 @@
 #include "app/QVEventLoopClock.h"
 #include "app/QVStartupLogin.h"
 #include "app/QVStartupLoginWindows.h"
-#include "app/program/QVClientWindow.h"
+#include "app/MainWindow.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "widgets/Model_MsgHelper.h"
 
 // From Xlib, declared here: its header defines names that clash with Qt's.
 extern "C" int XInitThreads(void);
 
+namespace {
+void waitForEndingProcess(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--restart-after") != 0) continue;
+    const long pid = std::strtol(argv[i + 1], nullptr, 10);
+    if (pid <= 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return;
+  }
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  waitForEndingProcess(argc, argv);
   XInitThreads();  // the player's render tasks talk to the display too
   std::signal(SIGPIPE, SIG_IGN);
   qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
@@ -43,7 +71,12 @@ int main(int argc, char** argv) {
   QVStartupLoginWindows dialogs;
   QVAppMainSeams seams;
   seams.login = [&dialogs] { return QVStartupLogin::run(dialogs); };
-  seams.makeMainWindow = [neverReady] { return std::make_unique<QVClientWindow>(neverReady); };
+  seams.makeMainWindow = [&app, neverReady] {
+    auto window = std::make_unique<MainWindow>();
+    window->setIgnoreServicesReady(neverReady);
+    app.setMainWindow(window.get());
+    return window;
+  };
   seams.runEventLoop = [] { return QApplication::exec(); };
   seams.showError = [boxes](const QString& text) {
     if (boxes) QMessageBox::critical(nullptr, QString(), text);

@@ -1,0 +1,3 @@
+#include "app/QvScrollArea.h"
+
+QvScrollArea::QvScrollArea(QWidget* parent) : QScrollArea(parent) {}

@@ -1,0 +1,104 @@
+// qvdemo_profile: prepares the database of the demo profile that ./run
+// starts qvclient on. It copies the shipped database when the profile has
+// none yet and stores one device (with its group under the top group), the
+// way the add-device dialog stores it, so that the first start of the
+// client already holds the device simulator.
+//
+// Usage: qvdemo_profile <database> <shipped default.db> <name> <address> <port> <user> <password>
+// Exit code 0 when the device is stored (or the profile already holds a
+// device), 1 otherwise.
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/QVAppStartup.h"
+#include "core/db/DataBaseWrap.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "core/db/qvDataBase.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/QVEquipmentTable.h"
+#include "core/tree/qvTreeNodes.h"
+
+namespace {
+
+// Ends the wait when the table's result event comes.
+class StoreResult : public QObject {
+ public:
+  QEventLoop loop;
+  bool ok = false;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (auto* result = dynamic_cast<QDataBaseEvent*>(event)) ok = result->m_ok;
+    loop.quit();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 8) {
+    std::fprintf(stderr, "usage: qvdemo_profile <database> <default.db> <name> <address> <port> <user> <password>\n");
+    return 1;
+  }
+  const QString database = args.at(1);
+  if (!QFileInfo::exists(database)) {
+    QDir().mkpath(QFileInfo(database).absolutePath());
+    if (!QFile::copy(args.at(2), database)) {
+      std::fprintf(stderr, "cannot copy %s\n", qPrintable(args.at(2)));
+      return 1;
+    }
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+  }
+
+  DataBaseWrap db(database);
+  int devices = -1;
+  db.sendSqlexec([&devices](QSqlQuery*, bool ok) {
+    if (!ok) return;
+    qvDataBase base;
+    // The top group the tree hangs from.
+    base.execSql(QStringLiteral("INSERT OR IGNORE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0)"));
+    if (base.execSql(QStringLiteral("SELECT count(*) FROM TDevice")) && base.query().next()) {
+      devices = base.query().value(0).toInt();
+    }
+  });
+  if (devices < 0) {
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(database));
+    return 1;
+  }
+  if (devices > 0) return 0;
+
+  // The tables of the rows behind a device (group, channels, alarm linkage,
+  // rights) come from their subsystems.
+  installAppServices(&db);
+  DeviceIteminfo device;
+  device.m_name = args.at(3);
+  device.m_address = args.at(4);
+  device.m_port = args.at(5).toInt();
+  device.m_user = args.at(6);
+  device.m_password = args.at(7);
+  qvGroupData group;
+  group.m_name = device.m_name;
+  group.m_parentID = 1;
+  StoreResult result;
+  QVEquipmentTable(nullptr, &db).addDevice(device, group, &result);
+  QTimer::singleShot(30000, &result.loop, &QEventLoop::quit);
+  result.loop.exec();
+  db.stopWaitSql(nullptr);
+  removeAppServices();
+  if (!result.ok) {
+    std::fprintf(stderr, "the device could not be stored\n");
+    return 1;
+  }
+  std::printf("stored device %s at %s:%s\n", qPrintable(device.m_name), qPrintable(device.m_address),
+              qPrintable(args.at(5)));
+  return 0;
+}

@@ -1,0 +1,29 @@
+#include "app/RecordingCloseSteps.h"
+
+#include <QCoreApplication>
+
+namespace qvtest {
+
+void RecordingCloseSteps::stopRecordings(std::function<void(bool)> done) {
+  order << "stopRecordings";
+  if (!answerRecordingsAtOnce) {
+    recordDone = std::move(done);
+    return;
+  }
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(true); }, Qt::QueuedConnection);
+}
+
+bool RecordingCloseSteps::stopDatabaseWithFlush() {
+  order << "stopDatabaseWithFlush";
+  threadsRunning = false;
+  return flushOk;
+}
+
+QvCloseFlashWatch RecordingCloseSteps::threadWatch() {
+  QvCloseFlashWatch watch;
+  watch.databaseThread = [this] { return threadsRunning; };
+  watch.nowMs = clock;
+  return watch;
+}
+
+}  // namespace qvtest
