@@ -280,15 +280,16 @@ void QVWindBase::dockAlarmPanel(QWidget* panel) {
     alarms->setInTab(panel, false);
     hidden = alarms->isHide(panel);
   }
+  if (alarms)
+    if (QWidget* content = alarms->content(panel)) content->setVisible(!hidden);
+  // Shown first: showing lays the window out, which would undo the place.
+  panel->show();
   const int w = width();
   const int h = height();
   if (hidden)
     panel->setGeometry(QRect(QPoint(0, h - 31), QPoint(w - 1, h - 2)));
   else
     panel->setGeometry(QRect(QPoint(0, h - 230), QPoint(w - 1, h - 1)));
-  if (alarms)
-    if (QWidget* content = alarms->content(panel)) content->setVisible(!hidden);
-  panel->show();
   m_pCentralFrame->layout()->setContentsMargins(0, 0, 0, kAlarmBarBottom);
   emit moveAlarmBar();
 }
