@@ -82,18 +82,26 @@ Qt::DropAction DropOnBar::run(QDrag* drag) {
   ++drags;
   lastAccepted = false;
   if (!m_target) return Qt::IgnoreAction;
-  const QPoint at(m_x, m_target->height() / 2);
-  QMimeData* data = drag->mimeData();
+  const DropResult result = deliverDrop(m_target, drag->mimeData(), QPoint(m_x, m_target->height() / 2));
+  lastAccepted = result.dropped;
+  return result.action;
+}
+
+DropResult deliverDrop(QWidget* bar, QMimeData* data, QPoint at) {
+  DropResult result;
   QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(m_target, &enter);
-  if (!enter.isAccepted()) return Qt::IgnoreAction;
+  QCoreApplication::sendEvent(bar, &enter);
+  result.entered = enter.isAccepted();
+  if (!result.entered) return result;
   QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(m_target, &move);
-  if (!move.isAccepted()) return Qt::IgnoreAction;
+  QCoreApplication::sendEvent(bar, &move);
+  result.moved = move.isAccepted();
+  if (!result.moved) return result;
   QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(m_target, &drop);
-  lastAccepted = drop.isAccepted();
-  return lastAccepted ? drop.dropAction() : Qt::IgnoreAction;
+  QCoreApplication::sendEvent(bar, &drop);
+  result.dropped = drop.isAccepted();
+  if (result.dropped) result.action = drop.dropAction();
+  return result;
 }
 
 void flushDeferredDeletes() {

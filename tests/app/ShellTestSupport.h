@@ -15,6 +15,7 @@
 #include "core/services/QVShellPageApis.h"
 
 class QDrag;
+class QMimeData;
 class TitleBar;
 
 namespace qvtest {
@@ -24,7 +25,9 @@ class ShellMainWindow : public QVWindBase {
  public:
   ShellMainWindow();
   ~ShellMainWindow() override;
+  void closeWindowRespone() override { ++closesWithoutQuestion; }
   int closeRequests = 0;
+  int closesWithoutQuestion = 0;
 };
 
 // A page named as the shell expects ("Mainview", "Remote_PlayBack", ...).
@@ -55,6 +58,17 @@ class PageHookScope {
  private:
   std::shared_ptr<PageHookRecorder> m_hooks;
 };
+
+// What a title bar did with a drag delivered to it at one point: the enter,
+// move and drop events in turn (the move and drop only when the one before
+// was accepted).
+struct DropResult {
+  bool entered = false;
+  bool moved = false;
+  bool dropped = false;
+  Qt::DropAction action = Qt::IgnoreAction;
+};
+DropResult deliverDrop(QWidget* bar, QMimeData* data, QPoint at);
 
 // While it lives, a tab drag drops on `target` at x (bar coordinates) by
 // sending it the drag's enter, move and drop events, or, with no target,

@@ -16,6 +16,7 @@
 #include "app/QVTab.h"
 #include "app/QVTabDragMime.h"
 #include "app/QvPushButton.h"
+#include "app/ShellTestSupport.h"
 #include "app/TitleBar.h"
 #include "core/CoreTestSupport.h"
 #include "support/qt/QtTestWait.h"
@@ -247,15 +248,12 @@ TEST_F(TitleBarTest, TakesOnlyThisProgramsTabDrops) {
   auto bar = makeBar(4);
   QSignalSpy dropped(bar.get(), &TitleBar::dragIn);
   const auto deliver = [&bar](QMimeData* data, int x, bool* enterAccepted) {
-    const QPoint at(x, bar->height() / 2);
-    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar.get(), &enter);
-    *enterAccepted = enter.isAccepted();
-    QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar.get(), &move);
-    QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar.get(), &drop);
-    return drop.isAccepted();
+    const DropResult result = deliverDrop(bar.get(), data, QPoint(x, bar->height() / 2));
+    *enterAccepted = result.entered;
+    if (result.dropped) {
+      EXPECT_EQ(result.action, Qt::MoveAction);
+    }
+    return result.dropped;
   };
 
   // Another program's data under the same format, even with a valid-looking id.
@@ -265,6 +263,9 @@ TEST_F(TitleBarTest, TakesOnlyThisProgramsTabDrops) {
   bool entered = true;
   EXPECT_FALSE(deliver(&foreign, bar->tabRect(1).center().x(), &entered));
   EXPECT_FALSE(entered);
+  QDropEvent straightDrop(bar->tabRect(1).center(), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar.get(), &straightDrop);
+  EXPECT_FALSE(straightDrop.isAccepted()) << "a drop without an accepted enter is refused as well";
   EXPECT_EQ(dropped.count(), 0);
   // Our own carrier under another format is not taken either.
   std::unique_ptr<QMimeData> other(QVTabDragMime::make(7, QStringLiteral("preview-video-drag")));
@@ -274,7 +275,8 @@ TEST_F(TitleBarTest, TakesOnlyThisProgramsTabDrops) {
   const QRect t2 = bar->tabRect(1);
   struct Case {
     int x, index;
-  } cases[] = {{bar->tabRect(0).left() - 5, 1}, {t2.left() + 5, 1}, {t2.right() - 5, 2}, {bar->tabRect(3).right() + 50, 4}};
+  } cases[] = {
+      {bar->tabRect(0).left() - 5, 1}, {t2.left() + 5, 1}, {t2.right() - 5, 2}, {bar->tabRect(3).right() + 50, 4}};
   for (const Case& c : cases) {
     dropped.clear();
     EXPECT_TRUE(deliver(own.get(), c.x, &entered));
@@ -293,6 +295,30 @@ TEST_F(TitleBarTest, TakesOnlyThisProgramsTabDrops) {
   QDragLeaveEvent leave;
   QCoreApplication::sendEvent(bar.get(), &leave);
   EXPECT_FALSE(bar->dropIndicator()->isVisible());
+}
+
+TEST_F(TitleBarTest, ADisabledTabIgnoresPressesAndShowsNoState) {
+  auto bar = makeBar(3);
+  QVTab* t3 = bar->tab(2);
+  bar->setCurrentIndex(1);
+  t3->setEnabled(false);
+  EXPECT_EQ(t3->status(), QVTab::Disabled);
+  mouse(t3, QEvent::MouseButtonPress, QPoint(10, 10));
+  EXPECT_EQ(bar->currentIndex(), 1);
+  EXPECT_FALSE(t3->mousePressed());
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(t3, &enter);
+  EXPECT_EQ(t3->status(), QVTab::Disabled);
+  t3->setPressed(true);
+  EXPECT_EQ(t3->status(), QVTab::Disabled);
+  t3->setEnabled(true);
+  EXPECT_EQ(t3->status(), QVTab::Normal);
+  QCoreApplication::sendEvent(t3, &enter);
+  EXPECT_EQ(t3->status(), QVTab::Hover);
+  EXPECT_TRUE(t3->closeButton()->isVisible()) << "a closable tab offers its close button under the mouse";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(t3, &leave);
+  EXPECT_FALSE(t3->closeButton()->isVisible());
 }
 
 TEST_F(TitleBarTest, DeviceLoginTabsStayInPlace) {

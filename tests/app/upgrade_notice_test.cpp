@@ -121,7 +121,8 @@ TEST_F(UpgradeNoticeTest, FtpAnswers) {
   for (const Case& c : cases) {
     automatic(c.automatic);
     emit dev->FtpUpgradeData(c.answer);
-    ASSERT_EQ(dialogs->shown.size(), c.dialogs) << c.automatic << " " << qPrintable(c.answer.value("msgType").toString());
+    ASSERT_EQ(dialogs->shown.size(), c.dialogs)
+        << c.automatic << " " << qPrintable(c.answer.value("msgType").toString());
     EXPECT_EQ(bar.upgradePicture(), c.picture);
     if (!c.info.isEmpty() || !c.firstLabel.isEmpty()) {
       EXPECT_EQ(dialogs->shown.last().info, c.info);

@@ -30,6 +30,7 @@
 #include "app/ShellTestSupport.h"
 #include "app/TitleBar.h"
 #include "core/CoreTestSupport.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
@@ -217,6 +218,16 @@ TEST_F(ShellTest, ClosingWindows) {
   ScopedLoginMode device(1);
   main->closeWindBase();
   EXPECT_EQ(main->closeRequests, 2);
+}
+
+TEST_F(ShellTest, LogoutClosesTheMainWindowWithoutAQuestion) {
+  ScopedLoginMode device(1);
+  TitleBar* bar = main->titleBar();
+  Model_ServiceLocator::s_simpleLogout = false;
+  bar->logout();
+  EXPECT_TRUE(Model_ServiceLocator::s_simpleLogout);
+  EXPECT_EQ(main->closesWithoutQuestion, 1);
+  Model_ServiceLocator::s_simpleLogout = false;
 }
 
 TEST_F(ShellTest, RemoveAllTabsLeavesTheHomeTabOnly) {
