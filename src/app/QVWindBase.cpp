@@ -150,13 +150,7 @@ QList<QVWindBase*> QVWindBase::allWindows() {
   return windows;
 }
 
-QWidget* QVWindBase::pageOfTab(TitleBar* bar, int index) {
-  const QVariant data = bar->getData(index);
-  if (data.userType() == QMetaType::VoidStar) return static_cast<QWidget*>(data.value<void*>());
-  QVariant copy = data;
-  if (!copy.convert(QMetaType::VoidStar)) return nullptr;
-  return static_cast<QWidget*>(copy.value<void*>());
-}
+QWidget* QVWindBase::pageOfTab(TitleBar* bar, int index) { return TitleBar::pageOf(bar->getData(index)); }
 
 void QVWindBase::addTab(QWidget* page, const QString& text) { insertTab(0, page, QIcon(), QIcon(), text, true); }
 
@@ -215,7 +209,8 @@ bool QVWindBase::isBeyondPreViewNum() {
 void QVWindBase::openOrCloseSound(QWidget* page, bool leaving) {
   if (!page) return;
   if (page->objectName() == kLiveView) {
-    if (auto* live = Model_ServiceLocator::service<QVLiveViewPageApi>()) live->openOrCloseSoundForPageChange(page, leaving);
+    if (auto* live = Model_ServiceLocator::service<QVLiveViewPageApi>())
+      live->openOrCloseSoundForPageChange(page, leaving);
   } else if (page->objectName() == kPlayback) {
     // Playback stops whether its page is left or shown.
     if (auto* playback = Model_ServiceLocator::service<QVPlaybackPageApi>())
@@ -225,7 +220,8 @@ void QVWindBase::openOrCloseSound(QWidget* page, bool leaving) {
 
 void QVWindBase::openOrClosePreview(QWidget* page, bool leaving) {
   if (!page || page->objectName() != kLiveView) return;
-  if (auto* live = Model_ServiceLocator::service<QVLiveViewPageApi>()) live->openOrClosePreviewForPageChange(page, leaving);
+  if (auto* live = Model_ServiceLocator::service<QVLiveViewPageApi>())
+    live->openOrClosePreviewForPageChange(page, leaving);
 }
 
 void QVWindBase::setWidget(int index) {
@@ -244,19 +240,16 @@ void QVWindBase::setWidget(int index) {
 
 void QVWindBase::removeTab(int index) { removeTab(index, true); }
 
-void QVWindBase::removeTab(int index, bool release) {
-  QWidget* page = pageOfTab(m_pTitleBar, index);
-  if (!page || m_pStackWidget->indexOf(page) < 0) return;
-  m_pStackWidget->removeWidget(page);
-  m_pTitleBar->removeTab(index, false);
-  if (release) emit widgetRemoved(page);
-}
+void QVWindBase::removeTab(int index, bool release) { takeTab(index, release, false); }
 
-void QVWindBase::removeDragTab(int index, bool release) {
+// The remaining tabs slide together.
+void QVWindBase::removeDragTab(int index, bool release) { takeTab(index, release, true); }
+
+void QVWindBase::takeTab(int index, bool release, bool animate) {
   QWidget* page = pageOfTab(m_pTitleBar, index);
   if (!page || m_pStackWidget->indexOf(page) < 0) return;
   m_pStackWidget->removeWidget(page);
-  m_pTitleBar->removeTab(index, true);
+  m_pTitleBar->removeTab(index, animate);
   if (release) emit widgetRemoved(page);
 }
 
@@ -280,15 +273,16 @@ void QVWindBase::dockAlarmPanel(QWidget* panel) {
     alarms->setInTab(panel, false);
     hidden = alarms->isHide(panel);
   }
+  if (alarms)
+    if (QWidget* content = alarms->content(panel)) content->setVisible(!hidden);
+  // Shown first: showing lays the window out, which would undo the place.
+  panel->show();
   const int w = width();
   const int h = height();
   if (hidden)
     panel->setGeometry(QRect(QPoint(0, h - 31), QPoint(w - 1, h - 2)));
   else
     panel->setGeometry(QRect(QPoint(0, h - 230), QPoint(w - 1, h - 1)));
-  if (alarms)
-    if (QWidget* content = alarms->content(panel)) content->setVisible(!hidden);
-  panel->show();
   m_pCentralFrame->layout()->setContentsMargins(0, 0, 0, kAlarmBarBottom);
   emit moveAlarmBar();
 }

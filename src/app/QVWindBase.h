@@ -165,6 +165,8 @@ class QVWindBase : public QFrame {
 
  private:
   static QWidget* pageOfTab(TitleBar* bar, int index);
+  // Takes page and tab away; with release the page is disposed of.
+  void takeTab(int index, bool release, bool animate);
   void openOrCloseSound(QWidget* page, bool leaving);
   void openOrClosePreview(QWidget* page, bool leaving);
   void dockAlarmPanel(QWidget* panel);

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QState>
 #include <QStateMachine>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
@@ -73,7 +75,7 @@ void QvPushButton::setResName(const QString& picture, int frames) {
 
 void QvPushButton::onAnimationChanged(const QVariant&) { update(); }
 
-void QvPushButton::paintEvent(QPaintEvent* event) {
+void QvPushButton::paintEvent(QPaintEvent*) {
   if (!m_picture.isEmpty() && m_frameSize.isValid()) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -85,5 +87,10 @@ void QvPushButton::paintEvent(QPaintEvent* event) {
                          QRect(QPoint(k * m_frameSize.width(), 0), m_frameSize));
     }
   }
-  QPushButton::paintEvent(event);
+  // Only the label (text or icon) goes on top: a style may draw a panel
+  // under a pressed flat button, which would cover the pressed frame.
+  QStylePainter label(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  label.drawControl(QStyle::CE_PushButtonLabel, option);
 }

@@ -64,18 +64,16 @@ TitleBar::~TitleBar() {
 
 // ---- Construction ------------------------------------------------------------------
 
-SSToolButton* TitleBar::makeButton(const QString& picture, int toolTipId) {
+SSToolButton* TitleBar::makeButton(const QString& picture, const QString& toolTip) {
   auto* button = new SSToolButton(this, false);
   button->setBorderImage(ResFun::GetPngResUrlByName(picture, true), 3, 16, 6, 0);
-  if (toolTipId >= 0) button->setToolTip(LoadStringFromID(toolTipId));
+  if (!toolTip.isEmpty()) button->setToolTip(toolTip);
   return button;
 }
 
-QAction* TitleBar::makeAction(const QString& picture, int textId) {
-  auto* action = picture.isEmpty() ? new QAction(LoadStringFromID(textId), nullptr)
-                                   : new QAction(QIcon(ResFun::GetPngResUrlByName(picture, true)),
-                                                 LoadStringFromID(textId), nullptr);
-  return action;
+QAction* TitleBar::makeAction(const QString& picture, const QString& text) {
+  if (picture.isEmpty()) return new QAction(text, nullptr);
+  return new QAction(QIcon(ResFun::GetPngResUrlByName(picture, true)), text, nullptr);
 }
 
 void TitleBar::CreateWidget() {
@@ -97,25 +95,25 @@ void TitleBar::CreateWidget() {
   m_subTitleLabel->hide();
   m_cpu = new Widget_Cpu(this);
 
-  m_btnMin = makeButton(QStringLiteral("home/Header/mini"), 138);
-  m_btnMax = makeButton(QStringLiteral("home/Header/max"), 136);
-  m_btnRestore = makeButton(QStringLiteral("home/Header/restore"), 547);
-  m_btnClose = makeButton(QStringLiteral("home/Header/close"), 42);
+  m_btnMin = makeButton(QStringLiteral("home/Header/mini"), LoadStringFromID(138));
+  m_btnMax = makeButton(QStringLiteral("home/Header/max"), LoadStringFromID(136));
+  m_btnRestore = makeButton(QStringLiteral("home/Header/restore"), LoadStringFromID(547));
+  m_btnClose = makeButton(QStringLiteral("home/Header/close"), LoadStringFromID(42));
   m_btnClose->setObjectName(QStringLiteral("CloseButton"));
-  m_btnUser = makeButton(QStringLiteral("home/Header/userSwitch"), deviceLogin() ? -1 : 277);
-  m_btnUpgrade = makeButton(QStringLiteral("home/Header/Upgrade"), deviceLogin() ? 548 : -1);
+  m_btnUser = makeButton(QStringLiteral("home/Header/userSwitch"), deviceLogin() ? QString() : LoadStringFromID(277));
+  m_btnUpgrade = makeButton(QStringLiteral("home/Header/Upgrade"), deviceLogin() ? LoadStringFromID(548) : QString());
   m_upgradePicture = QStringLiteral("home/Header/Upgrade");
-  m_btnView = makeButton(QStringLiteral("home/Header/view"), 1178);
+  m_btnView = makeButton(QStringLiteral("home/Header/view"), LoadStringFromID(1178));
 
-  m_actLock = makeAction(QStringLiteral("home/Header/lock"), 715);
-  m_actHelp = makeAction(QStringLiteral("home/Header/help"), 1128);
-  m_actAbout = makeAction(QStringLiteral("home/Header/about"), 325);
-  m_actSwitchUser = makeAction(QStringLiteral("home/Header/user"), 277);
-  m_actLogout = makeAction(QStringLiteral("home/Header/shutdown"), 1129);
-  for (int k = 0; k < 3; ++k) {
-    m_actView[k] = makeAction(QString(), 1175 + k);
-    m_actView[k]->setCheckable(true);
-  }
+  m_actLock = makeAction(QStringLiteral("home/Header/lock"), LoadStringFromID(715));
+  m_actHelp = makeAction(QStringLiteral("home/Header/help"), LoadStringFromID(1128));
+  m_actAbout = makeAction(QStringLiteral("home/Header/about"), LoadStringFromID(325));
+  m_actSwitchUser = makeAction(QStringLiteral("home/Header/user"), LoadStringFromID(277));
+  m_actLogout = makeAction(QStringLiteral("home/Header/shutdown"), LoadStringFromID(1129));
+  m_actView[0] = makeAction(QString(), LoadStringFromID(1175));
+  m_actView[1] = makeAction(QString(), LoadStringFromID(1176));
+  m_actView[2] = makeAction(QString(), LoadStringFromID(1177));
+  for (QAction* view : m_actView) view->setCheckable(true);
   // The actions have no parent (they sit in menus of this bar); the bar
   // keeps them alive and lets them go with it.
   for (QAction* action : {m_actLock, m_actHelp, m_actAbout, m_actSwitchUser, m_actLogout, m_actView[0],
@@ -552,7 +550,8 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
 void TitleBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   const QRect title = m_titleLabel->geometry();
-  m_subTitleLabel->setGeometry(QRect(QPoint(title.left(), title.bottom() - 5), QPoint(title.right(), title.bottom() + 14)));
+  m_subTitleLabel->setGeometry(
+      QRect(QPoint(title.left(), title.bottom() - 5), QPoint(title.right(), title.bottom() + 14)));
   updateVisibleTabNum();
   if (m_currentIndex >= m_visibleCount && m_currentIndex >= 0) moveTab(m_currentIndex, m_firstTabFixed ? 1 : 0);
   resizeTabsPositon(false);

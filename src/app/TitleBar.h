@@ -82,6 +82,10 @@ class TitleBar : public QFrame {
   int stripLeft() const;
   int stripAvailable() const;
 
+  // The page pointer a tab's data holds (a void pointer variant, or one
+  // that converts to it); null when it holds none.
+  static QWidget* pageOf(const QVariant& data);
+
   // State the window and the tests read.
   int currentIndex() const { return m_currentIndex; }
   int visibleCount() const { return m_visibleCount; }
@@ -166,11 +170,10 @@ class TitleBar : public QFrame {
   void CreateConnection();
   void CreateLayout();
   void SetStyle();
-  SSToolButton* makeButton(const QString& picture, int toolTipId);
-  QAction* makeAction(const QString& picture, int textId);
+  SSToolButton* makeButton(const QString& picture, const QString& toolTip);
+  QAction* makeAction(const QString& picture, const QString& text);
   void setUpgradePicture(const QString& picture);
   bool acceptsDrag(const QMimeData* data) const;
-  static QWidget* pageOf(const QVariant& data);
 
   // Tab strip.
   QList<QVTab*> m_tabs;
