@@ -11,14 +11,16 @@
 struct QVHomeTile {
   int page;              // page id the tile opens
   bool operation;        // operation group (else configuration)
-  int textId;            // caption text id; 0: the literal text below
-  const char* literal;   // caption when textId is 0
+  const char* literal;   // caption when the page has no caption text id
   const char* picture;   // skin picture; "_hover" appended for the hover one
-  int hoverTextId;       // information line text id; 0: empty
 };
 
 inline constexpr int kHomeTileCount = 14;
 const std::array<QVHomeTile, kHomeTileCount>& homeTiles();
+// The caption's and the information line's text ids of a page; 0 when it
+// has none (the e-map tile's caption is a literal, its line is empty).
+int homeTileTextId(int page);
+int homeTileHoverTextId(int page);
 
 // What the tile rule reads of the operator's rights and the edition.
 struct QVHomeRights {

@@ -22,17 +22,18 @@ constexpr int kMinimumWidth = 1000;
 constexpr int kInfoButtonPx = 27;
 
 QString tileText(const QVHomeTile& tile) {
-  return tile.textId ? LoadStringFromID(tile.textId) : QString::fromLatin1(tile.literal);
+  const int textId = homeTileTextId(tile.page);
+  return textId ? LoadStringFromID(textId) : QString::fromLatin1(tile.literal);
 }
 
 // One group: its title above a row of its tiles.
-QFrame* makeGroup(QWidget* parent, int titleId, int titleSpacing, QHBoxLayout*& row) {
+QFrame* makeGroup(QWidget* parent, const QString& titleText, int titleSpacing, QHBoxLayout*& row) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("HomepageOperationFrame"));
   frame->setFrameShape(QFrame::StyledPanel);
   frame->setFrameShadow(QFrame::Raised);
   frame->setMinimumHeight(200);
-  auto* title = new QLabel(LoadStringFromID(titleId), frame);
+  auto* title = new QLabel(titleText, frame);
   title->setObjectName(QStringLiteral("HomepageTitleLabe"));
   auto* layout = new QVBoxLayout(frame);
   layout->setSpacing(titleSpacing);
@@ -81,8 +82,8 @@ void QVHomepage::InitWindows() {
 
   QHBoxLayout* operationRow = nullptr;
   QHBoxLayout* configurationRow = nullptr;
-  QFrame* operation = makeGroup(this, 817, 6, operationRow);
-  QFrame* configuration = makeGroup(this, 818, 3, configurationRow);
+  QFrame* operation = makeGroup(this, LoadStringFromID(817), 6, operationRow);
+  QFrame* configuration = makeGroup(this, LoadStringFromID(818), 3, configurationRow);
   for (const QVHomeTile& tile : homeTiles()) {
     auto* button = new HomeToolButton(this);
     button->setObjectName(QStringLiteral("HomeTile%1").arg(tile.page));
@@ -155,8 +156,7 @@ HomeToolButton* QVHomepage::tile(int page) const {
 void QVHomepage::openPage(int page) { emit openPageRequest(page); }
 
 void QVHomepage::showInfo(int page) {
-  const HomeToolButton* button = tile(page);
-  const int id = button ? homeTiles()[static_cast<size_t>(page)].hoverTextId : 0;
+  const int id = homeTileHoverTextId(page);
   m_infoLabel->setText(id ? LoadStringFromID(id) : QString());
   m_infoButton->show();
   m_infoLabel->show();

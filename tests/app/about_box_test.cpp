@@ -76,7 +76,9 @@ TEST_F(AboutBoxTest, StandardEditionShowsNameAndVersion) {
   EXPECT_EQ(label(about, "label_pic")->size(), QSize(48, 48));
   const QPixmap* picture = label(about, "label_pic")->pixmap();
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->toImage(), QImage(ResFun::GetPngResUrlByName(QStringLiteral("app"), true)))
+  const QImage builtIn(ResFun::GetPngResUrlByName(QStringLiteral("app"), true));
+  ASSERT_FALSE(builtIn.isNull());
+  EXPECT_EQ(picture->toImage().convertToFormat(QImage::Format_ARGB32), builtIn.convertToFormat(QImage::Format_ARGB32))
       << "the built-in picture";
 }
 

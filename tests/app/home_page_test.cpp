@@ -80,7 +80,8 @@ TEST(HomeTileRule, TableOrderPicturesAndTexts) {
     const QVHomeTile& tile = tiles[static_cast<size_t>(page)];
     EXPECT_EQ(tile.page, page);
     EXPECT_EQ(tile.operation, page < 6);
-    EXPECT_EQ(tile.hoverTextId, page < 13 ? 657 + page : 0) << page;
+    EXPECT_EQ(homeTileHoverTextId(page), page < 13 ? 657 + page : 0) << page;
+    EXPECT_EQ(homeTileTextId(page) == 0, page == 13) << page;
     for (const QString& name : {QString::fromLatin1(tile.picture), QString::fromLatin1(tile.picture) + "_hover"})
       EXPECT_TRUE(QFile::exists(ResFun::GetPngResUrlByName(name, true))) << name.toStdString();
   }

@@ -49,6 +49,9 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QCheckBox#HeadercheckBox::indicator:checked", "QCheckBox#HeadercheckBox::indicator:indeterminate",
       "QVWidgetActionWidget[hover=\"true\"]", "QVWidgetActionWidget[hover=\"false\"]",
       "QVWidgetActionWidget QPushButton", "Widget_Video_Controlbar > QFrame",
+      "QVHomepage QLabel#HomepageTitleLabe", "QVHomepage QLabel#HomepageBottomLabe",
+      "QVHomepage QToolButton#HomepageMenuInfo", "QVHomepage QFrame#HomepageOperationFrame",
+      "QVHomepage QFrame#HomepageBottomFrame", "Widget_StatusBar", "Widget_StatusBar QPushButton",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;
