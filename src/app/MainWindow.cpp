@@ -27,6 +27,8 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
 #include "core/services/QVPageRegistry.h"
+#include "core/services/QVLoadingPictureApi.h"
+#include "core/services/ServiceRegistry.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "widgets/Model_MsgHelper.h"
@@ -41,8 +43,33 @@ const QString kMainview = QStringLiteral("Mainview");
 
 QIcon skinIcon(const QString& name) { return QIcon(ResFun::GetPngResUrlByName(name, true)); }
 
+// Each title id written out, so that the language check sees every id.
 QString pageTitle(const QVPageRow& row) {
-  return row.titleId != 0 ? LoadStringFromID(row.titleId) : row.literalTitle;
+  switch (row.titleId) {
+    case 132: return LoadStringFromID(132);
+    case 216: return LoadStringFromID(216);
+    case 219: return LoadStringFromID(219);
+    case 279: return LoadStringFromID(279);
+    case 650: return LoadStringFromID(650);
+    case 652: return LoadStringFromID(652);
+    case 653: return LoadStringFromID(653);
+    case 654: return LoadStringFromID(654);
+    case 656: return LoadStringFromID(656);
+    case 744: return LoadStringFromID(744);
+    case 919: return LoadStringFromID(919);
+    case 1148: return LoadStringFromID(1148);
+    case 1152: return LoadStringFromID(1152);
+    case 1153: return LoadStringFromID(1153);
+    default: return row.literalTitle;
+  }
+}
+
+QString closeNoticeText(int textId) {
+  switch (textId) {
+    case 4461: return LoadStringFromID(4461);
+    case 4462: return LoadStringFromID(4462);
+    default: return QString();
+  }
 }
 
 // Empty: QProcess starts the program detached, in the program's folder.
@@ -52,6 +79,15 @@ MainWindow::RestartStarter& restartStarter() {
 }
 
 bool isAccountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
+
+class LoadingPicture : public QVLoadingPictureApi {
+ public:
+  explicit LoadingPicture(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+  QByteArray loadingImage() const override { return m_bytes; }
+
+ private:
+  QByteArray m_bytes;
+};
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
@@ -68,6 +104,9 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
 
   QFile picture(QCoreApplication::applicationDirPath() + QStringLiteral("/Loading.bmp"));
   if (picture.open(QIODevice::ReadOnly)) m_loadingPic = picture.readAll();
+  // Live cells of wireless devices ask the registry for it (they live in a
+  // subsystem below the main window); the service keeps its own copy.
+  ServiceRegistry::instance().install<QVLoadingPictureApi>(std::make_shared<LoadingPicture>(m_loadingPic));
 
   QVCloseWindowHooks hooks;
   hooks.saveWindowsStatus = [this] { saveWindowsStatus(); };
@@ -88,20 +127,15 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   };
   hooks.notice = [](int textId) {
-    if (Model_MsgHelper* notices = Msg()) *notices << LoadStringFromID(textId);
+    const QString text = closeNoticeText(textId);
+    if (Model_MsgHelper* notices = Msg(); notices && !text.isEmpty()) *notices << text;
   };
   m_pClose = std::make_unique<QVCloseSequence>(*m_pSteps, std::move(hooks));
 }
 
 MainWindow::~MainWindow() {
   m_pClose.reset();
-  // The pages of this window and of the sub-windows still open go with
-  // them: none may stay in the registry of open pages.
-  QList<QWidget*> windows{this};
-  for (QVWindBase* window : subWindows()) windows.append(window);
-  m_pPages.erase(std::remove_if(m_pPages.begin(), m_pPages.end(),
-                                [&windows](QWidget* page) { return !page || windows.contains(page->window()); }),
-                 m_pPages.end());
+  // Each window takes its pages out of the registry of open pages as it goes.
   const QList<QVWindBase*> subs = subWindows();
   qDeleteAll(subs);
   // The SDKs themselves are released by the start-up sequence after this

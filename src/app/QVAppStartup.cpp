@@ -28,6 +28,7 @@ void installAppServices(DataBaseWrap* db) {
   QVPageRegistry& pages = QVPageRegistry::instance();
   registerAppPages(pages);       // the intelligent-search placeholder
   registerSettingsPages(pages);  // System_Config
+  registerUserPages(pages);      // Account_Management
 }
 
 void registerAppPages(QVPageRegistry& pages) {

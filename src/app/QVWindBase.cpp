@@ -1,5 +1,6 @@
 #include "app/QVWindBase.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QGuiApplication>
 #include <QCloseEvent>
@@ -56,6 +57,11 @@ QVWindBase::QVWindBase(QWidget* parent, bool subWindow) : QFrame(parent), m_bSub
 }
 
 QVWindBase::~QVWindBase() {
+  // The pages go with the window: none may stay in the registry of open
+  // pages of all windows.
+  m_pPages.erase(std::remove_if(m_pPages.begin(), m_pPages.end(),
+                                [this](QWidget* page) { return !page || isAncestorOf(page); }),
+                 m_pPages.end());
   if (s_mainwindow == this) s_mainwindow = nullptr;
   if (s_mainwindow) s_mainwindow->m_subWindows.removeAll(this);
 }

@@ -16,6 +16,7 @@
 #include "app/QVTabDragMime.h"
 #include "app/QVWindBase.h"
 #include "app/QvPushButton.h"
+#include "app/Widget_About.h"
 #include "app/ResFun.h"
 #include "app/TabStripMath.h"
 #include "core/accounts/QVUserTable.h"
@@ -623,7 +624,9 @@ void TitleBar::openlock() {
 void TitleBar::openHelp() {}
 
 void TitleBar::openAbout() {
-  if (auto* about = Model_ServiceLocator::service<QVAboutBoxApi>()) about->showAbout();
+  Dialog_Base dialog(new Widget_About(), LoadStringFromID(325), nullptr, true, 0);
+  dialog.activateWindow();
+  dialog.exec();
 }
 
 void TitleBar::switchUser() {

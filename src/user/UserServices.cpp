@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "user/QVAccountSessionDialogs.h"
 #include "user/QVChannelRightTable.h"
 #include "user/QVCurUserRight.h"
+#include "user/Widget_Account_Table.h"
 #include "user/history/QVDevForCMSLogins.h"
 #include "user/qvAccountTableModel.h"
 
@@ -33,4 +35,8 @@ void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVCurUserRight, QVUserRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
     return std::make_shared<QVCurUserRight>(Model_ServiceLocator::getCurUser(), nullptr, db);
   });
+}
+
+void registerUserPages(QVPageRegistry& pages) {
+  pages.setMaker(kPageAccountManagement, [](QWidget* parent) { return new Widget_Account_Table(parent); });
 }

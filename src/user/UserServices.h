@@ -6,7 +6,11 @@
 #pragma once
 
 class DataBaseWrap;
+class QVPageRegistry;
 class ServiceRegistry;
 
 // db null: the process-wide database.
 void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
+
+// The users subsystem's page of the main window: Account_Management.
+void registerUserPages(QVPageRegistry& pages);

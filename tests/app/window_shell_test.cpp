@@ -220,6 +220,18 @@ TEST_F(ShellTest, ClosingWindows) {
   EXPECT_EQ(main->closeRequests, 2);
 }
 
+// A window deleted outright (as the main window deletes its sub-windows at
+// the end) takes its pages out of the registry of open pages.
+TEST_F(ShellTest, ADeletedWindowLeavesNoPageInTheRegistry) {
+  QVWindBase* sub = subWindow();
+  QWidget* kept = open(main.get(), QStringLiteral("Local_Log"));
+  for (const char* name : {"Mainview", "Device_Management"}) ASSERT_NE(open(sub, QString::fromLatin1(name)), nullptr);
+  ASSERT_EQ(QVWindBase::m_pPages.size(), 3);
+  main->subWindows().removeAll(sub);
+  delete sub;
+  EXPECT_EQ(QVWindBase::m_pPages, QList<QWidget*>{kept});
+}
+
 TEST_F(ShellTest, LogoutClosesTheMainWindowWithoutAQuestion) {
   ScopedLoginMode device(1);
   TitleBar* bar = main->titleBar();

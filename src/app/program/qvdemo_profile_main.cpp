@@ -13,14 +13,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/QVAppStartup.h"
 #include "core/db/DataBaseWrap.h"
 #include "wrapper/qt/CustomEvents.h"
-#include "core/db/qvDataBase.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/tree/qvTreeNodes.h"
@@ -60,21 +58,27 @@ int main(int argc, char** argv) {
   }
 
   DataBaseWrap db(database);
+  // The devices the profile holds already, read as the device table reads
+  // them (the shipped database has the top group the new one hangs from).
   int devices = -1;
-  db.sendSqlexec([&devices](QSqlQuery*, bool ok) {
-    if (!ok) return;
-    qvDataBase base;
-    // The top group the tree hangs from.
-    base.execSql(QStringLiteral("INSERT OR IGNORE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0)"));
-    if (base.execSql(QStringLiteral("SELECT count(*) FROM TDevice")) && base.query().next()) {
-      devices = base.query().value(0).toInt();
-    }
-  });
+  {
+    QList<DeviceIteminfo*> stored;
+    StoreResult loaded;
+    QVEquipmentTable(nullptr, &db).getDevices(stored, &loaded);
+    QTimer::singleShot(30000, &loaded.loop, &QEventLoop::quit);
+    loaded.loop.exec();
+    if (loaded.ok) devices = stored.size();
+    qDeleteAll(stored);
+  }
   if (devices < 0) {
     std::fprintf(stderr, "cannot read %s\n", qPrintable(database));
+    db.stopWaitSql(nullptr);
     return 1;
   }
-  if (devices > 0) return 0;
+  if (devices > 0) {
+    db.stopWaitSql(nullptr);
+    return 0;
+  }
 
   // The tables of the rows behind a device (group, channels, alarm linkage,
   // rights) come from their subsystems.

@@ -46,10 +46,3 @@ class QVAlarmPanelApi {
   virtual QWidget* content(QWidget* /*panel*/) const { return nullptr; }
 };
 
-// The about box.
-class QVAboutBoxApi {
- public:
-  virtual ~QVAboutBoxApi() = default;
-  // Runs the about box modally.
-  virtual void showAbout() {}
-};
