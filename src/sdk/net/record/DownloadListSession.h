@@ -24,7 +24,7 @@
 #include "sdk/net/record/DownloadOutput.h"
 #include "sdk/net/record/DownloadProgress.h"
 #include "sdk/net/record/RecordSessionSocket.h"
-#include "sdk/net/record/SessionTask.h"
+#include "sdk/net/record/RecordSessionTask.h"
 
 enum class DownloadFlavour { Record, Picture };
 
@@ -86,7 +86,7 @@ class DevDownloadRecord {
   std::atomic<bool> m_stop{false};  // set only by Stop
   // Running is cleared by Stop, a refusal, a storage failure and the first
   // end of file.
-  SessionTask m_task;
+  RecordSessionTask m_task;
   RecordSessionSocket m_socket;
 
   // The task's state.

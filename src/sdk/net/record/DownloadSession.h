@@ -24,7 +24,7 @@
 #include "sdk/net/record/DownloadOutput.h"
 #include "sdk/net/record/DownloadProgress.h"
 #include "sdk/net/record/RecordSessionSocket.h"
-#include "sdk/net/record/SessionTask.h"
+#include "sdk/net/record/RecordSessionTask.h"
 #include "sdk/play/record/BaseRecordFile.h"
 
 class DownloadRecord {
@@ -102,7 +102,7 @@ class DownloadRecord {
   std::unique_ptr<backupspecialinfo_t> m_backupInfo;
 
   std::atomic<int> m_attemptsLeft{kAttempts};
-  SessionTask m_task;
+  RecordSessionTask m_task;
   RecordSessionSocket m_socket;
 };
 

@@ -29,7 +29,7 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/record/RecordPlayQueue.h"
 #include "sdk/net/record/RecordSessionSocket.h"
-#include "sdk/net/record/SessionTask.h"
+#include "sdk/net/record/RecordSessionTask.h"
 #include "sdk/net/record/TryLockGate.h"
 
 enum class RecordPlayKind : uint8_t { KeyFrameCapture = 0, Playback = 1 };
@@ -106,7 +106,7 @@ class DevRecordPlay {
   QVNetRecordPlayParam m_param;  // begin/end under the state gate, play control under the repos mutex
   const RecordPlayKind m_kind;
 
-  SessionTask m_task;       // the receive task; its wake event is the stop event
+  RecordSessionTask m_task;       // the receive task; its wake event is the stop event
   CSysEvent m_sendEnded;    // manual reset
   CSysEvent m_reposDone;    // manual reset
   CSysEvent m_replayEvent;  // manual reset

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "sdk/base/QvClock.h"
 #include "RecordTestUtil.h"
 #include "support/TempDir.h"
 #include "sdk/base/FrameHeadUtil.h"
@@ -160,6 +161,12 @@ TEST(Mp4RecordFile, DeviceG726KeepsItsCodeWordsUnderAG726Entry) {
 }
 
 TEST(Mp4RecordFile, SyncSamplesAndChunks) {
+  // The clock stands still: on a slow machine the writer's half-second
+  // limit of a run would otherwise end a run (and a chunk) between samples.
+  struct StillClock {
+    StillClock() { QvClockInstallManual(); }
+    ~StillClock() { QvClockRemoveManual(); }
+  } still;
   qvtest::TempDir dir;
   const std::string path = dir.file("a.mp4");
   std::vector<Bytes> frames;

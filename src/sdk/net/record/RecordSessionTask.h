@@ -1,4 +1,4 @@
-// The life of a session's pool task, as the playback and download sessions
+// The life of a record session's pool task, as the playback and download sessions
 // share it: started once; a stop clears `running`, sets the wake event (on
 // which the task does all its waiting) and joins the task, whatever the
 // connection's state, so that nothing is freed under a running task.
@@ -10,9 +10,9 @@
 #include "sdk/base/TaskPool.h"
 #include "sdk/net/record/RecordSessionSocket.h"
 
-class SessionTask {
+class RecordSessionTask {
  public:
-  SessionTask() {
+  RecordSessionTask() {
     m_wake.Init(true, false);
     m_ended.Init(true, true);  // no task yet
   }
