@@ -1,7 +1,8 @@
 // The program qvclient on a virtual X server with a temporary home: its
 // exit codes as a table of runs (a second instance, a cancelled login, a
 // missing shipped database, services that never become ready on a fast
-// clock), with what each left on disk checked by the sqlite3 command line.
+// clock), and journeys through the first run and the main window, with what
+// each left on disk checked by the sqlite3 command line.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -172,6 +173,94 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   EXPECT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kExitDeadlineMs))
       << "no connection to the simulator is left";
   EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
+}
+
+// The first run of the complete edition: the registration wizard makes the
+// administrator "admin" with two security answers, the login dialog takes
+// his new password, the main window opens and closes cleanly, and the
+// database holds the account with neither the password nor an answer in clear.
+TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
+  ClientHome h;
+  QDir().mkpath(h.config);
+  QSettings(h.config + "/qvclient.ini", QSettings::IniFormat).setValue("function-customize/complete_version", true);
+  const QString password = QStringLiteral("QvJourney2026");
+  const QString answer1 = QStringLiteral("Harbour Street"), answer2 = QStringLiteral("Blue Falcon");
+
+  Journey journey("qvclient_first_run");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.waitForScreen("registration_password", [](const QImage& screen) {
+    return !Journey::near(screen.pixel(960, 540), Qt::black);
+  }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";
+  // No window manager: a click into the password field gives it the focus;
+  // Tab leads on through the confirmation, the log-in box and Next.
+  ASSERT_TRUE(journey.click(QPoint(1022, 502)));
+  ASSERT_TRUE(journey.type(password));
+  ASSERT_TRUE(journey.key("Tab"));
+  ASSERT_TRUE(journey.type(password));
+  ASSERT_TRUE(journey.key("Tab"));
+  ASSERT_TRUE(journey.key("Tab"));
+  const QImage passwordPage = journey.grab();
+  ASSERT_TRUE(journey.key("space"));
+  ASSERT_TRUE(journey.waitForScreen("registration_answers", [&passwordPage](const QImage& screen) {
+    return screen.pixel(1097, 290) != passwordPage.pixel(1097, 290);
+  }, kExitDeadlineMs)) << "Next leads to the security questions";
+  // The focus moved on to the first question; both default questions are
+  // kept and answered.
+  ASSERT_TRUE(journey.key("Tab"));
+  ASSERT_TRUE(journey.type(answer1));
+  ASSERT_TRUE(journey.key("Tab"));
+  ASSERT_TRUE(journey.key("Tab"));
+  ASSERT_TRUE(journey.type(answer2));
+  ASSERT_TRUE(journey.key("Tab"));
+  journey.screenshot("registration_answered");
+  ASSERT_TRUE(journey.key("space"));
+  ASSERT_TRUE(journey.waitForScreen("login_dialog", [](const QImage& screen) {
+    // The login dialog's blue band on the left, where the wizard was light.
+    const QRgb band = screen.pixel(709, 422);
+    return qBlue(band) > qRed(band) + 80;
+  }, kExitDeadlineMs)) << "Finish closes the wizard and the login dialog follows";
+
+  // "admin" is offered as the name; the new password in its field, Return.
+  ASSERT_TRUE(journey.click(QPoint(1069, 451)));
+  ASSERT_TRUE(journey.type(password));
+  journey.screenshot("login_typed");
+  ASSERT_TRUE(journey.key("Return"));
+  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
+  ASSERT_NE(window, 0ul) << "the main window opens";
+  ASSERT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
+    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
+  }, kExitDeadlineMs)) << "the main window fills the screen";
+
+  // Closed as a window manager asks, confirmed with Return.
+  const QImage mainWindow = journey.grab();
+  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
+  ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
+    return screen.pixel(960, 540) != mainWindow.pixel(960, 540);
+  }, kExitDeadlineMs));
+  ASSERT_TRUE(journey.click(QPoint(960, 500)));
+  ASSERT_TRUE(journey.key("Return"));
+  EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+
+  // What the first run left: one administrator "admin", his password and
+  // both answers stored only as hashes.
+  EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(sqlite3(h.db, "SELECT Name, Type FROM TUser").rows(), QStringList{"admin|0"});
+  EXPECT_EQ(sqlite3(h.db, "SELECT count(*), count(DISTINCT QuestionID), count(DISTINCT Answer) "
+                          "FROM TUserPwdSecurity WHERE length(Answer) > 0").rows(),
+            QStringList{"2|2|2"})
+      << "two answers to two different questions";
+  EXPECT_EQ(sqlite3Value(h.db, "SELECT PwdLength FROM TUser WHERE Name = 'admin'"), QString::number(password.size()));
+  EXPECT_EQ(sqlite3Value(h.db, "SELECT LoginTimes > 0 AND LastLoginTime <> '' FROM TUser WHERE Name = 'admin'"), "1")
+      << "the login through the dialog is recorded";
+  const SqliteResult dump = sqlite3(h.db, ".dump");
+  ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+  ASSERT_TRUE(dump.out.contains("admin"));
+  for (const QString& secret : {password, answer1, answer2})
+    EXPECT_FALSE(dump.out.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << " is stored in clear";
+  QFile file(h.db);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains(password.toUtf8())) << "not even in free pages of the file";
 }
 
 }  // namespace
