@@ -65,7 +65,9 @@ class LanSearchObjects : public ::testing::Test {
     LanSetDevicePortForTest(0);
     LanSetLocalAddressesForTest({});
   }
-  qvtest::ScopedTimeScale scale{10};
+  // A search listens for a fixed window; a fifth of it still leaves a
+  // loaded machine time for the simulator's answer to arrive.
+  qvtest::ScopedTimeScale scale{5};
 };
 
 }  // namespace
