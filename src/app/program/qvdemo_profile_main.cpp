@@ -13,8 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
-#include <cstdio>
 
 #include "app/QVAppStartup.h"
 #include "core/db/DataBaseWrap.h"
@@ -24,6 +24,8 @@
 #include "core/tree/qvTreeNodes.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDemo, "qv.app.demo")
 
 // Ends the wait when the table's result event comes.
 class StoreResult : public QObject {
@@ -44,14 +46,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 8) {
-    std::fprintf(stderr, "usage: qvdemo_profile <database> <default.db> <name> <address> <port> <user> <password>\n");
+    qCCritical(lcDemo) << "usage: qvdemo_profile <database> <default.db> <name> <address> <port> <user> <password>";
     return 1;
   }
   const QString database = args.at(1);
   if (!QFileInfo::exists(database)) {
     QDir().mkpath(QFileInfo(database).absolutePath());
     if (!QFile::copy(args.at(2), database)) {
-      std::fprintf(stderr, "cannot copy %s\n", qPrintable(args.at(2)));
+      qCCritical(lcDemo) << "cannot copy" << args.at(2);
       return 1;
     }
     QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     qDeleteAll(stored);
   }
   if (devices < 0) {
-    std::fprintf(stderr, "cannot read %s\n", qPrintable(database));
+    qCCritical(lcDemo) << "cannot read" << database;
     db.stopWaitSql(nullptr);
     return 1;
   }
@@ -99,10 +101,9 @@ int main(int argc, char** argv) {
   db.stopWaitSql(nullptr);
   removeAppServices();
   if (!result.ok) {
-    std::fprintf(stderr, "the device could not be stored\n");
+    qCCritical(lcDemo) << "the device could not be stored";
     return 1;
   }
-  std::printf("stored device %s at %s:%s\n", qPrintable(device.m_name), qPrintable(device.m_address),
-              qPrintable(args.at(5)));
+  qCInfo(lcDemo) << "stored device" << device.m_name << "at" << device.m_address << args.at(5);
   return 0;
 }
