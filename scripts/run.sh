@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/build.sh build
 
 port=34567
-build/tools/devsim/devsim --config tools/devsim/devsim.ini --listen 127.0.0.1:$port --lifetime-s 3600 &
+mkdir -p build
+build/tools/devsim/devsim --config tools/devsim/devsim.ini --listen 127.0.0.1:$port --lifetime-s 3600 \
+  --log build/devsim.log &
 sim=$!
 client=
 trap 'kill $sim 2>/dev/null || true; [ -z "$client" ] || kill $client 2>/dev/null || true' EXIT INT TERM
@@ -23,6 +25,9 @@ profile() {
   export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" XDG_RUNTIME_DIR="$demo/runtime"
   build/src/app/qvdemo_profile "$demo/config/qvclient/qvclient.db" build/res/default.db \
     Simulator 127.0.0.1 $port admin admin123
+  # The complete edition: its first start registers the administrator.
+  ini=$XDG_CONFIG_HOME/qvclient/qvclient.ini
+  grep -q complete_version "$ini" 2>/dev/null || printf '[function-customize]\ncomplete_version=true\n' >> "$ini"
 }
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -32,27 +37,8 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-# No display: the same on a virtual one. The headless profile's
-# administrator logs in by himself (as after an earlier run with automatic
-# login), and each step leaves a screenshot in build/artifacts/run/.
+# No display: the same first start on a virtual display, driven by a
+# script, on a fresh headless profile each time.
+rm -rf build/demo-headless
 profile demo-headless
-db=$XDG_CONFIG_HOME/qvclient/qvclient.db
-ini=$XDG_CONFIG_HOME/qvclient/qvclient.ini
-grep -q complete_version "$ini" 2>/dev/null || printf '[function-customize]\ncomplete_version=true\n' >> "$ini"
-sqlite3 "$db" "INSERT INTO TUser(Name, Password, Type, AutoLogin, RememberPwd, LastLoginPwd, LastLoginTime)
-  SELECT 'admin', 'stored', 0, 1, 1, 'stored', '2026-01-01 10:00:00' WHERE NOT EXISTS (SELECT 1 FROM TUser);"
-shots=build/artifacts/run
-mkdir -p "$shots"
-display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
-xvfb=$!
-trap 'kill $sim 2>/dev/null || true; [ -z "$client" ] || kill $client 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT INT TERM
-export DISPLAY=$display
-i=0
-while ! xdpyinfo >/dev/null 2>&1 && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-shot() { xwd -root -silent | ffmpeg -loglevel error -y -f xwd_pipe -i - "$shots/$1.png"; }
-build/src/app/qvclient &
-client=$!
-sleep 2; shot 1_splash
-sleep 8; shot 2_main_window
-echo "No display: qvclient ran on a virtual display; screenshots in $shots/"
+sh ${QV_RUN_TRACE:+-x} scripts/run_headless.sh build/devsim.log

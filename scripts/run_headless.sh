@@ -1,0 +1,77 @@
+#!/bin/sh
+# The first start of qvclient on a virtual display, driven as an operator
+# would drive it: the registration wizard (password twice, two security
+# answers), the login dialog, the main window with the simulator's device
+# logged in. Each step leaves a screenshot in build/artifacts/run/.
+# Called by scripts/run.sh when there is no display, with the profile's
+# environment set and the simulator's log file as $1.
+set -eu
+simlog=$1
+password='QvDemo-2026'
+shots=build/artifacts/run
+rm -rf "$shots"
+mkdir -p "$shots"
+
+display=:$((90 + $$ % 100))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
+xvfb=$!
+grab=$(mktemp --suffix=.xwd)
+client=
+trap '[ -z "$client" ] || kill $client 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$grab"' EXIT INT TERM
+export DISPLAY=$display
+
+# Waits up to 60 s for a condition; the run fails with the step's name.
+wait_for() {
+  step=$1; shift
+  i=0
+  until "$@"; do
+    i=$((i + 1))
+    if [ $i -ge 300 ]; then shot "failed_$step"; echo "run: no $step within 60 s" >&2; exit 1; fi
+    sleep 0.2
+  done
+}
+# ffmpeg reads an X window dump from a file only, not from a pipe.
+grab() { xwd -root -silent -out "$grab"; }
+shot() { grab && ffmpeg -loglevel error -y -i "$grab" "$shots/$1.png"; }
+# The colour of one screen pixel as "r g b" (empty when the screen could not
+# be read, which no condition below takes for a match).
+pixel() {
+  grab && ffmpeg -loglevel error -i "$grab" -vf "crop=1:1:$1:$2" -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
+}
+not_black() { p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != "0 0 0" ]; }
+changed() { p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != "$3" ]; }
+bluish() { set -- $(pixel "$1" "$2"); [ $# -eq 3 ] && [ "$3" -gt $(($1 + 80)) ]; }
+main_window() { not_black 40 540 && not_black 1880 540; }
+# The simulator logs each request; a login arrives as message 31 on the
+# device's main connection.
+device_online() { grep -q " main type=31 " "$simlog"; }
+x() { xdotool "$@"; }
+
+wait_for display xdpyinfo >/dev/null 2>&1
+build/src/app/qvclient &
+client=$!
+
+wait_for registration_wizard not_black 960 540
+shot 1_registration
+# No window manager: a click into the password field gives it the focus;
+# Tab leads on through the confirmation and the log-in box to Next.
+x mousemove 1022 502 click 1
+x type -- "$password"; x key Tab; x type -- "$password"; x key Tab Tab
+shot 2_password_typed
+before=$(pixel 1097 290)
+x key space
+wait_for security_questions changed 1097 290 "$before"
+x key Tab; x type -- 'Harbour Street'; x key Tab Tab; x type -- 'Blue Falcon'; x key Tab
+shot 3_answers_typed
+x key space
+wait_for login_dialog bluish 709 422
+shot 4_login
+x mousemove 1069 451 click 1
+x type -- "$password"
+x key Return
+wait_for main_window main_window
+shot 5_main_window
+wait_for device_login device_online
+sleep 1  # the device's state reaches the window on its next repaint
+shot 6_device_online
+echo "No display: qvclient ran on a virtual display; registered admin / $password; screenshots in $shots/"
