@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
 namespace qvtest {
@@ -38,7 +40,13 @@ TEST(AppDeviceItemServices, WithoutTheRegistrysServicesEveryCallIsSkipped) {
 
     // The rows are stored; no tree takes the channels, so the device object
     // deletes them again.
+    // The device's row: the channel rows of a device without one are not
+    // written.
+    ASSERT_EQ(sqlite3(db.path(), QStringLiteral("INSERT INTO TDevice(ID, Name) VALUES(7, 'Yard')")).exitCode, 0);
+    QSignalSpy applied(&dev, &DeviceIteminfo::channelRowsApplied);
     dev.updateGroupChannels(2);
+    ASSERT_TRUE(waitUntil([&] { return !applied.isEmpty(); }));
+    EXPECT_TRUE(applied[0][0].toBool());
     EXPECT_EQ(dev.m_channelNum, 2u);
     EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 7")),
               QStringLiteral("2"));

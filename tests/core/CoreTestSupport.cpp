@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <atomic>
 
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
@@ -46,6 +48,32 @@ TestDatabase::~TestDatabase() { stop(); }
 void TestDatabase::stop() {
   if (m_wrap && m_wrap->isDataThreadWork()) m_wrap->stopSqlnoWait();
 }
+
+struct HeldDatabaseThread::State {
+  QSemaphore started;
+  QSemaphore released;
+  std::atomic<bool> expired{false};
+  std::atomic<bool> releaseGiven{false};
+};
+
+HeldDatabaseThread::HeldDatabaseThread(DataBaseWrap* db) : m_state(std::make_shared<State>()) {
+  std::shared_ptr<State> state = m_state;
+  db->postSqlexec([state](QSqlQuery*, bool accepted) {
+    state->started.release();
+    if (!accepted) return;  // a stopped thread answers at once, on this one
+    if (!state->released.tryAcquire(1, 60000)) state->expired = true;
+  });
+}
+
+HeldDatabaseThread::~HeldDatabaseThread() { release(); }
+
+bool HeldDatabaseThread::waitHeld(int deadlineMs) { return m_state->started.tryAcquire(1, deadlineMs); }
+
+void HeldDatabaseThread::release() {
+  if (!m_state->releaseGiven.exchange(true)) m_state->released.release();
+}
+
+bool HeldDatabaseThread::expired() const { return m_state->expired; }
 
 bool drain(DataBaseWrap* db) {
   bool ran = false;

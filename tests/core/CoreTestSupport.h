@@ -42,6 +42,26 @@ class TestDatabase {
 // everything submitted before this call; returns false on a dead thread.
 bool drain(DataBaseWrap* db);
 
+// Holds the database thread busy with a job that waits until release() (or
+// the object's end), so a test can show that work posted meanwhile leaves
+// the main thread free. A safety net of 60 s lets the job end by itself when
+// something waits for the thread while it is held: expired() then says so.
+class HeldDatabaseThread {
+ public:
+  explicit HeldDatabaseThread(DataBaseWrap* db);
+  ~HeldDatabaseThread();
+  HeldDatabaseThread(const HeldDatabaseThread&) = delete;
+  HeldDatabaseThread& operator=(const HeldDatabaseThread&) = delete;
+  // Waits until the job runs (the thread is held).
+  bool waitHeld(int deadlineMs = 10000);
+  void release();
+  bool expired() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
+
 // Names that would change an unbound statement (quotes, SQL text), be
 // changed by filling numbered place markers ("%1"), or need more than one
 // byte per letter.

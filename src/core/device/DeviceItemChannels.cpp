@@ -1,5 +1,7 @@
 // A device's channels: their states, the channel objects that follow the
 // reported count, and the forwarding of channel and alarm signals.
+#include <QPointer>
+
 #include "core/capability/DigitalChannel.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceItemLog.h"
@@ -105,7 +107,9 @@ void DeviceIteminfo::addOwnChannels(int count) {
   }
 }
 
-// The rows first, in one transaction; the tree follows only what was stored.
+// The rows first, in one transaction on the database thread; the tree
+// follows only what was stored, when the answer comes back. The main thread
+// never waits for the commit.
 void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
   QList<qvChannelData*> candidates;
   for (quint32 n = 0; n < count; ++n) {
@@ -117,27 +121,51 @@ void DeviceIteminfo::applyGroupChannelCount(quint32 count) {
     channel->setTreeItemName(QStringLiteral("%1_%2").arg(channelLabel(n), m_name));
     candidates << channel;
   }
-  const QVDeviceChannelRows::Result result =
-      QVDeviceChannelRows::applyChannelCount(m_db, m_ID, m_groupID, count, candidates);
-  if (!result.ok) {
+  ++m_channelRowWrites;
+  // The answer may come after this object is gone (device deleted): then
+  // it only frees the candidates.
+  QPointer<DeviceIteminfo> self(this);
+  QVDeviceChannelRows::postChannelCount(
+      m_db, m_ID, m_groupID, count, candidates,
+      [self, count](const QVDeviceChannelRows::Result& result, const QList<qvChannelData*>& written) {
+        if (self.isNull()) {
+          qDeleteAll(written);
+          return;
+        }
+        self->channelRowsWritten(count, result.ok, result.removedIds, written);
+      });
+}
+
+void DeviceIteminfo::channelRowsWritten(quint32 count, bool ok, const QList<quint64>& removedIds,
+                                        const QList<qvChannelData*>& candidates) {
+  --m_channelRowWrites;
+  if (!ok) {
     // The stored count stays, so the next login tries again.
     qDeleteAll(candidates);
+    emit channelRowsApplied(false);
     return;
   }
   const quint32 old = m_channelNum;
   m_channelNum = count;
   qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
-  if (tree && (!result.removedIds.isEmpty() || count < old)) tree->updateChannels(m_ID, int(count));
+  if (tree && (!removedIds.isEmpty() || count < old)) tree->updateChannels(m_ID, int(count));
   int added = 0;
   for (qvChannelData* channel : candidates) {
     if (channel->m_ID != 0 && tree && tree->addChannel(channel, false)) {
       ++added;
+      // The login showed the states of the channels the tree had then;
+      // a channel that joins later shows its own.
+      if (m_connected && m_connState == 0) tree->updateChStates(this, int(channel->m_no), true, 0);
       continue;
     }
     delete channel;
   }
+  if (added > 0 && tree) tree->updateGrpIconStatusForDev(this);
   qCInfo(lcDeviceItem) << "device" << m_ID << "channels" << old << "->" << count << "added" << added << "removed"
-                       << result.removedIds.size();
+                       << removedIds.size();
+  // The device row's count follows (its owner stores it on a change).
+  if (count != old) emit updateChannelNumAndDevType(this, true);
+  emit channelRowsApplied(true);
 }
 
 void DeviceIteminfo::delChannel(quint64 chNo, bool& inUse) {

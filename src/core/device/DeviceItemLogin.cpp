@@ -270,8 +270,11 @@ void DeviceIteminfo::loginSucceeded() {
   m_connStatus = 1;
   bool changed = false;
   if (total >= 0 && quint32(total) != m_channelNum) {
+    // Account mode: the count changes when its rows are written, and the
+    // device's signal follows then.
+    const quint32 before = m_channelNum;
     updateGroupChannels(total);
-    changed = true;
+    changed = m_channelNum != before;
   }
   emit updateChannelNumAndDevType(this, changed);
   m_connected = true;

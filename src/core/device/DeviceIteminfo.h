@@ -99,7 +99,12 @@ class DeviceIteminfo : public QObject {
   // node (its preview status only for type 0); offline: the channel is
   // shown offline whatever the device reported.
   void showChannelState(qvChannelData* channel, bool online, int type) const;
+  // Account mode: the group channel rows follow count on the database
+  // thread and the tree follows when they are written (channelRowsApplied);
+  // device-login mode: the own channels at once.
   void updateGroupChannels(int count);
+  // Writes of group channel rows whose answer has not come yet.
+  bool channelRowsPending() const { return m_channelRowWrites > 0; }
   void delChannel(quint64 chNo, bool& inUse);
 
   // ---- Rights, firmware, face ---------------------------------------------------
@@ -165,6 +170,7 @@ class DeviceIteminfo : public QObject {
   qvUpgrade m_upgrade;
   quint32 m_relayMode = 0;
   bool m_faceGroupsLoaded = false;
+  int m_channelRowWrites = 0;
 
  signals:
   void updateChannelNumAndDevType(DeviceIteminfo* device, bool changed);
@@ -181,6 +187,9 @@ class DeviceIteminfo : public QObject {
   void faceLinkStatus(QJsonObject obj);
   void faceWebParam(QDevDataEvent* event);
   void supportFaceAlarm();
+  // A write of group channel rows has ended and the tree follows it (ok), or
+  // nothing was stored.
+  void channelRowsApplied(bool ok);
 
  public slots:
   void queryDevStatusReq();
@@ -211,6 +220,8 @@ class DeviceIteminfo : public QObject {
   void renameGroupChannels();
   void addOwnChannels(int count);
   void applyGroupChannelCount(quint32 count);
+  void channelRowsWritten(quint32 count, bool ok, const QList<quint64>& removedIds,
+                          const QList<qvChannelData*>& candidates);
   void postSimpleCommand(int command, int subCommand);
   // Forwarders of the status model's signals.
   void forwardChState(int chNo, int type);

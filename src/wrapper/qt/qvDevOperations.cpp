@@ -13,7 +13,11 @@
 
 namespace {
 
+// The login answer is read into a buffer that starts small and doubles while
+// the wrapper says it does not fit (-6), up to the largest answer taken.
+constexpr int kLoginRspFirstBytes = 0x4000;
 constexpr int kLoginRspBytes = 0x200000;
+constexpr int kAnswerDoesNotFit = -6;
 constexpr uint32_t kJsonTextMessage = 429;
 
 }  // namespace
@@ -47,9 +51,15 @@ bool qvDev::getchNums(int& channels, int& analogChannels) {
 int qvDev::getDevType() { return qt_get_device_type(m_vendor, m_devHandle); }
 
 bool qvDev::getDevRsp(QJsonObject& out) {
-  const std::unique_ptr<char[]> buffer(new char[kLoginRspBytes]());
-  if (qt_get_login_rsp(m_vendor, m_devHandle, buffer.get(), kLoginRspBytes) != 0) return false;
-  const QByteArray text(buffer.get(), static_cast<int>(strnlen(buffer.get(), kLoginRspBytes)));
+  QByteArray buffer;
+  int result = kAnswerDoesNotFit;
+  for (int size = kLoginRspFirstBytes; result == kAnswerDoesNotFit && size <= kLoginRspBytes; size *= 2) {
+    buffer.resize(size);
+    buffer[size - 1] = '\0';
+    result = qt_get_login_rsp(m_vendor, m_devHandle, buffer.data(), size);
+  }
+  if (result != 0) return false;
+  const QByteArray text(buffer.constData(), static_cast<int>(strnlen(buffer.constData(), size_t(buffer.size()))));
   const QJsonObject object = QJsonDocument::fromJson(text).object();
   if (object.isEmpty()) return false;
   out = object;

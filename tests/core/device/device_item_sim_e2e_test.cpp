@@ -136,7 +136,11 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   EXPECT_EQ(dev->m_connStatus, 1);
   EXPECT_EQ(dev->m_connState, 0);
   EXPECT_FALSE(dev->m_lastLoginTime.isEmpty());
-  EXPECT_EQ(counts.at(0).at(1).toBool(), true) << "the first login brought the channel count";
+  // The channel rows are written on the database thread; the count follows
+  // them.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, kWaitMs));
+  ASSERT_FALSE(counts.isEmpty());
+  EXPECT_EQ(counts.last().at(1).toBool(), true) << "the first login brought the channel count";
 
   // The four channels: rows with their rights and alarm linkage, tree nodes.
   const quint64 id = dev->m_ID;
@@ -186,6 +190,7 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   status.clear();
   dev->login(true);
   ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, kWaitMs));
   EXPECT_EQ(dev->m_channelNum, 8u);
   EXPECT_EQ(ChannelRows(id), 8);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(DISTINCT NO) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 8);
@@ -286,6 +291,50 @@ TEST_F(DeviceItemSim, DeviceLoginModeRefusesTheFactoryPasswordOfAnAdministrator)
     sim.reset();
   }
   settings->m_bEditionA = editionA;
+}
+
+// A first login writes the device's channel rows on the database thread:
+// with that thread held busy the login completes and the main thread's event
+// loop keeps turning; the rows, the tree channels and the stored count come
+// once the thread is released.
+TEST_F(DeviceItemSim, FirstLoginDoesNotWaitForTheChannelRows) {
+  sim = StartSim(DeviceText(4));
+  ASSERT_TRUE(sim);
+  DeviceIteminfo* dev = StoreAndLoad("devsim");
+  ASSERT_NE(dev, nullptr);
+  const quint64 id = dev->m_ID;
+  QSignalSpy status(dev, &DeviceIteminfo::sendConnectStatus);
+  QSignalSpy applied(dev, &DeviceIteminfo::channelRowsApplied);
+
+  qvtest::HeldDatabaseThread held(db.wrap());
+  ASSERT_TRUE(held.waitHeld());
+  dev->login(true);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  EXPECT_TRUE(dev->channelRowsPending());
+  bool turned = false;
+  QMetaObject::invokeMethod(dev, [&turned] { turned = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return turned; }, kWaitMs)) << "the event loop turns";
+  EXPECT_EQ(ChannelRows(id), 0);
+  EXPECT_TRUE(services->channelsOf(id).isEmpty());
+  EXPECT_EQ(dev->m_channelNum, 0u);
+  EXPECT_TRUE(applied.isEmpty());
+
+  held.release();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !applied.isEmpty(); }, kWaitMs));
+  EXPECT_FALSE(held.expired()) << "nothing waited for the held thread";
+  EXPECT_TRUE(applied[0][0].toBool());
+  EXPECT_FALSE(dev->channelRowsPending());
+  EXPECT_EQ(dev->m_channelNum, 4u);
+  EXPECT_EQ(ChannelRows(id), 4);
+  const QList<qvChannelData*> tree = services->channelsOf(id);
+  ASSERT_EQ(tree.size(), 4);
+  for (qvChannelData* channel : tree) {
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = %1 AND NO = %2")
+                       .arg(id)
+                       .arg(channel->m_no)),
+              int(channel->m_ID));
+  }
+  dev->logout();
 }
 
 // A hybrid recorder reports four analog channels: the tree's channels of

@@ -272,22 +272,31 @@ TEST(DeviceItem, ChannelCountChangeIsOneTransaction) {
   const QString count =
       QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1 AND GroupID = %2").arg(dev.m_ID).arg(dev.m_groupID);
   const QString alarms = QStringLiteral("SELECT COUNT(*) FROM TChannelAlarmConfig");
+  // The rows are written on the database thread; the device object says
+  // when its tree has followed.
+  QSignalSpy applied(&dev, &DeviceIteminfo::channelRowsApplied);
+  auto apply = [&](int count) {
+    applied.clear();
+    dev.updateGroupChannels(count);
+    return qvtest::waitUntil([&] { return !applied.isEmpty(); }) && !dev.channelRowsPending();
+  };
 
-  dev.updateGroupChannels(4);
+  ASSERT_TRUE(apply(4));
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), count), "4");
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), alarms), "20");
   EXPECT_EQ(services->channelsOf(dev.m_ID).size(), 4);
 
   // Six channels, but the insert of the fifth fails: nothing changes.
   links->failOnChannelName = QStringLiteral("#11625_Yard");
-  dev.updateGroupChannels(6);
+  ASSERT_TRUE(apply(6));
+  EXPECT_FALSE(applied[0][0].toBool());
   EXPECT_EQ(dev.m_channelNum, 4u) << "the next login tries again";
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), count), "4");
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), alarms), "20");
   EXPECT_EQ(services->channelsOf(dev.m_ID).size(), 4);
   links->failOnChannelName.clear();
 
-  dev.updateGroupChannels(2);
+  ASSERT_TRUE(apply(2));
   EXPECT_EQ(dev.m_channelNum, 2u);
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), count), "2");
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), alarms), "10") << "the linkage rows of deleted channels go with them";
@@ -295,10 +304,53 @@ TEST(DeviceItem, ChannelCountChangeIsOneTransaction) {
 
   // The tree refuses a new channel: its row stays, the object is deleted.
   services->refuseChannels = true;
-  dev.updateGroupChannels(3);
+  ASSERT_TRUE(apply(3));
   EXPECT_EQ(qvtest::sqlite3Value(db.path(), count), "3");
   EXPECT_EQ(services->channelsOf(dev.m_ID).size(), 2);
   qvtest::setRowTables(nullptr);
+}
+
+// A device deleted while its channel rows wait for the database thread
+// leaves no rows, whichever of the two jobs was submitted first (a late
+// login's rows after the delete are refused: the device row is gone), and
+// the answer that comes after the object is gone only frees the channels.
+TEST(DeviceItem, DeviceDeletedWhileItsChannelRowsAreWrittenLeavesNoRows) {
+  for (const bool rowsFirst : {true, false}) {
+    SCOPED_TRACE(rowsFirst ? "rows job first" : "delete job first");
+    qvtest::TestDatabase db;
+    qvtest::ScopedDeviceItemServices services;
+    auto links = std::make_shared<qvtest::TestRowTables>();
+    qvtest::setRowTables(links);
+    auto dev = std::make_unique<DeviceIteminfo>();
+    dev->m_name = QStringLiteral("Yard");
+    dev->m_address = QStringLiteral("10.0.0.5");
+    qvGroupData group;
+    QVEquipmentTable table(nullptr, db.wrap());
+    qvtest::DbEventRecorder events;
+    table.addDevice(*dev, group, &events);
+    ASSERT_TRUE(events.waitFor(1));
+    const quint64 id = dev->m_ID;
+    ASSERT_NE(id, 0u);
+
+    qvtest::HeldDatabaseThread held(db.wrap());
+    ASSERT_TRUE(held.waitHeld());
+    QList<unsigned long long> groups{dev->m_groupID}, channels;
+    if (rowsFirst) dev->updateGroupChannels(4);
+    table.deleteDevice(id, groups, channels, &events);
+    if (!rowsFirst) dev->updateGroupChannels(4);
+    EXPECT_TRUE(dev->channelRowsPending());
+    dev.reset();
+    held.release();
+    ASSERT_TRUE(events.waitFor(2));
+    EXPECT_TRUE(events.events.at(1).ok) << "the delete";
+    ASSERT_TRUE(qvtest::drain(db.wrap()));
+    EXPECT_FALSE(held.expired());
+    for (const char* sql : {"SELECT COUNT(*) FROM TGroupChannel", "SELECT COUNT(*) FROM TChannelAlarmConfig",
+                            "SELECT COUNT(*) FROM TChannelRight", "SELECT COUNT(*) FROM TDevice"})
+      EXPECT_EQ(qvtest::sqlite3Value(db.path(), QString::fromLatin1(sql)), "0") << sql;
+    EXPECT_TRUE(services->channelsOf(id).isEmpty());
+    qvtest::setRowTables(nullptr);
+  }
 }
 
 TEST(DeviceItem, RemoteRightsFromTheDeviceInformation) {
