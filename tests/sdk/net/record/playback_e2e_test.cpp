@@ -270,7 +270,10 @@ TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
 TEST_F(RecordPlayback, ASpeedAtTheOpenDoesNotTakeTheNextRepositionsConfirmation) {
   // The device does not confirm speed codes: the first reposition after an
   // open with a speed is confirmed for its caller, without the stream
-  // timing out and opening again.
+  // timing out and opening again. The receive time-out keeps its specified
+  // 15 s: divided by ten, a device held up by a loaded machine for 1.5 s
+  // ended the stream as surely as a confirmation taken by the speed would.
+  TimeScale specifiedTimers{1};
   Start("[records]\nplay_window_frames = 200\n");
   Consumer consumer;
   const QVNetRecordPlayParam param = PlayParam(0, kA, kA + 4, consumer, 6);
