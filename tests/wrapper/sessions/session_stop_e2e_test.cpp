@@ -125,7 +125,8 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
       busy.push_back(&NewLog());
       ASSERT_NE(StartBusy(kind, *busy.back(), index), nullptr);
     }
-  for (TextLog* log : busy) ASSERT_GE(log->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+  for (size_t i = 0; i < busy.size(); ++i)
+    ASSERT_GE(busy[i]->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0) << "session of kind " << i / 2;
   EXPECT_EQ(device.logout(), 0);
   EXPECT_EQ(device.session_count(), 0u);
   std::vector<size_t> seen;
