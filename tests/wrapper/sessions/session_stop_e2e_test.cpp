@@ -4,7 +4,9 @@
 // sanitizer builds see no race, leak or use after free.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <list>
+#include <thread>
 
 #include "support/TempDir.h"
 #include "wrapper/SessionTestSupport.h"
@@ -19,15 +21,21 @@ constexpr int kRounds = 8;
 
 class SessionStop : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(SessionSimConfig(2, true, "[reports]\nstatus_interval_ms = 10\n")); }
+  void SetUp() override { StartSim(); }
 
-  // Time passes for the device: its pushed reports keep coming meanwhile.
-  void LetReportsPass(size_t count = 4) {
-    const size_t from = loginRec.Count();
-    ASSERT_GE(loginRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; },
-                               kWaitMs, from + count),
-              0);
+  // Time passes for the device: it pushes a status report every 10 ms, each
+  // once the one before it has reached `rec`. Pushed on a timer of their
+  // own, the reports would outrun a loaded client and queue up by the
+  // thousand on its connection, ahead of the replies the test waits for.
+  void PushReports(wraptest::WrapperRecorder& rec, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const size_t from = rec.Count();
+      ASSERT_EQ(sim->Command("report 610").rfind("ok", 0), 0u);
+      ASSERT_GE(rec.WaitForRaw(kMsgSubTypeAllStatus, kWaitMs, from), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
+  void LetReportsPass(size_t count = 4) { PushReports(loginRec, count); }
 
   // Starts a session of each kind that is busy right away.
   base_instance* StartBusy(int kind, TextLog& log, int32_t longIndex) {
@@ -117,7 +125,8 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
       busy.push_back(&NewLog());
       ASSERT_NE(StartBusy(kind, *busy.back(), index), nullptr);
     }
-  for (TextLog* log : busy) ASSERT_GE(log->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0);
+  for (size_t i = 0; i < busy.size(); ++i)
+    ASSERT_GE(busy[i]->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0) << "session of kind " << i / 2;
   EXPECT_EQ(device.logout(), 0);
   EXPECT_EQ(device.session_count(), 0u);
   std::vector<size_t> seen;
@@ -126,9 +135,7 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
   Login(other, otherRec);
-  ASSERT_GE(
-      otherRec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs, 10),
-      0);
+  PushReports(otherRec, 10);
   for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i]->Count(), seen[i]) << i;
 }
 

@@ -192,9 +192,16 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
   // The device stops where the refusal reached it: frames it sent before
   // that are taken, none is lost.
   ASSERT_TRUE(consumer.WaitForFrames(4));
+  // Frames sent before the refusal reached the device may still be handed
+  // to the consumer, and a request made meanwhile is turned away (it never
+  // blocks): it is made again until the device has it.
   const size_t requests = Logged(*sim, kData, kSendMore).size();
-  QVNetReqRecordData(play.get());
-  ASSERT_TRUE(WaitLogged(*sim, kData, kSendMore, requests + 1, kWaitMs));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        QVNetReqRecordData(play.get());
+        return WaitLogged(*sim, kData, kSendMore, requests + 1, 100);
+      },
+      kWaitMs));
   // Then one request per window until the end.
   while (consumer.Count() < 149) {
     const size_t n = consumer.Count();
@@ -263,7 +270,10 @@ TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
 TEST_F(RecordPlayback, ASpeedAtTheOpenDoesNotTakeTheNextRepositionsConfirmation) {
   // The device does not confirm speed codes: the first reposition after an
   // open with a speed is confirmed for its caller, without the stream
-  // timing out and opening again.
+  // timing out and opening again. The receive time-out keeps its specified
+  // 15 s: divided by ten, a device held up by a loaded machine for 1.5 s
+  // ended the stream as surely as a confirmation taken by the speed would.
+  TimeScale specifiedTimers{1};
   Start("[records]\nplay_window_frames = 200\n");
   Consumer consumer;
   const QVNetRecordPlayParam param = PlayParam(0, kA, kA + 4, consumer, 6);
