@@ -148,6 +148,13 @@ TEST_F(PtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
                                           {93, {2, 5, 3, 0, 0}},
                                           {91, {2, 1, 3, 0, 0}},
                                           {51, {2, 0, 1, 3, 40}}}));
+  // The simulator's text log names them in words, as journeys look for them.
+  std::string lines;
+  for (const devsim::LogEntry& e : sim->Log().Snapshot()) lines += devsim::FormatLogEntry(e) + "\n";
+  for (const char* words : {" ptz=up start ch=2 speed=50\n", " ptz=up stop ch=2 speed=50\n",
+                            " ptz=preset call ch=2 no=5\n", " ptz=preset set ch=2 no=1\n",
+                            " ptz=cruise start ch=2 line=1 time=3 speed=40\n"})
+    EXPECT_NE(lines.find(words), std::string::npos) << words;
   // The accepted start, the preset call and the cruise start are logged.
   EXPECT_EQ(log->entries, (QStringList{"ptz 2", "ptz 2", "ptz 2"}));
   EXPECT_TRUE(services.notices().isEmpty());
