@@ -68,7 +68,7 @@ std::ostream& operator<<(std::ostream& out, const PtzSeen& p) {
   return out;
 }
 
-class PtzCommands : public ::testing::Test {
+class PreviewPtzCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
@@ -128,7 +128,7 @@ class PtzCommands : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
+TEST_F(PreviewPtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
   ptz->ptzNormalRes(1, true, 50);   // up, pressed
   ptz->ptzNormalRes(1, false, 50);  // released
@@ -160,7 +160,7 @@ TEST_F(PtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
   EXPECT_TRUE(services.notices().isEmpty());
 }
 
-TEST_F(PtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
+TEST_F(PreviewPtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
   rights->allowed = false;
   ptz->ptzNormalRes(3, true, 50);
@@ -185,7 +185,7 @@ TEST_F(PtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
   EXPECT_EQ(seen().size(), 2u);
 }
 
-TEST_F(PtzCommands, NoSelectedChannelOrAnUnknownOperationSendsNothing) {
+TEST_F(PreviewPtzCommands, NoSelectedChannelOrAnUnknownOperationSendsNothing) {
   ptz->ptzNormalRes(16, true, 50);
   ptz->ptzPresetRes(0, 15);
   target = nullptr;
@@ -202,7 +202,7 @@ TEST_F(PtzCommands, NoSelectedChannelOrAnUnknownOperationSendsNothing) {
   EXPECT_EQ(seen(), (std::vector<PtzSeen>{{21, {0, 0, 50, 0, 0}}}));
 }
 
-TEST_F(PtzCommands, TheInterfaceThreadDoesNotWaitForASilentDevice) {
+TEST_F(PreviewPtzCommands, TheInterfaceThreadDoesNotWaitForASilentDevice) {
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
   ASSERT_EQ(sim->Command("ignore 101").rfind("ok", 0), 0u);
   ptz->ptzNormalRes(3, true, 50);
@@ -221,7 +221,7 @@ TEST_F(PtzCommands, TheInterfaceThreadDoesNotWaitForASilentDevice) {
   EXPECT_TRUE(log->entries.isEmpty());  // the start was not accepted
 }
 
-TEST_F(PtzCommands, ALogoutDropsTheQueuedCommands) {
+TEST_F(PreviewPtzCommands, ALogoutDropsTheQueuedCommands) {
   ASSERT_EQ(sim->Command("ignore 101").rfind("ok", 0), 0u);
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
   ptz->ptzNormalRes(1, true, 50);
