@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "devsim/DevSimPtzText.h"
 #include "sdk/base/HexDigits.h"
+#include "sdk/net/msg/MsgTypes.h"
 
 namespace devsim {
 
@@ -33,6 +35,8 @@ std::string FormatLogEntry(const LogEntry& e) {
   const size_t shown = e.body.size() < 64 ? e.body.size() : 64;  // the start says enough
   out += QVHexText(e.body.data(), shown, HexLetters::kLower);
   if (shown < e.body.size()) out += "...";
+  // PTZ commands also read in words, for journeys that look for them.
+  if (e.kind == LinkKind::Main && e.head.MsgType == kMsgTypePtz) out += " ptz=" + DescribePtz(e.head.MsgSubType, e.body);
   return out;
 }
 

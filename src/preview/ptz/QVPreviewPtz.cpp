@@ -1,0 +1,110 @@
+#include "preview/ptz/QVPreviewPtz.h"
+
+#include <QLoggingCategory>
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvChannelData.h"
+#include "preview/ptz/PTZControlWidget.h"
+#include "preview/ptz/PtzCommandWorker.h"
+#include "preview/ptz/PtzRequestJson.h"
+#include "preview/ptz/QVPtzLogApi.h"
+#include "preview/ptz/QVPtzRightApi.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPreviewPtz, "qv.preview.ptz")
+
+// The device refused the command for lack of rights.
+constexpr int kNoRight = -18;
+constexpr int kPresetSet = 16;
+constexpr int kPresetClear = 17;
+constexpr int kPresetCall = 18;
+
+}  // namespace
+
+QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, PtzCommandWorker* worker, QObject* parent)
+    : QObject(parent),
+      m_target(std::move(target)),
+      m_panel(panel),
+      m_worker(worker != nullptr ? worker : PtzCommandWorker::instance()) {}
+
+QVPreviewPtz::~QVPreviewPtz() = default;
+
+void QVPreviewPtz::connectPanel() {
+  if (!m_panel) return;
+  connect(m_panel, &PTZControlWidget::ptzNormalCtrl, this, &QVPreviewPtz::ptzNormalRes);
+  connect(m_panel, &PTZControlWidget::ptzPresetCtrlReq, this, &QVPreviewPtz::ptzPresetRes);
+  connect(m_panel, &PTZControlWidget::ptzCruiseCtrl, this, &QVPreviewPtz::ptzCruiseRes);
+}
+
+void QVPreviewPtz::noRightNotice() {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(183), 1, false);
+}
+
+void QVPreviewPtz::logPtz(qvChannelData* channel) {
+  if (QVPtzLogApi* log = Model_ServiceLocator::service<QVPtzLogApi>()) {
+    log->PtzCtr(channel);
+  } else {
+    qCInfo(lcPreviewPtz) << "PTZ control on channel" << channel->m_no << "of device" << channel->m_deviceID;
+  }
+}
+
+qvChannelData* QVPreviewPtz::checkedTarget() {
+  qvChannelData* channel = m_target ? m_target() : nullptr;
+  if (channel == nullptr) return nullptr;
+  const QVPtzRightApi* rights = Model_ServiceLocator::service<QVPtzRightApi>();
+  if (rights == nullptr || !rights->isPermissionChannelPTZCtrl(channel)) {
+    noRightNotice();
+    return nullptr;
+  }
+  if (channel->getDevice() == nullptr) return nullptr;
+  return channel;
+}
+
+void QVPreviewPtz::send(qvChannelData* channel, const QByteArray& json, std::function<void(int)> onAnswer) {
+  QPointer<qvChannelData> guarded(channel);
+  m_worker->post(channel->getDevice(), json, this, [this, guarded, json, onAnswer](int result) {
+    if (guarded && onAnswer) onAnswer(result);
+    emit ptzAnswered(json, result);
+  });
+}
+
+void QVPreviewPtz::ptzNormalRes(int Type, bool flag, int Speed) {
+  qvChannelData* channel = checkedTarget();
+  if (channel == nullptr) return;
+  const QByteArray json = ptzjson::normal(channel->m_no, Type, flag, Speed);
+  if (json.isEmpty()) return;
+  QPointer<qvChannelData> guarded(channel);
+  send(channel, json, [guarded, flag](int result) {
+    if (result == kNoRight) noRightNotice();
+    else if (result == 0 && flag) logPtz(guarded);
+  });
+}
+
+void QVPreviewPtz::ptzCruiseRes(int Intervals, bool flag, int Speed) {
+  qvChannelData* channel = checkedTarget();
+  if (channel == nullptr) return;
+  QPointer<qvChannelData> guarded(channel);
+  send(channel, ptzjson::cruise(channel->m_no, Intervals, flag, Speed), [guarded, flag](int result) {
+    if (result == kNoRight) noRightNotice();
+    else if (result == 0 && flag) logPtz(guarded);
+  });
+}
+
+void QVPreviewPtz::ptzPresetRes(int Row, int Type) {
+  qvChannelData* channel = checkedTarget();
+  if (channel == nullptr) return;
+  const QByteArray json = ptzjson::preset(channel->m_no, Row, Type);
+  if (json.isEmpty()) return;
+  QPointer<qvChannelData> guarded(channel);
+  send(channel, json, [guarded, Type](int) {
+    if (Type == kPresetCall) logPtz(guarded);
+  });
+  // The marks follow what was sent, not the device's answer, so they are
+  // set at once on the row that is current now.
+  if (m_panel) {
+    if (Type == kPresetClear) m_panel->presetDeleteSuccess();
+    else if (Type == kPresetSet) m_panel->presetEditSuccess();
+  }
+}
