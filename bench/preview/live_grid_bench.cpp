@@ -15,7 +15,8 @@
 //
 //   live_grid_bench --channels N [--renderer draw|noop] [--warmup-s S] [--seconds S] [--host 127.0.0.x]
 //
-// Run it on an X display (bench/preview/live_grid_bench.sh starts Xvfb).
+// Run it on an X display (bench/sdk/play/live/live_path_bench.sh starts Xvfb
+// and runs it after the bare viewer).
 // Xlib.h defines names that clash with Qt; its one call is declared here.
 extern "C" int XInitThreads(void);
 #include <sys/resource.h>
@@ -35,6 +36,7 @@ extern "C" int XInitThreads(void);
 #include <map>
 #include <string>
 
+#include "BenchSimulator.h"
 #include "LiveStamps.h"
 #include "ReferenceDecode.h"
 #include "StampingRender.h"
@@ -49,7 +51,6 @@ extern "C" int XInitThreads(void);
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/RenderFactory.h"
-#include "support/ChildProcess.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/EventTypes.h"
@@ -152,20 +153,8 @@ int main(int argc, char** argv) {
   previewtest::DeviceListScope devices;
 
   qvtest::ChildProcess sim;
-  const int lifetimeS = o.warmupS + o.seconds + 180;
-  if (!sim.start({QV_DEVSIM, "--config", QV_DEVSIM_PROFILE, "--listen", o.host + ":0", "--lifetime-s",
-                  std::to_string(lifetimeS)},
-                 qvtest::ChildIo{qvtest::ChildOutput::Capture, qvtest::ChildOutput::Inherit})) {
-    return 1;
-  }
-  uint32_t port = 0;
-  for (std::string line; port == 0 && sim.readLine(line, 120000);) {
-    if (line.rfind("listen ", 0) == 0) port = uint32_t(std::strtoul(line.substr(line.rfind(':') + 1).c_str(), nullptr, 10));
-  }
-  if (port == 0) {
-    std::fprintf(stderr, "live_grid_bench: the simulator did not start\n");
-    return 1;
-  }
+  const uint32_t port = StartBenchSimulator(sim, QV_DEVSIM, QV_DEVSIM_PROFILE, o.host, o.warmupS + o.seconds + 180);
+  if (port == 0) return 1;
 
   QVPlayInitPlayLib(4, 0, nullptr);
   DevEventRecorder rec;
