@@ -14,6 +14,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
@@ -45,6 +46,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addLayout(row);
+  overlayInit();
 }
 
 PreviewVideo::~PreviewVideo() {
@@ -70,6 +72,7 @@ void PreviewVideo::setPreviewChannel(qvChannelData* ch) {
   PreviewMap::mapChToVideo(ch, this);
   connect(ch, &qvChannelData::videoState, this, &PreviewVideo::videoLostForVideoScreen);
   if (m_pDevice) connect(m_pDevice, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
+  overlayOnBind();
 }
 
 void PreviewVideo::startPreview() {
@@ -95,6 +98,7 @@ void PreviewVideo::startPreview() {
   params.user = this;
   params.json = json.constData();
   params.wnd = m_pVideoScreen->playWindow();
+  params.drawCallback = reinterpret_cast<void*>(&PreviewVideo::drawCallback);
   if (caps->isWirelessDev()) {
     // Wireless devices are slow to their first picture: the player shows
     // the main window's loading picture until then.
@@ -107,6 +111,7 @@ void PreviewVideo::startPreview() {
   }
   m_session = DevSessionHandle::startPreview(m_pDev.data(), params);
   if (m_session && m_pDevice->m_relayMode != 0) m_pRelayTimer->start(kRelayStopMs);
+  overlayOnStart();
   m_bPlaying = true;
   m_pVideoScreen->update();
 }
@@ -154,6 +159,7 @@ void PreviewVideo::setStreamType(int type) {
 
 void PreviewVideo::stopVideo(bool pause) {
   m_pVideoScreen->setNativeRendering(false);
+  overlayOnStop();
   // A refused request leaves the cell playing without a session: it stops
   // the same way, so that a recovery or a new binding starts it again.
   if (m_session || m_bPlaying) {
@@ -166,6 +172,7 @@ void PreviewVideo::stopVideo(bool pause) {
   }
   if (!pause && m_pChannel) {
     PreviewMap::breakChToVideoMap(m_pChannel);
+    overlayOnUnbind();
     disconnect(m_pChannel, nullptr, this, nullptr);
     if (m_pDevice) disconnect(m_pDevice, nullptr, this, nullptr);
     m_alarmTypes.clear();
@@ -210,6 +217,7 @@ void PreviewVideo::onSessionStatus(const QString& status) {
     if (m_session) {
       m_pVideoScreen->setNativeRendering(true);
       m_bFirstPicture = true;
+      overlayOnFirstPicture();
     }
   } else if (status == QLatin1String("not enough bandwidth")) {
     previewNotice(coreText(kTextBandwidth));

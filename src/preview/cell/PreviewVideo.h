@@ -10,10 +10,13 @@
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
+#include <array>
+#include <memory>
 
 #include "wrapper/qt/DevSessionHandle.h"
 
 class DeviceIteminfo;
+class PreviewOverlay;
 class PreviewVideoFrame;
 class QTimer;
 class QVVideoScreen;
@@ -60,6 +63,25 @@ class PreviewVideo : public QWidget {
   // Cells on the main stream in device-login mode.
   static int s_mainStreamNum;
 
+  // Overlays, digital zoom, display ratio and the picture dialogs.
+  // Sets (on 1) or clears (on 0) one alarm type of the channel's mark.
+  void updatePreviewPic(int type, int on);
+  void Zoom();
+  void swtichDisplayScale(int kind);
+  void queryRgbInfo();
+  void getRgbInfo(unsigned char& colour, unsigned char& brightness, unsigned char& contrast,
+                  unsigned char& saturation, unsigned char& sharpness, unsigned char& colourMode);
+  void setRgbInfo(unsigned char colour, unsigned char brightness, unsigned char contrast, unsigned char saturation,
+                  unsigned char sharpness, bool reset);
+  void openFisheye();
+  void openLightAndRGBSetting();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  PreviewOverlay* overlay() const { return m_overlay.get(); }
+  QRect appliedZoomRect() const { return m_zoomApplied; }
+  int hddAlarmStatus() const { return m_nHddStatus; }
+  // The player's per-picture callback (render thread); user: the session context.
+  static void drawCallback(void* context, void* user);
+
  signals:
   void videoStatusChanged();
 
@@ -67,9 +89,13 @@ class PreviewVideo : public QWidget {
   void stopPreview() { stopVideo(false); }
   void stopStream(quint64 devID, qint32 chNo);
   void videoLostForVideoScreen(bool bVlost);
+  void drawHddAlarmPic(int status);
 
  protected:
   void customEvent(QEvent* event) override;
+  void enterEvent(QEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The request text of the stream type, which falls back to the sub stream
@@ -98,4 +124,29 @@ class PreviewVideo : public QWidget {
   bool m_bPagePause = false;
   bool m_bFirstPicture = false;
   QByteArray m_loadingPicture;  // lent to the player for the session
+
+  // Overlays and zoom (PreviewVideoOverlays.cpp).
+  void overlayInit();
+  void overlayOnBind();
+  void overlayOnStart();
+  void overlayOnStop();
+  void overlayOnUnbind();
+  void overlayOnFirstPicture();
+  // Copies the channel's record state and the device's alarm flags for
+  // the draw callback, which must not read the channel itself.
+  void refreshOverlaySnapshot();
+  bool zoomMouse(QEvent* event);
+  struct RgbValues {
+    unsigned char colour = 0, brightness = 0, contrast = 0, saturation = 0, sharpness = 0, gamma = 0;
+    unsigned char colourMode = 0, displayRule = 0, showDefault = 0;
+  };
+  std::unique_ptr<PreviewOverlay> m_overlay;
+  QTimer* m_pOverlayTimer = nullptr;
+  QRect m_zoomApplied;
+  QPoint m_zoomPress;
+  QPoint m_zoomCurrent;
+  bool m_bZoomDrag = false;
+  int m_nHddStatus = 0;
+  RgbValues m_rgb;
+  std::array<int, 5> m_fisheyeButtons{};  // btnStatus_s of the fisheye window
 };

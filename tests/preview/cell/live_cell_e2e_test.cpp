@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewTestSupport.h"
+#include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoScreen.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "sdk/play/QVPlay.h"
@@ -159,4 +162,95 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
   EXPECT_EQ(frame->video()->session(), nullptr);
   EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kWaitMs)) << "the device still sends";
   EXPECT_EQ(services.log(), (QStringList{"start 2", "stop 2"}));
+}
+
+// The marks over the picture are drawn by the player's draw callback: an
+// alarm mark in the top right corner and the recording mark left of it; the
+// digital zoom follows a drag of the mouse and a click gives the whole
+// picture back; the stop detaches the overlay before the session ends.
+TEST_F(LiveCellE2E, TheCellDrawsItsMarksOverThePictureAndZoomsIntoADraggedArea) {
+  window = std::make_unique<QWidget>();
+  window->setGeometry(0, 0, 800, 600);
+  auto* grid = new QVVideoScreen(window.get());
+  grid->setGeometry(0, 0, 800, 600);
+  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
+  window->show();
+
+  qvChannelData* ch = devices.channel(1, 1);
+  ch->m_streamType = 1;
+  PreviewVideoFrame* frame = grid->cells().at(0);
+  frame->setChannel(ch, true);
+  PreviewVideo* cell = frame->video();
+  ASSERT_NE(cell->session(), nullptr);
+  const devsim::DevSimConfig& config = sim->Config();
+  QImage shot;
+  ASSERT_TRUE(qvtest::waitUntil(
+      [&] {
+        const QColor shown = shownColour(frame, &shot);
+        return shown.isValid() && distance(shown, config.channels[1].colour) < 60;
+      },
+      kWaitMs));
+
+  // Pictures of one plain colour, so that the screen shows where they are.
+  QImage magenta(32, 32, QImage::Format_ARGB32);
+  magenta.fill(QColor(255, 0, 255));
+  QList<QImage> pictures;
+  for (int i = 0; i < 6; ++i) pictures.append(magenta);
+  cell->overlay()->setStandardPictures(sdk->uploadPictureFromMemory(cell->session(), pictures));
+
+  // Alarm types: two motion alarms and one clear take the mark away; the
+  // picture follows the latest type set and stays when another is cleared.
+  cell->updatePreviewPic(191, 1);
+  cell->updatePreviewPic(191, 1);
+  cell->updatePreviewPic(191, 0);
+  EXPECT_FALSE(cell->overlay()->state().alarmShown);
+  cell->updatePreviewPic(191, 1);
+  cell->updatePreviewPic(192, 1);
+  EXPECT_EQ(cell->overlay()->state().alarmPicture, 5);
+  cell->updatePreviewPic(192, 0);
+  EXPECT_TRUE(cell->overlay()->state().alarmShown);
+  EXPECT_EQ(cell->overlay()->state().alarmPicture, 5);
+  cell->updatePreviewPic(190, 1);  // not a mark type
+  EXPECT_EQ(cell->overlay()->state().alarmPicture, 5);
+
+  ch->m_recordState = 1;
+  ASSERT_TRUE(qvtest::waitUntil([&] { return cell->overlay()->state().recordState == 1; }, kWaitMs));
+  const int w = cell->width();
+  const QPoint origin = cell->mapToGlobal(QPoint(0, 0));
+  const auto markShown = [&](const QRect& mark) {
+    shownColour(frame, &shot);
+    if (shot.isNull()) return false;
+    const QColor c = dominant(shot, mark.translated(origin).adjusted(4, 4, -4, -4));
+    return distance(c, devsim::Rgb{255, 0, 255}) < 40;
+  };
+  const QRect alarm(w - 37, 5, 32, 32);
+  const QRect recording(w - 37 - 34, 5, 32, 32);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return markShown(alarm) && markShown(recording); }, kWaitMs))
+      << "the marks are not on the screen";
+  shot.save(previewtest::artifactPath(QStringLiteral("live_cell_marks.png")));
+
+  // Zoom: a 3-pixel drag draws nothing; a real drag sets the area; a click resets it.
+  cell->Zoom();
+  ASSERT_TRUE(cell->isZoomOn());
+  QWidget* picture = cell->pictureWidget();
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, picture->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(picture, &event);
+  };
+  mouse(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {23, 80}, Qt::LeftButton);
+  EXPECT_TRUE(cell->overlay()->state().zoomDrawing.isNull());
+  mouse(QEvent::MouseMove, {120, 100}, Qt::LeftButton);
+  EXPECT_EQ(cell->overlay()->state().zoomDrawing, QRect(20, 20, 100, 80));
+  mouse(QEvent::MouseButtonRelease, {120, 100}, Qt::NoButton);
+  EXPECT_EQ(cell->appliedZoomRect(), QRect(20, 20, 100, 80));
+  mouse(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {50, 50}, Qt::NoButton);
+  EXPECT_TRUE(cell->appliedZoomRect().isNull());
+
+  // The stop ends the zoom and detaches the overlay first.
+  frame->stopPreview();
+  EXPECT_FALSE(cell->isZoomOn());
+  EXPECT_FALSE(cell->overlay()->state().sessionOpen);
+  EXPECT_FALSE(cell->overlay()->hasStandardPictures());
 }

@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSimulator.h"
 #include "LiveStamps.h"
 #include "LiveViewWindows.h"
 #include "ReferenceDecode.h"
@@ -200,20 +201,8 @@ int main(int argc, char** argv) {
   }
 
   qvtest::ChildProcess sim;
-  const int lifetimeS = o.warmupS + o.seconds + 120;
-  if (!sim.start({QV_DEVSIM, "--config", QV_DEVSIM_PROFILE, "--listen", o.host + ":0", "--lifetime-s",
-                  std::to_string(lifetimeS)},
-                 qvtest::ChildIo{qvtest::ChildOutput::Capture, qvtest::ChildOutput::Inherit})) {
-    return 1;
-  }
-  uint32_t port = 0;
-  for (std::string line; port == 0 && sim.readLine(line, 120000);) {
-    if (line.rfind("listen ", 0) == 0) port = static_cast<uint32_t>(std::strtoul(line.substr(line.rfind(':') + 1).c_str(), nullptr, 10));
-  }
-  if (port == 0) {
-    std::fprintf(stderr, "live_path_bench: the simulator did not start\n");
-    return 1;
-  }
+  const uint32_t port = StartBenchSimulator(sim, QV_DEVSIM, QV_DEVSIM_PROFILE, o.host, o.warmupS + o.seconds + 120);
+  if (port == 0) return 1;
 
   LiveViewWindows windows;
   if (!windows.Open(o.columns, o.rows, o.screenW, o.screenH, "live path bench")) return 1;

@@ -5,7 +5,10 @@
 # with the X server's CPU time and the load average around it. The client's
 # CPU is set against libavcodec decoding the same frames in the same run
 # (alongside the player, sharing the machine with it) as well as after the
-# run on a quiet machine and stream by stream.
+# run on a quiet machine and stream by stream. Then the same path through
+# the real grid cells of the live view (bench/preview/live_grid_bench): 16
+# D1 cells (latency, pictures presented) and 64 (pictures presented, CPU
+# against libavcodec alone right after the run), drawing with llvmpipe.
 #
 #   bench/sdk/play/live/live_path_bench.sh <build-dir> [repeats] [seconds]
 set -eu
@@ -32,4 +35,13 @@ for run in $(seq 1 "$repeats"); do
       --host "127.0.0.$((20 + run))" --xserver-pid "$xpid" --reference alongside
   done
 done
+grid="$build/bench/preview/live_grid_bench"
+if [ -x "$grid" ]; then
+  for run in $(seq 1 "$repeats"); do
+    for channels in 16 64; do
+      QT_QPA_PLATFORM=xcb "$grid" --channels "$channels" --renderer draw --seconds "$seconds" \
+        --host "127.0.0.$((40 + run))" 2>/dev/null
+    done
+  done
+fi
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"

@@ -1,0 +1,258 @@
+// The live path through the real grid: the device simulator (a child
+// process) serves N D1 main streams at 25 frame/s; this process logs in
+// through the device object, opens a QVVideoScreen with N cells and binds
+// channel i to cell i (PreviewVideoFrame::setChannel, so each PreviewVideo
+// opens its preview session through the wrapper, with its draw callback),
+// runs the Qt event loop on the X display and prints
+//  - the client-added latency, from a frame's arrival at the player (the
+//    preview session's hand-over, QVPlayInputNetFrame) to the first
+//    presentation of its picture (p50, p99, max),
+//  - pictures presented against frames arrived,
+//  - this process's CPU time over the measurement (the benchmark's own
+//    stamping and frame copies taken out) against libavcodec alone decoding
+//    the same captured frames, interleaved frame by frame in their order of
+//    arrival on one thread, right after the run (median of three passes).
+//
+//   live_grid_bench --channels N [--renderer draw|noop] [--warmup-s S] [--seconds S] [--host 127.0.0.x]
+//
+// Run it on an X display (bench/sdk/play/live/live_path_bench.sh starts Xvfb
+// and runs it after the bare viewer).
+// Xlib.h defines names that clash with Qt; its one call is declared here.
+extern "C" int XInitThreads(void);
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "BenchSimulator.h"
+#include "LiveStamps.h"
+#include "ReferenceDecode.h"
+#include "StampingRender.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/tree/qvChannelData.h"
+#include "preview/PreviewTestSupport.h"
+#include "preview/cell/PreviewVideo.h"
+#include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoScreen.h"
+#include "preview/grid/QVVideoScreen.h"
+#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "sdk/base/QVFrameHead.h"
+#include "sdk/play/QVPlay.h"
+#include "sdk/play/RenderFactory.h"
+#include "wrapper/WrapperTestSupport.h"
+#include "wrapper/qt/DevEventRecorder.h"
+#include "wrapper/qt/EventTypes.h"
+#include "wrapper/qt/devBase.h"
+
+namespace {
+
+constexpr uint32_t kLoopFrames = 300;  // gop 25 x loop_gops 12 in the profile
+constexpr int kReferencePasses = 3;
+constexpr int kLayout16 = 10;  // 4 x 4
+constexpr int kLayout64 = 16;  // 8 x 8
+
+struct Options {
+  int channels = 16;
+  BenchRenderer renderer = BenchRenderer::kDraw;
+  int warmupS = 4;
+  int seconds = 10;
+  std::string host = "127.0.0.1";
+};
+
+bool ParseArgs(const QStringList& args, Options& o) {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString arg = args.at(i);
+    if (i + 1 >= args.size()) return false;
+    const QString v = args.at(++i);
+    if (arg == "--channels") o.channels = v.toInt();
+    else if (arg == "--renderer") {
+      if (v == "draw") o.renderer = BenchRenderer::kDraw;
+      else if (v == "noop") o.renderer = BenchRenderer::kNoop;
+      else return false;
+    }
+    else if (arg == "--warmup-s") o.warmupS = v.toInt();
+    else if (arg == "--seconds") o.seconds = v.toInt();
+    else if (arg == "--host") o.host = v.toStdString();
+    else return false;
+  }
+  return (o.channels == 16 || o.channels == 64) && o.seconds >= 1 && o.warmupS >= 0;
+}
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one;
+}
+
+// Runs the Qt event loop (no busy polling: its CPU is the client's own).
+void RunFor(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The arrival stamps and frame copies, taken where the preview sessions
+// hand their frames to the players.
+struct Arrivals {
+  LiveStamps* stamps = nullptr;
+  FrameCapture* capture = nullptr;
+  size_t streams = 0;
+  std::atomic<uint64_t> overheadNs{0};
+};
+std::atomic<Arrivals*> gArrivals{nullptr};
+
+}  // namespace
+
+extern "C" int __real_QVPlayInputNetFrame(void* handle, const void* frame, int length);
+extern "C" int __wrap_QVPlayInputNetFrame(void* handle, const void* frame, int length) {
+  Arrivals* a = gArrivals.load(std::memory_order_acquire);
+  if (a && frame && length >= int(kQVFrameHeadSize)) {
+    const uint64_t now = BenchNowNs();
+    const uint64_t cpuBefore = ThreadCpuNs();
+    QVFrameHead head;
+    std::memcpy(&head, frame, sizeof head);
+    const size_t stream = head.ChannelFlags & 0x7F;  // the simulator's channel number
+    if (stream < a->streams &&
+        (head.FrameType == kQVFrameI || head.FrameType == kQVFrameP || head.FrameType == kQVFrameV)) {
+      a->stamps->OnArrival(stream, head.FrameNo, now);
+      a->capture->Add(stream, static_cast<const uint8_t*>(frame), size_t(length));
+    }
+    a->overheadNs += ThreadCpuNs() - cpuBefore;
+  }
+  return __real_QVPlayInputNetFrame(handle, frame, length);
+}
+
+int main(int argc, char** argv) {
+  XInitThreads();
+  QApplication app(argc, argv);
+  Options o;
+  if (!ParseArgs(app.arguments(), o)) {
+    std::fprintf(stderr, "usage: live_grid_bench --channels 16|64 [--renderer draw|noop] [--warmup-s S] "
+                         "[--seconds S] [--host 127.0.0.x]\n");
+    return 2;
+  }
+  previewtest::DeviceListScope devices;
+
+  qvtest::ChildProcess sim;
+  const uint32_t port = StartBenchSimulator(sim, QV_DEVSIM, QV_DEVSIM_PROFILE, o.host, o.warmupS + o.seconds + 180);
+  if (port == 0) return 1;
+
+  QVPlayInitPlayLib(4, 0, nullptr);
+  DevEventRecorder rec;
+  int loginTag = 0;
+  devBase* sdk = devBase::createDev(QV_VENDOR_QV);
+  const std::string login = wraptest::LoginJson(o.host, port, "admin", "admin123");
+  if (sdk->startConnect({&rec, &loginTag, login.c_str()}) != 0 ||
+      rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", 60000) < 0) {
+    std::fprintf(stderr, "live_grid_bench: login failed\n");
+    return 1;
+  }
+  DeviceIteminfo* device = devices.addDevice(1);
+  device->m_dev = sdk;
+
+  // The grid fills the screen, as the live-view page does when maximised.
+  QWidget window;
+  window.setGeometry(0, 0, 1920, 1080);
+  auto* grid = new QVVideoScreen(&window);
+  grid->setGeometry(0, 0, 1920, 1080);
+  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(o.channels == 64 ? kLayout64 : kLayout16));
+  window.show();
+  RunFor(0.5);
+
+  const size_t n = size_t(o.channels);
+  if (grid->cells().size() < int(n)) {
+    std::fprintf(stderr, "live_grid_bench: the grid has %d cells\n", grid->cells().size());
+    return 1;
+  }
+  std::map<void*, size_t> streamOfWindow;
+  for (size_t i = 0; i < n; ++i) streamOfWindow[grid->cells().at(int(i))->video()->pictureWidget()->playWindow()] = i;
+  LiveStamps stamps(n, kLoopFrames);
+  FrameCapture capture(n);
+  PresentationStamper stamper(stamps, streamOfWindow);
+  BenchRenderContext renderContext{o.renderer, &stamper};
+  QvSetRenderFactory(&BenchRenderFactory, &renderContext);
+  Arrivals arrivals;
+  arrivals.stamps = &stamps;
+  arrivals.capture = &capture;
+  arrivals.streams = n;
+  gArrivals.store(&arrivals, std::memory_order_release);
+
+  for (size_t i = 0; i < n; ++i) {
+    qvChannelData* ch = devices.channel(1, i);
+    ch->m_streamType = 0;  // main stream: D1
+    PreviewVideoFrame* frame = grid->cells().at(int(i));
+    frame->setChannel(ch, true);
+    if (!frame->video()->session()) {
+      std::fprintf(stderr, "live_grid_bench: no session for cell %zu\n", i);
+      return 1;
+    }
+  }
+
+  RunFor(o.warmupS);
+  const std::string loadBefore = LoadAverage();
+  const uint64_t overheadBefore = arrivals.overheadNs.load() + stamper.OverheadNs();
+  const double cpuBefore = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  stamps.StartWindow();
+  capture.Start();
+  RunFor(o.seconds);
+  capture.Stop();
+  stamps.EndArrivals();
+  const double cpuAfter = ProcessCpuSeconds();
+  const uint64_t overheadAfter = arrivals.overheadNs.load() + stamper.OverheadNs();
+  const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string loadAfter = LoadAverage();
+  RunFor(1.5);  // the last frames of the window reach the screen
+
+  gArrivals.store(nullptr, std::memory_order_release);
+  for (PreviewVideoFrame* frame : grid->cells()) frame->stopPreview();
+  QvSetRenderFactory(nullptr, nullptr);
+  const LiveStamps::Figures f = stamps.Take();
+
+  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9;
+  // The reference decodes the captured frames (each stream from its first
+  // key frame in the window), scaled to every frame that arrived.
+  double passes[kReferencePasses];
+  for (double& pass : passes) {
+    const FrameCapture::Result r = capture.Decode(FrameCapture::Order::kArrival);
+    pass = r.frames > 0 ? r.cpuSeconds * double(f.arrived) / double(r.frames) : 0.0;
+  }
+  std::sort(std::begin(passes), std::end(passes));
+  const double referenceCpu = passes[kReferencePasses / 2];
+
+  std::printf("live-grid %s %d x D1 cells on 1920x1080: latency p50 %.1f ms p99 %.1f ms max %.1f ms; "
+              "presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
+              "client CPU %.2f s in %.1f s (%.2f cores), libavcodec alone %.2f s interleaved on one thread "
+              "(median of %.2f..%.2f), ratio %.2f; load %s -> %s\n",
+              o.renderer == BenchRenderer::kDraw ? "draw" : "noop", o.channels, f.p50Ms, f.p99Ms, f.maxMs,
+              double(f.presented) / wallS, double(f.arrived) / wallS,
+              f.arrived ? 100.0 * double(f.presented) / double(f.arrived) : 0.0, double(f.redrawn) / wallS,
+              static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, referenceCpu,
+              passes[0], passes[kReferencePasses - 1], referenceCpu > 0 ? clientCpu / referenceCpu : 0.0,
+              loadBefore.c_str(), loadAfter.c_str());
+  std::fflush(stdout);
+
+  device->m_dev = nullptr;
+  devBase::destroyDev(&sdk);
+  QVPlayDeinitPlayLib();
+  return 0;
+}

@@ -1,0 +1,49 @@
+// The overlay state of a live cell as its draw callback sees it. The player
+// calls the callback on its render thread for every picture while the main
+// thread changes marks, zoom and picture handles: every read and write is
+// under one mutex, and the session is detached here before it is stopped,
+// so a callback never draws with a session, device object or picture that
+// a stop frees.
+#pragma once
+
+#include <QList>
+#include <functional>
+#include <mutex>
+
+#include "preview/cell/PreviewOverlayPlan.h"
+
+class devBase;
+
+class PreviewOverlay {
+ public:
+  struct Pictures {
+    QList<void*> standard;
+    QList<void*> second;
+  };
+
+  // Main thread: the open session and the device object that draws on it.
+  void attach(devBase* device, void* session);
+  // Main thread: forgets the session and hands back its uploaded pictures;
+  // a callback still running finishes first, later ones draw nothing.
+  Pictures detach();
+  void setStandardPictures(const QList<void*>& pictures);
+  void setSecondPictures(const QList<void*>& pictures);
+  bool hasStandardPictures() const;
+  bool hasSecondPictures() const;
+  // Main thread: changes the state under the lock.
+  void change(const std::function<void(previewoverlay::OverlayState&)>& edit);
+  previewoverlay::OverlayState state() const;
+  // Left edge of the alarm mark drawn last (0: none).
+  int alarmLeft() const;
+
+  // Render thread: draws the marks into the current picture.
+  void draw();
+
+ private:
+  mutable std::mutex m_mutex;
+  previewoverlay::OverlayState m_state;
+  devBase* m_device = nullptr;
+  void* m_session = nullptr;
+  Pictures m_pictures;
+  int m_alarmLeft = 0;
+};
