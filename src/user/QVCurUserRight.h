@@ -39,7 +39,7 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
 
   // ---- Channel rights ------------------------------------------------------
   bool isPermissionChannelLiveview(qvChannelData* channel) const;
-  bool isPermissionChannelPTZCtrl(qvChannelData* channel) const;
+  bool isPermissionChannelPTZCtrl(qvChannelData* channel) const override;
   bool isPermissionChannelPlayback(qvChannelData* channel) const;
   bool isPermissionChannelDownRecord(qvChannelData* channel) const;
   bool isPermissionChannelCapture(qvChannelData* channel) const;

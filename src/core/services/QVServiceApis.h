@@ -89,6 +89,9 @@ class QVUserRightApi {
  public:
   virtual ~QVUserRightApi() = default;
   virtual bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const = 0;
+  // Whether the operator may steer PTZ on the channel; refused unless the
+  // rights object says otherwise.
+  virtual bool isPermissionChannelPTZCtrl(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).

@@ -3,13 +3,13 @@
 #include <QLoggingCategory>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzCommandWorker.h"
 #include "preview/ptz/PtzRequestJson.h"
 #include "preview/ptz/QVPtzLogApi.h"
-#include "preview/ptz/QVPtzRightApi.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void QVPreviewPtz::logPtz(qvChannelData* channel) {
 qvChannelData* QVPreviewPtz::checkedTarget() {
   qvChannelData* channel = m_target ? m_target() : nullptr;
   if (channel == nullptr) return nullptr;
-  const QVPtzRightApi* rights = Model_ServiceLocator::service<QVPtzRightApi>();
+  const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (rights == nullptr || !rights->isPermissionChannelPTZCtrl(channel)) {
     noRightNotice();
     return nullptr;

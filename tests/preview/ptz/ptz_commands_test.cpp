@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
@@ -22,7 +23,6 @@
 #include "preview/ptz/PtzCommandWorker.h"
 #include "preview/ptz/QVPreviewPtz.h"
 #include "preview/ptz/QVPtzLogApi.h"
-#include "preview/ptz/QVPtzRightApi.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -42,8 +42,9 @@ const char* const kSimConfig =
     "[login]\nprofile = srp\n"
     "[user admin]\npassword = admin1\nadmin = 1\nptz = 0-2\n";
 
-class Rights : public QVPtzRightApi {
+class Rights : public QVUserRightApi {
  public:
+  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return false; }
   bool isPermissionChannelPTZCtrl(qvChannelData*) const override { return allowed; }
   bool allowed = true;
 };
@@ -73,7 +74,7 @@ class PreviewPtzCommands : public ::testing::Test {
   void SetUp() override {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
-    ServiceRegistry::instance().install<QVPtzRightApi>(rights);
+    ServiceRegistry::instance().install<QVUserRightApi>(rights);
     ServiceRegistry::instance().install<QVPtzLogApi>(log);
     device = devices.addDevice(1);
     sdk = devBase::createDev(QV_VENDOR_QV);
@@ -94,7 +95,7 @@ class PreviewPtzCommands : public ::testing::Test {
     devBase::destroyDev(&sdk);
     rec.Drain();
     ServiceRegistry::instance().remove<QVPtzLogApi>();
-    ServiceRegistry::instance().remove<QVPtzRightApi>();
+    ServiceRegistry::instance().remove<QVUserRightApi>();
   }
 
   std::vector<PtzSeen> seen() const {
