@@ -33,6 +33,7 @@ QVVideoScreen::QVVideoScreen(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(true);
   m_pSingleLayout = QVVideoScreenLayoutManager::instance()->getLayout(0);
   createFaceReport();
+  createMenu();
 }
 
 PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {

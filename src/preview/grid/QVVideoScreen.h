@@ -17,6 +17,8 @@
 #include "preview/grid/ViewChInfo.h"
 
 class QBoxLayout;
+class QMenu;
+class QVWidgetAction;
 class QStackedWidget;
 class QTimer;
 class QVVideoScreenLayout;
@@ -152,4 +154,29 @@ class QVVideoScreen : public QWidget {
 
   MainViewStatus m_savedStatus;
   QWidget* m_pFaceReport = nullptr;
+
+  // ---- Context menu and cell commands ------------------------------------------
+ public:
+  QMenu* contextMenu() const { return m_pMenu; }
+  // The menu's actions in its order (stop, snapshot, record, talk, fisheye,
+  // colour, previous page, next page, full screen).
+  const QList<QVWidgetAction*>& menuActions() const { return m_menuActions; }
+
+ public slots:
+  void stopCurPreview();
+  void startCapture();
+  void startOrStopRecord();
+  void OpenOrCloseTalk();
+  void OpenFisheyeMode();
+  void lightAndRGBSetting();
+  void OnSwitchVideoScale(int index);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void createMenu();
+
+  QMenu* m_pMenu = nullptr;
+  QList<QVWidgetAction*> m_menuActions;
 };
