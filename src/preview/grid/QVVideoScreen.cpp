@@ -266,8 +266,8 @@ void QVVideoScreen::dofullOrRestoreScreen() {
     m_pStacked->window()->show();
     m_bFullScreen = false;
     showNormal();
-    // No face-alarm panel in this grid yet: it counts as hidden.
-    emit UpdataStrip(true);
+    // A grid without the face-alarm panel counts it as hidden.
+    emit UpdataStrip(!m_pFaceReport || m_pFaceReport->isHidden());
   }
   floatFacePanel();
 }

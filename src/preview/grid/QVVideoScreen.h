@@ -118,7 +118,9 @@ class QVVideoScreen : public QWidget {
 
  private:
   QList<bool> cellsInUse() const;
-  void noticeFailed(const QList<qvChannelData*>& failed, int offline, int refused);
+  // Opens the playable ones of channels whose stream type is set, with one
+  // notice for the others.
+  void openSortedChannels(const QList<qvChannelData*>& chs);
   void stopRestoreTimer();
   void hideControlBar();
   void openDroppedChannel(qvChannelData* ch, const QPoint& pos);

@@ -124,66 +124,48 @@ void QVVideoScreen::openChannel(qvChannelData* ch) {
   updatePageInfo();
 }
 
-void QVVideoScreen::noticeFailed(const QList<qvChannelData*>& failed, int offline, int refused) {
+void QVVideoScreen::openSortedChannels(const QList<qvChannelData*>& chs) {
+  QList<qvChannelData*> playable;
+  QList<qvChannelData*> failed;
+  int offline = 0;
+  int refused = 0;
+  for (qvChannelData* ch : chs) {
+    switch (sortForOpening(ch->m_previewStatus, liveViewPermitted(ch))) {
+      case OpenSort::Playable:
+        playable.append(ch);
+        break;
+      case OpenSort::Offline:
+        ++offline;
+        failed.append(ch);
+        break;
+      case OpenSort::Refused:
+        ++refused;
+        failed.append(ch);
+        break;
+    }
+  }
   const QString name = failed.size() == 1 ? failed.first()->itemName() : QString();
   const QString text = failedChannelsNotice(offline, refused, name);
   if (!text.isEmpty()) previewNotice(text);
+  openChannels(playable, -1, true);
 }
 
 void QVVideoScreen::openGroupRequest(qvItemData* item) {
   stopRestoreTimer();
   QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
   if (!item || !tree) return;
-  QList<qvChannelData*> playable;
-  QList<qvChannelData*> failed;
-  int offline = 0;
-  int refused = 0;
-  for (qvChannelData* ch : tree->getAllChannel(item)) {
-    ch->m_streamType = accountStreamOf(ch);
-    switch (sortForOpening(ch->m_previewStatus, liveViewPermitted(ch))) {
-      case OpenSort::Playable:
-        playable.append(ch);
-        break;
-      case OpenSort::Offline:
-        ++offline;
-        failed.append(ch);
-        break;
-      case OpenSort::Refused:
-        ++refused;
-        failed.append(ch);
-        break;
-    }
-  }
-  noticeFailed(failed, offline, refused);
-  openChannels(playable, -1, true);
+  const QList<qvChannelData*> chs = tree->getAllChannel(item);
+  for (qvChannelData* ch : chs) ch->m_streamType = accountStreamOf(ch);
+  openSortedChannels(chs);
 }
 
 void QVVideoScreen::openAllPreview() {
   DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
   if (!device) return;
-  QList<qvChannelData*> playable;
-  QList<qvChannelData*> failed;
-  int offline = 0;
-  int refused = 0;
-  for (qvChannelData* ch : qAsConst(device->m_channels)) {
-    if (!ch) continue;
-    ch->m_streamType = quint64(s_streamType);
-    switch (sortForOpening(ch->m_previewStatus, liveViewPermitted(ch))) {
-      case OpenSort::Playable:
-        playable.append(ch);
-        break;
-      case OpenSort::Offline:
-        ++offline;
-        failed.append(ch);
-        break;
-      case OpenSort::Refused:
-        ++refused;
-        failed.append(ch);
-        break;
-    }
-  }
-  noticeFailed(failed, offline, refused);
-  openChannels(playable, -1, true);
+  QList<qvChannelData*> chs = device->m_channels;
+  chs.removeAll(nullptr);
+  for (qvChannelData* ch : qAsConst(chs)) ch->m_streamType = quint64(s_streamType);
+  openSortedChannels(chs);
   if (deviceLogin() && device->m_devType == kIpCamera) {
     setSelectedVideo(m_videos.value(0));
   } else {

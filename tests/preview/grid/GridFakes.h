@@ -27,11 +27,14 @@ class FakeRights : public QVLiveViewRightApi {
 class FakeTree : public QVGroupTreeLookupApi {
  public:
   QList<qvChannelData*> getAllChannel(qvItemData* node) override { return groups.value(node); }
-  int objectTypeFromIndex(const QModelIndex&) const override { return 4; }
-  qvItemData* objectPointFromIndex(const QModelIndex&) const override { return nullptr; }
+  // Every valid index names the drop node, of the drop type.
+  int objectTypeFromIndex(const QModelIndex& index) const override { return index.isValid() ? dropType : 4; }
+  qvItemData* objectPointFromIndex(const QModelIndex& index) const override { return index.isValid() ? dropNode : nullptr; }
   qvChannelData* getChForID(quint64 id) const override { return byId.value(id); }
   QMap<qvItemData*, QList<qvChannelData*>> groups;
   QMap<quint64, qvChannelData*> byId;
+  int dropType = 4;
+  qvItemData* dropNode = nullptr;
 };
 
 // Installs both fakes for its lifetime.

@@ -4,7 +4,12 @@
 // saved views in and out, stopping all cells and the stream of shown cells.
 #include <gtest/gtest.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
@@ -19,6 +24,7 @@
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/views/TreeDragRecords.h"
 
 namespace {
 
@@ -225,4 +231,44 @@ TEST_F(OpenTest, StopAllEmptiesTheCellsInAccountLoginAndKeepsTheChannelsInDevice
   screen->stopAllPreview();
   EXPECT_TRUE(screen->isAllPreviewStop());
   EXPECT_EQ(numbers(), (QList<int>{-1, -1, -1, -1}));
+}
+
+TEST_F(OpenTest, ADroppedChannelGoesToTheCellUnderTheCursorAndEndsARestore) {
+  screen->show();
+  qvChannelData* waiting = devices.channel(1, 9, qvChannelData::Offline);
+  waiting->m_ID = 9;
+  grid.tree->byId.insert(9, waiting);
+  MainViewStatus status;
+  StreamStatus record;
+  record.groupChannelID = 9;
+  status.streams << record;
+  screen->restoreLayoutStatus(status);
+  ASSERT_TRUE(screen->restoreTimer()->isActive());
+
+  QStandardItemModel model(1, 1);
+  qvChannelData* dropped = devices.channel(1, 4);
+  grid.tree->dropType = 3;
+  grid.tree->dropNode = dropped;
+  std::unique_ptr<QMimeData> mime(makeGroupTreeData(model.index(0, 0)));
+  PreviewVideoFrame* target = screen->cells().at(3);
+  const QPoint at = target->mapTo(screen.get(), QPoint(20, 20));
+  // The application delivers a drop to the target its drag entered.
+  QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(screen.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(screen.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(target->channel(), dropped);
+  EXPECT_EQ(screen->selectedVideo(), target);
+  EXPECT_FALSE(screen->restoreTimer()->isActive()) << "the drop ends the restore for good";
+
+  // Data without the format, or from another program, opens nothing.
+  QMimeData foreign;
+  foreign.setData(QStringLiteral("grouptree-drag"), QByteArray(24, '\0'));
+  QDragEnterEvent enterOther(QPoint(5, 5), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(screen.get(), &enterOther);
+  QDropEvent other(QPointF(5, 5), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(screen.get(), &other);
+  EXPECT_EQ(numbers(), (QList<int>{-1, -1, -1, 4}));
 }
