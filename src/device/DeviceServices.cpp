@@ -32,7 +32,7 @@ class GroupRows : public QVGroupRowsApi {
 std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
 
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
-  registry.addMaker<qvTreeModelBase>(ServiceStage::AccountModels,
+  registry.addMaker<qvTreeModelBase, QVGroupTreeLookupApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new qvTreeModel(parent, db); });
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });

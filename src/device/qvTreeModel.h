@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/services/QVGroupTreeLookupApi.h"
 #include "core/tree/qvTreeModelBase.h"
 #include "device/qvGroupRows.h"
 
@@ -42,7 +43,7 @@ struct QVLocalRecordPlan {
   bool IsStart = false;
 };
 
-class qvTreeModel : public qvTreeModelBase {
+class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   Q_OBJECT
 
  public:
@@ -85,10 +86,10 @@ class qvTreeModel : public qvTreeModelBase {
   qvItemData* getRoot() const override;
   qvItemData* objectPointFromIndex(const QModelIndex& index) const override;
   // The node's item type; 4 for an invalid index.
-  int objectTypeFromIndex(const QModelIndex& index) const;
+  int objectTypeFromIndex(const QModelIndex& index) const override;
   QModelIndex indexFromObject(const qvItemData* node) const;
   qvGroupData* getGroupByGrpID(quint64 id) const { return m_groupMap.value(id); }
-  qvChannelData* getChForID(quint64 id) const { return m_channelMap.value(id); }
+  qvChannelData* getChForID(quint64 id) const override { return m_channelMap.value(id); }
   QMap<quint64, qvChannelData*> getmChannel() const { return m_channelMap; }
   QList<qvGroupData*> getAllGroup() const { return m_groupMap.values(); }
   // Appends the device's group channels in channel-ID order: all for -1,
@@ -99,7 +100,7 @@ class qvTreeModel : public qvTreeModelBase {
   QList<qvChannelData*> deviceChannelList() const override { return m_deviceChannelList; }
   // The channels below a node whose group and device both exist, with their
   // group and device names filled in.
-  QList<qvChannelData*> getAllChannel(qvItemData* node);
+  QList<qvChannelData*> getAllChannel(qvItemData* node) override;
   // Enters the group and every group below it in the group-ID set (which
   // the caller empties first); a loop of parent IDs ends the walk.
   void getAllGroupID(quint64 id);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include "core/services/QVLiveViewRightApi.h"
 #include "core/services/QVServiceApis.h"
 #include "user/QVChannelRight.h"
 
@@ -17,7 +18,7 @@ class QVUser;
 struct DevRemoteRightInfo;
 class qvChannelData;
 
-class QVCurUserRight : public QObject, public QVUserRightApi {
+class QVCurUserRight : public QObject, public QVUserRightApi, public QVLiveViewRightApi {
   Q_OBJECT
 
  public:
@@ -38,12 +39,12 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
   bool isPermissionFaceOP() const;
 
   // ---- Channel rights ------------------------------------------------------
-  bool isPermissionChannelLiveview(qvChannelData* channel) const;
+  bool isPermissionChannelLiveview(qvChannelData* channel) const override;
   bool isPermissionChannelPTZCtrl(qvChannelData* channel) const override;
   bool isPermissionChannelPlayback(qvChannelData* channel) const;
   bool isPermissionChannelDownRecord(qvChannelData* channel) const;
-  bool isPermissionChannelCapture(qvChannelData* channel) const;
-  bool isPermissionChannelRecord(qvChannelData* channel) const;
+  bool isPermissionChannelCapture(qvChannelData* channel) const override;
+  bool isPermissionChannelRecord(qvChannelData* channel) const override;
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
   bool isPermissionChannelLocalplayBack(qvChannelData* channel) const;
 

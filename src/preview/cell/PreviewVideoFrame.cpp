@@ -72,6 +72,7 @@ void PreviewVideoFrame::startPreview() {
 }
 
 void PreviewVideoFrame::stopPreview() {
+  emit previewStopping();
   qvChannelData* ch = m_pChannel;
   if (!m_pVideo->channel() || !ch) return;
   m_pVideo->stopPreview();

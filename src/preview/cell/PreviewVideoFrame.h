@@ -40,6 +40,9 @@ class PreviewVideoFrame : public QFrame {
   // Emitted by the target frame when the source frame was dropped on it.
   void switchVideoFrame(PreviewVideoFrame* source, PreviewVideoFrame* target);
   void previewStoped(PreviewVideoFrame* frame);
+  // Emitted first by every stop, also of an empty frame and before a new
+  // binding: the grid's restore ends there.
+  void previewStopping();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

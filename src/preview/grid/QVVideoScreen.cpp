@@ -32,6 +32,8 @@ QVVideoScreen::QVVideoScreen(QWidget* parent) : QWidget(parent) {
   setPalette(palette);
   setAcceptDrops(true);
   m_pSingleLayout = QVVideoScreenLayoutManager::instance()->getLayout(0);
+  createFaceReport();
+  createMenu();
 }
 
 PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
@@ -40,6 +42,8 @@ PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
   connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &QVVideoScreen::doSwitchVideoFrame);
   frame->installEventFilter(this);
   m_videos.append(frame);
+  // Stopping a cell or binding it anew ends a restore in progress.
+  connect(frame, &PreviewVideoFrame::previewStopping, this, &QVVideoScreen::stopRestoreTimer);
   if (connectStop) {
     frame->hide();
     connect(frame, &PreviewVideoFrame::previewStoped, this, &QVVideoScreen::doPreviewStoped);
@@ -92,6 +96,7 @@ int QVVideoScreen::restoreLayout(int start) {
     for (int k = start; k < i; ++k) m_videos.at(k)->show();
   }
   box->addLayout(grid);
+  placeFacePanel(box);
   QWidget::setLayout(box);
   updatePageInfo();
   if (!showFirst) {
@@ -261,9 +266,10 @@ void QVVideoScreen::dofullOrRestoreScreen() {
     m_pStacked->window()->show();
     m_bFullScreen = false;
     showNormal();
-    // No face-alarm panel in this grid yet: it counts as hidden.
-    emit UpdataStrip(true);
+    // A grid without the face-alarm panel counts it as hidden.
+    emit UpdataStrip(!m_pFaceReport || m_pFaceReport->isHidden());
   }
+  floatFacePanel();
 }
 
 void QVVideoScreen::doSwitchVideoFrame(PreviewVideoFrame* a, PreviewVideoFrame* b) {

@@ -7,14 +7,22 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QWidget>
 
+#include "core/services/WindowStatus.h"
 // Complete, so that the signals' frame arguments are known meta types.
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/grid/ViewChInfo.h"
 
+class QBoxLayout;
+class QMenu;
+class QVWidgetAction;
 class QStackedWidget;
+class QTimer;
 class QVVideoScreenLayout;
+class qvItemData;
 
 class QVVideoScreen : public QWidget {
   Q_OBJECT
@@ -81,4 +89,96 @@ class QVVideoScreen : public QWidget {
   int m_nPageStart = 0;
   bool m_bFullScreen = false;
   bool m_bStackedTaken = false;
+
+  // ---- Opening channels into the grid ----------------------------------------
+ public:
+  // The stream the page's stream buttons chose (0 main, 1 sub, 2 mobile):
+  // device login opens channels with it.
+  static int s_streamType;
+  // Keeps the channels that may and can play, in order; adds the refused
+  // ones to refused.
+  void getCanPlayChs(QList<qvChannelData*>& chs, int& refused, bool bdevAuto);
+  void openChannelsForView(const QMap<qvChannelData*, qint64>& chs);
+  void getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& map);
+  bool isAllPreviewStop() const;
+  void switchStreamType(int type);
+
+ public slots:
+  void openChannel(qvChannelData* ch);
+  void openChannels(QList<qvChannelData*> chs, int widgetNum = -1, bool bSend = true);
+  void openGroupRequest(qvItemData* item);
+  void openAllPreview();
+  void openDevAllPreview(bool bdevAuto = false);
+  void stopAllPreview();
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QList<bool> cellsInUse() const;
+  // Opens the playable ones of channels whose stream type is set, with one
+  // notice for the others.
+  void openSortedChannels(const QList<qvChannelData*>& chs);
+  void stopRestoreTimer();
+  void hideControlBar();
+  void openDroppedChannel(qvChannelData* ch, const QPoint& pos);
+
+  QTimer* m_pRestoreTimer = nullptr;
+
+  // ---- Grid state, face-alarm panel and closing -----------------------------
+ public:
+  static constexpr int kRestoreIntervalMs = 600;
+  void getLastStatus(MainViewStatus& status);
+  void restoreLayoutStatus(MainViewStatus& status);
+  int restoreChannelStatus(StreamStatus& record);
+  void ShowOrHideFaceWidget(bool show);
+  QTimer* restoreTimer() const { return m_pRestoreTimer; }
+  QWidget* faceAlarmReport() const { return m_pFaceReport; }
+
+ public slots:
+  void doRestorePreview();
+  void AdjustFaceLayout(int Status);
+  void HideFaceReport();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createFaceReport();
+  bool facePinned() const;
+  void floatFacePanel();
+  // The layout pass: the pinned, visible panel docks beside the cells.
+  void placeFacePanel(QBoxLayout* box);
+
+  MainViewStatus m_savedStatus;
+  QWidget* m_pFaceReport = nullptr;
+
+  // ---- Context menu and cell commands ------------------------------------------
+ public:
+  QMenu* contextMenu() const { return m_pMenu; }
+  // The menu's actions in its order (stop, snapshot, record, talk, fisheye,
+  // colour, previous page, next page, full screen).
+  const QList<QVWidgetAction*>& menuActions() const { return m_menuActions; }
+
+ public slots:
+  void stopCurPreview();
+  void startCapture();
+  void startOrStopRecord();
+  void OpenOrCloseTalk();
+  void OpenFisheyeMode();
+  void lightAndRGBSetting();
+  void OnSwitchVideoScale(int index);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void createMenu();
+
+  QMenu* m_pMenu = nullptr;
+  QList<QVWidgetAction*> m_menuActions;
 };
