@@ -42,8 +42,8 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
   bool isPermissionChannelPTZCtrl(qvChannelData* channel) const;
   bool isPermissionChannelPlayback(qvChannelData* channel) const;
   bool isPermissionChannelDownRecord(qvChannelData* channel) const;
-  bool isPermissionChannelCapture(qvChannelData* channel) const;
-  bool isPermissionChannelRecord(qvChannelData* channel) const;
+  bool isPermissionChannelCapture(qvChannelData* channel) const override;
+  bool isPermissionChannelRecord(qvChannelData* channel) const override;
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
   bool isPermissionChannelLocalplayBack(qvChannelData* channel) const;
 

@@ -89,6 +89,9 @@ class QVUserRightApi {
  public:
   virtual ~QVUserRightApi() = default;
   virtual bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const = 0;
+  // Snapshots and manual recordings of a live channel.
+  virtual bool isPermissionChannelCapture(qvChannelData*) const { return false; }
+  virtual bool isPermissionChannelRecord(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).

@@ -29,6 +29,13 @@ class PreviewVideoFrame : public QFrame {
   // this program other than this one, and the drag came from that frame.
   bool dropCell(const QMimeData* data, QObject* dragSource);
 
+  // Snapshot / recording toggle of a playing cell, with the user's rights.
+  void startCapture();
+  void startOrStopRecord();
+  void openSoundSwitchVideo(bool on);
+  void openOrCloseSound(bool on);
+  void setVolume(int volume);
+
   qvChannelData* channel() const { return m_pChannel; }
   PreviewVideo* video() const { return m_pVideo; }
   quint64 dragId() const { return m_dragId; }

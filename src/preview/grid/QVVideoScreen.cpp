@@ -13,6 +13,7 @@
 #include "core/tree/qvTreeModelBase.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/QVTreeIndex.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
@@ -32,6 +33,9 @@ QVVideoScreen::QVVideoScreen(QWidget* parent) : QWidget(parent) {
   setPalette(palette);
   setAcceptDrops(true);
   m_pSingleLayout = QVVideoScreenLayoutManager::instance()->getLayout(0);
+  m_pCtrlBarMng = new VideoControlBarManager(this);
+  m_pCtrlBarMng->setScreen(this);
+  connect(m_pCtrlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &QVVideoScreen::setSelectedVideo);
 }
 
 PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
@@ -39,6 +43,7 @@ PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
   frame->video()->setScreen(this);
   connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &QVVideoScreen::doSwitchVideoFrame);
   frame->installEventFilter(this);
+  frame->installEventFilter(m_pCtrlBarMng);
   m_videos.append(frame);
   if (connectStop) {
     frame->hide();

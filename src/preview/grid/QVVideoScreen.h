@@ -16,6 +16,8 @@
 class QStackedWidget;
 class QVVideoScreenLayout;
 
+class VideoControlBarManager;
+
 class QVVideoScreen : public QWidget {
   Q_OBJECT
 
@@ -81,4 +83,11 @@ class QVVideoScreen : public QWidget {
   int m_nPageStart = 0;
   bool m_bFullScreen = false;
   bool m_bStackedTaken = false;
+
+  // ---- Control bar -------------------------------------------------------------
+ public:
+  VideoControlBarManager* controlBarManager() const { return m_pCtrlBarMng; }
+
+ private:
+  VideoControlBarManager* m_pCtrlBarMng = nullptr;
 };
