@@ -393,9 +393,8 @@ void PreviewVideo::record() {
   const QString recordName = QVLocalFileNameApi::instance()->getRecordFileName(
       QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveRecord, false);
   m_strRecordFile = recordName;
-  const int result = recordName.isEmpty()
-                         ? -1
-                         : m_pDev->startRecord(m_session.get(), PreviewRecordRequest::json(recordName, size).constData());
+  const QByteArray json = PreviewRecordRequest::json(recordName, size);
+  const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
   if (result < 0) {
     previewNotice(coreText(kTextRecordRefused));
     return;
@@ -410,9 +409,8 @@ void PreviewVideo::capture() {
       QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveCapture, false, false);
   QJsonObject request;
   request.insert(QStringLiteral("picture name"), picture);
-  const int result = picture.isEmpty() ? -1
-                                       : m_pDev->capturePictureByLocal(
-                                             m_session.get(), QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
   if (result < 0) {
     previewNotice(coreText(kTextCaptureRefused));
     return;

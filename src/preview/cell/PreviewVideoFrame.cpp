@@ -156,20 +156,19 @@ bool PreviewVideoFrame::dropCell(const QMimeData* data, QObject* dragSource) {
 }
 
 void PreviewVideoFrame::startCapture() {
-  if (!m_pVideo->isPlaying()) return;
-  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
-  if (rights && rights->isPermissionChannelCapture(m_pVideo->channel())) {
-    m_pVideo->capture();
-  } else {
-    previewNotice(coreText(kTextNoRight));
-  }
+  runWithRight(&QVUserRightApi::isPermissionChannelCapture, &PreviewVideo::capture);
 }
 
 void PreviewVideoFrame::startOrStopRecord() {
+  runWithRight(&QVUserRightApi::isPermissionChannelRecord, &PreviewVideo::record);
+}
+
+void PreviewVideoFrame::runWithRight(bool (QVUserRightApi::*right)(qvChannelData*) const,
+                                     void (PreviewVideo::*action)()) {
   if (!m_pVideo->isPlaying()) return;
   QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
-  if (rights && rights->isPermissionChannelRecord(m_pVideo->channel())) {
-    m_pVideo->record();
+  if (rights && (rights->*right)(m_pVideo->channel())) {
+    (m_pVideo->*action)();
   } else {
     previewNotice(coreText(kTextNoRight));
   }

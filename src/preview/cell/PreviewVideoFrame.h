@@ -9,6 +9,7 @@
 
 class PreviewVideo;
 class QMimeData;
+class QVUserRightApi;
 class qvChannelData;
 
 class PreviewVideoFrame : public QFrame {
@@ -59,6 +60,9 @@ class PreviewVideoFrame : public QFrame {
  private:
   void placeVideo(int barHeight);
   static bool canPlay(const qvChannelData* ch);
+  // The cell's action when the current user has the channel right, else
+  // the notice of the missing right; only while the cell plays.
+  void runWithRight(bool (QVUserRightApi::*right)(qvChannelData*) const, void (PreviewVideo::*action)());
 
   bool m_bPressed = false;
   PreviewVideo* m_pVideo = nullptr;
