@@ -92,6 +92,9 @@ class QVUserRightApi {
   // Whether the operator may steer PTZ on the channel; refused unless the
   // rights object says otherwise.
   virtual bool isPermissionChannelPTZCtrl(qvChannelData*) const { return false; }
+  // Snapshots and manual recordings of a live channel.
+  virtual bool isPermissionChannelCapture(qvChannelData*) const { return false; }
+  virtual bool isPermissionChannelRecord(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).

@@ -16,3 +16,12 @@ void previewInfoNotice(const QString& text) {
     previewNotice(text);
   }
 }
+
+void previewFileToast(const QString& path, int kind, bool success) {
+  constexpr int kToastMs = 3000;
+  if (Model_MsgHelper* helper = Msg()) {
+    helper->Popup(path, kind, success, false, kToastMs, true);
+  } else {
+    previewNotice(path);
+  }
+}

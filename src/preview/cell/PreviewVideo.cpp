@@ -10,11 +10,15 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVLiveSoundApi.h"
+#include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVLoadingPictureApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewOverlay.h"
+#include "preview/cell/PreviewRecordRequest.h"
+#include "preview/cell/PreviewTalkRequest.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
@@ -22,6 +26,8 @@
 #include "wrapper/qt/EventTypes.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
+int PreviewVideo::m_nOpenTalk = 0;
+PreviewVideo* PreviewVideo::s_pTalkingCell = nullptr;
 
 namespace {
 // Text ids of the session failures that stop the cell.
@@ -31,6 +37,13 @@ constexpr int kTextNoAuthority = 184;
 constexpr int kTextDecoderFailed = 1227;
 constexpr int kTextMainStreamLimit = 284;
 constexpr int kTextRelayLimit = 996;
+constexpr int kTextTalkRefused = 169;
+constexpr int kTextRecordRefused = 264;
+constexpr int kTextRecordStarted = 265;
+constexpr int kTextCaptureRefused = 855;
+// Kinds of the path toasts and how long they stay.
+constexpr int kToastCapture = 1;
+constexpr int kToastRecord = 2;
 }  // namespace
 
 PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(parent), m_pFrame(frame) {
@@ -51,6 +64,9 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(
 
 PreviewVideo::~PreviewVideo() {
   if (m_bPlaying) stopVideo(false);
+  // A talk outlives a stop only on a cell that never played; it ends here.
+  if (m_bTalk) endTalk();
+  if (s_pTalkingCell == this) s_pTalkingCell = nullptr;
   // A paused cell still holds its registration: it must not outlive the cell.
   PreviewMap::forgetVideo(this);
 }
@@ -160,6 +176,10 @@ void PreviewVideo::setStreamType(int type) {
 void PreviewVideo::stopVideo(bool pause) {
   m_pVideoScreen->setNativeRendering(false);
   overlayOnStop();
+  // A recording ends with its file and toast, and a talk ends, before the
+  // session goes.
+  if (m_bRecord) record();
+  if (m_bTalk) openTalk();
   // A refused request leaves the cell playing without a session: it stops
   // the same way, so that a recovery or a new binding starts it again.
   if (m_session || m_bPlaying) {
@@ -197,8 +217,15 @@ void PreviewVideo::setChStateForStop(bool pause) {
 }
 
 void PreviewVideo::customEvent(QEvent* event) {
-  if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
   const auto* data = static_cast<QDevDataEvent*>(event);
+  if (event->type() == QEvent::Type(EVT_TALK_DEVICE_STATUS) ||
+      event->type() == QEvent::Type(EVT_TALK_CHANNEL_STATUS)) {
+    const QJsonObject obj =
+        data->m_data ? QJsonDocument::fromJson(QByteArray(data->m_data)).object() : QJsonObject();
+    onTalkStatus(obj.value(QStringLiteral("status")).toString());
+    return;
+  }
+  if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
   QString status;
   if (data->m_data) {
     const QJsonObject obj = QJsonDocument::fromJson(QByteArray(data->m_data)).object();
@@ -262,4 +289,139 @@ void PreviewVideo::onRelayTimeout() {
   if (!m_session) return;
   previewInfoNotice(coreText(kTextRelayLimit));
   stopThroughFrame();
+}
+
+// ---- Sound ----------------------------------------------------------------------
+
+void PreviewVideo::openSound() {
+  if (m_bSound || !m_bPlaying || !m_session) return;
+  QVLiveSoundApi::instance()->openSound(m_pDev.data(), m_session.get(), 1);
+  m_bSound = true;
+  m_bSoundAudible = true;
+  qDebug() << "ch:" << (m_pChannel ? m_pChannel->itemName() : QString()) << "opensound";
+}
+
+void PreviewVideo::closeSound() {
+  if (!m_bSound || !m_bPlaying || !m_session) return;
+  if (m_pDev) m_pDev->soundControl(m_session.get(), 0);
+  m_bSoundAudible = false;
+  m_bSound = false;
+  qDebug() << "ch:" << (m_pChannel ? m_pChannel->itemName() : QString()) << "closeSound";
+  emit videoStatusChanged();
+}
+
+void PreviewVideo::openSoundSwitchVideo() {
+  if (!m_bSound || !m_bPlaying || m_bSoundAudible || !m_session) return;
+  QVLiveSoundApi::instance()->openSound(m_pDev.data(), m_session.get(), 1);
+  m_bSoundAudible = true;
+}
+
+void PreviewVideo::closeSoundSwitchVideo() {
+  if (!m_bSound || !m_bPlaying || !m_bSoundAudible || !m_session) return;
+  if (m_pDev) m_pDev->soundControl(m_session.get(), 0);
+  m_bSoundAudible = false;
+  emit videoStatusChanged();
+}
+
+void PreviewVideo::setVolumeResp(int volume) {
+  if (!m_bPlaying || !m_session || !m_pDev) return;
+  const int result = m_pDev->setVolume(m_session.get(), volume);
+  qDebug() << "ch:" << (m_pChannel ? m_pChannel->itemName() : QString()) << "value:" << volume
+           << "!!!!setVolume:" << result;
+}
+
+int PreviewVideo::getRemoteVolume() {
+  return m_bPlaying && m_session && m_pDev ? m_pDev->getVolume(m_session.get()) : 0;
+}
+
+// ---- Talk -------------------------------------------------------------------------
+
+void PreviewVideo::endTalk() {
+  m_talk.stop();
+  m_bTalk = false;
+  if (m_nOpenTalk > 0) --m_nOpenTalk;
+  if (s_pTalkingCell == this) s_pTalkingCell = nullptr;
+  emit videoStatusChanged();
+}
+
+void PreviewVideo::openTalk() {
+  if (!m_pChannel) return;
+  if (m_bTalk) {
+    if (m_talk) endTalk();
+    return;
+  }
+  if (m_talk) return;
+  // The operator has one microphone: another cell's talk ends first.
+  if (s_pTalkingCell && s_pTalkingCell != this) s_pTalkingCell->openTalk();
+
+  int mode = -1;
+  QString name;
+  if (m_pDevice && m_pDevice->m_paramWrap) name = m_pDevice->m_paramWrap->getDevTalkMode(mode, quint64(m_nChNo));
+  const PreviewTalkRequest request = PreviewTalkRequest::make(mode, name, m_nChNo);
+  if (request.target != PreviewTalkRequest::Target::None) {
+    _Stream_Params_ params;
+    params.receiver = this;
+    params.user = this;
+    params.json = request.json.constData();
+    m_talk = request.target == PreviewTalkRequest::Target::Channel
+                 ? DevSessionHandle::startTalkToCh(m_pDev.data(), params)
+                 : DevSessionHandle::startTalkToDev(m_pDev.data(), params);
+  }
+  if (!m_talk) {
+    previewNotice(coreText(kTextTalkRefused));
+    return;
+  }
+  m_bTalk = true;
+  ++m_nOpenTalk;
+  s_pTalkingCell = this;
+  emit videoStatusChanged();
+}
+
+void PreviewVideo::onTalkStatus(const QString& status) {
+  // The device ended the talk or another client holds it.
+  if (status != QLatin1String("talk busy") && status != QLatin1String("talk close")) return;
+  if (!m_bTalk) return;
+  endTalk();
+}
+
+// ---- Manual recording and snapshot ---------------------------------------------------
+
+void PreviewVideo::record() {
+  if (!m_session || !m_pDev) return;
+  if (m_bRecord) {
+    const int result = m_pDev->stopRecord(m_session.get());
+    m_bRecord = false;
+    // A failed stop keeps what was written: the operator decides what to do
+    // with a file that may still play, and the toast says it failed.
+    if (result < 0) qWarning() << "stop of the manual recording failed:" << result << "file kept:" << m_strRecordFile;
+    previewFileToast(m_strRecordFile, kToastRecord, result >= 0);
+    return;
+  }
+  const quint64 size = quint64(Model_ServiceLocator::getVideoMaxSize());
+  const QString recordName = QVLocalFileNameApi::instance()->getRecordFileName(
+      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveRecord, false);
+  m_strRecordFile = recordName;
+  const QByteArray json = PreviewRecordRequest::json(recordName, size);
+  const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
+  if (result < 0) {
+    previewNotice(coreText(kTextRecordRefused));
+    return;
+  }
+  previewNotice(coreText(kTextRecordStarted));
+  m_bRecord = true;
+}
+
+void PreviewVideo::capture() {
+  if (!m_session || !m_pDev) return;
+  const QString picture = QVLocalFileNameApi::instance()->getCaptureFileName(
+      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveCapture, false, false);
+  QJsonObject request;
+  request.insert(QStringLiteral("picture name"), picture);
+  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
+  if (result < 0) {
+    previewNotice(coreText(kTextCaptureRefused));
+    return;
+  }
+  previewFileToast(picture, kToastCapture, true);
 }

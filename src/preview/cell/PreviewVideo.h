@@ -149,4 +149,49 @@ class PreviewVideo : public QWidget {
   int m_nHddStatus = 0;
   RgbValues m_rgb;
   std::array<int, 5> m_fisheyeButtons{};  // btnStatus_s of the fisheye window
+  // ---- Sound and talk --------------------------------------------------------
+ public:
+  void openSound();
+  void closeSound();
+  void setSound(bool on) { on ? openSound() : closeSound(); }
+  void openOrCloseSound() { m_bSound ? closeSound() : openSound(); }
+  void setVolumeResp(int volume);
+  int getRemoteVolume();
+  // Starts the cell's two-way talk, or ends it when it talks. One talk at a
+  // time over all cells: a cell that starts talking ends the talk of another.
+  void openTalk();
+  bool isSoundWanted() const { return m_bSound; }
+  bool isSoundAudible() const { return m_bSoundAudible; }
+  bool isTalking() const { return m_bTalk; }
+  void* talkSession() const { return m_talk.get(); }
+  // Cells with an open talk session.
+  static int m_nOpenTalk;
+
+ public slots:
+  // Unmute / mute a cell whose sound is wanted.
+  void openSoundSwitchVideo();
+  void closeSoundSwitchVideo();
+
+ private:
+  void endTalk();
+  void onTalkStatus(const QString& status);
+  bool m_bSound = false;
+  bool m_bSoundAudible = false;
+  bool m_bTalk = false;
+  DevSessionHandle m_talk;
+  // The cell whose talk is open (one at a time).
+  static PreviewVideo* s_pTalkingCell;
+
+  // ---- Manual recording and snapshot -----------------------------------------
+ public:
+  // Starts the manual recording of the session, or ends it when it records.
+  void record();
+  // Saves the session's current picture to a new picture file.
+  void capture();
+  bool isRecording() const { return m_bRecord; }
+  const QString& recordFilePath() const { return m_strRecordFile; }
+
+ private:
+  bool m_bRecord = false;
+  QString m_strRecordFile;
 };

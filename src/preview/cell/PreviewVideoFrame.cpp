@@ -12,7 +12,9 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/grid/PreviewMap.h"
@@ -20,6 +22,7 @@
 namespace {
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
 constexpr int kDragPictureHeight = 20;
+constexpr int kTextNoRight = 183;
 const QPoint kDragHotSpot(20, 13);
 }  // namespace
 
@@ -151,4 +154,34 @@ bool PreviewVideoFrame::dropCell(const QMimeData* data, QObject* dragSource) {
   if (!source || source == this || dragSource != source) return false;
   emit switchVideoFrame(source, this);
   return true;
+}
+
+void PreviewVideoFrame::startCapture() {
+  runWithRight(&QVUserRightApi::isPermissionChannelCapture, &PreviewVideo::capture);
+}
+
+void PreviewVideoFrame::startOrStopRecord() {
+  runWithRight(&QVUserRightApi::isPermissionChannelRecord, &PreviewVideo::record);
+}
+
+void PreviewVideoFrame::runWithRight(bool (QVUserRightApi::*right)(qvChannelData*) const,
+                                     void (PreviewVideo::*action)()) {
+  if (!m_pVideo->isPlaying()) return;
+  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  if (rights && (rights->*right)(m_pVideo->channel())) {
+    (m_pVideo->*action)();
+  } else {
+    previewNotice(coreText(kTextNoRight));
+  }
+}
+
+void PreviewVideoFrame::openSoundSwitchVideo(bool on) {
+  if (!m_pVideo->channel() || !m_pVideo->isPlaying()) return;
+  on ? m_pVideo->openSoundSwitchVideo() : m_pVideo->closeSoundSwitchVideo();
+}
+
+void PreviewVideoFrame::openOrCloseSound(bool on) { m_pVideo->setSound(on); }
+
+void PreviewVideoFrame::setVolume(int volume) {
+  if (m_pVideo->isPlaying()) m_pVideo->setVolumeResp(volume);
 }

@@ -9,6 +9,7 @@
 
 class PreviewVideo;
 class QMimeData;
+class QVUserRightApi;
 class qvChannelData;
 
 class PreviewVideoFrame : public QFrame {
@@ -28,6 +29,13 @@ class PreviewVideoFrame : public QFrame {
   // A cell dropped on this frame: swaps when the data names a live frame of
   // this program other than this one, and the drag came from that frame.
   bool dropCell(const QMimeData* data, QObject* dragSource);
+
+  // Snapshot / recording toggle of a playing cell, with the user's rights.
+  void startCapture();
+  void startOrStopRecord();
+  void openSoundSwitchVideo(bool on);
+  void openOrCloseSound(bool on);
+  void setVolume(int volume);
 
   qvChannelData* channel() const { return m_pChannel; }
   PreviewVideo* video() const { return m_pVideo; }
@@ -55,6 +63,9 @@ class PreviewVideoFrame : public QFrame {
  private:
   void placeVideo(int barHeight);
   static bool canPlay(const qvChannelData* ch);
+  // The cell's action when the current user has the channel right, else
+  // the notice of the missing right; only while the cell plays.
+  void runWithRight(bool (QVUserRightApi::*right)(qvChannelData*) const, void (PreviewVideo::*action)());
 
   bool m_bPressed = false;
   PreviewVideo* m_pVideo = nullptr;

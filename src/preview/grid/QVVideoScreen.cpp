@@ -13,6 +13,7 @@
 #include "core/tree/qvTreeModelBase.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/QVTreeIndex.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
@@ -34,6 +35,9 @@ QVVideoScreen::QVVideoScreen(QWidget* parent) : QWidget(parent) {
   m_pSingleLayout = QVVideoScreenLayoutManager::instance()->getLayout(0);
   createFaceReport();
   createMenu();
+  m_pCtrlBarMng = new VideoControlBarManager(this);
+  m_pCtrlBarMng->setScreen(this);
+  connect(m_pCtrlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &QVVideoScreen::setSelectedVideo);
 }
 
 PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
@@ -41,6 +45,7 @@ PreviewVideoFrame* QVVideoScreen::createVideo(bool connectStop) {
   frame->video()->setScreen(this);
   connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &QVVideoScreen::doSwitchVideoFrame);
   frame->installEventFilter(this);
+  frame->installEventFilter(m_pCtrlBarMng);
   m_videos.append(frame);
   // Stopping a cell or binding it anew ends a restore in progress.
   connect(frame, &PreviewVideoFrame::previewStopping, this, &QVVideoScreen::stopRestoreTimer);

@@ -24,6 +24,8 @@ class QTimer;
 class QVVideoScreenLayout;
 class qvItemData;
 
+class VideoControlBarManager;
+
 class QVVideoScreen : public QWidget {
   Q_OBJECT
 
@@ -181,4 +183,10 @@ class QVVideoScreen : public QWidget {
 
   QMenu* m_pMenu = nullptr;
   QList<QVWidgetAction*> m_menuActions;
+  // ---- Control bar -------------------------------------------------------------
+ public:
+  VideoControlBarManager* controlBarManager() const { return m_pCtrlBarMng; }
+
+ private:
+  VideoControlBarManager* m_pCtrlBarMng = nullptr;
 };

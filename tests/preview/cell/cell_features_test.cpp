@@ -1,0 +1,280 @@
+// The cell's features without a device: the talk request by talk mode, the
+// manual recording's request and picture name, the names of record and
+// picture files under the folders of the settings, and the control bar of
+// the grid: where it shows, and its buttons by rights, capabilities and the
+// cells' talks.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/QVLocalFileNameApi.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
+#include "core/tree/qvChannelData.h"
+#include "preview/PreviewTestSupport.h"
+#include "preview/cell/PreviewRecordRequest.h"
+#include "preview/cell/PreviewTalkRequest.h"
+#include "preview/cell/PreviewVideo.h"
+#include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoControlBarManager.h"
+#include "preview/grid/PreviewMap.h"
+#include "preview/grid/QVVideoScreen.h"
+#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "settings/QVAppSettingItem.h"
+#include "settings/QVAppSettings.h"
+#include "support/TempDir.h"
+#include "support/qt/QtTestWait.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/controls/Widget_Video_Controlbar.h"
+
+namespace {
+
+QJsonObject parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+
+TEST(PreviewTalkRequest, TheTalkModeChoosesTheStartAndItsKeys) {
+  using T = PreviewTalkRequest::Target;
+  const struct {
+    int mode;
+    T target;
+    bool channel;
+  } cases[] = {{0, T::Device, false}, {3, T::Device, false}, {4, T::Device, true}, {1, T::Channel, true},
+               {2, T::Channel, true}, {-1, T::None, false},  {5, T::None, false}};
+  for (const auto& c : cases) {
+    const PreviewTalkRequest r = PreviewTalkRequest::make(c.mode, QStringLiteral("full duplex"), 3);
+    EXPECT_EQ(r.target, c.target) << c.mode;
+    if (c.target == T::None) {
+      EXPECT_TRUE(r.json.isEmpty()) << c.mode;
+      continue;
+    }
+    const QJsonObject o = parse(r.json);
+    EXPECT_EQ(o.value("talk mode").toString(), QStringLiteral("full duplex")) << c.mode;
+    EXPECT_EQ(o.value("sample rate").toInt(), 8000) << c.mode;
+    EXPECT_EQ(o.contains("channel"), c.channel) << c.mode;
+    if (c.channel) EXPECT_EQ(o.value("channel").toInt(), 3) << c.mode;
+  }
+}
+
+TEST(PreviewRecordRequest, ThePictureIsTheRecordWithItsExtensionReplaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/v/Manual Record/20260101/1_CH01_1.rf", "/v/Manual Record/20260101/1_CH01_1.png"},
+      {"/v/a.b/rec.mp4", "/v/a.b/rec.png"},
+      {"/v/rec", "/v/rec.png"},
+  };
+  for (const auto& [record, picture] : cases)
+    EXPECT_EQ(PreviewRecordRequest::pictureName(QLatin1String(record)), QLatin1String(picture)) << record;
+
+  const QJsonObject o = parse(PreviewRecordRequest::json(QStringLiteral("/v/rec.avi"), 3072));
+  EXPECT_EQ(o.value("file name").toString(), QStringLiteral("/v/rec.avi"));
+  EXPECT_EQ(o.value("picture name").toString(), QStringLiteral("/v/rec.png"));
+  EXPECT_EQ(o.value("max single file size").toInt(), 3072);
+}
+
+class FileNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previewtest::prepare();
+    store = QVAppSettingItemBase::settings();
+    ASSERT_NE(store, nullptr);
+    settings = QVAppSettings::instance();
+    store->setValue(settings->videoPath.key(), QString::fromStdString(dir.file("video")));
+    store->setValue(settings->picturePath.key(), QString::fromStdString(dir.file("picture")));
+    device = devices.addDevice(7);
+    channel = devices.channel(7, 2);
+  }
+  void TearDown() override {
+    store->setValue(settings->recordType.key(), 2);
+    store->setValue(settings->captureType.key(), 2);
+  }
+  qvtest::TempDir dir;
+  QVSettingsStore* store = nullptr;
+  QVAppSettings* settings = nullptr;
+  previewtest::DeviceListScope devices;
+  DeviceIteminfo* device = nullptr;
+  qvChannelData* channel = nullptr;
+  const QDateTime when{QDate(2026, 3, 4), QTime(5, 6, 7)};
+};
+
+TEST_F(FileNames, RecordsGoToADayFolderOfTheRecordFolderWithTheFormatsExtension) {
+  const std::pair<int, const char*> cases[] = {{0, ".rf"}, {1, ".avi"}, {2, ".mp4"}, {9, ".rf"}};
+  for (const auto& [type, extension] : cases) {
+    store->setValue(settings->recordType.key(), type);
+    const QString name = QVLocalFileNameApi::instance()->getRecordFileName(when, channel, 5, false);
+    EXPECT_EQ(name, QString::fromStdString(dir.file("video")) + "/Manual Record/20260304/7_CH03_20260304050607" +
+                        extension);
+    EXPECT_TRUE(QFileInfo(name).dir().exists()) << "the day folder is made";
+  }
+}
+
+TEST_F(FileNames, PicturesFollowTheCaptureFormatExceptForVendorOne) {
+  const struct {
+    int vendor, type;
+    const char* extension;
+  } cases[] = {{0, 0, ".jpg"}, {0, 1, ".bmp"}, {0, 2, ".png"}, {1, 2, ".jpg"}};
+  for (const auto& c : cases) {
+    device->m_factoryType = c.vendor;
+    store->setValue(settings->captureType.key(), c.type);
+    const QString name = QVLocalFileNameApi::instance()->getCaptureFileName(when, channel, 2, false, false);
+    EXPECT_EQ(name, QString::fromStdString(dir.file("picture")) + "/Manual Capture/20260304/7_CH03_20260304050607" +
+                        c.extension);
+  }
+  device->m_factoryType = 0;
+  store->setValue(settings->picturePath.key(), QString());
+  EXPECT_TRUE(QVLocalFileNameApi::instance()->getCaptureFileName(when, channel, 2, false, false).isEmpty())
+      << "no folder, no name";
+}
+
+// Rights of the current user by channel number: capture on even numbers,
+// record on channels below 2.
+class Rights : public QVUserRightApi {
+ public:
+  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
+  bool isPermissionChannelCapture(qvChannelData* ch) const override { return ch->m_no % 2 == 0; }
+  bool isPermissionChannelRecord(qvChannelData* ch) const override { return ch->m_no < 2; }
+};
+
+class ControlBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previewtest::prepare();
+    ServiceRegistry::instance().install<QVUserRightApi>(rights);
+    window = std::make_unique<QWidget>();
+    window->resize(800, 600);
+    grid = new QVVideoScreen(window.get());
+    grid->setGeometry(0, 0, 800, 600);
+    grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    talker = devices.addDevice(1);
+    QJsonObject info{{"DualtalkShowTag", 1}};
+    talker->m_paramWrap->init(5, info, 0);
+    silent = devices.addDevice(2);
+    QJsonObject none;
+    silent->m_paramWrap->init(5, none, 0);
+    silent->m_factoryType = 1;
+    bar = grid->controlBarManager();
+  }
+  void TearDown() override {
+    window.reset();
+    ServiceRegistry::instance().remove<QVUserRightApi>();
+    PreviewVideo::m_nOpenTalk = 0;
+    PreviewMap::channelToVideo.clear();
+    PreviewMap::chToVideo.clear();
+  }
+  // A cell of the grid playing (without a device object) the channel.
+  PreviewVideoFrame* play(int cell, DeviceIteminfo* device, quint64 no) {
+    qvChannelData* ch = devices.channel(device->m_ID, no);
+    PreviewVideoFrame* frame = grid->cells().at(cell);
+    frame->setChannel(ch, true);
+    return frame;
+  }
+  // The pointer moves into the frame and the frame hears it.
+  void enter(PreviewVideoFrame* frame) {
+    QCursor::setPos(frame->mapToGlobal(frame->rect().center()));
+    QEvent event(QEvent::Enter);
+    QApplication::sendEvent(frame, &event);
+  }
+
+  std::shared_ptr<Rights> rights = std::make_shared<Rights>();
+  previewtest::DeviceListScope devices;
+  previewtest::RecordingServices services;
+  std::unique_ptr<QWidget> window;
+  QVVideoScreen* grid = nullptr;
+  VideoControlBarManager* bar = nullptr;
+  DeviceIteminfo* talker = nullptr;
+  DeviceIteminfo* silent = nullptr;
+};
+
+TEST_F(ControlBar, EnteringAPlayingCellPutsTheBarAtItsFootAndLeavesTheVideoAbove) {
+  PreviewVideoFrame* a = play(0, talker, 0);
+  PreviewVideoFrame* b = play(1, talker, 1);
+  Widget_Video_Controlbar* strip = bar->controlBar();
+  EXPECT_EQ(strip->objectName(), QStringLiteral("previewControlBar"));
+  EXPECT_TRUE(strip->isHidden());
+
+  enter(a);
+  EXPECT_EQ(bar->currentFrame(), a);
+  EXPECT_EQ(strip->parentWidget(), a);
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_EQ(strip->geometry(), QRect(1, a->height() - 1 - strip->height(), a->width() - 2, strip->height()));
+  EXPECT_EQ(a->video()->height(), a->height() - 2 - strip->height()) << "the bar does not cover the video";
+
+  // Another playing cell takes the bar within one enter; the first gets its
+  // full height back.
+  enter(b);
+  EXPECT_EQ(bar->currentFrame(), b);
+  EXPECT_EQ(strip->parentWidget(), b);
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_EQ(a->video()->height(), a->height() - 2);
+
+  // An empty cell hides it.
+  enter(grid->cells().at(2));
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_EQ(b->video()->height(), b->height() - 2);
+}
+
+TEST_F(ControlBar, ThePointerOutsideTheCellHidesTheBarOnTheTimer) {
+  PreviewVideoFrame* a = play(0, talker, 0);
+  enter(a);
+  ASSERT_TRUE(bar->controlBar()->isVisible());
+  QCursor::setPos(a->mapToGlobal(a->rect().center()));
+  QTest::qWait(2 * VideoControlBarManager::kHideIntervalMs);
+  EXPECT_TRUE(bar->controlBar()->isVisible()) << "the pointer is still in the cell";
+  QCursor::setPos(window->mapToGlobal(QPoint(799, 599)) + QPoint(50, 50));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return bar->controlBar()->isHidden(); }, 5000));
+  EXPECT_EQ(bar->currentFrame(), nullptr);
+  EXPECT_EQ(a->video()->height(), a->height() - 2);
+}
+
+TEST_F(ControlBar, ButtonsFollowRightsCapabilitiesAndTalks) {
+  const struct {
+    DeviceIteminfo** device;
+    quint64 no;
+    bool capture, record, talkShown, zoomShown;
+  } cases[] = {
+      {&talker, 0, true, true, true, true},     // every right, talk supported, own vendor zooms
+      {&talker, 1, false, true, true, true},    // no capture right
+      {&talker, 2, true, false, true, true},    // no record right
+      {&silent, 3, false, false, false, false}, // no talk, vendor 1: no zoom
+  };
+  int cell = 0;
+  for (const auto& c : cases) {
+    PreviewVideoFrame* frame = play(cell++, *c.device, c.no);
+    enter(frame);
+    EXPECT_EQ(bar->captureButton()->isEnabled(), c.capture) << c.no;
+    EXPECT_EQ(bar->recordButton()->isEnabled(), c.record) << c.no;
+    EXPECT_EQ(!bar->talkButton()->isHidden(), c.talkShown) << c.no;
+    EXPECT_EQ(!bar->zoomButton()->isHidden(), c.zoomShown) << c.no;
+    EXPECT_TRUE(bar->fisheyeButton()->isHidden()) << "no fisheye channel here";
+    EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_record"));
+  }
+  // Another cell talks: a cell that does not talk cannot start one.
+  PreviewVideo::m_nOpenTalk = 1;
+  enter(grid->cells().at(0));
+  EXPECT_FALSE(bar->talkButton()->isEnabled());
+  EXPECT_FALSE(bar->talkButton()->isChecked());
+}
+
+TEST_F(ControlBar, ButtonsWithoutTheRightShowTheNoticeAndSelectTheCell) {
+  PreviewVideoFrame* frame = play(0, talker, 3);  // neither capture nor record
+  enter(frame);
+  qRegisterMetaType<PreviewVideoFrame*>();
+  QSignalSpy selected(bar, &VideoControlBarManager::setVideoSelRequest);
+  bar->OnCaptureBtnClick();
+  bar->OnRecordBtnClick();
+  EXPECT_EQ(services.notices(), (QStringList{"T183", "T183"}));
+  ASSERT_EQ(selected.count(), 2);
+  EXPECT_EQ(selected.at(0).at(0).value<PreviewVideoFrame*>(), frame);
+  EXPECT_FALSE(frame->video()->isRecording());
+}
+
+}  // namespace
