@@ -185,3 +185,7 @@ void PreviewVideoFrame::openOrCloseSound(bool on) { m_pVideo->setSound(on); }
 void PreviewVideoFrame::setVolume(int volume) {
   if (m_pVideo->isPlaying()) m_pVideo->setVolumeResp(volume);
 }
+
+void PreviewVideoFrame::switchDispalyScale(int kind) {
+  if (m_pVideo && m_pVideo->isPlaying()) m_pVideo->swtichDisplayScale(kind);
+}

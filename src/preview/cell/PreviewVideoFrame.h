@@ -36,6 +36,8 @@ class PreviewVideoFrame : public QFrame {
   void openSoundSwitchVideo(bool on);
   void openOrCloseSound(bool on);
   void setVolume(int volume);
+  // The display ratio of a playing cell (0 full window, 1 picture, 2 4:3, 3 16:9).
+  void switchDispalyScale(int kind);
 
   qvChannelData* channel() const { return m_pChannel; }
   PreviewVideo* video() const { return m_pVideo; }

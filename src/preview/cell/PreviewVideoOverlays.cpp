@@ -326,19 +326,23 @@ void PreviewVideo::openFisheye() {
     return;
   }
   QVPreviewDialogsApi* dialogs = Model_ServiceLocator::service<QVPreviewDialogsApi>();
+  const bool soundWanted = isSoundWanted();
   m_pChannel->m_streamType = 0;  // the fisheye window takes the main stream
   qvChannelData* channel = m_pChannel;
   stopVideo(true);
   if (dialogs) dialogs->runFisheye(channel, m_fisheyeButtons);
   startPreview();
+  if (soundWanted) openSound();
 }
 
 void PreviewVideo::openLightAndRGBSetting() {
   if (!m_pChannel) return;
   QVPreviewDialogsApi* dialogs = Model_ServiceLocator::service<QVPreviewDialogsApi>();
+  const bool soundWanted = isSoundWanted();
   devBase* device = m_pDev.data();
   qvChannelData* channel = m_pChannel;
   stopVideo(true);
   if (dialogs) dialogs->runPictureSettings(device, channel);
   startPreview();
+  if (soundWanted) openSound();
 }

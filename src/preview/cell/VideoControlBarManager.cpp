@@ -12,7 +12,6 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewCellFeatures.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/PreviewMap.h"
@@ -245,7 +244,7 @@ void VideoControlBarManager::OnRecordBtnClick() {
 }
 
 void VideoControlBarManager::OnZoomBtnClick() {
-  if (m_pCurFrame && m_pCurFrame->channel()) PreviewCellFeatures::zoom(m_pCurFrame->video());
+  if (m_pCurFrame && m_pCurFrame->channel()) m_pCurFrame->video()->Zoom();
 }
 
 void VideoControlBarManager::OnTalkBtnClick() {
@@ -253,7 +252,7 @@ void VideoControlBarManager::OnTalkBtnClick() {
 }
 
 void VideoControlBarManager::OnFisheyeBtnClick() {
-  if (m_pCurFrame && m_pCurFrame->channel()) PreviewCellFeatures::openFisheye(m_pCurFrame->video());
+  if (m_pCurFrame && m_pCurFrame->channel()) m_pCurFrame->video()->openFisheye();
 }
 
 void VideoControlBarManager::OnStopBtnClick() {

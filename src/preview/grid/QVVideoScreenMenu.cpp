@@ -12,7 +12,6 @@
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
-#include "preview/grid/GridCellLinks.h"
 #include "preview/grid/GridMenuPlan.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
@@ -105,9 +104,9 @@ void QVVideoScreen::mousePressEvent(QMouseEvent* event) {
     cell.hasChannel = true;
     const PreviewVideo* live = PreviewMap::getPreviewVideo(ch);
     cell.liveFound = live != nullptr;
-    cell.recording = live && cellRecording(live);
-    cell.talking = live && cellTalking(live);
-    cell.openTalks = openTalkCount();
+    cell.recording = live && live->isRecording();
+    cell.talking = live && live->isTalking();
+    cell.openTalks = PreviewVideo::m_nOpenTalk;
     cell.previewStatus = ch->m_previewStatus;
     if (const QVLiveViewRightApi* rights = Model_ServiceLocator::service<QVLiveViewRightApi>()) {
       cell.captureRight = rights->isPermissionChannelCapture(ch);
@@ -152,30 +151,30 @@ void QVVideoScreen::stopCurPreview() {
 }
 
 void QVVideoScreen::startCapture() {
-  if (m_pSelected) frameStartCapture(m_pSelected);
+  if (m_pSelected) m_pSelected->startCapture();
 }
 
 void QVVideoScreen::startOrStopRecord() {
   if (!m_pSelected) return;
-  frameStartOrStopRecord(m_pSelected);
-  updateGridControlBarButtons();
+  m_pSelected->startOrStopRecord();
+  m_pCtrlBarMng->updateButtonStatus();
   emit curVideoStatusChanged(m_pSelected);
 }
 
 void QVVideoScreen::OpenOrCloseTalk() {
-  if (m_pSelected && m_pSelected->video()) videoOpenTalk(m_pSelected->video());
+  if (m_pSelected && m_pSelected->video()) m_pSelected->video()->openTalk();
 }
 
 void QVVideoScreen::OpenFisheyeMode() {
-  if (m_pSelected && m_pSelected->video()) videoOpenFisheye(m_pSelected->video());
+  if (m_pSelected && m_pSelected->video()) m_pSelected->video()->openFisheye();
 }
 
 void QVVideoScreen::lightAndRGBSetting() {
-  if (m_pSelected && m_pSelected->video()) videoOpenLightAndRGBSetting(m_pSelected->video());
+  if (m_pSelected && m_pSelected->video()) m_pSelected->video()->openLightAndRGBSetting();
 }
 
 void QVVideoScreen::OnSwitchVideoScale(int index) {
   for (PreviewVideoFrame* frame : qAsConst(m_videos)) {
-    if (frame->channel()) frameSwitchDisplayScale(frame, index);
+    if (frame->channel()) frame->switchDispalyScale(index);
   }
 }

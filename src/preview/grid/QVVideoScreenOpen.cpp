@@ -17,7 +17,6 @@
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
-#include "preview/grid/GridCellLinks.h"
 #include "preview/grid/GridOpenPlan.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
@@ -246,7 +245,7 @@ void QVVideoScreen::switchStreamType(int type) {
   }
 }
 
-void QVVideoScreen::hideControlBar() { hideGridControlBar(); }
+void QVVideoScreen::hideControlBar() { m_pCtrlBarMng->hideControlBar(); }
 
 void QVVideoScreen::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat(QLatin1String(kGroupTreeDragFormat))) {

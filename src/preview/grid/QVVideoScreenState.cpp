@@ -18,7 +18,6 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/FaceStrip.h"
-#include "preview/grid/GridCellLinks.h"
 #include "preview/grid/GridRestorePlan.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
@@ -53,7 +52,7 @@ void QVVideoScreen::getLastStatus(MainViewStatus& status) {
     record.videoIndex = i;
     record.isCurSelected = frame == m_pSelected ? 1 : 0;
     const PreviewVideo* live = PreviewMap::getPreviewVideo(ch);
-    record.isSoundOn = live && cellSoundWanted(live) ? 1 : 0;
+    record.isSoundOn = live && live->isSoundWanted() ? 1 : 0;
     status.streams.append(record);
   }
 }
@@ -101,7 +100,7 @@ int QVVideoScreen::restoreChannelStatus(StreamStatus& record) {
   if (result != Restored) return result;
   PreviewVideoFrame* frame = m_videos.at(index);
   frame->setChannel(ch, true);
-  if (record.isSoundOn != 0) openCellSound(frame);
+  if (record.isSoundOn != 0) frame->openOrCloseSound(true);
   if (record.isCurSelected != 0) setSelectedVideo(frame);
   return Restored;
 }
