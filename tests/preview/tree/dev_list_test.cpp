@@ -22,6 +22,7 @@
 #include "core/tree/qvChannelData.h"
 #include "device/TreeFixture.h"
 #include "device/qvTreeModel.h"
+#include "ViewDrag.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewDevList.h"
 #include "preview/tree/PreviewTreeDrop.h"
@@ -73,19 +74,7 @@ class DevListTest : public ::testing::Test {
     return list->menu()->isVisible() ? list->menu() : nullptr;
   }
   QDrag* dragRow(int r) {
-    const QPoint start = rowCentre(r);
-    QMouseEvent press(QEvent::MouseButtonPress, start, list->viewport()->mapToGlobal(start), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &press);
-    const QPoint end = start + QPoint(QApplication::startDragDistance(), 0);
-    QMouseEvent move(QEvent::MouseMove, end, list->viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, end, list->viewport()->mapToGlobal(end), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &release);
-    const QList<QDrag*> drags = list->findChildren<QDrag*>();
-    return drags.isEmpty() ? nullptr : drags.last();
+    return previewtest::dragOnView(*list, rowCentre(r), QPoint(QApplication::startDragDistance(), 0));
   }
 
   std::unique_ptr<Model_ServiceLocator> registry;
@@ -237,16 +226,7 @@ TEST_F(AccountListTest, NoDragAndNoMenu) {
   list.addItemByDev(dev);
   ASSERT_GT(list.count(), 0);
   const QPoint start = list.visualItemRect(list.item(0)).center();
-  QMouseEvent press(QEvent::MouseButtonPress, start, list.viewport()->mapToGlobal(start), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list.viewport(), &press);
-  const QPoint end = start + QPoint(QApplication::startDragDistance() + 10, 0);
-  QMouseEvent move(QEvent::MouseMove, end, list.viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(list.viewport(), &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, end, list.viewport()->mapToGlobal(end), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(list.viewport(), &release);
+  EXPECT_EQ(previewtest::dragOnView(list, start, QPoint(QApplication::startDragDistance() + 10, 0)), nullptr);
   EXPECT_TRUE(list.findChildren<QDrag*>().isEmpty());
   QContextMenuEvent menu(QContextMenuEvent::Mouse, start, list.viewport()->mapToGlobal(start));
   QApplication::sendEvent(list.viewport(), &menu);

@@ -25,6 +25,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/TreeFixture.h"
 #include "device/qvTreeModel.h"
+#include "ViewDrag.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/PreviewTree.h"
@@ -81,23 +82,7 @@ class PreviewTreeTest : public ::testing::Test {
   qvItemData* node(const QString& text) { return model.objectPointFromIndex(proxy.mapToSource(row(text))); }
   qvChannelData* channel(const QString& text) { return qobject_cast<qvChannelData*>(node(text)); }
 
-  // Presses at start and moves by (dx, dy) with the left button held; the
-  // drag that started, or null (the offscreen platform ends it at once).
-  QDrag* dragFrom(const QPoint& start, const QPoint& delta) {
-    QMouseEvent press(QEvent::MouseButtonPress, start, view.viewport()->mapToGlobal(start), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &press);
-    const QPoint end = start + delta;
-    QMouseEvent move(QEvent::MouseMove, end, view.viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, end, view.viewport()->mapToGlobal(end), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &release);
-    const QList<QDrag*> drags = view.findChildren<QDrag*>();
-    QDrag* drag = drags.isEmpty() ? nullptr : drags.last();
-    return drag == m_lastDrag ? nullptr : (m_lastDrag = drag);
-  }
+  QDrag* dragFrom(const QPoint& start, const QPoint& delta) { return previewtest::dragOnView(view, start, delta); }
   QDrag* dragRow(const QString& text, int distance) {
     return dragFrom(view.visualRect(row(text)).center(), QPoint(distance - distance / 2, distance / 2));
   }
@@ -119,7 +104,6 @@ class PreviewTreeTest : public ::testing::Test {
   qvTreeModel model;
   qvTreeModelProxy proxy{true};
   PreviewTree view;
-  QDrag* m_lastDrag = nullptr;
 };
 
 }  // namespace
