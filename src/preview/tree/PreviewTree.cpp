@@ -38,8 +38,8 @@ qvItemData* nodeOf(const QModelIndex& source) {
   return model && source.isValid() ? model->objectPointFromIndex(source) : nullptr;
 }
 
-QAction* menuAction(QMenu* menu, QActionGroup* group, int textId) {
-  auto* action = new QAction(coreText(textId), group);
+QAction* menuAction(QMenu* menu, QActionGroup* group, const QString& text) {
+  auto* action = new QAction(text, group);
   menu->addAction(action);
   return action;
 }
@@ -50,18 +50,18 @@ PreviewTree::PreviewTree(QWidget* parent) : QTreeView(parent) {
   m_pGroupMenu = new QMenu(this);
   m_pGroupActions = new QActionGroup(m_pGroupMenu);
   m_pGroupActions->setExclusive(false);
-  m_pMainStreamAll = menuAction(m_pGroupMenu, m_pGroupActions, kTextMainStreamAll);
-  m_pSubStreamAll = menuAction(m_pGroupMenu, m_pGroupActions, kTextSubStreamAll);
+  m_pMainStreamAll = menuAction(m_pGroupMenu, m_pGroupActions, coreText(kTextMainStreamAll));
+  m_pSubStreamAll = menuAction(m_pGroupMenu, m_pGroupActions, coreText(kTextSubStreamAll));
   m_pGroupMenu->addSeparator();
-  m_pOpenAllChannel = menuAction(m_pGroupMenu, m_pGroupActions, kTextOpenAll);
-  m_pCloseAllChannel = menuAction(m_pGroupMenu, m_pGroupActions, kTextCloseAll);
+  m_pOpenAllChannel = menuAction(m_pGroupMenu, m_pGroupActions, coreText(kTextOpenAll));
+  m_pCloseAllChannel = menuAction(m_pGroupMenu, m_pGroupActions, coreText(kTextCloseAll));
 
   m_pChannelMenu = new QMenu(this);
   m_pChannelActions = new QActionGroup(m_pChannelMenu);
   m_pChannelActions->setExclusive(false);
-  m_pMainStream = menuAction(m_pChannelMenu, m_pChannelActions, kTextMainStream);
-  m_pSubStream = menuAction(m_pChannelMenu, m_pChannelActions, kTextSubStream);
-  m_pMobileStream = menuAction(m_pChannelMenu, m_pChannelActions, kTextMobileStream);
+  m_pMainStream = menuAction(m_pChannelMenu, m_pChannelActions, coreText(kTextMainStream));
+  m_pSubStream = menuAction(m_pChannelMenu, m_pChannelActions, coreText(kTextSubStream));
+  m_pMobileStream = menuAction(m_pChannelMenu, m_pChannelActions, coreText(kTextMobileStream));
   m_pMobileStream->setVisible(false);
 
   setIconSize(QSize(21, 21));
