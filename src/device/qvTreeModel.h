@@ -120,7 +120,7 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) override;
   void initModel() override;
   // Builds the device-channel list's nodes of the devices that have none.
-  void initDeviceModel();
+  void initDeviceModel() override;
   // Feeds loaded rows without the database (the loads do the same).
   void setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
   // Inserts a node under parent (null: the top group) at its sorted place.

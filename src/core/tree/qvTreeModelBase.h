@@ -69,6 +69,8 @@ class qvTreeModelBase : public QAbstractItemModel {
   // The device-channel list of the channel pickers: one node per channel of
   // every configured device. Empty until the model builds it.
   virtual QList<qvChannelData*> deviceChannelList() const { return {}; }
+  // Builds the device-channel list's nodes of the devices that have none.
+  virtual void initDeviceModel() {}
   // Stores new channels of a group (TGroupChannel rows) on the database
   // thread without waiting; the finished insertion is reported to the
   // receiver. A model without the group channel table logs and stores
