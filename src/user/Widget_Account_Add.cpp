@@ -231,6 +231,8 @@ void Widget_Account_Add::CreatConnection() {
   connect(m_pChkAll, &QCheckBox::clicked, this, &Widget_Account_Add::OnChkAllClicked);
   connect(m_pEdtNewPwd, &QLineEdit::textChanged, m_pWidgetCipherStrength,
           &Widget_CipherStrength::onPasswordEditTextChange);
+  for (QLineEdit* field : {m_pEdtUserName, m_pEdtCurPwd, m_pEdtNewPwd, m_pEdtConfirm})
+    connect(field, &QLineEdit::textChanged, this, &Widget_Account_Add::OnInputEdited);
   connect(m_pBtnOk, &QPushButton::clicked, this, &Widget_Account_Add::OnBtnOk);
   connect(m_pBtnDefault, &QPushButton::clicked, this, &Widget_Account_Add::OnBtnDefault);
   connect(m_pComRole, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -310,23 +312,39 @@ void Widget_Account_Add::OnBtnDefault() {
   m_pTreeGroup->viewport()->update();
 }
 
-bool Widget_Account_Add::checkInput() {
+QString Widget_Account_Add::inputError(bool verifyCurrent) {
   qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
   const QString name = m_pEdtUserName->text();
   const QString newPassword = m_pEdtNewPwd->text();
   const QString confirm = m_pEdtConfirm->text();
-  auto fail = [this](const QString& text) {
-    m_pLabTips->setText(text);
-    return false;
-  };
-  if (m_isAdd && accounts && accounts->checkuser(name)) return fail(coreText(931));
-  if (name.isEmpty()) return fail(coreText(932));
-  if (!m_pEdtCurPwd->isHidden() && !m_account->checkPassword(m_pEdtCurPwd->text()))
-    return fail(coreText(933));
+  if (m_isAdd && accounts && accounts->checkuser(name)) return coreText(931);
+  if (name.isEmpty()) return coreText(932);
+  if (!m_pEdtCurPwd->isHidden()) {
+    if (verifyCurrent) m_curPwdRefused = !m_account->checkPassword(m_pEdtCurPwd->text());
+    if (m_curPwdRefused) return coreText(933);
+  }
   // Edit mode: both fields empty keep the stored password.
   const bool keepPassword = !m_isAdd && newPassword.isEmpty() && confirm.isEmpty();
   if (!keepPassword && (newPassword.isEmpty() || confirm.isEmpty() || newPassword != confirm))
-    return fail(coreText(934));
+    return coreText(934);
+  return QString();
+}
+
+void Widget_Account_Add::OnInputEdited() {
+  if (sender() == m_pEdtCurPwd) m_curPwdRefused = false;
+  if (m_pLabTips->text().isEmpty()) return;
+  m_pLabTips->setText(inputError(false));
+}
+
+bool Widget_Account_Add::checkInput() {
+  const QString error = inputError(true);
+  if (!error.isEmpty()) {
+    m_pLabTips->setText(error);
+    return false;
+  }
+  const QString name = m_pEdtUserName->text();
+  const QString newPassword = m_pEdtNewPwd->text();
+  const bool keepPassword = !m_isAdd && newPassword.isEmpty() && m_pEdtConfirm->text().isEmpty();
 
   m_edited = std::make_unique<QVUser>(*m_account);
   m_edited->Name = name;

@@ -60,8 +60,15 @@ class Widget_Account_Add : public Widget_DialogBase {
   void OnListItemChanged(QListWidgetItem* cur, QListWidgetItem* pre);
   void OnChkAllClicked(bool bCheck);
   void OnChkRight(bool);
+  // A shown input error follows the fields: cleared once they are valid,
+  // or replaced by the error they show now.
+  void OnInputEdited();
 
  private:
+  // The first input error of the fields (empty when none). The current
+  // password is verified only when verifyCurrent is set; otherwise a refusal
+  // of it stands until that field is edited.
+  QString inputError(bool verifyCurrent);
   void buildForm();
   void Init();
   void CreatConnection();
@@ -75,6 +82,7 @@ class Widget_Account_Add : public Widget_DialogBase {
   std::unique_ptr<QVUser> m_newAccount;
   std::unique_ptr<QVUser> m_edited;   // what checkInput accepted
   bool m_ownAccount = false;          // rights read-only
+  bool m_curPwdRefused = false;       // the current password was refused and not edited since
   int m_curRight = 0;
   QVChannelRights m_rights;
   QVChannelRightTreeApi* m_treeMarks;

@@ -21,6 +21,8 @@ QLineEdit* field(QWidget* parent, const char* name) {
   auto* made = new QLineEdit(parent);
   made->setObjectName(QLatin1String(name));
   made->setMinimumSize(200, 42);
+  // A password is never shown on the screen.
+  made->setEchoMode(QLineEdit::Password);
   return made;
 }
 

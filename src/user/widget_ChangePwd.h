@@ -2,7 +2,7 @@
 // found the device's factory-default password. It checks only that both
 // entries are equal and not empty, and hands the result to the login dialog
 // (changePwd: the new password, or an empty text for Cancel). It changes
-// nothing by itself.
+// nothing by itself. Both entries are hidden as typed.
 #pragma once
 
 #include <QString>

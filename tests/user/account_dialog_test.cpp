@@ -245,6 +245,40 @@ TEST_F(AccountDialogTest, OwnAccountNeedsItsPasswordAndKeepsItsRights) {
   EXPECT_TRUE(admin);
 }
 
+TEST_F(AccountDialogTest, ErrorLineFollowsTheCorrectedFields) {
+  Widget_Account_Add d(true, nullptr, -1);
+  fill(d, QString(), QStringLiteral("pw9"), QStringLiteral("pw9"));
+  d.okButton()->click();
+  EXPECT_EQ(d.tipsLabel()->text(), coreText(932));
+  QTest::keyClicks(d.nameField(), QStringLiteral("op9"));
+  EXPECT_TRUE(d.tipsLabel()->text().isEmpty()) << "cleared once the fields are valid";
+  d.confirmField()->setText(QStringLiteral("pw8"));
+  EXPECT_TRUE(d.tipsLabel()->text().isEmpty()) << "typing raises no error before OK";
+  d.okButton()->click();
+  EXPECT_EQ(d.tipsLabel()->text(), coreText(934));
+  d.nameField()->setText(QStringLiteral("op1"));
+  EXPECT_EQ(d.tipsLabel()->text(), coreText(931)) << "replaced by the error the fields show now";
+  d.nameField()->setText(QStringLiteral("op9"));
+  EXPECT_EQ(d.tipsLabel()->text(), coreText(934));
+  d.confirmField()->setText(QStringLiteral("pw9"));
+  EXPECT_TRUE(d.tipsLabel()->text().isEmpty());
+
+  // A refused current password stands until that field is edited (it is
+  // verified again on OK only).
+  Widget_Account_Add own(false, accounts()->GetUserByRow(0), 0);
+  own.currentPasswordField()->setText(QStringLiteral("wrong"));
+  own.okButton()->click();
+  EXPECT_EQ(own.tipsLabel()->text(), coreText(933));
+  own.newPasswordField()->setText(QStringLiteral("N3w-admin"));
+  own.confirmField()->setText(QStringLiteral("N3w-admin"));
+  EXPECT_EQ(own.tipsLabel()->text(), coreText(933));
+  own.currentPasswordField()->setText(QStringLiteral("adminpw"));
+  EXPECT_TRUE(own.tipsLabel()->text().isEmpty());
+  own.currentPasswordField()->setText(QStringLiteral("still wrong"));
+  own.okButton()->click();
+  EXPECT_EQ(own.tipsLabel()->text(), coreText(933));
+}
+
 TEST_F(AccountDialogTest, DeletesSeveralAccountsAtOnceAndNeverTheSuperUser) {
   addAccount(db.wrap(), QStringLiteral("op2"), QStringLiteral("pw2"), 1);
   const qint64 op3 = addAccount(db.wrap(), QStringLiteral("op3"), QStringLiteral("pw3"), 1);

@@ -3,10 +3,15 @@
 // the history row (password enciphered, only when remembered), a wrong
 // password, an address where nothing listens, the 60 s time-out (the
 // dialog's timer driven by the test), cancel, and a factory-default
-// administrator password that leads to the password change page.
+// administrator password that leads to the password change page, and the
+// change itself: the simulator takes the new password, which then logs in
+// while the old one is refused.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,12 +22,14 @@
 #include <memory>
 #include <string>
 
+#include "app/ResFun.h"
 #include "core/CoreTestSupport.h"
 #include "core/crypto/PasswordCipher.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "devsim/DevSimServer.h"
+#include "devsim/DevSimServices.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
@@ -40,9 +47,10 @@ namespace {
 constexpr int kWaitMs = 30000;
 
 // The simulator with one account "admin" (administrator when admin is 1).
-std::unique_ptr<devsim::DevSimServer> startSim(const std::string& password, int admin = 1) {
-  const std::string text =
-      "[device]\nchannels=2\n[user admin]\npassword=" + password + "\nadmin=" + std::to_string(admin) + "\n";
+std::unique_ptr<devsim::DevSimServer> startSim(const std::string& password, int admin = 1,
+                                               const std::string& extra = "") {
+  const std::string text = "[device]\nchannels=2\n[user admin]\npassword=" + password +
+                           "\nadmin=" + std::to_string(admin) + "\n" + extra;
   std::string error;
   auto sim = devsim::StartDevSimFromText(text, "127.0.0.1", 120000, error);
   if (!sim) ADD_FAILURE() << error;
@@ -258,6 +266,91 @@ TEST_F(DeviceLoginTest, FactoryPasswordLeadsToTheChangePage) {
   EXPECT_EQ(d->GetStackWidget()->currentIndex(), 1);
   EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->m_dev, nullptr);
   EXPECT_EQ(page->newPasswordField()->text(), QStringLiteral("NewPass1")) << "the page keeps its fields";
+  settings->m_bEditionA = editionA;
+}
+
+TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
+  QVAppSettings* settings = QVAppSettings::instance();
+  const bool editionA = settings->m_bEditionA;
+  settings->m_bEditionA = true;
+  const QString factory = QString::fromLatin1(DeviceIteminfo::kFactoryPassword);
+  // A device with the short password fields, and one with "c32PasswordFlag"
+  // (bit 3 of the flag word at 228), which takes up to 32 characters.
+  struct Variant {
+    const char* name;
+    std::string extra;
+    QString password;
+  };
+  const Variant variants[] = {
+      {"short passwords", "", QStringLiteral("N3w-dev-pw")},
+      {"long passwords", "[devinfo]\nu32@228=8\n", QStringLiteral("A-much-longer-device-password-32")},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    sim = startSim(DeviceIteminfo::kFactoryPassword, 1, v.extra + "[user guest]\npassword=guest1\n");
+    ASSERT_TRUE(sim);
+    if (v.extra.empty()) {
+      // The skin, as the program sets it before any window.
+      QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Quorvane_gray1"), 2, true));
+      ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+      qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    }
+    auto d = open();
+    QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+    fill(*d, simHost(), simPort(), factory, false);
+    QTest::mouseClick(d->deviceLoginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return d->GetStackWidget()->currentIndex() == 2; }, kWaitMs))
+        << d->deviceTips()->text().toStdString();
+
+    widget_ChangePwd* page = d->changePasswordPage();
+    if (v.extra.empty()) {
+      // The page in the skin, kept for a look.
+      QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/login"));
+      d->resize(720, 480);
+      QTest::keyClicks(page->newPasswordField(), v.password);
+      QTest::keyClicks(page->confirmField(), v.password.toUpper());
+      page->okButton()->click();
+      EXPECT_EQ(page->tipLabel()->text(), coreText(943));
+      QApplication::processEvents();  // the pending layout requests
+      EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/change_password_page.png")));
+      page->confirmField()->clear();
+    } else {
+      page->newPasswordField()->setText(v.password);
+    }
+    QTest::keyClicks(page->confirmField(), v.password);
+    page->okButton()->click();
+    // The device's answer brings the dialog back to the device page, logged
+    // out, with the old password still in the field.
+    ASSERT_TRUE(waitUntil([&] { return d->GetStackWidget()->currentIndex() == 1; }, kWaitMs));
+    EXPECT_TRUE(d->accountModeButton()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return Model_ServiceLocator::getDevForDevLogin()->m_dev == nullptr; }, kWaitMs));
+    EXPECT_EQ(d->devicePasswordField()->text(), factory);
+    EXPECT_EQ(done.count(), 0);
+
+    EXPECT_EQ(sim->Services().Passwords().Of("admin"), v.password.toStdString());
+    EXPECT_EQ(sim->Services().Passwords().Of("guest"), "guest1") << "the other account is kept";
+    bool saved = false;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot()) {
+      if (e.head.MsgType != 216 || e.head.MsgSubType != 505) continue;
+      saved = true;
+      const std::string body(e.body.begin(), e.body.end());
+      EXPECT_EQ(body.find(v.password.toStdString()), std::string::npos) << "the log keeps no password";
+    }
+    EXPECT_TRUE(saved);
+
+    // The old password is refused now, the new one logs in.
+    QTest::mouseClick(d->deviceLoginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return finished(*d); }, kWaitMs));
+    EXPECT_EQ(d->deviceTips()->text(), coreText(305));
+    EXPECT_EQ(done.count(), 0);
+    d->devicePasswordField()->setText(v.password);
+    QTest::mouseClick(d->deviceLoginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }, kWaitMs)) << d->deviceTips()->text().toStdString();
+    EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(d->deviceTips()->text(), coreText(983));
+    Model_ServiceLocator::getDevForDevLogin()->logout();
+    Model_ServiceLocator::getDevForDevLogin()->m_loggedInBefore = false;
+  }
   settings->m_bEditionA = editionA;
 }
 

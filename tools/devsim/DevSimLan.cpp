@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimServices.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -250,7 +251,7 @@ void LanResponder::ServeSettings(const sockaddr_in& from, const MsgHeadWrap& hea
   uint16_t ack = 0;
   if (!user)
     ack = kAckNoUserName;
-  else if (!FieldMatches(password, user->password, l.passwordBytes))
+  else if (!FieldMatches(password, m_core.Services().Passwords().Of(user->name), l.passwordBytes))
     ack = kAckPasswordError;
   else if (!user->admin)
     ack = kAckNoRight;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimUserList.h"
 
 namespace devsim {
 namespace {
@@ -18,6 +19,10 @@ constexpr uint32_t kCloseDrainMs = 2000;
 void MaskCredentials(const MsgHeadWrap& head, std::vector<uint8_t>& body) {
   if (head.MsgType == kMsgTypeSavePassword) {
     for (uint8_t& b : body) b = '*';  // the saved password's payload, whatever its layout
+    return;
+  }
+  if (head.MsgType == kMsgTypeParamSave && head.MsgSubType == kUserListType) {
+    MaskUserListSave(body);
     return;
   }
   if (!IsUserLoginMsgType(head.MsgType)) return;

@@ -8,6 +8,7 @@
 
 #include "devsim/DevInfoBlock.h"
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimServices.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimPictureJobs.h"
 #include "devsim/srp/DevSrpMessages.h"
@@ -61,11 +62,13 @@ LoginBody ParseLoginBody(const MsgBuf& msg) {
   return b;
 }
 
-const UserConfig* CheckCredentials(const DevSimConfig& cfg, const LoginBody& b, uint16_t& code) {
+const UserConfig* CheckCredentials(const DevSimConfig& cfg, const UserPasswords& passwords, const LoginBody& b,
+                                   uint16_t& code) {
   for (const UserConfig& u : cfg.users) {
     const bool nameMatches = b.hashed ? LowerHexSha256(u.name) == b.name : u.name == b.name;
     if (!nameMatches) continue;
-    const bool passwordMatches = b.hashed ? LowerHexSha256(u.password) == b.password : u.password == b.password;
+    const std::string password = passwords.Of(u.name);
+    const bool passwordMatches = b.hashed ? LowerHexSha256(password) == b.password : password == b.password;
     code = passwordMatches ? 0 : kAckPasswordError;
     return passwordMatches ? &u : nullptr;
   }
@@ -199,7 +202,7 @@ bool RunSrpHandshake(Link& link, MsgBuf& msg) {
     return false;
   }
   DevSrpServer srp;
-  if (!srp.Begin(identity, user->password, A)) {
+  if (!srp.Begin(identity, core.Services().Passwords().Of(user->name), A)) {
     Refuse(link, msg.head, kAckPasswordError);
     return false;
   }
@@ -271,7 +274,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
     Refuse(link, msg.head, kAckUnsupported);
     return;
   }
-  const UserConfig* user = CheckCredentials(cfg, body, code);
+  const UserConfig* user = CheckCredentials(cfg, link.Core().Services().Passwords(), body, code);
   if (user && link.HasEnvelope() && user != link.User()) {
     user = nullptr;  // the body names another account than the handshake proved
     code = kAckNoUserName;

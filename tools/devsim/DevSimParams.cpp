@@ -6,6 +6,7 @@
 
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimServices.h"
+#include "devsim/DevSimUserList.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -31,6 +32,27 @@ void ServeSave(Link& link, const MsgBuf& msg, ParamStore& store) {
   }
   store.SetCurrent(msg.head.MsgSubType, std::move(block));
   link.Reply(msg.head, 0);
+}
+
+// The user list (505) is made from the accounts; only an administrator may
+// save it.
+void ServeUserList(Link& link, const MsgBuf& msg, DevSimServices& services) {
+  const DevSimConfig& cfg = link.Core().Config();
+  const MsgHeadWrap& h = msg.head;
+  if (h.MsgType != kMsgTypeParamSave) {
+    link.Reply(h, 0, BuildQueryReply(BuildUserList(cfg, services.Passwords(), h.MsgType == kMsgTypeParamDefaults)));
+    return;
+  }
+  if (!link.User()->admin) {
+    link.Reply(h, kAckNoRight);
+    return;
+  }
+  ParamBlock block;
+  if (!ParseSaveBody(msg.Payload(), msg.PayloadSize(), block)) {
+    link.Reply(h, kAckUnsupported);
+    return;
+  }
+  link.Reply(h, SaveUserList(cfg, block, services.Passwords()));
 }
 
 // {"get": NAME} answers the text last saved under NAME; {"set": NAME, ...}
@@ -87,6 +109,8 @@ bool ServeDeviceService(Link& link, MsgBuf& msg) {
     case kMsgTypeJson:
       if (!params) {
         link.Reply(h, kAckNoRight);
+      } else if (h.MsgType != kMsgTypeJson && h.MsgSubType == kUserListType) {
+        ServeUserList(link, msg, services);
       } else if (h.MsgType == kMsgTypeParamSave) {
         ServeSave(link, msg, services.Params());
       } else if (h.MsgType == kMsgTypeJson) {

@@ -16,7 +16,8 @@ uint64_t WallNowMs() {
 
 }  // namespace
 
-DevSimServices::DevSimServices(DevSimCore& core) : m_core(core), m_startWallMs(WallNowMs()) {
+DevSimServices::DevSimServices(DevSimCore& core)
+    : m_core(core), m_passwords(core.Config().users), m_startWallMs(WallNowMs()) {
   m_params.Seed(core.Config().services.params);
 }
 

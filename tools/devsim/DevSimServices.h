@@ -16,6 +16,7 @@
 
 #include "devsim/DevSimAlarmChannels.h"
 #include "devsim/DevSimParamStore.h"
+#include "devsim/DevSimUserPasswords.h"
 #include "sdk/net/msg/MsgBuf.h"
 
 namespace devsim {
@@ -49,6 +50,8 @@ class DevSimServices {
 
   DevSimCore& Core() { return m_core; }
   ParamStore& Params() { return m_params; }
+  // The accounts' passwords now (changed by a save of the user list).
+  UserPasswords& Passwords() { return m_passwords; }
   AlarmChannels& Alarms() { return m_alarms; }
   LanResponder* Lan() { return m_lan.get(); }
 
@@ -71,6 +74,7 @@ class DevSimServices {
  private:
   DevSimCore& m_core;
   ParamStore m_params;
+  UserPasswords m_passwords;
   AlarmChannels m_alarms;
   std::unique_ptr<LanResponder> m_lan;
   const uint64_t m_startWallMs;

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimServices.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
 #include "sdk/base/ByteOrder.h"
@@ -243,7 +244,7 @@ void UdpEndpoint::HandleHello(Peer& peer, const sockaddr_in& from, const MsgBuf&
     return;
   }
   auto srp = std::make_unique<DevSrpServer>();
-  if (!srp->Begin(identity, user->password, A)) {
+  if (!srp->Begin(identity, m_core.Services().Passwords().Of(user->name), A)) {
     Reply(peer, from, msg.head, kAckPasswordError, {}, false, 0);
     return;
   }

@@ -4,6 +4,7 @@
 // class lives in this folder; until it exists its key is served by the base
 // page (kNotBuilt).
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/system/SysParamUSer.h"
 
 namespace qvwrapper {
 
@@ -12,7 +13,7 @@ std::vector<ParamPageRow> SystemParamPages() {
       {502, "CSysInfBase", kNotBuilt},
       {503, "SysInfHdd", kNotBuilt},
       {504, "SysParamSerial", kNotBuilt},
-      {505, "SysParamUSer", kNotBuilt},
+      {505, "SysParamUSer", &NewParamPage<SysParamUSer>},
       {510, "SysParamPTZ", kNotBuilt},
       {521, "Defaultparam", kNotBuilt},
       {524, "SysParamDst", kNotBuilt},
