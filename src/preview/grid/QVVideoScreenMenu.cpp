@@ -11,6 +11,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewVideo.h"
+#include "preview/cell/VideoControlBarManager.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/GridMenuPlan.h"
 #include "preview/grid/PreviewMap.h"

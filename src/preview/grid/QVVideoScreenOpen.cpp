@@ -16,6 +16,7 @@
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideo.h"
+#include "preview/cell/VideoControlBarManager.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/GridOpenPlan.h"
 #include "preview/grid/PreviewMap.h"
