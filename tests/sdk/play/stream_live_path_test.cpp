@@ -116,7 +116,11 @@ TEST(StreamLivePath, FramesAreTakenWhileAPictureIsBeingDrawn) {
 // Hands the frames over one at a time from a thread of its own, as the
 // network's receive thread does, each once the picture before it is shown
 // (a look again at the last picture, which a host drawing over it makes the
-// renderer draw again, does not count). Returns that thread's id.
+// renderer draw again, does not count) and the instance is idle again: a
+// stream's next frame comes a frame's time later, long after the decode task
+// that showed a picture has ended. A frame fed the moment its picture shows
+// would find that task still finishing, and the task would decode it, and
+// so on for every frame. Returns the thread's id.
 std::thread::id FeedOneByOne(StreamHarness& h, const std::vector<qvtest::MediaFrame>& frames) {
   std::thread::id sender;
   std::thread network([&] {
@@ -124,6 +128,7 @@ std::thread::id FeedOneByOne(StreamHarness& h, const std::vector<qvtest::MediaFr
     for (size_t i = 0; i < frames.size(); ++i) {
       EXPECT_EQ(h.feed(frames[i]), 0) << i;
       EXPECT_TRUE(h.waitForDistinct(i + 1, 10000)) << i;
+      EXPECT_TRUE(h.waitQuiescent(10000)) << i;
     }
   });
   network.join();
@@ -153,9 +158,10 @@ TEST(StreamLivePath, ACheapLiveStepRunsOnTheThreadThatHandsTheFrameOver) {
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].md5, reference[i]) << i;
   // The first step's cost is unknown: the decode task runs it.
   EXPECT_NE(shown[0].thread, sender);
-  // Then the sender decodes and shows its frames itself (a render that
-  // finds the render mutex taken, by a look again at the last picture on a
-  // loaded machine, goes to a task).
+  // Then the sender decodes and shows its frames itself, from the second
+  // on: the first step's task has ended by then (a render that finds the
+  // render mutex taken, by a look again at the last picture on a loaded
+  // machine, goes to a task).
   EXPECT_GE(ShownBy(shown, 10, sender), 10u);
 }
 

@@ -19,9 +19,20 @@ namespace {
 const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);
 constexpr int kRounds = 8;
 
+// A download's first status comes with its first frame, after its session
+// socket opened; under the thread sanitizer on a loaded machine the open's
+// reply can miss the protocol timers (divided by 10 here) a few times over,
+// each miss costing a reconnection, so the wait for it is longer than for
+// a reply.
+constexpr uint32_t kFirstStatusWaitMs = 3 * kWaitMs;
+
 class SessionStop : public SessionSimTest {
  protected:
   void SetUp() override { StartSim(); }
+  // The device's sessions stop before the folder of their files goes, also
+  // when a test ends early: a download still running would open its file
+  // in a folder that no longer exists.
+  void TearDown() override { device.logout(); }
 
   // Time passes for the device: it pushes a status report every 10 ms, each
   // once the one before it has reached `rec`. Pushed on a timer of their
@@ -126,7 +137,8 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
       ASSERT_NE(StartBusy(kind, *busy.back(), index), nullptr);
     }
   for (size_t i = 0; i < busy.size(); ++i)
-    ASSERT_GE(busy[i]->WaitFor([](const Json::Value&) { return true; }, kWaitMs), 0) << "session of kind " << i / 2;
+    ASSERT_GE(busy[i]->WaitFor([](const Json::Value&) { return true; }, kFirstStatusWaitMs), 0)
+        << "session of kind " << i / 2;
   EXPECT_EQ(device.logout(), 0);
   EXPECT_EQ(device.session_count(), 0u);
   std::vector<size_t> seen;
