@@ -18,6 +18,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
+#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
@@ -74,12 +75,7 @@ class LiveCellE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    sdk = devBase::createDev(QV_VENDOR_QV);
-    const std::string login =
-        wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin1");
-    ASSERT_EQ(sdk->startConnect({&rec, &loginTag, login.c_str()}), 0);
-    ASSERT_GE(rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success"), 0);
-    device->m_dev = sdk;
+    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
   }
   void TearDown() override {
     window.reset();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
+#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -83,12 +85,7 @@ class GridE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 240000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    sdk = devBase::createDev(QV_VENDOR_QV);
-    const std::string login =
-        wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin1");
-    ASSERT_EQ(sdk->startConnect({&rec, &loginTag, login.c_str()}), 0);
-    ASSERT_GE(rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success"), 0);
-    device->m_dev = sdk;
+    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
 
     window = std::make_unique<QWidget>();
     window->setGeometry(0, 0, 1602, 902);
@@ -106,6 +103,9 @@ class GridE2E : public ::testing::Test {
         }
       }
     });
+    // The pointer away from the grid: over a cell it would bring up the
+    // cell's control bar, which covers the foot of the picture the probes read.
+    QCursor::setPos(1900, 1060);
     window->show();
   }
   void TearDown() override {

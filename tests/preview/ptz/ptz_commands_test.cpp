@@ -18,6 +18,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
+#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzCommandWorker.h"
@@ -77,11 +78,7 @@ class PreviewPtzCommands : public ::testing::Test {
     ServiceRegistry::instance().install<QVUserRightApi>(rights);
     ServiceRegistry::instance().install<QVPtzLogApi>(log);
     device = devices.addDevice(1);
-    sdk = devBase::createDev(QV_VENDOR_QV);
-    const std::string login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin1");
-    ASSERT_EQ(sdk->startConnect({&rec, &loginTag, login.c_str()}), 0);
-    ASSERT_GE(rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success"), 0);
-    device->m_dev = sdk;
+    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     target = devices.channel(1, 2);
     ptz = std::make_unique<QVPreviewPtz>([this] { return target; }, &panel, &worker);
     ptz->connectPanel();
