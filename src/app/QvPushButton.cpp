@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kTransparent = "background-color: rgb(255, 255, 255, 0);";
+const char* const kTransparent = "background-color: rgba(255, 255, 255, 0);";
 
 }  // namespace
 
