@@ -124,6 +124,9 @@ void qvChannelData::syncStatusWithDevice(int event) {
                       << "addr:" << static_cast<const void*>(this);
       if (m_previewStatus == Playing) break;
       if (m_previewStatus == OfflinePlaying || m_previewStatus == Asleep) {
+        // The video is back before the loss was reported: the pending report
+        // would stop a cell that plays again.
+        m_stateTimer->stop();
         m_previewStatus = Online;
         if (!deviceLoginMode()) emit videoState(false);  // the video is back
         break;

@@ -276,6 +276,9 @@ void PreviewVideo::videoLostForVideoScreen(bool bVlost) {
     stopVideo(true);
   } else if (m_pDevice) {
     qDebug().noquote() << prefix << "online start dev:" << name << "ch:" << m_nChNo;
+    // A session that reconnected by itself plays on: its channel is shown
+    // playing again.
+    if (m_session && m_pChannel) m_pChannel->setPreviewStatus(qvChannelData::Playing, true);
     startPreview();
   }
 }

@@ -17,6 +17,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
+#include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
@@ -49,33 +50,6 @@ const char* const kSimConfig =
     "[main]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
     "[sub]\nwidth = 176\nheight = 144\nfps = 10\ngop = 10\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
-
-// What the screen shows inside a cell: its channel number and colour as the
-// simulator drew them. The player stretches the picture over the cell, so
-// the cell is first scaled back to the stream's picture size.
-devsim::PictureReading readCell(const QImage& shot, const QRect& cell, const QSize& picture) {
-  const QRect area = cell.adjusted(1, 1, -1, -1).intersected(shot.rect());
-  const QImage scaled = shot.copy(area).scaled(picture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const int width = scaled.width() & ~1;
-  const int height = scaled.height() & ~1;
-  devsim::I420Picture pic;
-  pic.Allocate(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const QRgb rgb = scaled.pixel(x, y);
-      const devsim::YuvColour c =
-          devsim::RgbToYuv({uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb))});
-      pic.y[size_t(y) * width + x] = c.y;
-      if (x % 2 == 0 && y % 2 == 0) {
-        pic.u[size_t(y / 2) * (width / 2) + x / 2] = c.u;
-        pic.v[size_t(y / 2) * (width / 2) + x / 2] = c.v;
-      }
-    }
-  }
-  const devsim::PicturePlanes planes{pic.y.data(), pic.u.data(), pic.v.data(), width, width / 2, width / 2,
-                                     width,        height};
-  return devsim::ReadChannelPicture(planes);
-}
 
 class GridE2E : public ::testing::Test {
  protected:
@@ -125,7 +99,7 @@ class GridE2E : public ::testing::Test {
   // Whether the cell shows the channel's number and a colour nearer to its
   // own than to any other channel's.
   bool shows(const QImage& shot, PreviewVideoFrame* frame, uint32_t channel, const QSize& picture = kSubSize) {
-    const devsim::PictureReading reading = readCell(shot, onScreen(frame), picture);
+    const devsim::PictureReading reading = previewtest::readCell(shot, onScreen(frame), picture);
     if (!reading.ok || reading.channel != int(channel)) return false;
     const devsim::DevSimConfig& config = sim->Config();
     return devsim::ColoursClose(reading.background, devsim::RgbToYuv(config.channels[channel].colour), 24);
