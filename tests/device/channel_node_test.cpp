@@ -64,7 +64,9 @@ TEST(ChannelNode, DeviceEventsMoveThePreviewStatus) {
   }
 }
 
-TEST(ChannelNode, ALoginWithinTheSecondReportsTheVideoBackFirst) {
+// The video is back before its loss was reported: the pending loss report
+// is dropped, or it would stop a cell that plays again.
+TEST(ChannelNode, ALoginWithinTheSecondReportsTheVideoBackAndDropsTheLoss) {
   qvtest::ManualStateTimers clock;
   qvtest::ScopedDeviceServices services;
   qvChannelData channel;
@@ -75,9 +77,9 @@ TEST(ChannelNode, ALoginWithinTheSecondReportsTheVideoBackFirst) {
   channel.syncStatusWithDevice(S::DevLogin);
   ASSERT_EQ(video.count(), 1);
   EXPECT_FALSE(video[0][0].toBool());
-  clock.advance(500);
-  ASSERT_EQ(video.count(), 2);
-  EXPECT_TRUE(video[1][0].toBool());
+  EXPECT_FALSE(channel.isStateTimerActive());
+  clock.advance(1500);
+  EXPECT_EQ(video.count(), 1) << "no loss reported after the return";
   EXPECT_EQ(channel.m_previewStatus, S::Online);
 }
 
