@@ -22,6 +22,7 @@
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevRegistryProbe.h"
 #include "wrapper/qt/devBase.h"
@@ -35,22 +36,8 @@ std::string DeviceText(int channels, const std::string& password = "devsim", int
          "\nadmin=" + std::to_string(admin) + "\n";
 }
 
-std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& text, uint16_t port = 0) {
-  devsim::DevSimConfig config;
-  std::string error;
-  if (!devsim::ParseConfigText(text, config, error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  devsim::DevSimOptions options;
-  options.listen = {"127.0.0.1", port};
-  options.lifetimeMs = 120000;
-  auto sim = std::make_unique<devsim::DevSimServer>(config, options);
-  if (!sim->Start(error)) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return sim;
+std::unique_ptr<devsim::DevSimServer> StartSim(const std::string& text) {
+  return devsimtest::StartSimAt(text, "127.0.0.1", 0, 120000);
 }
 
 bool HasStatus(const QSignalSpy& spy, int status) {
