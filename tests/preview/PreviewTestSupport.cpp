@@ -10,6 +10,8 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
+#include "preview/grid/QVVideoScreen.h"
+#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "support/qt/TemporaryHome.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
@@ -103,6 +105,15 @@ RecordingServices::~RecordingServices() {
 
 QStringList& RecordingServices::log() { return m_log->entries; }
 QStringList& RecordingServices::notices() { return m_notices->texts; }
+
+QVVideoScreen* showGrid(QWidget* window) {
+  window->setGeometry(0, 0, 800, 600);
+  auto* grid = new QVVideoScreen(window);
+  grid->setGeometry(0, 0, 800, 600);
+  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
+  window->show();
+  return grid;
+}
 
 QImage render(QWidget* widget) {
   QImage image(widget->size(), QImage::Format_ARGB32);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DeviceIteminfo;
+class QVVideoScreen;
 class QWidget;
 class qvChannelData;
 
@@ -63,6 +64,9 @@ class RecordingServices {
   std::shared_ptr<Notices> m_notices;
 };
 
+// Sets the window to 800 x 600 at the screen's corner with a grid of four
+// cells filling it, and shows it; the grid is the window's child.
+QVVideoScreen* showGrid(QWidget* window);
 // The widget as it paints itself.
 QImage render(QWidget* widget);
 // Where the artifacts of the tests go (the build's artifacts/ folder).

@@ -31,7 +31,6 @@
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "sdk/play/QVPlay.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
@@ -106,11 +105,7 @@ class CellFeaturesE2E : public ::testing::Test {
     store->setValue(settings->captureType.key(), 2);
 
     window = std::make_unique<QWidget>();
-    window->setGeometry(0, 0, 800, 600);
-    grid = new QVVideoScreen(window.get());
-    grid->setGeometry(0, 0, 800, 600);
-    grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
-    window->show();
+    grid = previewtest::showGrid(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   void TearDown() override {

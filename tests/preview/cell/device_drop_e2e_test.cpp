@@ -29,7 +29,6 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "sdk/play/QVPlay.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
@@ -140,11 +139,7 @@ TEST_F(DeviceDropE2E, ACellOfADroppedDeviceShowsItOfflineAndPlaysAgainAfterTheLo
   ASSERT_TRUE(qvtest::waitUntil([&] { return device->getChState(int(kChannelNo)) == 2; }, kWaitMs));
 
   window = std::make_unique<QWidget>();
-  window->setGeometry(0, 0, 800, 600);
-  auto* grid = new QVVideoScreen(window.get());
-  grid->setGeometry(0, 0, 800, 600);
-  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
-  window->show();
+  QVVideoScreen* grid = previewtest::showGrid(window.get());
   QCursor::setPos(1900, 1060);  // no control bar over the cells
 
   PreviewVideoFrame* frame = grid->cells().at(0);

@@ -25,7 +25,6 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "sdk/play/QVPlay.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
@@ -108,11 +107,7 @@ class LiveCellE2E : public ::testing::Test {
 
 TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
   window = std::make_unique<QWidget>();
-  window->setGeometry(0, 0, 800, 600);
-  auto* grid = new QVVideoScreen(window.get());
-  grid->setGeometry(0, 0, 800, 600);
-  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
-  window->show();
+  QVVideoScreen* grid = previewtest::showGrid(window.get());
 
   qvChannelData* ch = devices.channel(1, 2);
   ch->m_streamType = 1;
@@ -166,11 +161,7 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
 // picture back; the stop detaches the overlay before the session ends.
 TEST_F(LiveCellE2E, TheCellDrawsItsMarksOverThePictureAndZoomsIntoADraggedArea) {
   window = std::make_unique<QWidget>();
-  window->setGeometry(0, 0, 800, 600);
-  auto* grid = new QVVideoScreen(window.get());
-  grid->setGeometry(0, 0, 800, 600);
-  grid->setLayout(*QVVideoScreenLayoutManager::instance()->getLayout(1));
-  window->show();
+  QVVideoScreen* grid = previewtest::showGrid(window.get());
 
   qvChannelData* ch = devices.channel(1, 1);
   ch->m_streamType = 1;
