@@ -9,7 +9,6 @@
 
 #include <QObject>
 
-#include "core/services/QVLiveViewRightApi.h"
 #include "core/services/QVServiceApis.h"
 #include "user/QVChannelRight.h"
 
@@ -18,7 +17,7 @@ class QVUser;
 struct DevRemoteRightInfo;
 class qvChannelData;
 
-class QVCurUserRight : public QObject, public QVUserRightApi, public QVLiveViewRightApi {
+class QVCurUserRight : public QObject, public QVUserRightApi {
   Q_OBJECT
 
  public:

@@ -32,7 +32,7 @@ void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVDevForCMSLogins>(ServiceStage::UserServices,
                                        [db](QObject* parent) { return new QVDevForCMSLogins(parent, db); });
   // The rights object of the current user; the former one goes first.
-  registry.addMaker<QVCurUserRight, QVUserRightApi, QVLiveViewRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
+  registry.addMaker<QVCurUserRight, QVUserRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
     return std::make_shared<QVCurUserRight>(Model_ServiceLocator::getCurUser(), nullptr, db);
   });
 }

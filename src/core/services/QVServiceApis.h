@@ -92,7 +92,8 @@ class QVUserRightApi {
   // Whether the operator may steer PTZ on the channel; refused unless the
   // rights object says otherwise.
   virtual bool isPermissionChannelPTZCtrl(qvChannelData*) const { return false; }
-  // Snapshots and manual recordings of a live channel.
+  // Live view, snapshots and manual recordings of a channel.
+  virtual bool isPermissionChannelLiveview(qvChannelData*) const { return false; }
   virtual bool isPermissionChannelCapture(qvChannelData*) const { return false; }
   virtual bool isPermissionChannelRecord(qvChannelData*) const { return false; }
 };

@@ -6,7 +6,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLiveViewRightApi.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -109,7 +109,7 @@ void QVVideoScreen::mousePressEvent(QMouseEvent* event) {
     cell.talking = live && live->isTalking();
     cell.openTalks = PreviewVideo::m_nOpenTalk;
     cell.previewStatus = ch->m_previewStatus;
-    if (const QVLiveViewRightApi* rights = Model_ServiceLocator::service<QVLiveViewRightApi>()) {
+    if (const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi()) {
       cell.captureRight = rights->isPermissionChannelCapture(ch);
       cell.recordRight = rights->isPermissionChannelRecord(ch);
     }

@@ -10,8 +10,8 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVGroupTreeLookupApi.h"
-#include "core/services/QVLiveViewRightApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
@@ -38,7 +38,7 @@ bool deviceLogin() { return Model_ServiceLocator::qv_nLoginType == 1; }
 
 // Without a rights service nobody is known to have the right.
 bool liveViewPermitted(qvChannelData* ch) {
-  const QVLiveViewRightApi* rights = Model_ServiceLocator::service<QVLiveViewRightApi>();
+  const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   return rights && rights->isPermissionChannelLiveview(ch);
 }
 

@@ -11,7 +11,6 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVFaceAlarmPanelApi.h"
 #include "core/services/QVGroupTreeLookupApi.h"
-#include "core/services/QVLiveViewRightApi.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -94,7 +93,7 @@ int QVVideoScreen::restoreChannelStatus(StreamStatus& record) {
   if (!ch->getDevice()) return RestoreImpossible;
   const int index = clampRestoreIndex(record.videoIndex);
   while (m_videos.size() <= index) createVideo(false)->hide();
-  const QVLiveViewRightApi* rights = Model_ServiceLocator::service<QVLiveViewRightApi>();
+  const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   const bool permitted = rights && rights->isPermissionChannelLiveview(ch);
   const RestoreResult result = restoreRecordResult(true, true, ch->m_previewStatus, permitted);
   if (result != Restored) return result;

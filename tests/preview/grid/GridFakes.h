@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "core/services/QVGroupTreeLookupApi.h"
-#include "core/services/QVLiveViewRightApi.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 
 namespace previewtest {
 
-class FakeRights : public QVLiveViewRightApi {
+class FakeRights : public QVUserRightApi {
  public:
+  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
   bool isPermissionChannelLiveview(qvChannelData* ch) const override { return !refused.contains(ch); }
   bool isPermissionChannelCapture(qvChannelData* ch) const override { return !noCapture.contains(ch); }
   bool isPermissionChannelRecord(qvChannelData* ch) const override { return !noRecord.contains(ch); }
@@ -41,11 +42,11 @@ class FakeTree : public QVGroupTreeLookupApi {
 class GridServicesScope {
  public:
   GridServicesScope() {
-    ServiceRegistry::instance().install<QVLiveViewRightApi>(rights);
+    ServiceRegistry::instance().install<QVUserRightApi>(rights);
     ServiceRegistry::instance().install<QVGroupTreeLookupApi>(tree);
   }
   ~GridServicesScope() {
-    ServiceRegistry::instance().remove<QVLiveViewRightApi>();
+    ServiceRegistry::instance().remove<QVUserRightApi>();
     ServiceRegistry::instance().remove<QVGroupTreeLookupApi>();
   }
   GridServicesScope(const GridServicesScope&) = delete;
