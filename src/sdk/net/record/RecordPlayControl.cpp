@@ -20,8 +20,15 @@ void DevRecordPlay::RequestDataLocked() {
 }
 
 void DevRecordPlay::RequestData() {
-  std::unique_lock<TryLockGate> state(m_stateGate, std::try_to_lock);
-  if (state.owns_lock()) RequestDataLocked();
+  m_requestPending = true;
+  ServePendingRequest();
+}
+
+void DevRecordPlay::ServePendingRequest() {
+  while (m_requestPending.load() && m_stateGate.try_lock()) {
+    if (m_requestPending.exchange(false)) RequestDataLocked();
+    m_stateGate.unlock();
+  }
 }
 
 void DevRecordPlay::Reposition(const QVNetTimeSpan& span) {
@@ -35,7 +42,7 @@ void DevRecordPlay::Reverse(const QVNetTimeSpan& span, uint8_t code) {
 
 void DevRecordPlay::Reposition(const QVNetTimeSpan& span, uint16_t msgType, uint16_t msgSubType) {
   {
-    std::lock_guard<TryLockGate> state(m_stateGate);
+    StateHold state(*this);
     m_param.begin = span.begin;
     m_param.end = span.end;
     if (!m_queue.IsOpen()) {
@@ -70,7 +77,7 @@ bool DevRecordPlay::PlayControl(uint32_t code) {
   if (!Queue(kMsgTypeRecordPlayControl, static_cast<uint16_t>(code), nullptr, 0)) return false;
   std::lock_guard<std::mutex> repos(m_reposLock);
   m_param.playControl = static_cast<uint8_t>(code);
-  std::lock_guard<TryLockGate> state(m_stateGate);
+  StateHold state(*this);
   m_needData = true;
   return true;
 }

@@ -54,7 +54,7 @@ bool DevRecordPlay::Open() {
   uint8_t body[kOpenBodyBytes] = {};
   DateTime begin{};
   {
-    std::lock_guard<TryLockGate> state(m_stateGate);
+    StateHold state(*this);
     // A lost stream goes on from the last key frame delivered.
     if (m_resumeUs != 0) {
       m_param.begin = DateTimeOfUs(m_resumeUs);

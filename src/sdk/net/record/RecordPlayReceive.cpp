@@ -21,7 +21,7 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
   // after a request that got nothing.
   int retries = 0;
   {
-    std::lock_guard<TryLockGate> state(m_stateGate);
+    StateHold state(*this);
     if (m_needData) {
       RequestDataLocked();
       retries = 1;
@@ -34,7 +34,7 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
       bool needData = false;
       {
         std::lock_guard<std::mutex> repos(m_reposLock);
-        std::lock_guard<TryLockGate> state(m_stateGate);
+        StateHold state(*this);
         // A reposition the device never confirmed ends the stream now,
         // which releases its waiting caller.
         if (m_reposPending) {
@@ -45,7 +45,7 @@ void DevRecordPlay::ReceiveLoop(bool controlSent) {
       }
       if (retries > 1) break;
       if (needData) {
-        std::lock_guard<TryLockGate> state(m_stateGate);
+        StateHold state(*this);
         RequestDataLocked();
         ++retries;
       } else {
@@ -90,7 +90,7 @@ void DevRecordPlay::OnReposConfirmed(bool& controlSent) {
   if (!controlSent) m_replayEvent.Reset();
   {
     std::lock_guard<std::mutex> repos(m_reposLock);
-    std::lock_guard<TryLockGate> state(m_stateGate);
+    StateHold state(*this);
     m_headerCopy = QVFrameHead{};
     m_resumeUs = 0;
     m_needData = true;
@@ -108,7 +108,7 @@ void DevRecordPlay::OnReposConfirmed(bool& controlSent) {
 
 void DevRecordPlay::OnEndOfData(uint8_t packType) {
   LogAndReport(packType == kPackTypeIFrameEnd ? QVNetMsgRecordPlayIFrameEnd : QVNetMsgRecordPlayNoData);
-  std::lock_guard<TryLockGate> state(m_stateGate);
+  StateHold state(*this);
   if (m_param.dataCallback != nullptr && !m_param.dataCallback(nullptr, 0, m_param.user)) {
     if (m_kind == RecordPlayKind::Playback) Queue(kMsgTypeRecordPlayData, kMsgSubTypeStopSending, nullptr, 0);
     m_needData = false;
@@ -127,13 +127,13 @@ void DevRecordPlay::OnFrame(uint8_t* frame, uint32_t bytes) {
       QVFrameHead notice{};
       std::memcpy(&notice, &head, kHeaderNoticeBytes);
       {
-        std::lock_guard<TryLockGate> state(m_stateGate);
+        StateHold state(*this);
         m_param.dataCallback(&notice, 0, m_param.user);
       }
       m_param.headerNotice = 0;  // once in the session's life
     }
   }
-  std::lock_guard<TryLockGate> state(m_stateGate);
+  StateHold state(*this);
   m_endOfData = false;
   m_headerCopy = head;
   if (head.FrameType == kQVFrameV || head.FrameType == kQVFrameI) m_resumeUs = head.Time;
@@ -141,6 +141,9 @@ void DevRecordPlay::OnFrame(uint8_t* frame, uint32_t bytes) {
   if (m_kind == RecordPlayKind::KeyFrameCapture) {
     m_needData = false;
   } else if (!taken && m_needData) {
+    // The refusal is newer than any request kept while the frame was
+    // handed over: the device stops, and the consumer asks again later.
+    m_requestPending = false;
     Queue(kMsgTypeRecordPlayData, kMsgSubTypeStopSending, nullptr, 0);
     m_needData = false;
   }

@@ -83,7 +83,7 @@ bool DevRecordPlay::StartStream(bool& controlSent) {
     control = m_param.playControl;
   }
   {
-    std::lock_guard<TryLockGate> state(m_stateGate);
+    StateHold state(*this);
     span.begin = m_param.begin;
     span.end = m_param.end;
   }
@@ -101,7 +101,7 @@ void DevRecordPlay::EndStream() {
   {
     std::lock_guard<std::mutex> repos(m_reposLock);
     if (m_reposPending) {
-      std::lock_guard<TryLockGate> state(m_stateGate);
+      StateHold state(*this);
       m_resumeUs = 0;
       m_headerCopy = QVFrameHead{};
       m_needData = true;

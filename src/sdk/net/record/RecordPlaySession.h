@@ -15,9 +15,11 @@
 //
 // Locks, in this order where two are held: the repos mutex, the state gate
 // (held while data callbacks run; the caller-side data request only tries
-// it), the queue's lock, the socket's lock.
+// it, and a request turned away is made by the holder when it lets go), the
+// queue's lock, the socket's lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -56,8 +58,10 @@ class DevRecordPlay {
   // once the receive task has ended. Not from the session's callbacks.
   void Stop();
 
-  // Flow control: asks for more data. Never blocks; does nothing while the
-  // state gate is held (from inside a data callback, for instance).
+  // Flow control: asks for more data. Never blocks: while the state gate is
+  // held (from inside a data callback, for instance) the request is kept
+  // and made as the gate is let go, so that a player asking once when its
+  // queue runs low is never left without data.
   void RequestData();
   // Moves to a new span and blocks until the device confirms, the stream
   // closes, or at once when no stream is open (the next open uses the span).
@@ -92,6 +96,24 @@ class DevRecordPlay {
   void OnFrame(uint8_t* frame, uint32_t bytes);
 
   // Control (RecordPlayControl.cpp).
+  // Holds the state gate for a scope; on release makes the data request
+  // that was turned away meanwhile.
+  class StateHold {
+   public:
+    explicit StateHold(DevRecordPlay& play) : m_play(play) { m_play.m_stateGate.lock(); }
+    ~StateHold() {
+      m_play.m_stateGate.unlock();
+      m_play.ServePendingRequest();
+    }
+    StateHold(const StateHold&) = delete;
+    StateHold& operator=(const StateHold&) = delete;
+
+   private:
+    DevRecordPlay& m_play;
+  };
+  // Makes a kept data request when the gate is free; a holder that takes
+  // the gate after the check serves it on its own release.
+  void ServePendingRequest();
   // Caller holds the state gate.
   void RequestDataLocked();
   bool Queue(uint16_t msgType, uint16_t msgSubType, const void* body, uint32_t bodyBytes);
@@ -113,6 +135,7 @@ class DevRecordPlay {
   RecordSessionSocket m_socket;
 
   TryLockGate m_stateGate;
+  std::atomic<bool> m_requestPending{false};  // a data request waits for the gate
   bool m_needData = true;    // a data request is outstanding
   bool m_endOfData = false;  // the device said there is no more
   uint64_t m_resumeUs = 0;   // time of the last delivered key frame; 0 = none

@@ -215,6 +215,51 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
   EXPECT_EQ(Logged(*sim, kData, kStopSending).size(), 1u);
 }
 
+// After a refusal the device stops; a request made while a frame it had
+// already sent is being handed over (here from inside that frame's
+// callback, where the state gate is held) is kept and made as the gate is
+// let go. Were it dropped, nothing would ask again: the player asks once
+// when its queue runs low, and a stopped device sends nothing to wake it.
+TEST_F(RecordPlayback, ARequestWhileAFrameIsHandedOverIsMadeWhenTheHandOverEnds) {
+  Start();
+  // The device does not act on the stop, so the rest of its window is sure
+  // to be on its way after the refusal, whatever the machine's load.
+  ASSERT_EQ(sim->Command("ignore 122:122"), "ok");
+  Consumer consumer;
+  std::atomic<QVNetRecordPlayHandle> handle{nullptr};
+  std::atomic<bool> askedInside{false};
+  std::atomic<size_t> requestsBefore{0};
+  consumer.SetAccept([&](const FrameInfo&, size_t offered) {
+    if (offered == 4) return false;
+    if (offered == 5) {
+      requestsBefore = Logged(*sim, kData, kSendMore).size();
+      // The handle is stored right after the start returns, long before
+      // the device's window reaches frame 5.
+      while (handle.load() == nullptr) std::this_thread::yield();
+      QVNetReqRecordData(handle.load());
+      askedInside = true;
+    }
+    return true;
+  });
+  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
+  PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
+  ASSERT_NE(play.get(), nullptr);
+  handle = play.get();
+  ASSERT_TRUE(WaitLogged(*sim, kData, kStopSending, 1, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return askedInside.load(); }, kWaitMs));
+  ASSERT_TRUE(WaitLogged(*sim, kData, kSendMore, requestsBefore + 1, kWaitMs))
+      << "the request made during the hand-over never reached the device: requests before " << requestsBefore
+      << " now " << Logged(*sim, kData, kSendMore).size() << " frames " << consumer.Count();
+  // Then one request per window until the end, from outside.
+  while (consumer.Count() < 149) {
+    const size_t n = consumer.Count();
+    QVNetReqRecordData(play.get());
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() > n; }, kWaitMs));
+  }
+  ASSERT_TRUE(consumer.WaitForEndMarks(1));
+  EXPECT_EQ(Logged(*sim, kData, kStopSending).size(), 1u);
+}
+
 // As devices do (the simulator's default): one request lets the device send
 // until a frame is refused; the request after the refusal lets it send the
 // rest, with no request per window.
