@@ -45,7 +45,9 @@ FisheyeWidget::FisheyeWidget(qvChannelData* channel, QWidget* parent)
   m_pRelayTimer = new QTimer(this);
   m_pRelayTimer->setSingleShot(true);
   connect(m_pRelayTimer, &QTimer::timeout, this, &FisheyeWidget::relayStop);
-  startSession(channel);
+  m_pChannel = channel;
+  DeviceIteminfo* device = channel ? channel->getDevice() : nullptr;
+  if (device) m_pDev = device->m_dev;
   Init();
   connect(ui->m_pFisheyeWidget, &QVFisheyeModeWidget::setFisheyeModeReq, this, &FisheyeWidget::setFisheyeModeRsp);
   connect(ui->m_pBtnSound, &QAbstractButton::clicked, this, &FisheyeWidget::openOrCloseSound);
@@ -64,11 +66,17 @@ QVFisheyeModeWidget* FisheyeWidget::modePanel() const { return ui->m_pFisheyeWid
 Widget_Video* FisheyeWidget::videoWidget() const { return ui->m_pVideoWidget; }
 SSToolButton* FisheyeWidget::soundButton() const { return ui->m_pBtnSound; }
 
-void FisheyeWidget::startSession(qvChannelData* channel) {
-  m_pChannel = channel;
+void FisheyeWidget::showEvent(QShowEvent* event) {
+  Widget_DialogBase::showEvent(event);
+  if (m_bStartDone) return;
+  m_bStartDone = true;
+  startSession();
+}
+
+void FisheyeWidget::startSession() {
+  qvChannelData* channel = m_pChannel.data();
   DeviceIteminfo* device = channel ? channel->getDevice() : nullptr;
-  if (!device) return;
-  m_pDev = device->m_dev;
+  if (!device || !m_pDev) return;
   const QByteArray json = fisheyejson::preview(channel->m_no, channel->m_streamType);
   ui->m_pVideoWidget->setRender(true);
   _Stream_Params_ params;
@@ -82,6 +90,7 @@ void FisheyeWidget::startSession(qvChannelData* channel) {
     return;
   }
   if (device->m_relayMode == 1) m_pRelayTimer->start(kRelayStopMs);
+  if (m_bModeChosen) m_pDev->setFisheyeMode(m_session.get(), m_mode);
 }
 
 void FisheyeWidget::Init() {
@@ -96,6 +105,7 @@ void FisheyeWidget::skinSound(bool on) {
 }
 
 void FisheyeWidget::stopPreview() {
+  m_bStartDone = true;
   closeSound();
   m_pRelayTimer->stop();
   m_session.stop();
@@ -128,6 +138,8 @@ void FisheyeWidget::openOrCloseSound() {
 }
 
 void FisheyeWidget::setFisheyeModeRsp(FISHEYE_COMB_TYPE_E mode) {
+  m_mode = mode;
+  m_bModeChosen = true;
   if (m_session && m_pDev) m_pDev->setFisheyeMode(m_session.get(), mode);
 }
 

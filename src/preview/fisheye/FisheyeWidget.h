@@ -38,8 +38,11 @@ class FisheyeWidget : public Widget_DialogBase {
  public:
   static constexpr int kRelayStopMs = 300000;
 
-  // Builds the window and starts its session on the channel, which must
-  // have a device.
+  // Builds the window on the channel, which must have a device. The session
+  // starts when the window is first shown: the player draws into the native
+  // window of the picture, which must already sit in the frame that shows
+  // it (on X11 a native window made before the window is framed is
+  // destroyed by the framing).
   explicit FisheyeWidget(qvChannelData* channel, QWidget* parent = nullptr);
   // Stops the session when the owner has not (every way of closing ends it).
   ~FisheyeWidget() override;
@@ -49,7 +52,8 @@ class FisheyeWidget : public Widget_DialogBase {
   void stopPreview();
   void getBtnStatus(btnStatus_s& status) const;
   // Checks the stored buttons (the first one for an index out of range),
-  // then clicks the stored mount: the session gets the stored mode.
+  // then clicks the stored mount: the session gets the stored mode (at its
+  // start when it has not started yet).
   void setBtnStatus(btnStatus_s& status);
 
   bool isPreviewing() const { return bool(m_session); }
@@ -67,10 +71,11 @@ class FisheyeWidget : public Widget_DialogBase {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Init();
-  void startSession(qvChannelData* channel);
+  void startSession();
   void relayStop();
   void closeSound();
   void skinSound(bool on);
@@ -82,5 +87,10 @@ class FisheyeWidget : public Widget_DialogBase {
   QPointer<qvChannelData> m_pChannel;
   bool m_bSound = false;
   QPoint m_lastPoint;
+  // The start is made once (a stopped window never restarts); the mode
+  // chosen before it is applied at the start.
+  bool m_bStartDone = false;
+  FISHEYE_COMB_TYPE_E m_mode = 0;
+  bool m_bModeChosen = false;
   QTimer* m_pRelayTimer = nullptr;
 };

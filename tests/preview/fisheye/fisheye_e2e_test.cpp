@@ -7,6 +7,7 @@
 // under artifacts/preview.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <algorithm>
@@ -115,6 +116,7 @@ TEST_F(FisheyeWindowE2E, ThePanoramaModeUnrollsTheRoomOnTheScreen) {
   QVPreviewDialogsApi* dialogs = Model_ServiceLocator::service<QVPreviewDialogsApi>();
   ASSERT_NE(dialogs, nullptr);
   qvChannelData* ch = devices.channel(1, 1);
+  ch->m_name = QStringLiteral("Hall fisheye");
   ch->m_streamType = 0;
   std::array<int, 5> buttons{0, 0, 0, 0, 0};  // the ceiling's plain fisheye view
   const std::vector<int> panorama{2, 3, 0, 1};
@@ -132,7 +134,7 @@ TEST_F(FisheyeWindowE2E, ThePanoramaModeUnrollsTheRoomOnTheScreen) {
     EXPECT_TRUE(qvtest::waitUntil(
         [&] {
           circle = probe(&shot);
-          return !circle.empty() && std::count(circle.begin(), circle.end(), -1) < 4;
+          return !circle.empty() && std::count(circle.begin(), circle.end(), -1) <= 1;
         },
         kWaitMs))
         << "no picture";

@@ -6,6 +6,7 @@
 // picture dialogs service.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -51,6 +52,7 @@ class FisheyeWindow : public ::testing::Test {
   std::unique_ptr<FisheyeWidget> open(btnStatus_s status = {0, 0, 0, 0, 0}) {
     auto window = std::make_unique<FisheyeWidget>(channel);
     window->setBtnStatus(status);
+    window->show();
     return window;
   }
   static QAbstractButton* mountOf(FisheyeWidget& w, int m) { return w.modePanel()->mountButtons().at(m); }
@@ -66,6 +68,16 @@ class FisheyeWindow : public ::testing::Test {
 }  // namespace
 
 TEST_F(FisheyeWindow, OpensItsOwnSessionOnTheMainStreamAndStopsItOnce) {
+  // Framed first, started when shown, with the mode chosen before.
+  {
+    FisheyeWidget unshown(channel);
+    btnStatus_s record{3, 0, 0, 0, 1};
+    unshown.setBtnStatus(record);
+    EXPECT_FALSE(unshown.isPreviewing());
+    EXPECT_TRUE(dev.startJson.isEmpty());
+  }
+  EXPECT_TRUE(dev.calls.isEmpty()) << "a window never shown opened nothing";
+  EXPECT_TRUE(dev.modes.isEmpty());
   auto window = open();
   EXPECT_TRUE(window->isPreviewing());
   EXPECT_EQ(parse(dev.startJson),
@@ -135,10 +147,15 @@ TEST_F(FisheyeWindow, MouseActionsOnThePictureSteerTheDewarpedView) {
   auto window = open();
   Widget_Video* video = window->videoWidget();
   window->resize(1024, 768);
-  video->resize(800, 710);
-  QTest::mousePress(video, Qt::LeftButton, Qt::NoModifier, {400, 355});
-  QTest::mouseRelease(video, Qt::LeftButton, Qt::NoModifier, {700, 100});
-  QMouseEvent move(QEvent::MouseMove, QPointF(200, 71), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::processEvents();
+  const int w = video->width(), h = video->height();
+  ASSERT_GE(w, 800);
+  ASSERT_GE(h, 710);
+  const double cx = double(float(w / 2) / float(w)), cy = double(float(h / 2) / float(h));
+  const double mx = double(float(w / 4) / float(w)), my = double(float(h / 10) / float(h));
+  QTest::mousePress(video, Qt::LeftButton, Qt::NoModifier, {w / 2, h / 2});
+  QTest::mouseRelease(video, Qt::LeftButton, Qt::NoModifier, {w - 5, 7});
+  QMouseEvent move(QEvent::MouseMove, QPointF(w / 4, h / 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(video, &move);
   QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
@@ -151,19 +168,19 @@ TEST_F(FisheyeWindow, MouseActionsOnThePictureSteerTheDewarpedView) {
   const struct {
     const char* flag;  // "" for none
     double x, y;
-  } expected[] = {{"mouse lbutton down", 0.5, 0.5},
-                  {"mouse lbutton up", 0.5, 0.5},  // the last point, not the release's
-                  {"mouse move", 0.25, 0.1},
-                  {"mouse wheel", 0.25, 0.1},
-                  {"mouse lbutton dbclick", 0.25, 0.1},
-                  {"mouse rbutton dbclick", 0.25, 0.1},
-                  {"", 0.25, 0.1}};
+  } expected[] = {{"mouse lbutton down", cx, cy},
+                  {"mouse lbutton up", cx, cy},  // the last point, not the release's
+                  {"mouse move", mx, my},
+                  {"mouse wheel", mx, my},
+                  {"mouse lbutton dbclick", mx, my},
+                  {"mouse rbutton dbclick", mx, my},
+                  {"", mx, my}};
   for (int i = 0; i < 7; ++i) {
     const QJsonObject o = parse(dev.mouseJson.at(i));
     SCOPED_TRACE(dev.mouseJson.at(i).constData());
     EXPECT_EQ(o.value("mouse flag").toString(), expected[i].flag);
-    EXPECT_NEAR(o.value("mouse x").toDouble(), expected[i].x, 1e-6);
-    EXPECT_NEAR(o.value("mouse y").toDouble(), expected[i].y, 1e-6);
+    EXPECT_DOUBLE_EQ(o.value("mouse x").toDouble(), expected[i].x);
+    EXPECT_DOUBLE_EQ(o.value("mouse y").toDouble(), expected[i].y);
   }
   EXPECT_EQ(parse(dev.mouseJson.at(3)).value("mouse delta").toInt(), 120);
   EXPECT_EQ(dev.foreignSessions, 0);
