@@ -7,6 +7,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
+#include "preview/PreviewServices.h"
 #include "settings/pages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
@@ -22,6 +23,7 @@ void installAppServices(DataBaseWrap* db) {
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry);       // alarm linkage table and rows
   registerEmapServices(registry);        // e-map table repair
+  registerPreviewServices(registry);     // what the shell calls on the live-view page
 
   // The pages of the main window, one line per subsystem that builds pages
   // (live view, playback, logs, ... add theirs here).
@@ -29,6 +31,7 @@ void installAppServices(DataBaseWrap* db) {
   registerAppPages(pages);       // the intelligent-search placeholder
   registerSettingsPages(pages);  // System_Config
   registerUserPages(pages);      // Account_Management
+  registerPreviewPages(pages);   // Mainview
 }
 
 void registerAppPages(QVPageRegistry& pages) {
