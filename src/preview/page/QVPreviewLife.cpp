@@ -193,7 +193,9 @@ void QVPreview::openOrClosePreviewForPageChange(bool leaving) {
     if (leaving && cell->isPlaying()) {
       cell->pausePlayer();
       cell->setPagePaused(true);
-    } else if (cell->pagePaused()) {
+    } else if (!leaving && cell->pagePaused()) {
+      // Only showing the page restarts its paused cells: a second leave
+      // must not start pictures on a hidden page.
       cell->startPreview();
     }
   }

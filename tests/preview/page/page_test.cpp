@@ -388,6 +388,8 @@ TEST(QVPreviewPage, LeavingThePageAndComingBackRestartsExactlyThePlayingCells) {
     EXPECT_NE(cell->channel(), nullptr) << "a paused cell keeps its channel";
   }
   EXPECT_TRUE(page->form()->m_volWid->soundOn()) << "the sound flag itself stays";
+  shell->openOrClosePreviewForPageChange(page, true);
+  EXPECT_FALSE(grid->cells().at(0)->video()->isPlaying()) << "a second leave restarts nothing";
 
   shell->openOrClosePreviewForPageChange(page, false);
   shell->openOrCloseSoundForPageChange(page, false);
