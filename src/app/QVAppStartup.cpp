@@ -8,6 +8,7 @@
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
 #include "preview/fisheye/FisheyeServices.h"
+#include "preview/PreviewServices.h"
 #include "settings/pages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
@@ -24,6 +25,7 @@ void installAppServices(DataBaseWrap* db) {
   registerAlarmServices(registry);       // alarm linkage table and rows
   registerEmapServices(registry);        // e-map table repair
   registerFisheyeServices(registry);     // the live cell's fisheye window
+  registerPreviewServices(registry);     // what the shell calls on the live-view page
 
   // The pages of the main window, one line per subsystem that builds pages
   // (live view, playback, logs, ... add theirs here).
@@ -31,6 +33,7 @@ void installAppServices(DataBaseWrap* db) {
   registerAppPages(pages);       // the intelligent-search placeholder
   registerSettingsPages(pages);  // System_Config
   registerUserPages(pages);      // Account_Management
+  registerPreviewPages(pages);   // Mainview
 }
 
 void registerAppPages(QVPageRegistry& pages) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/services/QVGroupChannelStoreApi.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/QVEquipmentModel.h"
@@ -27,6 +28,16 @@ class GroupRows : public QVGroupRowsApi {
   }
 };
 
+// One group channel's row written back through a table object of the database.
+class GroupChannelStore : public QVGroupChannelStoreApi {
+ public:
+  explicit GroupChannelStore(DataBaseWrap* db) : m_db(db) {}
+  bool modChannel(const qvChannelData& channel) override { return qvgroupChTable(nullptr, m_db).modChannel(channel); }
+
+ private:
+  DataBaseWrap* m_db;
+};
+
 }  // namespace
 
 std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
@@ -38,4 +49,5 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
   registry.install<QVGroupRowsApi>(makeGroupRows());
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
+  registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
 }

@@ -1,0 +1,9 @@
+// The live view's setup: its page (page 0, "Mainview") in the main window's
+// page registry, and what the window shell calls on that page.
+#pragma once
+
+class QVPageRegistry;
+class ServiceRegistry;
+
+void registerPreviewPages(QVPageRegistry& pages);
+void registerPreviewServices(ServiceRegistry& registry);
