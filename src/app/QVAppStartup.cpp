@@ -7,6 +7,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
+#include "previewextras/PreviewExtrasServices.h"
 #include "settings/pages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
@@ -22,6 +23,7 @@ void installAppServices(DataBaseWrap* db) {
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry);       // alarm linkage table and rows
   registerEmapServices(registry);        // e-map table repair
+  registerPreviewExtrasServices(registry, db);  // tour plans
 
   // The pages of the main window, one line per subsystem that builds pages
   // (live view, playback, logs, ... add theirs here).
