@@ -7,7 +7,10 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
+#include "previewextras/PreviewExtrasServices.h"
 #include "previewextras/views/QVCruisePlan.h"
 #include "previewextras/views/QVCruisePlanTable.h"
 #include "previewextras/views/QVCruisePlans.h"
@@ -148,4 +151,20 @@ TEST_F(CruisePlansTest, AStartWhoseDefaultPlanCannotBeStoredHasNoPlan) {
   ASSERT_TRUE(viewstest::refuse(db.path(), QStringLiteral("INSERT"), QStringLiteral("TCruisePlan")));
   QVCruisePlans plans(nullptr, db.wrap());
   EXPECT_TRUE(plans.planList.isEmpty());
+}
+
+// The locator makes the collection with the services and hands out that one.
+TEST_F(CruisePlansTest, TheRegisteredCollectionIsTheLocatorsOne) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  registerPreviewExtrasServices(registry, db.wrap());
+  QObject locator;
+  registry.make(ServiceStage::Services, &locator);
+  QVCruisePlans* plans = Model_ServiceLocator::getCruisePlans();
+  ASSERT_NE(plans, nullptr);
+  EXPECT_EQ(plans->parent(), &locator);
+  EXPECT_EQ(plans->planList.size(), 1);
+  registry.make(ServiceStage::Services, &locator);
+  EXPECT_EQ(Model_ServiceLocator::getCruisePlans(), plans) << "made once";
+  registry.forgetMadeWith(&locator);
+  registry.remove<QVCruisePlans>();
 }
