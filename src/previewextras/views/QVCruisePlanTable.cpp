@@ -6,6 +6,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/SqlStatement.h"
 #include "previewextras/views/QVCruisePlan.h"
+#include "previewextras/views/ViewsSql.h"
 
 namespace {
 const char* const kInsertPlan = "INSERT INTO TCruisePlan(Name, bDefault) VALUES(?, ?)";
@@ -18,24 +19,13 @@ QVCruisePlanTable::QVCruisePlanTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
 bool QVCruisePlanTable::addCruisePlan(QVCruisePlan& plan) {
-  if (!m_db) return false;
-  bool stored = false;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kInsertPlan), {plan.Name, sqlFlag(plan.bDefault)}),
-                    [&plan, &stored](QSqlQuery* query, bool ok) {
-                      if (!ok || !query) return;
-                      plan.ID = query->lastInsertId().toLongLong();
-                      stored = true;
-                    });
-  return stored && plan.ID > 0;
+  return viewsql::insert(m_db, qvSqlStatement(QString::fromLatin1(kInsertPlan), {plan.Name, sqlFlag(plan.bDefault)}),
+                         plan.ID);
 }
 
 bool QVCruisePlanTable::modCruisePlan(QVCruisePlan& plan) {
-  if (!m_db) return false;
-  bool done = false;
-  m_db->sendSqlexec(
-      qvSqlStatement(QString::fromLatin1(kUpdatePlan), {plan.Name, QVariant(static_cast<qlonglong>(plan.ID))}),
-      [&done](QSqlQuery* query, bool ok) { done = ok && query; });
-  return done;
+  return viewsql::run(m_db, qvSqlStatement(QString::fromLatin1(kUpdatePlan),
+                                           {plan.Name, QVariant(static_cast<qlonglong>(plan.ID))}));
 }
 
 void QVCruisePlanTable::delCruisePlan(qint64 id) {

@@ -6,6 +6,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/SqlStatement.h"
 #include "previewextras/views/QVView.h"
+#include "previewextras/views/ViewsSql.h"
 
 namespace {
 const char* const kInsertView = "INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) VALUES(?,?,?,?)";
@@ -29,25 +30,12 @@ QVViewTable::QVViewTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
 bool QVViewTable::run(const QString& sql, const QVariantList& values) {
-  if (!m_db) return false;
-  bool done = false;
-  m_db->sendSqlexec(qvSqlStatement(sql, values), [&done](QSqlQuery* query, bool ok) { done = ok && query; });
-  return done;
+  return viewsql::run(m_db, qvSqlStatement(sql, values));
 }
 
 bool QVViewTable::addView(QVView& view) {
-  if (!m_db) return false;
   const QVariantList values{view.Name, int64(view.ScreenIndex), int64(view.Time), int64(view.CruisePlanID)};
-  // A view stored before keeps its old id when a second insert fails, so
-  // the result is the insert's own, not only the id's.
-  bool stored = false;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kInsertView), values),
-                    [&view, &stored](QSqlQuery* query, bool ok) {
-                      if (!ok || !query) return;
-                      view.ID = query->lastInsertId().toLongLong();
-                      stored = true;
-                    });
-  return stored && view.ID > 0;
+  return viewsql::insert(m_db, qvSqlStatement(QString::fromLatin1(kInsertView), values), view.ID);
 }
 
 bool QVViewTable::modView(QVView& view) {
