@@ -9,6 +9,7 @@
 #include "emap/EmapServices.h"
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/PreviewServices.h"
+#include "previewextras/PreviewExtrasServices.h"
 #include "settings/pages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
@@ -24,6 +25,7 @@ void installAppServices(DataBaseWrap* db) {
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry);       // alarm linkage table and rows
   registerEmapServices(registry);        // e-map table repair
+  registerPreviewExtrasServices(registry, db);  // tour plans
   registerFisheyeServices(registry);     // the live cell's fisheye window
   registerPreviewServices(registry);     // what the shell calls on the live-view page
 

@@ -1,10 +1,5 @@
-// The saved view's record of one window's channel: the channel's
-// TGroupChannel ID and the stream it played.
+// The saved view's window record belongs to the live-view extras; the grid
+// fills and reads the same record.
 #pragma once
 
-#include <QtGlobal>
-
-struct ViewChInfo {
-  qint64 ChID = 0;
-  int ViewChStream = 0;
-};
+#include "previewextras/views/ViewChInfo.h"

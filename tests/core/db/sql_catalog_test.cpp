@@ -21,6 +21,8 @@
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 #include "emap/QVEmapObjectTable.h"
+#include "previewextras/views/QVCruisePlanTable.h"
+#include "previewextras/views/QVViewTable.h"
 #include "settings/CMergerCfgAndDatabase.h"
 #include "support/TempDir.h"
 #include "user/QVChannelRightTable.h"
@@ -34,7 +36,8 @@ QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
          QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
-         QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts();
+         QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts() +
+         QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

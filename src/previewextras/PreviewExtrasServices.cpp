@@ -1,0 +1,9 @@
+#include "previewextras/PreviewExtrasServices.h"
+
+#include "core/services/ServiceRegistry.h"
+#include "previewextras/views/QVCruisePlans.h"
+
+void registerPreviewExtrasServices(ServiceRegistry& registry, DataBaseWrap* db) {
+  registry.addMaker<QVCruisePlans>(ServiceStage::Services,
+                                   [db](QObject* parent) { return new QVCruisePlans(parent, db); });
+}
