@@ -20,7 +20,10 @@ class DeviceIteminfo;
 class PreviewVideoFrame;
 class QButtonGroup;
 class QListWidgetItem;
+class PreviewViewScreenList;
 class QVPreviewPtz;
+class QVPreviewTour;
+class QVView;
 class QVVideoScreen;
 class QVVideoScreenLayoutMenu;
 class Ui_QVPreview;
@@ -57,6 +60,10 @@ class QVPreview : public QFrame, public QVLiveViewStatusApi {
   int currentLayoutIndex() const { return m_nCurLayoutIndex; }
   qvTreeModelProxy* treeProxy() const { return m_pTreeProxy; }
   QVPreviewPtz* ptz() const { return m_pPtz; }
+  PreviewViewScreenList* viewList() const { return m_pListView; }
+  QVPreviewTour* tour() const { return m_pTour; }
+  // Opens the view and starts the tour timer with its dwell time.
+  void openCruiseForView(QVView* view);
   const PreviewLightRequests& lightRequests() const { return m_lightRequests; }
   bool volumePanelShown() const { return m_bVolumeShown; }
 
@@ -141,8 +148,8 @@ class QVPreview : public QFrame, public QVLiveViewStatusApi {
   qvChannelData* selectedChannel() const;
 
   // ---- Saved views and tours (QVPreviewViews.cpp) -------------------------
-  // The seam where the saved views and tours are joined: the form holds
-  // their widgets, and these do nothing until they are.
+  // Makes the view list of the left panel's view page and the tour over
+  // the chooser, the tour button and the save-view button.
   void connectViewsAndTours();
   void stopTour();
 
@@ -156,6 +163,8 @@ class QVPreview : public QFrame, public QVLiveViewStatusApi {
   qvTreeModelProxy* m_pTreeProxy = nullptr;
   QButtonGroup* m_pStreamGroup = nullptr;
   QVPreviewPtz* m_pPtz = nullptr;
+  PreviewViewScreenList* m_pListView = nullptr;
+  QVPreviewTour* m_pTour = nullptr;
   PreviewLightRequests m_lightRequests;
   // The volume panel's shown flag (set by the volume button) and the
   // volume it last reported (25 after its reset).

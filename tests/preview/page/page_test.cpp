@@ -12,8 +12,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include "core/CoreTestSupport.h"
 #include "core/services/QVGroupChannelStoreApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVResourcePaths.h"
@@ -26,6 +28,11 @@
 #include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "preview/grid/QVVideoScreenLayoutMenu.h"
 #include "preview/page/PageFixture.h"
+#include "preview/tour/QVPreviewTour.h"
+#include "previewextras/views/PreviewViewScreenList.h"
+#include "previewextras/views/QVCruisePlan.h"
+#include "previewextras/views/QVCruisePlans.h"
+#include "previewextras/views/QVView.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSettingsStore.h"
@@ -469,4 +476,46 @@ TEST(QVPreviewPage, ScreenshotOfTheDeviceLoginPage) {
   EXPECT_TRUE(page->form()->m_pBtnMobileStream->isVisible()) << "a recorder with IP channels";
   const QImage shot = previewtest::render(f.window.get());
   EXPECT_TRUE(shot.save(previewtest::artifactPath(QStringLiteral("page_device_login.png"))));
+}
+
+// The page's saved views and tours: the view list sits on the left panel's
+// view page, the chooser follows the process-wide plans, and stop-all during
+// a tour ends the tour before it stops the cells.
+TEST(QVPreviewPage, StopAllDuringATourEndsTheTour) {
+  PageFixture f(0);
+  f.devices.addDevice(3);
+  qvtest::TestDatabase db;
+  auto plans = std::make_shared<QVCruisePlans>(nullptr, db.wrap());
+  ASSERT_FALSE(plans->planList.isEmpty()) << "the default plan";
+  QVCruisePlan* plan = plans->planList.first();
+  auto task = std::make_unique<QVView>();
+  task->ID = 1;
+  task->ScreenIndex = 1;
+  task->Time = 30;
+  task->CruisePlanID = plan->ID;
+  plan->tasks << task.get();
+  ServiceRegistry::instance().install<QVCruisePlans>(plans);
+
+  QVPreview* page = f.makePage();
+  Ui_QVPreview* ui = page->form();
+  ASSERT_NE(page->viewList(), nullptr);
+  EXPECT_EQ(page->viewList()->parentWidget(), ui->m_pWidgetView);
+  EXPECT_EQ(page->viewList()->objectName(), QStringLiteral("m_pListView"));
+  ASSERT_EQ(ui->m_pComSwitch->count(), 1);
+  EXPECT_EQ(ui->m_pComSwitch->itemData(0).toLongLong(), plan->ID);
+
+  ui->m_pBtnAutoSwitchScreen->click();
+  ASSERT_TRUE(page->tour()->isTourRunning());
+  EXPECT_FALSE(ui->m_pComSwitch->isEnabled());
+  page->videoScreen()->openChannels({f.devices.channel(3, 0)}, -1, false);
+
+  ui->m_pBtnStopAll->click();
+  EXPECT_FALSE(page->tour()->isTourRunning());
+  EXPECT_TRUE(ui->m_pComSwitch->isEnabled());
+  EXPECT_FALSE(page->tour()->tourTimer()->isActive());
+  EXPECT_TRUE(ui->m_pBtnAutoSwitchScreen->styleSheet().contains(QLatin1String("preview/auto-switch-screen")));
+  EXPECT_TRUE(page->videoScreen()->isAllPreviewStop());
+
+  plan->tasks.clear();
+  ServiceRegistry::instance().remove<QVCruisePlans>();
 }
