@@ -165,7 +165,11 @@ int CoreRenderView::Refresh(const QVDecFrame* picture) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!IsValid()) return -1;
     const CBaseRender::ViewState state = base_render_->GetViewState();
-    const bool hostDraws = state.wrapperDraw != nullptr || state.drawFun != nullptr;
+    // A host that announces its changes draws the same as last time until
+    // it announces one.
+    const bool hostDraws =
+        (state.wrapperDraw != nullptr && (base_render_->HostDrawingWanted() || !m_hostRecordValid)) ||
+        state.drawFun != nullptr;
     if (!m_redrawWanted && !hostDraws && base_render_->StateGeneration() == m_drawnGeneration &&
         !m_surface->ContentLost())
       return 0;
@@ -223,13 +227,25 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
   }
   QvDrawDrawable(texture_yuv_, shader_yuv_);
 
-  if (state.wrapperDraw) {  // its drawing calls come back on this thread, under the view's lock
-    QvOwnerMark drawing(m_drawThread);
-    state.wrapperDraw(nullptr, state.wrapperDrawUser);
-  }
+  if (state.wrapperDraw) DrawHostOverlay(state);
   m_surface->SwapBuffers();
   Drawn(generation);
   return 0;
+}
+
+void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
+  // The callback's drawing calls come back on this thread, under the view's lock.
+  QvOwnerMark drawing(m_drawThread);
+  if (!base_render_->HostDrawingWanted() && m_hostRecordValid) {
+    m_hostRecord.Replay(*this);
+    return;
+  }
+  m_hostRecord.Clear();
+  m_recordingHost = true;
+  state.wrapperDraw(nullptr, state.wrapperDrawUser);
+  m_recordingHost = false;
+  m_hostRecordValid = true;
+  base_render_->NoteHostDrawingRan();
 }
 
 void CoreRenderView::Drawn(uint64_t generation) {
@@ -285,6 +301,7 @@ void* CoreRenderView::FishHandle() const {
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
   QvLockUnlessOwner access(m_mutex, m_drawThread);
+  if (m_recordingHost && OnDrawThread()) m_hostRecord.SetColor(*color);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
   texture_normal_.b_ = color->b;
@@ -315,18 +332,21 @@ int CoreRenderView::DrawSolidBatches(const qv_rect* items, int count, int perBat
 
 int CoreRenderView::DrawLine(const qv_rect* lines, int count) {
   if (!lines || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawLine(lines, count);
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(lines, count, kLinesPerBatch, GL_LINES, 2, FillLine);
 }
 
 int CoreRenderView::DrawRect(const qv_rect* rects, int count) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawRect(rects, count);
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_LINE_LOOP, 4, FillRectOutline);
 }
 
 int CoreRenderView::DrawSolidRect(const qv_rect* rects, int count, float alpha) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawSolidRect(rects, count, alpha);
   texture_normal_.a_ = alpha;
   texture_normal_.enable_blend_ = alpha != 1.0f;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_TRIANGLE_STRIP, 4, FillRectStrip);
@@ -338,6 +358,7 @@ int CoreRenderView::DrawText(const char*, const qv_rect*) { return -1; }
 
 int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
   if (id < 1 || id > CBaseRender::kMaxPictureId || !rect || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawPicture(id, *rect, alpha);
   auto pictures = base_render_->LockPictures();
   const QVDecFrame* picture = base_render_->PictureLocked(id);
   if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;

@@ -18,6 +18,7 @@
 
 #include "sdk/play/fisheye/QVFishEye.h"
 #include "sdk/play/render/GlDrawables.h"
+#include "sdk/play/render/HostDrawingRecord.h"
 #include "sdk/play/render/RenderView.h"
 
 class CRenderSurface;
@@ -38,7 +39,8 @@ class CoreRenderView : public IRenderView {
   int Update(const QVDecFrame* picture) override;
   // Draws the picture again only when the window lost what was drawn last,
   // or what the view draws besides the picture changed, or the host draws
-  // over it (its drawing may change at any time).
+  // over it (its drawing may change at any time, unless the host announces
+  // its changes: then only when one is pending).
   int Refresh(const QVDecFrame* picture) override;
   // A layout 0-40 takes effect with the next picture (the correction is made
   // now, initialised by that picture); 41 or any other value draws plainly.
@@ -71,6 +73,9 @@ class CoreRenderView : public IRenderView {
  private:
   bool OnDrawThread() const;
   void Drawn(uint64_t generation);
+  // Runs the wrapper's draw callback, recording its operations, or draws
+  // the operations recorded last when the host announced no change since.
+  void DrawHostOverlay(const CBaseRender::ViewState& state);
   void Reshape(int width, int height);
   void UploadPlanes(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
@@ -121,6 +126,9 @@ class CoreRenderView : public IRenderView {
   std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
   std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
 
+  CHostDrawingRecord m_hostRecord;  // the callback's operations over the last picture it drew on
+  bool m_recordingHost = false;     // inside the callback
+  bool m_hostRecordValid = false;   // the callback ran in this view at least once
   uint64_t m_drawnGeneration = 0;  // the renderer's state generation drawn last
   bool m_redrawWanted = true;        // the view's own state changed since the last draw
 
