@@ -78,6 +78,9 @@ class CoreRenderView : public IRenderView {
   void DrawHostOverlay(const CBaseRender::ViewState& state);
   void Reshape(int width, int height);
   void UploadPlanes(const QVDecFrame& picture);
+  // Whether the picture is drawn scaled to the viewport (DrawScaled).
+  bool ScaledDrawFits(const QVDecFrame& picture, const CBaseRender::ViewState& state) const;
+  void DrawScaled(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();
@@ -98,6 +101,10 @@ class CoreRenderView : public IRenderView {
   qv_shader shader_normal_;
   qv_texture texture_rgba_[CBaseRender::kMaxPictureId + 1];
   qv_shader shader_rgba_;
+  qv_texture texture_scaled_;  // the picture at the viewport's size (DrawScaled)
+  qv_shader shader_scaled_;
+  int m_scaledWidth = 0;  // size the scaled texture was allocated for
+  int m_scaledHeight = 0;
 
   void* m_fish_handle = nullptr;  // fishEyeCreate, released with the GL objects
   qvIMAGE_S m_stFishImgIn{};
@@ -124,6 +131,8 @@ class CoreRenderView : public IRenderView {
   int m_maxTextureSize = 0;
 
   std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
+  std::vector<uint8_t> m_scaledPlanes;  // DrawScaled: I420 at the viewport's size
+  std::vector<uint8_t> m_scaledRgba;    // DrawScaled: its RGBA rows
   std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
 
   CHostDrawingRecord m_hostRecord;  // the callback's operations over the last picture it drew on
