@@ -178,8 +178,7 @@ int CoreRenderView::Refresh(const QVDecFrame* picture) {
     // A host that announces its changes draws the same as last time until
     // it announces one.
     const bool hostDraws =
-        (state.wrapperDraw != nullptr && (base_render_->HostDrawingWanted() || !m_hostRecordValid)) ||
-        state.drawFun != nullptr;
+        (state.wrapperDraw != nullptr && base_render_->HostDrawingWanted()) || state.drawFun != nullptr;
     if (!m_redrawWanted && !hostDraws && base_render_->StateGeneration() == m_drawnGeneration &&
         !m_surface->ContentLost())
       return 0;
@@ -251,8 +250,10 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
 void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
   // The callback's drawing calls come back on this thread, under the view's lock.
   QvOwnerMark drawing(m_drawThread);
-  if (!base_render_->HostDrawingWanted() && m_hostRecordValid) {
-    m_hostRecord.Replay(*this);
+  if (!base_render_->HostDrawingWanted()) {
+    // Never the host's code here (this may be the frame's sender); a view
+    // that has no record yet is asked again with a later picture.
+    if (m_hostRecordValid) m_hostRecord.Replay(*this);
     return;
   }
   m_hostRecord.Clear();
