@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
   RunFor(o.warmupS);
   const std::string loadBefore = LoadAverage();
   const uint64_t overheadBefore = arrivals.overheadNs.load() + stamper.OverheadNs();
+  const uint64_t renderNsBefore = stamper.RenderNs();
+  const uint64_t rendersBefore = stamper.Renders();
   const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   stamps.StartWindow();
@@ -219,6 +221,8 @@ int main(int argc, char** argv) {
   stamps.EndArrivals();
   const double cpuAfter = ProcessCpuSeconds();
   const uint64_t overheadAfter = arrivals.overheadNs.load() + stamper.OverheadNs();
+  const double renderCpu = double(stamper.RenderNs() - renderNsBefore) / 1e9;
+  const uint64_t renders = stamper.Renders() - rendersBefore;
   const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::string loadAfter = LoadAverage();
   RunFor(1.5);  // the last frames of the window reach the screen
@@ -249,6 +253,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, referenceCpu,
               passes[0], passes[kReferencePasses - 1], referenceCpu > 0 ? clientCpu / referenceCpu : 0.0,
               loadBefore.c_str(), loadAfter.c_str());
+  if (o.renderer == BenchRenderer::kDraw)
+    std::printf("live-grid draw %d cells: the renderer's Update took %.2f s of the client CPU on the render "
+                "threads (%.2f ms a picture drawn, %llu drawn), its rasteriser threads and the rest %.2f s\n",
+                o.channels, renderCpu, renders ? 1000.0 * renderCpu / double(renders) : 0.0,
+                static_cast<unsigned long long>(renders), clientCpu - renderCpu);
   std::fflush(stdout);
 
   device->m_dev = nullptr;

@@ -231,6 +231,10 @@ int qv_draw_text(void* session, const char* text, const struct qv_rect* rect);
 void* qv_upload_picture_from_memory(void* session, const char* data, int length);
 int qv_delete_picture(void* session, void* picture);
 int qv_draw_picture(void* session, void* picture, const struct qv_rect* rect, float alpha);
+/* What the session's draw callback draws has changed: it runs with the next
+   picture; from the first call on, only after such a call (the player draws
+   the same again over the pictures in between). */
+int qv_drawing_changed(void* session);
 int qv_get_frame_width_and_height(void* session, int* width, int* height);
 int qv_adjust_render_frame_rect(void* session, const struct qv_rect* rect);
 

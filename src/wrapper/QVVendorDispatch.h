@@ -135,6 +135,7 @@ int qt_draw_text(VendorType vendor, void* session, const char* text, const struc
 void* qt_upload_picture_from_memory(VendorType vendor, void* session, const char* data, int length);
 int qt_delete_picture(VendorType vendor, void* session, void* picture);
 int qt_draw_picture(VendorType vendor, void* session, void* picture, const struct qv_rect* rect, float alpha);
+int qt_drawing_changed(VendorType vendor, void* session);
 int qt_get_frame_width_and_height(VendorType vendor, void* session, int* width, int* height);
 void* qt_start_upgrade(VendorType vendor, void* device, const char* json, qv_upgrade_callback callback, void* user);
 int qt_stop_upgrade(VendorType vendor, void* session);

@@ -10,10 +10,12 @@ void PreviewOverlay::attach(devBase* device, void* session) {
   m_device = device;
   m_session = session;
   m_state.sessionOpen = device && session;
+  drawingChangedLocked();
 }
 
 PreviewOverlay::Pictures PreviewOverlay::detach() {
   std::lock_guard<std::mutex> lock(m_mutex);
+  drawingChangedLocked();  // the callback draws nothing from now on
   m_device = nullptr;
   m_session = nullptr;
   m_state.sessionOpen = false;
@@ -29,12 +31,14 @@ void PreviewOverlay::setStandardPictures(const QList<void*>& pictures) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_pictures.standard = pictures;
   m_state.standardCount = pictures.size();
+  drawingChangedLocked();
 }
 
 void PreviewOverlay::setSecondPictures(const QList<void*>& pictures) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_pictures.second = pictures;
   m_state.secondCount = pictures.size();
+  drawingChangedLocked();
 }
 
 bool PreviewOverlay::hasStandardPictures() const {
@@ -49,7 +53,16 @@ bool PreviewOverlay::hasSecondPictures() const {
 
 void PreviewOverlay::change(const std::function<void(OverlayState&)>& edit) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  const OverlayState before = m_state;
   edit(m_state);
+  // The marks are drawn in fractions of the cell: a new size moves them too.
+  if (m_state.width != before.width || m_state.height != before.height ||
+      previewoverlay::planOverlay(m_state) != previewoverlay::planOverlay(before))
+    drawingChangedLocked();
+}
+
+void PreviewOverlay::drawingChangedLocked() {
+  if (m_device && m_session) m_device->drawingChanged(m_session);
 }
 
 OverlayState PreviewOverlay::state() const {

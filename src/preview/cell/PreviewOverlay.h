@@ -3,7 +3,10 @@
 // thread changes marks, zoom and picture handles: every read and write is
 // under one mutex, and the session is detached here before it is stopped,
 // so a callback never draws with a session, device object or picture that
-// a stop frees.
+// a stop frees. The player is told whenever what the callback draws changes
+// and runs the callback only then (it draws the same again over the
+// pictures in between), so a cell whose marks stay as they are costs its
+// pictures nothing.
 #pragma once
 
 #include <QList>
@@ -40,6 +43,9 @@ class PreviewOverlay {
   void draw();
 
  private:
+  // Lock held: tells the player that the callback draws something else now.
+  void drawingChangedLocked();
+
   mutable std::mutex m_mutex;
   previewoverlay::OverlayState m_state;
   devBase* m_device = nullptr;

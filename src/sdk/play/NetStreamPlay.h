@@ -121,6 +121,7 @@ class CNetStreamPlay : public CPlayInstance {
   int DrawHollowCircle(const qv_rect* rect, int count) override;
   int DrawText(const char* text, const qv_rect* rect) override;
   int DrawPicture(int picture, const qv_rect* rect, float alpha) override;
+  int DrawingChanged() override;
 
   // ---- recording and capture (NetStreamPlayCapture.cpp) ----
   int StartlocalrecordFile(const QVFILE_INFO* info) override;

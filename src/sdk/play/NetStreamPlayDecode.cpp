@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "sdk/base/FrameHeadUtil.h"
+#include "sdk/base/OwnerLock.h"
 #include "sdk/base/QvClock.h"
 #include "sdk/base/QvLog.h"
 #include "sdk/base/TaskPool.h"
@@ -54,7 +55,12 @@ void CNetStreamPlay::NoteDecodeStep(uint64_t stepUs) {
 }
 
 void CNetStreamPlay::RenderFromDecode(DecodePlace place) {
-  if (place == DecodePlace::kTask || m_output.FreeToShow()) {
+  if (place == DecodePlace::kTask) {
+    Render();
+    return;
+  }
+  if (m_output.FreeToShow()) {
+    QvOwnerMark sender(m_output.SenderMark());
     Render();
     return;
   }

@@ -38,6 +38,7 @@ int CNetStreamPlay::DrawText(const char* text, const qv_rect* rect) { return m_o
 int CNetStreamPlay::DrawPicture(int picture, const qv_rect* rect, float alpha) {
   return m_output.DrawPicture(picture, rect, alpha);
 }
+int CNetStreamPlay::DrawingChanged() { return m_output.DrawingChanged(); }
 
 int CNetStreamPlay::OpenSound() { return m_sound.Open(); }
 int CNetStreamPlay::CloseSound() { return m_sound.Close(); }

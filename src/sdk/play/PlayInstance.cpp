@@ -80,5 +80,6 @@ int CPlayInstance::DrawSolidRect(const qv_rect*, int, float) { return kNotSuppor
 int CPlayInstance::DrawHollowCircle(const qv_rect*, int) { return kNotSupported; }
 int CPlayInstance::DrawText(const char*, const qv_rect*) { return kNotSupported; }
 int CPlayInstance::DrawPicture(int, const qv_rect*, float) { return kNotSupported; }
+int CPlayInstance::DrawingChanged() { return kNotSupported; }
 int CPlayInstance::RegisterPictureCallback(const PictureCallbackParam*) { return kNotSupported; }
 int CPlayInstance::SetZoomCallback(const QVPlayZoomCallbackParam*) { return kNotSupported; }

@@ -87,6 +87,7 @@ class CPlayInstance {
   virtual int DrawHollowCircle(const qv_rect* rect, int count);
   virtual int DrawText(const char* text, const qv_rect* rect);
   virtual int DrawPicture(int picture, const qv_rect* rect, float alpha);
+  virtual int DrawingChanged();
   virtual int RegisterPictureCallback(const PictureCallbackParam* param);
   virtual int SetZoomCallback(const QVPlayZoomCallbackParam* param);
 

@@ -263,6 +263,7 @@ int QVPlayDrawText(void* h, const char* text, const qv_rect* rect) { QV_FORWARD(
 int QVPlayDrawPicture(void* h, int picture, const qv_rect* rect, float alpha) {
   QV_FORWARD(h, DrawPicture(picture, rect, alpha));
 }
+int QVPlayDrawingChanged(void* h) { QV_FORWARD(h, DrawingChanged()); }
 int QVPlayFishSetMode(void* h, int mode) { QV_FORWARD(h, FishSetMode(mode)); }
 int QVPlayFishControl(void* h, QvFishControlRequest* request) { QV_FORWARD(h, FishControl(request)); }
 

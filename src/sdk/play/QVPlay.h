@@ -288,6 +288,12 @@ int QVPlayDrawSolidRect(void* handle, const struct qv_rect* rect, int count, flo
 int QVPlayDrawHollowCircle(void* handle, const struct qv_rect* rect, int count);
 int QVPlayDrawText(void* handle, const char* text, const struct qv_rect* rect);
 int QVPlayDrawPicture(void* handle, int picture, const struct qv_rect* rect, float alpha);
+// What the sdkwrapper draw callback draws has changed. From the first call
+// on, the callback runs only with the picture after such a call; the
+// renderer draws the operations it made last over the pictures in between,
+// so a picture without a change is shown as without a callback. 0; -1 for
+// a null handle or an instance without a window renderer.
+int QVPlayDrawingChanged(void* handle);
 int QVPlayFishSetMode(void* handle, int mode);  // qvFISHEYE_COMB_TYPE_E, 41 = off
 int QVPlayFishControl(void* handle, _FISH_CONTROL_REQ_S_* request);
 

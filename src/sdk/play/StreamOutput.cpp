@@ -28,11 +28,13 @@ int CStreamOutput::SetPlayWnd(void* view) {
   const bool fishEye = m_rendererKind != kQvAppTypeCoreRender && m_requestedFishMode != kQvFishEyeModeOff;
   m_renderer = QvCreateRender(view, m_rendererKind, fishEye);
   m_appliedFishMode = kQvFishEyeModeOff;
+  m_drawingDrawn = 0;  // a new renderer has drawn nothing of the host's yet
   return 0;
 }
 
 bool CStreamOutput::FreeToShow() {
-  if (m_hostDraws.load()) return false;
+  if (m_hostDraws.load() && (!m_drawOnChange.load() || m_drawingDrawn.load() != m_drawingChanges.load()))
+    return false;
   std::unique_lock<std::mutex> lock(m_renderMutex, std::try_to_lock);
   return lock.owns_lock();
 }
@@ -49,19 +51,34 @@ void CStreamOutput::Show(QvPicture& picture) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
   ApplyFishModeLocked(fish);
-  QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
-  m_renderer->Update(&picture.dec);
+  DrawWithHostLocked([&] { m_renderer->Update(&picture.dec); });
 }
 
 void CStreamOutput::Refresh(QvPicture& picture) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
-  QvOwnerMark updating(m_renderThread);
-  if (ApplyFishModeLocked(QVIsFisheye(picture.head))) {
-    m_renderer->Update(&picture.dec);
-  } else {
-    m_renderer->Refresh(&picture.dec);
+  const bool fishChanged = ApplyFishModeLocked(QVIsFisheye(picture.head));
+  DrawWithHostLocked([&] {
+    if (fishChanged) {
+      m_renderer->Update(&picture.dec);
+    } else {
+      m_renderer->Refresh(&picture.dec);
+    }
+  });
+}
+
+template <class Draw>
+void CStreamOutput::DrawWithHostLocked(Draw draw) {
+  const uint64_t changes = m_drawingChanges.load();
+  // The sender never runs the host's code: a change that came after it was
+  // let show this picture waits for the next one.
+  const bool sender = m_senderThread.load() == std::this_thread::get_id();
+  m_renderer->SetHostDrawingMode(m_drawOnChange.load(), changes != m_drawingDrawn.load() && !sender);
+  {
+    QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
+    draw();
   }
+  if (m_renderer->TakeHostDrawingRan()) m_drawingDrawn = changes;
 }
 
 bool CStreamOutput::ApplyFishModeLocked(bool fishPicture) {
@@ -93,6 +110,7 @@ int CStreamOutput::FishSetMode(int mode) {
     std::unique_ptr<CBaseRender> next = QvCreateRender(m_window, m_rendererKind, fishEye);
     if (next != nullptr && m_renderer != nullptr) next->TakeOverFrom(*m_renderer);
     m_renderer = std::move(next);
+    m_drawingDrawn = 0;
   }
   m_requestedFishMode = mode;
   if (m_renderer != nullptr) m_renderer->FishSetMode(mode);
@@ -171,6 +189,12 @@ int CStreamOutput::RegisterSdkwrapperDrawCallback(QVPlaySdkwrapperDrawCallback c
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return -1;
   m_renderer->SetSdkwrapperDrawCallback(callback, user);
+  return 0;
+}
+
+int CStreamOutput::DrawingChanged() {
+  m_drawOnChange = true;
+  ++m_drawingChanges;
   return 0;
 }
 

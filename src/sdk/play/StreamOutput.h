@@ -35,8 +35,14 @@ class CStreamOutput {
   bool HasWindow() const { return m_hasWindow.load(); }
   // Whether a picture can be shown now without waiting: the render mutex is
   // free and no host callback draws inside the renderer (the host's code may
-  // wait for its own threads).
+  // wait for its own threads). A host that announces the changes of its
+  // drawing (DrawingChanged) draws only with the picture after a change;
+  // the pictures in between are free to show.
   bool FreeToShow();
+  // The thread that handed the frame over marks itself while it shows a
+  // picture: a change of the host's drawing that arrives meanwhile waits
+  // for the next picture, which a task shows.
+  std::atomic<std::thread::id>& SenderMark() { return m_senderThread; }
   // Hands one picture to the renderer (the render step); sends 34 or 35 when
   // the picture's fisheye flag differs from the last one shown.
   void Show(QvPicture& picture);
@@ -62,6 +68,11 @@ class CStreamOutput {
   int SetZoomCallback(const QVPlayZoomCallbackParam* param);
   // -1 without a renderer.
   int RegisterSdkwrapperDrawCallback(QVPlaySdkwrapperDrawCallback callback, void* user);
+  // The host's drawing changed: its callback runs with the next picture
+  // (and the one shown last is drawn again); from the first call on, it
+  // runs only after such a notice, the renderer drawing what it drew last
+  // over the pictures in between. Callable from any thread; 0.
+  int DrawingChanged();
   int UploadPictureFromMemory(const char* data, int length);
   int DeletePicture(int picture);
   // Drawing (the render mutex unless called from inside Update; see above).
@@ -77,6 +88,10 @@ class CStreamOutput {
   // Switches the renderer to the fisheye mode the picture needs; true when
   // it switched.
   bool ApplyFishModeLocked(bool fishPicture);
+  // Render mutex held: tells the renderer whether the host draws with this
+  // picture, runs the draw and notes a change drawn.
+  template <class Draw>
+  void DrawWithHostLocked(Draw draw);
 
   CStreamMessages& m_messages;
   const int m_rendererKind;
@@ -90,4 +105,8 @@ class CStreamOutput {
   std::atomic<bool> m_fishState{false};  // the last picture shown carried the fisheye flag
   std::atomic<bool> m_rendered{false};   // a render step ran
   std::atomic<bool> m_hostDraws{false};  // a host drawing callback was registered (kept for good)
+  std::atomic<bool> m_drawOnChange{false};      // the host announces its changes (kept for good)
+  std::atomic<uint64_t> m_drawingChanges{1};    // changes announced (1: the renderer has drawn none)
+  std::atomic<uint64_t> m_drawingDrawn{0};      // the changes the renderer has drawn
+  std::atomic<std::thread::id> m_senderThread{};  // the frame's sender inside a show
 };

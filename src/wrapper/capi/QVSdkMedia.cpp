@@ -222,6 +222,10 @@ int qv_delete_picture(void* session, void* picture) {
   return DrawOnPlayer(session, [id](void* p) { QVPlayDeletePicture(p, id); });
 }
 
+int qv_drawing_changed(void* session) {
+  return DrawOnPlayer(session, [](void* p) { QVPlayDrawingChanged(p); });
+}
+
 int qv_draw_picture(void* session, void* picture, const struct qv_rect* rect, float alpha) {
   const int id = static_cast<int>(reinterpret_cast<intptr_t>(picture));
   return DrawOnPlayer(session, [id, rect, alpha](void* p) { QVPlayDrawPicture(p, id, rect, alpha); });

@@ -375,6 +375,7 @@ int qt_delete_picture(VendorType vendor, void* session, void* picture) {
 int qt_draw_picture(VendorType vendor, void* session, void* picture, const struct qv_rect* rect, float alpha) {
   QV_ROUTE_QV(-1, draw_picture, session, picture, rect, alpha)
 }
+int qt_drawing_changed(VendorType vendor, void* session) { QV_ROUTE_QV(-1, drawing_changed, session) }
 int qt_get_frame_width_and_height(VendorType vendor, void* session, int* width, int* height) {
   QV_ROUTE_QV(-1, get_frame_width_and_height, session, width, height)
 }

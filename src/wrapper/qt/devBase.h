@@ -96,6 +96,8 @@ class devBase : public QObject {
   virtual QList<void*> uploadPictureFromMemory(void* session, QList<QImage> images) = 0;
   virtual int deletePicture(void* session, void* picture) = 0;
   virtual int drawPicture(void* session, void* picture, const qv_rect* rect, float alpha) = 0;
+  // What the session's draw callback draws has changed (see qv_drawing_changed).
+  virtual int drawingChanged(void* session) { return -1; }
   virtual void* remoteTestStart(_QVRemote_Test_& test);
   virtual void remoteTestStop(void* test);
   virtual void* upgradeStart(const _QVUpgrade_Test_& upgrade);

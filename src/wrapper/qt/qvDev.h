@@ -77,6 +77,7 @@ class qvDev : public devBase {
   QList<void*> uploadPictureFromMemory(void* session, QList<QImage> images) override;
   int deletePicture(void* session, void* picture) override;
   int drawPicture(void* session, void* picture, const qv_rect* rect, float alpha) override;
+  int drawingChanged(void* session) override;
 
   // ---- Sessions -----------------------------------------------------------------
   void* startPreview(const _Stream_Params_& params) override;           // events 1003

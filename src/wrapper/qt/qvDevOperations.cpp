@@ -223,3 +223,5 @@ int qvDev::deletePicture(void* session, void* picture) { return qt_delete_pictur
 int qvDev::drawPicture(void* session, void* picture, const qv_rect* rect, float alpha) {
   return qt_draw_picture(m_vendor, session, picture, rect, alpha);
 }
+
+int qvDev::drawingChanged(void* session) { return qt_drawing_changed(m_vendor, session); }

@@ -193,4 +193,49 @@ TEST(StreamLivePath, TheSenderNeverDecodesWhereItCouldBeHeldUp) {
   }
 }
 
+// A host that announces the changes of its drawing is called with the
+// picture after each change only, never by the sender; the pictures in
+// between take the sender's path as without a callback.
+TEST(StreamLivePath, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
+  struct WideBudget {
+    WideBudget() { CNetStreamPlay::SetCallerDecodeBudgetUs(10000000); }
+    ~WideBudget() { CNetStreamPlay::SetCallerDecodeBudgetUs(CNetStreamPlay::kCallerDecodeBudgetUs); }
+  } wide;
+  struct Host {
+    std::mutex mutex;
+    std::vector<std::thread::id> calls;
+    static void Draw(void*, void* user) {
+      auto* host = static_cast<Host*>(user);
+      std::lock_guard<std::mutex> lock(host->mutex);
+      host->calls.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::thread::id> Calls() {
+      std::lock_guard<std::mutex> lock(mutex);
+      return calls;
+    }
+  } host;
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  ASSERT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &Host::Draw, &host), 0);
+  EXPECT_EQ(QVPlayDrawingChanged(nullptr), -1);
+  ASSERT_EQ(QVPlayDrawingChanged(h.handle()), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  const std::vector<qvtest::MediaFrame> first(frames.begin(), frames.begin() + 15);
+  const std::vector<qvtest::MediaFrame> second(frames.begin() + 15, frames.end());
+  const std::thread::id sender = FeedOneByOne(h, first);
+  EXPECT_EQ(host.Calls().size(), 1u);
+  ASSERT_EQ(QVPlayDrawingChanged(h.handle()), 0);
+  const std::thread::id secondSender = FeedOneByOne(h, second);
+  const auto calls = host.Calls();
+  EXPECT_EQ(calls.size(), 2u);
+  for (const std::thread::id& thread : calls) {
+    EXPECT_NE(thread, sender);
+    EXPECT_NE(thread, secondSender);
+  }
+  const auto shown = h.log().Pictures();
+  EXPECT_EQ(h.distinctPictures().size(), frames.size());
+  // Between the changes the senders show their pictures themselves.
+  EXPECT_GE(ShownBy(shown, 2, sender) + ShownBy(shown, 17, secondSender), 10u);
+}
+
 }  // namespace

@@ -54,7 +54,9 @@ class DrawingStampingRender : public CAppleRender {
  public:
   DrawingStampingRender(void* window, PresentationStamper& stamper) : CAppleRender(window), m_stamper(stamper) {}
   int Update(const QVDecFrame* picture) override {
+    const uint64_t cpuBefore = ThreadCpuNs();
     const int result = CAppleRender::Update(picture);
+    m_stamper.AddRenderCpu(ThreadCpuNs() - cpuBefore);
     m_stamper.Stamp(GetWindow(), picture);
     return result;
   }

@@ -25,11 +25,21 @@ class PresentationStamper {
   void Stamp(void* window, const QVDecFrame* picture);
   // CPU time the stamping took (it is the benchmark's, not the player's).
   uint64_t OverheadNs() const { return m_overheadNs.load(); }
+  // CPU time of the drawing renderer's Update on the calling thread (the
+  // rasteriser's own threads not included), and the calls it counts.
+  void AddRenderCpu(uint64_t ns) {
+    m_renderNs += ns;
+    ++m_renders;
+  }
+  uint64_t RenderNs() const { return m_renderNs.load(); }
+  uint64_t Renders() const { return m_renders.load(); }
 
  private:
   LiveStamps& m_stamps;
   const std::map<void*, size_t> m_streamOfWindow;
   std::atomic<uint64_t> m_overheadNs{0};
+  std::atomic<uint64_t> m_renderNs{0};
+  std::atomic<uint64_t> m_renders{0};
 };
 
 struct BenchRenderContext {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"  // qv_color, qv_rect
@@ -134,6 +135,21 @@ class CBaseRender {
   void SetSdkwrapperDrawCallback(qv_sdkwrapper_draw_fun fn, void* user);
   void SetZoomCallback(void* first, void* second);  // kept, never called
 
+  // How the views run the wrapper's draw callback over the next pictures:
+  // with every picture (the default), or, for a host that announces the
+  // changes of what it draws, only when a change is pending (changed), the
+  // views drawing the operations it made last over the pictures in between.
+  // Set by the play instance under its render mutex before Update/Refresh.
+  void SetHostDrawingMode(bool onChange, bool changed) {
+    m_hostDrawsOnChange = onChange;
+    m_hostDrawingChanged = changed;
+  }
+  // Whether the view must call the host for this picture.
+  bool HostDrawingWanted() const { return !m_hostDrawsOnChange || m_hostDrawingChanged; }
+  // The view called the host (the pending change is drawn).
+  void NoteHostDrawingRan() { m_hostDrawingRan = true; }
+  bool TakeHostDrawingRan() { return std::exchange(m_hostDrawingRan, false); }
+
   // Takes over the OSD table, draw function, proportion mode, before-render
   // and wrapper draw callbacks and the whole picture table of a renderer for
   // the same window; old's picture table is left empty.
@@ -206,6 +222,11 @@ class CBaseRender {
   qv_sdkwrapper_draw_fun m_wrapperDraw = nullptr;
   void* m_wrapperDrawUser = nullptr;
   void* m_zoomCallback[2] = {nullptr, nullptr};
+
+  // Under the play instance's render mutex (SetHostDrawingMode).
+  bool m_hostDrawsOnChange = false;
+  bool m_hostDrawingChanged = true;
+  bool m_hostDrawingRan = false;
 
   mutable std::mutex m_pictureMutex;  // leaf lock
   PictureEntry m_pictures[kMaxPictureId + 1];  // entry 0 stays empty

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "libyuv/convert_argb.h"
 #include "libyuv/planar_functions.h"
+#include "libyuv/scale.h"
 #include "sdk/base/OwnerLock.h"
 #include "sdk/base/QvLog.h"
 #include "sdk/play/gl/GlApi.h"
@@ -42,6 +44,12 @@ CoreRenderView::CoreRenderView(CBaseRender* renderer, std::unique_ptr<CRenderSur
     QvSetFullViewQuad(texture_rgba_[id]);
   }
   shader_rgba_.type_ = kQvDrawableRgba;
+  // The whole viewport, top row of the texture at the top.
+  static const float kViewQuad[16] = {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1};
+  QvInitDrawable(texture_scaled_, kQvDrawableRgba);
+  QvSetFullViewQuad(texture_scaled_);
+  std::memcpy(texture_scaled_.point_data_, kViewQuad, sizeof(kViewQuad));
+  shader_scaled_.type_ = kQvDrawableRgba;
 }
 
 CoreRenderView::~CoreRenderView() {
@@ -57,6 +65,8 @@ void CoreRenderView::ReleaseGl() {
   QvDestroyShaderObjects(shader_yuv_);
   QvDestroyShaderObjects(shader_normal_);
   QvDestroyShaderObjects(shader_rgba_);
+  QvDestroyShaderObjects(shader_scaled_);
+  QvDestroyDrawable(texture_scaled_);
   QvDestroyDrawable(texture_yuv_);
   QvDestroyDrawable(texture_normal_);
   for (qv_texture& picture : texture_rgba_) QvDestroyDrawable(picture);
@@ -165,7 +175,10 @@ int CoreRenderView::Refresh(const QVDecFrame* picture) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!IsValid()) return -1;
     const CBaseRender::ViewState state = base_render_->GetViewState();
-    const bool hostDraws = state.wrapperDraw != nullptr || state.drawFun != nullptr;
+    // A host that announces its changes draws the same as last time until
+    // it announces one.
+    const bool hostDraws =
+        (state.wrapperDraw != nullptr && base_render_->HostDrawingWanted()) || state.drawFun != nullptr;
     if (!m_redrawWanted && !hostDraws && base_render_->StateGeneration() == m_drawnGeneration &&
         !m_surface->ContentLost())
       return 0;
@@ -194,11 +207,11 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
 
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  QvPrepareDrawable(texture_yuv_);
-  UploadPlanes(*picture);
+  QvPrepareDrawable(texture_yuv_);  // first: the plane textures are names 1, 2 and 3
   base_render_->SetPicSize(picture->width, picture->height);
 
   if (FishEyeActive()) {
+    UploadPlanes(*picture);
     DrawFishEye(width, height);
     m_surface->SwapBuffers();
     Drawn(generation);
@@ -215,21 +228,86 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
 
   const CBaseRender::ViewState state = base_render_->GetViewState();
   FitViewport(state);
-  if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
-      picture->height != m_transformPicHeight) {
-    BuildTransform(state);
-    m_transformPicWidth = picture->width;
-    m_transformPicHeight = picture->height;
+  if (ScaledDrawFits(*picture, state)) {
+    DrawScaled(*picture);
+  } else {
+    UploadPlanes(*picture);
+    if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
+        picture->height != m_transformPicHeight) {
+      BuildTransform(state);
+      m_transformPicWidth = picture->width;
+      m_transformPicHeight = picture->height;
+    }
+    QvDrawDrawable(texture_yuv_, shader_yuv_);
   }
-  QvDrawDrawable(texture_yuv_, shader_yuv_);
 
-  if (state.wrapperDraw) {  // its drawing calls come back on this thread, under the view's lock
-    QvOwnerMark drawing(m_drawThread);
-    state.wrapperDraw(nullptr, state.wrapperDrawUser);
-  }
+  if (state.wrapperDraw) DrawHostOverlay(state);
   m_surface->SwapBuffers();
   Drawn(generation);
   return 0;
+}
+
+void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
+  // The callback's drawing calls come back on this thread, under the view's lock.
+  QvOwnerMark drawing(m_drawThread);
+  if (!base_render_->HostDrawingWanted()) {
+    // Never the host's code here (this may be the frame's sender); a view
+    // that has no record yet is asked again with a later picture.
+    if (m_hostRecordValid) m_hostRecord.Replay(*this);
+    return;
+  }
+  m_hostRecord.Clear();
+  m_recordingHost = true;
+  state.wrapperDraw(nullptr, state.wrapperDrawUser);
+  m_recordingHost = false;
+  m_hostRecordValid = true;
+  base_render_->NoteHostDrawingRan();
+}
+
+bool CoreRenderView::ScaledDrawFits(const QVDecFrame& picture, const CBaseRender::ViewState& state) const {
+  // A zoomed part is drawn from the whole picture (it needs the detail);
+  // NV12 pictures and views larger than the picture go the plane way.
+  const int w = m_viewport[2], h = m_viewport[3];
+  return !state.zoom && picture.pV != nullptr && w >= 2 && h >= 2 && w <= picture.width && h <= picture.height &&
+         w <= m_maxTextureSize && h <= m_maxTextureSize;
+}
+
+// The picture made on the processor at the size of the viewport, in RGBA,
+// and drawn texel for pixel: a software rasteriser then copies a quad
+// instead of filtering three planes and converting every pixel, and the
+// upload shrinks to the cell's pixels.
+void CoreRenderView::DrawScaled(const QVDecFrame& p) {
+  const int w = m_viewport[2], h = m_viewport[3];
+  const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+  const size_t ySize = (size_t)w * h, cSize = (size_t)cw * ch;
+  if (m_scaledPlanes.size() < ySize + 2 * cSize) m_scaledPlanes.resize(ySize + 2 * cSize);
+  if (m_scaledRgba.size() < ySize * 4) m_scaledRgba.resize(ySize * 4);
+  uint8_t* y = m_scaledPlanes.data();
+  uint8_t* u = y + ySize;
+  uint8_t* v = u + cSize;
+  libyuv::I420Scale(p.pY, p.yStride, p.pU, p.uvStride, p.pV, p.uvStride, p.width, p.height, y, w, u, cw, v, cw, w, h,
+                    libyuv::kFilterBilinear);
+  // Full-range BT.601, as the plane shader converts.
+  libyuv::J420ToABGR(y, w, u, cw, v, cw, m_scaledRgba.data(), w * 4, w, h);
+
+  if (!texture_scaled_.init_) {
+    QvPrepareDrawable(texture_scaled_);
+    glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (w == m_scaledWidth && h == m_scaledHeight) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_scaledRgba.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_scaledRgba.data());
+    m_scaledWidth = w;
+    m_scaledHeight = h;
+  }
+  QvDrawDrawable(texture_scaled_, shader_scaled_);
 }
 
 void CoreRenderView::Drawn(uint64_t generation) {
@@ -285,6 +363,7 @@ void* CoreRenderView::FishHandle() const {
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
   QvLockUnlessOwner access(m_mutex, m_drawThread);
+  if (m_recordingHost && OnDrawThread()) m_hostRecord.SetColor(*color);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
   texture_normal_.b_ = color->b;
@@ -315,18 +394,21 @@ int CoreRenderView::DrawSolidBatches(const qv_rect* items, int count, int perBat
 
 int CoreRenderView::DrawLine(const qv_rect* lines, int count) {
   if (!lines || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawLine(lines, count);
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(lines, count, kLinesPerBatch, GL_LINES, 2, FillLine);
 }
 
 int CoreRenderView::DrawRect(const qv_rect* rects, int count) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawRect(rects, count);
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_LINE_LOOP, 4, FillRectOutline);
 }
 
 int CoreRenderView::DrawSolidRect(const qv_rect* rects, int count, float alpha) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawSolidRect(rects, count, alpha);
   texture_normal_.a_ = alpha;
   texture_normal_.enable_blend_ = alpha != 1.0f;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_TRIANGLE_STRIP, 4, FillRectStrip);
@@ -338,6 +420,7 @@ int CoreRenderView::DrawText(const char*, const qv_rect*) { return -1; }
 
 int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
   if (id < 1 || id > CBaseRender::kMaxPictureId || !rect || !OnDrawThread()) return -1;
+  if (m_recordingHost) m_hostRecord.DrawPicture(id, *rect, alpha);
   auto pictures = base_render_->LockPictures();
   const QVDecFrame* picture = base_render_->PictureLocked(id);
   if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;

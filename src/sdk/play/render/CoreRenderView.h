@@ -18,6 +18,7 @@
 
 #include "sdk/play/fisheye/QVFishEye.h"
 #include "sdk/play/render/GlDrawables.h"
+#include "sdk/play/render/HostDrawingRecord.h"
 #include "sdk/play/render/RenderView.h"
 
 class CRenderSurface;
@@ -38,7 +39,8 @@ class CoreRenderView : public IRenderView {
   int Update(const QVDecFrame* picture) override;
   // Draws the picture again only when the window lost what was drawn last,
   // or what the view draws besides the picture changed, or the host draws
-  // over it (its drawing may change at any time).
+  // over it (its drawing may change at any time, unless the host announces
+  // its changes: then only when one is pending).
   int Refresh(const QVDecFrame* picture) override;
   // A layout 0-40 takes effect with the next picture (the correction is made
   // now, initialised by that picture); 41 or any other value draws plainly.
@@ -71,8 +73,14 @@ class CoreRenderView : public IRenderView {
  private:
   bool OnDrawThread() const;
   void Drawn(uint64_t generation);
+  // Runs the wrapper's draw callback, recording its operations, or draws
+  // the operations recorded last when the host announced no change since.
+  void DrawHostOverlay(const CBaseRender::ViewState& state);
   void Reshape(int width, int height);
   void UploadPlanes(const QVDecFrame& picture);
+  // Whether the picture is drawn scaled to the viewport (DrawScaled).
+  bool ScaledDrawFits(const QVDecFrame& picture, const CBaseRender::ViewState& state) const;
+  void DrawScaled(const QVDecFrame& picture);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();
@@ -93,6 +101,10 @@ class CoreRenderView : public IRenderView {
   qv_shader shader_normal_;
   qv_texture texture_rgba_[CBaseRender::kMaxPictureId + 1];
   qv_shader shader_rgba_;
+  qv_texture texture_scaled_;  // the picture at the viewport's size (DrawScaled)
+  qv_shader shader_scaled_;
+  int m_scaledWidth = 0;  // size the scaled texture was allocated for
+  int m_scaledHeight = 0;
 
   void* m_fish_handle = nullptr;  // fishEyeCreate, released with the GL objects
   qvIMAGE_S m_stFishImgIn{};
@@ -119,8 +131,13 @@ class CoreRenderView : public IRenderView {
   int m_maxTextureSize = 0;
 
   std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
+  std::vector<uint8_t> m_scaledPlanes;  // DrawScaled: I420 at the viewport's size
+  std::vector<uint8_t> m_scaledRgba;    // DrawScaled: its RGBA rows
   std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
 
+  CHostDrawingRecord m_hostRecord;  // the callback's operations over the last picture it drew on
+  bool m_recordingHost = false;     // inside the callback
+  bool m_hostRecordValid = false;   // the callback ran in this view at least once
   uint64_t m_drawnGeneration = 0;  // the renderer's state generation drawn last
   bool m_redrawWanted = true;        // the view's own state changed since the last draw
 

@@ -468,6 +468,55 @@ TEST_F(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
   ExpectBars(r);
 }
 
+// A host that announces its changes is called with the picture after a
+// change only; the view draws what it drew then over the pictures in
+// between, and a picture handed over again is not drawn again for it.
+TEST_F(CoreViewTest, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
+  OffscreenRender r(96, 64);
+  DrawHook hook;
+  hook.render = &r.render();
+  const qv_color blue{0, 0, 1};
+  const qv_rect leftHalf{0, 0, 0.5f, 1};
+  hook.draw = [&](CAppleRender& render) {
+    render.SetColor(&blue);
+    render.DrawSolidRect(&leftHalf, 1, 1.0f);
+  };
+  r.render().SetSdkwrapperDrawCallback(&DrawHook::Callback, &hook);
+  OwnedPicture bars = rendertest::MakeBars(720, 576);
+  OwnedPicture white = rendertest::MakeFlat(720, 576, kBars[0]);
+  const Rgb whiteRgb = rendertest::ShaderReference(kBars[0]);
+
+  r.render().SetHostDrawingMode(true, true);
+  ASSERT_EQ(0, r.render().Update(&bars.frame));
+  EXPECT_TRUE(r.render().TakeHostDrawingRan());
+  EXPECT_EQ(1, hook.calls);
+  // No change: the recorded rectangle is drawn over the next pictures.
+  r.render().SetHostDrawingMode(true, false);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(0, r.render().Update(&white.frame));
+    EXPECT_FALSE(r.render().TakeHostDrawingRan());
+    ASSERT_TRUE(r.Read());
+    EXPECT_TRUE(Near(r.At(10, 32), Rgb{0, 0, 255}, 2));
+    EXPECT_TRUE(Near(r.At(80, 32), whiteRgb, 3));
+  }
+  ASSERT_EQ(0, r.render().Refresh(&white.frame));
+  EXPECT_EQ(3u, r.view()->DrawnCount());
+  EXPECT_EQ(1, hook.calls);
+  // A change: the host is called again (now drawing nothing), also for a
+  // picture handed over again.
+  hook.draw = nullptr;
+  r.render().SetHostDrawingMode(true, true);
+  ASSERT_EQ(0, r.render().Refresh(&white.frame));
+  EXPECT_TRUE(r.render().TakeHostDrawingRan());
+  EXPECT_EQ(2, hook.calls);
+  EXPECT_EQ(4u, r.view()->DrawnCount());
+  r.render().SetHostDrawingMode(true, false);
+  ASSERT_EQ(0, r.render().Update(&white.frame));
+  ASSERT_TRUE(r.Read());
+  EXPECT_TRUE(Near(r.At(10, 32), whiteRgb, 3));
+  EXPECT_EQ(2, hook.calls);
+}
+
 // The view makes its fisheye correction on the first fisheye layout; the
 // next picture is dewarped, and leaving the layout (41, or any value that is
 // no combination) shows the plain picture again with the programs reset.

@@ -69,17 +69,23 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
   const std::chrono::microseconds delay = m_log->UpdateDelay();
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   m_log->AddPicture(entry);
-  // As the core-profile view does: the wrapper draws over each picture.
+  // As the core-profile view does: the wrapper draws over each picture, or,
+  // when it announces its changes, over the picture after a change.
   const ViewState state = GetViewState();
-  if (state.wrapperDraw) state.wrapperDraw(nullptr, state.wrapperDrawUser);
+  if (state.wrapperDraw && HostDrawingWanted()) {
+    state.wrapperDraw(nullptr, state.wrapperDrawUser);
+    NoteHostDrawingRan();
+  }
   return 0;
 }
 
 int CRecordingRender::Refresh(const QVDecFrame* picture) {
   // As the core-profile view does: the picture shown last stays on screen
-  // and is not drawn again, unless the host draws over each picture.
+  // and is not drawn again, unless the host draws over each picture (or a
+  // change of its drawing is pending).
   const ViewState state = GetViewState();
-  if (state.wrapperDraw == nullptr && state.drawFun == nullptr) return picture != nullptr ? 0 : -1;
+  const bool hostDraws = (state.wrapperDraw != nullptr && HostDrawingWanted()) || state.drawFun != nullptr;
+  if (!hostDraws) return picture != nullptr ? 0 : -1;
   return Update(picture);
 }
 
