@@ -1,6 +1,7 @@
 #include "LiveViewHeartbeat.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryFile>
@@ -116,6 +117,9 @@ int runHeartbeat(const HeartbeatOptions& o) {
     window.setGeometry(0, 0, 1920, 1080);
     auto* page = new QVPreview(&window);
     page->setGeometry(0, 0, 1920, 1080);
+    // The pointer away from the grid: over a cell it brings up the cell's
+    // control bar, which covers the foot of the picture the probes read.
+    QCursor::setPos(1919, 1079);
     window.show();
     runFor(500);
 
@@ -125,15 +129,23 @@ int runHeartbeat(const HeartbeatOptions& o) {
     fakes.tree->groups.insert(&group, channels);
     page->videoScreen()->openGroupRequest(&group);
     runFor(o.warmupS * 1000);
-    // The cells that show their own channel's picture, read from the screen.
+    // The cells that show their own channel's picture, read from the
+    // screen (the most seen within a bounded wait).
     int playing = 0;
-    QApplication::processEvents();
-    const QImage shot = qvtest::grabXScreen(QString::fromLocal8Bit(qgetenv("DISPLAY")));
-    for (int i = 0; i < o.cells && i < page->videoScreen()->cells().size(); ++i) {
-      PreviewVideoFrame* frame = page->videoScreen()->cells().at(i);
-      const QRect area(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-      const devsim::PictureReading reading = previewtest::readCell(shot, area, QSize(352, 288));
-      if (reading.ok && reading.channel == i) ++playing;
+    QElapsedTimer probing;
+    probing.start();
+    while (playing < o.cells && probing.elapsed() < 30000) {
+      QApplication::processEvents();
+      const QImage shot = qvtest::grabXScreen(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+      int seen = 0;
+      for (int i = 0; i < o.cells && i < page->videoScreen()->cells().size(); ++i) {
+        PreviewVideoFrame* frame = page->videoScreen()->cells().at(i);
+        const QRect area(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        const devsim::PictureReading reading = previewtest::readCell(shot, area, QSize(352, 288));
+        if (reading.ok && reading.channel == i) ++seen;
+      }
+      playing = std::max(playing, seen);
+      if (playing < o.cells) runFor(200);
     }
 
     const LoadFigures before = LoadFigures::now();

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "LoadFigures.h"
+#include "XPixelProbe.h"
+#include "devsim/DevSimPicture.h"
 #include "app/LiveViewRoad.h"
+#include "support/qt/QtTestWait.h"
 
 namespace {
 
 using qvtest::Journey;
+using qvtest::waitUntil;
 
 constexpr int kDeadlineMs = 60000;
 
@@ -54,6 +58,19 @@ class KeyFrameWatch {
   std::thread m_thread;
 };
 
+// A point of the plain background the simulator leaves in every picture
+// (right of the digits, x 18u-22u and y 2u-14u of u = 1/24 of the width
+// and 1/20 of the height), scaled into the cell.
+QPoint backgroundPoint(const QRect& cell) {
+  return QPoint(cell.left() + cell.width() * 20 / 24, cell.top() + cell.height() * 8 / 20);
+}
+
+bool colourOfChannel(QRgb pixel, const devsim::DevSimServer& sim, int channel) {
+  const devsim::YuvColour seen =
+      devsim::RgbToYuv({uint8_t(qRed(pixel)), uint8_t(qGreen(pixel)), uint8_t(qBlue(pixel))});
+  return devsim::ColoursClose(seen, devsim::RgbToYuv(sim.Config().channels[size_t(channel)].colour), 24);
+}
+
 }  // namespace
 
 int runRoadTimes(const RoadOptions& o) {
@@ -85,33 +102,41 @@ int runRoadTimes(const RoadOptions& o) {
   int failures = 0;
 
   // A double click on channel n of the tree, into an empty grid of one cell.
-  std::vector<double> toPicture, toKeyFrame, afterKeyFrame, grabMs;
+  const XPixelProbe probe(journey.display());
+  if (!probe.open()) {
+    std::fprintf(stderr, "liveview_road_bench: no connection to %s\n", qPrintable(journey.display()));
+    return 1;
+  }
+  std::vector<double> toPicture, toKeyFrame, afterKeyFrame, clickMs, probeMs;
   const LoadFigures loadBefore = LoadFigures::now();
   for (int run = 0; run < o.repeat; ++run) {
     const int channel = run % qvtest::kRoadChannels;
     const uint32_t lastId = qvtest::lastStreamId(*sim);
     KeyFrameWatch watch(*sim, clock, uint32_t(channel), lastId);
     const QRect cell = qvtest::road::cellRect(2, 0);  // the page opens with four windows
+    const qint64 issuedNs = clock.nsecsElapsed();
     qvtest::doubleClick(journey, qvtest::road::channelRow(channel));
-    const qint64 clickedNs = clock.nsecsElapsed();  // the clicks are with the X server
+    clickMs.push_back(double(clock.nsecsElapsed() - issuedNs) / 1e6);
+    // The cell's background turns the channel's colour; a whole screenshot
+    // then confirms the channel's number and colour.
     qint64 shownNs = -1;
-    while (clock.nsecsElapsed() - clickedNs < qint64(kDeadlineMs) * 1000000) {
-      const qint64 grabStart = clock.nsecsElapsed();
-      const QImage shot = journey.grab();
-      grabMs.push_back(double(clock.nsecsElapsed() - grabStart) / 1e6);
-      if (!shot.isNull() && qvtest::cellShows(shot, cell, *sim, channel)) {
-        // The picture was on the screen by the moment this grab began
-        // reading it, at the latest.
-        shownNs = grabStart;
+    while (clock.nsecsElapsed() - issuedNs < qint64(kDeadlineMs) * 1000000) {
+      const qint64 probeStart = clock.nsecsElapsed();
+      const bool coloured = colourOfChannel(probe.pixel(backgroundPoint(cell)), *sim, channel);
+      probeMs.push_back(double(clock.nsecsElapsed() - probeStart) / 1e6);
+      if (coloured) {
+        shownNs = probeStart;
         break;
       }
     }
+    if (shownNs >= 0 && !waitUntil([&] { return qvtest::cellShows(journey.grab(), cell, *sim, channel); }, kDeadlineMs))
+      shownNs = -1;
     if (shownNs < 0 || watch.atNs() < 0) {
       std::fprintf(stderr, "liveview_road_bench: channel %d did not show in cell 0\n", channel);
       ++failures;
     } else {
-      toPicture.push_back(double(shownNs - clickedNs) / 1e6);
-      toKeyFrame.push_back(double(watch.atNs() - clickedNs) / 1e6);
+      toPicture.push_back(double(shownNs - issuedNs) / 1e6);
+      toKeyFrame.push_back(double(watch.atNs() - issuedNs) / 1e6);
       afterKeyFrame.push_back(double(shownNs - watch.atNs()) / 1e6);
     }
     why = qvtest::road::stopAll(journey, *sim, kDeadlineMs);
@@ -121,39 +146,48 @@ int runRoadTimes(const RoadOptions& o) {
     }
   }
   const LoadFigures loadMiddle = LoadFigures::now();
-  std::printf("double click -> first picture of cell 0 (real qvclient, %d runs): median %.0f ms max %.0f ms; "
-              "of which click -> first key frame sent %.0f ms median, key frame -> picture (client's part) "
-              "median %.0f ms max %.0f ms (target < 300 ms); screenshot %.0f ms median (resolution); %s\n",
-              int(toPicture.size()), median(toPicture), maximum(toPicture), median(toKeyFrame), median(afterKeyFrame),
-              maximum(afterKeyFrame), median(grabMs), LoadFigures::describe(loadBefore, loadMiddle).c_str());
+  std::printf("double click -> first picture of cell 0 (real qvclient, %d runs): median %.0f ms max %.0f ms "
+              "(from the start of the xdotool run, which took %.0f ms median); of which -> first key frame sent "
+              "%.0f ms median, key frame -> picture on screen (client's part) median %.0f ms max %.0f ms "
+              "(target < 300 ms); pixel probe %.1f ms median (resolution); %s\n",
+              int(toPicture.size()), median(toPicture), maximum(toPicture), median(clickMs), median(toKeyFrame),
+              median(afterKeyFrame), maximum(afterKeyFrame), median(probeMs),
+              LoadFigures::describe(loadBefore, loadMiddle).c_str());
   std::fflush(stdout);
 
   // The group's "open all" into sixteen cells.
   std::vector<double> toSixteen;
-  grabMs.clear();
+  probeMs.clear();
   for (int run = 0; run < o.repeat; ++run) {
     why = qvtest::road::openGroupMenu(journey, kDeadlineMs);
     if (!why.isEmpty()) {
       std::fprintf(stderr, "liveview_road_bench: %s\n", qPrintable(why));
       return 1;
     }
+    const qint64 issuedNs = clock.nsecsElapsed();
     journey.click(qvtest::road::openAllItem());
-    const qint64 clickedNs = clock.nsecsElapsed();
     qint64 shownNs = -1;
-    while (clock.nsecsElapsed() - clickedNs < qint64(kDeadlineMs) * 1000000) {
-      const qint64 grabStart = clock.nsecsElapsed();
-      const QImage shot = journey.grab();
-      grabMs.push_back(double(clock.nsecsElapsed() - grabStart) / 1e6);
-      if (!shot.isNull() && qvtest::wrongCells(shot, *sim, 4, qvtest::kRoadChannels).isEmpty()) {
-        shownNs = grabStart;
-        break;
+    QList<int> waiting;
+    for (int i = 0; i < qvtest::kRoadChannels; ++i) waiting << i;
+    while (!waiting.isEmpty() && clock.nsecsElapsed() - issuedNs < qint64(kDeadlineMs) * 1000000) {
+      const qint64 roundStart = clock.nsecsElapsed();
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        const QRect cell = qvtest::road::cellRect(4, *it);
+        it = colourOfChannel(probe.pixel(backgroundPoint(cell)), *sim, *it) ? waiting.erase(it) : it + 1;
       }
+      probeMs.push_back(double(clock.nsecsElapsed() - roundStart) / 1e6);
+      if (waiting.isEmpty()) shownNs = roundStart;
     }
+    // Every cell's number and colour, from a whole screenshot.
+    if (shownNs >= 0 && !waitUntil([&] {
+          return qvtest::wrongCells(journey.grab(), *sim, 4, qvtest::kRoadChannels).isEmpty();
+        }, kDeadlineMs))
+      shownNs = -1;
     if (shownNs < 0) {
       std::fprintf(stderr, "liveview_road_bench: the sixteen cells did not all show their channel\n");
       ++failures;
     } else {
-      toSixteen.push_back(double(shownNs - clickedNs) / 1e6);
+      toSixteen.push_back(double(shownNs - issuedNs) / 1e6);
     }
     why = qvtest::road::stopAll(journey, *sim, kDeadlineMs);
     if (!why.isEmpty()) {
@@ -163,8 +197,9 @@ int runRoadTimes(const RoadOptions& o) {
   }
   const LoadFigures loadAfter = LoadFigures::now();
   std::printf("open all of the group of 16 -> 16 probes matching (real qvclient, %d runs): median %.0f ms max %.0f ms "
-              "(target < 2000 ms); screenshot %.0f ms median (resolution); %s\n",
-              int(toSixteen.size()), median(toSixteen), maximum(toSixteen), median(grabMs),
+              "(target < 2000 ms; from the start of the xdotool click on the menu entry); "
+              "sixteen pixel probes %.1f ms median (resolution); %s\n",
+              int(toSixteen.size()), median(toSixteen), maximum(toSixteen), median(probeMs),
               LoadFigures::describe(loadMiddle, loadAfter).c_str());
   std::fflush(stdout);
 
