@@ -14,6 +14,10 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVGroupChannelStoreApi.h"
+#include "core/services/QVPageRegistry.h"
+#include "core/services/QVShellPageApis.h"
+#include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
 #include "emap/QVEmapObjectTable.h"
@@ -55,6 +59,19 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     const QModelIndex nvr = tree->index(0, 0, tree->index(0, 0));
     EXPECT_EQ(tree->data(nvr).toString(), QStringLiteral("NVR"));
     EXPECT_EQ(tree->rowCount(nvr), 2);
+
+    // The live view offers page 0 and takes the shell's calls; a channel's
+    // stream type that a page changes is written to its row.
+    EXPECT_TRUE(QVPageRegistry::instance().isOffered(kPageMainview));
+    EXPECT_NE(Model_ServiceLocator::service<QVLiveViewPageApi>(), nullptr);
+    QVGroupChannelStoreApi* store = Model_ServiceLocator::service<QVGroupChannelStoreApi>();
+    ASSERT_NE(store, nullptr);
+    auto* ch2 = qobject_cast<qvChannelData*>(tree->objectPointFromIndex(tree->index(1, 0, nvr)));
+    ASSERT_NE(ch2, nullptr);
+    ch2->m_streamType = 2;
+    EXPECT_TRUE(store->modChannel(*ch2));
+    EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT StreamType FROM TGroupChannel WHERE Name = 'CH2'")),
+              QStringLiteral("2"));
   }
   removeAppServices();
 }

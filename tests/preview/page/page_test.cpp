@@ -454,3 +454,17 @@ TEST(QVPreviewPage, PageZeroIsTheLiveViewPageNamedMainview) {
   EXPECT_EQ(page->parentWidget(), &parent);
   EXPECT_NE(dynamic_cast<QVLiveViewStatusApi*>(page), nullptr) << "the main window saves its status";
 }
+
+TEST(QVPreviewPage, ScreenshotOfTheDeviceLoginPage) {
+  PageFixture f(1);
+  LoginDevice d;
+  d.channels = 8;
+  d.analog = 4;
+  ASSERT_NE(f.loginDevice(d), nullptr);
+  QVPreview* page = f.makePage();
+  f.window->setStyleSheet(previewtest::styleSheet());
+  EXPECT_EQ(page->form()->m_pListCh->count(), 8);
+  EXPECT_TRUE(page->form()->m_pBtnMobileStream->isVisible()) << "a recorder with IP channels";
+  const QImage shot = previewtest::render(f.window.get());
+  EXPECT_TRUE(shot.save(previewtest::artifactPath(QStringLiteral("page_device_login.png"))));
+}
