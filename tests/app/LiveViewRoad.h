@@ -1,0 +1,102 @@
+// The live view's main road on the real program: qvclient on a journey's X
+// server with a temporary home whose automatic login and stored device (the
+// device simulator of sixteen channels, in this process) are seeded, and
+// what its screen shows read back from screenshots: where the home tile,
+// the tree's rows and the grid's cells are, and whether a cell shows its
+// channel's picture. The journey test and the live-view benchmark share it.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "devsim/DevSimServer.h"
+#include "support/TempDir.h"
+#include "support/qt/Journey.h"
+#include "support/qt/TemporaryHome.h"
+
+namespace qvtest {
+
+// The home, runtime folder and files of one run of the program.
+struct LiveRoadHome {
+  LiveRoadHome();
+  TemporaryHome home;
+  TempDir runtimeDir;
+  QString runtime, config, db, ini;
+};
+
+// The simulator every channel of which draws its own colour and number.
+constexpr int kRoadChannels = 16;
+std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int channels = kRoadChannels);
+// The pictures of both streams, which the cell probes scale back to.
+QSize roadPictureSize();
+
+// Seeds an administrator who logs in automatically, the simulator as the
+// stored device and the saved live-view state ("gen/liveviewstatus" on);
+// an empty result is success, else the reason.
+QString seedRoadHome(const LiveRoadHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
+                     const QString& defaultDb);
+
+// Where things are on the 1920 x 1080 screen of the main window.
+namespace road {
+// The live-view tile of the home page.
+QPoint liveViewTile();
+// The home page's tab and the live-view page's tab in the title bar.
+QPoint homeTab();
+QPoint liveViewTab();
+// The device tree: the expanders of the top group and the device's group,
+// the row of the device's group and of channel n below it (expanded).
+QPoint topGroupExpander();
+QPoint groupExpander();
+QPoint groupRow();
+QPoint channelRow(int n);
+// The left panel's PTZ tab, the disc's up arrow, preset row n (from 1)
+// and the preset call button.
+QPoint ptzTab();
+QPoint ptzUp();
+QPoint presetRow(int n);
+QPoint presetCall();
+// The toolbar's volume button (its panel holds the sound switch).
+QPoint volumeButton();
+// The sound switch of the volume panel below the toolbar.
+QPoint soundSwitch();
+// Where the pointer rests: off the grid and every control (over a cell it
+// brings up the cell's control bar, which covers the foot of the picture).
+QPoint restingPointer();
+// The grid of the live-view page and cell i of a grid of columns x columns.
+QRect gridRect();
+QRect cellRect(int columns, int index);
+// The "open all" entry of the group's menu.
+QPoint openAllItem();
+// The toolbar's "stop all" button.
+QPoint stopAllButton();
+
+// Steps of the road, each bounded by the deadline; an empty result is
+// success, else what failed. From the program's start to the live-view
+// page with the device logged in and its channels in the tree:
+QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
+// The group's menu opened on its row.
+QString openGroupMenu(Journey& journey, int deadlineMs);
+// Every cell stopped (the device sends no stream) by the toolbar's button.
+QString stopAll(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
+// The main window closed and the closing confirmed: the program ends with 0.
+QString closeProgram(Journey& journey, int deadlineMs);
+}  // namespace road
+
+// Whether the area shows channel n's number on its colour.
+bool cellShows(const QImage& shot, const QRect& area, const devsim::DevSimServer& sim, int channel);
+// The cells among the first count of a columns x columns grid that do not
+// show their own channel (cell i channel i).
+QList<int> wrongCells(const QImage& shot, const devsim::DevSimServer& sim, int columns, int count);
+
+// A double click, which the journey's own calls do not give: one xdotool
+// run, so that both clicks land within the double-click interval.
+bool doubleClick(const Journey& journey, QPoint at);
+
+// The id of the newest stream the simulator opened (0 when none).
+uint32_t lastStreamId(const devsim::DevSimServer& sim);
+
+}  // namespace qvtest
