@@ -3,6 +3,9 @@
 // the size its table row gives, and the skin table's reader refusing faults.
 #include <gtest/gtest.h>
 
+#include <QtMath>
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -92,6 +95,24 @@ TEST(SkinPictures, EachAtTheSizeOfItsRow) {
     ASSERT_FALSE(image.isNull()) << picture.name.toStdString();
     EXPECT_EQ(image.size(), QSize(picture.size.width() * picture.frames.size(), picture.size.height()))
         << picture.name.toStdString();
+    if (picture.style == SkinStyle::Disc) {
+      // Frame n shows direction n pressed where the PTZ disc takes the press
+      // for it: the centre within 20 pixels (n = 5), the sectors of the ring
+      // between side/2 - 25 pixels and the edge, clockwise from up (n = 1).
+      const int side = picture.size.width();
+      const QColor pressed = picture.frames.at(1).plate;
+      static const int kAngles[10] = {0, 90, 45, 0, -45, 0, -90, -135, 180, 135};
+      for (int n = 1; n <= 9; ++n) {
+        const double r = n == 5 ? 12.0 : side / 2.0 - 25.0 + 4.0;
+        const double a = qDegreesToRadians(double(kAngles[n]) + (n == 5 ? 0.0 : 15.0));
+        const int x = n * side + side / 2 + int(std::lround(r * std::cos(a)));
+        const int y = side / 2 - int(std::lround(r * std::sin(a)));
+        EXPECT_EQ(image.pixelColor(x, y).rgb(), pressed.rgb()) << picture.name.toStdString() << " frame " << n;
+        EXPECT_NE(image.pixelColor(x - n * side, y).rgb(), pressed.rgb())
+            << picture.name.toStdString() << " frame 0 at the place of " << n;
+      }
+      continue;
+    }
     // Each frame of a strip shows its own plate colour at its left edge.
     for (int f = 0; f < picture.frames.size(); ++f) {
       const QColor plate = picture.frames.at(f).plate;
@@ -111,12 +132,16 @@ TEST(SkinTableReader, RefusesFaultyRows) {
   const Case cases[] = {
       {"a/b icon 24x24 actions/22/x", "five cells"},
       {"a/b.png icon 24x24 actions/22/x -/#ffffff", "not a picture name"},
-      {"a/b round 24x24 actions/22/x -/#ffffff", "not icon, strip, tile or spin"},
+      {"a/b round 24x24 actions/22/x -/#ffffff", "not icon, strip, tile, spin or disc"},
       {"a/b spin 24x24 - #555555/#ffffff", "a spin needs an icon"},
       {"a/b spin 24x24 actions/22/x -/#ffffff", "a spin needs an icon and a plate colour"},
       {"a/b icon 24 actions/22/x -/#ffffff", "not WIDTHxHEIGHT"},
       {"a/b icon 24x24 actions/22/x #zz/#ffffff", "plate/icon pairs"},
-      {"a/b icon 24x24 actions/22/x -/#ffffff,-/#000000", "only a strip"},
+      {"a/b icon 24x24 actions/22/x -/#ffffff,-/#000000", "only a strip or a disc"},
+      {"a/b disc 144x144 - #e4edf3/#06446a,#3b92c9/#ffffff", "ten square frames"},
+      {"a/b disc 144x120 - #e4edf3/#06446a,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,"
+       "#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff",
+       "ten square frames"},
   };
   for (const Case& c : cases) {
     SkinTable table;

@@ -36,6 +36,59 @@ void drawPlate(QPainter& painter, const QRectF& area, const QColor& colour) {
   painter.drawPath(path);
 }
 
+// The PTZ direction disc: frame 0 at rest, frame n with direction n pressed
+// (1 up, clockwise to 9 up left; 5 the centre). The arrows lie in the outer
+// ring, between side/2 - 25 pixels from the centre and the edge, and the
+// centre button within 20 pixels: where the disc takes presses.
+void drawDisc(QPainter& painter, const QRectF& frame, const SkinFrameColours& rest, const SkinFrameColours& pressed,
+              int direction) {
+  const QPointF c = frame.center();
+  const qreal outer = frame.width() / 2.0 - 1.0;
+  const qreal inner = frame.width() / 2.0 - 25.0;
+  const qreal centre = 18.0;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(rest.plate);
+  painter.drawEllipse(c, outer, outer);
+  painter.setBrush(rest.plate.darker(108));
+  QPainterPath ring;
+  ring.addEllipse(c, outer - 2.0, outer - 2.0);
+  ring.addEllipse(c, inner, inner);
+  painter.drawPath(ring);
+  // Compass angle of each direction, degrees counter-clockwise from right.
+  static const int kAngles[10] = {0, 90, 45, 0, -45, 0, -90, -135, 180, 135};
+  for (int d = 1; d <= 9; ++d) {
+    if (d == 5) continue;
+    const bool on = d == direction;
+    if (on) {
+      QPainterPath sector;
+      const QRectF box(c.x() - outer + 2.0, c.y() - outer + 2.0, 2 * (outer - 2.0), 2 * (outer - 2.0));
+      sector.arcMoveTo(box, kAngles[d] - 22.5);
+      sector.arcTo(box, kAngles[d] - 22.5, 45.0);
+      const QRectF innerBox(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner);
+      sector.arcTo(innerBox, kAngles[d] + 22.5, -45.0);
+      sector.closeSubpath();
+      painter.setBrush(pressed.plate);
+      painter.drawPath(sector);
+    }
+    painter.save();
+    painter.translate(c);
+    painter.rotate(-kAngles[d]);
+    const qreal r = (inner + outer) / 2.0;
+    QPainterPath arrow;
+    arrow.moveTo(r + 7.0, 0.0);
+    arrow.lineTo(r - 5.0, -8.0);
+    arrow.lineTo(r - 5.0, 8.0);
+    arrow.closeSubpath();
+    painter.setBrush(on ? pressed.icon : rest.icon);
+    painter.drawPath(arrow);
+    painter.restore();
+  }
+  painter.setBrush(direction == 5 ? pressed.plate : rest.icon);
+  painter.drawEllipse(c, centre, centre);
+  painter.setBrush(direction == 5 ? pressed.icon : rest.plate);
+  painter.drawEllipse(c, centre / 3.0, centre / 3.0);
+}
+
 }  // namespace
 
 std::unique_ptr<QSvgRenderer> SkinPainter::loadIcon(const SkinPicture& picture) {
@@ -78,6 +131,17 @@ QList<QImage> SkinPainter::paintSpin(const SkinPicture& picture) {
 
 QImage SkinPainter::paint(const SkinPicture& picture) {
   m_error.clear();
+  if (picture.style == SkinStyle::Disc) {
+    const int side = picture.size.width();
+    QImage image(side * picture.frames.size(), side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int f = 0; f < picture.frames.size(); ++f)
+      drawDisc(painter, QRectF(f * side, 0, side, side), picture.frames.first(), picture.frames.at(f), f);
+    painter.end();
+    return image;
+  }
   std::unique_ptr<QSvgRenderer> renderer;
   if (picture.source != QLatin1String("-")) {
     renderer = loadIcon(picture);
@@ -101,6 +165,7 @@ QImage SkinPainter::paint(const SkinPicture& picture) {
     QPointF topLeft;
     switch (picture.style) {
       case SkinStyle::Spin:  // paintSpin draws its frames; here as an icon
+      case SkinStyle::Disc:  // drawn above
       case SkinStyle::Icon:
         side = colours.plate.isValid() ? shortSide * 62 / 100 : shortSide;
         topLeft = QPointF(frame.x() + (w - side) / 2, (h - side) / 2);

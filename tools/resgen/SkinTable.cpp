@@ -70,8 +70,10 @@ bool SkinTable::parse(const QString& contents) {
       picture.style = SkinStyle::Tile;
     } else if (style == QLatin1String("spin")) {
       picture.style = SkinStyle::Spin;
+    } else if (style == QLatin1String("disc")) {
+      picture.style = SkinStyle::Disc;
     } else {
-      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip, tile or spin").arg(style));
+      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip, tile, spin or disc").arg(style));
       continue;
     }
     if (!parseSize(cells.at(2), picture.size)) {
@@ -93,12 +95,17 @@ bool SkinTable::parse(const QString& contents) {
       addError(lineNo, QStringLiteral("colours \"%1\" are not plate/icon pairs (#rrggbb or -)").arg(cells.at(4)));
       continue;
     }
-    if (picture.style != SkinStyle::Strip && picture.frames.size() != 1) {
-      addError(lineNo, QStringLiteral("only a strip has more than one colour pair"));
+    if (picture.style != SkinStyle::Strip && picture.style != SkinStyle::Disc && picture.frames.size() != 1) {
+      addError(lineNo, QStringLiteral("only a strip or a disc has more than one colour pair"));
       continue;
     }
     if (picture.style == SkinStyle::Spin && (picture.source == QLatin1String("-") || !picture.frames.first().plate.isValid())) {
       addError(lineNo, QStringLiteral("a spin needs an icon and a plate colour (the matte of its edges)"));
+      continue;
+    }
+    if (picture.style == SkinStyle::Disc &&
+        (picture.frames.size() != 10 || picture.size.width() != picture.size.height() || picture.size.width() < 64)) {
+      addError(lineNo, QStringLiteral("a disc has ten square frames of at least 64 pixels"));
       continue;
     }
     names.insert(picture.name);

@@ -15,7 +15,7 @@
 //   tile:  a plate with the icon in its upper part, room for a caption below;
 //   spin:  an animated GIF of the icon turning once in kSpinFrames steps,
 //          laid over the plate colour (the matte of its soft edges).
-enum class SkinStyle { Icon, Strip, Tile, Spin };
+enum class SkinStyle { Icon, Strip, Tile, Spin, Disc };
 
 inline constexpr int kSpinFrames = 12;
 
