@@ -74,7 +74,7 @@ bool colourOfChannel(QRgb pixel, const devsim::DevSimServer& sim, int channel) {
 }  // namespace
 
 int runRoadTimes(const RoadOptions& o) {
-  qvtest::LiveRoadHome h;
+  qvtest::ClientHome h;
   std::string error;
   auto sim = qvtest::startRoadSim(error);
   if (!sim) {

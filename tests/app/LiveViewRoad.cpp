@@ -13,7 +13,7 @@
 
 namespace qvtest {
 
-LiveRoadHome::LiveRoadHome() {
+ClientHome::ClientHome() {
   runtime = QString::fromStdString(runtimeDir.path().string());
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
@@ -37,7 +37,7 @@ std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int chann
   return devsim::StartDevSimFromText(text, "127.0.0.1", 900000, error);
 }
 
-QString seedRoadHome(const LiveRoadHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
+QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
                      const QString& defaultDb) {
   QDir().mkpath(h.config);
   {

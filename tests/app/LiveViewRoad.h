@@ -20,9 +20,10 @@
 
 namespace qvtest {
 
-// The home, runtime folder and files of one run of the program.
-struct LiveRoadHome {
-  LiveRoadHome();
+// The home, runtime folder, files and test-only settings of one run of the
+// program (its exit tests and its live-view road share it).
+struct ClientHome {
+  ClientHome();
   TemporaryHome home;
   TempDir runtimeDir;
   QString runtime, config, db, ini;
@@ -37,7 +38,7 @@ QSize roadPictureSize();
 // Seeds an administrator who logs in automatically, the simulator as the
 // stored device and the saved live-view state ("gen/liveviewstatus" on);
 // an empty result is success, else the reason.
-QString seedRoadHome(const LiveRoadHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
+QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
                      const QString& defaultDb);
 
 // Where things are on the 1920 x 1080 screen of the main window.

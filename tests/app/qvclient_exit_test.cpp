@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "LiveViewRoad.h"
 #include "devsim/DevSimServer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -32,22 +33,6 @@ QByteArray digest(const QString& path) {
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// The home, the runtime folder and the test-only settings of one run.
-struct ClientHome {
-  ClientHome() {
-    runtime = QString::fromStdString(runtimeDir.path().string());
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    qputenv("QV_STARTUP_ERRORS", "log");
-    qunsetenv("QV_TEST_SERVICES_NEVER_READY");
-    qunsetenv("QV_STARTUP_WAIT_SCALE");
-    config = home.configHome + "/qvclient";
-    db = config + "/qvclient.db";
-  }
-  TemporaryHome home;
-  TempDir runtimeDir;
-  QString runtime, config, db;
-};
 
 TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
   ClientHome h;

@@ -69,7 +69,7 @@ bool sixteenShown(const QImage& screen, const devsim::DevSimServer& sim) {
 }
 
 TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
-  LiveRoadHome h;
+  ClientHome h;
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
