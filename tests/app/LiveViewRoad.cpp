@@ -37,8 +37,7 @@ std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int chann
   return devsim::StartDevSimFromText(text, "127.0.0.1", 900000, error);
 }
 
-QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
-                     const QString& defaultDb) {
+QString seedAccountHome(const ClientHome& h, const QString& defaultDb) {
   QDir().mkpath(h.config);
   {
     QSettings ini(h.ini, QSettings::IniFormat);
@@ -51,6 +50,13 @@ QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const
   const SqliteResult user = sqlite3(h.db, "INSERT INTO TUser(Name, Password, Type, AutoLogin, RememberPwd, LastLoginPwd, "
                                           "LastLoginTime) VALUES('admin', 'stored', 0, 1, 1, 'stored', '2026-01-01 10:00:00')");
   if (user.exitCode != 0) return user.err;
+  return {};
+}
+
+QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
+                     const QString& defaultDb) {
+  const QString account = seedAccountHome(h, defaultDb);
+  if (!account.isEmpty()) return account;
   const devsim::LoopbackEndpoint at = sim.Endpoint();
   std::string out;
   if (runProcess({qvdemoProfile.toStdString(), h.db.toStdString(), defaultDb.toStdString(), "Simulator", at.host,

@@ -35,6 +35,10 @@ std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int chann
 // The pictures of both streams, which the cell probes scale back to.
 QSize roadPictureSize();
 
+// Seeds an administrator who logs in automatically and the saved live-view
+// state ("gen/liveviewstatus" on), no device; an empty result is success,
+// else the reason.
+QString seedAccountHome(const ClientHome& h, const QString& defaultDb);
 // Seeds an administrator who logs in automatically, the simulator as the
 // stored device and the saved live-view state ("gen/liveviewstatus" on);
 // an empty result is success, else the reason.

@@ -1,0 +1,38 @@
+// Device management's steps on the real program, for the journeys: where
+// its page, its buttons and its first row are on the 1920 x 1080 screen of
+// the main window, and the steps of adding and deleting a device. Each step
+// is bounded by the deadline; an empty result is success, else what failed.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include "support/qt/Journey.h"
+
+namespace qvtest {
+namespace road {
+
+// The device management tile of the home page.
+QPoint deviceManagementTile();
+// The page's add button, and the operation buttons of the table's row.
+QPoint addDeviceButton();
+QPoint deleteButtonOfRow(int row);
+// Whether the login status of the row shows the online picture.
+bool deviceRowOnline(const QImage& screen, int row);
+
+// From the program's start to the device management page.
+QString reachDeviceManagementPage(Journey& journey, int deadlineMs);
+// The add dialog opened, filled from the keyboard and accepted: the row of
+// the new device in the table.
+QString addDeviceByAddress(Journey& journey, const QString& name, const QString& address, const QString& port,
+                           const QString& user, const QString& password, int deadlineMs);
+// The live-view page from the home page, the tree opened down to the
+// device's channels.
+QString openLiveViewTree(Journey& journey, int deadlineMs);
+// The device management page from the home page, the first row's delete
+// button, the confirmation answered yes.
+QString deleteFirstDevice(Journey& journey, int deadlineMs);
+
+}  // namespace road
+}  // namespace qvtest

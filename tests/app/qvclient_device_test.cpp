@@ -1,0 +1,104 @@
+// Device management's main road on the real program qvclient, on a virtual
+// X server with a temporary home (an administrator who logs in by himself,
+// no device) and the device simulator of sixteen channels: the device added
+// on the device management page by address, port, user and password shows
+// online; the database holds its row (password not in clear), its group
+// below the top group and a channel row per channel with rights and alarm
+// rows; the live view's tree lists the group and its channels and a
+// double-clicked channel plays in a cell; a new start logs the device in
+// with its stored password and shows the same tree; deleting it leaves no
+// row of it. Screenshots of each step are kept under
+// artifacts/qvclient_device/.
+#include <gtest/gtest.h>
+
+#include "app/LiveViewRoad.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+
+QString count(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
+
+TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
+  ClientHome h;
+  std::string error;
+  auto sim = startRoadSim(error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_device");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  // The add dialog, filled from the keyboard in its tab order.
+  const devsim::LoopbackEndpoint at = sim->Endpoint();
+  why = road::addDeviceByAddress(journey, QStringLiteral("Road"), QString::fromStdString(at.host),
+                                 QString::number(at.port), QStringLiteral("admin"), QStringLiteral("devsim"),
+                                 kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kDeadlineMs)) << "the device never logged in";
+  ASSERT_TRUE(journey.waitForScreen("04_row_online", [](const QImage& screen) { return road::deviceRowOnline(screen, 0); },
+                                    kDeadlineMs))
+      << "the device's row does not show online";
+
+  // What the database holds: the device (its password not in clear), its
+  // group below the top group, sixteen channels with rights and alarm rows.
+  ASSERT_EQ(count(h, "SELECT count(*) FROM TDevice"), "1");
+  EXPECT_EQ(count(h, "SELECT Name || '|' || Address || '|' || Port || '|' || User FROM TDevice"),
+            QStringLiteral("Road|%1|%2|admin").arg(QString::fromStdString(at.host)).arg(at.port));
+  const QString stored = count(h, "SELECT Password FROM TDevice");
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_NE(stored, "devsim");
+  EXPECT_FALSE(stored.contains("devsim"));
+  EXPECT_EQ(count(h, "SELECT g.parentID || '|' || g.Name FROM TGroup g JOIN TDevice d ON d.GroupID = g.ID"), "1|Road");
+  ASSERT_TRUE(waitUntil([&] { return count(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kDeadlineMs))
+      << count(h, "SELECT count(*) FROM TGroupChannel").toStdString() << " channel rows";
+  EXPECT_EQ(count(h, "SELECT count(DISTINCT NO) FROM TGroupChannel c JOIN TDevice d ON c.DeviceID = d.ID "
+                     "AND c.GroupID = d.GroupID"),
+            "16");
+  EXPECT_EQ(count(h, "SELECT count(DISTINCT GroupChannelID) FROM TChannelRight WHERE LiveView = 1"), "16");
+  EXPECT_EQ(count(h, "SELECT count(DISTINCT ChannelID) FROM TChannelAlarmConfig"), "16");
+
+  // The live view's tree lists the group and its channels; a double click
+  // on the first channel plays it in cell 0.
+  why = road::openLiveViewTree(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(doubleClick(journey, road::channelRow(0)));
+  EXPECT_TRUE(journey.waitForScreen("08_channel_in_cell_0", [&](const QImage& screen) {
+    return cellShows(screen, road::cellRect(2, 0), *sim, 0);
+  }, kDeadlineMs)) << "channel 0's picture in cell 0";
+
+  // A new start: the device logs in with its stored password and the tree
+  // shows the same group and channels.
+  why = road::closeProgram(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
+  Journey again("qvclient_device_restart");
+  ASSERT_TRUE(again.ready()) << again.error().toStdString();
+  ASSERT_TRUE(again.start(QVCLIENT, {}));
+  why = road::reachLiveViewPage(again, *sim, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  // Deleted on the device management page: no row of it is left.
+  why = road::deleteFirstDevice(again, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return count(h, "SELECT count(*) FROM TDevice") == "0"; }, kDeadlineMs));
+  EXPECT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs)) << "the device is logged out";
+  EXPECT_EQ(count(h, "SELECT count(*) FROM TGroupChannel"), "0");
+  EXPECT_EQ(count(h, "SELECT count(*) FROM TGroup WHERE ID <> 1"), "0");
+  EXPECT_EQ(count(h, "SELECT count(*) FROM TChannelRight"), "0");
+  EXPECT_EQ(count(h, "SELECT count(*) FROM TChannelAlarmConfig"), "0");
+  why = road::closeProgram(again, kDeadlineMs);
+  EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_EQ(count(h, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(count(h, "PRAGMA foreign_key_check"), "");
+}
+
+}  // namespace
+}  // namespace qvtest
