@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -47,6 +48,8 @@ TEST_F(DeviceAdd, TheFormHasItsFieldsInTabOrder) {
   EXPECT_EQ(body.objectName(), QStringLiteral("Mydialogwidget"));
   EXPECT_EQ(body.minimumSize(), QSize(400, 430));
   showActive(body);
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_DEVICE_ARTIFACTS)));
+  body.grab().save(QStringLiteral(QV_DEVICE_ARTIFACTS "/device_add.png"));
   auto* grid = body.findChild<QGridLayout*>(QStringLiteral("gridLayout"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->parentWidget()->geometry(), QRect(30, 20, 299, 405));

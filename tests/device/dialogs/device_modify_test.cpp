@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,8 +41,11 @@ class DeviceModify : public qvtest::DeviceDialogTest {
 };
 
 TEST_F(DeviceModify, TheFieldsShowTheDevice) {
+  depot->m_connStatus = 1;
   Widget_Device_Add body(depot);
   showActive(body);
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_DEVICE_ARTIFACTS)));
+  body.grab().save(QStringLiteral(QV_DEVICE_ARTIFACTS "/device_modify.png"));
   EXPECT_EQ(field(body, "m_pDeviceName")->text(), QStringLiteral("Depot"));
   EXPECT_EQ(field(body, "m_pIpAddress")->text(), QStringLiteral("127.0.0.1"));
   EXPECT_EQ(field(body, "m_pPort")->text(), QStringLiteral("34567"));
