@@ -5,6 +5,7 @@
 #include "core/services/QVGroupChannelStoreApi.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "device/DeviceLoginTypeRule.h"
 #include "device/QVEquipmentModel.h"
 #include "device/qvChannelRightTree.h"
 #include "device/qvTreeModel.h"
@@ -50,4 +51,5 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVGroupRowsApi>(makeGroupRows());
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
+  registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());
 }

@@ -66,6 +66,11 @@ class DeviceIteminfo : public QObject {
   ~DeviceIteminfo() override;
 
   void CreateConnection();
+  // A new device object (no parent, its connection objects made) holding
+  // this one's TDevice fields, its row links (group, database) and the
+  // values the pages show for it (channel counts, ID server, check mark),
+  // not its login state: what an editor changes instead of the live device.
+  DeviceIteminfo* storedCopy() const;
 
   // ---- Table order and small queries ----------------------------------------
   static int Sortline;

@@ -30,6 +30,9 @@ class Widget_Device_Add : public Widget_DialogBase {
   bool checkInput();
   // Set when a check found the typed name different from the device's.
   bool nameChanged() const { return m_bNameChanged; }
+  // The device the checks fill: the new device in add mode, the copy of the
+  // device in modify mode (the dialog's until it is handed out).
+  DeviceIteminfo* editedDevice() const { return m_pDevInfo; }
 
   // The login type of an ID text (unchanged when the text holds a full
   // stop: it is an address). Callers set loginType to 0 beforehand.
@@ -47,9 +50,16 @@ class Widget_Device_Add : public Widget_DialogBase {
   void InitText();
   void Init(QObject* device);
   void Creatconnect();
+  // Gives the field the focus and shows the text as a tool tip at its
+  // top-left corner.
+  static void fieldMessage(QWidget* field, const QString& text);
 
   Ui::Widget_Device_Add* ui = nullptr;
+  // The device being filled: a new one in add mode, a copy of the original
+  // in modify mode; the dialog frees it unless it was handed out.
   DeviceIteminfo* m_pDevInfo = nullptr;
+  DeviceIteminfo* m_pOriginal = nullptr;  // modify mode: never written
+  bool m_bResultTaken = false;
   bool m_bModify = false;
   bool m_bNameChanged = false;
   bool m_bPwdEdited = true;
