@@ -17,7 +17,8 @@ class QVEquipmentHeadView : public QHeaderView {
   ~QVEquipmentHeadView() override;
 
   int checkState() const { return m_checkState; }
-  // The 13 x 13 box of the check-box section at a visual index.
+  // The 13 x 13 box of the check-box section at a visual index, in the
+  // header's viewport coordinates.
   QRect checkBoxRect(int visualIndex) const;
 
  signals:
@@ -32,6 +33,6 @@ class QVEquipmentHeadView : public QHeaderView {
 
  private:
   int m_section = 0;
-  int m_checkState = 0;
-  QCheckBox* m_checkBox = nullptr;
+  int m_checkState = 0;  // 0 unchecked, 1 partly, 2 checked
+  QCheckBox* m_checkBox = nullptr;  // never shown: the style's widget argument
 };

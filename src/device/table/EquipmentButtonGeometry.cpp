@@ -1,0 +1,57 @@
+#include "device/table/EquipmentButtonGeometry.h"
+
+namespace {
+
+constexpr int kHeaderBoxLeft = 3;
+constexpr int kHeaderBoxTop = 9;
+constexpr int kHeaderBoxSize = 13;
+
+}  // namespace
+
+QRect equipmentSingleButtonRect(const QRect& cell) {
+  // C++ division truncates toward zero, also for a cell narrower than a button.
+  const int left = cell.left() + (cell.width() - kEquipmentButtonSize) / 2;
+  const int top = cell.top() + (cell.height() - kEquipmentButtonSize) / 2;
+  return QRect(left, top, kEquipmentButtonSize, kEquipmentButtonSize);
+}
+
+int equipmentOperationCount(int upgradeState) {
+  return upgradeState != 0 ? kEquipmentStandingOperations + 1 : kEquipmentStandingOperations;
+}
+
+QRect equipmentOperationRect(const QRect& cell, int n, int i) {
+  const int groupWidth = kEquipmentButtonSize * n + kEquipmentButtonSpacing * (n - 1);
+  const int left = cell.left() + (cell.width() - groupWidth) / 2 + (kEquipmentButtonSize + kEquipmentButtonSpacing) * i;
+  return QRect(left, equipmentSingleButtonRect(cell).top(), kEquipmentButtonSize, kEquipmentButtonSize);
+}
+
+bool equipmentOperationActive(EquipmentButton button, const EquipmentRowState& row) {
+  switch (button) {
+    case EquipmentButton::Edit:
+    case EquipmentButton::Delete:
+      return true;
+    case EquipmentButton::Remote:
+    case EquipmentButton::Upgrade:
+      // Remote setting and upgrade speak the maker's own protocol to a live device.
+      return row.connected && row.vendorType == 0;
+  }
+  return false;
+}
+
+QList<EquipmentButtonSlot> equipmentOperationButtons(const QRect& cell, const EquipmentRowState& row,
+                                                     bool editLeftOut) {
+  const int n = equipmentOperationCount(row.upgradeState);
+  QList<EquipmentButtonSlot> buttons;
+  for (int i = 0; i < n; ++i) {
+    const auto button = static_cast<EquipmentButton>(i);
+    if (button == EquipmentButton::Edit && editLeftOut) continue;
+    buttons.append({button, equipmentOperationRect(cell, n, i), equipmentOperationActive(button, row)});
+  }
+  return buttons;
+}
+
+QRect equipmentHeaderCheckBoxRect(const QList<int>& sizesBefore) {
+  int left = kHeaderBoxLeft;
+  for (int size : sizesBefore) left += size;
+  return QRect(left, kHeaderBoxTop, kHeaderBoxSize, kHeaderBoxSize);
+}
