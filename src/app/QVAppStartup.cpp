@@ -5,6 +5,7 @@
 #include "alarm/AlarmServices.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
+#include "device/DevicePages.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
 #include "preview/fisheye/FisheyeServices.h"
@@ -36,6 +37,7 @@ void installAppServices(DataBaseWrap* db) {
   registerSettingsPages(pages);  // System_Config
   registerUserPages(pages);      // Account_Management
   registerPreviewPages(pages);   // Mainview
+  registerDevicePages(pages);    // Device_Management
 }
 
 void registerAppPages(QVPageRegistry& pages) {
