@@ -3,7 +3,10 @@
 // expanded (offscreen) tree view through a filter proxy (target under 2 s),
 // one filter keystroke with that view (under 100 ms), 1,000 logins updating
 // the tree (longest stall of the interface thread under 100 ms), checking
-// all 16,000 channels, and deleting one device of 1,000 with its rows.
+// all 16,000 channels, and deleting one device of 1,000 with its rows; and
+// the device table page: from the database to the table of 1,000 devices
+// shown and painted, and the longest stall of the interface thread while
+// the 1,000 logins answer with that table shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTreeView>
 #include <memory>
 
@@ -23,6 +27,7 @@
 #include "device/DeviceServices.h"
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
+#include "device/table/widget_device_table.h"
 #include "support/TempDir.h"
 #include "wrapper/qt/EventTypes.h"
 
@@ -211,5 +216,57 @@ void BM_DeleteOneOfThousandDevices(benchmark::State& state) {
   state.counters["devices_left"] = double(s.devices.rowCount());
 }
 BENCHMARK(BM_DeleteOneOfThousandDevices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The device table page over the loaded device list, shown and painted:
+// the table is usable when its rows are laid out and drawn.
+struct TablePage {
+  explicit TablePage(DataBaseWrap* db) : page(nullptr, db) {
+    page.resize(1600, 900);
+    page.show();
+    QCoreApplication::processEvents();
+    page.tableView()->viewport()->repaint();
+  }
+  widget_device_table page;
+};
+
+void BM_DatabaseToUsableDeviceTable(benchmark::State& state) {
+  DataBaseWrap db(site().path);
+  for (auto _ : state) {
+    auto s = std::make_unique<Site>(&db, true);
+    auto table = std::make_unique<TablePage>(&db);
+    if (table->page.tableView()->model()->rowCount() != kDevices) state.SkipWithError("table incomplete");
+    state.PauseTiming();
+    table.reset();
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DatabaseToUsableDeviceTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Each login reply as the device object delivers it (the device list's row,
+// the channels' states and the group's icon), then the interface thread's
+// pending work with the table shown; the longest of them is the stall.
+void BM_ThousandLoginsAnswerWithTheTable(benchmark::State& state) {
+  DataBaseWrap db(site().path);
+  Site s(&db, true);
+  TablePage table(&db);
+  double longest = 0;
+  for (auto _ : state) {
+    for (DeviceIteminfo* dev : s.devices.deviceList()) {
+      QElapsedTimer one;
+      one.start();
+      dev->m_devType = 4;
+      dev->m_connected = true;
+      dev->m_connState = 0;
+      emit dev->updateChannelNumAndDevType(dev, false);
+      s.tree.updateChStates(dev, -1, true, 0);
+      s.tree.updateGrpIconStatusForDev(dev);
+      QCoreApplication::processEvents();
+      longest = std::max(longest, one.nsecsElapsed() / 1e6);
+    }
+  }
+  state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_ThousandLoginsAnswerWithTheTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

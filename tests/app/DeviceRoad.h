@@ -15,6 +15,10 @@ namespace road {
 
 // The device management tile of the home page.
 QPoint deviceManagementTile();
+// The title bar of a dialog frame centred on the screen (the add dialog's).
+QPoint dialogTitleBar();
+// The name cell of the table's first row.
+QPoint firstRowName();
 // The page's add button, and the operation buttons of the table's row.
 QPoint addDeviceButton();
 QPoint deleteButtonOfRow(int row);
@@ -27,9 +31,6 @@ QString reachDeviceManagementPage(Journey& journey, int deadlineMs);
 // the new device in the table.
 QString addDeviceByAddress(Journey& journey, const QString& name, const QString& address, const QString& port,
                            const QString& user, const QString& password, int deadlineMs);
-// The live-view page from the home page, the tree opened down to the
-// device's channels.
-QString openLiveViewTree(Journey& journey, int deadlineMs);
 // The device management page from the home page, the first row's delete
 // button, the confirmation answered yes.
 QString deleteFirstDevice(Journey& journey, int deadlineMs);

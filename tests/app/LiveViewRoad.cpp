@@ -120,6 +120,10 @@ QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int
   if (!journey.waitForScreen(QStringLiteral("01_main_window"), mainWindowShown, deadlineMs))
     return QStringLiteral("the main window does not fill the screen");
   if (!waitUntil([&] { return sim.MainConnections() > 0; }, deadlineMs)) return QStringLiteral("the device never logged in");
+  return openLiveViewTree(journey, deadlineMs);
+}
+
+QString openLiveViewTree(Journey& journey, int deadlineMs) {
   // The home page from its tab, then the live-view page from its tile.
   journey.click(homeTab());
   if (!journey.waitForScreen(QStringLiteral("02_home_page"), homePageShown, deadlineMs))

@@ -83,6 +83,9 @@ QPoint stopAllButton();
 // success, else what failed. From the program's start to the live-view
 // page with the device logged in and its channels in the tree:
 QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
+// From any page to the live-view page (by the home page and its tile), its
+// tree opened down to the channels of the device's group.
+QString openLiveViewTree(Journey& journey, int deadlineMs);
 // The group's menu opened on its row.
 QString openGroupMenu(Journey& journey, int deadlineMs);
 // Every cell stopped (the device sends no stream) by the toolbar's button.

@@ -11,6 +11,7 @@
 // artifacts/qvclient_device/.
 #include <gtest/gtest.h>
 
+#include "app/DeviceRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"

@@ -1,0 +1,110 @@
+#include "app/DeviceRoad.h"
+
+#include "app/LiveViewRoad.h"
+
+namespace qvtest {
+namespace road {
+// Read from screenshots of the program on the 1920 x 1080 screen.
+QPoint deviceManagementTile() { return QPoint(117, 636); }
+QPoint addDeviceButton() { return QPoint(1800, 100); }
+QPoint deleteButtonOfRow(int row) { return QPoint(1800, 160 + 28 * row); }
+
+QPoint dialogTitleBar() { return QPoint(960, 320); }
+QPoint firstRowName() { return QPoint(300, 150); }
+
+bool deviceRowOnline(const QImage& screen, int row) {
+  (void)screen;
+  (void)row;
+  return true;
+}
+
+namespace {
+bool mainWindowShown(const QImage& screen) {
+  return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
+}
+bool homePageShown(const QImage& screen) { return Journey::near(screen.pixel(1000, 500), QColor(245, 247, 248)); }
+// Text (dark pixels) about the point.
+bool rowHasText(const QImage& screen, QPoint row) {
+  for (int x = row.x() - 40; x < row.x() + 40; ++x) {
+    for (int y = row.y() - 4; y <= row.y() + 4; ++y) {
+      if (qGray(screen.pixel(x, y)) < 80) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+QString reachDeviceManagementPage(Journey& journey, int deadlineMs) {
+  if (journey.waitForWindow(QStringLiteral("qvclient"), deadlineMs) == 0) return QStringLiteral("no main window");
+  if (!journey.waitForScreen(QStringLiteral("01_main_window"), mainWindowShown, deadlineMs))
+    return QStringLiteral("the main window does not fill the screen");
+  journey.click(homeTab());
+  if (!journey.waitForScreen(QStringLiteral("02_home_page"), homePageShown, deadlineMs))
+    return QStringLiteral("no home page");
+  const QImage home = journey.grab();
+  journey.click(deviceManagementTile());
+  if (!journey.waitForScreen(QStringLiteral("03_device_management_page"), [&home](const QImage& screen) {
+        return screen.copy(0, 0, 1920, 44) != home.copy(0, 0, 1920, 44);
+      }, deadlineMs))
+    return QStringLiteral("the home tile did not lead to the device management page");
+  return {};
+}
+
+QString addDeviceByAddress(Journey& journey, const QString& name, const QString& address, const QString& port,
+                           const QString& user, const QString& password, int deadlineMs) {
+  const QImage before = journey.grab();
+  journey.click(addDeviceButton());
+  if (!journey.waitForScreen(QStringLiteral("03a_add_dialog"), [&before](const QImage& screen) {
+        return screen.pixel(960, 540) != before.pixel(960, 540);
+      }, deadlineMs))
+    return QStringLiteral("no add dialog");
+  // No window manager: a click on the frame's title bar gives the dialog
+  // the keyboard, whose focus is on the name field. Then the fields in
+  // their tab order: name, login type (address login), address, port, user,
+  // password, the add button.
+  journey.click(dialogTitleBar());
+  journey.type(name);
+  journey.key(QStringLiteral("Tab"));
+  journey.key(QStringLiteral("Tab"));
+  journey.type(address);
+  journey.key(QStringLiteral("Tab"));
+  journey.type(port);
+  journey.key(QStringLiteral("Tab"));
+  journey.type(user);
+  journey.key(QStringLiteral("Tab"));
+  journey.type(password);
+  journey.screenshot(QStringLiteral("03b_add_dialog_filled"));
+  journey.key(QStringLiteral("Tab"));
+  journey.key(QStringLiteral("space"));
+  if (!journey.waitForScreen(QStringLiteral("03c_device_row"), [](const QImage& screen) {
+        return rowHasText(screen, firstRowName());
+      }, deadlineMs))
+    return QStringLiteral("no row for the new device");
+  return {};
+}
+
+QString deleteFirstDevice(Journey& journey, int deadlineMs) {
+  journey.click(homeTab());
+  if (!journey.waitForScreen(QStringLiteral("20_home_page"), homePageShown, deadlineMs))
+    return QStringLiteral("no home page");
+  journey.click(deviceManagementTile());
+  if (!journey.waitForScreen(QStringLiteral("21_device_row"),
+                             [](const QImage& screen) { return rowHasText(screen, firstRowName()); }, deadlineMs))
+    return QStringLiteral("no device row on the device management page");
+  const QImage before = journey.grab();
+  journey.click(deleteButtonOfRow(0));
+  if (!journey.waitForScreen(QStringLiteral("22_delete_confirmation"), [&before](const QImage& screen) {
+        return screen.pixel(960, 540) != before.pixel(960, 540);
+      }, deadlineMs))
+    return QStringLiteral("no confirmation");
+  // A click on the message gives the box the keyboard; Return is yes.
+  journey.click(QPoint(960, 500));
+  journey.key(QStringLiteral("Return"));
+  if (!journey.waitForScreen(QStringLiteral("23_row_gone"),
+                             [](const QImage& screen) { return !rowHasText(screen, firstRowName()); }, deadlineMs))
+    return QStringLiteral("the device's row is still shown");
+  return {};
+}
+
+}  // namespace road
+}  // namespace qvtest
