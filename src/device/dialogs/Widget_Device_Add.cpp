@@ -36,7 +36,7 @@ constexpr int kCancelButton = 28;
 constexpr int kOwnProtocol = 584;
 constexpr int kEmptyName = 590;
 constexpr int kEmptyAddress = 591;
-constexpr int kEmptyPort = 592;
+constexpr int kBadPort = 592;  // empty, or above 65535
 constexpr int kEmptyUser = 593;
 constexpr int kQuoteInName = 594;
 constexpr int kNameTaken = 595;
@@ -214,9 +214,10 @@ void Widget_Device_Add::OnDevicePwdEdit(QString str) {
   m_pPwdAction->setVisible(true);
 }
 
-void Widget_Device_Add::fieldMessage(QWidget* field, const QString& text) {
+bool Widget_Device_Add::refuseAt(QWidget* field, const QString& text) {
   field->setFocus(Qt::OtherFocusReason);
   QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), text);
+  return false;
 }
 
 bool Widget_Device_Add::checkInput() {
@@ -224,21 +225,21 @@ bool Widget_Device_Add::checkInput() {
   const QString name = ui->m_pDeviceName->text();
   const QString formerName = m_bModify ? m_pOriginal->m_name : m_pDevInfo->m_name;
   if (name != formerName) m_bNameChanged = true;
-  if (name.isEmpty()) return fieldMessage(ui->m_pDeviceName, coreText(kEmptyName)), false;
-  if (ui->m_pIpAddress->text().isEmpty()) return fieldMessage(ui->m_pIpAddress, coreText(kEmptyAddress)), false;
+  if (name.isEmpty()) return refuseAt(ui->m_pDeviceName, coreText(kEmptyName));
+  if (ui->m_pIpAddress->text().isEmpty()) return refuseAt(ui->m_pIpAddress, coreText(kEmptyAddress));
   // The validator lets a number of five digits above 65535 stand as
   // unfinished input; it would be stored cut to 16 bits.
-  if (!ui->m_pPort->hasAcceptableInput()) return fieldMessage(ui->m_pPort, coreText(kEmptyPort)), false;
+  if (!ui->m_pPort->hasAcceptableInput()) return refuseAt(ui->m_pPort, coreText(kBadPort));
   const QString user = ui->m_pUserName->text();
   const QString password = ui->m_plinepassword->text();
-  if (user.isEmpty()) return fieldMessage(ui->m_pUserName, coreText(kEmptyUser)), false;
+  if (user.isEmpty()) return refuseAt(ui->m_pUserName, coreText(kEmptyUser));
   // The table stores both enciphered in a fixed form; a text it cannot hold
   // would be stored empty and the device could never log in.
   QString storedForm;
   if (!MEncryptChecked(user, &storedForm))
-    return fieldMessage(ui->m_pUserName, coreText(kUserNotStorable)), false;
+    return refuseAt(ui->m_pUserName, coreText(kUserNotStorable));
   if (!MEncryptChecked(password, &storedForm))
-    return fieldMessage(ui->m_plinepassword, coreText(kPasswordNotStorable)), false;
+    return refuseAt(ui->m_plinepassword, coreText(kPasswordNotStorable));
   if (name.contains(QLatin1Char('\''))) {
     if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kQuoteInName), 1, true);
     return false;
@@ -277,12 +278,12 @@ bool Widget_Device_Add::checkInput() {
 
   QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
   if (!devices) return true;
-  if (devices->checkDevice(ownId, dev.m_name)) return fieldMessage(ui->m_pDeviceName, coreText(kNameTaken)), false;
+  if (devices->checkDevice(ownId, dev.m_name)) return refuseAt(ui->m_pDeviceName, coreText(kNameTaken));
   // An ID login is a duplicate by its ID only: its address and port are not
   // what reaches it (a new one has none).
   if (!byId && devices->checkDevice(ownId, dev.m_address, dev.m_port))
-    return fieldMessage(ui->m_pIpAddress, coreText(kAddressTaken)), false;
+    return refuseAt(ui->m_pIpAddress, coreText(kAddressTaken));
   if (byId && devices->checkP2PID(ownId, dev.m_p2pID))
-    return fieldMessage(ui->m_pIpAddress, coreText(kAddressTaken)), false;
+    return refuseAt(ui->m_pIpAddress, coreText(kAddressTaken));
   return true;
 }

@@ -50,9 +50,9 @@ class Widget_Device_Add : public Widget_DialogBase {
   void InitText();
   void Init(QObject* device);
   void Creatconnect();
-  // Gives the field the focus and shows the text as a tool tip at its
-  // top-left corner.
-  static void fieldMessage(QWidget* field, const QString& text);
+  // Gives the field the focus, shows the text as a tool tip at its top-left
+  // corner and returns false (the check failed).
+  static bool refuseAt(QWidget* field, const QString& text);
 
   Ui::Widget_Device_Add* ui = nullptr;
   // The device being filled: a new one in add mode, a copy of the original
