@@ -237,25 +237,24 @@ bool QVEquipmentDelegate::buttonMouse(const QMouseEvent* mouse, const QRect& rec
 }
 
 bool QVEquipmentDelegate::deviceIdEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (!index.data(QVEquipmentModel::HasIdRole).toBool()) return false;
+  // Keys go on to the view (keyboard search): the buttons are for the mouse.
+  if (!index.data(QVEquipmentModel::HasIdRole).toBool() || !isMouseEvent(event)) return false;
+  const auto* mouse = static_cast<const QMouseEvent*>(event);
+  m_mousePos = mouse->localPos().toPoint();
   m_mouseState = -1;
   m_result = true;
-  if (isMouseEvent(event)) {
-    const auto* mouse = static_cast<const QMouseEvent*>(event);
-    m_mousePos = mouse->localPos().toPoint();
-    if (buttonMouse(mouse, equipmentSingleButtonRect(option.rect))) emit getP2PID(index.row());
-    repaintCell(option);
-  }
+  if (buttonMouse(mouse, equipmentSingleButtonRect(option.rect))) emit getP2PID(index.row());
+  repaintCell(option);
   return m_result;
 }
 
 bool QVEquipmentDelegate::operationEvent(QEvent* event, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) {
-  m_mouseState = -1;
-  m_result = true;
-  if (!isMouseEvent(event)) return m_result;
+  if (!isMouseEvent(event)) return false;
   const auto* mouse = static_cast<const QMouseEvent*>(event);
   m_mousePos = mouse->localPos().toPoint();
+  m_mouseState = -1;
+  m_result = true;
   const int row = index.row();
   for (const EquipmentButtonSlot& slot : equipmentOperationButtons(option.rect, rowState(index), kEditLeftOutEdition)) {
     if (!slot.active || !buttonMouse(mouse, slot.rect)) continue;
@@ -265,6 +264,8 @@ bool QVEquipmentDelegate::operationEvent(QEvent* event, const QStyleOptionViewIt
       case EquipmentButton::Delete: emit deleteInfo(row); break;
       case EquipmentButton::Upgrade: emit upgradeDev(row); break;
     }
+    // One button per release: a receiver may have run a dialog meanwhile.
+    break;
   }
   repaintCell(option);
   return m_result;

@@ -90,13 +90,18 @@ QRect EquipmentTableFixture::checkIndicatorRect(int row) const {
   return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
 }
 
-bool EquipmentTableFixture::send(QEvent::Type type, int row, int column, const QPoint& pos, Qt::MouseButton button) {
-  const QModelIndex index = model.index(row, column);
+QStyleOptionViewItem EquipmentTableFixture::cellOption(int row, int column) const {
   QStyleOptionViewItem option;
   option.initFrom(&view);
-  option.rect = view.visualRect(index);
+  option.rect = cellRect(row, column);
   option.widget = &view;
   option.state |= QStyle::State_Enabled;
+  return option;
+}
+
+bool EquipmentTableFixture::send(QEvent::Type type, int row, int column, const QPoint& pos, Qt::MouseButton button) {
+  const QModelIndex index = model.index(row, column);
+  const QStyleOptionViewItem option = cellOption(row, column);
   if (type == QEvent::MouseMove) button = Qt::NoButton;
   const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
   QMouseEvent event(type, QPointF(pos), QPointF(pos), QPointF(view.viewport()->mapToGlobal(pos)), button, held,

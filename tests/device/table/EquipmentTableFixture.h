@@ -45,6 +45,8 @@ class EquipmentTableFixture : public ::testing::Test {
   // The check indicator of column 0 as the style places it.
   QRect checkIndicatorRect(int row) const;
 
+  // The option the view hands the delegate for a cell.
+  QStyleOptionViewItem cellOption(int row, int column) const;
   // The event handed to the delegate as the view hands it; its answer.
   bool send(QEvent::Type type, int row, int column, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton);
   // The event sent to the view's viewport, which passes it on.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "support/qt/QtTestWait.h"
+#include "device/table/QVEquipmentDelegate.h"
 #include "device/table/QVEquipmentHeadView.h"
 
 namespace qvtest {
@@ -113,6 +115,11 @@ TEST_F(RowDelegate, DeviceIdButtonAnswersOnlyForADeviceWithAnId) {
   EXPECT_FALSE(send(QEvent::MouseMove, 1, kDeviceId, noId));
   EXPECT_TRUE(takeSignals().isEmpty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Keys go on to the view (its keyboard search), on both button columns.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+  EXPECT_FALSE(delegate->editorEvent(&key, &model, cellOption(0, kDeviceId), model.index(0, kDeviceId)));
+  EXPECT_FALSE(delegate->editorEvent(&key, &model, cellOption(0, kOperations), model.index(0, kOperations)));
 }
 
 TEST_F(RowDelegate, PointingHandOverAButtonLastsOneEventAndLeavesOthersCursors) {
