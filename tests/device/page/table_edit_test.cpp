@@ -136,6 +136,8 @@ TEST_F(DevicePageTest, TwoAddsBeforeTheFirstResultBothLand) {
   ASSERT_TRUE(waitBatches(finished, 2));
   EXPECT_NE(finished[0][0], finished[1][0]);
   EXPECT_TRUE(page.runningJobs().isEmpty());
+  EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringLiteral("4")) << "each stored once";
+  EXPECT_EQ(models->devices.rowCount(), 4);
   for (const char* name : {"First", "Second"}) {
     const QString id = value(QStringLiteral("SELECT ID FROM TDevice WHERE Name = '%1'").arg(name));
     ASSERT_FALSE(id.isEmpty()) << name;

@@ -3,6 +3,7 @@
 // buttons, and the remote setting's notice.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/dialogs/Widget_QBarcode.h"
 #include "device/table/DeviceTableLayout.h"
 
 namespace devicepage {
@@ -152,6 +154,19 @@ TEST_F(DevicePageTest, ButtonsColumnsAndSorting) {
     click(section);
     EXPECT_EQ(devices.getCurrentSortColumn(), section);
   }
+}
+
+TEST_F(DevicePageTest, DeviceIdCodeOpensItsDialogForTheRow) {
+  TestDeviceTable page(nullptr, db.wrap());
+  qvtest::ModalAnswers answers;
+  answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+    EXPECT_NE(frame->findChild<Widget_QBarcode*>(), nullptr) << "the device ID code body";
+    EXPECT_EQ(frame->windowModality(), Qt::ApplicationModal);
+    frame->reject();
+  });
+  page.getP2PID(0);
+  page.getP2PID(9);  // no device at that row: nothing shows
+  EXPECT_EQ(answers.seen().size(), 1);
 }
 
 TEST_F(DevicePageTest, RemoteSettingShowsItsNoticeAndLogsNothing) {
