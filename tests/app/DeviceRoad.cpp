@@ -6,11 +6,13 @@ namespace qvtest {
 namespace road {
 // Read from screenshots of the program on the 1920 x 1080 screen.
 QPoint deviceManagementTile() { return QPoint(117, 636); }
-QPoint addDeviceButton() { return QPoint(1800, 100); }
-QPoint deleteButtonOfRow(int row) { return QPoint(1800, 160 + 28 * row); }
+QPoint addDeviceButton() { return QPoint(1834, 120); }
+// Three operation buttons (edit, remote setting, delete) centred in the
+// operation column (1516-1896): the delete button 30 right of its middle.
+QPoint deleteButtonOfRow(int row) { return QPoint(1736, 179 + 28 * row); }
 
-QPoint dialogTitleBar() { return QPoint(960, 320); }
-QPoint firstRowName() { return QPoint(300, 150); }
+QPoint dialogTitleBar() { return QPoint(800, 284); }
+QPoint firstRowName() { return QPoint(120, 179); }
 
 bool deviceRowOnline(const QImage& screen, int row) {
   (void)screen;
@@ -55,7 +57,7 @@ QString addDeviceByAddress(Journey& journey, const QString& name, const QString&
   const QImage before = journey.grab();
   journey.click(addDeviceButton());
   if (!journey.waitForScreen(QStringLiteral("03a_add_dialog"), [&before](const QImage& screen) {
-        return screen.pixel(960, 540) != before.pixel(960, 540);
+        return screen.pixel(dialogTitleBar()) != before.pixel(dialogTitleBar());
       }, deadlineMs))
     return QStringLiteral("no add dialog");
   // No window manager: a click on the frame's title bar gives the dialog

@@ -1,6 +1,7 @@
 #include "app/LiveViewRoad.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 
@@ -113,6 +114,19 @@ bool rowHasText(const QImage& screen, QPoint row) {
   }
   return false;
 }
+// Clicks the expander until the condition holds on the screen, each click
+// given a few seconds to show; false past the deadline.
+bool openUntil(Journey& journey, QPoint expander, const QString& step,
+               const std::function<bool(const QImage&)>& shown, int deadlineMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!shown(journey.grab())) {
+    if (clock.elapsed() > deadlineMs) break;
+    journey.click(expander);
+    if (journey.waitForScreen(step, shown, std::min<qint64>(3000, deadlineMs))) return true;
+  }
+  return journey.waitForScreen(step, shown, 0) || shown(journey.grab());
+}
 }  // namespace
 
 QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
@@ -133,13 +147,14 @@ QString openLiveViewTree(Journey& journey, int deadlineMs) {
         return !homePageShown(screen) && rowHasText(screen, QPoint(62, 137));
       }, deadlineMs))
     return QStringLiteral("the home tile did not lead to the live-view page");
-  // The tree opened down to the device's channels.
-  journey.click(topGroupExpander());
-  if (!journey.waitForScreen(QStringLiteral("04_group_in_tree"),
-                             [](const QImage& screen) { return rowHasText(screen, groupRow()); }, deadlineMs))
+  // The tree opened down to the device's channels. An expander is clicked
+  // again while its rows do not show (a click while the tree animates, or
+  // before the group has its channels, opens nothing); a tree the page
+  // shows opened already, as after a new start, is left as it is.
+  if (!openUntil(journey, topGroupExpander(), QStringLiteral("04_group_in_tree"),
+                 [](const QImage& screen) { return rowHasText(screen, groupRow()); }, deadlineMs))
     return QStringLiteral("no device group under the top group");
-  journey.click(groupExpander());
-  if (!journey.waitForScreen(QStringLiteral("05_channels_in_tree"), [](const QImage& screen) {
+  if (!openUntil(journey, groupExpander(), QStringLiteral("05_channels_in_tree"), [](const QImage& screen) {
         return rowHasText(screen, channelRow(0)) && rowHasText(screen, channelRow(15));
       }, deadlineMs))
     return QStringLiteral("the device's sixteen channels are not in the tree");

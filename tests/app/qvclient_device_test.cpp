@@ -11,6 +11,8 @@
 // artifacts/qvclient_device/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/DeviceRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
@@ -51,15 +53,20 @@ TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
   // What the database holds: the device (its password not in clear), its
   // group below the top group, sixteen channels with rights and alarm rows.
   ASSERT_EQ(count(h, "SELECT count(*) FROM TDevice"), "1");
-  EXPECT_EQ(count(h, "SELECT Name || '|' || Address || '|' || Port || '|' || User FROM TDevice"),
-            QStringLiteral("Road|%1|%2|admin").arg(QString::fromStdString(at.host)).arg(at.port));
-  const QString stored = count(h, "SELECT Password FROM TDevice");
-  EXPECT_FALSE(stored.isEmpty());
-  EXPECT_NE(stored, "devsim");
-  EXPECT_FALSE(stored.contains("devsim"));
-  EXPECT_EQ(count(h, "SELECT g.parentID || '|' || g.Name FROM TGroup g JOIN TDevice d ON d.GroupID = g.ID"), "1|Road");
+  EXPECT_EQ(count(h, "SELECT Name || ',' || Address || ',' || Port FROM TDevice").toStdString(),
+            QStringLiteral("Road,%1,%2").arg(QString::fromStdString(at.host)).arg(at.port).toStdString());
+  // The credentials are kept in their stored (enciphered) form only.
+  const QString storedUser = count(h, "SELECT User FROM TDevice");
+  const QString storedPassword = count(h, "SELECT Password FROM TDevice");
+  EXPECT_FALSE(storedUser.isEmpty());
+  EXPECT_FALSE(storedPassword.isEmpty());
+  EXPECT_FALSE(storedPassword.contains("devsim")) << storedPassword.toStdString();
+  EXPECT_EQ(count(h, "SELECT g.parentID || ',' || g.Name FROM TGroup g JOIN TDevice d ON d.GroupID = g.ID").toStdString(),
+            "1,Road");
   ASSERT_TRUE(waitUntil([&] { return count(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kDeadlineMs))
       << count(h, "SELECT count(*) FROM TGroupChannel").toStdString() << " channel rows";
+  EXPECT_TRUE(waitUntil([&] { return count(h, "SELECT ChannelNum FROM TDevice") == "16"; }, kDeadlineMs))
+      << "the device's channel count is not stored: " << count(h, "SELECT ChannelNum FROM TDevice").toStdString();
   EXPECT_EQ(count(h, "SELECT count(DISTINCT NO) FROM TGroupChannel c JOIN TDevice d ON c.DeviceID = d.ID "
                      "AND c.GroupID = d.GroupID"),
             "16");
@@ -83,6 +90,8 @@ TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
   Journey again("qvclient_device_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
   ASSERT_TRUE(again.start(QVCLIENT, {}));
+  std::fprintf(stderr, "after the first run:\n%s\n%s\n", qPrintable(sqlite3(h.db, "SELECT ID, Name, ChannelNum, GroupID, LoginType, IsVirtualDevice FROM TDevice").out),
+               qPrintable(sqlite3(h.db, "SELECT ID, Name, GroupID, DeviceID, NO FROM TGroupChannel LIMIT 3").out));
   why = road::reachLiveViewPage(again, *sim, kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
