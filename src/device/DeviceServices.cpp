@@ -10,6 +10,7 @@
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
+#include "device/search/QVOnlineDevicesModel.h"
 
 namespace {
 
@@ -50,4 +51,8 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVGroupRowsApi>(makeGroupRows());
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
+  // The registry's own LAN search result model (the search tab shows the
+  // process-wide one of QVOnlineDevicesModel::getOnlineDeviceModel).
+  registry.addMaker<QVOnlineDevicesModel>(ServiceStage::AccountModels,
+                                          [](QObject* parent) { return new QVOnlineDevicesModel(parent); });
 }
