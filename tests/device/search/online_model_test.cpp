@@ -13,6 +13,8 @@
 
 #include "device/SeededModelsTest.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/ServiceRegistry.h"
+#include "device/DeviceServices.h"
 #include "device/search/DevinceInfo.h"
 #include "device/search/QVEquipment.h"
 #include "device/search/QVOnlineDevicesModel.h"
@@ -317,9 +319,22 @@ TEST(OnlineDevicesModel, ARowIsAddedOnlyWhenItsDeviceIsReportedStored) {
   EXPECT_FALSE(m.model.markAdded(ticked[1])) << "rows of an earlier search are gone";
 }
 
-TEST(OnlineDevicesModel, TheProcessWideInstanceIsOne) {
-  EXPECT_EQ(QVOnlineDevicesModel::getOnlineDeviceModel(), QVOnlineDevicesModel::getOnlineDeviceModel());
-  EXPECT_NE(QVOnlineDevicesModel::getOnlineDeviceModel(), nullptr);
+TEST(OnlineDevicesModel, TheRegistryHoldsAnInstanceOfItsOwn) {
+  QVOnlineDevicesModel* shared = QVOnlineDevicesModel::getOnlineDeviceModel();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(QVOnlineDevicesModel::getOnlineDeviceModel(), shared);
+  qvtest::TestDatabase db;
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  QObject locator;
+  registerDeviceServices(registry, db.wrap());
+  EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel(), nullptr) << "made with the account models";
+  registry.make(ServiceStage::AccountModels, &locator);
+  QVOnlineDevicesModel* own = Model_ServiceLocator::getDevOnlineModel();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(own->parent(), &locator);
+  registry.forgetMadeWith(&locator);
+  registry.clear();
 }
 
 }  // namespace
