@@ -11,6 +11,7 @@
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
+#include "device/search/QVOnlineDevicesModel.h"
 
 namespace {
 
@@ -52,4 +53,8 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
   registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());
+  // The registry's own LAN search result model (the search tab shows the
+  // process-wide one of QVOnlineDevicesModel::getOnlineDeviceModel).
+  registry.addMaker<QVOnlineDevicesModel>(ServiceStage::AccountModels,
+                                          [](QObject* parent) { return new QVOnlineDevicesModel(parent); });
 }
