@@ -1,0 +1,87 @@
+// The groups tab's tree at 1,000 device groups of 16 channels each: one
+// search keystroke on the page's own proxy (match type 2, groups only) and
+// tree view, as the search field does it: the pattern, the proxy's match
+// cache recomputed, the whole tree expanded and painted (target under
+// 100 ms per keystroke).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegExp>
+#include <memory>
+
+#include "core/services/ServiceRegistry.h"
+#include "core/tree/qvTreeModelProxy.h"
+#include "device/groups/qvDevTableModel.h"
+#include "device/groups/qvDevTreeView.h"
+#include "device/groups/widget_device_group.h"
+#include "device/qvTreeModel.h"
+
+namespace {
+
+constexpr int kGroups = 1000;
+constexpr int kChannelsPerGroup = 16;
+
+// The tree built in memory as the start-up builds it, registered for the page.
+struct GroupSite {
+  qvTreeModel tree;
+  GroupSite() {
+    QList<qvGroupRow> groups{{1, 0, QStringLiteral("All")}};
+    QList<qvChannelRow> channels;
+    for (int g = 0; g < kGroups; ++g) {
+      const quint64 groupId = quint64(g + 2);
+      groups.append({groupId, 1, QStringLiteral("NVR %1").arg(g, 4, 10, QLatin1Char('0'))});
+      for (int c = 0; c < kChannelsPerGroup; ++c) {
+        qvChannelRow row;
+        row.id = quint64(g * kChannelsPerGroup + c + 1);
+        row.name = QStringLiteral("CH%1").arg(c + 1);
+        row.groupId = groupId;
+        row.deviceId = quint64(g + 1);
+        row.no = quint64(c);
+        channels.append(row);
+      }
+    }
+    tree.setLoadedRows(groups, channels);
+    tree.copyGroupData(tree.groupMap(), true);
+    tree.copyChannelData();
+    tree.initModel();
+    ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
+  }
+  ~GroupSite() {
+    ServiceRegistry::instance().remove<qvTreeModelBase>();
+    qvDevTableModel::getDevTableModel()->updataChannelInfo({});
+  }
+};
+
+void BM_GroupPageFilterKeystroke(benchmark::State& state) {
+  GroupSite site;
+  widget_device_group page;
+  page.resize(980, 474);
+  page.show();
+  QCoreApplication::processEvents();
+  qvTreeModelProxy* proxy = page.treeProxy();
+  auto* view = page.findChild<qvDevTreeView*>(QStringLiteral("m_pTreeView"));
+  // Typing "NVR 05" one character at a time, then clearing the field.
+  const QStringList typed = {QStringLiteral("N"),    QStringLiteral("NV"),     QStringLiteral("NVR"),
+                             QStringLiteral("NVR "), QStringLiteral("NVR 0"), QStringLiteral("NVR 05"),
+                             QString()};
+  int n = 0;
+  double filter = 0, expand = 0;
+  for (auto _ : state) {
+    QElapsedTimer step;
+    step.start();
+    proxy->setRegExp(QRegExp(typed.at(n++ % typed.size()), Qt::CaseInsensitive, QRegExp::FixedString));
+    proxy->update();
+    filter += step.nsecsElapsed() / 1e6;
+    step.restart();
+    view->expandAll();
+    QCoreApplication::processEvents();
+    expand += step.nsecsElapsed() / 1e6;
+  }
+  state.counters["filter_ms"] = filter / n;
+  state.counters["expand_and_paint_ms"] = expand / n;
+  state.counters["keystroke_ms"] = (filter + expand) / n;
+}
+BENCHMARK(BM_GroupPageFilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(14);
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "device/groups/CheckBoxTableView.h"
+
+#include <QSortFilterProxyModel>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvTreeNodes.h"
+#include "device/groups/CheckBoxHeaderView.h"
+#include "device/groups/ModelTablePushbuttonDelegate.h"
+#include "device/groups/qvDevTableModel.h"
+#include "device/groups/widget_channel_modify.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+CheckBoxTableView::CheckBoxTableView(QWidget* parent)
+    : TableView(parent), m_pHeader(new CheckBoxHeaderView(kCheckSection, Qt::Horizontal, this)) {
+  setHorizontalHeader(m_pHeader);
+  connect(m_pHeader, &CheckBoxHeaderView::checkStateChange, this, &CheckBoxTableView::checkStateChange);
+  connect(m_pHeader, &QHeaderView::sectionClicked, this, &CheckBoxTableView::sortByColumnRes);
+  m_pHeader->setMouseTracking(true);
+  m_pHeader->installEventFilter(this);
+  m_pHeader->setStretchLastSection(true);
+  m_pHeader->setSortIndicatorShown(true);
+  setMouseTracking(true);
+}
+
+void CheckBoxTableView::setModelAndDelegate(QAbstractItemModel* model, int checkColumn, bool, int) {
+  setModel(model);
+  if (qvDevTableModel* table = tableModel())
+    connect(table, &qvDevTableModel::dataChangeToheader, this, &CheckBoxTableView::headerCheckBoxChange,
+            Qt::UniqueConnection);
+  delete m_pDelegate;
+  m_pDelegate = new ModelTablePushbuttonDelegate(checkColumn, this);
+  setItemDelegate(m_pDelegate);
+  connect(m_pDelegate, &ModelTablePushbuttonDelegate::ModifyChnRow, this, &CheckBoxTableView::ModifyChnRow);
+}
+
+void CheckBoxTableView::ShowCurrentChannel(QList<qvChannelData*> m_chns) {
+  if (qvDevTableModel* table = tableModel()) table->updataChannelInfo(m_chns);
+}
+
+void CheckBoxTableView::checkStateChange(Qt::CheckState state) {
+  if (qvDevTableModel* table = tableModel()) table->checkStateChange(state);
+}
+
+void CheckBoxTableView::headerCheckBoxChange(Qt::CheckState state) {
+  if (state != m_pHeader->checkStateValue()) m_pHeader->setCheckState(state);
+}
+
+void CheckBoxTableView::sortByColumnRes(int col) { sortByColumn(col, m_pHeader->sortIndicatorOrder()); }
+
+void CheckBoxTableView::ModifyChnRow(int row) {
+  qvDevTableModel* table = tableModel();
+  if (!table || !model()) return;
+  const int tableRow = qvDevTableModel::getSourceIndex(model()->index(row, 0)).row();
+  qvChannelData* channel = table->getChnByRow(tableRow);
+  if (!channel) return;
+  if (!channel->getDevice()) {
+    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(61), 0, false);
+    return;
+  }
+  Dialog_Base frame(new widget_channel_modify(channel, nullptr), coreText(1173), nullptr, true, 0);
+  frame.exec();
+  // The row shows what the dialog left in the node.
+  viewport()->update();
+}
