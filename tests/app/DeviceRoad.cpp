@@ -14,27 +14,20 @@ QPoint deleteButtonOfRow(int row) { return QPoint(1736, 179 + 28 * row); }
 QPoint dialogTitleBar() { return QPoint(800, 284); }
 QPoint firstRowName() { return QPoint(120, 179); }
 
-bool deviceRowOnline(const QImage& screen, int row) {
-  (void)screen;
-  (void)row;
-  return true;
-}
+// The status column (748-939) shows a green plug for a device online.
+QPoint statusOfRow(int row) { return QPoint(843, 179 + 28 * row); }
 
-namespace {
-bool mainWindowShown(const QImage& screen) {
-  return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
-}
-bool homePageShown(const QImage& screen) { return Journey::near(screen.pixel(1000, 500), QColor(245, 247, 248)); }
-// Text (dark pixels) about the point.
-bool rowHasText(const QImage& screen, QPoint row) {
-  for (int x = row.x() - 40; x < row.x() + 40; ++x) {
-    for (int y = row.y() - 4; y <= row.y() + 4; ++y) {
-      if (qGray(screen.pixel(x, y)) < 80) return true;
+bool deviceRowOnline(const QImage& screen, int row) {
+  const QPoint at = statusOfRow(row);
+  int green = 0;
+  for (int x = at.x() - 12; x <= at.x() + 12; ++x) {
+    for (int y = at.y() - 12; y <= at.y() + 12; ++y) {
+      const QRgb p = screen.pixel(x, y);
+      if (qGreen(p) > qRed(p) + 50 && qGreen(p) > qBlue(p) + 10) ++green;
     }
   }
-  return false;
+  return green >= 20;
 }
-}  // namespace
 
 QString reachDeviceManagementPage(Journey& journey, int deadlineMs) {
   if (journey.waitForWindow(QStringLiteral("qvclient"), deadlineMs) == 0) return QStringLiteral("no main window");

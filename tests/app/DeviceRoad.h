@@ -22,7 +22,8 @@ QPoint firstRowName();
 // The page's add button, and the operation buttons of the table's row.
 QPoint addDeviceButton();
 QPoint deleteButtonOfRow(int row);
-// Whether the login status of the row shows the online picture.
+// The login status of a row, and whether it shows the online picture.
+QPoint statusOfRow(int row);
 bool deviceRowOnline(const QImage& screen, int row);
 
 // From the program's start to the device management page.

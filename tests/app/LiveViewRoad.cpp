@@ -99,13 +99,11 @@ QRect cellRect(int columns, int index) {
 QPoint openAllItem() { return groupRow() + QPoint(85, 63); }
 QPoint stopAllButton() { return QPoint(493, 994); }
 
-namespace {
 bool mainWindowShown(const QImage& screen) {
   return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
 }
 // The home page's light background where the live-view page has its grid.
 bool homePageShown(const QImage& screen) { return Journey::near(screen.pixel(1000, 500), QColor(245, 247, 248)); }
-// Text (dark pixels) on the tree's row.
 bool rowHasText(const QImage& screen, QPoint row) {
   for (int x = row.x() - 40; x < row.x() + 40; ++x) {
     for (int y = row.y() - 4; y <= row.y() + 4; ++y) {
@@ -114,6 +112,7 @@ bool rowHasText(const QImage& screen, QPoint row) {
   }
   return false;
 }
+namespace {
 // Clicks the expander until the condition holds on the screen, each click
 // given a few seconds to show; false past the deadline.
 bool openUntil(Journey& journey, QPoint expander, const QString& step,

@@ -79,6 +79,13 @@ QPoint openAllItem();
 // The toolbar's "stop all" button.
 QPoint stopAllButton();
 
+// Whether the main window fills the screen; whether the home page shows;
+// whether there is text (dark pixels) about the point (a row of the tree
+// or of a table that shows its name).
+bool mainWindowShown(const QImage& screen);
+bool homePageShown(const QImage& screen);
+bool rowHasText(const QImage& screen, QPoint row);
+
 // Steps of the road, each bounded by the deadline; an empty result is
 // success, else what failed. From the program's start to the live-view
 // page with the device logged in and its channels in the tree:

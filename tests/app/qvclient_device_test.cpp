@@ -11,7 +11,6 @@
 // artifacts/qvclient_device/.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "app/DeviceRoad.h"
 #include "app/LiveViewRoad.h"
@@ -90,10 +89,15 @@ TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
   Journey again("qvclient_device_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
   ASSERT_TRUE(again.start(QVCLIENT, {}));
-  std::fprintf(stderr, "after the first run:\n%s\n%s\n", qPrintable(sqlite3(h.db, "SELECT ID, Name, ChannelNum, GroupID, LoginType, IsVirtualDevice FROM TDevice").out),
-               qPrintable(sqlite3(h.db, "SELECT ID, Name, GroupID, DeviceID, NO FROM TGroupChannel LIMIT 3").out));
-  why = road::reachLiveViewPage(again, *sim, kDeadlineMs);
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  // The program comes back on the live-view page with the tree as it was
+  // left: the group opened down to its sixteen channels.
+  ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kDeadlineMs))
+      << "the device did not log in with its stored password";
+  EXPECT_TRUE(again.waitForScreen("10_tree_restored", [](const QImage& screen) {
+    return road::rowHasText(screen, road::groupRow()) && road::rowHasText(screen, road::channelRow(0)) &&
+           road::rowHasText(screen, road::channelRow(15));
+  }, kDeadlineMs)) << "the tree does not show the group and its sixteen channels";
 
   // Deleted on the device management page: no row of it is left.
   why = road::deleteFirstDevice(again, kDeadlineMs);
