@@ -2,6 +2,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "device/groups/widget_device_group.h"
 #include "device/table/widget_device_table.h"
 #include "settings/QVAppSettings.h"
 #include "ui_QVEquipmentmanagement.h"
@@ -12,17 +13,24 @@ QVEquipmentmanagement::QVEquipmentmanagement(QWidget* parent, DataBaseWrap* db)
   ui->setupUi(this);
   setBackground();
   m_pDeviceTable = new widget_device_table(this, db);
-  // The LAN search and the groups get their pages later; their tabs are
-  // empty until then.
+  m_pDeviceGroup = new widget_device_group(this);
+  // The LAN search gets its page later; its tab is empty until then.
   ui->tabWidget->addTab(m_pDeviceTable, coreText(575));
   ui->tabWidget->addTab(new QWidget(this), coreText(576));
-  ui->tabWidget->addTab(new QWidget(this), coreText(577));
+  ui->tabWidget->addTab(m_pDeviceGroup, coreText(577));
   ui->tabWidget->setCurrentIndex(0);
   connect(m_pDeviceTable, &widget_device_table::StartWaitForDialgRequest, this,
           &QVEquipmentmanagement::startWaitForDialg);
   connect(m_pDeviceTable, &widget_device_table::StopWaitForDialgRequest, this,
           &QVEquipmentmanagement::stopWaitForDialg);
   connect(m_pDeviceTable, &widget_device_table::UpdataChannelTable, this, &QVEquipmentmanagement::UpdataChannelTable);
+  connect(m_pDeviceGroup, &widget_device_group::StartWaitForDialgRequest, this,
+          &QVEquipmentmanagement::startWaitForDialg);
+  connect(m_pDeviceGroup, &widget_device_group::StopWaitForDialgRequest, this,
+          &QVEquipmentmanagement::stopWaitForDialg);
+  // A modified device refreshes the group page's channel table.
+  connect(m_pDeviceTable, &widget_device_table::UpdataChannelTable, m_pDeviceGroup,
+          &widget_device_group::updatachnTable);
 }
 
 QVEquipmentmanagement::~QVEquipmentmanagement() { delete ui; }

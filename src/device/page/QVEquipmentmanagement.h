@@ -14,6 +14,7 @@
 #include "widgets/WaitingDialog.h"
 
 class DataBaseWrap;
+class widget_device_group;
 class widget_device_table;
 namespace Ui {
 class QVEquipmentmanagement;
@@ -28,6 +29,7 @@ class QVEquipmentmanagement : public QWidget {
   ~QVEquipmentmanagement() override;
 
   widget_device_table* deviceTable() const { return m_pDeviceTable; }
+  widget_device_group* deviceGroup() const { return m_pDeviceGroup; }
   // Where a dialog of this size goes to be centred on the point (halves
   // rounded toward zero).
   static QPoint waitingTopLeft(QPoint centre, QSize size);
@@ -50,6 +52,7 @@ class QVEquipmentmanagement : public QWidget {
 
   Ui::QVEquipmentmanagement* ui;
   widget_device_table* m_pDeviceTable = nullptr;
+  widget_device_group* m_pDeviceGroup = nullptr;
   // The dialog deletes itself when the operator closes it (Escape); the
   // guard then forgets it.
   QPointer<WaitingDialog> m_pWaiting;

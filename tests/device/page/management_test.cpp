@@ -17,6 +17,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVTextSource.h"
 #include "device/DevicePages.h"
+#include "device/groups/widget_device_group.h"
 #include "device/page/QVEquipmentmanagement.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/WaitingDialog.h"
@@ -41,9 +42,17 @@ TEST_F(DevicePageTest, RegisteredAsPageSixWithItsTabs) {
   EXPECT_EQ(tabs->tabText(2), coreText(577));
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(tabs->widget(0), management->deviceTable());
+  EXPECT_EQ(tabs->widget(2), management->deviceGroup());
   EXPECT_TRUE(page->autoFillBackground());
   EXPECT_EQ(page->palette().color(QPalette::Inactive, QPalette::Window), QColor(245, 247, 248));
   EXPECT_EQ(QVPageRegistry::row(kPageDeviceManagement).objectName, QStringLiteral("Device_Management"));
+}
+
+TEST_F(DevicePageTest, AModifiedDeviceRefreshesTheGroupPagesChannelTable) {
+  QVEquipmentmanagement page(nullptr, db.wrap());
+  QSignalSpy refreshed(page.deviceGroup(), SIGNAL(updatachnTable(QModelIndex)));
+  emit page.deviceTable()->UpdataChannelTable(QModelIndex());
+  EXPECT_EQ(refreshed.count(), 1);
 }
 
 TEST_F(DevicePageTest, OneWaitingDialogCentredAndForgottenWhenClosed) {
