@@ -168,23 +168,31 @@ BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 // Each login reply: the channels' states and the group's icon, then the
 // interface thread's pending work; the longest of them is the stall.
+// Every device's login reply in turn (with its row in the device list when
+// asked), each followed by the interface thread's pending work; the longest
+// of them, in milliseconds.
+double answerLogins(Site& s, bool deviceRows) {
+  double longest = 0;
+  for (DeviceIteminfo* dev : s.devices.deviceList()) {
+    QElapsedTimer one;
+    one.start();
+    dev->m_devType = 4;
+    dev->m_connected = true;
+    dev->m_connState = 0;
+    if (deviceRows) emit dev->updateChannelNumAndDevType(dev, false);
+    s.tree.updateChStates(dev, -1, true, 0);
+    s.tree.updateGrpIconStatusForDev(dev);
+    QCoreApplication::processEvents();
+    longest = std::max(longest, one.nsecsElapsed() / 1e6);
+  }
+  return longest;
+}
+
 void BM_ThousandLoginsUpdateTheTree(benchmark::State& state) {
   DataBaseWrap db(site().path);
   Site s(&db, true);
   double longest = 0;
-  for (auto _ : state) {
-    for (DeviceIteminfo* dev : s.devices.deviceList()) {
-      QElapsedTimer one;
-      one.start();
-      dev->m_devType = 4;
-      dev->m_connected = true;
-      dev->m_connState = 0;
-      s.tree.updateChStates(dev, -1, true, 0);
-      s.tree.updateGrpIconStatusForDev(dev);
-      QCoreApplication::processEvents();
-      longest = std::max(longest, one.nsecsElapsed() / 1e6);
-    }
-  }
+  for (auto _ : state) longest = std::max(longest, answerLogins(s, false));
   state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_ThousandLoginsUpdateTheTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -251,20 +259,7 @@ void BM_ThousandLoginsAnswerWithTheTable(benchmark::State& state) {
   Site s(&db, true);
   TablePage table(&db);
   double longest = 0;
-  for (auto _ : state) {
-    for (DeviceIteminfo* dev : s.devices.deviceList()) {
-      QElapsedTimer one;
-      one.start();
-      dev->m_devType = 4;
-      dev->m_connected = true;
-      dev->m_connState = 0;
-      emit dev->updateChannelNumAndDevType(dev, false);
-      s.tree.updateChStates(dev, -1, true, 0);
-      s.tree.updateGrpIconStatusForDev(dev);
-      QCoreApplication::processEvents();
-      longest = std::max(longest, one.nsecsElapsed() / 1e6);
-    }
-  }
+  for (auto _ : state) longest = std::max(longest, answerLogins(s, true));
   state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_ThousandLoginsAnswerWithTheTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
