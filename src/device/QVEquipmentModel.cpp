@@ -163,6 +163,9 @@ DeviceIteminfo* QVEquipmentModel::getDeviceByRow(int row) const {
 }
 
 void QVEquipmentModel::onCheckStateChange(int state) {
+  // The header sends its partly checked state again on a press beside its
+  // box; the rows keep their own marks then (a row is checked or not).
+  if (state != Qt::Unchecked && state != Qt::Checked) return;
   beginResetModel();
   for (DeviceIteminfo* dev : qAsConst(m_devices)) dev->m_checkState = state;
   endResetModel();

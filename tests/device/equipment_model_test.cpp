@@ -67,6 +67,15 @@ TEST(EquipmentModel, ColumnsSortingNamesAndChecks) {
   ASSERT_TRUE(model.setData(model.index(1, 3), 0, Qt::CheckStateRole));
   EXPECT_EQ(header.last()[0].toInt(), 1);
   EXPECT_FALSE(model.setData(model.index(0, 0), QVariant(), Qt::CheckStateRole));
+  // The header's state, sent back: checked and unchecked reach every row,
+  // a partly checked header leaves each row its own mark.
+  model.onCheckStateChange(1);
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), 0);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), 2);
+  model.onCheckStateChange(2);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(model.data(model.index(r, 0), Qt::CheckStateRole).toInt(), 2);
+  model.onCheckStateChange(0);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(model.data(model.index(r, 0), Qt::CheckStateRole).toInt(), 0);
 
   // Unique names: the candidate, then base(1), base(2), ...
   EXPECT_EQ(model.getNewDevName(QStringLiteral("b"), QStringLiteral("b")), QStringLiteral("b(1)"));
