@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -125,20 +126,24 @@ TEST(PreviewRgbReader, RepliesReadAsTheDeviceNamesThem) {
 namespace {
 
 // A parameter worker whose device has not answered yet: it keeps the
-// requests, and the test answers them as the worker would (event 1027).
+// requests, and the test answers them as the worker would (event 1027). As
+// the worker forgets a receiver that is destroyed, an answer for one that is
+// gone is dropped, never posted to a freed object.
 class HeldQueue : public DeviceMessageQueue {
  public:
   struct Held {
     int page;
     QString request;
-    QObject* receiver;
+    QPointer<QObject> receiver;
   };
   void postSetMsgToDev(VendorType, void*, int, const QString&, const QString&, QObject*) override {}
   void postQueryMsgToDev(VendorType, void*, int page, const QString& request, QObject* receiver) override {
     held.push_back({page, request, receiver});
   }
   void answer(size_t i, int result, const char* reply) {
-    qvPostEvent(held.at(i).receiver, new QDevDataEvent(EVT_PARAM_QUERY_RESULT, held.at(i).page, result, reply, nullptr));
+    if (!held.at(i).receiver) return;
+    qvPostEvent(held.at(i).receiver.data(),
+                new QDevDataEvent(EVT_PARAM_QUERY_RESULT, held.at(i).page, result, reply, nullptr));
   }
   std::vector<Held> held;
 };
