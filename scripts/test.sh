@@ -24,6 +24,7 @@ status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 >build/ctest.log 2>&1 || status=1
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
+scripts/failed_output.sh build/ctest.log
 t3=$(date +%s)
 
 # Concurrency tests again under TSan: the SDKs', and those of the Qt side
@@ -37,6 +38,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R 
   ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 300 >build-tsan/ctest.log 2>&1 || status=1
 echo "TSan: $(grep 'tests passed' build-tsan/ctest.log || echo 'FAILED')"
 grep -A30 'The following tests FAILED' build-tsan/ctest.log || true
+scripts/failed_output.sh build-tsan/ctest.log
 t4=$(date +%s)
 
 # Fuzzers: clang + libFuzzer, each for a short fixed time after replaying its corpus.
