@@ -57,7 +57,7 @@ QString addDeviceByAddress(Journey& journey, const QString& name, const QString&
   // the keyboard, whose focus is on the name field. Then the fields in
   // their tab order: name, login type (address login), address, port, user,
   // password, the add button.
-  journey.click(dialogTitleBar());
+  if (!journey.clickForKeyboard(dialogTitleBar(), deadlineMs)) return QStringLiteral("the add dialog never took the keys");
   journey.type(name);
   journey.key(QStringLiteral("Tab"));
   journey.key(QStringLiteral("Tab"));
@@ -93,7 +93,7 @@ QString deleteFirstDevice(Journey& journey, int deadlineMs) {
       }, deadlineMs))
     return QStringLiteral("no confirmation");
   // A click on the message gives the box the keyboard; Return is yes.
-  journey.click(QPoint(960, 500));
+  if (!journey.clickForKeyboard(QPoint(960, 500), deadlineMs)) return QStringLiteral("the confirmation never took the keys");
   journey.key(QStringLiteral("Return"));
   if (!journey.waitForScreen(QStringLiteral("23_row_gone"),
                              [](const QImage& screen) { return !rowHasText(screen, firstRowName()); }, deadlineMs))

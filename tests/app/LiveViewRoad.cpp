@@ -1,5 +1,8 @@
 #include "app/LiveViewRoad.h"
 
+#include <array>
+#include <cstdlib>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,13 +107,26 @@ bool mainWindowShown(const QImage& screen) {
 }
 // The home page's light background where the live-view page has its grid.
 bool homePageShown(const QImage& screen) { return Journey::near(screen.pixel(1000, 500), QColor(245, 247, 248)); }
+// Text is what stands out from the row's own background (the middle grey of
+// the probed band): dark letters on a light row, light letters on a
+// selected one. A plain area, such as the black of the start-up splash, has
+// none.
 bool rowHasText(const QImage& screen, QPoint row) {
+  std::array<int, 256> histogram{};
+  int pixels = 0;
   for (int x = row.x() - 40; x < row.x() + 40; ++x) {
     for (int y = row.y() - 4; y <= row.y() + 4; ++y) {
-      if (qGray(screen.pixel(x, y)) < 80) return true;
+      ++histogram[size_t(qGray(screen.pixel(x, y)))];
+      ++pixels;
     }
   }
-  return false;
+  int background = 0;
+  for (int seen = 0; background < 255 && (seen += histogram[size_t(background)]) * 2 < pixels;) ++background;
+  int standingOut = 0;
+  for (int grey = 0; grey < 256; ++grey) {
+    if (std::abs(grey - background) > 90) standingOut += histogram[size_t(grey)];
+  }
+  return standingOut >= 3;
 }
 namespace {
 // Clicks the expander until the condition holds on the screen, each click
@@ -186,7 +202,7 @@ QString closeProgram(Journey& journey, int deadlineMs) {
       }, deadlineMs))
     return QStringLiteral("no confirmation");
   // No window manager: a click on the message gives the box the focus.
-  journey.click(QPoint(960, 500));
+  if (!journey.clickForKeyboard(QPoint(960, 500), deadlineMs)) return QStringLiteral("the confirmation never took the keys");
   journey.key(QStringLiteral("Return"));
   const int code = journey.waitExit(deadlineMs);
   return code == 0 ? QString() : QStringLiteral("exit code %1").arg(code);

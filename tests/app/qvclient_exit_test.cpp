@@ -57,7 +57,7 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
 
   // The login dialog closed with Escape: the first instance ends with 0.
   // No window manager: a click into the dialog (centred) gives it the focus.
-  ASSERT_TRUE(journey.click(QPoint(960, 540)));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 540), kExitDeadlineMs));
   ASSERT_TRUE(journey.key("Escape"));
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "cancelled login";
   EXPECT_FALSE(QFileInfo::exists(h.runtime + "/qvclient")) << "the guard's socket went with the program";
@@ -151,7 +151,7 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   EXPECT_TRUE(journey.waitForScreen("close_confirmation", [&before](const QImage& screen) {
     return screen.pixel(960, 540) != before.pixel(960, 540);
   }, kExitDeadlineMs));
-  ASSERT_TRUE(journey.click(QPoint(960, 500)));  // its message; no window manager: a click gives the focus
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));  // its message; no window manager: a click gives the focus
   ASSERT_TRUE(journey.key("Return"));
   journey.screenshot("closing_splash");
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
@@ -179,7 +179,7 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";
   // No window manager: a click into the password field gives it the focus;
   // Tab leads on through the confirmation, the log-in box and Next.
-  ASSERT_TRUE(journey.click(QPoint(1022, 502)));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1022, 502), kExitDeadlineMs));
   ASSERT_TRUE(journey.type(password));
   ASSERT_TRUE(journey.key("Tab"));
   ASSERT_TRUE(journey.type(password));
@@ -207,7 +207,7 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   }, kExitDeadlineMs)) << "Finish closes the wizard and the login dialog follows";
 
   // "admin" is offered as the name; the new password in its field, Return.
-  ASSERT_TRUE(journey.click(QPoint(1069, 451)));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1069, 451), kExitDeadlineMs));
   ASSERT_TRUE(journey.type(password));
   journey.screenshot("login_typed");
   ASSERT_TRUE(journey.key("Return"));
@@ -223,7 +223,7 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
     return screen.pixel(960, 540) != mainWindow.pixel(960, 540);
   }, kExitDeadlineMs));
-  ASSERT_TRUE(journey.click(QPoint(960, 500)));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));
   ASSERT_TRUE(journey.key("Return"));
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
 

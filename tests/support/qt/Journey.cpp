@@ -34,7 +34,11 @@ Journey::Journey(QString name, QSize screen) : m_name(std::move(name)), m_server
 
 Journey::~Journey() = default;  // the program, then the server, stop by their own ids
 
-QString Journey::artifactsDir() const { return QStringLiteral(QV_ARTIFACTS_DIR "/") + m_name; }
+// QV_ARTIFACTS_DIR in the environment moves the screenshots elsewhere, so
+// that runs side by side keep their own.
+QString Journey::artifactsDir() const {
+  return qEnvironmentVariable("QV_ARTIFACTS_DIR", QStringLiteral(QV_ARTIFACTS_DIR)) + QLatin1Char('/') + m_name;
+}
 
 bool Journey::start(const QString& program, const QStringList& arguments) {
   m_program = std::make_unique<ChildProcess>();
@@ -101,6 +105,27 @@ bool Journey::release(int button) { return xdotool({QStringLiteral("mouseup"), Q
 bool Journey::type(const QString& text) { return xdotool({QStringLiteral("type"), QStringLiteral("--"), text}); }
 
 bool Journey::key(const QString& keys) { return xdotool({QStringLiteral("key"), QStringLiteral("--"), keys}); }
+
+bool Journey::clickForKeyboard(QPoint p, int deadlineMs) {
+  if (!click(p)) return false;
+  QDeadlineTimer deadline(deadlineMs);
+  do {
+    // The top-level window under the pointer (a child of the root) and the
+    // window the server gives the keys to.
+    QString location;
+    QString focus;
+    if (xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &location) &&
+        xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}, &focus)) {
+      unsigned long under = 0;
+      for (const QString& line : location.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("WINDOW="))) under = line.mid(7).trimmed().toULong();
+      }
+      if (under != 0 && under == focus.trimmed().toULong()) return true;
+    }
+    pause();
+  } while (!deadline.hasExpired());
+  return false;
+}
 
 QImage Journey::grab() const { return grabXScreen(display()); }
 

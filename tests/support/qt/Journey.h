@@ -49,6 +49,11 @@ class Journey {
   bool release(int button = 1);
   bool type(const QString& text);
   bool key(const QString& keys);
+  // Clicks and waits until the top-level window under the pointer holds the
+  // keyboard. There is no window manager: the program takes the focus itself
+  // once it has handled the click, and keys typed before that reach the
+  // window that had it.
+  bool clickForKeyboard(QPoint screenPos, int deadlineMs = 30000);
 
   // The screen now, kept as <step>.png.
   QImage screenshot(const QString& step);
