@@ -53,8 +53,8 @@ void notice(const QString& text) {
 
 // Runs a dialog body in the program's frame; the result code, and with 1
 // the result object (now the caller's) in out.
-int runDialog(Widget_DialogBase* body, int titleId, QObject** out = nullptr) {
-  Dialog_Base frame(body, coreText(titleId), nullptr, true, 0);
+int runDialog(Widget_DialogBase* body, const QString& title, QObject** out = nullptr) {
+  Dialog_Base frame(body, title, nullptr, true, 0);
   const int result = frame.exec();
   if (out) *out = result == ResultAccepted ? frame.m_pOut : nullptr;
   return result;
@@ -267,7 +267,7 @@ void Widget_Device_Online::OnBtnAddDeviceClicked() {
   m_pModel->getCheckDevices(m_addList);
   if (m_addList.isEmpty()) return;
   QObject* out = nullptr;
-  if (runDialog(new Widget_Device_Online_Add(nullptr), 511, &out) != ResultAccepted) return;
+  if (runDialog(new Widget_Device_Online_Add(nullptr), coreText(511), &out) != ResultAccepted) return;
   auto* pair = qobject_cast<QVTextPair*>(out);
   if (!pair) {
     delete out;
@@ -287,7 +287,7 @@ void Widget_Device_Online::AddDeviceRespone(int row) {
   auto* body = new Widget_Device_Online_Add(nullptr);
   body->LoginDevice(r);
   QObject* out = nullptr;
-  const int result = runDialog(body, 511, &out);
+  const int result = runDialog(body, coreText(511), &out);
   delete out;
   if (result != ResultAccepted) return;
   m_addList = {r};
@@ -313,12 +313,12 @@ void Widget_Device_Online::GetP2PIDInfoRespone(int row) {
   if (id.isEmpty()) return;
   auto* body = new Widget_QBarcode(nullptr);
   body->InitWindows(id);
-  runDialog(body, 608);
+  runDialog(body, coreText(608));
 }
 
 void Widget_Device_Online::OnBtnFilterSearchClicked() {
   QObject* out = nullptr;
-  if (runDialog(new Widget_Device_Online_NetFilter(nullptr), 607, &out) != ResultAccepted) return;
+  if (runDialog(new Widget_Device_Online_NetFilter(nullptr), coreText(607), &out) != ResultAccepted) return;
   auto* range = qobject_cast<QVTextPair*>(out);
   if (range) filterRefresh(range->first(), range->second());
   delete out;
@@ -335,7 +335,7 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row) {
   auto* body = new widget_device_modify_new(nullptr, record);
   connect(body, &widget_device_modify_new::ModifyOnlineDevRequest, this,
           &Widget_Device_Online::ModifyOnlineDevRespone);
-  const int result = runDialog(body, 609);
+  const int result = runDialog(body, coreText(609));
   // Nothing typed for the change stays behind, sent or not.
   record->clearPassword();
   if (result == ResultConfirmed) refresh();
