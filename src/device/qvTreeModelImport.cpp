@@ -2,9 +2,11 @@
 // transaction that writes the imported groups, devices and channels under
 // new IDs, and the placing of what it wrote.
 #include <QQueue>
+#include <algorithm>
 #include <QSet>
 
 #include "core/CoreLog.h"
+#include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/DeviceRowTables.h"
 #include "core/device/QVEquipmentTable.h"
@@ -23,9 +25,10 @@ bool qvTreeModel::importDev(QMap<quint64, qvGroupData*>& groups, QMap<quint64, D
   m_importGroups.swap(groups);
   m_importDevices.swap(devices);
   m_importChannels.swap(channels);
-  for (DeviceIteminfo* device : qAsConst(m_importDevices)) device->m_db = m_db;  // its channel rows live beside it
+  DataBaseWrap* db = m_db ? m_db : DataBaseWrap::getDbWrap();
+  for (DeviceIteminfo* device : qAsConst(m_importDevices)) device->m_db = db;  // its channel rows live beside it
   postTransaction(
-      m_db, [this](qvDataBase& db) { return writeImport(db); },
+      db, [this](qvDataBase& db) { return writeImport(db); },
       [this](bool ok) {
         // After the commit (or the rollback): only then may the main thread
         // show what was written.

@@ -16,7 +16,7 @@ bool parseUnsigned(QStringView text, quint64 max, quint64* out) {
   for (QChar c : text) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     const quint64 digit = quint64(c.unicode() - '0');
-    if (value > (max - digit) / 10) return false;
+    if (digit > max || value > (max - digit) / 10) return false;
     value = value * 10 + digit;
   }
   *out = value;

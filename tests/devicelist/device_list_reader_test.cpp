@@ -91,7 +91,9 @@ TEST(DeviceListReader, RefusesFilesWithTheFaultNamed) {
     EXPECT_EQ(e.element, QString::fromLatin1(c.element));
     EXPECT_EQ(e.position, c.position);
     EXPECT_EQ(e.attribute, QString::fromLatin1(c.attribute));
-    if (c.value) EXPECT_EQ(e.value, QString::fromLatin1(c.value));
+    if (c.value) {
+      EXPECT_EQ(e.value, QString::fromLatin1(c.value));
+    }
     EXPECT_TRUE(out.devices.isEmpty() && out.groups.isEmpty() && out.channels.isEmpty());
   }
 }

@@ -33,7 +33,8 @@ std::unique_ptr<PassphraseSeal> PassphraseSeal::derive(const QString& passphrase
   const int ok = PKCS5_PBKDF2_HMAC(utf8.constData(), utf8.size(), bytes(salt), salt.size(), iterations, EVP_sha256(),
                                    int(seal->m_key.size()), seal->m_key.data());
   OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
-  return ok == 1 ? std::move(seal) : nullptr;
+  if (ok != 1) return nullptr;
+  return seal;
 }
 
 PassphraseSeal::~PassphraseSeal() { OPENSSL_cleanse(m_key.data(), m_key.size()); }

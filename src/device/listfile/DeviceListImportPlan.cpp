@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QQueue>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "tools/devsim/SimStart.h"
 
 namespace devicepage {
 namespace {
@@ -157,6 +158,31 @@ TEST_F(ListFileTest, ExportIntoAnEmptyHomeGivesTheSameDevicesGroupsAndChannels) 
   // The same file again: every device is configured now, nothing is added.
   ASSERT_TRUE(import(file, kPassphrase));
   EXPECT_EQ(listRows(fresh.path()), before);
+}
+
+TEST_F(ListFileTest, ImportedDeviceLogsIntoTheSimulatorWithItsExportedPassword) {
+  auto sim = devsimtest::StartSim("[device]\nchannels=2\n[user admin]\npassword=Sim-Pass-42\nadmin=1\n", "127.0.0.1",
+                                  120000);
+  ASSERT_TRUE(sim);
+  DeviceIteminfo* depot = nullptr;
+  for (DeviceIteminfo* d : models->devices.deviceList())
+    if (d->m_name == QStringLiteral("Depot")) depot = d;
+  ASSERT_NE(depot, nullptr);
+  depot->m_address = QString::fromStdString(sim->Endpoint().host);
+  depot->m_port = sim->Endpoint().port;
+  depot->m_user = QStringLiteral("admin");
+  depot->m_password = QStringLiteral("Sim-Pass-42");
+  const QString file = exportFile(kPassphrase);
+  moveToEmptyHome();
+  ASSERT_TRUE(import(file, kPassphrase));
+  DeviceIteminfo* imported = nullptr;
+  for (DeviceIteminfo* d : models->devices.deviceList())
+    if (d->m_name == QStringLiteral("Depot")) imported = d;
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->m_password, QStringLiteral("Sim-Pass-42"));
+  EXPECT_TRUE(qvtest::waitUntil([imported] { return imported->m_connected; }, kImportWaitMs))
+      << "status " << imported->m_connStatus;
+  imported->logout();
 }
 
 TEST_F(ListFileTest, WrongPassphraseOrAChangedByteImportsNothing) {
