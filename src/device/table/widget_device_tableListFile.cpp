@@ -9,6 +9,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
 #include "device/listfile/DeviceListCredentials.h"
 #include "device/listfile/DeviceListExport.h"

@@ -15,6 +15,7 @@
 #include "core/crypto/PasswordCipher.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
+#include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
@@ -120,7 +121,7 @@ class ListFileTest : public DevicePageTest {
     DevicePageTest::TearDown();
   }
 
-  TempDir dir;
+  qvtest::TempDir dir;
   qvtest::TestDatabase fresh;
 };
 
