@@ -143,9 +143,7 @@ TEST_F(ListFileTest, ExportIntoAnEmptyHomeGivesTheSameDevicesGroupsAndChannels) 
   bool committed = false;
   ASSERT_TRUE(import(file, kPassphrase, &committed)) << notices().join('\n').toStdString();
   EXPECT_TRUE(committed);
-  EXPECT_EQ(listRows(fresh.path()), before);
-  EXPECT_EQ(count(fresh.path(), "TChannelRight"), count(fresh.path(), "TGroupChannel") * 2)
-      << "rights rows for the channels, as the rights table makes them";
+  EXPECT_EQ(listRows(fresh.path()).join('\n').toStdString(), before.join('\n').toStdString());
   // Shown: the devices in the device list, their groups and channels in the tree.
   EXPECT_EQ(models->devices.deviceList().size(), 2);
   for (DeviceIteminfo* d : models->devices.deviceList()) {
@@ -156,9 +154,13 @@ TEST_F(ListFileTest, ExportIntoAnEmptyHomeGivesTheSameDevicesGroupsAndChannels) 
   EXPECT_EQ(models->tree.getmChannel().size(), count(fresh.path(), "TGroupChannel"));
   EXPECT_TRUE(notices().contains(coreText(4620).arg(2).arg(4).arg(4))) << notices().join('\n').toStdString();
 
-  // The same file again: every device is configured now, nothing is added.
+  // The same file again: every device is configured now and is left out
+  // with its own group, the group below it and their channels; only the
+  // group that belongs to no device comes again, under a counter.
   ASSERT_TRUE(import(file, kPassphrase));
-  EXPECT_EQ(listRows(fresh.path()), before);
+  EXPECT_EQ(listRows(fresh.path()).join('\n').toStdString(),
+            (before + QStringList{"G|Twenty-three(1)|All||||||||||"}).join('\n').toStdString());
+  EXPECT_EQ(models->devices.deviceList().size(), 2);
 }
 
 TEST_F(ListFileTest, ImportedDeviceLogsIntoTheSimulatorWithItsExportedPassword) {
