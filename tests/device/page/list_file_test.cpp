@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <unistd.h>
 
 #include "DevicePageFixture.h"
@@ -17,6 +21,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
+#include "device/table/DeviceListPassphrase.h"
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
@@ -244,6 +249,40 @@ TEST_F(ListFileTest, FailedWriteRollsEverythingBack) {
   EXPECT_FALSE(models->tree.importRunning());
 }
 
+TEST_F(ListFileTest, RolledBackImportLeavesTheGroupsThatShareItsFileIdsAlone) {
+  // A file from another home whose group IDs are those of this home's
+  // groups: its devices are new here (other addresses).
+  QList<QPair<DeviceIteminfo*, QString>> addresses;
+  for (DeviceIteminfo* d : models->devices.deviceList()) {
+    addresses << qMakePair(d, d->m_address);
+    d->m_address = QStringLiteral("10.9.9.%1").arg(d->m_ID);
+  }
+  const QString file = exportFile(kPassphrase);
+  for (const auto& a : addresses) a.first->m_address = a.second;
+  ASSERT_EQ(qvtest::sqlite3(db.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TGroup "
+                                                      "WHEN (SELECT COUNT(*) FROM TGroup) > 5 "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"))
+                .exitCode,
+            0);
+  const QStringList before = listRows(db.path());
+  ListFilePage page(nullptr, db.wrap());
+  page.file = file;
+  page.passphrase = kPassphrase;
+  QSignalSpy finished(&models->tree, &qvTreeModel::importFinished);
+  page.importDevice();
+  ASSERT_TRUE(finished.wait(kImportWaitMs));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(listRows(db.path()), before);
+  // The objects of the import that were freed carried IDs 4, 5 and 23 from
+  // the file (or IDs of the rolled back rows): this home's groups stay.
+  for (quint64 id : {2, 4, 5, 23}) {
+    qvGroupData* group = models->tree.getGroupByGrpID(id);
+    ASSERT_NE(group, nullptr) << id;
+    EXPECT_EQ(group->m_ID, id);
+  }
+  EXPECT_EQ(models->devices.deviceList().size(), 2);
+}
+
 TEST_F(ListFileTest, SecondImportWhileTheFirstIsWrittenIsRefused) {
   const QString file = exportFile(kPassphrase);
   moveToEmptyHome();
@@ -316,6 +355,51 @@ TEST_F(ListFileTest, RefusedFileIsNamedWithItsFault) {
   EXPECT_TRUE(notices()[0].contains(QStringLiteral("MediaPort"))) << notices()[0].toStdString();
   EXPECT_TRUE(notices()[0].contains(QStringLiteral("70000")));
   EXPECT_EQ(count(fresh.path(), "TDevice"), 0);
+}
+
+TEST_F(ListFileTest, PassphraseDialogAcceptsOnlyAFitPassphrase) {
+  const struct {
+    const char* what;
+    DeviceListPassphrase::Mode mode;
+    const char* typed;
+    const char* repeated;
+    bool leaveOut;
+    bool accepted;
+    const char* passphrase;
+  } cases[] = {
+      {"export: typed twice alike", DeviceListPassphrase::ForExport, "correct horse", "correct horse", false, true,
+       "correct horse"},
+      {"export: repeated differently", DeviceListPassphrase::ForExport, "correct horse", "correct horsE", false, false,
+       ""},
+      {"export: shorter than 8", DeviceListPassphrase::ForExport, "short", "short", false, false, ""},
+      {"export: credentials left out", DeviceListPassphrase::ForExport, "", "", true, true, ""},
+      {"import: typed once", DeviceListPassphrase::ForImport, "x", "", false, true, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceListPassphrase body(c.mode);
+    body.show();
+    auto* typed = body.findChild<QLineEdit*>(QStringLiteral("m_pPassphrase"));
+    auto* repeated = body.findChild<QLineEdit*>(QStringLiteral("m_pRepeat"));
+    auto* leaveOut = body.findChild<QCheckBox*>(QStringLiteral("m_pLeaveOut"));
+    ASSERT_TRUE(typed && repeated && leaveOut);
+    EXPECT_EQ(repeated->isVisible(), c.mode == DeviceListPassphrase::ForExport);
+    EXPECT_EQ(typed->echoMode(), QLineEdit::Password);
+    typed->setText(QString::fromUtf8(c.typed));
+    repeated->setText(QString::fromUtf8(c.repeated));
+    leaveOut->setChecked(c.leaveOut);
+    QSignalSpy done(&body, &Widget_DialogBase::doneRequest);
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : body.findChildren<QPushButton*>())
+      if (b->text() == coreText(768)) ok = b;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(done.size(), c.accepted ? 1 : 0);
+    if (!c.accepted) continue;
+    EXPECT_EQ(done.at(0).at(0).toInt(), int(ResultAccepted));
+    EXPECT_EQ(body.passphrase(), QString::fromUtf8(c.passphrase));
+    EXPECT_EQ(body.leaveCredentialsOut(), c.leaveOut);
+  }
 }
 
 }  // namespace
