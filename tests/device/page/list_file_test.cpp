@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include "device/table/DeviceListPassphrase.h"
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "tools/devsim/SimStart.h"
@@ -355,6 +357,29 @@ TEST_F(ListFileTest, RefusedFileIsNamedWithItsFault) {
   EXPECT_TRUE(notices()[0].contains(QStringLiteral("MediaPort"))) << notices()[0].toStdString();
   EXPECT_TRUE(notices()[0].contains(QStringLiteral("70000")));
   EXPECT_EQ(count(fresh.path(), "TDevice"), 0);
+}
+
+TEST_F(ListFileTest, PassphraseDialogsInTheirFramesShowTheirTextsWhole) {
+  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  for (const auto mode : {DeviceListPassphrase::ForExport, DeviceListPassphrase::ForImport}) {
+    auto* body = new DeviceListPassphrase(mode);
+    Dialog_Base frame(body, coreText(mode == DeviceListPassphrase::ForExport ? 4605 : 4606), nullptr, true, 0);
+    frame.setStyleSheet(styleSheet());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (QLabel* label : body->findChildren<QLabel*>()) {
+      if (!label->isVisible()) continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    for (QAbstractButton* b : body->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible()) continue;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    const QImage shot = frame.grab().toImage();
+    EXPECT_TRUE(shot.save(dir + (mode == DeviceListPassphrase::ForExport ? QStringLiteral("/list_export_passphrase.png")
+                                                                         : QStringLiteral("/list_import_passphrase.png"))));
+  }
 }
 
 TEST_F(ListFileTest, PassphraseDialogAcceptsOnlyAFitPassphrase) {
