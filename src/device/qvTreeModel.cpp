@@ -21,6 +21,8 @@ qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : qvTreeModelBase(pa
   qRegisterMetaType<qvChannelData*>();  // openChannelPreview's argument, also across threads
   m_root = new qvGroupData();
   m_root->setTreeItemType(qvItemData::RootItem);
+  // The import job ends on the database thread; its objects are placed here.
+  connect(this, &qvTreeModel::importDBEnd, this, &qvTreeModel::impModelData, Qt::QueuedConnection);
 }
 
 qvTreeModel::~qvTreeModel() {

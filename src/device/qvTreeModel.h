@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "device/qvGroupRows.h"
 
 class DataBaseWrap;
+class qvDataBase;
 class DeviceIteminfo;
 class qvChannelData;
 class qvGroupData;
@@ -152,6 +154,22 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   void delChild(qvItemData* node, bool destroy);
   void addGroupChannels(const QList<qvChannelData*>& channels, QObject* receiver) override;
 
+  // ---- Device list import ----------------------------------------------------------
+  // Takes the imported objects (keys: their IDs in the file; each object
+  // still carries the file's IDs, which link groups, devices and channels)
+  // and writes them in one transaction on the database thread: groups from
+  // the top group down (without recursion), then the devices with their new
+  // group IDs, then the channels with their new group and device IDs, their
+  // alarm linkage and rights. Any failure rolls everything back. After the
+  // commit impModelData places what was written. The maps are swapped with
+  // the model's (the caller gets empty maps back). False, and nothing taken,
+  // while an import is still running.
+  bool importDev(QMap<quint64, qvGroupData*>& groups, QMap<quint64, DeviceIteminfo*>& devices,
+                 QMap<quint64, qvChannelData*>& channels);
+  bool importRunning() const { return m_importRunning; }
+  // Empties the import maps and the ID maps without deleting anything.
+  void clearImportData();
+
   // ---- Device updates -------------------------------------------------------------------
   QMap<int, bool> updateChannels(quint64 deviceId, int count) override;
   // perChannel: each channel's own state, else the device's connection
@@ -210,10 +228,18 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   void UpdataConfig();
   void localPbMonthSearchReq(qvChannelData* channel, bool checked);
   void deleteItemForhotSpotDeleted(QList<quint64> ids);
+  // Database thread: the import job has ended (ok: committed).
+  void importDBEnd(bool ok);
+  // Main thread, after impModelData: what the import placed (all zero when
+  // it was rolled back).
+  void importFinished(bool ok, int devices, int groups, int channels);
 
  public slots:
   void dragInModRes(const QModelIndex& from, const QModelIndex& to);
   void dragItemRes(const QModelIndex& from, const QModelIndex& to);
+  // Main thread: places the written objects (or frees them all after a
+  // rollback) and ends the import.
+  void impModelData(bool ok);
 
  private:
   void InitRootChild(qvGroupData* node);
@@ -249,8 +275,23 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   bool maySchedule(qvChannelData* channel) const;
   qvItemData* topGroup() const;
 
+  // Database thread: the body of the import transaction.
+  bool writeImport(qvDataBase& db);
+
   DataBaseWrap* m_db;
   bool m_itemDisable = false;
+  // The running import: its objects by file ID and, filled on the database
+  // thread, what was written in the order it was written. The main thread
+  // leaves them alone until importDBEnd has come.
+  bool m_importRunning = false;
+  QMap<quint64, qvGroupData*> m_importGroups;
+  QMap<quint64, DeviceIteminfo*> m_importDevices;
+  QMap<quint64, qvChannelData*> m_importChannels;
+  // File group ID -> new group ID and new ID of the device it belongs to.
+  QMap<quint64, QPair<quint64, quint64>> m_importIdMap;
+  QList<qvGroupData*> m_importedGroups;
+  QList<DeviceIteminfo*> m_importedDevices;
+  QList<qvChannelData*> m_importedChannels;
   bool m_notInitialised = true;
   // Filled on the database thread by the loads, taken by the copies.
   std::shared_ptr<QList<qvGroupRow>> m_loadedGroups = std::make_shared<QList<qvGroupRow>>();

@@ -121,7 +121,13 @@ qvGroupData::qvGroupData(QObject* parent) : qvItemData(parent) {
 
 qvGroupData::~qvGroupData() {
   if (m_itemType != GroupItem) return;
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->groupMap().remove(m_ID);
+  // Only its own entry: a node that never entered the map (an imported group
+  // carrying another installation's ID) must not take out the group that
+  // has that ID here.
+  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+    auto it = tree->groupMap().find(m_ID);
+    if (it != tree->groupMap().end() && it.value() == this) tree->groupMap().erase(it);
+  }
 }
 
 QIcon qvGroupData::icon(int role) {

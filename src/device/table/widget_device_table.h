@@ -67,10 +67,13 @@ class widget_device_table : public QWidget {
   void RemoteSetting(int row);
   void getP2PID(int row);
   void sortByColumnRes(int column);
-  // Export, import and upgrade come with the device list's export and
-  // import and the device upgrade; until then their buttons do nothing.
-  void exportDevice() {}
-  void importDevice() {}
+  // Writes the device list file where the save dialog says, with the
+  // credentials sealed under a passphrase typed twice (or left out).
+  void exportDevice();
+  // Reads a device list file the operator picks and hands what is new to
+  // the group tree model, which stores and shows it.
+  void importDevice();
+  // The upgrade comes with the device upgrade; until then it does nothing.
   void upgradeDevSlot(int) {}
 
  protected:
@@ -80,6 +83,11 @@ class widget_device_table : public QWidget {
   // The body of the add and modify dialog: add mode for null, else modify
   // mode on a copy of the device. Tests hand back bodies of their own.
   virtual Widget_DialogBase* makeDeviceDialog(DeviceIteminfo* device);
+  // The device list file to write (save) or read; empty when none was chosen.
+  virtual QString chooseDeviceListFile(bool save);
+  // The passphrase dialog in its frame; false when cancelled. Export:
+  // *leaveOut when the operator chose to write no credentials.
+  virtual bool askListPassphrase(bool forExport, QString* passphrase, bool* leaveOut);
 
  private:
   void initButtons();
@@ -93,6 +101,8 @@ class widget_device_table : public QWidget {
   quint32 startBatch();
   void commitBatch(DeviceBatchJob* job);
   QVEquipmentModel* model() const;
+  // The notice of an import the group tree model has ended.
+  void importEnded(bool ok, int devices, int groups, int channels);
 
   Ui::widget_device_table* ui;
   DataBaseWrap* m_db;
@@ -102,4 +112,8 @@ class widget_device_table : public QWidget {
   QMap<quint32, DeviceBatchJob*> m_jobs;
   quint32 m_nextJobTag = 1;
   static quint32 s_devSeq;
+  // What the last import left out, told when it has been stored.
+  int m_importSkipped = 0;
+  int m_importUnplacedDevices = 0;
+  int m_importUnplacedGroups = 0;
 };

@@ -33,6 +33,9 @@ void QVFileDialog::showDialog() {
     else
       m_pDialog->setNameFilters(m_nameFilters);
   }
+  // A name given beforehand is offered (a save dialog's default file name).
+  if (!m_selectedFile.isEmpty()) m_pDialog->selectFile(m_selectedFile);
+  m_selectedFile.clear();
   if (m_pDialog->exec() != QDialog::Accepted) return;
   m_selectedFiles = m_pDialog->selectedFiles();
   m_selectedFile = m_selectedFiles.value(0);

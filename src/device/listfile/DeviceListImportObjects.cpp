@@ -1,0 +1,54 @@
+#include "device/listfile/DeviceListImportObjects.h"
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/tree/qvChannelData.h"
+#include "core/tree/qvTreeNodes.h"
+#include "device/listfile/DeviceListImportPlan.h"
+
+DeviceListImportObjects::~DeviceListImportObjects() {
+  qDeleteAll(channels);
+  qDeleteAll(groups);
+  for (DeviceIteminfo* device : qAsConst(devices)) device->deleteLater();
+}
+
+void DeviceListImportObjects::build(const DeviceListImportPlan& plan, DeviceListImportObjects* out) {
+  QMap<quint64, QString> deviceNames;
+  for (const DeviceListDevice& d : plan.devices) {
+    auto* device = new DeviceIteminfo(true, nullptr);
+    device->m_name = d.name;
+    device->m_address = d.address;
+    device->m_port = d.port;
+    device->m_user = d.user;
+    device->m_password = d.password;
+    device->m_channelNum = d.channelNum;
+    device->m_factoryType = d.protocol;
+    device->m_agreementType = d.agreementType;
+    device->m_p2pID = d.p2pId;
+    device->m_hasP2pId = !d.p2pId.isEmpty();
+    device->m_equipmentType = d.deviceType;
+    device->m_loginType = d.loginType;
+    device->m_groupID = d.groupId;
+    device->m_ID = d.id;
+    out->devices.insert(d.id, device);
+    deviceNames.insert(d.id, d.name);
+  }
+  for (const DeviceListGroup& g : plan.groups) {
+    auto* group = new qvGroupData(nullptr);
+    group->m_name = g.name;
+    group->m_ID = g.id;
+    group->m_parentID = g.parentId;
+    out->groups.insert(g.id, group);
+  }
+  for (const DeviceListChannel& c : plan.channels) {
+    auto* channel = new qvChannelData(nullptr);
+    channel->m_groupID = c.groupId;
+    channel->m_deviceID = c.deviceId;
+    channel->m_name = c.name;
+    channel->m_no = c.number;
+    channel->m_orderKey = c.number;  // ordered by channel number under their group
+    channel->m_streamType = c.streamType;
+    channel->m_ID = c.id;
+    channel->m_text3 = deviceNames.value(c.deviceId);
+    out->channels.insert(c.id, channel);
+  }
+}

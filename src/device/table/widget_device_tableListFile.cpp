@@ -1,0 +1,162 @@
+// The device table page's export and import of the device list file.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/CoreLog.h"
+#include "core/crypto/PassphraseSeal.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvTreeNodes.h"
+#include "device/QVEquipmentModel.h"
+#include "device/listfile/DeviceListCredentials.h"
+#include "device/listfile/DeviceListExport.h"
+#include "device/listfile/DeviceListImportObjects.h"
+#include "device/listfile/DeviceListImportPlan.h"
+#include "device/qvTreeModel.h"
+#include "device/table/DeviceListPassphrase.h"
+#include "device/table/widget_device_table.h"
+#include "devicelist/DeviceListReader.h"
+#include "devicelist/DeviceListWriter.h"
+#include "widgets/Model_MsgHelper.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/QVFileDialog.h"
+
+namespace {
+
+constexpr int kSavedKind = 3;  // the notice of a saved file, with its path
+constexpr int kNoticeMs = 3000;
+
+void listNotice(const QString& text, bool success) {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, success ? 1 : 0, !success);
+}
+
+// The operator's words for why a file was refused.
+QString refusalText(const DeviceListReadError& e) {
+  switch (e.code) {
+    case DeviceListReadError::TooLarge: return coreText(4609).arg(e.value);
+    case DeviceListReadError::NotXml: return coreText(4610).arg(e.line).arg(e.value);
+    case DeviceListReadError::HasDtd: return coreText(4611);
+    case DeviceListReadError::TooDeep: return coreText(4612).arg(e.value);
+    case DeviceListReadError::NewerVersion: return coreText(4613).arg(e.value);
+    case DeviceListReadError::TooMany: return coreText(4614).arg(e.value, e.element);
+    case DeviceListReadError::BadValue:
+      return coreText(4615).arg(e.element).arg(e.position).arg(e.attribute, e.value);
+    case DeviceListReadError::DuplicateId: return coreText(4616).arg(e.element).arg(e.position).arg(e.value);
+    case DeviceListReadError::BadProtection: return coreText(4617);
+    case DeviceListReadError::None: break;
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString widget_device_table::chooseDeviceListFile(bool save) {
+  QVFileDialog dialog;
+  dialog.m_nameFilter = QStringLiteral("*.xml");
+  dialog.m_fileMode = save ? 0 : 1;  // any file to save, one existing file to open
+  dialog.m_acceptMode = save ? 1 : 0;
+  if (save) dialog.m_selectedFile = QDir::homePath() + QStringLiteral("/Device.xml");
+  dialog.showDialog();
+  return dialog.m_selectedFiles.value(0);
+}
+
+bool widget_device_table::askListPassphrase(bool forExport, QString* passphrase, bool* leaveOut) {
+  auto* body = new DeviceListPassphrase(forExport ? DeviceListPassphrase::ForExport : DeviceListPassphrase::ForImport);
+  Dialog_Base frame(body, coreText(forExport ? 4605 : 4606), nullptr, true, 0);
+  frame.setWindowModality(Qt::ApplicationModal);
+  if (frame.exec() != ResultAccepted) return false;
+  *passphrase = body->passphrase();
+  if (leaveOut) *leaveOut = body->leaveCredentialsOut();
+  return true;
+}
+
+void widget_device_table::exportDevice() {
+  QVEquipmentModel* devices = model();
+  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  if (!devices || !tree) return;
+  QString passphrase;
+  bool leaveOut = false;
+  if (!askListPassphrase(true, &passphrase, &leaveOut)) return;
+  const QString path = chooseDeviceListFile(true);
+  if (path.isEmpty()) return;
+
+  const QList<DeviceIteminfo*> list = devices->deviceList();
+  DeviceListFile file = collectDeviceList(list, tree->groupMap(), tree->getmChannel());
+  if (leaveOut) {
+    dropDeviceListCredentials(&file);
+  } else if (!sealDeviceListCredentials(&file, passphrase, PassphraseSeal::kDefaultIterations)) {
+    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), QStringLiteral("OpenSSL")), false);
+    return;
+  }
+  // Written whole to a temporary file and renamed: a failed write leaves
+  // any earlier file as it was.
+  QSaveFile out(path);
+  const QByteArray bytes = writeDeviceList(file, list.size());
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), out.errorString()), false);
+    return;
+  }
+  if (Model_MsgHelper* notices = Msg()) notices->Popup(QDir::toNativeSeparators(path), kSavedKind, true, false, kNoticeMs, true);
+}
+
+void widget_device_table::importDevice() {
+  QVEquipmentModel* devices = model();
+  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  if (!devices || !tree) return;
+  const QString path = chooseDeviceListFile(false);
+  if (path.isEmpty()) return;
+  if (tree->importRunning()) return listNotice(coreText(4622), false);
+
+  const QString shown = QDir::toNativeSeparators(path);
+  QFile in(path);
+  if (QFileInfo(path).size() > DeviceListLimits::kMaxFileBytes) {
+    DeviceListReadError tooLarge;
+    tooLarge.code = DeviceListReadError::TooLarge;
+    tooLarge.value = QString::number(DeviceListLimits::kMaxFileBytes);
+    return listNotice(coreText(4608).arg(shown, refusalText(tooLarge)), false);
+  }
+  if (!in.open(QIODevice::ReadOnly)) return listNotice(coreText(4624).arg(shown, in.errorString()), false);
+  const QByteArray bytes = in.read(DeviceListLimits::kMaxFileBytes + 1);
+  in.close();
+
+  DeviceListFile file;
+  const DeviceListReadError error = readDeviceList(bytes, &file);
+  if (!error.ok()) return listNotice(coreText(4608).arg(shown, refusalText(error)), false);
+  QString passphrase;
+  if (file.credentials == DeviceListFile::CredentialsSealed && !askListPassphrase(false, &passphrase, nullptr)) return;
+  switch (openDeviceListCredentials(&file, passphrase)) {
+    case DeviceListOpenResult::WrongPassphrase: return listNotice(coreText(4618), false);
+    case DeviceListOpenResult::Damaged: return listNotice(coreText(4619), false);
+    case DeviceListOpenResult::Opened: break;
+  }
+
+  QList<ConfiguredDevice> configured;
+  for (const DeviceIteminfo* d : devices->deviceList()) {
+    if (d) configured << ConfiguredDevice{d->m_name, d->m_address, d->m_port, d->m_p2pID};
+  }
+  QStringList groupNames;
+  for (const qvGroupData* g : tree->groupMap()) {
+    if (g) groupNames << g->itemName();
+  }
+  const DeviceListImportPlan plan = planDeviceListImport(file, configured, groupNames);
+  qCDebug(lcDatabase) << "import dev:" << plan.devices.size() << "import group:" << plan.groups.size()
+                      << "import chs:" << plan.channels.size();
+  DeviceListImportObjects objects;
+  DeviceListImportObjects::build(plan, &objects);
+  connect(tree, &qvTreeModel::importFinished, this, &widget_device_table::importEnded, Qt::UniqueConnection);
+  if (!tree->importDev(objects.groups, objects.devices, objects.channels)) return listNotice(coreText(4622), false);
+  m_importSkipped = plan.skippedDevices;
+  m_importUnplacedDevices = plan.unplacedDevices;
+  m_importUnplacedGroups = plan.unplacedGroups;
+}
+
+void widget_device_table::importEnded(bool ok, int devices, int groups, int channels) {
+  if (!ok) return listNotice(coreText(4621), false);
+  listNotice(coreText(4620).arg(devices).arg(groups).arg(channels), true);
+  if (m_importSkipped || m_importUnplacedDevices || m_importUnplacedGroups)
+    listNotice(coreText(4623).arg(m_importSkipped).arg(m_importUnplacedDevices).arg(m_importUnplacedGroups), true);
+  emit UpdataChannelTable(QModelIndex());
+}
