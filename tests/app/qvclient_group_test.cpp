@@ -4,9 +4,9 @@
 // device management page: the group page lists the device's group below the
 // top group and, once clicked, its channels online; channel 2 renamed from
 // the keyboard to a name with quotes and non-ASCII letters and turned into
-// a dome camera is stored so (read back with sqlite3); after a new start
-// the live view's tree and the group page's table show the new name, the
-// tree with the dome picture. Screenshots of each step are kept under
+// a dome camera is stored so (read back with sqlite3) and shown at once by
+// the table and by the live view's tree with the dome picture; after a new
+// start the tree and the table show the same. Screenshots of each step are kept under
 // artifacts/qvclient_group/.
 #include <gtest/gtest.h>
 
