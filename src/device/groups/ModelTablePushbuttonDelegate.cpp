@@ -52,6 +52,9 @@ void ModelTablePushbuttonDelegate::paintIcon(QPainter* painter, const QRect& cel
   button.iconSize = QSize(m_btnWidth, m_btnHeight);
   button.state = on ? QStyle::State_Enabled : QStyle::State_Off;
   button.icon = on ? onIcon : offIcon;
+  // Only the picture: the bevel of a button whose colour is transparent
+  // would be drawn black behind it.
+  button.features |= QStyleOptionButton::Flat;
   m_pIconButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_pIconButton);
 }
 

@@ -2,8 +2,9 @@
 // loaded: the edit button's geometry and its press and release rules (table
 // of synthetic mouse events), the header's 13 x 13 area, the header state
 // and the rows' marks driving each other, the hover row, the edit button of
-// a sorted table opening the channel shown in its row, and what a channel
-// row drag carries and which drops resolve.
+// a sorted table opening the channel shown in its row, the status pictures
+// on the row's ground, and what a channel row drag carries and which drops
+// resolve.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -260,6 +261,33 @@ TEST_F(ChannelTableViewTest, CheckColumnSevenShowsNoBoxAnywhere) {
   inRange.initStyleOption(&option, proxy->index(1, 3));
   EXPECT_TRUE(option.features.testFlag(QStyleOptionViewItem::HasCheckIndicator));
   EXPECT_EQ(option.checkState, Qt::Checked);
+}
+
+// The online and record columns show their pictures on the row's own
+// ground: no button plate is drawn behind them (a plate drawn from the
+// transparent button's colour comes out black).
+TEST_F(ChannelTableViewTest, StatusPicturesShowOnTheRowsGround) {
+  struct Case {
+    bool online;
+    int record;
+  };
+  const Case cases[] = {{false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    for (int r = 0; r < table.rowCount(); ++r) {
+      table.getChnByRow(r)->m_online = c.online;
+      table.getChnByRow(r)->m_recordState = c.record;
+    }
+    view.viewport()->update();
+    const QImage shot = view.viewport()->grab().toImage();
+    for (int column : {4, 5}) {
+      const QRect box = view.buttons()->iconRect(cell(0, column));
+      int dark = 0;
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+          if (qGray(shot.pixel(x, y)) < 60) ++dark;
+      EXPECT_EQ(dark, 0) << "column " << column << " online " << c.online << " record " << c.record;
+    }
+  }
 }
 
 TEST_F(ChannelTableViewTest, HoverRowFollowsTheMouse) {

@@ -1,0 +1,150 @@
+#include "app/GroupRoad.h"
+
+#include <QElapsedTimer>
+
+#include "app/LiveViewRoad.h"
+#include "support/ChildProcess.h"
+
+// Outside any namespace, as Q_INIT_RESOURCE requires: the generated skin the
+// program draws its pictures from.
+static void registerSkin() { Q_INIT_RESOURCE(qv_skin); }
+
+namespace qvtest {
+namespace road {
+// Read from screenshots of the program on the 1920 x 1080 screen.
+QPoint groupsTab() { return QPoint(265, 83); }
+QPoint groupTreeRow(int n) { return QPoint(100, 117 + 19 * n); }
+// The table's rows are 31 high from y 143 (the middle of the first); the
+// name column spans x 490-665, the online column's icon is at x 720 and
+// the edit button at x 1386.
+QPoint channelTableName(int row) { return QPoint(577, 143 + 31 * row); }
+QPoint channelTableOnline(int row) { return QPoint(720, 143 + 31 * row); }
+QPoint channelTableEdit(int row) { return QPoint(1386, 143 + 31 * row); }
+// The dialog frame is centred on the screen (title bar at y 399-420).
+QPoint channelEditName() { return QPoint(996, 448); }
+QPoint channelEditFixed() { return QPoint(907, 492); }
+QPoint channelEditDome() { return QPoint(907, 535); }
+QPoint channelEditSave() { return QPoint(1040, 583); }
+bool channelEditShown(const QImage& screen) { return Journey::near(screen.pixel(1000, 405), QColor(15, 76, 178), 12); }
+QRect channelTableNameCell(int row) { return QRect(490, 133 + 31 * row, 176, 21); }
+// The live view's tree draws a channel's picture 21 x 21 about x 66-86 and
+// its name from x 95, on rows 23 high.
+QSize treeIconSize() { return QSize(21, 21); }
+QRect treeIconArea(int channel) { return QRect(58, channelRow(channel).y() - 12, 40, 25); }
+QRect treeNameArea(int channel) { return QRect(92, channelRow(channel).y() - 8, 200, 17); }
+
+QImage textOf(const QImage& screen, const QRect& area) {
+  QImage text(area.size(), QImage::Format_Mono);
+  text.fill(0);
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      if (qGray(screen.pixel(area.left() + x, area.top() + y)) < 80) text.setPixel(x, y, 1);
+    }
+  }
+  return text;
+}
+
+bool channelRowOnline(const QImage& screen, int row) {
+  const QPoint at = channelTableOnline(row);
+  int green = 0;
+  for (int x = at.x() - 10; x <= at.x() + 10; ++x) {
+    for (int y = at.y() - 10; y <= at.y() + 10; ++y) {
+      const QRgb p = screen.pixel(x, y);
+      if (qGreen(p) > qRed(p) + 50 && qGreen(p) > qBlue(p) + 10) ++green;
+    }
+  }
+  return green >= 15;
+}
+
+QImage skinPicture(const QString& name, QSize size) {
+  registerSkin();
+  const QImage picture(QStringLiteral(":/png/res/darkgreen/png/") + name + QStringLiteral(".png"));
+  if (picture.isNull()) return picture;
+  return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+}
+
+namespace {
+
+// How far a place of the screen is from the picture drawn on it: the mean
+// difference over the picture's opaque pixels, each blended over the
+// screen's own ground (the pixel at the corner of the place).
+int distanceAt(const QImage& screen, QPoint at, const QImage& picture) {
+  const QRgb ground = screen.pixel(at);
+  long sum = 0, count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      const int a = qAlpha(p);
+      if (a < 200) continue;
+      const QRgb s = screen.pixel(at.x() + x, at.y() + y);
+      auto blend = [a](int fg, int bg) { return (fg * a + bg * (255 - a)) / 255; };
+      sum += qAbs(blend(qRed(p), qRed(ground)) - qRed(s)) + qAbs(blend(qGreen(p), qGreen(ground)) - qGreen(s)) +
+             qAbs(blend(qBlue(p), qBlue(ground)) - qBlue(s));
+      ++count;
+    }
+  }
+  return count ? int(sum / count) : 1000;
+}
+
+}  // namespace
+
+int pictureDistance(const QImage& screen, const QRect& area, const QImage& picture) {
+  int best = 1000;
+  for (int y = area.top(); y + picture.height() <= area.bottom() + 1; ++y) {
+    for (int x = area.left(); x + picture.width() <= area.right() + 1; ++x)
+      best = qMin(best, distanceAt(screen, QPoint(x, y), picture));
+  }
+  return best;
+}
+
+bool showsPicture(const QImage& screen, const QRect& area, const QImage& picture, const QImage& other) {
+  constexpr int kMatch = 24;  // mean difference over the three colours
+  const int distance = pictureDistance(screen, area, picture);
+  return distance < kMatch && distance < pictureDistance(screen, area, other);
+}
+
+QString listGroupChannels(Journey& journey, int onlineRows, int deadlineMs) {
+  journey.click(groupsTab());
+  if (!journey.waitForScreen(QStringLiteral("05_group_page"),
+                             [](const QImage& screen) { return rowHasText(screen, groupTreeRow(1)); }, deadlineMs))
+    return QStringLiteral("the group page shows no group below the top group");
+  journey.click(groupTreeRow(1));
+  if (!journey.waitForScreen(QStringLiteral("06_group_channels"), [onlineRows](const QImage& screen) {
+        for (int row = 0; row < onlineRows; ++row) {
+          if (!rowHasText(screen, channelTableName(row)) || !channelRowOnline(screen, row)) return false;
+        }
+        return true;
+      }, deadlineMs))
+    return QStringLiteral("the group's channels are not listed online");
+  return {};
+}
+
+bool useKeyboardLayout(const Journey& journey, const QString& layout) {
+  return runProcess({"env", "DISPLAY=" + journey.display().toStdString(), "setxkbmap", layout.toStdString()}) == 0;
+}
+
+QString editChannel(Journey& journey, int row, const QString& name, bool dome, int deadlineMs) {
+  journey.click(channelTableEdit(row));
+  if (!journey.waitForScreen(QStringLiteral("07_edit_dialog"), channelEditShown, deadlineMs))
+    return QStringLiteral("no channel edit dialog");
+  // No window manager: a click in the name field gives the dialog the
+  // keyboard; the old name is selected and typed over. The letters not on
+  // the server's keyboard are typed on a layout that has them (a key
+  // xdotool maps for one letter only is read back by the program after it
+  // was unmapped again, and the letter is lost).
+  if (!useKeyboardLayout(journey, QStringLiteral("de"))) return QStringLiteral("setxkbmap failed");
+  journey.click(channelEditName());
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(name);
+  useKeyboardLayout(journey, QStringLiteral("us"));
+  journey.click(dome ? channelEditDome() : channelEditFixed());
+  journey.screenshot(QStringLiteral("08_edit_dialog_filled"));
+  journey.click(channelEditSave());
+  if (!journey.waitForScreen(QStringLiteral("09_edit_dialog_closed"),
+                             [](const QImage& screen) { return !channelEditShown(screen); }, deadlineMs))
+    return QStringLiteral("the channel edit dialog did not close");
+  return {};
+}
+
+}  // namespace road
+}  // namespace qvtest

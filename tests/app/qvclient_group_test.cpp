@@ -1,0 +1,127 @@
+// The group page's main road on the real program qvclient, on a virtual X
+// server with a temporary home (an administrator who logs in by himself)
+// and the device simulator of sixteen channels added by address on the
+// device management page: the group page lists the device's group below the
+// top group and, once clicked, its channels online; channel 2 renamed from
+// the keyboard to a name with quotes and non-ASCII letters and turned into
+// a dome camera is stored so (read back with sqlite3) and shown at once by
+// the table and by the live view's tree with the dome picture; after a new
+// start the tree and the table show the same. Screenshots of each step are kept under
+// artifacts/qvclient_group/.
+#include <gtest/gtest.h>
+
+#include "app/DeviceRoad.h"
+#include "app/GroupRoad.h"
+#include "app/LiveViewRoad.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+// Channel 2 of the device: number 1 counted from 0.
+constexpr int kEdited = 1;
+
+QString value(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
+
+}  // namespace
+
+TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
+  ClientHome h;
+  std::string error;
+  auto sim = startRoadSim(error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_group");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  const devsim::LoopbackEndpoint at = sim->Endpoint();
+  why = road::addDeviceByAddress(journey, QStringLiteral("Road"), QString::fromStdString(at.host),
+                                 QString::number(at.port), QStringLiteral("admin"), QStringLiteral("devsim"),
+                                 kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(journey.waitForScreen("04_row_online", [](const QImage& screen) { return road::deviceRowOnline(screen, 0); },
+                                    kDeadlineMs))
+      << "the device's row does not show online";
+  ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kDeadlineMs));
+
+  // The group page: the device's group, its sixteen channels online.
+  why = road::listGroupChannels(journey, kRoadChannels, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  const QImage listed = journey.grab();
+
+  // Channel 2 renamed and turned into a dome camera.
+  const QString name = QStringLiteral("Cam \"S\u00fcd\" 2");
+  why = road::editChannel(journey, kEdited, name, true, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  const QString edited = QStringLiteral("FROM TGroupChannel WHERE NO = %1").arg(kEdited);
+  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT Name " + edited) == name; }, kDeadlineMs))
+      << value(h, "SELECT Name " + edited).toStdString();
+  EXPECT_EQ(value(h, "SELECT Reserve2 " + edited), "1");
+  // The other channels are as they were.
+  EXPECT_EQ(value(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE NO <> %1 AND Reserve2 = 0").arg(kEdited)),
+            "15");
+  EXPECT_EQ(value(h, "SELECT count(DISTINCT Name) FROM TGroupChannel"), "16");
+  // Another row selected: the edited one shows on its own ground, as after
+  // a new start.
+  journey.click(road::channelTableName(kEdited + 3));
+  ASSERT_TRUE(journey.waitForScreen("10_table_renamed", [&](const QImage& screen) {
+    const QRect cell = road::channelTableNameCell(kEdited);
+    return road::rowHasText(screen, road::channelTableName(kEdited)) &&
+           road::textOf(screen, cell) != road::textOf(listed, cell);
+  }, kDeadlineMs)) << "the table does not show the new name";
+  const QImage tableName = road::textOf(journey.grab(), road::channelTableNameCell(kEdited));
+
+  // The live view's tree: the new name with the dome picture, the other
+  // channels with the fixed camera's.
+  const QImage dome = road::skinPicture("model/Ball_machine/ch_online", road::treeIconSize());
+  const QImage fixed = road::skinPicture("model/ch_online", road::treeIconSize());
+  ASSERT_FALSE(dome.isNull());
+  ASSERT_FALSE(fixed.isNull());
+  const auto treeShowsDome = [&](const QImage& screen) {
+    return road::showsPicture(screen, road::treeIconArea(kEdited), dome, fixed) &&
+           road::showsPicture(screen, road::treeIconArea(kEdited - 1), fixed, dome) &&
+           road::showsPicture(screen, road::treeIconArea(kEdited + 1), fixed, dome);
+  };
+  why = road::openLiveViewTree(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(journey.waitForScreen("11_tree_dome", treeShowsDome, kDeadlineMs))
+      << "the tree does not show the dome picture on the renamed channel only";
+  const QImage treeName = road::textOf(journey.grab(), road::treeNameArea(kEdited));
+
+  // A new start: the tree and the table show what the edit left.
+  why = road::closeProgram(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
+  Journey again("qvclient_group_restart");
+  ASSERT_TRUE(again.ready()) << again.error().toStdString();
+  ASSERT_TRUE(again.start(QVCLIENT, {}));
+  ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kDeadlineMs))
+      << "the device did not log in again";
+  why = road::openLiveViewTree(again, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(again.waitForScreen("12_tree_dome_restored", [&](const QImage& screen) {
+    return treeShowsDome(screen) && road::textOf(screen, road::treeNameArea(kEdited)) == treeName;
+  }, kDeadlineMs)) << "the tree does not show the stored name with the dome picture";
+
+  why = road::reachDeviceManagementPage(again, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road::listGroupChannels(again, kRoadChannels, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(again.waitForScreen("13_table_restored", [&](const QImage& screen) {
+    return road::textOf(screen, road::channelTableNameCell(kEdited)) == tableName;
+  }, kDeadlineMs)) << "the table does not show the stored name";
+
+  why = road::closeProgram(again, kDeadlineMs);
+  EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_EQ(value(h, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(value(h, "PRAGMA foreign_key_check"), "");
+}
+
+}  // namespace qvtest
