@@ -67,11 +67,12 @@ class widget_device_table : public QWidget {
   void RemoteSetting(int row);
   void getP2PID(int row);
   void sortByColumnRes(int column);
-  // Export, import and upgrade come with the device list's export and
-  // import and the device upgrade; until then their buttons do nothing.
+  // Export and import come with the device list's export and import; until
+  // then their buttons do nothing.
   void exportDevice() {}
   void importDevice() {}
-  void upgradeDevSlot(int) {}
+  // The upgrade cell: the offer kept from the check at login, else a new check.
+  void upgradeDevSlot(int row);
 
  protected:
   void customEvent(QEvent* event) override;
