@@ -7,6 +7,7 @@
 // the OK button. Pictures of each step go under artifacts/device/upgrade.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -68,9 +69,11 @@ class UpgradeSimTest : public DevicePageTest {
   void SetUp() override {
     DevicePageTest::SetUp();
     ServiceRegistry::instance().install<QVUpgradeDialogApi>(std::make_shared<QVDeviceUpgradeDialogs>());
+    qApp->setStyleSheet(styleSheet());  // the program's skin, for the pictures
   }
   void TearDown() override {
     if (device) device->logout();
+    qApp->setStyleSheet(QString());
     ServiceRegistry::instance().remove<QVUpgradeDialogApi>();
     DevicePageTest::TearDown();
   }
@@ -79,7 +82,6 @@ class UpgradeSimTest : public DevicePageTest {
   void AddAndLogin() {
     ASSERT_TRUE(sim);
     page = std::make_unique<TestDeviceTable>(nullptr, db.wrap());
-    page->setStyleSheet(styleSheet());
     page->resize(1129, 300);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
