@@ -11,15 +11,17 @@ constexpr int kStartedText = 517;
 constexpr int kYesText = 762;
 constexpr int kNoText = 763;
 constexpr int kOkText = 754;
+constexpr int kFinishedStatus = 0;
 
-// The tip of each progress status the device reports; status 0 is the end.
-int tipOfStatus(int status) {
+// The tip of each progress status the device reports (the last one is
+// kFinishedStatus); empty for a status it does not know.
+QString tipOfStatus(int status) {
   switch (status) {
-    case 0: return 520;
-    case 1: return 1025;
-    case 2: return 519;
-    case 3: return 518;
-    default: return 0;
+    case kFinishedStatus: return coreText(520);
+    case 1: return coreText(1025);
+    case 2: return coreText(519);
+    case 3: return coreText(518);
+    default: return QString();
   }
 }
 
@@ -39,14 +41,12 @@ QVDeviceUpdateWidget::~QVDeviceUpdateWidget() { delete ui; }
 void QVDeviceUpdateWidget::Init() {
   // No percentage is ever shown: devices report steps, not a share.
   ui->m_progressBar->hide();
-  const struct {
-    QPushButton* button;
-    int text;
-  } buttons[] = {{ui->m_BtnYes, kYesText}, {ui->m_BtnNo, kNoText}, {ui->m_BtnLatestOK, kOkText}, {ui->m_BtnOK, kOkText}};
-  for (const auto& b : buttons) {
-    b.button->setObjectName(QStringLiteral("tablebtn"));
-    b.button->setText(coreText(b.text));
-  }
+  for (QPushButton* button : {ui->m_BtnYes, ui->m_BtnNo, ui->m_BtnLatestOK, ui->m_BtnOK})
+    button->setObjectName(QStringLiteral("tablebtn"));
+  ui->m_BtnYes->setText(coreText(kYesText));
+  ui->m_BtnNo->setText(coreText(kNoText));
+  ui->m_BtnLatestOK->setText(coreText(kOkText));
+  ui->m_BtnOK->setText(coreText(kOkText));
   ui->stackedWidget->setCurrentIndex(OfferPage);
   ui->m_BtnOK->hide();
 }
@@ -94,8 +94,8 @@ void QVDeviceUpdateWidget::upgradeStatusResp(QJsonObject obj) {
   // finished would offer OK while the device is still writing its flash.
   const QJsonValue status = obj.value(QStringLiteral("UpgradeStatus"));
   if (!status.isDouble()) return;
-  const int tip = tipOfStatus(status.toInt(-1));
-  if (tip == 0) return;
-  ui->m_LabTip->setText(coreText(tip));
-  if (tip == tipOfStatus(0)) ui->m_BtnOK->setVisible(true);
+  const QString tip = tipOfStatus(status.toInt(-1));
+  if (tip.isEmpty()) return;
+  ui->m_LabTip->setText(tip);
+  if (status.toInt() == kFinishedStatus) ui->m_BtnOK->setVisible(true);
 }
