@@ -256,7 +256,8 @@ TEST_F(UpgradeDialogTest, UpgradeCellShowsTheKeptOfferOnceThenWaitsForANewCheck)
   ASSERT_GE(row, 0);
   dev->m_upgrade.m_autoCheck = true;
   dev->m_upgrade.m_ftp = false;
-  dev->recvUpgradeInfo(QJsonObject{{"OldVersion", "V1"}, {"NewVersion", "<b>V2</b>"}, {"model", "NVR"}, {"message", ""}});
+  dev->recvUpgradeInfo(
+      QJsonObject{{"OldVersion", "V1"}, {"NewVersion", "<b>V2</b>"}, {"model", "NVR"}, {"message", ""}});
   EXPECT_EQ(models->devices.index(row, 0).data(QVEquipmentModel::UpgradeRole).toInt(), 1);
 
   qvtest::ModalAnswers answers;

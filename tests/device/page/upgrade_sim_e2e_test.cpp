@@ -61,7 +61,8 @@ void saveShot(QWidget& widget, const QString& name) {
   const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device/upgrade");
   ASSERT_TRUE(QDir().mkpath(dir));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(widget.grab().toImage().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"))) << name.toStdString();
+  const QString file = dir + QStringLiteral("/") + name + QStringLiteral(".png");
+  EXPECT_TRUE(widget.grab().toImage().save(file)) << file.toStdString();
 }
 
 class UpgradeSimTest : public DevicePageTest {
@@ -103,8 +104,8 @@ class UpgradeSimTest : public DevicePageTest {
       page->addDevice();
     }
     ASSERT_TRUE(qvtest::waitUntil([&] { return finished.count() == 1; }, kWaitMs));
-    for (int r = 0; r < models->devices.rowCount(); ++r)
-      if (models->devices.getDeviceByRow(r)->m_name == QStringLiteral("Upgrade NVR")) device = models->devices.getDeviceByRow(r);
+    for (DeviceIteminfo* d : models->devices.deviceList())
+      if (d->m_name == QStringLiteral("Upgrade NVR")) device = d;
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(qvtest::waitUntil([&] { return device->m_connected; }, kWaitMs));
   }
