@@ -7,6 +7,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "device/DeviceLoginTypeRule.h"
 #include "device/QVEquipmentModel.h"
+#include "device/dialogs/QVDeviceUpgradeDialogs.h"
 #include "device/qvChannelRightTree.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
@@ -54,6 +55,7 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
   registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());
+  registry.install<QVUpgradeDialogApi>(std::make_shared<QVDeviceUpgradeDialogs>());
   // The registry's own LAN search result model (the search tab shows the
   // process-wide one of QVOnlineDevicesModel::getOnlineDeviceModel).
   registry.addMaker<QVOnlineDevicesModel>(ServiceStage::AccountModels,

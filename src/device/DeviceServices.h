@@ -1,8 +1,9 @@
 // Device management's services for the registry: the group tree model
 // (qvTreeModel, reached as qvTreeModelBase), the device list model
 // (QVEquipmentModel, reached as QVDeviceListApi), both made in account login
-// mode, the group and group-channel rows of a device (QVGroupRowsApi) and
-// the LAN search of devices through the wrapper (QVLanSearchApi).
+// mode, the group and group-channel rows of a device (QVGroupRowsApi), the
+// LAN search of devices through the wrapper (QVLanSearchApi) and the device
+// upgrade dialog (QVUpgradeDialogApi).
 #pragma once
 
 #include <memory>

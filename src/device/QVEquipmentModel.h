@@ -71,7 +71,11 @@ class QVEquipmentModel : public QAbstractTableModel, public QVDeviceListApi {
   QString getNewDevName(const QString& candidate, const QString& base);
   QList<DeviceIteminfo*> getSupportFaceOPDev() const;
   QList<DeviceIteminfo*> getSupportRemoteLogOPDev() const;
-  void sendDevConnectStatus(quint64 id) override { emit devConnectStatusChange(id); }
+  // Also repaints the device's row (connection and upgrade cells).
+  void sendDevConnectStatus(quint64 id) override {
+    emit devConnectStatusChange(id);
+    onDeviceInfo(getDevItemByID(id), false);
+  }
 
   // ---- Operations ----------------------------------------------------------------
   // A device already stored in TDevice; the model owns it from now on.

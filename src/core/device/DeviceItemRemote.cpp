@@ -31,6 +31,12 @@ void fillWords(const QJsonObject& info, const char* key, quint32 (&words)[8]) {
   for (int i = 0; i < array.size() && i < 8; ++i) words[i] = array.at(i).toVariant().toUInt();
 }
 
+// The device table draws the upgrade cell from the upgrade state: tell its
+// views when the state may have changed.
+void showUpgradeState(quint64 deviceId) {
+  if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) devices->sendDevConnectStatus(deviceId);
+}
+
 }  // namespace
 
 DevRemoteRightInfo DeviceIteminfo::getDevRemoteRights() const {
@@ -74,8 +80,10 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject obj) {
       m_upgradeState = 1;
       m_upgrade.m_offer = obj;
     }
+    showUpgradeState(m_ID);
     return;
   }
+  showUpgradeState(m_ID);
   if (oldVersion == newVersion) {
     showUpgradeOffer(false, coreText(kUpToDateText), {});
     return;
@@ -89,12 +97,13 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject obj) {
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject obj) {
   m_upgradeState = 2;
   const int offer = qvUpgrade::analysisData(obj);
+  if (offer != 0 && offer != -1 && m_upgrade.m_autoCheck) {
+    m_upgradeState = 1;
+    m_upgrade.m_offer = obj;
+  }
+  showUpgradeState(m_ID);
   if (offer != 0 && offer != -1) {
-    if (m_upgrade.m_autoCheck) {
-      m_upgradeState = 1;
-      m_upgrade.m_offer = obj;
-      return;
-    }
+    if (m_upgrade.m_autoCheck) return;
     showUpgradeOffer(true, QString(), {coreText(kFtpOfferText), QString(), QString(), QString()});
     return;
   }

@@ -73,8 +73,8 @@ class widget_device_table : public QWidget {
   // Reads a device list file the operator picks and hands what is new to
   // the group tree model, which stores and shows it.
   void importDevice();
-  // The upgrade comes with the device upgrade; until then it does nothing.
-  void upgradeDevSlot(int) {}
+  // The upgrade cell: the offer kept from the check at login, else a new check.
+  void upgradeDevSlot(int row);
 
  protected:
   void customEvent(QEvent* event) override;

@@ -385,6 +385,7 @@ TEST(DeviceItem, FirmwareOffersAreStoredByTheAutomaticCheckAndShownOnce) {
   dev.m_upgrade.m_ftp = true;
   emit dev.FtpUpgradeData(ftpAnswer(1));  // wired to recvFtpUpgradeInfo in the account mode
   EXPECT_EQ(dev.m_upgradeState, 1);
+  EXPECT_EQ(services->connectStatusUpdates, 1) << "the device table repaints the upgrade cell";
   EXPECT_TRUE(services->dialogs.empty());
   EXPECT_TRUE(dev.ishasUpgrade());
   ASSERT_EQ(services->dialogs.size(), 1u);
@@ -412,8 +413,10 @@ TEST(DeviceItem, FirmwareOffersAreStoredByTheAutomaticCheckAndShownOnce) {
   dev.m_upgrade.m_offer = QJsonObject();
   dev.recvUpgradeInfo(same);
   EXPECT_EQ(dev.m_upgradeState, 2);
+  const int repaints = services->connectStatusUpdates;
   dev.recvUpgradeInfo(newer);
   EXPECT_EQ(dev.m_upgradeState, 1);
+  EXPECT_EQ(services->connectStatusUpdates, repaints + 1);
   const size_t shown = services->dialogs.size();
   EXPECT_TRUE(dev.ishasUpgrade());
   ASSERT_EQ(services->dialogs.size(), shown + 1);
