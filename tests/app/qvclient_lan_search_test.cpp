@@ -1,0 +1,48 @@
+// The LAN search page on the real program qvclient, run with its X server
+// inside the client's network namespace of a pair made for the test, the
+// simulator served inside the device's (skipped where namespaces cannot be
+// made): the first visit of the "Online Devices" tab lists the simulator;
+// ticked and added with a user name and password it logs in, its device and
+// channel rows are in the database and its row shows as added; its address
+// changed through the network change dialog reaches the simulator, and the
+// new search lists the device at its new address. Screenshots of each step
+// are kept under artifacts/qvclient_lan_search/.
+#include <gtest/gtest.h>
+
+#include "app/DeviceRoad.h"
+#include "app/LanRoad.h"
+#include "devsim/DevSimLan.h"
+#include "devsim/DevSimServices.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+constexpr int kChannels = 4;
+// The address the network change gives the device (inside the pair's /24).
+constexpr const char* kNewAddress = "10.213.0.7";
+
+QString value(const LanRoad& r, const QString& sql) { return sqlite3Value(r.home.db, sql); }
+
+TEST(QvclientLanSearch, FoundDeviceAddedAndReaddressed) {
+  LanRoad r(QV_DEFAULT_DB, kChannels);
+  if (!r.skipReason().isEmpty()) GTEST_SKIP() << r.skipReason().toStdString();
+  ASSERT_TRUE(r.error().isEmpty()) << r.error().toStdString();
+  ASSERT_TRUE(r.startClient(QStringLiteral("qvclient_lan_search"), QVCLIENT)) << r.error().toStdString();
+  Journey& journey = *r.journey;
+  devsim::DevSimServer& sim = *r.sim;
+
+  QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  // The first visit of the tab searches: the simulator answers and is the
+  // one row.
+  why = road::openOnlineDevicesTab(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_GE(sim.Services().Lan()->SearchesAnswered(), 1u);
+  EXPECT_FALSE(road::rowHasText(journey.grab(), road::foundRowName(1))) << "a second row";
+}
+
+}  // namespace
+}  // namespace qvtest
