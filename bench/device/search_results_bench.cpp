@@ -3,10 +3,13 @@
 // checked and kept by the duplicate rule, put into the result model and
 // shown, sorted, in an offscreen table with the row delegate painting its
 // buttons. The figure is the time from the first answer to the painted
-// table; the parts show what reading, keeping and showing cost.
+// table; the parts show what reading, keeping and showing cost. A second
+// figure takes the same answers through the search tab itself, as posted
+// result events of a scripted search, to the table shown at the search's end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLoggingCategory>
@@ -15,11 +18,16 @@
 #include <vector>
 
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "device/search/DevinceInfo.h"
 #include "device/search/FoundDeviceJson.h"
 #include "device/search/FoundDeviceList.h"
 #include "device/search/QVOnlineDevicesDelegate.h"
+#include "device/search/QVLanSearchApi.h"
 #include "device/search/QVOnlineDevicesModel.h"
+#include "device/search/Widget_Device_Online.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/EventTypes.h"
 
 namespace {
 
@@ -101,5 +109,53 @@ void BM_ThousandAnswersToTheShownTable(benchmark::State& state) {
   state.counters["sort_and_paint_ms"] = showMs / n;
 }
 BENCHMARK(BM_ThousandAnswersToTheShownTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A search that only notes where its results go; the benchmark posts them.
+class PostedSearch : public QVLanSearchApi {
+ public:
+  void* startSearch(const QByteArray&, QObject* receiver, void* context) override {
+    m_receiver = receiver;
+    m_context = context;
+    return this;
+  }
+  void stopSearch(void** handle) override { *handle = nullptr; }
+  int modifyFound(void*, const QByteArray&) override { return -1; }
+  void post(const char* text) {
+    QCoreApplication::postEvent(m_receiver, new QDevDataEvent(EVT_DEV_SEARCH_RESULT, text, m_context));
+  }
+
+ private:
+  QObject* m_receiver = nullptr;
+  void* m_context = nullptr;
+};
+
+void BM_ThousandAnswersThroughTheSearchTab(benchmark::State& state) {
+  const std::vector<QByteArray> texts = answers();
+  QLoggingCategory::setFilterRules(QStringLiteral("qv.device.search.debug=false"));
+  setTextLookup([](int id) { return id == 606 ? QStringLiteral("Device %1") : QStringLiteral("#%1").arg(id); });
+  auto search = std::make_shared<PostedSearch>();
+  ServiceRegistry::instance().install<QVLanSearchApi>(std::static_pointer_cast<QVLanSearchApi>(search));
+  int rows = 0;
+  {
+    Widget_Device_Online page;
+    page.resize(1200, 800);
+    page.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+      page.refresh();
+      for (const QByteArray& text : texts) search->post(text.constData());
+      search->post(nullptr);
+      QCoreApplication::sendPostedEvents(&page);
+      page.repaint();
+      QApplication::processEvents();
+      rows = QVOnlineDevicesModel::getOnlineDeviceModel()->rowCount();
+    }
+  }
+  ServiceRegistry::instance().remove<QVLanSearchApi>();
+  setTextLookup(nullptr);
+  if (rows != kAnswers - kAnswers / 10) state.SkipWithError("wrong number of rows");
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ThousandAnswersThroughTheSearchTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
+#include "device/search/QVLanSearchWrapper.h"
 #include "device/search/QVOnlineDevicesModel.h"
 
 namespace {
@@ -57,4 +58,6 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   // process-wide one of QVOnlineDevicesModel::getOnlineDeviceModel).
   registry.addMaker<QVOnlineDevicesModel>(ServiceStage::AccountModels,
                                           [](QObject* parent) { return new QVOnlineDevicesModel(parent); });
+  // The LAN search of devices through the wrapper (the search tab's).
+  registry.install<QVLanSearchApi>(std::make_shared<QVLanSearchWrapper>());
 }

@@ -1,7 +1,8 @@
 // Device management's services for the registry: the group tree model
 // (qvTreeModel, reached as qvTreeModelBase), the device list model
 // (QVEquipmentModel, reached as QVDeviceListApi), both made in account login
-// mode, and the group and group-channel rows of a device (QVGroupRowsApi).
+// mode, the group and group-channel rows of a device (QVGroupRowsApi) and
+// the LAN search of devices through the wrapper (QVLanSearchApi).
 #pragma once
 
 #include <memory>

@@ -8,12 +8,14 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QWidget>
 
 #include "widgets/WaitingDialog.h"
 
 class DataBaseWrap;
+class Widget_Device_Online;
 class widget_device_group;
 class widget_device_table;
 namespace Ui {
@@ -30,6 +32,7 @@ class QVEquipmentmanagement : public QWidget {
 
   widget_device_table* deviceTable() const { return m_pDeviceTable; }
   widget_device_group* deviceGroup() const { return m_pDeviceGroup; }
+  Widget_Device_Online* deviceOnline() const { return m_pDeviceOnline; }
   // Where a dialog of this size goes to be centred on the point (halves
   // rounded toward zero).
   static QPoint waitingTopLeft(QPoint centre, QSize size);
@@ -42,6 +45,11 @@ class QVEquipmentmanagement : public QWidget {
   void UpdataChannelTable(const QModelIndex& index);
 
  public slots:
+  // The first visit of the LAN search tab starts its search.
+  void TabWidgetCurIndexChanged(int index);
+  // Hands the found devices the operator chose to the device table page;
+  // they show as added once that page reports them stored.
+  void AddOnlineDeviceRespone();
   // Shows the waiting dialog centred on the global point, unless one shows.
   void startWaitForDialg(int x, int y);
   // Closes the waiting dialog, if one shows.
@@ -49,10 +57,14 @@ class QVEquipmentmanagement : public QWidget {
 
  private:
   void setBackground();
+  void onBatchFinished(quint32 tag);
 
   Ui::QVEquipmentmanagement* ui;
   widget_device_table* m_pDeviceTable = nullptr;
   widget_device_group* m_pDeviceGroup = nullptr;
+  Widget_Device_Online* m_pDeviceOnline = nullptr;
+  // The device table's batches that carry found devices, until they report.
+  QSet<quint32> m_onlineBatches;
   // The dialog deletes itself when the operator closes it (Escape); the
   // guard then forgets it.
   QPointer<WaitingDialog> m_pWaiting;

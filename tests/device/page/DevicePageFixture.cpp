@@ -94,6 +94,13 @@ bool waitGone(const QPointer<QObject>& object) {
   });
 }
 
+bool refuseChannelsOf(const QString& path, const QString& namePattern) {
+  return qvtest::sqlite3(path, QStringLiteral("CREATE TRIGGER refuse_channels BEFORE INSERT ON TGroupChannel "
+                                              "WHEN NEW.Name LIKE '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                                   .arg(namePattern))
+             .exitCode == 0;
+}
+
 void answerDeviceDialog(qvtest::ModalAnswers& answers, bool accept) {
   answers.answer(QStringLiteral("Dialog_Base"), [accept](QDialog* frame) {
     auto* body = static_cast<PreparedDeviceBody*>(frame->findChild<Widget_DialogBase*>(QString::fromLatin1(kBodyName)));

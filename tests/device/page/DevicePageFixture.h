@@ -60,6 +60,10 @@ DeviceIteminfo* renamedCopy(const DeviceIteminfo& device, const QString& name);
 // Waits until the object is gone (deferred deletions included).
 bool waitGone(const QPointer<QObject>& object);
 
+// A trigger makes the database refuse the channel rows of the devices whose
+// channel names match the LIKE pattern (channels are named "<label>_<device>").
+bool refuseChannelsOf(const QString& path, const QString& namePattern);
+
 // The answer that accepts (true) or cancels the prepared body's frame.
 void answerDeviceDialog(qvtest::ModalAnswers& answers, bool accept);
 

@@ -160,7 +160,7 @@ TEST_F(DevicePageTest, ScreenshotWithAFewDevices) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   EXPECT_EQ(page.deviceTable()->tableView()->model()->rowCount(), 5);
-  for (QPushButton* button : page.findChildren<QPushButton*>(QStringLiteral("tablebtn")))
+  for (QPushButton* button : page.deviceTable()->findChildren<QPushButton*>(QStringLiteral("tablebtn")))
     EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString();
   const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
   ASSERT_TRUE(QDir().mkpath(dir));

@@ -152,14 +152,6 @@ TEST_F(DevicePageTest, TwoAddsBeforeTheFirstResultBothLand) {
   EXPECT_TRUE(notices().isEmpty());
 }
 
-// A trigger makes the database refuse the channel rows of the named devices.
-bool refuseChannelsOf(const QString& path, const QString& namePattern) {
-  return qvtest::sqlite3(path, QStringLiteral("CREATE TRIGGER refuse_channels BEFORE INSERT ON TGroupChannel "
-                                              "WHEN NEW.Name LIKE '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                                   .arg(namePattern))
-             .exitCode == 0;
-}
-
 TEST_F(DevicePageTest, DeviceWhoseRowsFailIsNamedAndLeavesNothing) {
   ASSERT_TRUE(refuseChannelsOf(db.path(), QStringLiteral("%_Broken%")));
   TestDeviceTable page(nullptr, db.wrap());
