@@ -1,5 +1,7 @@
 #include "app/LanRoad.h"
 
+#include <cstdlib>
+
 namespace qvtest {
 
 namespace {
@@ -45,7 +47,57 @@ bool LanRoad::startClient(const QString& journeyName, const QString& program) {
 namespace road {
 // Read from screenshots of the program on the 1920 x 1080 screen.
 QPoint onlineDevicesTab() { return QPoint(167, 83); }
-QPoint foundRowName(int row) { return QPoint(250, 179 + 28 * row); }
+QPoint foundRowName(int row) { return QPoint(131, 174 + 28 * row); }
+QRect foundRowAddress(int row) { return QRect(205, 164 + 28 * row, 135, 20); }
+QPoint foundRowTick(int row) { return QPoint(969, 174 + 28 * row); }
+QPoint foundRowEdit(int row) { return QPoint(914, 174 + 28 * row); }
+QPoint addFoundDevicesButton() { return QPoint(1745, 1018); }
+
+QPoint addDialogTitleBar() { return QPoint(949, 451); }
+QPoint addDialogUser() { return QPoint(989, 488); }
+QPoint addDialogPassword() { return QPoint(989, 516); }
+QPoint addDialogButton() { return QPoint(1027, 545); }
+
+// Against the row's own background (white, or the selection's colour)
+// further right in the same column.
+bool foundRowTickShown(const QImage& screen, int row) {
+  const QPoint at = foundRowTick(row);
+  const QRgb background = screen.pixel(at.x() + 60, at.y());
+  int drawn = 0;
+  for (int x = at.x() - 8; x <= at.x() + 8; ++x) {
+    for (int y = at.y() - 8; y <= at.y() + 8; ++y) {
+      const QRgb p = screen.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+              std::abs(qBlue(p) - qBlue(background)) > 90)
+        ++drawn;
+    }
+  }
+  return drawn >= 12;
+}
+
+QString addTickedDevices(Journey& journey, const QString& user, const QString& password, int deadlineMs) {
+  const QImage before = journey.grab();
+  journey.click(addFoundDevicesButton());
+  if (!journey.waitForScreen(QStringLiteral("06_add_dialog"), [&before](const QImage& screen) {
+        return screen.pixel(addDialogTitleBar()) != before.pixel(addDialogTitleBar());
+      }, deadlineMs))
+    return QStringLiteral("no add dialog");
+  // No window manager: a click on the frame's title bar gives the dialog
+  // the keyboard, a click on a field its focus.
+  journey.click(addDialogTitleBar());
+  journey.click(addDialogUser());
+  journey.type(user);
+  journey.click(addDialogPassword());
+  journey.type(password);
+  journey.screenshot(QStringLiteral("06b_add_dialog_filled"));
+  const QImage filled = journey.grab();
+  journey.click(addDialogButton());
+  if (!journey.waitForScreen(QStringLiteral("06c_add_dialog_closed"), [&filled](const QImage& screen) {
+        return screen.pixel(addDialogTitleBar()) != filled.pixel(addDialogTitleBar());
+      }, deadlineMs))
+    return QStringLiteral("the add dialog stays open");
+  return {};
+}
 
 QString openOnlineDevicesTab(Journey& journey, int deadlineMs) {
   journey.click(onlineDevicesTab());

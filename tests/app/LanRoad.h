@@ -6,6 +6,9 @@
 // the device journey (an administrator who logs in by himself, no device).
 #pragma once
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <string>
@@ -60,12 +63,21 @@ class LanRoad {
 namespace road {
 // The tab of the device management page.
 QPoint onlineDevicesTab();
-// The name cell of a row of the result table.
+// The name and address cells of a row of the result table, its check box
+// and its edit (network change) button; the tab's add button.
 QPoint foundRowName(int row);
+QRect foundRowAddress(int row);
+QPoint foundRowTick(int row);
+QPoint foundRowEdit(int row);
+QPoint addFoundDevicesButton();
+// Whether the row's check box is drawn (rows of added devices have none).
+bool foundRowTickShown(const QImage& screen, int row);
 
 // From the device management page to the tab, whose first visit searches:
 // the search's end shows a first row.
 QString openOnlineDevicesTab(Journey& journey, int deadlineMs);
+// The tab's add button, the add dialog filled and accepted: it closes.
+QString addTickedDevices(Journey& journey, const QString& user, const QString& password, int deadlineMs);
 }  // namespace road
 
 }  // namespace qvtest

@@ -41,7 +41,31 @@ TEST(QvclientLanSearch, FoundDeviceAddedAndReaddressed) {
   why = road::openOnlineDevicesTab(journey, kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_GE(sim.Services().Lan()->SearchesAnswered(), 1u);
-  EXPECT_FALSE(road::rowHasText(journey.grab(), road::foundRowName(1))) << "a second row";
+  const QImage listed = journey.grab();
+  EXPECT_FALSE(road::rowHasText(listed, road::foundRowName(1))) << "a second row";
+  ASSERT_TRUE(road::foundRowTickShown(listed, 0)) << "the found device has no check box";
+
+  // Ticked, then added with a user name and password from the add dialog.
+  journey.click(road::foundRowTick(0));
+  ASSERT_TRUE(journey.waitForScreen("05_ticked", [&](const QImage& screen) {
+    return screen.copy(QRect(road::foundRowTick(0) - QPoint(8, 8), QSize(17, 17))) !=
+           listed.copy(QRect(road::foundRowTick(0) - QPoint(8, 8), QSize(17, 17)));
+  }, kDeadlineMs)) << "the row's check box did not take the tick";
+  why = road::addTickedDevices(journey, QStringLiteral("admin"), QStringLiteral("devsim"), kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return sim.MainConnections() > 0; }, kDeadlineMs)) << "the device never logged in";
+
+  // The device and its channels are stored; its row shows as added (no
+  // check box any more).
+  ASSERT_TRUE(waitUntil([&] { return value(r, "SELECT count(*) FROM TDevice") == "1"; }, kDeadlineMs));
+  EXPECT_EQ(value(r, "SELECT Address || ',' || Port FROM TDevice").toStdString(),
+            QStringLiteral("%1,%2").arg(lantest::NetnsPair::kDeviceIp).arg(sim.Endpoint().port).toStdString());
+  EXPECT_TRUE(waitUntil([&] { return value(r, "SELECT count(*) FROM TGroupChannel") == QString::number(kChannels); },
+                        kDeadlineMs))
+      << value(r, "SELECT count(*) FROM TGroupChannel").toStdString() << " channel rows";
+  EXPECT_TRUE(journey.waitForScreen("07_row_added", [](const QImage& screen) {
+    return road::rowHasText(screen, road::foundRowName(0)) && !road::foundRowTickShown(screen, 0);
+  }, kDeadlineMs)) << "the added device's row still has its check box";
 }
 
 }  // namespace
