@@ -1,6 +1,7 @@
 #include "app/LanRoad.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace qvtest {
 
@@ -50,7 +51,8 @@ QPoint onlineDevicesTab() { return QPoint(167, 83); }
 QPoint foundRowName(int row) { return QPoint(131, 174 + 28 * row); }
 QRect foundRowAddress(int row) { return QRect(205, 164 + 28 * row, 135, 20); }
 QPoint foundRowTick(int row) { return QPoint(969, 174 + 28 * row); }
-QPoint foundRowEdit(int row) { return QPoint(914, 174 + 28 * row); }
+// Of an added row: its add button is gone and the edit button centred.
+QPoint foundRowEdit(int row) { return QPoint(899, 174 + 28 * row); }
 QPoint addFoundDevicesButton() { return QPoint(1745, 1018); }
 
 QPoint addDialogTitleBar() { return QPoint(949, 451); }
@@ -73,6 +75,39 @@ bool foundRowTickShown(const QImage& screen, int row) {
     }
   }
   return drawn >= 12;
+}
+
+QPoint networkDialogTitleBar() { return QPoint(949, 359); }
+QPoint networkDialogAddress() { return QPoint(1014, 487); }
+QPoint networkDialogUser() { return QPoint(1014, 575); }
+QPoint networkDialogPassword() { return QPoint(1014, 604); }
+QPoint networkDialogOk() { return QPoint(1059, 634); }
+
+QString changeAddress(Journey& journey, int row, const QString& address, const QString& user,
+                      const QString& password, int deadlineMs) {
+  const QImage before = journey.grab();
+  journey.click(foundRowEdit(row));
+  if (!journey.waitForScreen(QStringLiteral("08_network_dialog"), [&before](const QImage& screen) {
+        return screen.pixel(networkDialogTitleBar()) != before.pixel(networkDialogTitleBar());
+      }, deadlineMs))
+    return QStringLiteral("no network change dialog");
+  journey.click(networkDialogTitleBar());
+  // Each field's text replaced: selected whole, then typed over.
+  const std::pair<QPoint, QString> fields[] = {
+      {networkDialogAddress(), address}, {networkDialogUser(), user}, {networkDialogPassword(), password}};
+  for (const auto& field : fields) {
+    journey.click(field.first);
+    journey.key(QStringLiteral("ctrl+a"));
+    journey.type(field.second);
+  }
+  journey.screenshot(QStringLiteral("08b_network_dialog_filled"));
+  const QImage filled = journey.grab();
+  journey.click(networkDialogOk());
+  if (!journey.waitForScreen(QStringLiteral("08c_network_dialog_closed"), [&filled](const QImage& screen) {
+        return screen.pixel(networkDialogTitleBar()) != filled.pixel(networkDialogTitleBar());
+      }, deadlineMs))
+    return QStringLiteral("the network change dialog stays open");
+  return {};
 }
 
 QString addTickedDevices(Journey& journey, const QString& user, const QString& password, int deadlineMs) {

@@ -78,6 +78,10 @@ bool foundRowTickShown(const QImage& screen, int row);
 QString openOnlineDevicesTab(Journey& journey, int deadlineMs);
 // The tab's add button, the add dialog filled and accepted: it closes.
 QString addTickedDevices(Journey& journey, const QString& user, const QString& password, int deadlineMs);
+// The row's network change dialog from its edit button, its address, user
+// name and password typed over and accepted: it closes.
+QString changeAddress(Journey& journey, int row, const QString& address, const QString& user,
+                      const QString& password, int deadlineMs);
 }  // namespace road
 
 }  // namespace qvtest

@@ -66,6 +66,30 @@ TEST(QvclientLanSearch, FoundDeviceAddedAndReaddressed) {
   EXPECT_TRUE(journey.waitForScreen("07_row_added", [](const QImage& screen) {
     return road::rowHasText(screen, road::foundRowName(0)) && !road::foundRowTickShown(screen, 0);
   }, kDeadlineMs)) << "the added device's row still has its check box";
+
+  // A new address through the network change dialog: the device takes the
+  // change, and the search that follows lists it at its new address.
+  const QRect addressCell = road::foundRowAddress(0);
+  const QImage oldAddress = journey.grab().copy(addressCell);
+  const uint64_t searchesBefore = sim.Services().Lan()->SearchesAnswered();
+  why = road::changeAddress(journey, 0, kNewAddress, QStringLiteral("admin"), QStringLiteral("devsim"), kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  // Short account texts go in both the current and the older message, so
+  // the device may count the one change twice; each carries the new address.
+  ASSERT_TRUE(waitUntil([&] { return !sim.Services().Lan()->Changes().empty(); }, kDeadlineMs)) << sim.Command("lan");
+  const std::string lan = sim.Command("lan");
+  EXPECT_NE(lan.find(std::string("ip=") + kNewAddress + " "), std::string::npos) << lan;
+  EXPECT_EQ(lan.find("changes=0"), std::string::npos) << lan;
+  for (const devsim::LanChange& change : sim.Services().Lan()->Changes()) {
+    EXPECT_EQ(change.settings.ip, kNewAddress);
+    EXPECT_EQ(change.user, "admin");
+  }
+  EXPECT_TRUE(waitUntil([&] { return sim.Services().Lan()->SearchesAnswered() > searchesBefore; }, kDeadlineMs))
+      << "no new search after the change";
+  EXPECT_TRUE(journey.waitForScreen("09_new_address_listed", [&](const QImage& screen) {
+    return road::rowHasText(screen, road::foundRowName(0)) && !road::rowHasText(screen, road::foundRowName(1)) &&
+           screen.copy(addressCell) != oldAddress;
+  }, kDeadlineMs)) << "the new search does not show the device at another address";
 }
 
 }  // namespace
