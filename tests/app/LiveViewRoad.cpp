@@ -31,14 +31,17 @@ ClientHome::ClientHome() {
 
 QSize roadPictureSize() { return QSize(352, 288); }
 
-std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int channels) {
+std::string roadSimConfig(int channels) {
   // Both streams of the same size, so that a probe reads a cell whichever
   // stream it plays; a key frame every second.
-  const std::string text = "[device]\ntype = 4\nname = Road\nchannels = " + std::to_string(channels) +
-                           "\n[main]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
-                           "[sub]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
-                           "[user admin]\npassword = devsim\nadmin = 1\n";
-  return devsim::StartDevSimFromText(text, "127.0.0.1", 900000, error);
+  return "[device]\ntype = 4\nname = Road\nchannels = " + std::to_string(channels) +
+         "\n[main]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
+         "[sub]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
+         "[user admin]\npassword = devsim\nadmin = 1\n";
+}
+
+std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int channels) {
+  return devsim::StartDevSimFromText(roadSimConfig(channels), "127.0.0.1", 900000, error);
 }
 
 QString seedAccountHome(const ClientHome& h, const QString& defaultDb) {

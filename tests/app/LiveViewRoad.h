@@ -29,8 +29,11 @@ struct ClientHome {
   QString runtime, config, db, ini;
 };
 
-// The simulator every channel of which draws its own colour and number.
+// The simulator every channel of which draws its own colour and number
+// (its configuration: a device named "Road", user "admin", password
+// "devsim").
 constexpr int kRoadChannels = 16;
+std::string roadSimConfig(int channels = kRoadChannels);
 std::unique_ptr<devsim::DevSimServer> startRoadSim(std::string& error, int channels = kRoadChannels);
 // The pictures of both streams, which the cell probes scale back to.
 QSize roadPictureSize();

@@ -80,9 +80,9 @@ bool DevSimCore::Start(std::string& error) {
   // TCP and UDP on the same address and port.
   for (int attempt = 0;; ++attempt) {
     m_endpoint = m_opt.listen;
-    m_listenFd = ListenLoopback(m_opt.listen, m_endpoint.port, error);
+    m_listenFd = BindEndpoint(m_opt.listen, SOCK_STREAM, m_opt.listenNetns, m_endpoint.port, error);
     if (m_listenFd < 0) return false;
-    if (m_udp->Bind(m_endpoint, error)) break;
+    if (m_udp->Bind(m_endpoint, m_opt.listenNetns, error)) break;
     close(m_listenFd);
     m_listenFd = -1;
     if (m_opt.listen.port != 0 || attempt + 1 >= kPortTries) return false;

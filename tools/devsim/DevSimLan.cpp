@@ -1,17 +1,15 @@
 #include "devsim/DevSimLan.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "devsim/DevSimAddress.h"
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimServices.h"
 #include "sdk/base/ByteOrder.h"
@@ -61,34 +59,11 @@ void MaskPassword(uint16_t msgType, std::vector<uint8_t>& body) {
     if (body[i] != 0) body[i] = '*';
 }
 
-bool SameInode(const char* a, const char* b) {
-  struct stat sa {
-  }, sb{};
-  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// A UDP socket bound to 0.0.0.0:port, created inside the network namespace
-// by a thread of its own (joining a namespace changes only the calling
-// thread); -1 with a reason on failure.
+// A UDP socket bound to 0.0.0.0:port inside the network namespace, so that
+// broadcasts there reach it; -1 with a reason on failure.
 int BindInNamespace(const std::string& netns, uint16_t port, std::string& error) {
-  if (netns.empty() || netns.find('/') != std::string::npos || netns[0] == '.') {
-    error = "bad network namespace name \"" + netns + "\"";
-    return -1;
-  }
-  const std::string path = "/run/netns/" + netns;
-  if (SameInode(path.c_str(), "/proc/self/ns/net")) {
-    error = "refusing the wildcard address in the simulator's own network namespace";
-    return -1;
-  }
   int fd = -1;
-  std::thread binder([&] {
-    const int ns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (ns < 0 || setns(ns, CLONE_NEWNET) != 0) {
-      error = "cannot enter network namespace " + netns + ": " + std::strerror(errno);
-      if (ns >= 0) close(ns);
-      return;
-    }
-    close(ns);
+  const bool joined = InNetworkNamespace(netns, [&] {
     fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -100,9 +75,8 @@ int BindInNamespace(const std::string& netns, uint16_t port, std::string& error)
       if (fd >= 0) close(fd);
       fd = -1;
     }
-  });
-  binder.join();
-  return fd;
+  }, error);
+  return joined ? fd : -1;
 }
 
 int BindLoopback(const std::string& host, uint16_t port, std::string& error) {

@@ -1,4 +1,5 @@
-// devsim: one simulated device on a loopback address. Prints
+// devsim: one simulated device on a loopback address (or, asked by name, an
+// address of a test's own network namespace). Prints
 //   listen 127.0.0.x:PORT
 //   control 127.0.0.x:PORT      (with --control on TCP)
 // on standard output once it serves, then runs until its lifetime ends, a
@@ -26,11 +27,13 @@ void Usage() {
   std::fprintf(stderr,
                "usage: devsim [--config FILE] [--listen 127.0.0.x:PORT] [--lifetime-s N]\n"
                "              [--control 127.0.0.x:PORT | --control stdin] [--log FILE]\n"
-               "              [--lan PORT [--lan-netns NAME]]\n"
+               "              [--lan PORT [--lan-netns NAME]] [--listen-netns NAME]\n"
                "  PORT 0 picks a free port; the chosen one is printed on standard output.\n"
                "  The default lifetime is 600 s; the simulator stops by itself after it.\n"
                "  --lan answers LAN searches on UDP PORT of the listen address, or of every\n"
-               "  address inside the network namespace NAME.\n");
+               "  address inside the network namespace NAME.\n"
+               "  --listen-netns serves the device inside the network namespace NAME (a test's\n"
+               "  own), where --listen may name any address the namespace holds.\n");
 }
 
 bool Next(int& i, int argc, char** argv, std::string& out) {
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
   devsim::DevSimConfig config = devsim::DefaultConfig();
   devsim::DevSimOptions options;
   bool controlStdin = false;
+  std::string listenText;  // read once all flags are known: --listen-netns widens it
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     std::string v, error;
@@ -57,10 +61,9 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (a == "--listen" && Next(i, argc, argv, v)) {
-      if (!devsim::ParseLoopbackEndpoint(v, options.listen, error)) {
-        std::fprintf(stderr, "devsim: --listen: %s\n", error.c_str());
-        return 2;
-      }
+      listenText = v;
+    } else if (a == "--listen-netns" && Next(i, argc, argv, v)) {
+      options.listenNetns = v;
     } else if (a == "--control" && Next(i, argc, argv, v)) {
       if (v == "stdin") {
         controlStdin = true;
@@ -92,6 +95,17 @@ int main(int argc, char** argv) {
       options.lanNetns = v;
     } else {
       Usage();
+      return 2;
+    }
+  }
+
+  if (!listenText.empty()) {
+    std::string error;
+    const bool parsed = options.listenNetns.empty()
+                            ? devsim::ParseLoopbackEndpoint(listenText, options.listen, error)
+                            : devsim::ParseNamespaceEndpoint(listenText, options.listen, error);
+    if (!parsed) {
+      std::fprintf(stderr, "devsim: --listen: %s\n", error.c_str());
       return 2;
     }
   }

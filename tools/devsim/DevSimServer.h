@@ -35,6 +35,12 @@ struct DevSimOptions {
   std::string logPath;             // optional: received messages as text lines
   uint16_t lanPort = 0;            // non-zero: the LAN responder on this UDP port
   std::string lanNetns;            // the responder's network namespace (DevSimLan.h)
+  // Non-empty: the device's TCP listener and UDP streams are made inside
+  // this network namespace (a name under /run/netns, not the simulator's
+  // own), where `listen` may be any address the namespace holds. Only for
+  // tests that made a closed pair of namespaces; the LAN responder joins it
+  // too when lanNetns is empty.
+  std::string listenNetns;
 };
 
 class DevSimCore;

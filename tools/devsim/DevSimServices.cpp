@@ -27,7 +27,8 @@ bool DevSimServices::Start(std::string& error) {
   const DevSimOptions& opt = m_core.Options();
   if (opt.lanPort == 0) return true;
   m_lan = std::make_unique<LanResponder>(m_core);
-  if (!m_lan->Start(opt.listen.host, opt.lanPort, opt.lanNetns, error)) {
+  const std::string& netns = opt.lanNetns.empty() ? opt.listenNetns : opt.lanNetns;
+  if (!m_lan->Start(opt.listen.host, opt.lanPort, netns, error)) {
     m_lan.reset();
     return false;
   }

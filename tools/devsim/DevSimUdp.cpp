@@ -100,23 +100,14 @@ UdpEndpoint::~UdpEndpoint() {
   if (m_fd >= 0) close(m_fd);
 }
 
-bool UdpEndpoint::Bind(const LoopbackEndpoint& at, std::string& error) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(at.port);
-  if (at.port == 0 || inet_pton(AF_INET, at.host.c_str(), &sa.sin_addr) != 1 ||
-      (ntohl(sa.sin_addr.s_addr) >> 24) != 127) {
+bool UdpEndpoint::Bind(const LoopbackEndpoint& at, const std::string& netns, std::string& error) {
+  if (at.port == 0) {
     error = "refusing UDP address " + at.Text();
     return false;
   }
-  m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    error = "cannot bind UDP " + at.Text() + ": " + std::strerror(errno);
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
-    return false;
-  }
-  return true;
+  uint16_t bound = 0;
+  m_fd = BindEndpoint(at, SOCK_DGRAM, netns, bound, error);
+  return m_fd >= 0;
 }
 
 void UdpEndpoint::Start(int wakeFd) {

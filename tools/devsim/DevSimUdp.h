@@ -39,8 +39,9 @@ class UdpEndpoint {
   UdpEndpoint(const UdpEndpoint&) = delete;
   UdpEndpoint& operator=(const UdpEndpoint&) = delete;
 
-  // Binds to the address and (non-zero) port; false with a reason.
-  bool Bind(const LoopbackEndpoint& at, std::string& error);
+  // Binds to the address and (non-zero) port, inside the network namespace
+  // when one is named (DevSimAddress.h); false with a reason.
+  bool Bind(const LoopbackEndpoint& at, const std::string& netns, std::string& error);
   void Start(int wakeFd);
   // Ends every stream and thread; returns when all have ended.
   void Stop();

@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <thread>
 
 #include "support/qt/XScreenGrab.h"
 
@@ -18,6 +23,14 @@ std::vector<std::string> toArgv(const QStringList& list) {
   return argv;
 }
 
+// The command line prefix that runs a program inside the namespace; the
+// iproute2 program replaces itself by the program, so a process id stays
+// the program's.
+QStringList netnsLauncher(const QString& netns) {
+  if (netns.isEmpty()) return {};
+  return {QStringLiteral("/sbin/ip"), QStringLiteral("netns"), QStringLiteral("exec"), netns};
+}
+
 // Lets the test's own event loop run between two looks at the screen.
 void pause() {
   QEventLoop loop;
@@ -27,7 +40,11 @@ void pause() {
 
 }  // namespace
 
-Journey::Journey(QString name, QSize screen) : m_name(std::move(name)), m_server(screen) {
+Journey::Journey(QString name, QSize screen, QString netns)
+    : m_name(std::move(name)),
+      m_netns(std::move(netns)),
+      m_launcher(netnsLauncher(m_netns)),
+      m_server(screen, m_launcher) {
   if (!m_server.running()) m_error = m_server.error();
   QDir().mkpath(artifactsDir());
 }
@@ -43,8 +60,8 @@ QString Journey::artifactsDir() const {
 bool Journey::start(const QString& program, const QStringList& arguments) {
   m_program = std::make_unique<ChildProcess>();
   // env sets the display of the program alone (no shell).
-  QStringList argv{QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                   program};
+  QStringList argv = m_launcher;
+  argv += {QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("QT_QPA_PLATFORM=xcb"), program};
   argv += arguments;
   if (!m_program->start(toArgv(argv), ChildIo{ChildOutput::Capture, ChildOutput::Inherit})) {
     m_error = QStringLiteral("%1 cannot be started").arg(program);
@@ -66,7 +83,8 @@ int Journey::waitExit(int deadlineMs) {
 }
 
 bool Journey::xdotool(const QStringList& arguments, QString* out) {
-  QStringList argv{QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("xdotool")};
+  QStringList argv = m_launcher;
+  argv += {QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("xdotool")};
   argv += arguments;
   std::string captured;
   const int code = runProcess(toArgv(argv), ChildIo{ChildOutput::Capture, ChildOutput::Discard}, &captured);
@@ -127,7 +145,21 @@ bool Journey::clickForKeyboard(QPoint p, int deadlineMs) {
   return false;
 }
 
-QImage Journey::grab() const { return grabXScreen(display()); }
+QImage Journey::grab() const {
+  if (m_netns.isEmpty()) return grabXScreen(display());
+  // Joining a network namespace changes only the calling thread.
+  QImage image;
+  const std::string path = "/run/netns/" + m_netns.toStdString();
+  std::thread reader([&] {
+    const int ns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (ns < 0) return;
+    const bool joined = setns(ns, CLONE_NEWNET) == 0;
+    close(ns);
+    if (joined) image = grabXScreen(display());
+  });
+  reader.join();
+  return image;
+}
 
 QImage Journey::screenshot(const QString& step) {
   QImage image = grab();

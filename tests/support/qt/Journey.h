@@ -3,6 +3,12 @@
 // watched through screenshots taken from the server and pixel probes. Each
 // screenshot is kept as <artifacts>/<journey>/<step>.png, where <artifacts>
 // is the build's artifacts folder (QV_ARTIFACTS_DIR).
+//
+// With a network namespace named at construction (a name under /run/netns),
+// the server, the program and xdotool run inside it (`ip netns exec`), and
+// the screen is read by a thread that joined it: a client finds an X server
+// first by an abstract socket name, and each network namespace has its own
+// of those, so from outside ":N" could reach another server of that number.
 #pragma once
 
 #include <QColor>
@@ -21,7 +27,7 @@ namespace qvtest {
 
 class Journey {
  public:
-  explicit Journey(QString name, QSize screen = QSize(1920, 1080));
+  explicit Journey(QString name, QSize screen = QSize(1920, 1080), QString netns = {});
   ~Journey();
 
   // Whether the X server runs; error() says why not.
@@ -71,6 +77,8 @@ class Journey {
   bool xdotool(const QStringList& arguments, QString* out = nullptr);
 
   QString m_name;
+  QString m_netns;
+  QStringList m_launcher;  // "ip netns exec NAME" with a namespace, else nothing
   XvfbServer m_server;
   std::unique_ptr<ChildProcess> m_program;
   QString m_error;

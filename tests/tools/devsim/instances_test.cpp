@@ -80,3 +80,37 @@ TEST(DevSimInstances, RefusesNonLoopbackAddresses) {
   EXPECT_EQ(at.host, "127.1.2.3");
   EXPECT_EQ(at.port, 0);
 }
+
+TEST(DevSimInstances, OtherAddressesOnlyInsideANamedNamespace) {
+  // Each refused before anything listens: outside a namespace, with a name
+  // that is no namespace's, or with the wildcard address.
+  struct Case {
+    const char* host;
+    const char* netns;
+    const char* reason;
+  };
+  const Case refused[] = {
+      {"10.213.0.2", "", "non-loopback"},
+      {"10.213.0.2", "../qvsim", "bad network namespace name"},
+      {"10.213.0.2", ".qvsim", "bad network namespace name"},
+      {"10.213.0.2", "qv-no-such-namespace", "cannot enter network namespace qv-no-such-namespace"},
+      {"0.0.0.0", "qv-no-such-namespace", "wildcard"},
+  };
+  for (const Case& c : refused) {
+    devsim::DevSimOptions opt;
+    opt.listen = {c.host, 0};
+    opt.listenNetns = c.netns;
+    devsim::DevSimServer sim(devsim::DefaultConfig(), opt);
+    std::string error;
+    EXPECT_FALSE(sim.Start(error)) << c.host << " " << c.netns;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.netns << ": " << error;
+  }
+
+  // The program's --listen takes another address only with --listen-netns.
+  devsim::LoopbackEndpoint at;
+  std::string error;
+  for (const char* bad : {"0.0.0.0:1", "localhost:5", "10.0.0.1", "10.0.0.1:70000", "::1:80"})
+    EXPECT_FALSE(devsim::ParseNamespaceEndpoint(bad, at, error)) << bad;
+  ASSERT_TRUE(devsim::ParseNamespaceEndpoint("10.213.0.2:0", at, error)) << error;
+  EXPECT_EQ(at.Text(), "10.213.0.2:0");
+}

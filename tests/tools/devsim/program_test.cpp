@@ -110,6 +110,8 @@ TEST(DevSimProgram, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--listen", "192.168.0.2:0"}, {"--listen", "localhost:0"}, {"--control", "10.1.1.1:9"},
       {"--lifetime-s", "0"},         {"--config", "/nonexistent/devsim.ini"}, {"--bogus"},
+      // A namespace widens --listen to its addresses, never to the wildcard.
+      {"--listen-netns", "qv-no-such-namespace", "--listen", "0.0.0.0:0"},
   };
   for (const auto& args : cases) {
     DevSimChild child;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "../conn/ConnTestUtil.h"
+#include "sdk/net/lan/LanMsg.h"
 
 extern char** environ;
 
@@ -149,6 +150,20 @@ bool NetnsPair::Ip(const std::vector<std::string>& args) {
   for (const std::string& a : argv) command += (command.empty() ? "" : " ") + a;
   m_error = "\"" + command + "\" failed (exit " + std::to_string(code) + ")";
   return false;
+}
+
+std::unique_ptr<devsim::DevSimServer> StartNetnsSim(const NetnsPair& pair, const std::string& configText,
+                                                    uint32_t lifetimeMs, std::string& error) {
+  devsim::DevSimConfig config;
+  if (!devsim::ParseConfigText(configText, config, error)) return nullptr;
+  devsim::DevSimOptions options;
+  options.listen = {NetnsPair::kDeviceIp, 0};
+  options.listenNetns = pair.DeviceNs();
+  options.lifetimeMs = lifetimeMs;
+  options.lanPort = kLanDevicePort;
+  auto sim = std::make_unique<devsim::DevSimServer>(std::move(config), std::move(options));
+  if (!sim->Start(error)) return nullptr;
+  return sim;
 }
 
 }  // namespace lantest

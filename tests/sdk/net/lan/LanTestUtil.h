@@ -74,4 +74,11 @@ class NetnsPair {
   std::string m_error;
 };
 
+// A simulator of `configText` served inside the device's namespace of the
+// pair: its TCP listener and UDP streams on NetnsPair::kDeviceIp (free
+// port), its LAN responder on the devices' LAN port (9333) of every address
+// there. It stops by itself after lifetimeMs. Null with the reason on error.
+std::unique_ptr<devsim::DevSimServer> StartNetnsSim(const NetnsPair& pair, const std::string& configText,
+                                                    uint32_t lifetimeMs, std::string& error);
+
 }  // namespace lantest

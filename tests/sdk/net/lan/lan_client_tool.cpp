@@ -1,11 +1,14 @@
 // qv_lan_client: the client half of the LAN tests that run inside a network
 // namespace (the test starts it there with `ip netns exec`). It searches by
-// broadcast or sends new network settings by broadcast, and prints what it
-// got on standard output:
+// broadcast, sends new network settings by broadcast or logs in to a device
+// at an address, and prints what it got on standard output:
 //   qv_lan_client search DEVTYPE TIMESCALE
 //     -> "dev ip=... mac=... name=... media=N web=N mode=N type=N channels=N" per device, then "end"
 //   qv_lan_client setup|setup-legacy MATCH USER PASSWORD CURRENT NEW NETMASK GATEWAY MAC TIMESCALE
 //     -> "result=N" (setup-legacy goes through the older 116-byte record)
+//   qv_lan_client login HOST PORT USER PASSWORD TIMESCALE
+//     -> "login=ok" once logged in, or "login=failed codes=N,N,..." when the
+//        connection gave up (each status code it reported)
 #include <arpa/inet.h>
 
 #include <condition_variable>
@@ -14,9 +17,11 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/QVNet.h"
+#include "sdk/net/QVNetStatus.h"
 
 namespace {
 
@@ -37,6 +42,63 @@ void OnDevice(const SearchDevRsp* dev, void*) {
               dev->channelNum);
 }
 
+// The status codes of the one connection of a login run.
+std::vector<uintptr_t> gCodes;
+
+void OnStatus(uintptr_t code, void*) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gCodes.push_back(code);
+  gCond.notify_all();
+}
+
+// Success, a refusal, or the connection failed or closed.
+bool EndsLogin(uintptr_t c) {
+  return c == QVNetMsgConnectFail || c == QVNetMsgConnectClosed ||
+         (c >= QVNetMsgLoginSuccess && c <= QVNetMsgLoginForceCloseBrowser);
+}
+
+bool LoginEnded() {
+  for (uintptr_t c : gCodes)
+    if (EndsLogin(c)) return true;
+  return false;
+}
+
+int Login(char** argv) {
+  QvSetTimeScaleDivisor(static_cast<uint32_t>(std::atoi(argv[6])));
+  QVNetConnectionParam p{};
+  p.address = argv[2];
+  p.port = static_cast<uint16_t>(std::atoi(argv[3]));
+  p.userName = argv[4];
+  p.password = argv[5];
+  p.statusCallback = &OnStatus;
+  QVNetConnHandle conn = QVNetConnectionStartEx(&p);
+  if (conn == nullptr) {
+    std::printf("login=failed codes=\n");
+    return 0;
+  }
+  bool ok = false;
+  std::string codes;
+  {
+    std::unique_lock<std::mutex> lock(gLock);
+    gCond.wait(lock, [] { return LoginEnded(); });
+    // The codes up to the one that ended the login.
+    for (uintptr_t c : gCodes) {
+      codes += (codes.empty() ? "" : ",") + std::to_string(c);
+      if (EndsLogin(c)) {
+        ok = c == QVNetMsgLoginSuccess;
+        break;
+      }
+    }
+  }
+  QVNetConnectionStop(&conn);
+  if (ok)
+    std::printf("login=ok\n");
+  else
+    std::printf("login=failed codes=%s\n", codes.c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
 bool Octets(const char* text, uint8_t (&out)[4]) {
   in_addr a{};
   if (inet_pton(AF_INET, text, &a) != 1) return false;
@@ -48,7 +110,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: qv_lan_client search DEVTYPE TIMESCALE\n"
                "       qv_lan_client setup|setup-legacy MATCH USER PASSWORD CURRENT NEW NETMASK GATEWAY MAC\n"
-               "                     TIMESCALE\n");
+               "                     TIMESCALE\n"
+               "       qv_lan_client login HOST PORT USER PASSWORD TIMESCALE\n");
   return 2;
 }
 
@@ -57,6 +120,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
+  if (mode == "login" && argc == 7) return Login(argv);
   if (mode == "search" && argc == 4) {
     QvSetTimeScaleDivisor(static_cast<uint32_t>(std::atoi(argv[3])));
     QVNetSearchParam param{};

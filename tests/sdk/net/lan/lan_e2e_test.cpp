@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "../conn/ConnTestUtil.h"
 #include "LanTestUtil.h"
 #include "devsim/DevSimLan.h"
 #include "devsim/DevSimServices.h"
@@ -296,4 +297,57 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   for (size_t i = before; i < later.size(); ++i) types.insert(later[i].msgType);
   EXPECT_EQ(types, (std::set<uint16_t>{12, 13}));
   EXPECT_EQ(later.back().settings.ip, "10.213.0.9");
+}
+
+TEST(LanNetnsE2E, DeviceServedAtItsNamespaceAddressTakesLoginsFromTheClientNamespace) {
+  NetnsPair netns;
+  if (!netns.Ready()) GTEST_SKIP() << "network namespaces cannot be made here: " << netns.Error();
+  std::string error;
+  auto sim = StartNetnsSim(netns, conntest::SimConfigText("srp", "[device]\nname = Inside\n"), 120000, error);
+  ASSERT_TRUE(sim) << error;
+  ASSERT_EQ(sim->Endpoint().host, NetnsPair::kDeviceIp);
+  const std::string port = std::to_string(sim->Endpoint().port);
+  const std::string ip = kIpProgram;
+
+  // A broadcast search from the client's namespace finds the device at the
+  // address it is served at, with the port it listens on.
+  std::string output;
+  ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "search", "6", "4"}, kWaitMs,
+                       output),
+            0)
+      << output;
+  bool ended = false;
+  auto devices = ParseDevices(output, ended);
+  ASSERT_EQ(devices.size(), 1u) << output;
+  EXPECT_EQ(devices[0]["ip"], NetnsPair::kDeviceIp);
+  EXPECT_EQ(devices[0]["media"], port);
+  EXPECT_EQ(devices[0]["name"], "Inside");
+
+  // The client logs in at that address; a wrong password is refused by the
+  // device itself (so it is the simulator that answers there).
+  struct Login {
+    const char* password;
+    const char* expected;
+  };
+  const Login logins[] = {
+      {"secret1", "login=ok"},
+      {"not-the-password", "login=failed codes=0,1,100,104"},
+  };
+  for (const Login& l : logins) {
+    ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "login", NetnsPair::kDeviceIp,
+                          port, "admin", l.password, "4"},
+                         kWaitMs, output),
+              0)
+        << output;
+    EXPECT_EQ(output.substr(0, output.find('\n')), l.expected) << l.password;
+  }
+
+  // Inside the namespace only the addresses it holds can be served.
+  devsim::DevSimConfig config = devsim::DefaultConfig();
+  devsim::DevSimOptions options;
+  options.listen = {NetnsPair::kClientIp, 0};
+  options.listenNetns = netns.DeviceNs();
+  devsim::DevSimServer elsewhere(config, options);
+  EXPECT_FALSE(elsewhere.Start(error));
+  EXPECT_NE(error.find("cannot listen on 10.213.0.1:0 in " + netns.DeviceNs()), std::string::npos) << error;
 }
