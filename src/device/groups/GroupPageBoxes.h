@@ -2,7 +2,9 @@
 // each a modal dialog frame without parent.
 #pragma once
 
+#include <QString>
+
 // True when the operator answered Yes.
-bool askGroupPage(int textId, int titleId);
+bool askGroupPage(const QString& text, const QString& title);
 // A box with an OK button only.
-void tellGroupPage(int textId, int titleId);
+void tellGroupPage(const QString& text, const QString& title);

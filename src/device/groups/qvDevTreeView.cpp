@@ -80,7 +80,7 @@ void qvDevTreeView::addChildGroup() {
   qvTreeModel* tree = treeModel();
   qvItemData* parentNode = currentNode();
   if (!tree || !parentNode) {
-    tellGroupPage(kNoCurrentText, kAddTitle);
+    tellGroupPage(coreText(kNoCurrentText), coreText(kAddTitle));
     return;
   }
   const quint64 parentId = parentNode->m_ID;
@@ -108,7 +108,7 @@ void qvDevTreeView::delCurGroup() {
   qvTreeModel* tree = treeModel();
   qvItemData* node = currentNode();
   if (!tree || !node) {
-    tellGroupPage(kNoCurrentText, kDeleteTitle);
+    tellGroupPage(coreText(kNoCurrentText), coreText(kDeleteTitle));
     return;
   }
   if (node->getTreeItemType() != qvItemData::GroupItem) return;  // the top group stays
@@ -116,7 +116,7 @@ void qvDevTreeView::delCurGroup() {
   if (tree->hasSteramForCurGroup(node)) {
     QList<quint64> inUse;
     for (const qvChannelData* channel : tree->channelsWithStream()) inUse << channel->m_ID;
-    if (!askGroupPage(kDeleteInUseText, kDeleteTitle)) return;
+    if (!askGroupPage(coreText(kDeleteInUseText), coreText(kDeleteTitle))) return;
     // The question ran an event loop: work on what is still there.
     for (quint64 channelId : qAsConst(inUse)) {
       qvChannelData* channel = tree->getChForID(channelId);
@@ -127,7 +127,7 @@ void qvDevTreeView::delCurGroup() {
       if (QVAlarmLinkageApi* alarms = Model_ServiceLocator::service<QVAlarmLinkageApi>())
         alarms->processDelGroupChannel(channel);
     }
-  } else if (!askGroupPage(kDeleteText, kDeleteTitle)) {
+  } else if (!askGroupPage(coreText(kDeleteText), coreText(kDeleteTitle))) {
     return;
   }
   tree->delGroupCascade(id);

@@ -102,7 +102,7 @@ void widget_device_group::deleteCheckedChannels() {
   if (table->hasChInUse()) {
     QList<quint64> inUse;
     for (const qvChannelData* channel : qAsConst(table->m_inUseList)) inUse << channel->m_ID;
-    if (!askGroupPage(kDeleteInUseText, kDeleteChannelsTitle)) return;
+    if (!askGroupPage(coreText(kDeleteInUseText), coreText(kDeleteChannelsTitle))) return;
     // The question ran an event loop: only channels still there.
     qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
     for (quint64 id : qAsConst(inUse)) {
@@ -115,7 +115,7 @@ void widget_device_group::deleteCheckedChannels() {
         dev->delChannel(channel->m_no, stop);
       }
     }
-  } else if (!askGroupPage(kDeleteChannelsText, kDeleteChannelsTitle)) {
+  } else if (!askGroupPage(coreText(kDeleteChannelsText), coreText(kDeleteChannelsTitle))) {
     return;
   }
   table->deleteChannelsInfo(this);
