@@ -1,19 +1,15 @@
 // The groups tab's tree at 1,000 device groups of 16 channels each: one
-// search keystroke on the page's own proxy (match type 2, groups only) and
-// tree view, as the search field does it: the pattern, the proxy's match
-// cache recomputed, the whole tree expanded and painted (target under
-// 100 ms per keystroke).
+// search keystroke through the page's search slot (the pattern, the proxy's
+// match cache recomputed, the whole tree expanded), then the paint (target
+// under 100 ms per keystroke).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRegExp>
 #include <memory>
 
 #include "core/services/ServiceRegistry.h"
-#include "core/tree/qvTreeModelProxy.h"
 #include "device/groups/qvDevTableModel.h"
-#include "device/groups/qvDevTreeView.h"
 #include "device/groups/widget_device_group.h"
 #include "device/qvTreeModel.h"
 
@@ -59,28 +55,24 @@ void BM_GroupPageFilterKeystroke(benchmark::State& state) {
   page.resize(980, 474);
   page.show();
   QCoreApplication::processEvents();
-  qvTreeModelProxy* proxy = page.treeProxy();
-  auto* view = page.findChild<qvDevTreeView*>(QStringLiteral("m_pTreeView"));
   // Typing "NVR 05" one character at a time, then clearing the field.
   const QStringList typed = {QStringLiteral("N"),    QStringLiteral("NV"),     QStringLiteral("NVR"),
                              QStringLiteral("NVR "), QStringLiteral("NVR 0"), QStringLiteral("NVR 05"),
                              QString()};
   int n = 0;
-  double filter = 0, expand = 0;
+  double search = 0, paint = 0;
   for (auto _ : state) {
     QElapsedTimer step;
     step.start();
-    proxy->setRegExp(QRegExp(typed.at(n++ % typed.size()), Qt::CaseInsensitive, QRegExp::FixedString));
-    proxy->update();
-    filter += step.nsecsElapsed() / 1e6;
+    page.SearchOrg(typed.at(n++ % typed.size()));
+    search += step.nsecsElapsed() / 1e6;
     step.restart();
-    view->expandAll();
     QCoreApplication::processEvents();
-    expand += step.nsecsElapsed() / 1e6;
+    paint += step.nsecsElapsed() / 1e6;
   }
-  state.counters["filter_ms"] = filter / n;
-  state.counters["expand_and_paint_ms"] = expand / n;
-  state.counters["keystroke_ms"] = (filter + expand) / n;
+  state.counters["filter_and_expand_ms"] = search / n;
+  state.counters["paint_ms"] = paint / n;
+  state.counters["keystroke_ms"] = (search + paint) / n;
 }
 BENCHMARK(BM_GroupPageFilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(14);
 

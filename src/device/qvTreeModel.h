@@ -139,6 +139,12 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   bool delGroup(quint64 id);
   // The node only (the row goes elsewhere).
   void delGroup(quint64 id, bool);
+  // Deletes a group with everything below it: the rows of its channels
+  // (with their rights, alarm and schedule rows) and of its subgroups and
+  // itself go in one transaction, and only then the nodes, each child before
+  // its parent. The top group is never deleted. False (a notice for a failed
+  // transaction) when nothing changed.
+  bool delGroupCascade(quint64 id);
   bool addChannel(qvChannelData* channel, bool writeTable) override;
   // Channels already stored: placed under their groups; others are skipped.
   void addChannel(const QList<qvChannelData*>& channels);

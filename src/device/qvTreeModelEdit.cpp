@@ -8,7 +8,9 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/qvTransaction.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
@@ -110,6 +112,41 @@ void qvTreeModel::delGroup(quint64 id, bool) {
   delete group;
 }
 
+bool qvTreeModel::delGroupCascade(quint64 id) {
+  qvGroupData* group = m_groupMap.value(id);
+  if (!group || id == kTopGroupId || group->getTreeItemType() == qvItemData::TopGroupItem) return false;
+  // Depth first, children before their parent.
+  QList<qvItemData*> order;
+  std::function<void(qvItemData*)> collect = [&](qvItemData* node) {
+    for (qvItemData* child : node->children()) collect(child);
+    order << node;
+  };
+  collect(group);
+  QList<quint64> channelIds;
+  QList<quint64> groupIds;
+  for (qvItemData* node : qAsConst(order)) {
+    if (qobject_cast<qvChannelData*>(node))
+      channelIds << node->m_ID;
+    else if (qobject_cast<qvGroupData*>(node))
+      groupIds << node->m_ID;
+  }
+  const bool ok = sendTransaction(m_db, [&channelIds, &groupIds](qvDataBase& db) {
+    return qvgroupChTable::delChannels(channelIds, &db) && qvgroupTable::delGroups(groupIds, &db);
+  });
+  if (!ok) {
+    notifyFailure();
+    return false;
+  }
+  if (!channelIds.isEmpty()) emit deleteItemForhotSpotDeleted(channelIds);
+  for (qvItemData* node : qAsConst(order)) {
+    if (auto* channel = qobject_cast<qvChannelData*>(node))
+      dropChannel(channel);
+    else
+      delGroup(node->m_ID, false);
+  }
+  return true;
+}
+
 // ---- Group channels ----------------------------------------------------------------------
 
 bool qvTreeModel::addChannel(qvChannelData* channel, bool writeTable) {
@@ -133,7 +170,16 @@ void qvTreeModel::addChannel(const QList<qvChannelData*>& channels) {
 
 void qvTreeModel::addGroupChannels(const QList<qvChannelData*>& channels, QObject* receiver) {
   if (channels.isEmpty()) return;
-  qvgroupChTable(nullptr, m_db).addChannels(channels, receiver);
+  // Every account gets all rights on the new channels, in the same
+  // transaction: a channel is stored with its rights or not at all.
+  std::shared_ptr<QVChannelRightRowsApi> rights = ServiceRegistry::instance().findShared<QVChannelRightRowsApi>();
+  qvgroupChTable::RowsOfNewChannels further;
+  if (rights) {
+    further = [rights](qvDataBase& db, const QList<qvChannelData*>& added) {
+      return rights->insertChannelRights(db, added);
+    };
+  }
+  qvgroupChTable(nullptr, m_db).addChannels(channels, further, receiver);
 }
 
 bool qvTreeModel::modChannel(qvChannelData* channel) {

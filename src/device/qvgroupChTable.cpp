@@ -111,14 +111,30 @@ bool qvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, qvDataBase* 
 }
 
 void qvgroupChTable::addChannels(const QList<qvChannelData*>& channels, QObject* receiver) {
+  addChannels(channels, RowsOfNewChannels(), receiver);
+}
+
+void qvgroupChTable::addChannels(const QList<qvChannelData*>& channels, const RowsOfNewChannels& further,
+                                 QObject* receiver) {
   const QByteArray text = channels.isEmpty() ? QByteArray() : QByteArray::number(channels.first()->m_groupID);
   auto ids = std::make_shared<QList<quint64>>();
-  // The nodes take their ids on the database thread only after the commit;
-  // the caller leaves them alone until the event.
+  // The nodes take their ids on the database thread only once they are
+  // needed (further rows) or committed; the caller leaves them alone until
+  // the event.
   postTransaction(
-      m_db, [channels, ids](qvDataBase& db) { return insertAll(db, channels, *ids); },
+      m_db,
+      [channels, ids, further](qvDataBase& db) {
+        if (!insertAll(db, channels, *ids)) return false;
+        if (!further) return true;
+        takeIds(channels, *ids);
+        return further(db, channels);
+      },
       [channels, ids, receiver, text](bool ok) {
-        if (ok) takeIds(channels, *ids);
+        if (ok) {
+          takeIds(channels, *ids);
+        } else {
+          for (qvChannelData* channel : channels) channel->m_ID = 0;
+        }
         qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpAdd, ok, receiver,
                                text.isEmpty() ? nullptr : text.constData());
       });

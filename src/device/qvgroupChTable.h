@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/db/SqlStatement.h"
@@ -41,6 +42,13 @@ class qvgroupChTable : public QObject {
   // its row id once the whole list is committed. Then event 1032, op 4, with
   // the GroupID of the first channel as text, to the receiver.
   void addChannels(const QList<qvChannelData*>& channels, QObject* receiver);
+  // The rows that hang off new channels, written on the job's connection
+  // once the channels hold their new IDs; false rolls everything back.
+  using RowsOfNewChannels = std::function<bool(qvDataBase& db, const QList<qvChannelData*>& channels)>;
+  // Queued: the same with the channels' further rows in the one
+  // transaction; a channel keeps its new ID only when all was committed
+  // (else it holds 0 again).
+  void addChannels(const QList<qvChannelData*>& channels, const RowsOfNewChannels& further, QObject* receiver);
   // Blocking: the same, all or none; true once committed.
   bool addChannel(const QList<qvChannelData*>& channels);
   // Blocking: writes every column of the channel's row.

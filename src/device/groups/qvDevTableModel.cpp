@@ -4,9 +4,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/groups/TableViewSortProxy.h"
+#include "device/qvTreeModel.h"
 
 namespace {
 
@@ -168,6 +171,32 @@ void qvDevTableModel::delChnbydev(qvChannelData* channel) {
   beginResetModel();
   m_rows.removeAll(channel);
   endResetModel();
+}
+
+bool qvDevTableModel::hasChInUse() {
+  m_inUseList.clear();
+  for (qvChannelData* channel : qAsConst(m_rows)) {
+    if (channel->getTableCheckState() != Qt::Checked) continue;
+    DeviceIteminfo* dev = channel->getDevice();
+    if (!dev) continue;
+    bool inUse = false;
+    dev->delChannel(channel->m_no, inUse);
+    if (inUse) m_inUseList << channel;
+  }
+  return !m_inUseList.isEmpty();
+}
+
+void qvDevTableModel::deleteChannelsInfo(QObject* receiver) {
+  m_delIdList.clear();
+  for (qvChannelData* channel : qAsConst(m_rows))
+    if (channel->getTableCheckState() == Qt::Checked) m_delIdList << channel->m_ID;
+  if (m_delIdList.isEmpty()) return;
+  // The rows leave with their nodes (watch), and only once the database
+  // has let the channels go; a failed delete keeps them listed.
+  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) tree->delChannels(m_delIdList, receiver);
+  beginResetModel();
+  endResetModel();
+  analyseDataChange();
 }
 
 void qvDevTableModel::watch(qvChannelData* channel) {

@@ -64,8 +64,15 @@ class qvDevTableModel : public QAbstractTableModel {
   // Drops the channel's row; an unknown channel changes nothing.
   void delChnbydev(qvChannelData* channel);
 
+  // Collects in m_inUseList the checked channels whose device has an open
+  // live view or remote playback; true when there are any.
+  bool hasChInUse();
+  // Deletes the checked channels (rows, then nodes, through the tree model;
+  // event 1032 to the receiver). Rows whose rows could not be deleted stay.
+  void deleteChannelsInfo(QObject* receiver);
+
   QList<quint64> m_delIdList;
-  QList<quint64> m_inUseList;
+  QList<qvChannelData*> m_inUseList;
 
  signals:
   void dataChangeToheader(Qt::CheckState state);

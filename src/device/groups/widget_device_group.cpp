@@ -1,24 +1,127 @@
 #include "device/groups/widget_device_group.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 
+#include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/groups/CheckBoxHeaderView.h"
 #include "device/groups/CheckBoxTableView.h"
+#include "device/groups/GroupPageBoxes.h"
 #include "device/groups/qvDevTableModel.h"
 #include "device/groups/qvDevTreeView.h"
+#include "device/groups/widget_channel_add.h"
 #include "device/qvTreeModel.h"
 #include "ui_widget_device_group.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/TreeViewLineDelegate.h"
 #include "wrapper/qt/EventTypes.h"
+
+namespace {
+constexpr int kAddText = 767;
+constexpr int kDeleteText = 771;
+constexpr int kAddChannelsTitle = 605;
+constexpr int kDeleteInUseText = 602;
+constexpr int kDeleteChannelsTitle = 603;
+constexpr int kDeleteChannelsText = 604;
+
+bool g_editingByDefault = false;
+}  // namespace
 
 widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent), ui(new Ui::widget_device_group) {
   ui->setupUi(this);
   initWindows();
+  initEditingControls();
   connect(ui->m_pTreeView, &qvDevTreeView::showAllchannel, ui->m_chTableView, &CheckBoxTableView::ShowCurrentChannel);
   connect(this, &widget_device_group::updatachnTable, ui->m_pTreeView, &qvDevTreeView::clickTreeitem);
+}
+
+void widget_device_group::setEditingControlsByDefault(bool shown) { g_editingByDefault = shown; }
+
+void widget_device_group::initEditingControls() {
+  ui->m_pAddGroup->setText(coreText(kAddText));
+  ui->m_pDeleteGroup->setText(coreText(kDeleteText));
+  ui->addbtn->setText(coreText(kAddText));
+  ui->delbtn->setText(coreText(kDeleteText));
+  // "tablebtn" selects the buttons' style; their form names stay readable.
+  for (QPushButton* button : {ui->m_pAddGroup, ui->m_pDeleteGroup, ui->addbtn, ui->delbtn}) {
+    button->setProperty("formName", button->objectName());
+    button->setObjectName(QStringLiteral("tablebtn"));
+  }
+  qvDevTreeView* view = ui->m_pTreeView;
+  view->setChannelSource(ui->m_chTableView);
+  connect(ui->m_SearchOrg, &QLineEdit::textChanged, this, &widget_device_group::SearchOrg);
+  connect(ui->m_pAddGroup, &QPushButton::clicked, view, &qvDevTreeView::addChildGroup);
+  connect(ui->m_pDeleteGroup, &QPushButton::clicked, view, &qvDevTreeView::delCurGroup);
+  connect(ui->addbtn, &QPushButton::clicked, this, &widget_device_group::openAddChannels);
+  connect(ui->delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
+  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel())
+    connect(view, &qvDevTreeView::dragInModReq, tree, &qvTreeModel::dragInModRes);
+  showEditingControls(g_editingByDefault);
+}
+
+void widget_device_group::showEditingControls(bool shown) {
+  for (QWidget* control : {static_cast<QWidget*>(ui->m_SearchOrg), static_cast<QWidget*>(ui->m_pAddGroup),
+                           static_cast<QWidget*>(ui->m_pDeleteGroup), static_cast<QWidget*>(ui->addbtn),
+                           static_cast<QWidget*>(ui->delbtn)})
+    control->setVisible(shown);
+  ui->m_pTreeView->setAcceptDrops(shown);
+  ui->m_pTreeView->setDragEnabled(shown);
+  ui->m_chTableView->setDragEnabled(shown);
+}
+
+void widget_device_group::SearchOrg(const QString& text) {
+  m_pProxy->setRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString));
+  m_pProxy->update();
+  ui->m_pTreeView->expandAll();
+}
+
+void widget_device_group::openAddChannels() {
+  auto* body = new widget_channel_add();
+  connect(body, &widget_channel_add::StartWaitForDialgRequest, this, &widget_device_group::StartWaitForDialgRequest);
+  connect(body, &widget_channel_add::StopWaitForDialgRequest, this, &widget_device_group::StopWaitForDialgRequest);
+  Dialog_Base frame(body, coreText(kAddChannelsTitle), nullptr, true, 0);
+  frame.setWindowModality(Qt::ApplicationModal);
+  frame.show();
+  frame.activateWindow();
+  frame.raise();
+  frame.exec();
+  // The channels put into groups show at once.
+  ui->m_pTreeView->clickTreeitem(QModelIndex());
+}
+
+void widget_device_group::deleteCheckedChannels() {
+  qvDevTableModel* table = qvDevTableModel::getDevTableModel();
+  if (!table || table->rowCount() == 0 || ui->m_chTableView->getHeaderView()->checkStateValue() == Qt::Unchecked)
+    return;
+  if (table->hasChInUse()) {
+    QList<quint64> inUse;
+    for (const qvChannelData* channel : qAsConst(table->m_inUseList)) inUse << channel->m_ID;
+    if (!askGroupPage(coreText(kDeleteInUseText), coreText(kDeleteChannelsTitle))) return;
+    // The question ran an event loop: only channels still there.
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    for (quint64 id : qAsConst(inUse)) {
+      qvChannelData* channel = tree ? tree->getChForID(id) : nullptr;
+      if (!channel) continue;
+      if (QVAlarmLinkageApi* alarms = Model_ServiceLocator::service<QVAlarmLinkageApi>())
+        alarms->processDelGroupChannel(channel);
+      if (DeviceIteminfo* dev = channel->getDevice()) {
+        bool stop = true;  // closes the live and playback windows
+        dev->delChannel(channel->m_no, stop);
+      }
+    }
+  } else if (!askGroupPage(coreText(kDeleteChannelsText), coreText(kDeleteChannelsTitle))) {
+    return;
+  }
+  table->deleteChannelsInfo(this);
+  QWidget* view = ui->m_chTableView;
+  const QPoint centre = view->mapToGlobal(QPoint(0, 0)) + QPoint(view->width() / 2, view->height() / 2);
+  emit StartWaitForDialgRequest(centre.x(), centre.y());
 }
 
 widget_device_group::~widget_device_group() { delete ui; }

@@ -1,8 +1,10 @@
 // The groups tab of the device management page: the group tree of the
 // shared group tree model on the left (groups only, names ascending) and, on
 // the right, the channel table with every channel below the group selected
-// in the tree. The page shows the organisation without changing it: the
-// tree takes no drops and starts no drags.
+// in the tree. The page shows the organisation without changing it: its
+// editing controls (search field, add and delete group, add and delete
+// channels) are made hidden, and the tree takes no drops and starts no
+// drags, unless editing is switched on (showEditingControls).
 #pragma once
 
 #include <QModelIndex>
@@ -22,6 +24,17 @@ class widget_device_group : public QWidget {
 
   qvTreeModelProxy* treeProxy() const { return m_pProxy; }
 
+  // Shows or hides the editing controls; shown, the tree takes drops of
+  // groups and of channels dragged out of the table.
+  void showEditingControls(bool shown);
+  // Whether pages made from now on show them (test-only setting of the
+  // program; off by default).
+  static void setEditingControlsByDefault(bool shown);
+
+ public slots:
+  // Filters the tree by the text (case-insensitive, plain text).
+  void SearchOrg(const QString& text);
+
  signals:
   // The management page forwards the device table page's refresh request
   // here: the table is refilled from the tree's current item.
@@ -36,6 +49,11 @@ class widget_device_group : public QWidget {
 
  private:
   void initWindows();
+  void initEditingControls();
+  // "addbtn": the add-channels dialog.
+  void openAddChannels();
+  // "delbtn": deletes the checked channels after a confirmation.
+  void deleteCheckedChannels();
 
   Ui::widget_device_group* ui;
   qvTreeModelProxy* m_pProxy = nullptr;
