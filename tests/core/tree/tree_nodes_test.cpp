@@ -206,14 +206,23 @@ TEST(TreeNodes, DestroyedGroupLeavesTheTreeModelsGroupMap) {
   qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
   ASSERT_NE(tree, nullptr);
   qvGroupData other;
-  tree->groupMap().insert(4, &other);  // another node under the same ID
   tree->groupMap().insert(5, &other);
   {
-    qvGroupData group;
-    group.m_ID = 4;
+    auto* group = new qvGroupData;
+    group->m_ID = 4;
+    tree->groupMap().insert(4, group);
+    delete group;
   }
-  EXPECT_FALSE(tree->groupMap().contains(4));
+  EXPECT_FALSE(tree->groupMap().contains(4)) << "its own entry goes with it";
   EXPECT_TRUE(tree->groupMap().contains(5));
+  {
+    // A node that never entered the map under its ID (an imported group
+    // carrying another home's ID) leaves the group that has it here.
+    qvGroupData stranger;
+    stranger.m_ID = 5;
+  }
+  ASSERT_TRUE(tree->groupMap().contains(5));
+  EXPECT_EQ(tree->groupMap().value(5), &other);
   {
     qvGroupData top;  // retyped to a top group: not a group any more
     top.m_ID = 5;
