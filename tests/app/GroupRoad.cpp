@@ -146,5 +146,134 @@ QString editChannel(Journey& journey, int row, const QString& name, bool dome, i
   return {};
 }
 
+QPoint editingTreeRow(int n) { return QPoint(100, 146 + 19 * n); }
+QPoint editingTableName(int row) { return QPoint(577, 174 + 31 * row); }
+QPoint addGroupButton() { return QPoint(69, 1018); }
+QPoint deleteGroupButton() { return QPoint(173, 1018); }
+QPoint addChannelsButton() { return QPoint(1745, 119); }
+// The group name dialog is centred on the screen, its title bar about y 439.
+QPoint groupNameField() { return QPoint(949, 476); }
+QPoint groupNameAdd() { return QPoint(936, 553); }
+bool groupNameShown(const QImage& screen) { return Journey::near(screen.pixel(857, 439), QColor(15, 76, 178), 12); }
+QPoint sourceChannelBox(int n) { return QPoint(700, 300 + 20 * n); }
+QPoint destGroupRow() { return QPoint(1100, 300); }
+QPoint importChannelsButton() { return QPoint(960, 800); }
+QPoint addChannelsClose() { return QPoint(1300, 200); }
+
+bool areaChanged(const QImage& before, const QImage& screen, const QRect& area) {
+  int changed = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!Journey::near(screen.pixel(x, y), before.pixel(x, y), 24)) ++changed;
+  }
+  return changed > area.width() * area.height() / 20;
+}
+
+QString addGroup(Journey& journey, const QString& name, int deadlineMs) {
+  journey.click(groupsTab());
+  if (!journey.waitForScreen(QStringLiteral("05_group_page"),
+                             [](const QImage& screen) { return rowHasText(screen, editingTreeRow(1)); }, deadlineMs))
+    return QStringLiteral("the group page shows no group below the top group");
+  journey.click(editingTreeRow(0));
+  journey.click(addGroupButton());
+  if (!journey.waitForScreen(QStringLiteral("06_name_dialog"), groupNameShown, deadlineMs))
+    return QStringLiteral("no group name dialog");
+  if (!journey.clickForKeyboard(groupNameField(), deadlineMs)) return QStringLiteral("the name field never took the keys");
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(name);
+  journey.screenshot(QStringLiteral("07_name_typed"));
+  journey.click(groupNameAdd());
+  if (!journey.waitForScreen(QStringLiteral("08_name_dialog_closed"),
+                             [](const QImage& screen) { return !groupNameShown(screen); }, deadlineMs))
+    return QStringLiteral("the group name dialog did not close");
+  return {};
+}
+
+QString listEditingChannels(Journey& journey, int treeRow, int rows, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  if (!journey.waitForScreen(QStringLiteral("09_group_channels"), [rows](const QImage& screen) {
+        for (int row = 0; row < rows; ++row)
+          if (!rowHasText(screen, editingTableName(row))) return false;
+        return true;
+      }, deadlineMs))
+    return QStringLiteral("the group's channels are not listed");
+  return {};
+}
+
+QString dragChannelToGroup(Journey& journey, int tableRow, int treeRow, int deadlineMs) {
+  const QPoint from = editingTableName(tableRow);
+  const QPoint to = editingTreeRow(treeRow);
+  journey.moveTo(from);
+  journey.press();
+  // Qt starts a drag once the pointer went past the drag distance with the
+  // button held; the moves in steps give each its own motion event.
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) journey.moveTo(from + (to - from) * i / kSteps);
+  journey.moveTo(to + QPoint(2, 0));
+  journey.screenshot(QStringLiteral("13_drag_over_group"));
+  journey.release();
+  if (!journey.waitForScreen(QStringLiteral("14_dropped"),
+                             [](const QImage& screen) { return rowHasText(screen, editingTreeRow(1)); }, deadlineMs))
+    return QStringLiteral("the tree is gone after the drop");
+  return {};
+}
+
+QString openAddChannels(Journey& journey, int treeRow, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  const QImage before = journey.grab();
+  journey.click(addChannelsButton());
+  const QRect centre(860, 480, 200, 120);
+  if (!journey.waitForScreen(QStringLiteral("15_add_channels"),
+                             [&](const QImage& screen) { return areaChanged(before, screen, centre); }, deadlineMs))
+    return QStringLiteral("no add-channels dialog");
+  return {};
+}
+
+QString tickSourceChannels(Journey& journey, int count, int deadlineMs) {
+  for (int n = 0; n < count; ++n) {
+    const QImage before = journey.grab();
+    journey.click(sourceChannelBox(n));
+    const QRect box(sourceChannelBox(n) - QPoint(6, 6), QSize(13, 13));
+    if (n + 1 < count &&
+        !journey.waitForScreen(QStringLiteral("16_ticked"),
+                               [&](const QImage& screen) { return areaChanged(before, screen, box); }, deadlineMs))
+      return QStringLiteral("channel %1 was not ticked").arg(n + 1);
+  }
+  journey.screenshot(QStringLiteral("17_refused"));
+  return {};
+}
+
+QString importTickedChannels(Journey& journey, int deadlineMs) {
+  journey.click(destGroupRow());
+  journey.click(importChannelsButton());
+  journey.waitForScreen(QStringLiteral("18_imported"), [](const QImage&) { return false; }, 3000);
+  Q_UNUSED(deadlineMs);
+  return {};
+}
+
+QString closeAddChannels(Journey& journey, int deadlineMs) {
+  journey.click(addChannelsClose());
+  journey.waitForScreen(QStringLiteral("19_closed"), [](const QImage&) { return false; }, 2000);
+  Q_UNUSED(deadlineMs);
+  return {};
+}
+
+QString deleteGroup(Journey& journey, int treeRow, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  const QImage before = journey.grab();
+  journey.click(deleteGroupButton());
+  if (!journey.waitForScreen(QStringLiteral("20_delete_question"), [&before](const QImage& screen) {
+        return screen.pixel(960, 540) != before.pixel(960, 540);
+      }, deadlineMs))
+    return QStringLiteral("no question");
+  if (!journey.clickForKeyboard(QPoint(960, 500), deadlineMs)) return QStringLiteral("the question never took the keys");
+  journey.key(QStringLiteral("Return"));
+  if (!journey.waitForScreen(QStringLiteral("21_group_gone"), [treeRow](const QImage& screen) {
+        return !rowHasText(screen, editingTreeRow(treeRow));
+      }, deadlineMs))
+    return QStringLiteral("the group's row is still shown");
+  return {};
+}
+
 }  // namespace road
 }  // namespace qvtest
