@@ -155,10 +155,21 @@ QPoint addChannelsButton() { return QPoint(1745, 119); }
 QPoint groupNameField() { return QPoint(949, 476); }
 QPoint groupNameAdd() { return QPoint(936, 553); }
 bool groupNameShown(const QImage& screen) { return Journey::near(screen.pixel(857, 439), QColor(15, 76, 178), 12); }
-QPoint sourceChannelBox(int n) { return QPoint(700, 300 + 20 * n); }
-QPoint destGroupRow() { return QPoint(1100, 300); }
-QPoint importChannelsButton() { return QPoint(960, 800); }
-QPoint addChannelsClose() { return QPoint(1300, 200); }
+// The add-channels dialog is centred on the screen, its title bar about
+// y 187; the source tree's rows are 19 high, the device's first channel's
+// box at y 241.
+QPoint sourceChannelBox(int n) { return QPoint(690, 241 + 19 * n); }
+QPoint destGroupRow() { return QPoint(1104, 241); }
+QPoint importChannelsButton() { return QPoint(949, 514); }
+QPoint addChannelsClose() { return QPoint(1254, 187); }
+// The question box of a group's deletion, centred like the name dialog.
+QPoint deleteGroupMessage() { return QPoint(949, 500); }
+// The notice's red title, at the screen's lower right corner.
+bool noticeShown(const QImage& screen) {
+  const QRgb p = screen.pixel(1807, 930);
+  return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+bool addChannelsShown(const QImage& screen) { return Journey::near(screen.pixel(791, 187), QColor(15, 76, 178), 12); }
 
 bool areaChanged(const QImage& before, const QImage& screen, const QRect& area) {
   int changed = 0;
@@ -220,56 +231,64 @@ QString dragChannelToGroup(Journey& journey, int tableRow, int treeRow, int dead
 
 QString openAddChannels(Journey& journey, int treeRow, int deadlineMs) {
   journey.click(editingTreeRow(treeRow));
-  const QImage before = journey.grab();
   journey.click(addChannelsButton());
-  const QRect centre(860, 480, 200, 120);
-  if (!journey.waitForScreen(QStringLiteral("15_add_channels"),
-                             [&](const QImage& screen) { return areaChanged(before, screen, centre); }, deadlineMs))
+  if (!journey.waitForScreen(QStringLiteral("15_add_channels"), addChannelsShown, deadlineMs))
     return QStringLiteral("no add-channels dialog");
   return {};
 }
 
 QString tickSourceChannels(Journey& journey, int count, int deadlineMs) {
-  for (int n = 0; n < count; ++n) {
+  if (noticeShown(journey.grab())) return QStringLiteral("a notice shows before the channels are ticked");
+  for (int n = 0; n + 1 < count; ++n) {
     const QImage before = journey.grab();
     journey.click(sourceChannelBox(n));
     const QRect box(sourceChannelBox(n) - QPoint(6, 6), QSize(13, 13));
-    if (n + 1 < count &&
-        !journey.waitForScreen(QStringLiteral("16_ticked"),
+    if (!journey.waitForScreen(QStringLiteral("16_ticked"),
                                [&](const QImage& screen) { return areaChanged(before, screen, box); }, deadlineMs))
       return QStringLiteral("channel %1 was not ticked").arg(n + 1);
   }
-  journey.screenshot(QStringLiteral("17_refused"));
+  if (noticeShown(journey.grab())) return QStringLiteral("a notice shows while the channels are ticked");
+  const QImage before = journey.grab();
+  journey.click(sourceChannelBox(count - 1));
+  if (!journey.waitForScreen(QStringLiteral("17_refused"), noticeShown, deadlineMs))
+    return QStringLiteral("no notice for channel %1").arg(count);
+  const QRect box(sourceChannelBox(count - 1) - QPoint(6, 6), QSize(13, 13));
+  if (areaChanged(before, journey.grab(), box)) return QStringLiteral("channel %1 was ticked").arg(count);
   return {};
 }
 
 QString importTickedChannels(Journey& journey, int deadlineMs) {
   journey.click(destGroupRow());
   journey.click(importChannelsButton());
-  journey.waitForScreen(QStringLiteral("18_imported"), [](const QImage&) { return false; }, 3000);
-  Q_UNUSED(deadlineMs);
+  // The boxes are cleared once the channels are handed over.
+  if (!journey.waitForScreen(QStringLiteral("18_imported"), [](const QImage& screen) {
+        // The first box drawn as the last one, which was never ticked.
+        return textOf(screen, QRect(sourceChannelBox(0) - QPoint(6, 6), QSize(13, 13))) ==
+               textOf(screen, QRect(sourceChannelBox(17) - QPoint(6, 6), QSize(13, 13)));
+      }, deadlineMs))
+    return QStringLiteral("the ticked boxes stay ticked");
   return {};
 }
 
 QString closeAddChannels(Journey& journey, int deadlineMs) {
   journey.click(addChannelsClose());
-  journey.waitForScreen(QStringLiteral("19_closed"), [](const QImage&) { return false; }, 2000);
-  Q_UNUSED(deadlineMs);
+  if (!journey.waitForScreen(QStringLiteral("19_add_channels_closed"),
+                             [](const QImage& screen) { return !addChannelsShown(screen); }, deadlineMs))
+    return QStringLiteral("the add-channels dialog did not close");
   return {};
 }
 
 QString deleteGroup(Journey& journey, int treeRow, int deadlineMs) {
   journey.click(editingTreeRow(treeRow));
-  const QImage before = journey.grab();
   journey.click(deleteGroupButton());
-  if (!journey.waitForScreen(QStringLiteral("20_delete_question"), [&before](const QImage& screen) {
-        return screen.pixel(960, 540) != before.pixel(960, 540);
-      }, deadlineMs))
+  if (!journey.waitForScreen(QStringLiteral("20_delete_question"), groupNameShown, deadlineMs))
     return QStringLiteral("no question");
-  if (!journey.clickForKeyboard(QPoint(960, 500), deadlineMs)) return QStringLiteral("the question never took the keys");
+  // A click on the message gives the box the keyboard; Return is yes.
+  if (!journey.clickForKeyboard(deleteGroupMessage(), deadlineMs))
+    return QStringLiteral("the question never took the keys");
   journey.key(QStringLiteral("Return"));
   if (!journey.waitForScreen(QStringLiteral("21_group_gone"), [treeRow](const QImage& screen) {
-        return !rowHasText(screen, editingTreeRow(treeRow));
+        return !groupNameShown(screen) && !rowHasText(screen, editingTreeRow(treeRow + 1));
       }, deadlineMs))
     return QStringLiteral("the group's row is still shown");
   return {};

@@ -92,6 +92,11 @@ QPoint sourceChannelBox(int n);
 QPoint destGroupRow();
 QPoint importChannelsButton();
 QPoint addChannelsClose();
+bool addChannelsShown(const QImage& screen);
+// The message of the question before a group is deleted, and whether a
+// notice shows.
+QPoint deleteGroupMessage();
+bool noticeShown(const QImage& screen);
 // Whether something is drawn over an area that was not there before.
 bool areaChanged(const QImage& before, const QImage& screen, const QRect& area);
 
@@ -113,7 +118,7 @@ QString tickSourceChannels(Journey& journey, int count, int deadlineMs);
 QString importTickedChannels(Journey& journey, int deadlineMs);
 QString closeAddChannels(Journey& journey, int deadlineMs);
 // The tree row clicked, the delete group button, the question answered
-// yes: the row gone.
+// yes: the rows below move up, the last one gone.
 QString deleteGroup(Journey& journey, int treeRow, int deadlineMs);
 
 }  // namespace road
