@@ -146,5 +146,153 @@ QString editChannel(Journey& journey, int row, const QString& name, bool dome, i
   return {};
 }
 
+QPoint editingTreeRow(int n) { return QPoint(100, 146 + 19 * n); }
+QPoint editingTableName(int row) { return QPoint(577, 174 + 31 * row); }
+QPoint addGroupButton() { return QPoint(69, 1018); }
+QPoint deleteGroupButton() { return QPoint(173, 1018); }
+QPoint addChannelsButton() { return QPoint(1745, 119); }
+// The group name dialog is centred on the screen, its title bar about y 439.
+QPoint groupNameField() { return QPoint(949, 476); }
+QPoint groupNameAdd() { return QPoint(936, 553); }
+bool groupNameShown(const QImage& screen) { return Journey::near(screen.pixel(857, 439), QColor(15, 76, 178), 12); }
+// The add-channels dialog is centred on the screen, its title bar about
+// y 187; the source tree's rows are 19 high, the device's first channel's
+// box at y 241.
+QPoint sourceChannelBox(int n) { return QPoint(690, 241 + 19 * n); }
+QPoint destGroupRow() { return QPoint(1104, 241); }
+QPoint importChannelsButton() { return QPoint(949, 514); }
+QPoint addChannelsClose() { return QPoint(1254, 187); }
+// The question box of a group's deletion, centred like the name dialog.
+QPoint deleteGroupMessage() { return QPoint(949, 500); }
+// The notice's red title, at the screen's lower right corner.
+bool noticeShown(const QImage& screen) {
+  const QRgb p = screen.pixel(1807, 930);
+  return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+bool addChannelsShown(const QImage& screen) { return Journey::near(screen.pixel(791, 187), QColor(15, 76, 178), 12); }
+
+bool areaChanged(const QImage& before, const QImage& screen, const QRect& area) {
+  int changed = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!Journey::near(screen.pixel(x, y), before.pixel(x, y), 24)) ++changed;
+  }
+  return changed > area.width() * area.height() / 20;
+}
+
+QString addGroup(Journey& journey, const QString& name, int deadlineMs) {
+  journey.click(groupsTab());
+  if (!journey.waitForScreen(QStringLiteral("05_group_page"),
+                             [](const QImage& screen) { return rowHasText(screen, editingTreeRow(1)); }, deadlineMs))
+    return QStringLiteral("the group page shows no group below the top group");
+  journey.click(editingTreeRow(0));
+  journey.click(addGroupButton());
+  if (!journey.waitForScreen(QStringLiteral("06_name_dialog"), groupNameShown, deadlineMs))
+    return QStringLiteral("no group name dialog");
+  if (!journey.clickForKeyboard(groupNameField(), deadlineMs)) return QStringLiteral("the name field never took the keys");
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(name);
+  journey.screenshot(QStringLiteral("07_name_typed"));
+  journey.click(groupNameAdd());
+  if (!journey.waitForScreen(QStringLiteral("08_name_dialog_closed"),
+                             [](const QImage& screen) { return !groupNameShown(screen); }, deadlineMs))
+    return QStringLiteral("the group name dialog did not close");
+  return {};
+}
+
+QString listEditingChannels(Journey& journey, int treeRow, int rows, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  if (!journey.waitForScreen(QStringLiteral("09_group_channels"), [rows](const QImage& screen) {
+        for (int row = 0; row < rows; ++row)
+          if (!rowHasText(screen, editingTableName(row))) return false;
+        return true;
+      }, deadlineMs))
+    return QStringLiteral("the group's channels are not listed");
+  return {};
+}
+
+QString dragChannelToGroup(Journey& journey, int tableRow, int treeRow, int deadlineMs) {
+  const QPoint from = editingTableName(tableRow);
+  const QPoint to = editingTreeRow(treeRow);
+  journey.moveTo(from);
+  journey.press();
+  // Qt starts a drag once the pointer went past the drag distance with the
+  // button held; the moves in steps give each its own motion event.
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) journey.moveTo(from + (to - from) * i / kSteps);
+  journey.moveTo(to + QPoint(2, 0));
+  journey.screenshot(QStringLiteral("13_drag_over_group"));
+  journey.release();
+  if (!journey.waitForScreen(QStringLiteral("14_dropped"),
+                             [](const QImage& screen) { return rowHasText(screen, editingTreeRow(1)); }, deadlineMs))
+    return QStringLiteral("the tree is gone after the drop");
+  return {};
+}
+
+QString openAddChannels(Journey& journey, int treeRow, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  journey.click(addChannelsButton());
+  if (!journey.waitForScreen(QStringLiteral("15_add_channels"), addChannelsShown, deadlineMs))
+    return QStringLiteral("no add-channels dialog");
+  return {};
+}
+
+QString tickSourceChannels(Journey& journey, int count, int deadlineMs) {
+  if (noticeShown(journey.grab())) return QStringLiteral("a notice shows before the channels are ticked");
+  for (int n = 0; n + 1 < count; ++n) {
+    const QImage before = journey.grab();
+    journey.click(sourceChannelBox(n));
+    const QRect box(sourceChannelBox(n) - QPoint(6, 6), QSize(13, 13));
+    if (!journey.waitForScreen(QStringLiteral("16_ticked"),
+                               [&](const QImage& screen) { return areaChanged(before, screen, box); }, deadlineMs))
+      return QStringLiteral("channel %1 was not ticked").arg(n + 1);
+  }
+  if (noticeShown(journey.grab())) return QStringLiteral("a notice shows while the channels are ticked");
+  const QImage before = journey.grab();
+  journey.click(sourceChannelBox(count - 1));
+  if (!journey.waitForScreen(QStringLiteral("17_refused"), noticeShown, deadlineMs))
+    return QStringLiteral("no notice for channel %1").arg(count);
+  const QRect box(sourceChannelBox(count - 1) - QPoint(6, 6), QSize(13, 13));
+  if (areaChanged(before, journey.grab(), box)) return QStringLiteral("channel %1 was ticked").arg(count);
+  return {};
+}
+
+QString importTickedChannels(Journey& journey, int deadlineMs) {
+  journey.click(destGroupRow());
+  journey.click(importChannelsButton());
+  // The boxes are cleared once the channels are handed over.
+  if (!journey.waitForScreen(QStringLiteral("18_imported"), [](const QImage& screen) {
+        // The first box drawn as the last one, which was never ticked.
+        return textOf(screen, QRect(sourceChannelBox(0) - QPoint(6, 6), QSize(13, 13))) ==
+               textOf(screen, QRect(sourceChannelBox(17) - QPoint(6, 6), QSize(13, 13)));
+      }, deadlineMs))
+    return QStringLiteral("the ticked boxes stay ticked");
+  return {};
+}
+
+QString closeAddChannels(Journey& journey, int deadlineMs) {
+  journey.click(addChannelsClose());
+  if (!journey.waitForScreen(QStringLiteral("19_add_channels_closed"),
+                             [](const QImage& screen) { return !addChannelsShown(screen); }, deadlineMs))
+    return QStringLiteral("the add-channels dialog did not close");
+  return {};
+}
+
+QString deleteGroup(Journey& journey, int treeRow, int deadlineMs) {
+  journey.click(editingTreeRow(treeRow));
+  journey.click(deleteGroupButton());
+  if (!journey.waitForScreen(QStringLiteral("20_delete_question"), groupNameShown, deadlineMs))
+    return QStringLiteral("no question");
+  // A click on the message gives the box the keyboard; Return is yes.
+  if (!journey.clickForKeyboard(deleteGroupMessage(), deadlineMs))
+    return QStringLiteral("the question never took the keys");
+  journey.key(QStringLiteral("Return"));
+  if (!journey.waitForScreen(QStringLiteral("21_group_gone"), [treeRow](const QImage& screen) {
+        return !groupNameShown(screen) && !rowHasText(screen, editingTreeRow(treeRow + 1));
+      }, deadlineMs))
+    return QStringLiteral("the group's row is still shown");
+  return {};
+}
+
 }  // namespace road
 }  // namespace qvtest

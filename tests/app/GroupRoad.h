@@ -68,5 +68,58 @@ QString listGroupChannels(Journey& journey, int onlineRows, int deadlineMs);
 // camera kind chosen (dome or fixed) and the dialog saved: the dialog gone.
 QString editChannel(Journey& journey, int row, const QString& name, bool dome, int deadlineMs);
 
+// The editing controls (shown with QV_TEST_GROUP_EDITING=1): the tree's add
+// and delete group buttons, the table's add channels button; the rows of a
+// group added below the top group with a name sorted before the device's
+// group, and of the device's group then.
+// With the editing controls the tree sits below its search field and the
+// table below its buttons: row n of each.
+QPoint editingTreeRow(int n);
+QPoint editingTableName(int row);
+QPoint addGroupButton();
+QPoint deleteGroupButton();
+QPoint addChannelsButton();
+constexpr int kNewGroupRow = 1;
+constexpr int kDeviceGroupRow = 2;
+// The group name dialog's name field and add button.
+QPoint groupNameField();
+QPoint groupNameAdd();
+bool groupNameShown(const QImage& screen);
+// The add-channels dialog: row n of its source tree's channels (the tree
+// opened down to them), its check box; the destination tree's row of the
+// new group, the add button and the dialog's close button.
+QPoint sourceChannelBox(int n);
+QPoint destGroupRow();
+QPoint importChannelsButton();
+QPoint addChannelsClose();
+bool addChannelsShown(const QImage& screen);
+// The message of the question before a group is deleted, and whether a
+// notice shows.
+QPoint deleteGroupMessage();
+bool noticeShown(const QImage& screen);
+// Whether something is drawn over an area that was not there before.
+bool areaChanged(const QImage& before, const QImage& screen, const QRect& area);
+
+// The top group selected, the add group button, the name typed over the
+// proposed one and added: the dialog gone.
+QString addGroup(Journey& journey, const QString& name, int deadlineMs);
+// The group page with the editing controls, the tree row clicked: its first
+// channels listed.
+QString listEditingChannels(Journey& journey, int treeRow, int rows, int deadlineMs);
+// The name cell of a table row pressed, the pointer moved in steps onto a
+// tree row and released there.
+QString dragChannelToGroup(Journey& journey, int tableRow, int treeRow, int deadlineMs);
+// The tree row clicked and the add channels dialog opened.
+QString openAddChannels(Journey& journey, int treeRow, int deadlineMs);
+// The first count channels of the source tree ticked: the last one refused
+// with the notice of too many, the others ticked.
+QString tickSourceChannels(Journey& journey, int count, int deadlineMs);
+// The destination tree's group chosen and the ticked channels added.
+QString importTickedChannels(Journey& journey, int deadlineMs);
+QString closeAddChannels(Journey& journey, int deadlineMs);
+// The tree row clicked, the delete group button, the question answered
+// yes: the rows below move up, the last one gone.
+QString deleteGroup(Journey& journey, int treeRow, int deadlineMs);
+
 }  // namespace road
 }  // namespace qvtest

@@ -57,11 +57,13 @@ QString Journey::artifactsDir() const {
   return qEnvironmentVariable("QV_ARTIFACTS_DIR", QStringLiteral(QV_ARTIFACTS_DIR)) + QLatin1Char('/') + m_name;
 }
 
-bool Journey::start(const QString& program, const QStringList& arguments) {
+bool Journey::start(const QString& program, const QStringList& arguments, const QStringList& environment) {
   m_program = std::make_unique<ChildProcess>();
   // env sets the display of the program alone (no shell).
   QStringList argv = m_launcher;
-  argv += {QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("QT_QPA_PLATFORM=xcb"), program};
+  argv += {QStringLiteral("env"), QStringLiteral("DISPLAY=") + display(), QStringLiteral("QT_QPA_PLATFORM=xcb")};
+  argv += environment;
+  argv += program;
   argv += arguments;
   if (!m_program->start(toArgv(argv), ChildIo{ChildOutput::Capture, ChildOutput::Inherit})) {
     m_error = QStringLiteral("%1 cannot be started").arg(program);

@@ -37,9 +37,10 @@ class Journey {
   // The folder the screenshots go to.
   QString artifactsDir() const;
 
-  // Starts the program on the journey's display; its standard output is
-  // read with readLine, its standard error is the test's.
-  bool start(const QString& program, const QStringList& arguments);
+  // Starts the program on the journey's display, with the given environment
+  // variables ("NAME=value") added; its standard output is read with
+  // readLine, its standard error is the test's.
+  bool start(const QString& program, const QStringList& arguments, const QStringList& environment = {});
   // One line of the program's standard output, or false past the deadline.
   bool readLine(QString& line, int deadlineMs = 30000);
   // Waits until the program ended; its exit code, or -1 past the deadline.

@@ -1,0 +1,108 @@
+// The group page's editing road on the real program qvclient, its editing
+// controls shown (QV_TEST_GROUP_EDITING=1), on a virtual X server with a
+// temporary home and the device simulator added by address: a group added
+// through the name dialog shows in the tree and in TGroup; a channel dragged
+// from the channel table onto it moves there (TGroupChannel.GroupID); the
+// add-channels dialog refuses a seventeenth ticked channel with its notice
+// and adds the sixteen ticked; the database is whole afterwards.
+// Screenshots of each step are kept under artifacts/qvclient_group_edit/.
+#include <gtest/gtest.h>
+
+#include "app/DeviceRoad.h"
+#include "app/GroupRoad.h"
+#include "app/LiveViewRoad.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/SqliteShell.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+// More channels than the add-channels dialog takes at once.
+constexpr int kChannels = 18;
+constexpr int kTickLimit = 16;
+
+QString value(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
+
+}  // namespace
+
+TEST(QvclientGroupEdit, AGroupIsAddedAndFilled) {
+  ClientHome h;
+  std::string error;
+  auto sim = startRoadSim(error, kChannels);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_group_edit");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(QVCLIENT, {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
+  QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  const devsim::LoopbackEndpoint at = sim->Endpoint();
+  why = road::addDeviceByAddress(journey, QStringLiteral("Road"), QString::fromStdString(at.host),
+                                 QString::number(at.port), QStringLiteral("admin"), QStringLiteral("devsim"),
+                                 kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(journey.waitForScreen("04_row_online", [](const QImage& screen) { return road::deviceRowOnline(screen, 0); },
+                                    kDeadlineMs))
+      << "the device's row does not show online";
+  ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kChannels); },
+                        kDeadlineMs));
+  const QString deviceGroup = value(h, "SELECT GroupID FROM TGroupChannel LIMIT 1");
+
+  // A group added below the top group through the name dialog (its name
+  // sorts before the device's group).
+  const QString name = QStringLiteral("Gate West");
+  why = road::addGroup(journey, name, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !value(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'").isEmpty(); },
+                        kDeadlineMs))
+      << "no row of the new group in TGroup";
+  const QString group = value(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'");
+  EXPECT_EQ(value(h, "SELECT parentID FROM TGroup WHERE ID = " + group), "1");
+  ASSERT_TRUE(journey.waitForScreen("12_group_row", [](const QImage& screen) {
+    return road::rowHasText(screen, road::editingTreeRow(road::kNewGroupRow));
+  }, kDeadlineMs)) << "the tree shows no row of the new group";
+
+  // The device's first channel dragged from the table onto the new group.
+  why = road::listEditingChannels(journey, road::kDeviceGroupRow, 2, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  const QString moved = value(h, "SELECT ID FROM TGroupChannel WHERE NO = 0");
+  why = road::dragChannelToGroup(journey, 0, road::kNewGroupRow, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved) == group; },
+                        kDeadlineMs))
+      << "the dragged channel's row stays in group "
+      << value(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved).toStdString();
+  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
+            QString::number(kChannels - 1));
+
+  // The add-channels dialog: sixteen ticked, the seventeenth refused with
+  // its notice, the ticked ones added (the one already there once).
+  why = road::openAddChannels(journey, road::kNewGroupRow, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road::tickSourceChannels(journey, kTickLimit + 1, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road::importTickedChannels(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group) ==
+                                     QString::number(kTickLimit); },
+                        kDeadlineMs))
+      << value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group).toStdString();
+  EXPECT_EQ(value(h, "SELECT count(DISTINCT NO) FROM TGroupChannel WHERE GroupID = " + group),
+            QString::number(kTickLimit));
+  EXPECT_EQ(value(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE GroupID = %1 AND NO >= %2")
+                         .arg(group)
+                         .arg(kTickLimit)),
+            "0");
+  why = road::closeAddChannels(journey, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  why = road::closeProgram(journey, kDeadlineMs);
+  EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_EQ(value(h, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(value(h, "PRAGMA foreign_key_check"), "");
+}
+
+}  // namespace qvtest
