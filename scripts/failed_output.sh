@@ -15,11 +15,12 @@ awk -v keep="${QV_FAILED_LINES:-60}" '
   }
   /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ {
     flush();
-    if ($0 ~ /\*\*\*|Failed|Timeout|Exception/ && $0 !~ /Passed/) { name = $0; sub(/^ */, "", name); }
+    if ($0 ~ /\*\*\*(Failed|Timeout|Exception)|Failed|Timeout/ && $0 !~ /Passed|Skipped/) { name = $0; sub(/^ */, "", name); sub(/ \.\.\.+/, " ", name); }
     next;
   }
   /^ *Start +[0-9]+:/ { flush(); next; }
   /^[0-9]+% tests passed/ { flush(); exit; }
-  name != "" { buf[++n] = $0; }
+  # Lines of the codec library tell nothing of why a test failed.
+  name != "" && $0 !~ /^\[lib[a-z0-9]+ @/ { buf[++n] = $0; }
   END { flush(); }
 ' "$log"
