@@ -16,7 +16,12 @@ bool runTransaction(qvDataBase& db, const qvTransactionBody& body) {
   return false;
 }
 
+// Without a wrapper of its own a caller works on the program's database, as
+// the table classes do.
+static DataBaseWrap* wrapOrProgramDb(DataBaseWrap* db) { return db ? db : DataBaseWrap::getDbWrap(); }
+
 bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body) {
+  db = wrapOrProgramDb(db);
   if (!db) return false;
   bool ok = false;
   db->sendSqlexec([&](QSqlQuery*, bool accepted) {
@@ -28,6 +33,7 @@ bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body) {
 }
 
 void postTransaction(DataBaseWrap* db, const qvTransactionBody& body, const std::function<void(bool)>& done) {
+  db = wrapOrProgramDb(db);
   if (!db) {
     if (done) done(false);
     return;

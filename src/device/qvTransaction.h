@@ -12,7 +12,8 @@ using qvTransactionBody = std::function<bool(qvDataBase& db)>;
 
 // Inside a database job, on the job's connection.
 bool runTransaction(qvDataBase& db, const qvTransactionBody& body);
-// Blocking: runs the transaction on db's thread and returns its result.
+// Blocking: runs the transaction on db's thread (the program's database
+// when db is null) and returns its result.
 bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body);
 // Queued: runs the transaction later; done (may be empty) is then called on
 // the database thread with the result, after the commit or rollback.

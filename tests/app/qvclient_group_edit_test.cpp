@@ -4,7 +4,8 @@
 // through the name dialog shows in the tree and in TGroup; a channel dragged
 // from the channel table onto it moves there (TGroupChannel.GroupID); the
 // add-channels dialog refuses a seventeenth ticked channel with its notice
-// and adds the sixteen ticked; the database is whole afterwards.
+// and adds the sixteen ticked; deleting the group takes its rows with it
+// and the database is whole afterwards.
 // Screenshots of each step are kept under artifacts/qvclient_group_edit/.
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ QString value(const ClientHome& h, const QString& sql) { return sqlite3Value(h.d
 
 }  // namespace
 
-TEST(QvclientGroupEdit, AGroupIsAddedAndFilled) {
+TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   ClientHome h;
   std::string error;
   auto sim = startRoadSim(error, kChannels);
@@ -98,6 +99,19 @@ TEST(QvclientGroupEdit, AGroupIsAddedAndFilled) {
             "0");
   why = road::closeAddChannels(journey, kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  // The group deleted with everything in it: its row, its channels (the
+  // dragged one too) and their rights; the device's own group keeps its
+  // seventeen.
+  why = road::deleteGroup(journey, road::kNewGroupRow, kDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroup WHERE ID = " + group) == "0"; }, kDeadlineMs));
+  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group), "0");
+  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE ID = " + moved), "0");
+  EXPECT_EQ(value(h, "SELECT count(*) FROM TChannelRight WHERE GroupChannelID NOT IN (SELECT ID FROM TGroupChannel)"),
+            "0");
+  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
+            QString::number(kChannels - 1));
 
   why = road::closeProgram(journey, kDeadlineMs);
   EXPECT_TRUE(why.isEmpty()) << why.toStdString();
