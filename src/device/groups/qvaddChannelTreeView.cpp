@@ -56,8 +56,12 @@ void qvaddChannelTreeView::addChildChannels(QObject* recvObj) {
       channel->m_streamType = source->m_streamType;
       channel->m_groupID = target->m_ID;
       channel->m_text2 = target->itemName();
+      // Named as every group channel: its label, then its device's name;
+      // online as the device's other rows of that channel are.
+      channel->m_text3 = source->m_text3;
+      channel->m_online = source->m_online;
       channel->setTreeItemName(
-          QStringLiteral("%1_%2").arg(Model_ServiceLocator::getChName(channel), source->itemName()));
+          QStringLiteral("%1_%2").arg(Model_ServiceLocator::getChName(channel), source->m_text3));
       m_pending << channel;
     }
     tree->setData(tree->indexFromObject(source), 0, qvTreeModel::RemotePlaybackRole);

@@ -18,6 +18,7 @@
 
 #include "core/db/SqlStatement.h"
 #include "core/db/qvDataBase.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
@@ -506,6 +507,8 @@ TEST_F(AddChannelsTest, TickedChannelsGoIntoTheChosenGroupWithTheirRights) {
   ASSERT_TRUE(tick(3, 0));  // already in Depot as D1
   ASSERT_TRUE(tick(3, 1));
   ASSERT_TRUE(tick(9, 0));
+  for (qvChannelData* entry : tree.deviceChannelList())
+    if (entry->m_deviceID == 9) entry->m_online = true;  // as its device's rows of channel 0 are
   chooseTarget("Depot");
   QSignalSpy start(dialog.get(), &widget_channel_add::StartWaitForDialgRequest);
   // Channels 0 and 1 of device 3 are D1 and D2 already: only O1's source.
@@ -515,6 +518,12 @@ TEST_F(AddChannelsTest, TickedChannelsGoIntoTheChosenGroupWithTheirRights) {
       count(db.path(), QStringLiteral("SELECT ID FROM TGroupChannel WHERE GroupID = 2 AND DeviceID = 9"));
   ASSERT_FALSE(added.isEmpty());
   EXPECT_EQ(channelsOf(2), (QStringList{"10", "11", added}));
+  // Named "<label>_<device>" like every group channel, and online like the
+  // device's other row of that channel.
+  const QString label = Model_ServiceLocator::getChName(tree.getChForID(added.toULongLong()));
+  EXPECT_EQ(count(db.path(), QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(added)).toStdString(),
+            (label + QStringLiteral("_Other")).toStdString());
+  EXPECT_TRUE(tree.getChForID(added.toULongLong())->m_online);
   EXPECT_EQ(count(db.path(), QStringLiteral("SELECT count(*) FROM TChannelRight WHERE GroupChannelID = %1").arg(added)),
             QStringLiteral("2"))
       << "every account";
