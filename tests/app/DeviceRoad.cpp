@@ -78,6 +78,18 @@ QString addDeviceByAddress(Journey& journey, const QString& name, const QString&
   return {};
 }
 
+QString addRoadDevice(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs) {
+  QString why = reachDeviceManagementPage(journey, deadlineMs);
+  if (!why.isEmpty()) return why;
+  why = addDeviceByAddress(journey, QStringLiteral("Road"), QString::fromStdString(at.host), QString::number(at.port),
+                           QStringLiteral("admin"), QStringLiteral("devsim"), deadlineMs);
+  if (!why.isEmpty()) return why;
+  if (!journey.waitForScreen(QStringLiteral("04_row_online"), [](const QImage& screen) { return deviceRowOnline(screen, 0); },
+                             deadlineMs))
+    return QStringLiteral("the device's row does not show online");
+  return {};
+}
+
 QString deleteFirstDevice(Journey& journey, int deadlineMs) {
   journey.click(homeTab());
   if (!journey.waitForScreen(QStringLiteral("20_home_page"), homePageShown, deadlineMs))

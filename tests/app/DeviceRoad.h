@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "devsim/DevSimAddress.h"
 #include "support/qt/Journey.h"
 
 namespace qvtest {
@@ -32,6 +33,9 @@ QString reachDeviceManagementPage(Journey& journey, int deadlineMs);
 // the new device in the table.
 QString addDeviceByAddress(Journey& journey, const QString& name, const QString& address, const QString& port,
                            const QString& user, const QString& password, int deadlineMs);
+// From the program's start: the device management page, the simulator at
+// `at` added by address as "Road" (admin / devsim), its row shown online.
+QString addRoadDevice(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs);
 // The device management page from the home page, the first row's delete
 // button, the confirmation answered yes.
 QString deleteFirstDevice(Journey& journey, int deadlineMs);

@@ -38,16 +38,8 @@ TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   Journey journey("qvclient_group_edit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(QVCLIENT, {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
-  QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
+  QString why = road::addRoadDevice(journey, sim->Endpoint(), kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const devsim::LoopbackEndpoint at = sim->Endpoint();
-  why = road::addDeviceByAddress(journey, QStringLiteral("Road"), QString::fromStdString(at.host),
-                                 QString::number(at.port), QStringLiteral("admin"), QStringLiteral("devsim"),
-                                 kDeadlineMs);
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(journey.waitForScreen("04_row_online", [](const QImage& screen) { return road::deviceRowOnline(screen, 0); },
-                                    kDeadlineMs))
-      << "the device's row does not show online";
   ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kChannels); },
                         kDeadlineMs));
   const QString deviceGroup = value(h, "SELECT GroupID FROM TGroupChannel LIMIT 1");
