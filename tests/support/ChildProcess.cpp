@@ -197,6 +197,10 @@ void ChildProcess::stop(uint32_t graceMs) {
   killAndReap();
 }
 
+void ChildProcess::terminate() {
+  if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
 bool ChildProcess::readLine(std::string& line, uint32_t timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

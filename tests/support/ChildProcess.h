@@ -45,6 +45,8 @@ class ChildProcess {
   // it is still running then. For children that clean up after themselves
   // (an X server removes its lock and socket).
   void stop(uint32_t graceMs);
+  // Sends SIGTERM only; wait() then collects what it still says.
+  void terminate();
 
   // Line by line on a captured standard output, and to a piped standard input.
   bool readLine(std::string& line, uint32_t timeoutMs);
