@@ -15,12 +15,14 @@ QPoint dialogTitleBar() { return QPoint(800, 284); }
 QPoint firstRowName() { return QPoint(120, 179); }
 
 // The status column (748-939) shows a green plug for a device online.
-QPoint statusOfRow(int row) { return QPoint(843, 179 + 28 * row); }
+QPoint statusOfRow(int row) { return QPoint(858, 179 + 28 * row); }
 
 bool deviceRowOnline(const QImage& screen, int row) {
   const QPoint at = statusOfRow(row);
   int green = 0;
-  for (int x = at.x() - 12; x <= at.x() + 12; ++x) {
+  // Wide across the column: its place follows the widths of the columns
+  // before it, which follow their header texts' font.
+  for (int x = at.x() - 40; x <= at.x() + 40; ++x) {
     for (int y = at.y() - 12; y <= at.y() + 12; ++y) {
       const QRgb p = screen.pixel(x, y);
       if (qGreen(p) > qRed(p) + 50 && qGreen(p) > qBlue(p) + 10) ++green;

@@ -1,5 +1,7 @@
 #include "device/table/widget_device_table.h"
 
+#include <QStyle>
+
 #include <QIcon>
 #include <QTableView>
 #include <utility>
@@ -130,7 +132,20 @@ void widget_device_table::initTable() {
 void widget_device_table::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QVector<int> widths = deviceTableColumnWidths(ui->tableView->width(), m_header->count());
-  for (int i = 0; i < widths.size(); ++i) ui->tableView->setColumnWidth(i, widths[i]);
+  // The text columns are never narrower than their header's text with its
+  // margins and, where sortable, the sort mark: "Device Name" in 100 px lost
+  // its first letter under the mark.
+  const QFontMetrics text = m_header->fontMetrics();
+  const int margins = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 8;
+  const int mark = m_header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
+  for (int i = 0; i < widths.size(); ++i) {
+    int width = widths[i];
+    if (i >= 2 && model()) {
+      const QString title = model()->headerData(i, Qt::Horizontal).toString();
+      width = qMax(width, text.horizontalAdvance(title) + margins + (isSortableDeviceColumn(i) ? mark : 0));
+    }
+    ui->tableView->setColumnWidth(i, width);
+  }
 }
 
 void widget_device_table::sortByColumnRes(int column) {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -119,8 +120,28 @@ TEST_F(DevicePageTest, ButtonsColumnsAndSorting) {
   const int share = (view->width() - 150) / 9;
   EXPECT_EQ(view->columnWidth(0), 20);
   EXPECT_EQ(view->columnWidth(1), 30);
-  EXPECT_EQ(view->columnWidth(2), 100);
-  EXPECT_EQ(view->columnWidth(5), share);
+  // The name column is 100 wide or as wide as its header's text with the
+  // sort mark needs; the shared columns keep their share where theirs fit.
+  QHeaderView* head = view->horizontalHeader();
+  auto textNeed = [&](int column) {
+    return head->fontMetrics().horizontalAdvance(devices.headerData(column, Qt::Horizontal).toString()) +
+           head->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, head);
+  };
+  EXPECT_GE(view->columnWidth(2), 100);
+  EXPECT_GE(view->columnWidth(2), textNeed(2));
+  EXPECT_GE(view->columnWidth(5), share);
+  if (textNeed(5) < share) EXPECT_EQ(view->columnWidth(5), share);
+  // A header text wider than its share widens its column instead of being cut.
+  const QFont normal = head->font();
+  QFont large = normal;
+  large.setPointSize(large.pointSize() * 4);
+  head->setFont(large);
+  page.resize(1101, 400);
+  for (int column : {2, 3, 5, 6}) EXPECT_GE(view->columnWidth(column), textNeed(column)) << column;
+  EXPECT_EQ(view->columnWidth(0), 20);
+  EXPECT_EQ(view->columnWidth(1), 30);
+  head->setFont(normal);
+  page.resize(1100, 400);
 
   auto names = [&] {
     QStringList out;
