@@ -3,6 +3,7 @@
 // the download into "Download Capture" (written whole or not at all).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -120,15 +121,35 @@ TEST_F(PictureTile, DownloadFailsCleanly) {
   }
 }
 
-// A PNG header claiming the size, with no picture data behind it.
-QByteArray pngHeader(quint32 width, quint32 height) {
-  QByteArray png = pictest::pictureFile(pictest::testImage(Qt::red, 4, 4));
-  const auto put = [&png](int at, quint32 v) {
-    for (int i = 0; i < 4; ++i) png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+// The headers of a BMP file of the size, with no pixels behind them: what a
+// reader sees before it decodes.
+QByteArray bmpHeader(qint32 width, qint32 height) {
+  QByteArray bmp(54, '\0');
+  const auto put = [&bmp](int at, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = char((v >> (8 * i)) & 0xFF);
   };
-  put(16, width);  // IHDR width and height; the CRC no longer matches
-  put(20, height);
-  return png;
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, 54, 4);   // file size as given by the header alone
+  put(10, 54, 4);  // pixels start
+  put(14, 40, 4);  // info header size
+  put(18, quint32(width), 4);
+  put(22, quint32(height), 4);
+  put(26, 1, 2);   // planes
+  put(28, 24, 2);  // bits per pixel
+  return bmp;
+}
+
+TEST_F(PictureTile, PictureDimensionsAreCappedBeforeDecoding) {
+  struct Case {
+    int width, height;
+    bool accepted;
+  };
+  for (const Case& c : {Case{8192, 10, true}, Case{8193, 10, false}, Case{10, 8193, false}, Case{6000, 6000, true},
+                        Case{7000, 7000, false}, Case{100000, 100000, false}}) {
+    EXPECT_EQ(DevicePicture::isAcceptablePicture(bmpHeader(c.width, c.height)), c.accepted)
+        << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(PictureTile, DevicePictureIsCheckedBeforeDecoding) {
@@ -145,8 +166,7 @@ TEST_F(PictureTile, DevicePictureIsCheckedBeforeDecoding) {
       {"not Base64", QStringLiteral("@@@@not base64@@@@"), false},
       {"Base64 of no picture", QString::fromLatin1(QByteArray(300, 'x').toBase64()), false},
       {"a picture cut short", QString::fromLatin1(png.left(20).toBase64()), false},
-      {"huge dimensions", QString::fromLatin1(pngHeader(100000, 100000).toBase64()), false},
-      {"too many pixels", QString::fromLatin1(pngHeader(8000, 8000).toBase64()), false},
+      {"huge dimensions", QString::fromLatin1(bmpHeader(100000, 100000).toBase64()), false},
       {"empty", QString(), false},
       {"a number", 5, false},
       {"text beyond the cap", QString(DevicePicture::kMaxBase64Chars + 4, QLatin1Char('A')), false},
@@ -155,7 +175,9 @@ TEST_F(PictureTile, DevicePictureIsCheckedBeforeDecoding) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = DevicePicture::decodeImage(c.image);
     EXPECT_EQ(!bytes.isEmpty(), c.accepted);
-    if (c.accepted) EXPECT_FALSE(QImage::fromData(bytes).isNull());
+    if (c.accepted) {
+      EXPECT_FALSE(QImage::fromData(bytes).isNull());
+    }
   }
 }
 
