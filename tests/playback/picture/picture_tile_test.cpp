@@ -10,15 +10,34 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include "core/services/ServiceRegistry.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/picture/DevicePicture.h"
 #include "playback/picture/PictureTestSupport.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
+#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
+#include "widgets/notices/Widget_Popup.h"
 
 namespace {
 
-class PictureTile : public pbtest::PlaybackTest {};
+class PictureTile : public pbtest::PlaybackTest {
+ protected:
+  void SetUp() override {
+    ServiceRegistry::instance().install<Model_MsgHelper, QVNoticeApi>(notices);
+  }
+  void TearDown() override {
+    ServiceRegistry::instance().remove<Model_MsgHelper>();
+    pbtest::PlaybackTest::TearDown();
+  }
+  // The text of the toast shown last, empty when none shows.
+  QString toastText() const {
+    const Widget_Popup* toast = notices->currentToast();
+    return toast ? toast->text() : QString();
+  }
+
+  std::shared_ptr<Model_MsgHelper> notices = std::make_shared<Model_MsgHelper>();
+};
 
 TEST_F(PictureTile, TimeAndCaption) {
   struct Case {
@@ -77,6 +96,7 @@ TEST_F(PictureTile, DownloadWritesTheSamePictureInTheCaptureFormat) {
     const QStringList files = captures.downloads();
     ASSERT_EQ(files.size(), 1) << "one file and no temporary one left";
     EXPECT_EQ(tile.savedPath(), files[0]);
+    EXPECT_EQ(toastText(), QDir::toNativeSeparators(files[0])) << "the toast names the file";
     const QRegularExpression name(QStringLiteral("^2023_05_01_12_30_05_(\\d+)\\") + QLatin1String(c.extension) +
                                   QLatin1Char('$'));
     const QRegularExpressionMatch match = name.match(QFileInfo(files[0]).fileName());
@@ -106,6 +126,7 @@ TEST_F(PictureTile, DownloadFailsCleanly) {
     tile.DownLoadPic();
     EXPECT_TRUE(tile.savedPath().isEmpty());
     EXPECT_TRUE(captures.downloads().isEmpty());
+    EXPECT_EQ(toastText(), QStringLiteral("T1223"));
   }
   {
     // The folder cannot be made: a file stands where it would be.
@@ -118,6 +139,7 @@ TEST_F(PictureTile, DownloadFailsCleanly) {
     tile.DownLoadPic();
     EXPECT_TRUE(tile.savedPath().isEmpty());
     EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0) << "the file in the way is left as it was";
+    EXPECT_EQ(toastText(), QStringLiteral("T1223"));
   }
 }
 
