@@ -4,7 +4,6 @@
 #include <QJsonValue>
 
 #include "core/device/DeviceIteminfo.h"
-#include "playback/picture/PicturePaging.h"
 #include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"

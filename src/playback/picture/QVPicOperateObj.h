@@ -15,13 +15,15 @@
 #include <QPointer>
 #include <QString>
 
+#include "playback/picture/PicturePaging.h"
+
 class DeviceIteminfo;
 
 class QVPicOperateObj : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kPageSize = 30;
+  static constexpr int kPageSize = PicturePaging::kPageSize;
 
   explicit QVPicOperateObj(QObject* parent = nullptr);
 
