@@ -25,6 +25,10 @@ constexpr int kButtonFrame = 48;
 constexpr int kButtonKind = 6;
 constexpr int kCaptionWidth = 50;
 constexpr int kCaptionHeight = 20;
+// The caption's top and the button's top left, from the tile's bottom right.
+constexpr int kCaptionRise = 50;
+constexpr int kButtonInset = 50;
+constexpr int kButtonRise = 70;
 constexpr int kToastMs = 3000;
 }  // namespace
 
@@ -51,14 +55,14 @@ QVPlayBackImageWidget::QVPlayBackImageWidget(QByteArray image, int channel, QJso
   m_pLabCaption->setObjectName(QStringLiteral("m_pLabCaption"));
   m_pLabCaption->setFixedSize(kCaptionWidth, kCaptionHeight);
   m_pLabCaption->setStyleSheet(QStringLiteral("color: white;"));
-  m_pLabCaption->move((width() - kCaptionWidth) / 2, height() - 50);
+  m_pLabCaption->move((width() - kCaptionWidth) / 2, height() - kCaptionRise);
 
   m_pBtnDownload = new SSToolButton(this);
   m_pBtnDownload->setObjectName(QStringLiteral("m_pBtnDownload"));
   m_pBtnDownload->setFixedSize(kButtonFrame, kButtonFrame);
   m_pBtnDownload->setBorderImage(pngResUrl(QStringLiteral("playback/Download")), kStripHorizontal, kButtonFrame,
                                  kButtonKind, 0);
-  m_pBtnDownload->move(width() - 50, height() - 70);
+  m_pBtnDownload->move(width() - kButtonInset, height() - kButtonRise);
   connect(m_pBtnDownload, &SSToolButton::clicked, this, &QVPlayBackImageWidget::DownLoadPic);
 
   setStyleSheet(QLatin1String(kNormalStyle));
@@ -92,6 +96,8 @@ QString QVPlayBackImageWidget::savePicture() const {
   if (picture.isNull()) return QString();
   const QVAppSettings* settings = QVAppSettings::instance();
   const QString captures = settings ? settings->getCapturePath() : QString();
+  // Without a capture folder the picture would land beside the program or
+  // at the file system's root: not saved.
   if (captures.isEmpty()) return QString();
   const QString folder = QDir(captures).filePath(QLatin1String(kDownloadFolder));
   if (!QDir().mkpath(folder)) return QString();

@@ -15,6 +15,7 @@
 #include "playback/picture/DevicePicture.h"
 #include "playback/picture/PictureTestSupport.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
+#include "settings/QVAppSettings.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/notices/Widget_Popup.h"
@@ -139,6 +140,16 @@ TEST_F(PictureTile, DownloadFailsCleanly) {
     tile.DownLoadPic();
     EXPECT_TRUE(tile.savedPath().isEmpty());
     EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0) << "the file in the way is left as it was";
+    EXPECT_EQ(toastText(), QStringLiteral("T1223"));
+  }
+  {
+    // No capture folder set: nothing is written beside the program.
+    pictest::ScopedCaptureFolder captures;
+    QVAppSettingItemBase::settings()->setValue(QVAppSettings::instance()->picturePath.key(), QString());
+    QVPlayBackImageWidget tile(good, 0, {23, 5, 1});
+    tile.DownLoadPic();
+    EXPECT_TRUE(tile.savedPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Download Capture")));
     EXPECT_EQ(toastText(), QStringLiteral("T1223"));
   }
 }
