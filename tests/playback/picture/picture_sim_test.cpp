@@ -5,6 +5,7 @@
 // the failure path: no signal, the list emptied, the total kept.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <memory>
@@ -138,6 +139,14 @@ TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
   QVPicPlayBackWidget grid;
   grid.AddPlayBackPicWidget(service.m_pictures);
   ASSERT_EQ(grid.tiles().size(), 30);
+  // The grid as the page shows it, kept for a look.
+  grid.setStyleSheet(QStringLiteral("QVPicPlayBackWidget { background: #ebedef; }"));
+  grid.setAttribute(Qt::WA_StyledBackground);
+  grid.resize(1100, 900);
+  grid.show();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return grid.isVisible(); }, kWaitMs));
+  QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR));
+  grid.grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/second-page.png"));
   QVPlayBackImageWidget* tile = grid.tiles()[4];
   EXPECT_EQ(tile->captionText(), QStringLiteral("[CH1]"));
   EXPECT_EQ(tile->timeText(), QStringLiteral("2024-05-01 08-34-00"));
