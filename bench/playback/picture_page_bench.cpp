@@ -45,7 +45,8 @@ void BM_PicturePageToTiles(benchmark::State& state) {
     grid.render(&image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["ms_per_page"] = static_cast<double>(timer.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["ms_per_page"] =
+      static_cast<double>(timer.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
   state.counters["reply_kib"] = static_cast<double>(reply.size()) / 1024.0;
 }
 BENCHMARK(BM_PicturePageToTiles)->Unit(benchmark::kMillisecond)->UseRealTime();

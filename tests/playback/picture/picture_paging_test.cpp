@@ -63,8 +63,9 @@ TEST(PicturePaging, TypedPageNumber) {
     Typed result;
     int page;  // asked, when it asks
   };
-  for (const Case& c : {Case{60, "2", Typed::Asks, 1}, Case{60, "1", Typed::Asks, 0}, Case{60, "3", Typed::BeyondLast, 0},
-                        Case{60, "0", Typed::NotANumber, 0}, Case{60, "-1", Typed::NotANumber, 0},
+  for (const Case& c : {Case{60, "2", Typed::Asks, 1}, Case{60, "1", Typed::Asks, 0},
+                        Case{60, "3", Typed::BeyondLast, 0}, Case{60, "0", Typed::NotANumber, 0},
+                        Case{60, "-1", Typed::NotANumber, 0},
                         Case{60, "x", Typed::NotANumber, 0}, Case{60, "", Typed::NotANumber, 0},
                         Case{0, "1", Typed::NoPages, 0}}) {
     PicturePaging paging;
