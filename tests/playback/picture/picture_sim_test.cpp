@@ -13,6 +13,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
+#include "devsim/DevSimLog.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/PlaybackTestSupport.h"
@@ -132,6 +133,14 @@ TEST_F(PictureSim, PagesOfThirtyReadBackAsTheStoredPictures) {
     EXPECT_EQ(pages[i].request.channels, std::vector<uint32_t>{0});
     EXPECT_EQ(pages[i].request.startTime, "2024-05-01 00:00:00");
   }
+  // The simulator's text log shows each span.
+  std::vector<std::string> spans;
+  for (const devsim::LogEntry& entry : sim->Log().Snapshot()) {
+    const std::string line = devsim::FormatLogEntry(entry);
+    const size_t at = line.find(" pictures=");
+    if (at != std::string::npos) spans.push_back(line.substr(at + 1));
+  }
+  EXPECT_EQ(spans, (std::vector<std::string>{"pictures=0-30", "pictures=30-60", "pictures=60-90"}));
 }
 
 TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
