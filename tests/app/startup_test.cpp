@@ -21,6 +21,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
 #include "emap/QVEmapObjectTable.h"
+#include "playback/picture/QVPicOperateObj.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "wrapper/qt/CustomEvents.h"
@@ -72,6 +73,13 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     EXPECT_TRUE(store->modChannel(*ch2));
     EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT StreamType FROM TGroupChannel WHERE Name = 'CH2'")),
               QStringLiteral("2"));
+
+    // Remote playback's picture service is made once, by the registry, and
+    // is the object the device objects hand their picture replies to.
+    QVPicOperateObj* pictures = Model_ServiceLocator::getPicOperateObj();
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->parent(), &registry);
+    EXPECT_EQ(Model_ServiceLocator::serviceObject<QVPicOperateObj>(), pictures);
   }
   removeAppServices();
 }

@@ -140,8 +140,12 @@ void AlarmChannels::RunParamSession(Link& link, const MsgBuf& open, const std::s
       ++m_heartbeats;
       if (m_answerHeartbeats) link.Reply(msg->head, 0);
     } else if (msg->head.MsgType == kMsgTypeAlarmParamText) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_texts.emplace_back(reinterpret_cast<const char*>(msg->Payload()), msg->PayloadSize());
+      std::string text(reinterpret_cast<const char*>(msg->Payload()), msg->PayloadSize());
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.push_back(text);
+      }
+      AnswerPicturePage(link, text);
     }
   }
   RemoveParamSession(&link);
@@ -165,6 +169,26 @@ size_t AlarmChannels::PushText(const std::string& text) {
     if (link->Send(h, std::vector<uint8_t>(text.begin(), text.end()), Link::Traffic::Push)) ++sent;
   }
   return sent;
+}
+
+bool AlarmChannels::AnswerPicturePage(Link& link, const std::string& text) {
+  PicturePageRequest request;
+  if (!ParsePicturePageRequest(text, request)) return false;
+  PicturePageServed served;
+  // Encoded outside the lock: a page of pictures takes a while.
+  const std::string reply = BuildPicturePageReply(link.Core(), request, m_picturePageResult.load(), served);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_picturePages.push_back(std::move(served));
+  MsgHeadWrap h{};
+  h.CodingExt = link.ReplyCoding();
+  h.MsgType = kMsgTypeAlarmParamText;
+  h.Seq = ++m_pushSeq;
+  return link.Send(h, std::vector<uint8_t>(reply.begin(), reply.end()), Link::Traffic::Push);
+}
+
+std::vector<PicturePageServed> AlarmChannels::PicturePagesServed() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_picturePages;
 }
 
 std::vector<std::string> AlarmChannels::TextsReceived() const {

@@ -2,7 +2,8 @@
 // streams (a live-stream open, MsgType 71, with stream type 5, after which
 // report frames go out as packs) and alarm parameter sessions (MsgType 282,
 // then JSON texts, MsgType 283, both ways and heartbeats, MsgType 32).
-// Reports and texts are sent on command; what the client sends is kept.
+// Reports and texts are sent on command; what the client sends is kept, and
+// a picture page request is answered (DevSimPicturePages.h).
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "devsim/DevSimFaceReport.h"
+#include "devsim/DevSimPicturePages.h"
 #include "sdk/net/msg/MsgBuf.h"
 
 namespace devsim {
@@ -50,17 +52,26 @@ class AlarmChannels {
   uint64_t HeartbeatsReceived() const { return m_heartbeats.load(); }
   // While off, heartbeats are received but not answered.
   void SetAnswerHeartbeats(bool on) { m_answerHeartbeats = on; }
+  // Picture page requests (texts of msgType "PIC_getPicture") are answered
+  // on their session with this result; 0 answers with the pictures.
+  void SetPicturePageResult(int result) { m_picturePageResult = result; }
+  // Every picture page answered, in order.
+  std::vector<PicturePageServed> PicturePagesServed() const;
 
  private:
   struct InfoStream;
   void RemoveInfoStream(const InfoStream* stream);
   void RemoveParamSession(const Link* link);
+  // Answers a picture page request on its session; false for other texts.
+  bool AnswerPicturePage(Link& link, const std::string& text);
 
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<InfoStream>> m_infoStreams;
   std::vector<Link*> m_paramSessions;
   std::vector<std::string> m_texts;
   std::vector<FaceReport> m_faceReports;
+  std::vector<PicturePageServed> m_picturePages;
+  std::atomic<int> m_picturePageResult{0};
   uint32_t m_pushSeq = 0;
   std::atomic<uint64_t> m_infoOpens{0}, m_paramOpens{0}, m_heartbeats{0};
   std::atomic<bool> m_answerHeartbeats{true};

@@ -28,6 +28,7 @@ const char kHelp[] =
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
     "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
     "alarm-info i|p <reporttype> <version> [<hex>] | face-report <version> shared|separate <kinds> [<seed>] | alarm-param <text> | alarm-param-heartbeat on|off | "
+    "pic-page-result <result> | pic-pages | "
     "alarm-channels | pushes | lan | records [channel] | cut-after <frames> [count] | upgrades | clock | "
     "cut-picture [count] | thumbnail-break <items>";
 

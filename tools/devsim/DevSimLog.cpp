@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "devsim/DevSimPicturePages.h"
 #include "devsim/DevSimPtzText.h"
 #include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgTypes.h"
@@ -37,6 +38,11 @@ std::string FormatLogEntry(const LogEntry& e) {
   if (shown < e.body.size()) out += "...";
   // PTZ commands also read in words, for journeys that look for them.
   if (e.kind == LinkKind::Main && e.head.MsgType == kMsgTypePtz) out += " ptz=" + DescribePtz(e.head.MsgSubType, e.body);
+  // So do picture page requests: their index span.
+  PicturePageRequest pictures;
+  if (e.head.MsgType == kMsgTypeAlarmParamText &&
+      ParsePicturePageRequest(std::string(e.body.begin(), e.body.end()), pictures))
+    out += " pictures=" + std::to_string(pictures.firstIndex) + "-" + std::to_string(pictures.endIndex);
   return out;
 }
 

@@ -147,6 +147,20 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     if (w.size() < 2) return reply = "error alarm-param <text>", true;
     return reply = "ok sessions=" + std::to_string(m_alarms.PushText(JoinFrom(w, 1))), true;
   }
+  if (cmd == "pic-page-result") {
+    const std::string& code = arg(1);
+    const bool negative = !code.empty() && code[0] == '-';
+    if (!Number(negative ? code.substr(1) : code, 0x7FFFFFFF, n))
+      return reply = "error pic-page-result <result>", true;
+    m_alarms.SetPicturePageResult(negative ? -static_cast<int>(n) : static_cast<int>(n));
+    return reply = "ok", true;
+  }
+  if (cmd == "pic-pages") {
+    const std::vector<PicturePageServed> pages = m_alarms.PicturePagesServed();
+    reply = "ok " + std::to_string(pages.size());
+    for (const PicturePageServed& page : pages) reply += "\n" + FormatPicturePage(page);
+    return true;
+  }
   if (cmd == "alarm-param-heartbeat") {
     if (arg(1) != "on" && arg(1) != "off") return reply = "error alarm-param-heartbeat on|off", true;
     m_alarms.SetAnswerHeartbeats(arg(1) == "on");

@@ -13,7 +13,7 @@ namespace {
 // folder made when missing. Names are built from numbers only: a device's
 // own name never reaches a path.
 QString dayFileName(const QString& folder, const char* sub, const QDateTime& time, qvChannelData* channel,
-                    const char* extension) {
+                    const QString& extension) {
   if (folder.isEmpty() || !channel) return QString();
   const QString day = QDir(folder).filePath(QLatin1String(sub) + '/' + time.toString(QStringLiteral("yyyyMMdd")));
   if (!QDir().mkpath(day)) return QString();
@@ -21,7 +21,7 @@ QString dayFileName(const QString& folder, const char* sub, const QDateTime& tim
   const QString name = QStringLiteral("%1_CH%2_%3%4")
                            .arg(device ? device->m_ID : 0)
                            .arg(channel->m_no + 1, 2, 10, QLatin1Char('0'))
-                           .arg(time.toString(QStringLiteral("yyyyMMddhhmmss")), QLatin1String(extension));
+                           .arg(time.toString(QStringLiteral("yyyyMMddhhmmss")), extension);
   return QDir(day).filePath(name);
 }
 
@@ -33,18 +33,23 @@ QString QVLocalFileNameApi::getRecordFileName(const QDateTime& time, qvChannelDa
   static const char* const kExtensions[] = {".rf", ".avi", ".mp4"};
   const int kind = settings->recordType.value();
   const char* extension = kind >= 0 && kind <= 2 ? kExtensions[kind] : kExtensions[0];
-  return dayFileName(settings->getRecordPath(), "Manual Record", time, channel, extension);
+  return dayFileName(settings->getRecordPath(), "Manual Record", time, channel, QLatin1String(extension));
 }
 
 QString QVLocalFileNameApi::getCaptureFileName(const QDateTime& time, qvChannelData* channel, int, bool, bool) {
   const QVAppSettings* settings = QVAppSettings::instance();
   if (!settings) return QString();
-  static const char* const kExtensions[] = {".jpg", ".bmp", ".png"};
   const DeviceIteminfo* device = channel ? channel->getDevice() : nullptr;
-  const int kind = settings->captureType.value();
-  const char* extension = (device && device->m_factoryType == 1) || kind < 0 || kind > 2 ? kExtensions[0]
-                                                                                       : kExtensions[kind];
+  const QString extension =
+      device && device->m_factoryType == 1 ? QStringLiteral(".jpg") : captureExtension();
   return dayFileName(settings->getCapturePath(), "Manual Capture", time, channel, extension);
+}
+
+QString QVLocalFileNameApi::captureExtension() {
+  static const char* const kExtensions[] = {".jpg", ".bmp", ".png"};
+  const QVAppSettings* settings = QVAppSettings::instance();
+  const int kind = settings ? settings->captureType.value() : 0;
+  return QLatin1String(kind >= 0 && kind <= 2 ? kExtensions[kind] : kExtensions[0]);
 }
 
 QVLocalFileNameApi* QVLocalFileNameApi::instance() {

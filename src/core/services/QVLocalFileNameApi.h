@@ -25,6 +25,10 @@ class QVLocalFileNameApi {
   virtual QString getCaptureFileName(const QDateTime& time, qvChannelData* channel, int type, bool flag,
                                      bool flag2);
 
+  // The extension of saved pictures by "file/CaptureType": 0 ".jpg", 1
+  // ".bmp", 2 ".png" (".jpg" for any other value or without settings).
+  static QString captureExtension();
+
   // The registered naming, else the plain one.
   static QVLocalFileNameApi* instance();
 };

@@ -1,0 +1,79 @@
+#include "playback/picture/QVPicOperateObj.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include "core/device/DeviceIteminfo.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/EventTypes.h"
+#include "wrapper/qt/devBase.h"
+
+QVPicOperateObj::QVPicOperateObj(QObject* parent) : QObject(parent) {}
+
+void QVPicOperateObj::SetPicPlayBackParam(QString startTime, QString endTime, QJsonArray channels,
+                                          quint64 typeBits, DeviceIteminfo* device) {
+  m_startTime = std::move(startTime);
+  m_endTime = std::move(endTime);
+  m_channels = std::move(channels);
+  m_typeBits = typeBits;
+  m_device = device;
+}
+
+QByteArray QVPicOperateObj::pageRequest(int page) const {
+  const QJsonObject data{
+      {QStringLiteral("MsgId"), QStringLiteral("PicPlayBack")},
+      {QStringLiteral("StartTime"), m_startTime},
+      {QStringLiteral("EndTime"), m_endTime},
+      {QStringLiteral("Channel"), m_channels},
+      // The device reads the mask as a JSON number.
+      {QStringLiteral("TypeBits"), static_cast<double>(m_typeBits)},
+      {QStringLiteral("PicStartIndex"), page * kPageSize},
+      {QStringLiteral("PicEndIndex"), page * kPageSize + kPageSize},
+  };
+  const QJsonObject request{{QStringLiteral("msgType"), QStringLiteral("PIC_getPicture")},
+                            {QStringLiteral("data"), data}};
+  return QJsonDocument(request).toJson(QJsonDocument::Indented);
+}
+
+void QVPicOperateObj::getPlayBackPicForPage(int page) {
+  DeviceIteminfo* device = m_device.data();
+  if (device == nullptr || device->m_dev == nullptr) return;
+  void* channel = device->m_supportFaceOP ? device->m_faceParamHandle : device->m_picPlaybackHandle;
+  if (channel == nullptr) return;
+  const QByteArray text = pageRequest(page);
+  // No reply comes for a request the channel did not take; the page's wait
+  // ends by its time-out then.
+  device->m_dev->sendHumanFaceParam(channel, text.constData(), text.size());
+}
+
+void QVPicOperateObj::customEvent(QEvent* event) {
+  if (int(event->type()) != EVT_FACE_OP_DATA) return;
+  auto* reply = static_cast<QDevDataEvent*>(event);
+  ParseJsonData(reply->m_data, reply->m_data ? int(qstrlen(reply->m_data)) : 0, nullptr);
+}
+
+void QVPicOperateObj::ParseJsonData(const char* json, int, DeviceIteminfo*) {
+  if (json == nullptr) return;
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
+  if (error.error != QJsonParseError::NoError) return;
+  const QJsonObject root = doc.object();
+  QString type;
+  QJsonObject data;
+  if (root.contains(QStringLiteral("msgType"))) {
+    type = root.value(QStringLiteral("msgType")).toString();
+    data = root.value(QStringLiteral("data")).toObject();
+  }
+  const int count = data.value(QStringLiteral("Count")).toInt();
+  m_pictures.clear();
+  const QJsonValue result = data.value(QStringLiteral("Result"));
+  if (type != QLatin1String("PIC_getPicture") || !result.isDouble() || result.toDouble() != 0) return;
+  // A count no device can mean (negative, or more pictures than pages can
+  // hold) reads as no pictures, so the page never counts negative pages.
+  m_total = PicturePaging::isValidTotal(count) ? count : 0;
+  emit updatePicPageCountReq(m_total);
+  const QJsonArray pictures = data.value(QStringLiteral("Picture")).toArray();
+  m_pictures.reserve(pictures.size());
+  for (const QJsonValue& picture : pictures) m_pictures.append(picture.toObject());
+  emit updatePlayBackPicForPageReq();
+}
