@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
@@ -185,7 +186,7 @@ void Widget_Playback_Video::drawRectForZoom() {
   // The same drawing as the callback's, from the same copy, outside its lock.
   const DrawState state = drawState();
   if (!state.zoom || !state.session || !state.device) return;
-  const qv_color red{1.0f, 0.0f, 0.0f, 0.0f};
+  const qv_color red{1.0f, 0.0f, 0.0f};
   const qv_rect rect = bandFraction(state.band, state.width, state.height);
   state.device->drawRect(state.session, red, &rect, 1);
 }

@@ -43,13 +43,6 @@ qv_rect viewRect(const QRect& area, QSize video) {
                  area.bottom() == -1 ? 1.0f : float(area.bottom()) / h};
 }
 
-qv_rect bandRect(const QRect& band, QSize video) {
-  if (video.isEmpty()) return qv_rect{0.0f, 0.0f, 0.0f, 0.0f};
-  const float w = float(video.width());
-  const float h = float(video.height());
-  return qv_rect{float(band.left()) / w, float(band.top()) / h, float(band.right()) / w, float(band.bottom()) / h};
-}
-
 void press(ZoomState& state, QPoint pos) {
   state.press = state.last = pos;
   state.pressed = true;

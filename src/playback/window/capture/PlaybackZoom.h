@@ -32,10 +32,6 @@ QRect nextArea(const QRect& band, const QRect& area, QSize video);
 // and bottom inclusive; the whole picture (0, 0, 1, 1) for the null area or
 // an empty video area.
 qv_rect viewRect(const QRect& area, QSize video);
-// The rubber band as fractions to draw, right and bottom inclusive (the
-// null band gives (0, 0, -1/W, -1/H)); a zero rectangle for an empty video
-// area.
-qv_rect bandRect(const QRect& band, QSize video);
 
 // The zoom state of a window's mouse handling in zoom mode.
 struct ZoomState {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "playback/window/Widget_Playback_Video.h"
 #include "playback/window/capture/PlaybackZoom.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(PlaybackZoom, TheBandFollowsTheHeldButtonOnly) {
   EXPECT_FALSE(playbackzoom::move(state, {102, 200})) << "too close in x";
   EXPECT_TRUE(playbackzoom::move(state, {300, 200}));
   EXPECT_EQ(state.band, QRect(100, 50, 200, 150));
-  expectRect(playbackzoom::bandRect(state.band, kVideo), 0.25f, 0.16667f, 0.7475f, 0.66333f, "band drawn");
+  expectRect(Widget_Playback_Video::bandFraction(state.band, 400, 300), 0.25f, 0.16667f, 0.7475f, 0.66333f, "band drawn");
 
   // A click: the press is over, a later move without press draws nothing.
   playbackzoom::ZoomState clicked;
@@ -97,7 +98,7 @@ TEST(PlaybackZoom, TheBandFollowsTheHeldButtonOnly) {
 }
 
 TEST(PlaybackZoom, NullRectanglesAndEmptyAreas) {
-  expectRect(playbackzoom::bandRect(QRect(), kVideo), 0, 0, -1.0f / 400, -1.0f / 300, "null band");
+  expectRect(Widget_Playback_Video::bandFraction(QRect(), 400, 300), 0, 0, -1.0f / 400, -1.0f / 300, "null band");
   expectRect(playbackzoom::viewRect(QRect(), kVideo), 0, 0, 1, 1, "null area");
   expectRect(playbackzoom::viewRect(QRect(100, 50, 200, 150), QSize()), 0, 0, 1, 1, "no video size");
   EXPECT_EQ(playbackzoom::nextArea(QRect(0, 0, 50, 50), QRect(10, 10, 100, 100), QSize()), QRect(10, 10, 100, 100))
