@@ -12,6 +12,9 @@
 
 namespace {
 
+// The notice when no folder is set for a file of remote playback.
+constexpr int kTextNoFolder = 637;
+
 bool isPlaybackType(int type) {
   return type == QVLocalFileNameApi::kPlaybackCapture || type == QVLocalFileNameApi::kPlaybackRecord ||
          type == QVLocalFileNameApi::kDownloadRecord;
@@ -19,7 +22,7 @@ bool isPlaybackType(int type) {
 
 void noFolderNotice() {
   if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi())
-    notices->setMsg(coreText(QVLocalFileNameApi::kTextNoFolder), 1, false);
+    notices->setMsg(coreText(kTextNoFolder), 1, false);
 }
 
 // "<device ID>_CH<nn>_<yyyyMMddhhmmss><ext>". Names are built from numbers

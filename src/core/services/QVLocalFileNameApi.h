@@ -20,8 +20,6 @@ class QVLocalFileNameApi {
   static constexpr int kPlaybackCapture = 8;
   static constexpr int kPlaybackRecord = 0x11;
   static constexpr int kDownloadRecord = 0x101;
-  // The text shown when no folder is set for a file of remote playback.
-  static constexpr int kTextNoFolder = 637;
 
   virtual ~QVLocalFileNameApi() = default;
   // Full path of a new record file, extension by "file/RecordType" (0

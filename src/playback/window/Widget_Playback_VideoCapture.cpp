@@ -39,13 +39,11 @@ constexpr int kToastRecord = 2;
 
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-void notice(int textId) { playbackNotice(coreText(textId)); }
-
 // Whether the current user holds the right on the channel; says so when not.
 bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData* channel) {
   const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (rights && (rights->*right)(channel)) return true;
-  notice(kTextNoRight);
+  playbackNotice(coreText(kTextNoRight));
   return false;
 }
 
@@ -64,14 +62,14 @@ QCursor zoomCursor() {
   return picture.isNull() ? QCursor(Qt::CrossCursor) : QCursor(picture, picture.width() / 2, picture.height() / 2);
 }
 
-}  // namespace
-
 // The play time shown in the title names clips and snapshots; before the
 // clock's first tick the title holds no time and the wall clock stands in.
-static QDateTime shownPlayTime(const QString& text) {
+QDateTime shownPlayTime(const QString& text) {
   const QDateTime time = QDateTime::fromString(text, QLatin1String(kTimeFormat));
   return time.isValid() ? time : QDateTime::currentDateTime();
 }
+
+}  // namespace
 
 void Widget_Playback_Video::record() {
   if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
@@ -81,7 +79,7 @@ void Widget_Playback_Video::record() {
     if (result < 0) {
       // What was written may still play: it is kept, and the operator told.
       qWarning() << "stop of the clip failed:" << result << "kept:" << m_clipRecordPath;
-      notice(kTextClipStopFailed);
+      playbackNotice(coreText(kTextClipStopFailed));
       playbackFileToast(m_clipRecordPath, kToastRecord, false);
     } else {
       playbackFileToast(m_clipRecordPath, kToastRecord, true);
@@ -109,10 +107,10 @@ void Widget_Playback_Video::record() {
   m_clipRecordPath = recordPath;
   if (m_device->startRecord(m_session.get(), indented(request).constData()) < 0) {
     m_bRecording = false;
-    notice(kTextClipRefused);
+    playbackNotice(coreText(kTextClipRefused));
   } else {
     m_bRecording = true;
-    notice(kTextClipStarted);
+    playbackNotice(coreText(kTextClipStarted));
   }
   emit updateVideoRecord(m_bRecording);
 }
@@ -128,7 +126,7 @@ void Widget_Playback_Video::capture() {
   if (m_device->capturePictureByLocal(m_session.get(), indented(request).constData()) < 0) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
-    notice(kTextSnapshotRefused);
+    playbackNotice(coreText(kTextSnapshotRefused));
     return;
   }
   playbackFileToast(path, kToastPicture, true);
@@ -136,7 +134,7 @@ void Widget_Playback_Video::capture() {
 
 void Widget_Playback_Video::videoZoom() {
   if (!m_bPlaying) {
-    notice(kTextZoomNotPlaying);
+    playbackNotice(coreText(kTextZoomNotPlaying));
     return;
   }
   if (m_bZoom) {

@@ -9,17 +9,18 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalFileNameApi.h"
 #include "core/tree/qvChannelData.h"
-#include "playback/PlaybackTestSupport.h"
-#include "playback/window/capture/CaptureTestSupport.h"
+#include "playback/window/WindowFixture.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class CaptureNames : public pbtest::PlaybackTest {
+// The window tests' bed for its notices; no window is made.
+class CaptureNames : public pbwindow::WindowTest {
  protected:
   void SetUp() override {
+    pbwindow::WindowTest::SetUp();
     store = QVAppSettingItemBase::settings();
     ASSERT_NE(store, nullptr);
     settings = QVAppSettings::instance();
@@ -31,7 +32,7 @@ class CaptureNames : public pbtest::PlaybackTest {
     store->setValue(settings->recordType.key(), 2);
     store->setValue(settings->captureType.key(), 2);
     Model_ServiceLocator::setPlaybackVideoPath(QString());
-    pbtest::PlaybackTest::TearDown();
+    pbwindow::WindowTest::TearDown();
   }
   static void touch(const QString& path) {
     QFile file(path);
@@ -46,7 +47,6 @@ class CaptureNames : public pbtest::PlaybackTest {
   QVAppSettings* settings = nullptr;
   qvChannelData channel;
   const QDateTime when{QDate(2026, 3, 4), QTime(5, 6, 7)};
-  capturetest::NoticeRecorder notices;
 };
 
 }  // namespace
@@ -75,7 +75,7 @@ TEST_F(CaptureNames, PlaybackFilesGoToTheirFoldersWithTheFormatsExtension) {
     EXPECT_EQ(names()->getCaptureFileName(when, &channel, QVLocalFileNameApi::kPlaybackCapture, false, false),
               picture + QStringLiteral("/Manual Capture") + base + QLatin1String(extension));
   }
-  EXPECT_TRUE(notices.texts().isEmpty());
+  EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(CaptureNames, DownloadsGoToThePublishedFolderUnlessItIsTheRecordFolder) {
@@ -95,13 +95,13 @@ TEST_F(CaptureNames, DownloadsGoToThePublishedFolderUnlessItIsTheRecordFolder) {
     EXPECT_EQ(name, c.expected) << c.folder.toStdString();
     EXPECT_TRUE(QFileInfo(name).dir().exists()) << "a missing folder is made";
   }
-  EXPECT_TRUE(notices.texts().isEmpty());
+  EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(CaptureNames, NoFolderGivesNoNameAndTheNoticeForPlaybackOnly) {
   Model_ServiceLocator::setPlaybackVideoPath(QLatin1String(""));  // published, but empty
   EXPECT_TRUE(names()->getRecordFileName(when, &channel, QVLocalFileNameApi::kDownloadRecord, false).isEmpty());
-  EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("T637")});
+  EXPECT_EQ(notices(), QStringList{QStringLiteral("T637")});
 
   Model_ServiceLocator::setPlaybackVideoPath(QString());
   store->setValue(settings->videoPath.key(), QString());
@@ -110,14 +110,14 @@ TEST_F(CaptureNames, NoFolderGivesNoNameAndTheNoticeForPlaybackOnly) {
   EXPECT_TRUE(names()->getRecordFileName(when, &channel, QVLocalFileNameApi::kPlaybackRecord, false).isEmpty());
   EXPECT_TRUE(
       names()->getCaptureFileName(when, &channel, QVLocalFileNameApi::kPlaybackCapture, false, false).isEmpty());
-  EXPECT_EQ(notices.texts().size(), 4);
+  EXPECT_EQ(notices().size(), 4);
   // The live view keeps its own refusal notices.
   EXPECT_TRUE(names()->getRecordFileName(when, &channel, QVLocalFileNameApi::kManualLiveRecord, false).isEmpty());
   EXPECT_TRUE(names()
                   ->getCaptureFileName(when, &channel, QVLocalFileNameApi::kManualLiveCapture, false, false)
                   .isEmpty());
-  EXPECT_EQ(notices.texts().size(), 4);
-  EXPECT_EQ(notices.texts().count(QStringLiteral("T637")), 4);
+  EXPECT_EQ(notices().size(), 4);
+  EXPECT_EQ(notices().count(QStringLiteral("T637")), 4);
 }
 
 TEST_F(CaptureNames, ExistingSnapshotsAndClipsAreNeverOverwritten) {
