@@ -12,7 +12,6 @@ namespace {
 constexpr int kTextSnapshot = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
-constexpr int kIconSize = 24;
 constexpr int kFrameSize = 32;
 constexpr int kLeftToRight = 3;
 constexpr int kStripKind = 6;
@@ -32,13 +31,7 @@ Widget_Playback_Controlbar::~Widget_Playback_Controlbar() {
 }
 
 SSToolButton* Widget_Playback_Controlbar::makeButton(int tip, const char* picture, int kind) {
-  auto* button = new SSToolButton(nullptr, false);
-  button->setCheckable(false);
-  button->setIconSize(QSize(kIconSize, kIconSize));
-  button->setObjectName(QStringLiteral("previewCtrBtn"));
-  button->setToolTip(coreText(tip));
-  button->setBorderImage(pngResUrl(QLatin1String(picture)), kLeftToRight, kFrameSize, kind, 0);
-  return button;
+  return Widget_Video_Controlbar::makeButton(coreText(tip), QLatin1String(picture), kind, false);
 }
 
 void Widget_Playback_Controlbar::CreateWidget() {

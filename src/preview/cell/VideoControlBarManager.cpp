@@ -24,7 +24,6 @@ constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
 constexpr int kTextFisheye = 88;
-constexpr int kIconSize = 24;
 constexpr int kFrameSize = 32;
 constexpr int kLeftToRight = 3;
 constexpr int kStripKind = 6;
@@ -63,13 +62,7 @@ VideoControlBarManager::~VideoControlBarManager() { m_pHideTimer->stop(); }
 
 SSToolButton* VideoControlBarManager::makeButton(const QString& tip, const char* picture, int frames,
                                                  bool checkable) {
-  auto* button = new SSToolButton(nullptr, false);
-  button->setIconSize(QSize(kIconSize, kIconSize));
-  button->setObjectName(QStringLiteral("previewCtrBtn"));
-  button->setToolTip(tip);
-  button->setCheckable(checkable);
-  button->setBorderImage(pngResUrl(QLatin1String(picture)), kLeftToRight, kFrameSize, frames, 0);
-  return button;
+  return Widget_Video_Controlbar::makeButton(tip, QLatin1String(picture), frames, checkable);
 }
 
 int VideoControlBarManager::barHeight() const { return m_pBar->height(); }

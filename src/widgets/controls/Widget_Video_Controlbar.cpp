@@ -39,6 +39,20 @@ Widget_Video_Controlbar::Widget_Video_Controlbar(QWidget* parent, const QList<SS
   setFixedHeight(30);
 }
 
+SSToolButton* Widget_Video_Controlbar::makeButton(const QString& tip, const QString& picture, int kind,
+                                                  bool checkable) {
+  constexpr int kIconSize = 24;
+  constexpr int kFrameSize = 32;
+  constexpr int kLeftToRight = 3;
+  auto* button = new SSToolButton(nullptr, false);
+  button->setIconSize(QSize(kIconSize, kIconSize));
+  button->setObjectName(QStringLiteral("previewCtrBtn"));
+  button->setToolTip(tip);
+  button->setCheckable(checkable);
+  button->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kind, 0);
+  return button;
+}
+
 QSize Widget_Video_Controlbar::sizeHint() const { return QSize(100, 30); }
 
 void Widget_Video_Controlbar::showEvent(QShowEvent* event) {
