@@ -95,6 +95,7 @@ TEST_F(WindowDrops, ForeignWindowDropsAreRefused) {
 }
 
 TEST_F(WindowDrops, ChannelOfTheTreeAsksForASearch) {
+  qRegisterMetaType<qvChannelData*>();
   Widget_Playback_Video* w = window(2);
   QSignalSpy search(w, &Widget_Playback_Video::searhRequest);
   qvChannelData* ch = channel(kDevice, 4);

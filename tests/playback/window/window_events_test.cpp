@@ -46,10 +46,12 @@ TEST_F(WindowEvents, StatusesThatEndThePlaybackStopTheWindow) {
       const bool stops = c.ends && !sync;
       EXPECT_EQ(w->m_bPlaying, !stops);
       EXPECT_EQ(ended.size(), stops ? 1 : 0);
-      if (c.notice && !sync)
+      // The notice shows in synchronous playback too; the page ends that one.
+      if (c.notice) {
         EXPECT_EQ(notices().mid(noticesBefore), QStringList{QString::fromLatin1(c.notice)});
-      else
+      } else {
         EXPECT_EQ(notices().size(), noticesBefore);
+      }
       if (w->m_bPlaying) w->stop();
       ++index;
     }
@@ -123,9 +125,10 @@ TEST_F(WindowEvents, OnlyTheSelectedWindowKeepsItsSound) {
   dev().setResult(QStringLiteral("soundControl"), -1);
   first->setSelected(true);
   EXPECT_TRUE(second->m_bSoundOn);
-  // Deselection leaves no window selected.
-  first->setSelected(false);
+  // A deselection through another window leaves no window selected.
+  second->setSelected(false);
   EXPECT_EQ(m_page.m_pSelWnd, nullptr);
+  EXPECT_TRUE(first->styleSheet().contains(QStringLiteral("rgb(0,0,0)")));
 }
 
 TEST_F(WindowEvents, LogoutOfTheDeviceOrOneChannelReleasesItsWindows) {
