@@ -61,9 +61,11 @@ void GridTest::SetUp() {
 }
 
 void GridTest::TearDown() {
-  m_grid->menu()->hide();
-  // A grid that is still full screen has no parent: it goes on its own.
-  if (m_grid->isFullScreen()) delete m_grid;
+  if (m_grid) {
+    m_grid->menu()->hide();
+    // A grid that is still full screen has no parent: it goes on its own.
+    if (m_grid->isFullScreen()) delete m_grid;
+  }
   m_page.reset();
   pbwindow::WindowTest::TearDown();
 }
