@@ -3,11 +3,15 @@
 // day search, the four windows of a two by two grid play channels 0 to 3,
 // and the screen shows in window n the pictures of channel n with their
 // counters advancing; the grid goes full screen and back by Escape; after
-// the stops the simulator has no stream open. Screenshots are kept under
-// artifacts/playback/grid.
+// the stops the simulator has no stream open. A window dragged onto another
+// asks for the swap, a window of another page is refused. Screenshots are
+// kept under artifacts/playback/grid.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDrag>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -154,6 +158,80 @@ TEST_F(GridE2E, FourWindowsPlayTheirChannelsAndTheGridGoesFullScreenAndBack) {
     return true;
   }, kWaitMs));
   EXPECT_GE(sim->SentStreams().size(), 4u);
+}
+
+// Real drags through the X server: the pointer is driven by xdotool, the
+// drags run in Qt's own drag loop.
+// The drag events a widget received, by type.
+class DragEvents : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::DragLeave || t == QEvent::Drop) types << t;
+    return false;
+  }
+  QList<QEvent::Type> types;
+};
+
+class GridDragE2E : public GridTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    GridTest::SetUp();
+    m_page->setGeometry(0, 0, 800, 600);
+    m_timeLine->hide();
+  }
+  // Drags with the left button from each start to its end, one after the
+  // other, as the operator would; xdotool's steps pace the pointer.
+  static QProcess* startDrags(const QList<QPair<QPoint, QPoint>>& drags) {
+    QStringList args;
+    for (const auto& d : drags) {
+      const QPoint mid = (d.first + d.second) / 2;
+      args << QStringLiteral("mousemove") << QString::number(d.first.x()) << QString::number(d.first.y())
+           << QStringLiteral("mousedown") << QStringLiteral("1");
+      for (const QPoint& p : {d.first + QPoint(12, 0), d.first + QPoint(24, 6), mid, d.second - QPoint(4, 0), d.second})
+        args << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+      args << QStringLiteral("mouseup") << QStringLiteral("1");
+    }
+    auto* process = new QProcess;
+    process->start(QStringLiteral("xdotool"), args);
+    return process;
+  }
+};
+
+TEST_F(GridDragE2E, AWindowDraggedOntoAnotherAsksForTheSwapAndAForeignWindowIsRefused) {
+  // A window of another page, in a window of its own beside the page.
+  QvIndexObject otherPage;
+  QWidget otherWindow;
+  otherWindow.setGeometry(1000, 0, 400, 300);
+  auto* stranger = new Widget_Playback_Video(&otherWindow, &otherPage);
+  stranger->setWndIndex(0);
+  stranger->setGeometry(0, 0, 400, 300);
+  otherWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
+  QSignalSpy swap(cell(3), &Widget_Playback_Video::changeFramPosition);
+  DragEvents seen;
+  cell(3)->installEventFilter(&seen);
+
+  // Title bar onto title bar: window 0 onto window 3.
+  const QPoint target = cell(3)->mapToGlobal(QPoint(100, 10));
+  std::unique_ptr<QProcess> input(startDrags({{cell(0)->mapToGlobal(QPoint(100, 10)), target}}));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !swap.isEmpty(); }, kWaitMs)) << "the window drag reached window 3";
+  ASSERT_EQ(swap.size(), 1);
+  EXPECT_EQ(swap.at(0).at(0).value<Widget_Playback_Video*>(), cell(0));
+  EXPECT_EQ(swap.at(0).at(1).value<Widget_Playback_Video*>(), cell(3));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kWaitMs));
+
+  // The stranger's drag reaches window 3 and is refused there; its drag
+  // object goes once the drag has ended.
+  seen.types.clear();
+  input.reset(startDrags({{stranger->mapToGlobal(QPoint(100, 10)), target}}));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return seen.types.contains(QEvent::DragEnter); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !stranger->findChild<QDrag*>(); }, kWaitMs));
+  EXPECT_FALSE(seen.types.contains(QEvent::Drop));
+  EXPECT_EQ(swap.size(), 1) << "the foreign window's drop was refused";
 }
 
 }  // namespace
