@@ -24,8 +24,6 @@ constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
 constexpr int kTextFisheye = 88;
-constexpr int kFrameSize = 32;
-constexpr int kLeftToRight = 3;
 constexpr int kStripKind = 6;
 constexpr int kCheckableStripKind = 7;
 const char* const kRecordPicture = "playback/Controlbar_record";
@@ -175,7 +173,7 @@ void VideoControlBarManager::updateRecordPicture(bool recording) {
   const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
   if (picture == m_recordPicture) return;
   m_recordPicture = picture;
-  m_pRecordBtn->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kStripKind, 0);
+  Widget_Video_Controlbar::setButtonStrip(m_pRecordBtn, picture, kStripKind);
 }
 
 void VideoControlBarManager::updateButtonStatus() {

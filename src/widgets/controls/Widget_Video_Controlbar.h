@@ -27,6 +27,8 @@ class Widget_Video_Controlbar : public QFrame {
   // "previewCtrBtn", the tool tip, and skinned from the picture's strip of
   // 32-pixel frames, left to right, with the state kind of SSToolButton.
   static SSToolButton* makeButton(const QString& tip, const QString& picture, int kind, bool checkable);
+  // Skins the button anew from another strip of the same form.
+  static void setButtonStrip(SSToolButton* button, const QString& picture, int kind);
 
   void setMenuHide();
   bool isShowMenu() const;
