@@ -1,0 +1,72 @@
+#include "playback/download/DownloadTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvChannelData.h"
+#include "playback/PlaybackTestSupport.h"
+#include "playback/download/DownloadSizes.h"
+#include "playback/download/DownloadStatus.h"
+#include "preview/PreviewTestSupport.h"
+#include "settings/QVAppSettings.h"
+
+namespace dltest {
+
+void setRecordFolder(const QString& folder, int recordType) {
+  QVAppSettings* settings = QVAppSettings::instance();
+  QVAppSettingItemBase::settings()->setValue(settings->videoPath.key(), folder);
+  QVAppSettingItemBase::settings()->setValue(settings->recordType.key(), recordType);
+}
+
+DownloadDialogTest::DownloadDialogTest() = default;
+DownloadDialogTest::~DownloadDialogTest() = default;
+
+void DownloadDialogTest::stallNow(QTimer* timer) {
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(timer->isActive());
+  timer->stop();
+  // timeout() is a private signal: emitted through the meta-object.
+  QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+void DownloadDialogTest::SetUpTestSuite() {
+  // Both set up the same temporary home and "T<id>" texts; the playback's
+  // first, before any setting is read.
+  pbtest::prepare();
+  previewtest::prepare();
+}
+
+void DownloadDialogTest::SetUp() {
+  ASSERT_TRUE(m_folder.isValid());
+  m_devices = std::make_unique<previewtest::DeviceListScope>();
+  m_services = std::make_unique<previewtest::RecordingServices>();
+  device = m_devices->addDevice(7);
+  device->m_dev = &dev;
+  channel = m_devices->channel(7, 2);
+  channel->m_name = QStringLiteral("Gate");
+  setRecordFolder(m_folder.path(), 2);
+  DownloadSizes::setFreeSpaceQuery([this](const QString&) { return freeMiB; });
+  Model_ServiceLocator::setPlaybackVideoPath(QString());
+}
+
+void DownloadDialogTest::TearDown() {
+  DownloadSizes::setFreeSpaceQuery(nullptr);
+  DownloadStatus::setStallTimeoutMs(0);
+  device->m_dev = nullptr;
+  m_services.reset();
+  m_devices.reset();
+}
+
+QStringList& DownloadDialogTest::notices() { return m_services->notices(); }
+
+void DownloadDialogTest::touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write("partial");
+}
+
+}  // namespace dltest
