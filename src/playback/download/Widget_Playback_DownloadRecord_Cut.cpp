@@ -32,6 +32,21 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QString timeText(const DateTime& t) { return Model_ServiceLocator::getQDateTime(t).toString(kTimeFormat); }
 
+// Two windows of one channel download the same span under the same name:
+// the later one gets "_1", "_2" ... before the extension, so that no two
+// sessions write one file.
+QString distinctName(const QString& path, const QList<QString>& taken) {
+  if (path.isEmpty() || !taken.contains(path)) return path;
+  const int dot = path.lastIndexOf(QLatin1Char('.'));
+  const int slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString stem = dot > slash ? path.left(dot) : path;
+  const QString extension = dot > slash ? path.mid(dot) : QString();
+  for (int n = 1;; ++n) {
+    const QString candidate = QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(extension);
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
 }  // namespace
 
 Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget* parent)
@@ -173,8 +188,9 @@ void Widget_Playback_DownloadRecord_Cut::startWindow(const QVDownload_Cut& cut) 
   devBase* dev = item ? item->m_dev : nullptr;
   if (!dev || !cut.pRecFiles || cut.pRecFiles->isEmpty()) return;
   const QDateTime begin = Model_ServiceLocator::getQDateTime(cut.beginTime);
-  const QString path =
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, kDownloadRecordType, false);
+  const QString path = distinctName(
+      QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, kDownloadRecordType, false),
+      m_downloadFileNames);
   if (path.isEmpty()) return;
   QJsonObject request;
   request.insert(QStringLiteral("index"), cut.pRecFiles->first().nFileIndex);
