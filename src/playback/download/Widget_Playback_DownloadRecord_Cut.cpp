@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kDownloadRecordType = 0x101;
 constexpr double kSelectGiBAbove = 1000.0;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -189,7 +188,7 @@ void Widget_Playback_DownloadRecord_Cut::startWindow(const QVDownload_Cut& cut) 
   if (!dev || !cut.pRecFiles || cut.pRecFiles->isEmpty()) return;
   const QDateTime begin = Model_ServiceLocator::getQDateTime(cut.beginTime);
   const QString path = distinctName(
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, kDownloadRecordType, false),
+      QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, QVLocalFileNameApi::kDownloadRecord, false),
       m_downloadFileNames);
   if (path.isEmpty()) return;
   QJsonObject request;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kDownloadRecordType = 0x101;
 constexpr int kColumnWidths[] = {80, 140, 140, 110, 110, 110};
 constexpr int kHeaderHeight = 30;
 constexpr double kSelectGiBAbove = 900.0;
@@ -227,7 +226,7 @@ bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime
   devBase* dev = device();
   if (!dev) return false;
   const QString path =
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, m_pChannel, kDownloadRecordType, false);
+      QVLocalFileNameApi::instance()->getRecordFileName(begin, m_pChannel, QVLocalFileNameApi::kDownloadRecord, false);
   if (path.isEmpty()) return false;
   QJsonObject request;
   request.insert(QStringLiteral("index"), m_pRecFiles->at(row).nFileIndex);
