@@ -61,6 +61,8 @@ void DownloadDialogTest::TearDown() {
   m_devices.reset();
 }
 
+qvChannelData* DownloadDialogTest::channelOf(quint64 no) { return m_devices->channel(7, no); }
+
 QStringList& DownloadDialogTest::notices() { return m_services->notices(); }
 
 void DownloadDialogTest::touch(const QString& path) {

@@ -37,6 +37,8 @@ class DownloadDialogTest : public ::testing::Test {
   // Writes a few bytes where a download writes its file, as a session
   // would have begun it.
   static void touch(const QString& path);
+  // Another channel of the device (by its number on the device).
+  qvChannelData* channelOf(quint64 no);
 
   quint64 freeMiB = 100000;
   DownloadFakeDev dev;
