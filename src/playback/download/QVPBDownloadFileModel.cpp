@@ -5,7 +5,6 @@
 namespace {
 
 const QString kNoPath = QStringLiteral("null");
-constexpr int kColumnTitles[] = {107, 267, 77, 248, 268, 1115};
 constexpr double kBytesPerMiB = 1048576.0;
 constexpr int kDstTextAt = 11;
 
@@ -33,7 +32,7 @@ QString stateText(int state) {
 }  // namespace
 
 QVPBDownloadFileModel::QVPBDownloadFileModel() : QvTableModel(nullptr) {
-  for (int id : kColumnTitles) m_lstHeader.append(coreText(id));
+  m_lstHeader = {coreText(107), coreText(267), coreText(77), coreText(248), coreText(268), coreText(1115)};
 }
 
 QVPBDownloadFileModel::~QVPBDownloadFileModel() {

@@ -13,14 +13,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalFileNameApi.h"
-#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
-#include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
-#include "widgets/dialogs/QVFileDialog.h"
 #include "widgets/notices/FolderReveal.h"
 #include "wrapper/qt/EventTypes.h"
 
@@ -80,8 +78,7 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget* 
   connect(ui->m_pBtnDownload, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::downloadFile);
   connect(ui->m_pBtnDownloadDir, &QPushButton::clicked, this,
           &Widget_Playback_DownloadRecord_Cut::selectCustomDirectory);
-  const QVAppSettings* settings = QVAppSettings::instance();
-  m_strDownloadPath = settings ? settings->getRecordPath() : QString();
+  m_strDownloadPath = DownloadFolder::initial();
   ui->m_pLineEditDownload->setText(m_strDownloadPath);
   showFreeSpace();
 }
@@ -126,16 +123,8 @@ QTimer* Widget_Playback_DownloadRecord_Cut::stallTimer(int window) const {
   return nullptr;
 }
 
-void Widget_Playback_DownloadRecord_Cut::notice(int textId) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), 1, false);
-}
-
 void Widget_Playback_DownloadRecord_Cut::showFreeSpace() {
-  m_nFreeSize = DownloadSizes::freeSpace(m_strDownloadPath);
-  const bool known = m_nFreeSize != 0;
-  if (known) ui->m_pLabFreeSize->setText(DownloadSizes::freeSpaceText(m_nFreeSize));
-  ui->m_pLabFree->setVisible(known);
-  ui->m_pLabFreeSize->setVisible(known);
+  m_nFreeSize = DownloadFolder::showFreeSpace(m_strDownloadPath, ui->m_pLabFree, ui->m_pLabFreeSize);
 }
 
 void Widget_Playback_DownloadRecord_Cut::setIdle(bool idle) {
@@ -155,15 +144,15 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile() {
   for (QGroupBox* box : m_groupBoxes)
     if (!box->isHidden() && box->isChecked()) ++checked;
   if (checked == 0) {
-    notice(1180);
+    DownloadFolder::notice(coreText(1180));
     return;
   }
   if (!QFileInfo(m_strDownloadPath).isDir()) {
-    notice(1168);
+    DownloadFolder::notice(coreText(1168));
     return;
   }
   if (!DownloadSizes::fits(m_nFreeSize, m_dSelectSize)) {
-    notice(1169);
+    DownloadFolder::notice(coreText(1169));
     return;
   }
   Model_ServiceLocator::setPlaybackVideoPath(m_strDownloadPath);
@@ -175,7 +164,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile() {
   if (m_tasks.empty()) {
     // Nothing to wait for: idle again at once.
     setIdle(true);
-    notice(4681);
+    DownloadFolder::notice(coreText(4681));
   }
 }
 
@@ -308,12 +297,7 @@ void Widget_Playback_DownloadRecord_Cut::openDownloadFilePath() {
 }
 
 void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory() {
-  QVFileDialog picker;
-  picker.m_fileMode = 2;
-  picker.m_directory = m_strDownloadPath;
-  picker.showDialog();
-  if (picker.m_selectedFiles.isEmpty()) return;
-  m_strDownloadPath = picker.m_selectedFiles.first();
+  if (!DownloadFolder::pick(m_strDownloadPath)) return;
   ui->m_pLineEditDownload->setText(m_strDownloadPath);
   showFreeSpace();
 }

@@ -73,7 +73,6 @@ class Widget_Playback_DownloadRecord_Cut : public Widget_DialogBase {
   void endTask(CutDownloadTask& task, bool closed);
   void endRun();
   void stopTasks();
-  void notice(int textId);
 
   double m_dSelectSize = 0.0;
   quint64 m_nFreeSize = 0;

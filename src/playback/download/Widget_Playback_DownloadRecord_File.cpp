@@ -12,16 +12,14 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalFileNameApi.h"
-#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/download/QVPBDownloadFileDelegate.h"
 #include "playback/download/QVPBDownloadFileModel.h"
-#include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
-#include "widgets/dialogs/QVFileDialog.h"
 #include "wrapper/qt/EventTypes.h"
 
 namespace {
@@ -104,8 +102,7 @@ void Widget_Playback_DownloadRecord_File::setUp() {
   m_pStallTimer->setSingleShot(true);
   setIdleButtons(true);
 
-  const QVAppSettings* settings = QVAppSettings::instance();
-  m_strDownloadPath = settings ? settings->getRecordPath() : QString();
+  m_strDownloadPath = DownloadFolder::initial();
   ui->m_pLineEditDownload->setText(m_strDownloadPath);
   showFreeSpace();
 }
@@ -122,10 +119,6 @@ devBase* Widget_Playback_DownloadRecord_File::device() const {
   return item ? item->m_dev : nullptr;
 }
 
-void Widget_Playback_DownloadRecord_File::notice(int textId) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), 1, false);
-}
-
 void Widget_Playback_DownloadRecord_File::setIdleButtons(bool idle) {
   ui->m_pBtnStop->setEnabled(!idle);
   ui->m_pBtnDownload->setEnabled(idle);
@@ -134,11 +127,7 @@ void Widget_Playback_DownloadRecord_File::setIdleButtons(bool idle) {
 }
 
 void Widget_Playback_DownloadRecord_File::showFreeSpace() {
-  m_nFreeSize = DownloadSizes::freeSpace(m_strDownloadPath);
-  const bool known = m_nFreeSize != 0;
-  if (known) ui->m_pLabFreeSize->setText(DownloadSizes::freeSpaceText(m_nFreeSize));
-  ui->m_pLabFree->setVisible(known);
-  ui->m_pLabFreeSize->setVisible(known);
+  m_nFreeSize = DownloadFolder::showFreeSpace(m_strDownloadPath, ui->m_pLabFree, ui->m_pLabFreeSize);
 }
 
 void Widget_Playback_DownloadRecord_File::showSelectSize() {
@@ -165,19 +154,19 @@ void Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes(double size) {
 void Widget_Playback_DownloadRecord_File::downloadFile() {
   const QList<int> checked = m_pModel->getChkFileLs();
   if (checked.isEmpty()) {
-    notice(994);
+    DownloadFolder::notice(coreText(994));
     return;
   }
   if (m_pModel->IsDownloadCompleted()) {
-    notice(995);
+    DownloadFolder::notice(coreText(995));
     return;
   }
   if (!QFileInfo(m_strDownloadPath).isDir()) {
-    notice(1168);
+    DownloadFolder::notice(coreText(1168));
     return;
   }
   if (!DownloadSizes::fits(m_nFreeSize, m_dSelectSize)) {
-    notice(1169);
+    DownloadFolder::notice(coreText(1169));
     return;
   }
   // A row that failed in an earlier run is tried again.
@@ -312,12 +301,7 @@ void Widget_Playback_DownloadRecord_File::stopDownload() {
 }
 
 void Widget_Playback_DownloadRecord_File::selectCustomDirectory() {
-  QVFileDialog picker;
-  picker.m_fileMode = 2;
-  picker.m_directory = m_strDownloadPath;
-  picker.showDialog();
-  if (picker.m_selectedFiles.isEmpty()) return;
-  m_strDownloadPath = picker.m_selectedFiles.first();
+  if (!DownloadFolder::pick(m_strDownloadPath)) return;
   ui->m_pLineEditDownload->setText(m_strDownloadPath);
   showFreeSpace();
 }

@@ -82,7 +82,6 @@ class Widget_Playback_DownloadRecord_File : public Widget_DialogBase {
   void failRow(int row);
   void closeSession();
   void endRun();
-  void notice(int textId);
 
   int m_nCurRow = -1;
   int m_nRefusals = 0;  // refused starts of m_nCurRow in a row
