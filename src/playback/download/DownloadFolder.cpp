@@ -1,9 +1,11 @@
 #include "playback/download/DownloadFolder.h"
 
+#include <QFileInfo>
 #include <QLabel>
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
 #include "playback/download/DownloadSizes.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/dialogs/QVFileDialog.h"
@@ -31,6 +33,19 @@ bool pick(QString& folder) {
   picker.showDialog();
   if (picker.m_selectedFiles.isEmpty()) return false;
   folder = picker.m_selectedFiles.first();
+  return true;
+}
+
+bool publish(const QString& folder, quint64 freeMiB, double sizeMiB) {
+  if (!QFileInfo(folder).isDir()) {
+    notice(coreText(1168));
+    return false;
+  }
+  if (!DownloadSizes::fits(freeMiB, sizeMiB)) {
+    notice(coreText(1169));
+    return false;
+  }
+  Model_ServiceLocator::setPlaybackVideoPath(folder);
   return true;
 }
 

@@ -19,6 +19,10 @@ quint64 showFreeSpace(const QString& folder, QLabel* title, QLabel* value);
 // Runs the folder picker starting in folder; true with the chosen folder in
 // folder, false (folder unchanged) when cancelled.
 bool pick(QString& folder);
+// A run may start: the folder is a directory (else notice 1168) and the free
+// space exceeds the size by more than 10 MiB (else notice 1169); then the
+// folder is shared as the download folder of the local file names.
+bool publish(const QString& folder, quint64 freeMiB, double sizeMiB);
 // A pop-up notice of the text.
 void notice(const QString& text);
 

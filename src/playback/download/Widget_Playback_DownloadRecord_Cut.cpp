@@ -147,15 +147,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile() {
     DownloadFolder::notice(coreText(1180));
     return;
   }
-  if (!QFileInfo(m_strDownloadPath).isDir()) {
-    DownloadFolder::notice(coreText(1168));
-    return;
-  }
-  if (!DownloadSizes::fits(m_nFreeSize, m_dSelectSize)) {
-    DownloadFolder::notice(coreText(1169));
-    return;
-  }
-  Model_ServiceLocator::setPlaybackVideoPath(m_strDownloadPath);
+  if (!DownloadFolder::publish(m_strDownloadPath, m_nFreeSize, m_dSelectSize)) return;
   setIdle(false);
   for (QPushButton* b : m_openPathBtns) b->setEnabled(false);
   m_tasks.clear();

@@ -161,20 +161,12 @@ void Widget_Playback_DownloadRecord_File::downloadFile() {
     DownloadFolder::notice(coreText(995));
     return;
   }
-  if (!QFileInfo(m_strDownloadPath).isDir()) {
-    DownloadFolder::notice(coreText(1168));
-    return;
-  }
-  if (!DownloadSizes::fits(m_nFreeSize, m_dSelectSize)) {
-    DownloadFolder::notice(coreText(1169));
-    return;
-  }
+  if (!DownloadFolder::publish(m_strDownloadPath, m_nFreeSize, m_dSelectSize)) return;
   // A row that failed in an earlier run is tried again.
   for (int row : checked)
     if (m_pRecFiles && row >= 0 && row < m_pRecFiles->size() &&
         m_pRecFiles->at(row).nDownloadState == QVPBDownloadFileModel::Failed)
       m_pModel->updateDownloadState(row, 0, QVPBDownloadFileModel::Waiting);
-  Model_ServiceLocator::setPlaybackVideoPath(m_strDownloadPath);
   setIdleButtons(false);
   m_bRunning = true;
   m_nCurRow = -1;
