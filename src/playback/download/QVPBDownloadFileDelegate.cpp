@@ -45,8 +45,9 @@ void QVPBDownloadFileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
       QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &box, painter);
       painter->save();
       painter->setPen(Qt::black);
-      const QRect number(box.rect.right() + kNumberGap, box.rect.top(), kNumberWidth, box.rect.height());
-      painter->drawText(number, QString::number(index.row() + 1));
+      // As high as the cell, so that a font taller than the box is not cut.
+      const QRect number(box.rect.right() + kNumberGap, option.rect.top(), kNumberWidth, option.rect.height());
+      painter->drawText(number, Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
       painter->restore();
       break;
     }

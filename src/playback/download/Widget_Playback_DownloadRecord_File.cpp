@@ -1,9 +1,9 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +112,11 @@ void Widget_Playback_DownloadRecord_File::SetChannelInfo(qvChannelData* channel,
   m_pRecFiles = files;
   m_pModel->setRecfileInfo(files);
   ui->m_pLabTitle->setText(channel ? channel->itemName() : QString());
+  // The times are never cut: their columns grow when the font needs more.
+  for (int c : {QVPBDownloadFileModel::BeginColumn, QVPBDownloadFileModel::EndColumn}) {
+    ui->tableWiew->resizeColumnToContents(c);
+    ui->tableWiew->setColumnWidth(c, std::max(kColumnWidths[c], ui->tableWiew->columnWidth(c)));
+  }
 }
 
 devBase* Widget_Playback_DownloadRecord_File::device() const {

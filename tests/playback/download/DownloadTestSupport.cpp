@@ -13,6 +13,8 @@
 #include "playback/download/DownloadStatus.h"
 #include "preview/PreviewTestSupport.h"
 #include "settings/QVAppSettings.h"
+#include "support/qt/QtTestWait.h"
+#include "widgets/notices/FolderReveal.h"
 
 namespace dltest {
 
@@ -69,6 +71,29 @@ void DownloadDialogTest::touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write("partial");
+}
+
+RevealStandIn::RevealStandIn() : m_log(m_dir.filePath(QStringLiteral("calls"))) {
+  const QString script = m_dir.filePath(QStringLiteral("reveal"));
+  QFile file(script);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(m_log).toUtf8());
+  file.close();
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const FolderReveal::Programs saved = FolderReveal::programs();
+  m_savedDbus = saved.dbusSend;
+  m_savedXdg = saved.xdgOpen;
+  FolderReveal::setPrograms({script, script});
+}
+
+RevealStandIn::~RevealStandIn() { FolderReveal::setPrograms({m_savedDbus, m_savedXdg}); }
+
+bool RevealStandIn::called() const { return QFileInfo::exists(m_log); }
+
+QString RevealStandIn::waitForCall() {
+  if (!qvtest::waitUntil([this] { return called(); }, 10000)) return QString();
+  QFile file(m_log);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 }  // namespace dltest

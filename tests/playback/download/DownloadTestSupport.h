@@ -51,6 +51,22 @@ class DownloadDialogTest : public ::testing::Test {
   std::unique_ptr<previewtest::RecordingServices> m_services;
 };
 
+// Puts a stand-in for the file manager's programs in place while it lives:
+// it writes the arguments of its last call into a file.
+class RevealStandIn {
+ public:
+  RevealStandIn();
+  ~RevealStandIn();
+  // Waits for a call; the arguments, one per line (empty when none came).
+  QString waitForCall();
+  bool called() const;
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_log;
+  QString m_savedDbus, m_savedXdg;
+};
+
 // Sets the record folder and the record format of the settings.
 void setRecordFolder(const QString& folder, int recordType);
 

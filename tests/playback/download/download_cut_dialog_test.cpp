@@ -4,9 +4,7 @@
 // them; a run the device accepts nothing of, stop and close.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,7 +18,6 @@
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
-#include "support/qt/QtTestWait.h"
 #include "wrapper/qt/EventTypes.h"
 
 namespace {
@@ -212,30 +209,16 @@ TEST_F(DownloadByTime, StopAndCloseEndEveryRequest) {
 }
 
 TEST_F(DownloadByTime, TheRevealButtonShowsItsWindowsFile) {
-  QTemporaryDir bin;
-  const QString log = bin.filePath("calls");
-  // A stand-in for the file manager call: it records its arguments.
-  const QString script = bin.filePath("dbus-send");
-  {
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(log).toUtf8());
-  }
-  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const FolderReveal::Programs saved = FolderReveal::programs();
-  FolderReveal::setPrograms({script, script});
+  dltest::RevealStandIn fileManager;
   auto d = make({0, 3});
   d->downloadFile();
   post(dev.starts[0], "download close");
   post(dev.starts[1], "download close");
   ASSERT_TRUE(d->openButton(3)->isEnabled());
   d->openButton(3)->click();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return QFileInfo(log).size() > 0; }, 10000));
-  FolderReveal::setPrograms(saved);
-  QFile calls(log);
-  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
-  const QString args = QString::fromUtf8(calls.readAll());
+  const QString args = fileManager.waitForCall();
   EXPECT_TRUE(args.contains(FolderReveal::fileUri(d->downloadFileName(3)))) << args.toStdString();
+  EXPECT_FALSE(args.contains(FolderReveal::fileUri(d->downloadFileName(0))));
 }
 
 }  // namespace
