@@ -1,6 +1,8 @@
 #include "playback/download/DownloadTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -59,11 +61,57 @@ void DownloadDialogTest::TearDown() {
   DownloadSizes::setFreeSpaceQuery(nullptr);
   DownloadStatus::setStallTimeoutMs(0);
   device->m_dev = nullptr;
+  for (DeviceIteminfo* other : m_others) other->m_dev = nullptr;
+  m_others.clear();
   m_services.reset();
   m_devices.reset();
 }
 
 qvChannelData* DownloadDialogTest::channelOf(quint64 no) { return m_devices->channel(7, no); }
+
+qvChannelData* DownloadDialogTest::channelOnDevice(quint64 deviceId, quint64 no, devBase* sdk) {
+  DeviceIteminfo* other = m_devices->addDevice(deviceId);
+  other->m_dev = sdk;
+  m_others.push_back(other);
+  return m_devices->channel(deviceId, no);
+}
+
+QList<FakeDevBase::Opened> DownloadDialogTest::sessions() const {
+  QList<FakeDevBase::Opened> out;
+  for (const FakeDevBase::Opened& o : dev.opened())
+    if (o.name == QLatin1String("startDownloadByFile") || o.name == QLatin1String("startDownloadByTime")) out << o;
+  return out;
+}
+
+QJsonObject DownloadDialogTest::request(const FakeDevBase::Opened& session) {
+  return QJsonDocument::fromJson(session.json).object();
+}
+
+bool DownloadDialogTest::stopped(const FakeDevBase::Opened& session) const {
+  for (const FakeDevBase::Opened& o : dev.opened())
+    if (o.handle == session.handle) return !o.open;
+  return false;
+}
+
+int DownloadDialogTest::startCount() const {
+  return dev.count(QStringLiteral("startDownloadByFile")) + dev.count(QStringLiteral("startDownloadByTime"));
+}
+
+void DownloadDialogTest::refuse(bool on) {
+  dev.setResult(QStringLiteral("startDownloadByFile"), on ? -1 : 0);
+  dev.setResult(QStringLiteral("startDownloadByTime"), on ? -1 : 0);
+}
+
+void DownloadDialogTest::queue(const FakeDevBase::Opened& session, int type, const char* status, int percent) {
+  dev.postDownloadStatus(session.handle, type, QString::fromLatin1(status), percent);
+}
+
+void DownloadDialogTest::post(const FakeDevBase::Opened& session, int type, const char* status, int percent) {
+  queue(session, type, status, percent);
+  deliver();
+}
+
+void DownloadDialogTest::deliver() { QCoreApplication::sendPostedEvents(); }
 
 QStringList& DownloadDialogTest::notices() { return m_services->notices(); }
 

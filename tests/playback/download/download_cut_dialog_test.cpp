@@ -47,8 +47,11 @@ class DownloadByTime : public dltest::DownloadDialogTest {
     d->InitDownloadWnd();
     return d;
   }
-  void post(const DownloadFakeDev::Start& s, const char* status, int percent = -1) {
-    DownloadFakeDev::post(s, EVT_DOWNLOAD_TIME_STATUS, status, percent);
+  void post(const FakeDevBase::Opened& s, const char* status, int percent = 0) {
+    DownloadDialogTest::post(s, EVT_DOWNLOAD_TIME_STATUS, status, percent);
+  }
+  void queue(const FakeDevBase::Opened& s, const char* status, int percent = 0) {
+    DownloadDialogTest::queue(s, EVT_DOWNLOAD_TIME_STATUS, status, percent);
   }
   static bool idle(const Dialog& d) {
     return d.form()->m_pBtnDownload->isEnabled() && !d.form()->m_pBtnStop->isEnabled() && !d.isRunning();
@@ -102,7 +105,7 @@ TEST_F(DownloadByTime, ARunStartsOnlyWhenItsChecksPass) {
     c.arrange();
     d->downloadFile();
     EXPECT_EQ(notices(), QStringList{c.notice}) << c.name;
-    EXPECT_TRUE(dev.starts.empty()) << c.name;
+    EXPECT_EQ(startCount(), 0) << c.name;
     EXPECT_TRUE(idle(*d)) << c.name;
   }
   dltest::setRecordFolder(folder() + QStringLiteral("/missing"), 2);
@@ -110,30 +113,31 @@ TEST_F(DownloadByTime, ARunStartsOnlyWhenItsChecksPass) {
   notices().clear();
   missing->downloadFile();
   EXPECT_EQ(notices(), QStringList{"T1168"});
-  EXPECT_TRUE(dev.starts.empty());
+  EXPECT_EQ(startCount(), 0);
 }
 
 TEST_F(DownloadByTime, WindowsRunInParallelAndEachEndsByItsOwnStatuses) {
   auto d = make({0, 1, 2, 3});
   d->groupBox(1)->setChecked(false);
   d->downloadFile();
-  ASSERT_EQ(dev.starts.size(), 3u) << "the unchecked window is not sent";
+  ASSERT_EQ(sessions().size(), 3) << "the unchecked window is not sent";
+  EXPECT_EQ(startCount(), 3);
   EXPECT_EQ(Model_ServiceLocator::getPlaybackVideoPath(), folder());
-  const DownloadFakeDev::Start& w0 = dev.starts[0];
-  const DownloadFakeDev::Start& w2 = dev.starts[1];
-  const DownloadFakeDev::Start& w3 = dev.starts[2];
-  EXPECT_EQ(w0.request.value("index").toInt(), 70);
-  EXPECT_EQ(w2.request.value("index").toInt(), 72);
-  EXPECT_EQ(w0.request.value("begin time").toString(), "2024-05-15 10:05:00");
-  EXPECT_EQ(w0.request.value("end time").toString(), "2024-05-15 10:20:00");
-  EXPECT_EQ(w0.request.value("max single file size").toInt(), Model_ServiceLocator::getVideoMaxSize());
-  EXPECT_TRUE(w0.request.value("file name").toString().endsWith(".mp4"));
+  const FakeDevBase::Opened w0 = sessions()[0];
+  const FakeDevBase::Opened w2 = sessions()[1];
+  const FakeDevBase::Opened w3 = sessions()[2];
+  EXPECT_EQ(request(w0).value("index").toInt(), 70);
+  EXPECT_EQ(request(w2).value("index").toInt(), 72);
+  EXPECT_EQ(request(w0).value("begin time").toString(), "2024-05-15 10:05:00");
+  EXPECT_EQ(request(w0).value("end time").toString(), "2024-05-15 10:20:00");
+  EXPECT_EQ(request(w0).value("max single file size").toInt(), Model_ServiceLocator::getVideoMaxSize());
+  EXPECT_TRUE(request(w0).value("file name").toString().endsWith(".mp4"));
   EXPECT_NE(w0.user, w2.user) << "each request has a context of its own";
   // The three windows play one channel over one span: one name each.
-  const QString name0 = w0.request.value("file name").toString();
-  EXPECT_TRUE(w2.request.value("file name").toString().endsWith(name0.chopped(4) + "_1.mp4"));
-  EXPECT_TRUE(w3.request.value("file name").toString().endsWith(name0.chopped(4) + "_2.mp4"));
-  for (const auto* s : {&w0, &w2, &w3}) touch(s->request.value("file name").toString());
+  const QString name0 = request(w0).value("file name").toString();
+  EXPECT_TRUE(request(w2).value("file name").toString().endsWith(name0.chopped(4) + "_1.mp4"));
+  EXPECT_TRUE(request(w3).value("file name").toString().endsWith(name0.chopped(4) + "_2.mp4"));
+  for (const auto* s : {&w0, &w2, &w3}) touch(request(*s).value("file name").toString());
   EXPECT_TRUE(d->form()->m_pBtnStop->isEnabled());
   EXPECT_FALSE(d->groupBox(0)->isEnabled());
 
@@ -143,18 +147,19 @@ TEST_F(DownloadByTime, WindowsRunInParallelAndEachEndsByItsOwnStatuses) {
   post(w0, "download ok");
   post(w0, "download close");
   EXPECT_EQ(d->progressBar(0)->value(), 100);
-  EXPECT_TRUE(w0.stopped);
+  EXPECT_TRUE(stopped(w0));
   post(w3, "download percent", 80);
   post(w3, "no authority");
-  EXPECT_TRUE(w3.stopped);
+  EXPECT_TRUE(stopped(w3));
   EXPECT_EQ(d->progressBar(3)->value(), 0) << "a failed window shows no full bar";
   EXPECT_EQ(d->progressBar(3)->format(), "T4680");
-  EXPECT_FALSE(QFileInfo::exists(w3.request.value("file name").toString()));
+  EXPECT_FALSE(QFileInfo::exists(request(w3).value("file name").toString()));
   EXPECT_TRUE(d->isRunning()) << "window 2 still runs";
+  queue(w2, "download percent", 90);  // still queued when the request is given up
   stallNow(d->stallTimer(2));
-  EXPECT_TRUE(w2.stopped);
+  EXPECT_TRUE(stopped(w2));
   EXPECT_EQ(d->progressBar(2)->format(), "T4680");
-  EXPECT_FALSE(QFileInfo::exists(w2.request.value("file name").toString()));
+  EXPECT_FALSE(QFileInfo::exists(request(w2).value("file name").toString()));
 
   EXPECT_TRUE(idle(*d));
   EXPECT_TRUE(d->openButton(0)->isEnabled());
@@ -163,24 +168,36 @@ TEST_F(DownloadByTime, WindowsRunInParallelAndEachEndsByItsOwnStatuses) {
   EXPECT_TRUE(QFileInfo::exists(d->downloadFileName(0)));
   EXPECT_TRUE(d->downloadFileName(3).isEmpty());
   // Statuses of ended requests still queued change nothing.
-  post(w2, "download percent", 90);
+  deliver();
   EXPECT_EQ(d->progressBar(2)->value(), 0);
+  EXPECT_EQ(d->progressBar(2)->format(), "T4680");
 }
 
 TEST_F(DownloadByTime, NothingAcceptedIsIdleAgainWithANotice) {
-  auto d = make({0, 2});
-  dev.refuseNext = 1;
+  // Window 0 plays a channel of a device that refuses every download.
+  FakeDevBase refusing;
+  refusing.setResult(QStringLiteral("startDownloadByTime"), -1);
+  auto d = std::make_unique<Dialog>();
+  QVDownload_Cut first = makeDownloadCut(0, pbtest::dateTime(QTime(10, 5)), pbtest::dateTime(QTime(10, 20)),
+                                         channelOnDevice(8, 0, &refusing), &lists[0]);
+  QVDownload_Cut second = makeDownloadCut(2, pbtest::dateTime(QTime(10, 5)), pbtest::dateTime(QTime(10, 20)),
+                                          channel, &lists[2]);
+  d->SetCutInfo(first);
+  d->SetCutInfo(second);
+  d->InitDownloadWnd();
   d->downloadFile();
-  ASSERT_EQ(dev.starts.size(), 2u);
+  EXPECT_EQ(refusing.count(QStringLiteral("startDownloadByTime")), 1);
+  ASSERT_EQ(sessions().size(), 1);
   EXPECT_TRUE(d->isRunning()) << "one of two accepted";
-  post(dev.starts[1], "download close");
+  post(sessions()[0], "download close");
   EXPECT_TRUE(idle(*d));
   EXPECT_FALSE(d->openButton(0)->isEnabled()) << "the refused window has no file";
   EXPECT_TRUE(d->openButton(2)->isEnabled());
 
   notices().clear();
-  dev.refuseNext = 2;
+  refuse(true);
   d->downloadFile();
+  EXPECT_EQ(startCount(), 2);
   EXPECT_TRUE(idle(*d));
   EXPECT_EQ(notices(), QStringList{"T4681"});
   EXPECT_FALSE(d->openButton(2)->isEnabled());
@@ -189,22 +206,24 @@ TEST_F(DownloadByTime, NothingAcceptedIsIdleAgainWithANotice) {
 TEST_F(DownloadByTime, StopAndCloseEndEveryRequest) {
   auto d = make({0, 1});
   d->downloadFile();
-  ASSERT_EQ(dev.starts.size(), 2u);
-  post(dev.starts[0], "download percent", 55);
+  ASSERT_EQ(sessions().size(), 2);
+  post(sessions()[0], "download percent", 55);
+  queue(sessions()[0], "download close");
+  queue(sessions()[1], "download close");
   d->stopDownload();
-  EXPECT_TRUE(dev.starts[0].stopped);
-  EXPECT_TRUE(dev.starts[1].stopped);
+  EXPECT_TRUE(stopped(sessions()[0]));
+  EXPECT_TRUE(stopped(sessions()[1]));
   EXPECT_TRUE(idle(*d));
   EXPECT_EQ(d->progressBar(0)->value(), 0);
-  EXPECT_FALSE(d->openButton(0)->isEnabled());
-  post(dev.starts[0], "download close");
-  EXPECT_FALSE(d->openButton(0)->isEnabled());
+  deliver();
+  EXPECT_FALSE(d->openButton(0)->isEnabled()) << "closes queued before the stop end nothing";
+  EXPECT_EQ(d->progressBar(1)->value(), 0);
 
   d->downloadFile();
-  ASSERT_EQ(dev.starts.size(), 4u);
+  ASSERT_EQ(sessions().size(), 4);
   d.reset();
-  EXPECT_TRUE(dev.starts[2].stopped);
-  EXPECT_TRUE(dev.starts[3].stopped);
+  EXPECT_TRUE(stopped(sessions()[2]));
+  EXPECT_TRUE(stopped(sessions()[3]));
   EXPECT_TRUE(Model_ServiceLocator::getPlaybackVideoPath().isEmpty());
 }
 
@@ -212,8 +231,8 @@ TEST_F(DownloadByTime, TheRevealButtonShowsItsWindowsFile) {
   dltest::RevealStandIn fileManager;
   auto d = make({0, 3});
   d->downloadFile();
-  post(dev.starts[0], "download close");
-  post(dev.starts[1], "download close");
+  post(sessions()[0], "download close");
+  post(sessions()[1], "download close");
   ASSERT_TRUE(d->openButton(3)->isEnabled());
   d->openButton(3)->click();
   const QString args = fileManager.waitForCall();

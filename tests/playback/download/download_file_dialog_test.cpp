@@ -47,15 +47,18 @@ class DownloadByFile : public dltest::DownloadDialogTest {
   void check(std::initializer_list<int> rows) {
     for (int row : rows) dialog->model()->setData(dialog->model()->index(row, 0), 2, Model::CheckedRole);
   }
-  // Ticks until a session opens; the start it made.
-  const DownloadFakeDev::Start& startNext() {
-    const size_t before = dev.starts.size();
+  // One tick that opens a session; the session.
+  FakeDevBase::Opened startNext() {
+    const int before = sessions().size();
     dialog->timeOut();
-    EXPECT_EQ(dev.starts.size(), before + 1) << "one start per tick";
-    return dev.starts.back();
+    EXPECT_EQ(sessions().size(), before + 1) << "one start per tick";
+    return sessions().isEmpty() ? FakeDevBase::Opened{} : sessions().last();
   }
-  void post(const DownloadFakeDev::Start& s, const char* status, int percent = -1) {
-    DownloadFakeDev::post(s, EVT_DOWNLOAD_FILE_STATUS, status, percent);
+  void post(const FakeDevBase::Opened& s, const char* status, int percent = 0) {
+    DownloadDialogTest::post(s, EVT_DOWNLOAD_FILE_STATUS, status, percent);
+  }
+  void queue(const FakeDevBase::Opened& s, const char* status) {
+    DownloadDialogTest::queue(s, EVT_DOWNLOAD_FILE_STATUS, status);
   }
   bool idle() const {
     const auto* f = dialog->form();
@@ -142,9 +145,9 @@ TEST_F(DownloadByFile, FilesDownloadInCheckedOrderAndEndByTheirStatuses) {
     dialog->SetChannelInfo(channel, &files);
     check({2, 0});
     dialog->downloadFile();
-    const DownloadFakeDev::Start& first = startNext();
-    EXPECT_EQ(first.request.value("index").toInt(), 42) << "the first checked row first";
-    const QString file = first.request.value("file name").toString();
+    const FakeDevBase::Opened first = startNext();
+    EXPECT_EQ(request(first).value("index").toInt(), 42) << "the first checked row first";
+    const QString file = request(first).value("file name").toString();
     EXPECT_TRUE(file.endsWith(".mp4")) << file.toStdString();
     touch(file);
     EXPECT_EQ(files[2].nDownloadState, Model::Downloading);
@@ -153,13 +156,13 @@ TEST_F(DownloadByFile, FilesDownloadInCheckedOrderAndEndByTheirStatuses) {
       if (QLatin1String(status) == QLatin1String("download percent")) EXPECT_EQ(files[2].nDownloadPercent, 50);
     }
     EXPECT_EQ(files[2].nDownloadState, c.state);
-    EXPECT_TRUE(first.stopped) << "the session is closed";
+    EXPECT_TRUE(stopped(first)) << "the session is closed";
     EXPECT_FALSE(dialog->isDownloading());
     EXPECT_EQ(QFileInfo::exists(file), c.fileKept);
     EXPECT_EQ(path(2), c.fileKept ? file : QString());
     // The run goes on with the next checked row, then ends.
-    const DownloadFakeDev::Start& second = startNext();
-    EXPECT_EQ(second.request.value("index").toInt(), 40);
+    const FakeDevBase::Opened second = startNext();
+    EXPECT_EQ(request(second).value("index").toInt(), 40);
     post(second, "download ok");
     post(second, "download close");
     EXPECT_EQ(files[0].nDownloadState, Model::Finished);
@@ -172,69 +175,73 @@ TEST_F(DownloadByFile, FilesDownloadInCheckedOrderAndEndByTheirStatuses) {
 TEST_F(DownloadByFile, ThreeRefusedStartsInARowFailTheRow) {
   check({0, 1});
   dialog->downloadFile();
-  dev.refuseNext = 2;
+  refuse(true);
   dialog->timeOut();
   dialog->timeOut();
   EXPECT_EQ(files[0].nDownloadState, Model::Waiting) << "two refusals: tried again";
-  const DownloadFakeDev::Start& third = startNext();
-  ASSERT_NE(third.session, nullptr);
-  EXPECT_EQ(third.request.value("index").toInt(), 40);
+  refuse(false);
+  const FakeDevBase::Opened third = startNext();
+  ASSERT_NE(third.handle, nullptr);
+  EXPECT_EQ(request(third).value("index").toInt(), 40);
   post(third, "download ok");
   post(third, "download close");
   EXPECT_EQ(files[0].nDownloadState, Model::Finished);
 
-  dev.refuseNext = 3;
+  refuse(true);
   for (int i = 0; i < 3; ++i) dialog->timeOut();
   EXPECT_EQ(files[1].nDownloadState, Model::Failed);
   EXPECT_TRUE(path(1).isEmpty());
   dialog->timeOut();
   EXPECT_TRUE(idle());
-  EXPECT_EQ(dev.starts.size(), 6u);
+  EXPECT_EQ(startCount(), 6) << "no fourth try";
 }
 
 TEST_F(DownloadByFile, ASilentSessionFailsAfterTheStallTimeOut) {
   check({1, 2});
   dialog->downloadFile();
-  const DownloadFakeDev::Start& first = startNext();
-  touch(first.request.value("file name").toString());
+  const FakeDevBase::Opened first = startNext();
+  touch(request(first).value("file name").toString());
   EXPECT_TRUE(dialog->stallTimer()->isActive());
   EXPECT_EQ(dialog->stallTimer()->interval(), DownloadStatus::kStallTimeoutMs);
   post(first, "download percent", 10);
   stallNow(dialog->stallTimer());
   EXPECT_EQ(files[1].nDownloadState, Model::Failed);
-  EXPECT_TRUE(first.stopped);
-  EXPECT_FALSE(QFileInfo::exists(first.request.value("file name").toString()));
-  const DownloadFakeDev::Start& second = startNext();
-  EXPECT_EQ(second.request.value("index").toInt(), 42) << "the run goes on";
+  EXPECT_TRUE(stopped(first));
+  EXPECT_FALSE(QFileInfo::exists(request(first).value("file name").toString()));
+  const FakeDevBase::Opened second = startNext();
+  EXPECT_EQ(request(second).value("index").toInt(), 42) << "the run goes on";
 }
 
 TEST_F(DownloadByFile, StopPutsTheFileBackAndARestartEnds) {
   check({0, 1, 2});
   dialog->downloadFile();
-  const DownloadFakeDev::Start& first = startNext();
+  const FakeDevBase::Opened first = startNext();
   post(first, "download ok");
   post(first, "download close");
-  const DownloadFakeDev::Start& second = startNext();
-  touch(second.request.value("file name").toString());
+  const FakeDevBase::Opened second = startNext();
+  touch(request(second).value("file name").toString());
   post(second, "download percent", 30);
+  // The device's last words, still queued when the operator stops.
+  queue(second, "download ok");
+  queue(second, "download close");
   dialog->stopDownload();
-  EXPECT_TRUE(second.stopped);
+  EXPECT_TRUE(stopped(second));
   EXPECT_EQ(files[1].nDownloadState, Model::Waiting);
   EXPECT_EQ(files[0].nDownloadState, Model::Finished) << "only the row being written goes back";
-  EXPECT_FALSE(QFileInfo::exists(second.request.value("file name").toString()));
+  EXPECT_FALSE(QFileInfo::exists(request(second).value("file name").toString()));
   EXPECT_TRUE(idle());
-  // A status of the stopped session still queued changes nothing.
-  post(second, "download close");
-  EXPECT_EQ(files[1].nDownloadState, Model::Waiting);
 
   dialog->downloadFile();
-  const DownloadFakeDev::Start& again = startNext();
-  EXPECT_EQ(again.request.value("index").toInt(), 41) << "the stopped file from the start; the finished one passed over";
-  post(second, "download ok");
+  const FakeDevBase::Opened again = startNext();
+  EXPECT_EQ(request(again).value("index").toInt(), 41) << "the stopped file from the start; the finished one passed over";
+  // The stopped session's statuses arrive while the new one runs.
+  deliver();
+  EXPECT_EQ(files[1].nDownloadState, Model::Downloading) << "statuses of a stopped session change nothing";
+  EXPECT_TRUE(dialog->isDownloading());
   post(again, "download ok");
   post(again, "download close");
-  const DownloadFakeDev::Start& third = startNext();
-  EXPECT_EQ(third.request.value("index").toInt(), 42);
+  const FakeDevBase::Opened third = startNext();
+  EXPECT_EQ(request(third).value("index").toInt(), 42);
   post(third, "download ok");
   post(third, "download close");
   dialog->timeOut();
@@ -253,16 +260,16 @@ TEST_F(DownloadByFile, AFailedRowIsTriedAgainByTheNextRun) {
   dialog->downloadFile();
   EXPECT_TRUE(notices().isEmpty()) << "a failed row is not downloaded yet";
   EXPECT_EQ(files[0].nDownloadState, Model::Waiting);
-  EXPECT_EQ(startNext().request.value("index").toInt(), 40);
+  EXPECT_EQ(request(startNext()).value("index").toInt(), 40);
 }
 
 TEST_F(DownloadByFile, ClosingDuringADownloadStopsItAndUnsharesTheFolder) {
   check({0});
   dialog->downloadFile();
-  const DownloadFakeDev::Start& first = startNext();
+  const FakeDevBase::Opened first = startNext();
   post(first, "download percent", 70);
   dialog.reset();
-  EXPECT_TRUE(first.stopped);
+  EXPECT_TRUE(stopped(first));
   EXPECT_TRUE(Model_ServiceLocator::getPlaybackVideoPath().isEmpty());
   EXPECT_EQ(files[0].nDownloadState, 0) << "the next dialog starts unchecked";
   EXPECT_EQ(files[0].nDownloadPercent, 0);

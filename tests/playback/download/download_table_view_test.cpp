@@ -96,14 +96,13 @@ TEST_F(DownloadTableView, BothDialogsAsTheOperatorSeesThem) {
   dialog->headerCheckBox()->click();
   dialog->downloadFile();
   dialog->timeOut();
-  ASSERT_FALSE(dev.starts.empty());
-  const DownloadFakeDev::Start first = dev.starts.back();
-  DownloadFakeDev::post(first, EVT_DOWNLOAD_FILE_STATUS, "download ok");
-  DownloadFakeDev::post(first, EVT_DOWNLOAD_FILE_STATUS, "download close");
+  ASSERT_EQ(sessions().size(), 1);
+  post(sessions().last(), EVT_DOWNLOAD_FILE_STATUS, "download ok");
+  post(sessions().last(), EVT_DOWNLOAD_FILE_STATUS, "download close");
   dialog->timeOut();
-  DownloadFakeDev::post(dev.starts.back(), EVT_DOWNLOAD_FILE_STATUS, "no file");
+  post(sessions().last(), EVT_DOWNLOAD_FILE_STATUS, "no file");
   dialog->timeOut();
-  DownloadFakeDev::post(dev.starts.back(), EVT_DOWNLOAD_FILE_STATUS, "download percent", 37);
+  post(sessions().last(), EVT_DOWNLOAD_FILE_STATUS, "download percent", 37);
   save(dialog.get(), QStringLiteral("by_file.png"));
   EXPECT_EQ(files[0].nDownloadState, Model::Finished);
   EXPECT_EQ(files[1].nDownloadState, Model::Failed);
@@ -120,9 +119,9 @@ TEST_F(DownloadTableView, BothDialogsAsTheOperatorSeesThem) {
   cut.resize(450, 400);
   cut.show();
   cut.downloadFile();
-  ASSERT_EQ(dev.starts.size(), 5u);
-  DownloadFakeDev::post(dev.starts[3], EVT_DOWNLOAD_TIME_STATUS, "download percent", 64);
-  DownloadFakeDev::post(dev.starts[4], EVT_DOWNLOAD_TIME_STATUS, "hdd format");
+  ASSERT_EQ(sessions().size(), 5);
+  post(sessions()[3], EVT_DOWNLOAD_TIME_STATUS, "download percent", 64);
+  post(sessions()[4], EVT_DOWNLOAD_TIME_STATUS, "hdd format");
   save(&cut, QStringLiteral("by_time.png"));
   EXPECT_TRUE(cut.isRunning());
 }
