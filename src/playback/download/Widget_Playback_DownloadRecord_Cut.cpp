@@ -260,6 +260,7 @@ void Widget_Playback_DownloadRecord_Cut::endRun() {
 void Widget_Playback_DownloadRecord_Cut::stopTasks() {
   for (CutDownloadTask& task : m_tasks) {
     task.m_pStallTimer->stop();
+    task.m_pStallTimer->deleteLater();
     task.m_session.stop();
     if (task.m_end == CutDownloadTask::End::Running) QFile::remove(task.m_fileName);
     m_spentContexts.push_back(std::move(task.m_pContext));
