@@ -16,9 +16,9 @@
 #include <QString>
 #include <memory>
 
+#include "playback/control/PlaybackTimer.h"
 #include "wrapper/qt/DevSessionHandle.h"
 
-class PlaybackTimer;
 
 class SyncPlayback : public QObject {
   Q_OBJECT

@@ -26,12 +26,12 @@
 #include <map>
 #include <memory>
 
+#include "playback/control/PlaybackTimer.h"
 #include "playback/records/_recfile_info_t.h"
 #include "playback/search/NoAuthorityChannels.h"
 #include "playback/search/RecordFileClip.h"
 #include "wrapper/qt/DevSessionHandle.h"
 
-class PlaybackTimer;
 class QDevDataEvent;
 class qvChannelData;
 
