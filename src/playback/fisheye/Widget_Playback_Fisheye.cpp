@@ -316,7 +316,7 @@ void Widget_Playback_Fisheye::StopWaitForDialg() {
 void Widget_Playback_Fisheye::searchTimeOut() { StopWaitForDialg(); }
 
 void Widget_Playback_Fisheye::customEvent(QEvent* event) {
-  if (event->type() != EVT_RECORD_SEARCH_DAY) return;
+  if (static_cast<int>(event->type()) != EVT_RECORD_SEARCH_DAY) return;
   const auto* reply = static_cast<QDevDataEvent*>(event);
   const auto it = m_contexts.find(static_cast<quint64>(reinterpret_cast<quintptr>(reply->m_context)));
   // A reply of a search that was replaced or has ended is dropped.
