@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/window/WindowFixture.h"
@@ -91,7 +92,9 @@ TEST_F(FisheyeWindowTest, ResultsGoToTheSearchsWindowIndexAndPlayFromTheTime) {
     deliver();
 
     EXPECT_EQ(w->timeLine()->getAllRecFilesCount(c.wndIndex), c.files);
-    if (c.wndIndex != 0) EXPECT_EQ(w->timeLine()->getAllRecFilesCount(0), 0);
+    if (c.wndIndex != 0) {
+      EXPECT_EQ(w->timeLine()->getAllRecFilesCount(0), 0);
+    }
     EXPECT_EQ(w->pendingSearches(), 0);
     Widget_Playback_Video* video = w->videoWidget();
     EXPECT_EQ(video->getWndIndex(), c.wndIndex);
