@@ -48,9 +48,9 @@ void skin(SSToolButton* button, const char* picture, int kind = 6) {
   button->setBorderImage(pngResUrl(QLatin1String(picture)), 3, 48, kind, 0);
 }
 
-void skinTip(SSToolButton* button, const char* picture, int textId) {
+void skinTip(SSToolButton* button, const char* picture, const QString& tip) {
   skin(button, picture);
-  button->setToolTip(coreText(textId));
+  button->setToolTip(tip);
 }
 
 // One override cursor at a time: the newest replaces the one before.
@@ -134,18 +134,18 @@ void Widget_Playback_Fisheye::initByMode() {
 }
 
 void Widget_Playback_Fisheye::skinButtons() {
-  skinTip(ui->playBtn, "playback/Play", kTextPlay);
-  skinTip(ui->soundBtn, "playback/Mute", kTextSound);
-  skinTip(ui->stopBtn, "playback/Stop", kTextStop);
-  skinTip(ui->pauseBtn, "playback/Pause", kTextPause);
-  skinTip(ui->slowBtn, "playback/Backward", kTextSlow);
-  skinTip(ui->fastBtn, "playback/Forward", kTextFast);
-  skinTip(ui->captureBtn, "playback/Snap", kTextSnapshot);
-  skinTip(ui->zoomBtn, "playback/Zoom", kTextZoom);
-  skinTip(ui->single_stepBtn, "playback/Single", kTextSingle);
-  skinTip(ui->recordBtn, "playback/Record", kTextRecord);
-  skinTip(ui->clipVideoBtn, "playback/Cut", kTextClip);
-  skinTip(ui->downloadBtn, "playback/Download", kTextDownload);
+  skinTip(ui->playBtn, "playback/Play", coreText(kTextPlay));
+  skinTip(ui->soundBtn, "playback/Mute", coreText(kTextSound));
+  skinTip(ui->stopBtn, "playback/Stop", coreText(kTextStop));
+  skinTip(ui->pauseBtn, "playback/Pause", coreText(kTextPause));
+  skinTip(ui->slowBtn, "playback/Backward", coreText(kTextSlow));
+  skinTip(ui->fastBtn, "playback/Forward", coreText(kTextFast));
+  skinTip(ui->captureBtn, "playback/Snap", coreText(kTextSnapshot));
+  skinTip(ui->zoomBtn, "playback/Zoom", coreText(kTextZoom));
+  skinTip(ui->single_stepBtn, "playback/Single", coreText(kTextSingle));
+  skinTip(ui->recordBtn, "playback/Record", coreText(kTextRecord));
+  skinTip(ui->clipVideoBtn, "playback/Cut", coreText(kTextClip));
+  skinTip(ui->downloadBtn, "playback/Download", coreText(kTextDownload));
   skin(ui->m_pBtnPlayControl, "playback/faster_nor", 0);
   ui->fisheyeBtn->setBorderImage(QLatin1String(kFisheyePicture), 3, 48, 6, 0);
 }
@@ -216,9 +216,9 @@ void Widget_Playback_Fisheye::setStartRecoedInfo(QString beginTime, QString endT
 
 void Widget_Playback_Fisheye::setPlayOrPauseState(bool playing) {
   if (playing)
-    skinTip(ui->playBtn, "playback/Pause", kTextPause);
+    skinTip(ui->playBtn, "playback/Pause", coreText(kTextPause));
   else
-    skinTip(ui->playBtn, "playback/Play", kTextPlay);
+    skinTip(ui->playBtn, "playback/Play", coreText(kTextPlay));
 }
 
 void Widget_Playback_Fisheye::updateSpeed(uint code) { skin(ui->m_pBtnPlayControl, speedPicture(code), 0); }
@@ -254,12 +254,12 @@ void Widget_Playback_Fisheye::toggleSound() {
   if (m_video->m_bSoundOn)
     skin(ui->soundBtn, "playback/Volume");
   else
-    skinTip(ui->soundBtn, "playback/Mute", kTextSound);
+    skinTip(ui->soundBtn, "playback/Mute", coreText(kTextSound));
 }
 
 void Widget_Playback_Fisheye::toggleRecord() {
   m_video->record();
-  skinTip(ui->recordBtn, m_video->m_bRecording ? "playback/Recording" : "playback/Record", kTextRecord);
+  skinTip(ui->recordBtn, m_video->m_bRecording ? "playback/Recording" : "playback/Record", coreText(kTextRecord));
 }
 
 void Widget_Playback_Fisheye::leave() {
@@ -270,8 +270,8 @@ void Widget_Playback_Fisheye::leave() {
   m_video->stop();
   ui->fisheyeWidget->restoreFishMode();
   ui->timeCtrl->ClearWndRecFile(m_video->getWndIndex());
-  skinTip(ui->soundBtn, "playback/Mute", kTextSound);
-  skinTip(ui->recordBtn, "playback/Record", kTextRecord);
+  skinTip(ui->soundBtn, "playback/Mute", coreText(kTextSound));
+  skinTip(ui->recordBtn, "playback/Record", coreText(kTextRecord));
   emit restoreRequest();
 }
 
