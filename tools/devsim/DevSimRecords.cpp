@@ -36,8 +36,10 @@ uint64_t RecordFrames::TimeUs(const Recording& r, uint32_t k) const {
 
 bool RecordFrames::IsKey(uint32_t k) const { return m_loop->frames[k % m_loop->frames.size()].key; }
 
+// A fisheye channel's recordings carry the fisheye flag as its live frames do.
 std::vector<uint8_t> RecordFrames::Frame(const Recording& r, uint32_t k) const {
-  return BuildVideoFrame(m_loop->frames[k % m_loop->frames.size()], m_profile, m_channel, k + 1, TimeUs(r, k));
+  return BuildVideoFrame(m_loop->frames[k % m_loop->frames.size()], m_profile, m_channel, k + 1, TimeUs(r, k),
+                         m_loop->key.fisheye);
 }
 
 uint64_t RecordFrames::Bytes(const Recording& r) const {

@@ -1,0 +1,171 @@
+// The fisheye playback window against the device simulator's fisheye channel
+// on the X server: the search around a time finds the channel's recording
+// and plays it, and in the page's mode choosing the ceiling's 360-degree
+// panorama on the panel makes the player unroll the recorded room, its four
+// quadrant colours side by side in azimuth order. The screenshots are kept
+// under artifacts/preview.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/ServiceRegistry.h"
+#include "devsim/DevSimFisheye.h"
+#include "devsim/DevSimServer.h"
+#include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "playback/window/WindowFixture.h"
+#include "preview/PreviewSimLogin.h"
+#include "preview/PreviewTestSupport.h"
+#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "sdk/play/QVPlay.h"
+#include "support/qt/QtTestWait.h"
+#include "support/qt/XScreenGrab.h"
+#include "tools/devsim/SimStart.h"
+#include "widgets/video/Widget_Video.h"
+#include "wrapper/qt/DevEventRecorder.h"
+#include "wrapper/qt/devBase.h"
+
+namespace pbwindow {
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kChannel = 1;
+
+// A square main stream keeps the fisheye circle round.
+const char* const kSimConfig =
+    "[device]\nname = Fisheye\nchannels = 2\n"
+    "[login]\nprofile = srp\n"
+    "[main]\nwidth = 480\nheight = 480\nfps = 25\ngop = 25\nbitrate_kbps = 1500\n"
+    "[channel 1]\nfisheye = 1\n"
+    "[records]\n"
+    "recording = 1 2024-06-10 10:00:00 300 1\n"
+    "[user admin]\npassword = admin1\nadmin = 1\n";
+
+class AllRights : public QVUserRightApi {
+ public:
+  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
+  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
+};
+
+// The quadrant colour nearest to the pixel, or -1 when none is near.
+int nearestQuadrant(QRgb pixel) {
+  int best = -1;
+  int bestDistance = 1 << 20;
+  for (int q = 0; q < 4; ++q) {
+    const devsim::Rgb& c = devsim::kFisheyeQuadrants[q];
+    const int d = std::abs(qRed(pixel) - c.r) + std::abs(qGreen(pixel) - c.g) + std::abs(qBlue(pixel) - c.b);
+    if (d < bestDistance) bestDistance = d, best = q;
+  }
+  return bestDistance < 120 ? best : -1;
+}
+
+class FisheyeWindowE2E : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    WindowTest::SetUp();
+    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<AllRights>());
+    QVPlayInitPlayLib(4, 0, nullptr);
+    m_fake = device()->m_dev;
+    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
+    ASSERT_TRUE(sim);
+    ASSERT_TRUE(previewtest::loginToSim(*sim, device(), rec, &loginTag, &sdk));
+  }
+  void TearDown() override {
+    if (!std::getenv("DISPLAY")) return;
+    m_parent.reset();  // the windows' sessions end with them
+    if (device()) device()->m_dev = m_fake;
+    devBase::destroyDev(&sdk);
+    rec.Drain();
+    WindowTest::TearDown();
+  }
+
+  // The quadrants the screen shows across the picture at 0.4 of its height,
+  // at 1/8, 3/8, 5/8 and 7/8 of its width.
+  std::vector<int> probe(Widget_Playback_Fisheye* w, QImage* shot) {
+    QApplication::processEvents();
+    *shot = qvtest::grabXScreen(QString::fromLocal8Bit(std::getenv("DISPLAY")));
+    if (shot->isNull()) return {};
+    Widget_Video* video = w->videoWidget()->video();
+    const QPoint origin = video->mapToGlobal(QPoint(0, 0));
+    std::vector<int> out;
+    const int y = origin.y() + int(0.4 * video->height());
+    for (int i = 0; i < 4; ++i)
+      out.push_back(nearestQuadrant(shot->pixel(origin.x() + int((0.125 + 0.25 * i) * video->width()), y)));
+    return out;
+  }
+
+  std::unique_ptr<devsim::DevSimServer> sim;
+  DevEventRecorder rec;
+  devBase* sdk = nullptr;
+  devBase* m_fake = nullptr;
+  int loginTag = 0;
+};
+
+TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {
+  m_parent->setGeometry(0, 0, 900, 640);
+  m_timeLine->hide();
+  m_parent->show();
+
+  // The face page's search: the recording around 10:02:30 on window index 2.
+  auto* face = new Widget_Playback_Fisheye(m_parent.get(), 1);
+  face->setGeometry(0, 0, 861, 606);
+  face->show();
+  face->searchRecFile(channel(kDevice, kChannel), 2, QDateTime(QDate(2024, 6, 10), QTime(10, 2, 30)));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return face->videoWidget()->m_bPlaying; }, kWaitMs)) << "no playback";
+  EXPECT_EQ(face->timeLine()->getAllRecFilesCount(2), 1);
+  ASSERT_TRUE(qvtest::waitUntil(
+      [&] { return face->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:0")); }, kWaitMs))
+      << face->videoWidget()->timeText().toStdString();
+  delete face;
+
+  // The page's mode on the page window 0's recording.
+  m_timeLine->AddWndRecTime(0, pbtest::record(QTime(10, 0), QTime(10, 5), 1, 10));
+  auto* w = new Widget_Playback_Fisheye(m_parent.get(), 0);
+  w->setGeometry(0, 0, 861, 606);
+  w->show();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->videoWidget()->video()->isVisible(); }, kWaitMs));
+  w->SetPBChannel(channel(kDevice, kChannel), 0);
+  w->SetRecordFile(m_timeLine->getWndRecTime(0));
+  w->setStartRecoedInfo(QStringLiteral("2024-06-10 10:00:00"), QStringLiteral("2024-06-10 10:05:00"),
+                        QStringLiteral("main stream"), 4294967295u);
+  ASSERT_TRUE(w->videoWidget()->m_bPlaying);
+  ASSERT_TRUE(qvtest::waitUntil(
+      [&] { return w->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs));
+  QImage shot;
+  std::vector<int> circle;
+  EXPECT_TRUE(qvtest::waitUntil(
+      [&] {
+        circle = probe(w, &shot);
+        return !circle.empty() && std::count(circle.begin(), circle.end(), -1) <= 1;
+      },
+      kWaitMs))
+      << "no picture";
+  shot.save(previewtest::artifactPath(QStringLiteral("playback_fisheye_circle.png")));
+
+  // Ceiling, seventh button: the 360-degree panorama.
+  const std::vector<int> panorama{2, 3, 0, 1};
+  std::vector<int> unrolled;
+  w->modePanel()->pageButtons(0).at(6)->click();
+  qvtest::waitUntil(
+      [&] {
+        unrolled = probe(w, &shot);
+        return unrolled == panorama;
+      },
+      kWaitMs);
+  shot.save(previewtest::artifactPath(QStringLiteral("playback_fisheye_panorama.png")));
+  EXPECT_NE(circle, panorama);
+  EXPECT_EQ(unrolled, panorama);
+  EXPECT_NE(w->fisheyeMode(), 0);
+  w->videoWidget()->stop();
+}
+
+}  // namespace
+}  // namespace pbwindow
