@@ -199,7 +199,7 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   // ---- Check modes -----------------------------------------------------------------------
   QList<qvChannelData*> getPlaybackCheckLs() const { return m_playbackChecks; }
   void resetPlaybackCheckLs();
-  void removePbCkChannel(int deviceID, int chNo);
+  void removePbCkChannel(quint64 deviceID, int chNo) override;
   void resetImagePlaybackCheckLs();
   DeviceIteminfo* getSelPicDev() const;
   void getPicChNoList(QList<int>& out) const;

@@ -294,10 +294,10 @@ void qvTreeModel::resetPlaybackCheckLs() {
   m_playbackChecks.clear();
 }
 
-void qvTreeModel::removePbCkChannel(int deviceID, int chNo) {
+void qvTreeModel::removePbCkChannel(quint64 deviceID, int chNo) {
   for (int i = 0; i < m_playbackChecks.size(); ++i) {
     qvChannelData* channel = m_playbackChecks.at(i);
-    if (channel->m_deviceID == quint64(deviceID) && (chNo == -1 || channel->m_no == quint64(chNo))) {
+    if (channel->m_deviceID == deviceID && (chNo == -1 || channel->m_no == quint64(chNo))) {
       m_playbackChecks.removeAt(i);
       return;
     }

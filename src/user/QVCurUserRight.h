@@ -40,7 +40,7 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
   // ---- Channel rights ------------------------------------------------------
   bool isPermissionChannelLiveview(qvChannelData* channel) const override;
   bool isPermissionChannelPTZCtrl(qvChannelData* channel) const override;
-  bool isPermissionChannelPlayback(qvChannelData* channel) const;
+  bool isPermissionChannelPlayback(qvChannelData* channel) const override;
   bool isPermissionChannelDownRecord(qvChannelData* channel) const;
   bool isPermissionChannelCapture(qvChannelData* channel) const override;
   bool isPermissionChannelRecord(qvChannelData* channel) const override;

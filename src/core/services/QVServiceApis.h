@@ -96,6 +96,8 @@ class QVUserRightApi {
   virtual bool isPermissionChannelLiveview(qvChannelData*) const { return false; }
   virtual bool isPermissionChannelCapture(qvChannelData*) const { return false; }
   virtual bool isPermissionChannelRecord(qvChannelData*) const { return false; }
+  // Playback of the channel's recordings.
+  virtual bool isPermissionChannelPlayback(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).

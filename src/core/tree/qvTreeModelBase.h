@@ -71,6 +71,9 @@ class qvTreeModelBase : public QAbstractItemModel {
   virtual QList<qvChannelData*> deviceChannelList() const { return {}; }
   // Builds the device-channel list's nodes of the devices that have none.
   virtual void initDeviceModel() {}
+  // Takes the channel (chNo -1: the first of the device) out of the remote
+  // playback check list.
+  virtual void removePbCkChannel(quint64 /*deviceId*/, int /*chNo*/) {}
   // Stores new channels of a group (TGroupChannel rows) on the database
   // thread without waiting; the finished insertion is reported to the
   // receiver. A model without the group channel table logs and stores
