@@ -1,0 +1,66 @@
+// The small bar of tool buttons at the bottom of a playback window, shown
+// while the mouse is over a window that plays: snapshot, record (a recording
+// picture while a clip runs) and zoom (only for channels whose device
+// zooms). Each window owns one bar that acts on that window only; while the
+// window zooms the bar gives the application the zoom cursor. The page keeps
+// one more instance that never gets a window and only stores state.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "widgets/controls/Widget_Video_Controlbar.h"
+
+class SSToolButton;
+class Widget_Playback_Video;
+
+class Widget_Playback_Controlbar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Widget_Playback_Controlbar(QWidget* parent);
+  ~Widget_Playback_Controlbar() override;
+
+  void setCurVideoWidget(Widget_Playback_Video* w);
+  Widget_Playback_Video* curVideoWidget() const;
+  // The visible bar; the window adds it to its layout under the video area.
+  Widget_Video_Controlbar* getVideoControlbar() const { return m_pVideoControlbar; }
+  void hideControlbar(bool hide);
+  // Cursor, record picture and enabled buttons from the window's state.
+  void updateControlBar(Widget_Playback_Video* w);
+  // The zoom button only for channels whose device zooms.
+  void updateBtnZoomState();
+  void updateRecordState(bool recording);
+  void setSyncPlay(bool on) { m_bSyncPlay = on; }
+  bool isSyncPlay() const { return m_bSyncPlay; }
+  void setParent1(QWidget* w) { m_pParent1 = w; }
+  void locateControlBar(Widget_Playback_Video*) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  SSToolButton* zoomButton() const { return m_pBtnZoom; }
+  SSToolButton* snapButton() const { return m_pBtnSnap; }
+  SSToolButton* recordButton() const { return m_pBtnRecord; }
+  // The strip the record button shows now.
+  const QString& recordPicture() const { return m_recordPicture; }
+
+ private:
+  void CreateWidget();
+  void CreateConnection();
+  SSToolButton* makeButton(int tip, const char* picture, int kind);
+  // The window to act on, selected first; null without one.
+  Widget_Playback_Video* selectWindow();
+  void onSnap();
+  void onRecord();
+  void onZoom();
+
+  bool m_bSyncPlay = false;
+  SSToolButton* m_pBtnZoom = nullptr;
+  SSToolButton* m_pBtnSnap = nullptr;
+  SSToolButton* m_pBtnRecord = nullptr;
+  QWidget* m_pParent1 = nullptr;
+  // Guarded: the page's instance may outlive a window it was shown.
+  QPointer<Widget_Playback_Video> m_pCurVideoWidget;
+  // Owned by the window whose layout holds it; by this bar until then.
+  QPointer<Widget_Video_Controlbar> m_pVideoControlbar;
+  QString m_recordPicture;
+};

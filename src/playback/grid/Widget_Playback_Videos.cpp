@@ -1,0 +1,250 @@
+#include "playback/grid/Widget_Playback_Videos.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "playback/grid/PlaybackMenuPlan.h"
+#include "playback/window/Widget_Playback_Video.h"
+#include "settings/QVAppSettings.h"
+#include "widgets/controls/QVWidgetAction.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
+
+namespace {
+constexpr int kTextCloseQuestion = 206;
+constexpr int kTextCloseTitle = 108;
+const QSize kActionSize(240, 40);
+
+QIcon skinIcon(const QString& name) { return QIcon(pngResUrl(name)); }
+
+// The texts the entries switch between, by literal id.
+QString entryText(int id) {
+  switch (id) {
+    case 272:
+      return coreText(272);
+    case 263:
+      return coreText(263);
+    case 205:
+      return coreText(205);
+    default:
+      return coreText(99);
+  }
+}
+
+bool fisheyeEdition() {
+  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  return settings && settings->edition(QVEditionFlag::fisheyeEdition);
+}
+}  // namespace
+
+Widget_Playback_Videos::Widget_Playback_Videos(QWidget* parent) : QWidget(parent) {
+  Init();
+  CreateConnection();
+}
+
+void Widget_Playback_Videos::Init() {
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(0);
+  grid->setVerticalSpacing(0);
+  grid->setContentsMargins(0, 0, 0, 0);
+
+  m_pMenu = new QMenu(this);
+  struct Entry {
+    QVWidgetAction** action;
+    QString text;
+    const char* picture;
+  };
+  const Entry entries[] = {{&m_pActPlay, coreText(827), "preview/action_play"},
+                           {&m_pActStop, coreText(828), "preview/action_stop"},
+                           {&m_pActSnap, coreText(30), "preview/action_snap"},
+                           {&m_pActRecord, coreText(207), "preview/action_record"},
+                           {&m_pActFisheye, coreText(88), "preview/action_fisheye"},
+                           {&m_pActFullScreen, coreText(99), "preview/action_fullscreen"}};
+  for (const Entry& e : entries) {
+    auto* action = new QVWidgetAction(m_pMenu);
+    action->setActionSize(kActionSize);
+    action->setIcon(skinIcon(QLatin1String(e.picture)));
+    action->setText(e.text);
+    if (e.action == &m_pActFullScreen) m_pMenu->addSeparator();
+    m_pMenu->addAction(action);
+    *e.action = action;
+  }
+  m_recordPicture = QStringLiteral("preview/action_record");
+  // The same flag decides whether the page has a fisheye window at all.
+  if (!fisheyeEdition()) m_pActFisheye->setVisible(false);
+}
+
+void Widget_Playback_Videos::CreateConnection() {
+  connect(m_pActPlay, &QAction::triggered, this, &Widget_Playback_Videos::onPlay);
+  connect(m_pActStop, &QAction::triggered, this, &Widget_Playback_Videos::onStop);
+  connect(m_pActSnap, &QAction::triggered, this, &Widget_Playback_Videos::onSnap);
+  connect(m_pActRecord, &QAction::triggered, this, &Widget_Playback_Videos::onRecord);
+  connect(m_pActFisheye, &QAction::triggered, this, &Widget_Playback_Videos::onFisheye);
+  connect(m_pActFullScreen, &QAction::triggered, this, &Widget_Playback_Videos::onFullScreen);
+}
+
+void Widget_Playback_Videos::setCurSelWnd(Widget_Playback_Video* w) { m_pCurSelWnd = w; }
+
+Widget_Playback_Video* Widget_Playback_Videos::curSelWnd() const { return m_pCurSelWnd; }
+
+void Widget_Playback_Videos::updateAllBtnState(bool playing) {
+  const PlaybackMenuEntries e = playbackEntriesFor(playing, m_bFullScreen);
+  m_pActPlay->setEnabled(e.play);
+  m_pActStop->setEnabled(e.stop);
+  m_pActRecord->setEnabled(e.record);
+  m_pActSnap->setEnabled(e.snapshot);
+  m_pActFisheye->setEnabled(e.fisheye);
+}
+
+void Widget_Playback_Videos::setRecordLook(bool recording) {
+  PlaybackMenuEntries e;
+  setPlaybackRecordLook(e, recording);
+  m_pActRecord->setText(entryText(e.recordText));
+  m_pActRecord->setIcon(skinIcon(e.recordPicture));
+  m_recordPicture = e.recordPicture;
+}
+
+void Widget_Playback_Videos::setFullScreenText() {
+  m_pActFullScreen->setText(entryText(playbackEntriesFor(false, m_bFullScreen).fullScreenText));
+}
+
+void Widget_Playback_Videos::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    PlaybackMenuWindow window;
+    window.fullScreen = m_bFullScreen;
+    window.syncPlay = m_bSyncPlayMode;
+    Widget_Playback_Video* w = m_pCurSelWnd;
+    qvChannelData* channel = w ? w->getChannel() : nullptr;
+    if (channel && w->m_bRecShown) {
+      window.shown = true;
+      window.playing = w->m_bPlaying;
+      window.recording = w->m_bRecording;
+      if (const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi()) {
+        window.captureRight = rights->isPermissionChannelCapture(channel);
+        window.recordRight = rights->isPermissionChannelRecord(channel);
+      }
+    }
+    const PlaybackMenuEntries e = planPlaybackMenu(window);
+    m_pActPlay->setEnabled(e.play);
+    m_pActStop->setEnabled(e.stop);
+    m_pActSnap->setEnabled(e.snapshot);
+    m_pActRecord->setEnabled(e.record);
+    m_pActFisheye->setEnabled(e.fisheye);
+    if (e.recordLook) setRecordLook(window.recording);
+    setFullScreenText();
+    const QPoint at(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    m_pMenu->popup(mapToGlobal(at) + QPoint(2, 2));
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void Widget_Playback_Videos::onPlay() {
+  Widget_Playback_Video* w = m_pCurSelWnd;
+  if (!w) return;
+  w->play();
+  updateAllBtnState(w->m_bPlaying);
+  emit onVideoPlayStateChange(true);
+}
+
+void Widget_Playback_Videos::onStop() {
+  Widget_Playback_Video* w = m_pCurSelWnd;
+  if (!w) return;
+  w->stop();
+  updateAllBtnState(w->m_bPlaying);
+  emit onVideoPlayStateChange(false);
+}
+
+void Widget_Playback_Videos::onRecord() {
+  Widget_Playback_Video* w = m_pCurSelWnd;
+  if (!w) return;
+  w->record();
+  setRecordLook(w->m_bRecording);
+}
+
+void Widget_Playback_Videos::onSnap() {
+  if (Widget_Playback_Video* w = m_pCurSelWnd) w->capture();
+}
+
+void Widget_Playback_Videos::onFisheye() {
+  if (m_pCurSelWnd) emit openFisheyeRequest();
+}
+
+void Widget_Playback_Videos::onFullScreen() {
+  doFullscreen();
+  emit openFullscreenRequest(m_bFullScreen);
+}
+
+void Widget_Playback_Videos::doFullscreen() {
+  if (!m_pStackedWidget) m_pStackedWidget = qobject_cast<QStackedWidget*>(parentWidget());
+  if (!m_pStackedWidget) return;
+  if (m_bFullScreen)
+    leaveFullScreen();
+  else
+    enterFullScreen();
+}
+
+void Widget_Playback_Videos::enterFullScreen() {
+  m_pStackedWidget->removeWidget(this);
+  setParent(nullptr);
+  setWindowFlags(Qt::BypassWindowManagerHint);
+  m_pStackedWidget->window()->hide();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect();
+  setGeometry(0, 0, area.width(), area.height());
+  move(0, 0);
+  showMaximized();
+  show();
+  activateWindow();
+  raise();
+  setFocus(Qt::OtherFocusReason);
+  m_bFullScreen = true;
+}
+
+void Widget_Playback_Videos::leaveFullScreen() {
+  showNormal();
+  setParent(m_pStackedWidget);
+  // Back to a plain child: no window hint of the full-screen window stays.
+  setWindowFlags(Qt::WindowFlags());
+  m_pStackedWidget->addWidget(this);
+  m_pStackedWidget->window()->show();
+  m_bFullScreen = false;
+  emit exitFullscreen();
+}
+
+void Widget_Playback_Videos::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    doFullscreen();
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void Widget_Playback_Videos::closeEvent(QCloseEvent* event) {
+  Dialog_Base frame(new Widget_ConfirmBox(coreText(kTextCloseQuestion)), coreText(kTextCloseTitle), nullptr, true, 0);
+  frame.activateWindow();
+  if (frame.exec() != 0) {
+    event->ignore();
+    return;
+  }
+  if (Model_ServiceLocator::qv_nLoginType != 0) {
+    if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+  } else if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) {
+    for (DeviceIteminfo* device : devices->deviceMap()) {
+      if (device) device->logout();
+    }
+  }
+  event->accept();
+  QWidget::closeEvent(event);
+}
