@@ -1,0 +1,397 @@
+#include "playback/search/RecordSearch.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "core/services/QVTextSource.h"
+#include "playback/control/PlaybackTimer.h"
+#include "playback/records/RecordTypes.h"
+#include "playback/search/SearchTexts.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/devRecords.h"
+
+namespace {
+
+void* contextOf(quint64 id) { return reinterpret_cast<void*>(static_cast<quintptr>(id)); }
+
+// The reply as a JSON object; empty for an end marker (no text, no object).
+QJsonObject replyObject(const QDevDataEvent& event) {
+  if (event.m_data == nullptr) return {};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event.m_data));
+  return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+bool isNoAuthority(const QJsonObject& reply) {
+  return reply.value(QStringLiteral("status")).toString() == QLatin1String("no authority");
+}
+
+QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+}  // namespace
+
+RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)
+    : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtPlaybackTimer>()) {
+  m_timer->setHandler([this] { searchTimeOut(); });
+}
+
+RecordSearch::~RecordSearch() {
+  m_timer->setHandler(nullptr);
+  m_timer->stop();
+}
+
+bool RecordSearch::isTimerActive() const { return m_timer->isActive(); }
+
+int RecordSearch::recordCount(int window) const {
+  return window >= 0 && window < m_recordCounts.size() ? m_recordCounts[window] : 0;
+}
+
+QSet<int> RecordSearch::markedDays() const {
+  QSet<int> days;
+  for (const MonthDay& d : m_monthDays) days.insert(d.day);
+  return days;
+}
+
+bool RecordSearch::hasOpenDaySearch(int window) const { return m_daySearches.count(window) != 0; }
+
+int RecordSearch::pendingSearches() const {
+  int n = 0;
+  for (const auto& e : m_entries) n += e.second.ended ? 0 : 1;
+  return n;
+}
+
+void RecordSearch::beginCycle(Mode mode) {
+  // A search started while another cycle runs ends that one first, so its
+  // wait is closed and its replies are dropped.
+  if (m_mode != Idle) finishCycle(false);
+  m_mode = mode;
+  m_waiting = false;
+  m_cycleHadMonth = false;
+  m_noAuthority.clear();
+}
+
+void RecordSearch::startWait() {
+  m_waiting = true;
+  m_timer->start(kTimeoutMs, true);
+  emit waitStarted();
+}
+
+bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearchRequest& request,
+                             const DaySearchConditions& conditions) {
+  if (!conditions.monthHasRecord) {
+    emit notice(coreText(SearchTexts::kMonthWithoutRecords));
+    return false;
+  }
+  if (channels.isEmpty() || channels.size() > conditions.windowCount) {
+    emit notice(coreText(SearchTexts::kChannelCount));
+    return false;
+  }
+  if (conditions.syncPlay) {
+    // Synchronous playback joins sessions of the program's own devices only.
+    for (int i = 1; i < channels.size(); ++i) {
+      const devBase* device = channels[i].device;
+      if (device != nullptr && channels[i - 1].device != nullptr && device->vendor() != QV_VENDOR_QV) {
+        emit notice(coreText(SearchTexts::kOtherVendorInSync));
+        return false;
+      }
+    }
+  }
+  if (conditions.windowPlaying) {
+    emit notice(coreText(SearchTexts::kWindowsPlaying));
+    return false;
+  }
+  if (!isValidSearchSpan(request.span)) {
+    emit notice(coreText(SearchTexts::kStartAfterEnd));
+    return false;
+  }
+
+  beginCycle(Day);
+  m_windowCount = conditions.windowCount;
+  m_span = request.span;
+  m_recordCounts.fill(0, m_windowCount);
+  for (int w = 0; w < m_windowCount; ++w) {
+    // The row's files are gone, and with them the indexes its search gave.
+    m_daySearches.erase(w);
+    emit rowCleared(w);
+  }
+  // The n-th channel goes to window n, whether its search is accepted or not.
+  for (int w = 0; w < channels.size(); ++w) issueDaySearch(channels[w], w, request);
+
+  if (m_entries.empty()) {
+    finishCycle(true);
+    return false;
+  }
+  startWait();
+  return true;
+}
+
+bool RecordSearch::searchDrag(const SearchTarget& channel, int window, const DaySearchRequest& request,
+                              int windowCount) {
+  if (!isValidSearchSpan(request.span)) {
+    emit notice(coreText(SearchTexts::kStartAfterEnd));
+    return false;
+  }
+  beginCycle(Drag);
+  m_windowCount = windowCount;
+  m_span = request.span;
+  if (m_recordCounts.size() < windowCount) m_recordCounts.resize(windowCount);
+  if (window >= 0 && window < m_recordCounts.size()) m_recordCounts[window] = 0;
+  m_daySearches.erase(window);
+  // The row held another channel's files: they go before the new ones come.
+  emit rowCleared(window);
+  if (!issueDaySearch(channel, window, request)) {
+    m_mode = Idle;
+    return false;
+  }
+  startWait();
+  return true;
+}
+
+bool RecordSearch::issueDaySearch(const SearchTarget& channel, int window, const DaySearchRequest& request) {
+  if (channel.device == nullptr) return false;
+  stopDaySearchesOf(channel);
+  emit windowAssigned(window, channel);
+
+  const QString day = request.span.day.toString(QStringLiteral("yyyy-MM-dd"));
+  QJsonObject json;
+  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel.channel));
+  json.insert(QStringLiteral("record type"), static_cast<double>(request.recordType));
+  json.insert(QStringLiteral("stream type"), request.streamType);
+  json.insert(QStringLiteral("begin time"), day + QLatin1Char(' ') + request.span.start.toString(QStringLiteral("hh:mm:ss")));
+  json.insert(QStringLiteral("end time"), day + QLatin1Char(' ') + request.span.end.toString(QStringLiteral("hh:mm:ss")));
+  const QByteArray text = compact(json);
+
+  const quint64 id = qvNextRegistryToken();
+  Entry& entry = m_entries[id];
+  entry.kind = Day;
+  entry.window = window;
+  entry.target = channel;
+  _Record_Params_ params;
+  params.receiver = this;
+  params.user = contextOf(id);
+  params.json = text.constData();
+  DevSessionHandle handle = DevSessionHandle::searchRecordByDay(channel.device, params);
+  if (!handle) {
+    m_entries.erase(id);
+    return false;
+  }
+  m_daySearches[window] = DaySearch{channel, std::move(handle)};
+  return true;
+}
+
+bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,
+                               int windowCount) {
+  beginCycle(Month);
+  m_monthDays.clear();
+  emit monthMarksChanged({});
+  if (channels.isEmpty() || channels.size() > windowCount) {
+    m_mode = Idle;
+    return false;
+  }
+  for (const SearchTarget& channel : channels) issueMonthSearch(channel, month, streamType);
+  if (m_entries.empty()) {
+    m_mode = Idle;
+    emit notice(coreText(SearchTexts::kMonthSearchRefused));
+    return false;
+  }
+  startWait();
+  return true;
+}
+
+bool RecordSearch::searchMonthOfChannel(const SearchTarget& channel, const QDate& month, const QString& streamType) {
+  if (m_mode == Idle) beginCycle(Month);
+  if (!issueMonthSearch(channel, month, streamType)) {
+    if (m_entries.empty()) m_mode = Idle;
+    emit notice(coreText(SearchTexts::kMonthSearchRefused));
+    return false;
+  }
+  return true;
+}
+
+bool RecordSearch::issueMonthSearch(const SearchTarget& channel, const QDate& month, const QString& streamType) {
+  if (channel.device == nullptr) return false;
+  // An earlier month search of the same channel still running ends here.
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    Entry& e = it->second;
+    if (e.kind == Month && e.target.device == channel.device && e.target.channel == channel.channel && !e.ended) {
+      e.handle.stop();
+      e.ended = true;
+    }
+  }
+  QJsonObject json;
+  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel.channel));
+  json.insert(QStringLiteral("record type"), static_cast<double>(RecordTypes::kAll));
+  json.insert(QStringLiteral("stream type"), streamType);
+  json.insert(QStringLiteral("time"), month.toString(QStringLiteral("yyyy-MM")));
+  const QByteArray text = compact(json);
+
+  const quint64 id = qvNextRegistryToken();
+  Entry& entry = m_entries[id];
+  entry.kind = Month;
+  entry.target = channel;
+  _Record_Params_ params;
+  params.receiver = this;
+  params.user = contextOf(id);
+  params.json = text.constData();
+  entry.handle = DevSessionHandle::searchRecordByMonth(channel.device, params);
+  if (!entry.handle) {
+    m_entries.erase(id);
+    return false;
+  }
+  m_cycleHadMonth = true;
+  return true;
+}
+
+QList<int> RecordSearch::removeChannelDays(qint64 key) {
+  QList<int> gone;
+  QSet<int> others;
+  for (const MonthDay& d : m_monthDays)
+    if (d.key != key) others.insert(d.day);
+  for (int i = m_monthDays.size() - 1; i >= 0; --i) {
+    if (m_monthDays[i].key != key) continue;
+    const int day = m_monthDays[i].day;
+    if (!others.contains(day) && !gone.contains(day)) gone.prepend(day);
+    m_monthDays.removeAt(i);
+  }
+  return gone;
+}
+
+void RecordSearch::stopDaySearchesOf(const SearchTarget& channel) {
+  for (auto it = m_daySearches.begin(); it != m_daySearches.end();) {
+    if (it->second.target.device == channel.device && it->second.target.channel == channel.channel)
+      it = m_daySearches.erase(it);
+    else
+      ++it;
+  }
+}
+
+void RecordSearch::windowClosed(int window) { m_daySearches.erase(window); }
+
+void RecordSearch::deviceLoggedOut(devBase* device) {
+  if (device == nullptr) return;
+  for (auto it = m_daySearches.begin(); it != m_daySearches.end();) {
+    if (it->second.target.device == device) {
+      it->second.handle.release();  // the logout ended it
+      it = m_daySearches.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& e : m_entries) {
+    if (e.second.target.device != device) continue;
+    e.second.handle.release();
+    e.second.ended = true;
+  }
+  if (m_mode != Idle && !m_entries.empty() && pendingSearches() == 0) finishCycle(true);
+}
+
+void RecordSearch::stopAll() {
+  if (m_mode != Idle) finishCycle(false);
+  m_daySearches.clear();
+}
+
+void RecordSearch::searchTimeOut() {
+  if (m_mode == Idle) return;
+  if (m_mode == Day || m_mode == Drag) {
+    for (const auto& e : m_entries) {
+      const Entry& entry = e.second;
+      if (entry.kind != Month && recordCount(entry.window) == 0) m_daySearches.erase(entry.window);
+    }
+  }
+  finishCycle(true);
+}
+
+void RecordSearch::endSearch(Entry& entry) {
+  if (entry.ended) return;  // later batches of the same search bring more end markers
+  entry.ended = true;
+  if (entry.kind == Month && m_mode != Month) {
+    // A channel's own month search beside a running day cycle: its days
+    // are marked as soon as it ends.
+    entry.handle.stop();
+    emit monthMarksChanged(markedDays());
+  }
+  if (pendingSearches() == 0) finishCycle(true);
+}
+
+void RecordSearch::finishCycle(bool evaluate) {
+  const Mode mode = m_mode;
+  const bool hadMonth = m_cycleHadMonth;
+  int found = 0;
+  int searched = 0;
+  for (const auto& e : m_entries) {
+    if (e.second.kind == Month) continue;
+    ++searched;
+    if (recordCount(e.second.window) > 0) ++found;
+  }
+  // Month searches end with their cycle; day searches stay open.
+  m_entries.clear();
+  m_timer->stop();
+  m_mode = Idle;
+  m_waiting = false;
+  m_cycleHadMonth = false;
+
+  if (evaluate) {
+    if (mode == Month || hadMonth) emit monthMarksChanged(markedDays());
+    if (mode == Day) {
+      if (found == 0)
+        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
+      else if (found < searched)
+        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kSomeWindowsEmpty) : m_noAuthority.noticeText());
+    } else if (mode == Drag && found == 0) {
+      emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
+    }
+  }
+  m_noAuthority.clear();
+  emit cycleEnded(mode, found, searched);
+}
+
+void RecordSearch::customEvent(QEvent* event) {
+  const int type = event->type();
+  if (type != EVT_RECORD_SEARCH_DAY && type != EVT_RECORD_SEARCH_MONTH) return;
+  const auto* reply = static_cast<QDevDataEvent*>(event);
+  const auto it = m_entries.find(static_cast<quint64>(reinterpret_cast<quintptr>(reply->m_context)));
+  // A reply of a search whose cycle ended (or of no search of ours) is dropped.
+  if (it == m_entries.end()) return;
+  if (type == EVT_RECORD_SEARCH_DAY && it->second.kind != Month)
+    onDayReply(it->second, *reply);
+  else if (type == EVT_RECORD_SEARCH_MONTH && it->second.kind == Month)
+    onMonthReply(it->second, *reply);
+}
+
+void RecordSearch::onDayReply(Entry& entry, const QDevDataEvent& event) {
+  const QJsonObject reply = replyObject(event);
+  if (reply.isEmpty()) {
+    endSearch(entry);
+    return;
+  }
+  if (isNoAuthority(reply)) {
+    m_noAuthority.insert(entry.target.channel);
+    return;
+  }
+  _recfile_info_t file;
+  if (!parseRecordTimes(reply.value(QStringLiteral("time")).toString(), file.detail.begin, file.detail.end))
+    return;
+  file.detail.StructSize = 28;
+  file.detail.recordType = static_cast<uint32_t>(reply.value(QStringLiteral("type")).toDouble());
+  file.detail.fileSize = static_cast<uint32_t>(reply.value(QStringLiteral("size")).toDouble());
+  if (!clipRecordToSpan(file.detail, m_span)) return;
+  file.nFileIndex = reply.value(QStringLiteral("index")).toInt();
+  file.fillColor = getRecordFileFillColor(file.detail.recordType);
+  if (entry.window < 0 || entry.window >= m_windowCount) return;
+  if (entry.window < m_recordCounts.size()) ++m_recordCounts[entry.window];
+  emit recordFound(entry.window, file);
+}
+
+void RecordSearch::onMonthReply(Entry& entry, const QDevDataEvent& event) {
+  const QJsonObject reply = replyObject(event);
+  if (reply.isEmpty()) {
+    endSearch(entry);
+    return;
+  }
+  if (isNoAuthority(reply)) {
+    emit notice(coreText(SearchTexts::kNoPermission));
+    return;
+  }
+  const int day = reply.value(QStringLiteral("day")).toInt();
+  if (day < 1 || day > 31) return;
+  m_monthDays.append(MonthDay{entry.target.key, day});
+}
