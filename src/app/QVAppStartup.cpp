@@ -8,6 +8,7 @@
 #include "device/DevicePages.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
+#include "playback/PlaybackServices.h"
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/PreviewServices.h"
 #include "previewextras/PreviewExtrasServices.h"
@@ -29,6 +30,7 @@ void installAppServices(DataBaseWrap* db) {
   registerPreviewExtrasServices(registry, db);  // tour plans
   registerFisheyeServices(registry);     // the live cell's fisheye window
   registerPreviewServices(registry);     // what the shell calls on the live-view page
+  registerPlaybackServices(registry);    // what the shell calls on the playback page
 
   // The pages of the main window, one line per subsystem that builds pages
   // (live view, playback, logs, ... add theirs here).
@@ -37,6 +39,7 @@ void installAppServices(DataBaseWrap* db) {
   registerSettingsPages(pages);  // System_Config
   registerUserPages(pages);      // Account_Management
   registerPreviewPages(pages);   // Mainview
+  registerPlaybackPages(pages);  // Remote_PlayBack
   registerDevicePages(pages);    // Device_Management
 }
 
