@@ -5,6 +5,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
+#include "widgets/video/Widget_Video.h"
 #include "playback/window/WindowFixture.h"
 #include "wrapper/qt/EventTypes.h"
 
@@ -191,6 +192,62 @@ TEST_F(WindowEvents, LogoutOfTheDeviceOrOneChannelReleasesItsWindows) {
     EXPECT_EQ(dev().openCount(QStringLiteral("startRemotePlay")), playing);
     for (Widget_Playback_Video* w : windows) w->stop();
   }
+}
+
+TEST_F(WindowEvents, VideoAreaMakesRoomForTheShownControlBar) {
+  struct Case {
+    bool channel;
+    bool entered;
+    int height;  // of the video area in a 400 x 300 window with a 20-pixel title
+  };
+  const Case cases[] = {{false, false, 280}, {false, true, 280}, {true, true, 250}, {true, false, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channel << c.entered);
+    Widget_Playback_Video* w = window(0);
+    w->ensurePolished();
+    w->findChild<QWidget*>(QStringLiteral("window"))->resize(60, 20);
+    if (c.channel) w->setChannel(channel(kDevice, 0));
+    w->controlBarEnter(c.entered, 30);
+    EXPECT_EQ(w->isCtrlBarEntered(), c.entered);
+    EXPECT_EQ(w->video()->geometry(), QRect(1, 20, 398, c.height));
+    // The draw callback's copy follows the area's size.
+    EXPECT_EQ(w->drawState().width, 398);
+    EXPECT_EQ(w->drawState().height, c.height);
+    delete w;
+  }
+}
+
+TEST_F(WindowEvents, SoundVolumeAndSearchesActOnTheWindowsOwnSession) {
+  Widget_Playback_Video* w = ready(0, 3);
+  dev().setVolumeValue(66);
+  EXPECT_EQ(w->getRemoteVolume(), 66);
+  w->setVolume(40);
+  const FakeDevBase::Call volume = dev().calls(QStringLiteral("setVolume")).value(0);
+  EXPECT_EQ(volume.session, w->session());
+  EXPECT_EQ(volume.value, 40);
+  // A sound the device refuses to open stays closed.
+  dev().setResult(QStringLiteral("soundControl"), -1);
+  QSignalSpy sound(w, &Widget_Playback_Video::updateVideoSound);
+  w->openSound();
+  EXPECT_FALSE(w->m_bSoundOn);
+  EXPECT_TRUE(sound.isEmpty());
+
+  // Closing the window ends both searches of its channel.
+  w->getChannel()->setRecordDayID(reinterpret_cast<void*>(0x61));
+  w->getChannel()->setRecordMonID(reinterpret_cast<void*>(0x62));
+  w->closeWnd();
+  const QList<FakeDevBase::Call> stops = dev().calls(QStringLiteral("stopRecordSearch"));
+  ASSERT_EQ(stops.size(), 2);
+  EXPECT_EQ(stops[0].session, reinterpret_cast<void*>(0x61));
+  EXPECT_EQ(stops[1].session, reinterpret_cast<void*>(0x62));
+
+  // Without a session: no volume, no device call.
+  w->stop();
+  dev().clearCalls();
+  EXPECT_EQ(w->getRemoteVolume(), 0);
+  w->setVolume(10);
+  w->openSound();
+  EXPECT_TRUE(dev().calls().isEmpty());
 }
 
 }  // namespace
