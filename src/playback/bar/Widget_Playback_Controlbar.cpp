@@ -1,7 +1,6 @@
 #include "playback/bar/Widget_Playback_Controlbar.h"
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/SSToolButton.h"
@@ -12,9 +11,6 @@ namespace {
 constexpr int kTextSnapshot = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
-constexpr int kIconSize = 24;
-constexpr int kFrameSize = 32;
-constexpr int kLeftToRight = 3;
 constexpr int kStripKind = 6;
 constexpr int kCheckableStripKind = 7;
 const char* const kRecordPicture = "playback/Controlbar_record";
@@ -32,13 +28,7 @@ Widget_Playback_Controlbar::~Widget_Playback_Controlbar() {
 }
 
 SSToolButton* Widget_Playback_Controlbar::makeButton(int tip, const char* picture, int kind) {
-  auto* button = new SSToolButton(nullptr, false);
-  button->setCheckable(false);
-  button->setIconSize(QSize(kIconSize, kIconSize));
-  button->setObjectName(QStringLiteral("previewCtrBtn"));
-  button->setToolTip(coreText(tip));
-  button->setBorderImage(pngResUrl(QLatin1String(picture)), kLeftToRight, kFrameSize, kind, 0);
-  return button;
+  return Widget_Video_Controlbar::makeButton(coreText(tip), QLatin1String(picture), kind, false);
 }
 
 void Widget_Playback_Controlbar::CreateWidget() {
@@ -97,7 +87,7 @@ void Widget_Playback_Controlbar::updateRecordState(bool recording) {
   const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
   if (picture == m_recordPicture) return;
   m_recordPicture = picture;
-  m_pBtnRecord->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kStripKind, 0);
+  Widget_Video_Controlbar::setButtonStrip(m_pBtnRecord, picture, kStripKind);
 }
 
 bool Widget_Playback_Controlbar::eventFilter(QObject* watched, QEvent* event) {

@@ -2,11 +2,9 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStackedWidget>
 
 #include "core/device/DeviceIteminfo.h"
@@ -18,6 +16,7 @@
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/controls/QVWidgetAction.h"
+#include "widgets/controls/WholeScreen.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
@@ -195,19 +194,7 @@ void Widget_Playback_Videos::doFullscreen() {
 }
 
 void Widget_Playback_Videos::enterFullScreen() {
-  m_pStackedWidget->removeWidget(this);
-  setParent(nullptr);
-  setWindowFlags(Qt::BypassWindowManagerHint);
-  m_pStackedWidget->window()->hide();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect();
-  setGeometry(0, 0, area.width(), area.height());
-  move(0, 0);
-  showMaximized();
-  show();
-  activateWindow();
-  raise();
-  setFocus(Qt::OtherFocusReason);
+  showOverWholeScreen(this, m_pStackedWidget);
   m_bFullScreen = true;
 }
 

@@ -1,22 +1,213 @@
-// Clip recording, snapshot, zoom and fisheye mouse control of a playback
-// window. Not yet built: every operation does nothing.
+// Clip recording, snapshot, digital zoom and fisheye mouse control of a
+// playback window: operations on the picture of the open session rather
+// than on its play position. The draw callback (Widget_Playback_VideoDraw.cpp)
+// draws the rubber band from the copy that updateDrawState keeps, so every
+// change of the zoom state here is followed by updateDrawState.
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVLocalFileNameApi.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "playback/window/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
+#include "playback/window/capture/PlaybackFisheyeMouse.h"
+#include "playback/window/capture/PlaybackZoom.h"
+#include "ui_Widget_Playback_Video.h"
+#include "widgets/video/Widget_Video.h"
 
-void Widget_Playback_Video::record() {}
+namespace {
 
-void Widget_Playback_Video::capture() {}
+constexpr int kTextNoRight = 183;
+constexpr int kTextClipRefused = 264;
+constexpr int kTextClipStarted = 265;
+constexpr int kTextClipStopFailed = 850;
+constexpr int kTextSnapshotRefused = 851;
+constexpr int kTextZoomNotPlaying = 852;
+constexpr int kToastPicture = 1;
+constexpr int kToastRecord = 2;
 
-void Widget_Playback_Video::videoZoom() {}
+const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-void Widget_Playback_Video::drawRectForZoom() {}
+void notice(int textId) { playbackNotice(coreText(textId)); }
 
-void Widget_Playback_Video::openFisheyeMode() {}
+// Whether the current user holds the right on the channel; says so when not.
+bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData* channel) {
+  const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  if (rights && (rights->*right)(channel)) return true;
+  notice(kTextNoRight);
+  return false;
+}
 
-void Widget_Playback_Video::setFisheyeModeRsp(qvFISHEYE_COMB_TYPE_E) {}
+QByteArray indented(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Indented); }
 
-void Widget_Playback_Video::zoomEvent(QEvent*) {}
+// One override cursor at a time: the newest replaces the one before.
+void setOverrideCursor(const QCursor& cursor) {
+  if (QGuiApplication::overrideCursor())
+    QGuiApplication::changeOverrideCursor(cursor);
+  else
+    QGuiApplication::setOverrideCursor(cursor);
+}
 
-void Widget_Playback_Video::fisheyeEvent(QEvent*) {}
+QCursor zoomCursor() {
+  const QPixmap picture(pngResUrl(QStringLiteral("preview/zoom_mouse_icon")));
+  return picture.isNull() ? QCursor(Qt::CrossCursor) : QCursor(picture, picture.width() / 2, picture.height() / 2);
+}
+
+}  // namespace
+
+// The play time shown in the title names clips and snapshots; before the
+// clock's first tick the title holds no time and the wall clock stands in.
+static QDateTime shownPlayTime(const QString& text) {
+  const QDateTime time = QDateTime::fromString(text, QLatin1String(kTimeFormat));
+  return time.isValid() ? time : QDateTime::currentDateTime();
+}
+
+void Widget_Playback_Video::record() {
+  if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
+  if (m_bRecording) {
+    const int result = m_device->stopRecord(m_session.get());
+    m_bRecording = false;
+    if (result < 0) {
+      // What was written may still play: it is kept, and the operator told.
+      qWarning() << "stop of the clip failed:" << result << "kept:" << m_clipRecordPath;
+      notice(kTextClipStopFailed);
+      playbackFileToast(m_clipRecordPath, kToastRecord, false);
+    } else {
+      playbackFileToast(m_clipRecordPath, kToastRecord, true);
+    }
+    emit updateVideoRecord(false);
+    return;
+  }
+  // The bar and the menu offer the clip to every user: the right is
+  // checked here. Ending a running clip needs none.
+  if (!hasRight(&QVUserRightApi::isPermissionChannelRecord, m_channel)) {
+    emit updateVideoRecord(false);
+    return;
+  }
+  const QString recordPath = QVLocalFileNameApi::instance()->getRecordFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackRecord, false);
+  if (recordPath.isEmpty()) {  // no folder: the naming told the operator
+    emit updateVideoRecord(false);
+    return;
+  }
+  QJsonObject request;
+  request.insert(QStringLiteral("file name"), recordPath);
+  request.insert(QStringLiteral("picture name"), QVLocalFileNameApi::pictureBesideRecord(recordPath));
+  request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
+  m_clipPicturePath = QVLocalFileNameApi::pictureBesideRecord(recordPath);
+  m_clipRecordPath = recordPath;
+  if (m_device->startRecord(m_session.get(), indented(request).constData()) < 0) {
+    m_bRecording = false;
+    notice(kTextClipRefused);
+  } else {
+    m_bRecording = true;
+    notice(kTextClipStarted);
+  }
+  emit updateVideoRecord(m_bRecording);
+}
+
+void Widget_Playback_Video::capture() {
+  if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
+  if (!hasRight(&QVUserRightApi::isPermissionChannelCapture, m_channel)) return;
+  const QString path = QVLocalFileNameApi::instance()->getCaptureFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackCapture, false, false);
+  if (path.isEmpty()) return;  // no folder: the naming told the operator
+  QJsonObject request;
+  request.insert(QStringLiteral("picture name"), path);
+  if (m_device->capturePictureByLocal(m_session.get(), indented(request).constData()) < 0) {
+    // The name was free before: whatever is there now is this failed attempt.
+    QFile::remove(path);
+    notice(kTextSnapshotRefused);
+    return;
+  }
+  playbackFileToast(path, kToastPicture, true);
+}
+
+void Widget_Playback_Video::videoZoom() {
+  if (!m_bPlaying) {
+    notice(kTextZoomNotPlaying);
+    return;
+  }
+  if (m_bZoom) {
+    m_bZoom = false;
+    m_bPressed = false;
+    resetZoomState();
+    const qv_rect whole = playbackzoom::viewRect(QRect(), m_video->size());
+    updateDrawState();
+    if (m_device && m_session) m_device->setViewArea(m_session.get(), &whole);
+    setArrowCursor();
+    return;
+  }
+  m_bZoom = true;
+  m_bFisheyeCtrl = false;
+  updateDrawState();
+  setOverrideCursor(zoomCursor());
+}
+
+void Widget_Playback_Video::zoomEvent(QEvent* event) {
+  playbackzoom::ZoomState state{m_zoomDrawRect, m_zoomArea, m_mousePressPos, m_mouseLastPos, m_bPressed};
+  bool send = false;
+  qv_rect shown{};
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      playbackzoom::press(state, static_cast<QMouseEvent*>(event)->localPos().toPoint());
+      break;
+    case QEvent::MouseMove:
+      if (!playbackzoom::move(state, static_cast<QMouseEvent*>(event)->localPos().toPoint())) return;
+      break;
+    case QEvent::MouseButtonRelease:
+      shown = playbackzoom::release(state, m_video->size());
+      send = true;
+      break;
+    default:
+      return;
+  }
+  m_zoomDrawRect = state.band;
+  m_zoomArea = state.area;
+  m_mousePressPos = state.press;
+  m_mouseLastPos = state.last;
+  m_bPressed = state.pressed;
+  updateDrawState();
+  if (send && m_device && m_session) m_device->setViewArea(m_session.get(), &shown);
+}
+
+void Widget_Playback_Video::drawRectForZoom() {
+  // The same drawing as the callback's, from the same copy, outside its lock.
+  const DrawState state = drawState();
+  if (!state.zoom || !state.session || !state.device) return;
+  const qv_color red{1.0f, 0.0f, 0.0f};
+  const qv_rect rect = bandFraction(state.band, state.width, state.height);
+  state.device->drawRect(state.session, red, &rect, 1);
+}
+
+void Widget_Playback_Video::openFisheyeMode() {
+  m_bZoom = false;
+  m_bFisheyeCtrl = true;
+  updateDrawState();
+}
+
+void Widget_Playback_Video::fisheyeEvent(QEvent* event) {
+  playbackfisheye::MousePoints points{m_mousePressPos, m_mouseLastPos};
+  const QByteArray request = playbackfisheye::mouseRequest(event, points, m_video->size());
+  m_mousePressPos = points.press;
+  m_mouseLastPos = points.last;
+  if (!request.isEmpty() && m_device && m_session) m_device->mouseCtrFisheye(m_session.get(), request.constData());
+}
+
+void Widget_Playback_Video::setFisheyeModeRsp(qvFISHEYE_COMB_TYPE_E mode) {
+  if (m_bPlaying && m_device && m_session) m_device->setFisheyeMode(m_session.get(), mode);
+}
 
 void Widget_Playback_Video::resetZoomState() {
   m_zoomDrawRect = QRect();

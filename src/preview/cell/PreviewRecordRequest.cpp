@@ -3,9 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/services/QVLocalFileNameApi.h"
+
 QString PreviewRecordRequest::pictureName(const QString& recordName) {
-  const int dot = recordName.lastIndexOf(QLatin1Char('.'));
-  return (dot < 0 ? recordName : recordName.left(dot)) + QStringLiteral(".png");
+  return QVLocalFileNameApi::pictureBesideRecord(recordName);
 }
 
 QByteArray PreviewRecordRequest::json(const QString& recordName, quint64 maxFileSize) {

@@ -24,9 +24,6 @@ constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
 constexpr int kTextFisheye = 88;
-constexpr int kIconSize = 24;
-constexpr int kFrameSize = 32;
-constexpr int kLeftToRight = 3;
 constexpr int kStripKind = 6;
 constexpr int kCheckableStripKind = 7;
 const char* const kRecordPicture = "playback/Controlbar_record";
@@ -63,13 +60,7 @@ VideoControlBarManager::~VideoControlBarManager() { m_pHideTimer->stop(); }
 
 SSToolButton* VideoControlBarManager::makeButton(const QString& tip, const char* picture, int frames,
                                                  bool checkable) {
-  auto* button = new SSToolButton(nullptr, false);
-  button->setIconSize(QSize(kIconSize, kIconSize));
-  button->setObjectName(QStringLiteral("previewCtrBtn"));
-  button->setToolTip(tip);
-  button->setCheckable(checkable);
-  button->setBorderImage(pngResUrl(QLatin1String(picture)), kLeftToRight, kFrameSize, frames, 0);
-  return button;
+  return Widget_Video_Controlbar::makeButton(tip, QLatin1String(picture), frames, checkable);
 }
 
 int VideoControlBarManager::barHeight() const { return m_pBar->height(); }
@@ -182,7 +173,7 @@ void VideoControlBarManager::updateRecordPicture(bool recording) {
   const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
   if (picture == m_recordPicture) return;
   m_recordPicture = picture;
-  m_pRecordBtn->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kStripKind, 0);
+  Widget_Video_Controlbar::setButtonStrip(m_pRecordBtn, picture, kStripKind);
 }
 
 void VideoControlBarManager::updateButtonStatus() {

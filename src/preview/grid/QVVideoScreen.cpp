@@ -1,11 +1,9 @@
 #include "preview/grid/QVVideoScreen.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStackedWidget>
 
 #include "core/services/Model_ServiceLocator.h"
@@ -17,6 +15,7 @@
 #include "preview/grid/QVTreeIndex.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/controls/WholeScreen.h"
 
 namespace {
 const QColor kBackground(245, 247, 248);
@@ -251,18 +250,7 @@ void QVVideoScreen::dofullOrRestoreScreen() {
   }
   if (!m_pStacked) return;
   if (!m_bFullScreen) {
-    m_pStacked->removeWidget(this);
-    setParent(nullptr);
-    setWindowFlags(Qt::BypassWindowManagerHint);
-    m_pStacked->window()->hide();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect();
-    setGeometry(0, 0, area.width(), area.height());
-    showMaximized();
-    show();
-    activateWindow();
-    raise();
-    setFocus(Qt::OtherFocusReason);
+    showOverWholeScreen(this, m_pStacked);
     m_bFullScreen = true;
   } else {
     setParent(m_pStacked);

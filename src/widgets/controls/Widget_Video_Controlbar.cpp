@@ -39,6 +39,24 @@ Widget_Video_Controlbar::Widget_Video_Controlbar(QWidget* parent, const QList<SS
   setFixedHeight(30);
 }
 
+SSToolButton* Widget_Video_Controlbar::makeButton(const QString& tip, const QString& picture, int kind,
+                                                  bool checkable) {
+  constexpr int kIconSize = 24;
+  auto* button = new SSToolButton(nullptr, false);
+  button->setIconSize(QSize(kIconSize, kIconSize));
+  button->setObjectName(QStringLiteral("previewCtrBtn"));
+  button->setToolTip(tip);
+  button->setCheckable(checkable);
+  setButtonStrip(button, picture, kind);
+  return button;
+}
+
+void Widget_Video_Controlbar::setButtonStrip(SSToolButton* button, const QString& picture, int kind) {
+  constexpr int kFrameSize = 32;
+  constexpr int kLeftToRight = 3;
+  button->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kind, 0);
+}
+
 QSize Widget_Video_Controlbar::sizeHint() const { return QSize(100, 30); }
 
 void Widget_Video_Controlbar::showEvent(QShowEvent* event) {

@@ -23,6 +23,12 @@ class Widget_Video_Controlbar : public QFrame {
   // The bar does not own the buttons but becomes their parent. flag is kept
   // and not used.
   Widget_Video_Controlbar(QWidget* parent, const QList<SSToolButton*>& buttons, bool flag = true);
+  // A button of a video control bar: no parent, 24 x 24 icon, object name
+  // "previewCtrBtn", the tool tip, and skinned from the picture's strip of
+  // 32-pixel frames, left to right, with the state kind of SSToolButton.
+  static SSToolButton* makeButton(const QString& tip, const QString& picture, int kind, bool checkable);
+  // Skins the button anew from another strip of the same form.
+  static void setButtonStrip(SSToolButton* button, const QString& picture, int kind);
 
   void setMenuHide();
   bool isShowMenu() const;

@@ -13,6 +13,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "playback/bar/Widget_Playback_Controlbar.h"
+#include "playback/grid/GridFixture.h"
 #include "playback/window/WindowFixture.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
@@ -24,6 +25,7 @@ class BarTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    m_rights = std::make_unique<pbgrid::ChannelRights>();
     m_parent->show();
   }
   void TearDown() override {
@@ -41,6 +43,8 @@ class BarTest : public WindowTest {
   static Widget_Video_Controlbar* barOf(Widget_Playback_Video* w) {
     return w->controlBar()->getVideoControlbar();
   }
+  std::unique_ptr<pbgrid::ChannelRights> m_rights;
+
   static Qt::CursorShape cursor() {
     const QCursor* c = QGuiApplication::overrideCursor();
     return c ? c->shape() : Qt::CustomCursor;
@@ -154,6 +158,30 @@ TEST_F(BarTest, EachButtonSelectsItsWindowFirst) {
     EXPECT_EQ(m_page.m_pSelWnd, w);
     EXPECT_EQ(current.size(), 1);
   }
+}
+
+TEST_F(BarTest, ButtonsReachTheWindowsClipSnapshotAndZoom) {
+  Widget_Playback_Video* w = ready(0, 1);
+  device()->m_factoryType = 0;
+  enter(w);
+  Widget_Playback_Controlbar* bar = w->controlBar();
+
+  QTest::mouseClick(bar->snapButton(), Qt::LeftButton);
+  EXPECT_EQ(dev().count(QStringLiteral("capturePictureByLocal")), 1);
+
+  QTest::mouseClick(bar->recordButton(), Qt::LeftButton);
+  EXPECT_TRUE(w->m_bRecording);
+  EXPECT_EQ(dev().count(QStringLiteral("startRecord")), 1);
+  EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_recording"));
+  QTest::mouseClick(bar->recordButton(), Qt::LeftButton);
+  EXPECT_FALSE(w->m_bRecording);
+  EXPECT_EQ(dev().count(QStringLiteral("stopRecord")), 1);
+  EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_record"));
+
+  QTest::mouseClick(bar->zoomButton(), Qt::LeftButton);
+  EXPECT_TRUE(w->m_bZoom);
+  QTest::mouseClick(bar->zoomButton(), Qt::LeftButton);
+  EXPECT_FALSE(w->m_bZoom);
 }
 
 TEST_F(BarTest, ThePagesInstanceWithoutWindowOnlyKeepsState) {

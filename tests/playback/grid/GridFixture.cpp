@@ -15,21 +15,26 @@
 
 namespace pbgrid {
 
-class GridTest::Rights : public QVUserRightApi {
+class ChannelRights::Service : public QVUserRightApi {
  public:
-  explicit Rights(GridTest* test) : m_test(test) {}
+  explicit Service(ChannelRights* rights) : m_rights(rights) {}
   bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
   bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData* ch) const override { return !m_test->m_noCapture.contains(ch); }
-  bool isPermissionChannelRecord(qvChannelData* ch) const override { return !m_test->m_noRecord.contains(ch); }
+  bool isPermissionChannelCapture(qvChannelData* ch) const override { return !m_rights->noCapture.contains(ch); }
+  bool isPermissionChannelRecord(qvChannelData* ch) const override { return !m_rights->noRecord.contains(ch); }
 
  private:
-  GridTest* m_test;
+  ChannelRights* m_rights;
 };
+
+ChannelRights::ChannelRights() { ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<Service>(this)); }
+
+// The window tests' tear-down removes the rights service.
+ChannelRights::~ChannelRights() = default;
 
 void GridTest::SetUp() {
   pbwindow::WindowTest::SetUp();
-  ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<Rights>(this));
+  m_rights = std::make_unique<ChannelRights>();
   // The page offers the fisheye window: the menu shows its entry.
   QVAppSettings::instance()->setEdition(QVEditionFlag::fisheyeEdition, true);
   m_page = std::make_unique<QWidget>();
@@ -56,9 +61,11 @@ void GridTest::SetUp() {
 }
 
 void GridTest::TearDown() {
-  m_grid->menu()->hide();
-  // A grid that is still full screen has no parent: it goes on its own.
-  if (m_grid->isFullScreen()) delete m_grid;
+  if (m_grid) {
+    m_grid->menu()->hide();
+    // A grid that is still full screen has no parent: it goes on its own.
+    if (m_grid->isFullScreen()) delete m_grid;
+  }
   m_page.reset();
   pbwindow::WindowTest::TearDown();
 }

@@ -15,6 +15,22 @@
 
 namespace pbgrid {
 
+// The operator's channel rights for the grid and the bar: playback always,
+// capture and record unless refused for the channel. Installed over the
+// window tests' rights while it lives (install it after their SetUp).
+class ChannelRights {
+ public:
+  ChannelRights();
+  ~ChannelRights();
+  ChannelRights(const ChannelRights&) = delete;
+  ChannelRights& operator=(const ChannelRights&) = delete;
+  QSet<qvChannelData*> noCapture;
+  QSet<qvChannelData*> noRecord;
+
+ private:
+  class Service;
+};
+
 class GridTest : public pbwindow::WindowTest {
  protected:
   void SetUp() override;
@@ -35,14 +51,12 @@ class GridTest : public pbwindow::WindowTest {
   // Saves the widget's picture as <name>.png under artifacts/playback/grid.
   static void screenshot(QWidget* widget, const QString& name);
 
-  QSet<qvChannelData*> m_noCapture;
-  QSet<qvChannelData*> m_noRecord;
+  std::unique_ptr<ChannelRights> m_rights;
   std::unique_ptr<QWidget> m_page;
   QStackedWidget* m_stacked = nullptr;
   Widget_Playback_Videos* m_grid = nullptr;
 
  private:
-  class Rights;
   Widget_Playback_Video* m_cells[4] = {};
 };
 

@@ -69,10 +69,10 @@ TEST_F(GridMenu, EntriesFollowTheWindowRightsSyncAndFullScreen) {
     ASSERT_EQ(w->m_bPlaying, c.playing);
     w->m_bRecShown = c.recShown;
     w->m_bRecording = c.recording;
-    m_noCapture.clear();
-    m_noRecord.clear();
-    if (!c.capture) m_noCapture << ch;
-    if (!c.record) m_noRecord << ch;
+    m_rights->noCapture.clear();
+    m_rights->noRecord.clear();
+    if (!c.capture) m_rights->noCapture << ch;
+    if (!c.record) m_rights->noRecord << ch;
     m_grid->setCurPlayMode(c.sync);
     if (c.fullScreen != m_grid->isFullScreen()) m_grid->doFullscreen();
     EXPECT_EQ(menuOn(w), c.entries);
@@ -152,6 +152,25 @@ TEST_F(GridMenu, PlayStopAndFisheyeEntriesActOnTheCurrentWindow) {
   delete w;
   m_grid->playAction()->trigger();
   EXPECT_EQ(state.size(), 2);
+}
+
+TEST_F(GridMenu, RecordAndSnapshotEntriesActOnTheCurrentWindow) {
+  Widget_Playback_Video* w = prepared(2, true);
+  m_grid->setCurSelWnd(w);
+  m_grid->snapAction()->trigger();
+  EXPECT_EQ(dev().count(QStringLiteral("capturePictureByLocal")), 1);
+
+  // The record entry starts the clip and then names its end, and back.
+  m_grid->recordAction()->trigger();
+  EXPECT_TRUE(w->m_bRecording);
+  EXPECT_EQ(dev().count(QStringLiteral("startRecord")), 1);
+  EXPECT_EQ(textOf(m_grid->recordAction()), QStringLiteral("T272"));
+  EXPECT_EQ(m_grid->recordPicture(), QStringLiteral("preview/action_record_rec"));
+  m_grid->recordAction()->trigger();
+  EXPECT_FALSE(w->m_bRecording);
+  EXPECT_EQ(dev().count(QStringLiteral("stopRecord")), 1);
+  EXPECT_EQ(textOf(m_grid->recordAction()), QStringLiteral("T263"));
+  EXPECT_EQ(m_grid->recordPicture(), QStringLiteral("preview/action_record"));
 }
 
 class GridFullScreen : public GridTest {};
