@@ -18,6 +18,7 @@
 #include <QTime>
 
 #include "playback/records/QvIndexObject.h"
+#include "widgets/WaitingDialog.h"
 
 class PageWindowPort;
 class PagePlaybackControl;
@@ -31,7 +32,6 @@ class QvCalendar;
 class QvTreeView;
 class RecordSearch;
 class SyncPlayback;
-class WaitingDialog;
 class Widget_Playback_Controlbar;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;

@@ -307,7 +307,13 @@ TEST_F(PageTest, ClosingTheTabEndsTheSynchronousSession) {
   page().stopAllPlayBack(true);
   EXPECT_FALSE(page().syncPlayback()->isRunning());
   EXPECT_EQ(dev().openCount(QStringLiteral("startSyncPlayback")), 0);
-  EXPECT_EQ(dev().openCount(QStringLiteral("startRemotePlay")), 0);
+  // The synchronous session owns its members: the windows let theirs go
+  // and the device ends them with the group.
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_FALSE(at(n)->m_bPlaying) << n;
+    EXPECT_EQ(at(n)->session(), nullptr) << n;
+    EXPECT_EQ(page().timeCtrl()->getAllRecFilesCount(n), 0) << n;
+  }
   EXPECT_EQ(page().playState(), 0);
 }
 
