@@ -30,7 +30,7 @@ void installAppServices(DataBaseWrap* db) {
   registerPreviewExtrasServices(registry, db);  // tour plans
   registerFisheyeServices(registry);     // the live cell's fisheye window
   registerPreviewServices(registry);     // what the shell calls on the live-view page
-  registerPlaybackServices(registry);    // picture playback service
+  registerPlaybackServices(registry);    // the playback page's shell calls, picture playback
 
   // The pages of the main window, one line per subsystem that builds pages
   // (live view, playback, logs, ... add theirs here).
@@ -39,6 +39,7 @@ void installAppServices(DataBaseWrap* db) {
   registerSettingsPages(pages);  // System_Config
   registerUserPages(pages);      // Account_Management
   registerPreviewPages(pages);   // Mainview
+  registerPlaybackPages(pages);  // Remote_PlayBack
   registerDevicePages(pages);    // Device_Management
 }
 

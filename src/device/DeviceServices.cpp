@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "core/services/QVGroupChannelStoreApi.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/DeviceLoginTypeRule.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/QVDeviceUpgradeDialogs.h"
+#include "device/groups/QVPlayBackModelDelege.h"
 #include "device/qvChannelRightTree.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
@@ -42,6 +44,24 @@ class GroupChannelStore : public QVGroupChannelStoreApi {
   DataBaseWrap* m_db;
 };
 
+// The group tree's remote-playback checks for the playback page.
+class PlaybackChecks : public QVPlaybackChecksApi {
+ public:
+  QList<qvChannelData*> playbackCheckList() const override {
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    return tree != nullptr ? tree->getPlaybackCheckLs() : QList<qvChannelData*>();
+  }
+  void resetPlaybackChecks() override {
+    if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
+      tree->resetPlaybackCheckLs();
+      tree->resetImagePlaybackCheckLs();
+    }
+  }
+  QAbstractItemDelegate* makePlaybackDelegate(int mode, QObject* parent) override {
+    return new QVPlayBackModelDelege(mode, parent);
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
@@ -52,6 +72,7 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
   registry.install<QVGroupRowsApi>(makeGroupRows());
+  registry.install<QVPlaybackChecksApi>(std::make_shared<PlaybackChecks>());
   registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
   registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());

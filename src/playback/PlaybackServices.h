@@ -1,9 +1,12 @@
-// Remote playback's services for the registry: the picture playback service
-// (QVPicOperateObj), made with the services of both login modes and reached
-// through Model_ServiceLocator::getPicOperateObj; the device objects hand it
-// their picture replies.
+// Remote playback's setup: its page (page 1, "Remote_PlayBack") in the main
+// window's page registry, what the window shell calls on that page, and the
+// picture playback service (QVPicOperateObj), made with the services of both
+// login modes and reached through Model_ServiceLocator::getPicOperateObj;
+// the device objects hand it their picture replies.
 #pragma once
 
+class QVPageRegistry;
 class ServiceRegistry;
 
+void registerPlaybackPages(QVPageRegistry& pages);
 void registerPlaybackServices(ServiceRegistry& registry);

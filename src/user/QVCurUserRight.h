@@ -41,7 +41,7 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
   bool isPermissionChannelLiveview(qvChannelData* channel) const override;
   bool isPermissionChannelPTZCtrl(qvChannelData* channel) const override;
   bool isPermissionChannelPlayback(qvChannelData* channel) const override;
-  bool isPermissionChannelDownRecord(qvChannelData* channel) const;
+  bool isPermissionChannelDownRecord(qvChannelData* channel) const override;
   bool isPermissionChannelCapture(qvChannelData* channel) const override;
   bool isPermissionChannelRecord(qvChannelData* channel) const override;
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;

@@ -17,6 +17,7 @@
 #include "core/tree/qvTreeModelBase.h"
 
 class DeviceIteminfo;
+class QAbstractItemDelegate;
 class QObject;
 class QSqlQuery;
 class QWidget;
@@ -98,6 +99,8 @@ class QVUserRightApi {
   virtual bool isPermissionChannelRecord(qvChannelData*) const { return false; }
   // Playback of the channel's recordings.
   virtual bool isPermissionChannelPlayback(qvChannelData*) const { return false; }
+  // Download of the channel's recordings.
+  virtual bool isPermissionChannelDownRecord(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).
@@ -289,4 +292,19 @@ class QVChannelRightTreeApi {
   virtual bool setChannelMark(quint64 /*channelId*/, int /*state*/) { return false; }
   // The channel's rights mark (a Qt::CheckState), or -1 when there is none.
   virtual int channelMark(quint64 /*channelId*/) const { return -1; }
+};
+
+// The remote-playback check marks of the group tree (device management), on
+// which the playback page's channel tree checks the channels to search.
+// Each method does nothing until device management installs its own.
+class QVPlaybackChecksApi {
+ public:
+  virtual ~QVPlaybackChecksApi() = default;
+  // The checked channels, in the order they were checked.
+  virtual QList<qvChannelData*> playbackCheckList() const { return {}; }
+  // Clears the remote-playback and the picture-playback check marks.
+  virtual void resetPlaybackChecks() {}
+  // The delegate that draws and toggles the check marks (mode 1: remote
+  // playback); null without device management.
+  virtual QAbstractItemDelegate* makePlaybackDelegate(int /*mode*/, QObject* /*parent*/) { return nullptr; }
 };

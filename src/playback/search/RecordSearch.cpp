@@ -6,28 +6,12 @@
 #include "core/services/QVTextSource.h"
 #include "playback/control/PlaybackTimer.h"
 #include "playback/records/RecordTypes.h"
+#include "playback/search/SearchReplies.h"
 #include "playback/search/SearchTexts.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
-namespace {
-
-void* contextOf(quint64 id) { return reinterpret_cast<void*>(static_cast<quintptr>(id)); }
-
-// The reply as a JSON object; empty for an end marker (no text, no object).
-QJsonObject replyObject(const QDevDataEvent& event) {
-  if (event.m_data == nullptr) return {};
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event.m_data));
-  return doc.isObject() ? doc.object() : QJsonObject();
-}
-
-bool isNoAuthority(const QJsonObject& reply) {
-  return reply.value(QStringLiteral("status")).toString() == QLatin1String("no authority");
-}
-
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
-}  // namespace
+using namespace SearchReplies;
 
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtPlaybackTimer>()) {
@@ -178,83 +162,6 @@ bool RecordSearch::issueDaySearch(const SearchTarget& channel, int window, const
   return true;
 }
 
-bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,
-                               int windowCount) {
-  beginCycle(Month);
-  m_monthDays.clear();
-  emit monthMarksChanged({});
-  if (channels.isEmpty() || channels.size() > windowCount) {
-    m_mode = Idle;
-    return false;
-  }
-  for (const SearchTarget& channel : channels) issueMonthSearch(channel, month, streamType);
-  if (m_entries.empty()) {
-    m_mode = Idle;
-    emit notice(coreText(SearchTexts::kMonthSearchRefused));
-    return false;
-  }
-  startWait();
-  return true;
-}
-
-bool RecordSearch::searchMonthOfChannel(const SearchTarget& channel, const QDate& month, const QString& streamType) {
-  if (m_mode == Idle) beginCycle(Month);
-  if (!issueMonthSearch(channel, month, streamType)) {
-    if (m_entries.empty()) m_mode = Idle;
-    emit notice(coreText(SearchTexts::kMonthSearchRefused));
-    return false;
-  }
-  return true;
-}
-
-bool RecordSearch::issueMonthSearch(const SearchTarget& channel, const QDate& month, const QString& streamType) {
-  if (channel.device == nullptr) return false;
-  // An earlier month search of the same channel still running ends here.
-  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-    Entry& e = it->second;
-    if (e.kind == Month && e.target.device == channel.device && e.target.channel == channel.channel && !e.ended) {
-      e.handle.stop();
-      e.ended = true;
-    }
-  }
-  QJsonObject json;
-  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel.channel));
-  json.insert(QStringLiteral("record type"), static_cast<double>(RecordTypes::kAll));
-  json.insert(QStringLiteral("stream type"), streamType);
-  json.insert(QStringLiteral("time"), month.toString(QStringLiteral("yyyy-MM")));
-  const QByteArray text = compact(json);
-
-  const quint64 id = qvNextRegistryToken();
-  Entry& entry = m_entries[id];
-  entry.kind = Month;
-  entry.target = channel;
-  _Record_Params_ params;
-  params.receiver = this;
-  params.user = contextOf(id);
-  params.json = text.constData();
-  entry.handle = DevSessionHandle::searchRecordByMonth(channel.device, params);
-  if (!entry.handle) {
-    m_entries.erase(id);
-    return false;
-  }
-  m_cycleHadMonth = true;
-  return true;
-}
-
-QList<int> RecordSearch::removeChannelDays(qint64 key) {
-  QList<int> gone;
-  QSet<int> others;
-  for (const MonthDay& d : m_monthDays)
-    if (d.key != key) others.insert(d.day);
-  for (int i = m_monthDays.size() - 1; i >= 0; --i) {
-    if (m_monthDays[i].key != key) continue;
-    const int day = m_monthDays[i].day;
-    if (!others.contains(day) && !gone.contains(day)) gone.prepend(day);
-    m_monthDays.removeAt(i);
-  }
-  return gone;
-}
-
 void RecordSearch::stopDaySearchesOf(const SearchTarget& channel) {
   for (auto it = m_daySearches.begin(); it != m_daySearches.end();) {
     if (it->second.target.device == channel.device && it->second.target.channel == channel.channel)
@@ -348,7 +255,7 @@ void RecordSearch::customEvent(QEvent* event) {
   const int type = event->type();
   if (type != EVT_RECORD_SEARCH_DAY && type != EVT_RECORD_SEARCH_MONTH) return;
   const auto* reply = static_cast<QDevDataEvent*>(event);
-  const auto it = m_entries.find(static_cast<quint64>(reinterpret_cast<quintptr>(reply->m_context)));
+  const auto it = m_entries.find(idOf(reply->m_context));
   // A reply of a search whose cycle ended (or of no search of ours) is dropped.
   if (it == m_entries.end()) return;
   if (type == EVT_RECORD_SEARCH_DAY && it->second.kind != Month)
@@ -381,17 +288,3 @@ void RecordSearch::onDayReply(Entry& entry, const QDevDataEvent& event) {
   emit recordFound(entry.window, file);
 }
 
-void RecordSearch::onMonthReply(Entry& entry, const QDevDataEvent& event) {
-  const QJsonObject reply = replyObject(event);
-  if (reply.isEmpty()) {
-    endSearch(entry);
-    return;
-  }
-  if (isNoAuthority(reply)) {
-    emit notice(coreText(SearchTexts::kNoPermission));
-    return;
-  }
-  const int day = reply.value(QStringLiteral("day")).toInt();
-  if (day < 1 || day > 31) return;
-  m_monthDays.append(MonthDay{entry.target.key, day});
-}

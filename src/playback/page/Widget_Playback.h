@@ -1,0 +1,197 @@
+// The remote playback page (main window page 1, "Remote_PlayBack"): the
+// channel tree of the group model (account login) or one check box per
+// channel of the logged-in device (device login), the calendar with the
+// record marks, the grid of playback windows in split layouts, the control
+// bar, the time line, the speed panel and the search options. It owns the
+// record search and the playback control (plain classes) and wires them to
+// its widgets: the search button runs the day search, whose wait is shown
+// by a busy dialog without an event loop of its own; the control buttons act
+// on the current window, or on the synchronous session when synchronous
+// playback is on. Layouts and selection are in Widget_PlaybackLayout.cpp,
+// the search side in Widget_PlaybackSearch.cpp, the control buttons in
+// Widget_PlaybackControl.cpp.
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QTime>
+
+#include "playback/records/QvIndexObject.h"
+#include "widgets/WaitingDialog.h"
+
+class PageWindowPort;
+class PagePlaybackControl;
+class QCheckBox;
+class QModelIndex;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTimer;
+class QVVideoScreenLayoutMenu;
+class QvCalendar;
+class QvTreeView;
+class RecordSearch;
+class SyncPlayback;
+class Widget_Playback_Controlbar;
+class Widget_Playback_PlayControl;
+class Widget_Playback_SearchConfig;
+class Widget_Playback_TimeCtrl;
+class Widget_Playback_Video;
+class Widget_Playback_Videos;
+class Widget_SearchBox;
+class qvChannelData;
+struct SearchTarget;
+struct _recfile_info_t;
+
+namespace Ui {
+class Widget_Playback;
+}
+
+class Widget_Playback : public QFrame, public QvIndexObject {
+  Q_OBJECT
+
+ public:
+  explicit Widget_Playback(QWidget* parent = nullptr);
+  ~Widget_Playback() override;
+
+  void SetScreenLayout(int layout);
+  void setDragVideoLayout(int pos);
+  void setControlBtnEnable(bool enable);
+  // Shows the busy dialog of a running search (no event loop of its own).
+  void StartWaitForDialg();
+  void StopWaitForDialg();
+
+  qvChannelData* getVideoChannel(int wndIndex) const;
+  qvChannelData* getDevLoginChannel(int n) const;
+  QList<qvChannelData*> getDevLoginCkChannel() const;
+  // Records on the current window's row of the time line (0 without one).
+  int getCurVideoWndRecordFiles() const;
+
+  // The window shell's calls: the tab closes (true) or the page is left.
+  void stopAllPlayBack(bool clearRows);
+  void openOrCloseSoundForPageChange(bool stop);
+
+  // ---- Read by tests and by the shell's services ----
+  Widget_Playback_Video* currentWindow() const;
+  const QList<Widget_Playback_Video*>& windows() const { return m_videos; }
+  int currentLayout() const { return m_nCurLayout; }
+  bool isSyncPlay() const { return m_bSyncPlay; }
+  bool isDevLogin() const { return m_bDevLogin; }
+  int playState() const { return m_nPlayState; }
+  Ui::Widget_Playback* form() const { return ui; }
+  Widget_Playback_TimeCtrl* timeCtrl() const { return m_pTimeCtrl; }
+  Widget_Playback_Videos* grid() const { return m_pVideos; }
+  Widget_Playback_SearchConfig* options() const { return m_pOption; }
+  QvCalendar* calendar() const { return m_pCalendar; }
+  QvTreeView* treeView() const { return m_pTreeView; }
+  const QList<QCheckBox*>& deviceChannelBoxes() const { return m_devChBoxes; }
+  RecordSearch* recordSearch() const { return m_search; }
+  SyncPlayback* syncPlayback() const { return m_sync; }
+  WaitingDialog* waitDialog() const { return m_pWaitDialog; }
+  QVVideoScreenLayoutMenu* layoutMenu() const { return m_pLayoutMenu; }
+
+ signals:
+  void fisheyeMode(char* mode);
+  void updateSyncSpeed(QString label);
+  void clickButtonTest(QPushButton* button);
+
+ public slots:
+  void playVideo();
+  void stopVideo();
+  void FullScreen();
+  void pauseVideo(QString type = QStringLiteral("pause"));
+  void fasterVideo();
+  void slowerVideo();
+  void layout1Response();
+  void layoutMenuResponse(int nIndex);
+  void mouseDoubleRes();
+  void onBtnSoundClicked();
+  void openSearchConfig();
+  void searchRecFilesByDay();
+  void changePlayPos(QTime time, int wndIndex);
+  void searchResponseByDrag(qvChannelData* ch, QWidget* wnd);
+  void changeFramPositionRsp(Widget_Playback_Video* from, Widget_Playback_Video* to);
+  void showLayoutMenu();
+  void curIndexChangedRes(int index);
+  void syncCurrentPlaybackVideo(const QModelIndex& index);
+  void searchCalendarRecFilesByMonth();
+  void searchRecFilesByMonth(qvChannelData* ch);
+  void playOrPause();
+  void playAll();
+  void stopAll();
+  void updateSpeed(quint32 code);
+  void onBtnPlaySingleClicked();
+  void onBtnPlayControlClicked();
+  void reverseVideo();
+  void normalPlayVideo();
+  void setVolumeResp(int value);
+  void setSoundResp(bool bOpen);
+  void setSoundButtonOff();
+  // The options panel's synchronous switch.
+  void changeRemotePlayBackWay(bool sync);
+
+ private:
+  void CreateWidget();
+  void CreateLayout();
+  void InitWindows();
+  void CreateConnection();
+  void createWindows();
+  void layOut(int layout, int first, int select, bool keepLayoutIndex);
+  void setButtonSkin(QWidget* button, int tip, const char* picture);
+  void setPlayOrPauseState(int pauseLook, int state);
+  void updateSpeedIcon(int code);
+  void setVideoWndSpeed(quint8 code);
+  bool anyWindowPlaying() const;
+  int positionOf(const Widget_Playback_Video* w) const;
+  Widget_Playback_Video* windowByIndex(int wndIndex) const;
+  void devChStateChange(QCheckBox* box);
+  SearchTarget targetOf(qvChannelData* ch) const;
+  QList<qvChannelData*> checkedChannels() const;
+  // Reactions to the windows, the grid and the searches.
+  void onWindowPlayStateChanged();
+  void onPlayStateOfGrid(bool playing);
+  void onRowCleared(int window);
+  void onRecordFound(int window, const _recfile_info_t& entry);
+  void onWindowAssigned(int window, qvChannelData* ch);
+  void onCycleEnded(int mode);
+  void onMonthMarks(const QSet<int>& days);
+  void onSyncStarted();
+  void onSyncStopped();
+  void onSyncClock(const QDateTime& time);
+  void onDragSearchDone();
+  void notice(const QString& text);
+
+  Ui::Widget_Playback* ui = nullptr;
+  int m_nWndCount = 16;
+  QList<Widget_Playback_Video*> m_videos;
+  QList<PageWindowPort*> m_ports;
+  int m_nCurLayout = -1;
+  int m_nLastLayout = 0;
+  int m_nPlayState = 0;
+  int m_nVolume = 25;
+  bool m_bSyncPlay = false;
+  bool m_bPaused = false;
+  bool m_bOptionShown = false;
+  bool m_bDevLogin = false;
+  bool m_bFullScreen = false;
+  bool m_bOptionEmbedded = false;
+  bool m_bVolumeShown = false;
+  // The drag search's window, played once its search has ended.
+  QPointer<Widget_Playback_Video> m_dragWindow;
+  QvTreeView* m_pTreeView = nullptr;
+  QSortFilterProxyModel* m_pTreeProxy = nullptr;
+  Widget_SearchBox* m_pSearchBox = nullptr;
+  QvCalendar* m_pCalendar = nullptr;
+  QList<QCheckBox*> m_devChBoxes;
+  QFrame* m_pDevChFrame = nullptr;
+  Widget_Playback_Videos* m_pVideos = nullptr;
+  QVVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
+  Widget_Playback_TimeCtrl* m_pTimeCtrl = nullptr;
+  Widget_Playback_Controlbar* m_pControlbar = nullptr;
+  Widget_Playback_PlayControl* m_pPlayControl = nullptr;
+  Widget_Playback_SearchConfig* m_pOption = nullptr;
+  QPointer<WaitingDialog> m_pWaitDialog;
+  RecordSearch* m_search = nullptr;
+  SyncPlayback* m_sync = nullptr;
+  PagePlaybackControl* m_control = nullptr;
+};

@@ -1,0 +1,31 @@
+// How the record search reads the device's replies and writes its requests:
+// the search's number as the reply context, the reply text as a JSON object
+// (empty for an end marker), the refused-right reply, compact JSON.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtGlobal>
+
+#include "wrapper/qt/CustomEvents.h"
+
+namespace SearchReplies {
+
+inline void* contextOf(quint64 id) { return reinterpret_cast<void*>(static_cast<quintptr>(id)); }
+inline quint64 idOf(void* context) { return static_cast<quint64>(reinterpret_cast<quintptr>(context)); }
+
+// No text, a text that is no JSON object, or an empty object: an end marker.
+inline QJsonObject replyObject(const QDevDataEvent& event) {
+  if (event.m_data == nullptr) return {};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event.m_data));
+  return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+inline bool isNoAuthority(const QJsonObject& reply) {
+  return reply.value(QStringLiteral("status")).toString() == QLatin1String("no authority");
+}
+
+inline QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+}  // namespace SearchReplies
