@@ -12,6 +12,7 @@
 #include "wrapper/qt/devRecords.h"
 
 using namespace SearchReplies;
+using namespace SearchTexts;
 
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtPlaybackTimer>()) {
@@ -62,11 +63,11 @@ void RecordSearch::startWait() {
 bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearchRequest& request,
                              const DaySearchConditions& conditions) {
   if (!conditions.monthHasRecord) {
-    emit notice(coreText(SearchTexts::kMonthWithoutRecords));
+    emit notice(coreText(kMonthWithoutRecords));
     return false;
   }
   if (channels.isEmpty() || channels.size() > conditions.windowCount) {
-    emit notice(coreText(SearchTexts::kChannelCount));
+    emit notice(coreText(kChannelCount));
     return false;
   }
   if (conditions.syncPlay) {
@@ -74,17 +75,17 @@ bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearc
     for (int i = 1; i < channels.size(); ++i) {
       const devBase* device = channels[i].device;
       if (device != nullptr && channels[i - 1].device != nullptr && device->vendor() != QV_VENDOR_QV) {
-        emit notice(coreText(SearchTexts::kOtherVendorInSync));
+        emit notice(coreText(kOtherVendorInSync));
         return false;
       }
     }
   }
   if (conditions.windowPlaying) {
-    emit notice(coreText(SearchTexts::kWindowsPlaying));
+    emit notice(coreText(kWindowsPlaying));
     return false;
   }
   if (!isValidSearchSpan(request.span)) {
-    emit notice(coreText(SearchTexts::kStartAfterEnd));
+    emit notice(coreText(kStartAfterEnd));
     return false;
   }
 
@@ -111,7 +112,7 @@ bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearc
 bool RecordSearch::searchDrag(const SearchTarget& channel, int window, const DaySearchRequest& request,
                               int windowCount) {
   if (!isValidSearchSpan(request.span)) {
-    emit notice(coreText(SearchTexts::kStartAfterEnd));
+    emit notice(coreText(kStartAfterEnd));
     return false;
   }
   beginCycle(Drag);
@@ -240,11 +241,11 @@ void RecordSearch::finishCycle(bool evaluate) {
     if (mode == Month || hadMonth) emit monthMarksChanged(markedDays());
     if (mode == Day) {
       if (found == 0)
-        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
+        emit notice(m_noAuthority.isEmpty() ? coreText(kNoFilesFound) : m_noAuthority.noticeText());
       else if (found < searched)
-        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kSomeWindowsEmpty) : m_noAuthority.noticeText());
+        emit notice(m_noAuthority.isEmpty() ? coreText(kSomeWindowsEmpty) : m_noAuthority.noticeText());
     } else if (mode == Drag && found == 0) {
-      emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
+      emit notice(m_noAuthority.isEmpty() ? coreText(kNoFilesFound) : m_noAuthority.noticeText());
     }
   }
   m_noAuthority.clear();

@@ -12,6 +12,7 @@
 #include "wrapper/qt/devRecords.h"
 
 using namespace SearchReplies;
+using namespace SearchTexts;
 
 bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,
                                int windowCount) {
@@ -25,7 +26,7 @@ bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate&
   for (const SearchTarget& channel : channels) issueMonthSearch(channel, month, streamType);
   if (m_entries.empty()) {
     m_mode = Idle;
-    emit notice(coreText(SearchTexts::kMonthSearchRefused));
+    emit notice(coreText(kMonthSearchRefused));
     return false;
   }
   startWait();
@@ -36,7 +37,7 @@ bool RecordSearch::searchMonthOfChannel(const SearchTarget& channel, const QDate
   if (m_mode == Idle) beginCycle(Month);
   if (!issueMonthSearch(channel, month, streamType)) {
     if (m_entries.empty()) m_mode = Idle;
-    emit notice(coreText(SearchTexts::kMonthSearchRefused));
+    emit notice(coreText(kMonthSearchRefused));
     return false;
   }
   return true;
@@ -97,7 +98,7 @@ void RecordSearch::onMonthReply(Entry& entry, const QDevDataEvent& event) {
     return;
   }
   if (isNoAuthority(reply)) {
-    emit notice(coreText(SearchTexts::kNoPermission));
+    emit notice(coreText(kNoPermission));
     return;
   }
   const int day = reply.value(QStringLiteral("day")).toInt();
