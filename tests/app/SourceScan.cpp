@@ -120,6 +120,9 @@ class Resolver {
     }
     if (const auto t = ternary.match(expression); t.hasMatch())
       return resolve(s, position, t.captured(1), ids, depth + 1) && resolve(s, position, t.captured(2), ids, depth + 1);
+    // A constant named through its namespace or class: its own name.
+    static const QRegularExpression qualified(QStringLiteral("^(?:\\w+::)+(\\w+)$"));
+    if (const auto q = qualified.match(expression); q.hasMatch()) expression = q.captured(1);
     if (identifier.match(expression).hasMatch()) {
       if (m_constants.value(s).contains(expression)) {
         ids.insert(m_constants.value(s).value(expression));

@@ -22,7 +22,8 @@ TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
       qvtest::scanTextIds(files, {QStringLiteral("CXmlLanguage.cpp"), QStringLiteral("CXmlLanguage.h"),
                                   QStringLiteral("QVTextSource.cpp"), QStringLiteral("QVTextSource.h"),
                                   QStringLiteral("QVAppLookups.cpp")});
-  EXPECT_EQ(scan.unresolved, QStringList()) << "ids the test cannot read; use a literal or a named constant";
+  EXPECT_TRUE(scan.unresolved.isEmpty()) << "ids the test cannot read; use a literal or a named constant:\n"
+                                         << scan.unresolved.join(QLatin1Char('\n')).toStdString();
   EXPECT_GE(scan.uses.size(), 50) << "the scan found the calls";
 
   CXmlLanguage english;
@@ -52,13 +53,15 @@ TEST(LanguageIds, TheScanReadsEachFormOfId) {
       "  show(id ? coreText(id) : QString());\n"
       "  LoadStringFromID(x + 1);\n"
       "  // LoadStringFromID(99) in a comment\n"
-      "}\n");
+      "  coreText(Texts::kQualified);\n"
+      "}\n"
+      "namespace Texts { constexpr int kQualified = 40; }\n");
   file.close();
   const qvtest::TextIdScan scan = qvtest::scanTextIds({file.fileName()}, {});
   QList<int> ids;
   for (const auto& use : scan.uses) ids.append(use.id);
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (QList<int>{3, 12, 20})) << "0 guarded by the condition is no id";
+  EXPECT_EQ(ids, (QList<int>{3, 12, 20, 40})) << "0 guarded by the condition is no id";
   for (const auto& use : scan.uses)
     if (use.id == 12) EXPECT_EQ(use.argCalls, 2);
   ASSERT_EQ(scan.unresolved.size(), 1);

@@ -27,15 +27,15 @@ Widget_Playback_Controlbar::~Widget_Playback_Controlbar() {
   if (m_pVideoControlbar && !m_pVideoControlbar->parent()) delete m_pVideoControlbar;
 }
 
-SSToolButton* Widget_Playback_Controlbar::makeButton(int tip, const char* picture, int kind) {
-  return Widget_Video_Controlbar::makeButton(coreText(tip), QLatin1String(picture), kind, false);
+SSToolButton* Widget_Playback_Controlbar::makeButton(const QString& tip, const char* picture, int kind) {
+  return Widget_Video_Controlbar::makeButton(tip, QLatin1String(picture), kind, false);
 }
 
 void Widget_Playback_Controlbar::CreateWidget() {
-  m_pBtnSnap = makeButton(kTextSnapshot, "preview/CtrBar_snap", kStripKind);
+  m_pBtnSnap = makeButton(coreText(kTextSnapshot), "preview/CtrBar_snap", kStripKind);
   m_recordPicture = QLatin1String(kRecordPicture);
-  m_pBtnRecord = makeButton(kTextRecord, kRecordPicture, kStripKind);
-  m_pBtnZoom = makeButton(kTextZoom, "preview/CtrBar_zoom", kCheckableStripKind);
+  m_pBtnRecord = makeButton(coreText(kTextRecord), kRecordPicture, kStripKind);
+  m_pBtnZoom = makeButton(coreText(kTextZoom), "preview/CtrBar_zoom", kCheckableStripKind);
   m_pBtnZoom->hide();
   m_pVideoControlbar = new Widget_Video_Controlbar(parentWidget(), {m_pBtnSnap, m_pBtnRecord, m_pBtnZoom}, true);
   m_pVideoControlbar->setObjectName(QStringLiteral("previewControlBar"));

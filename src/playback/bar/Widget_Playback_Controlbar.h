@@ -46,7 +46,7 @@ class Widget_Playback_Controlbar : public QWidget {
  private:
   void CreateWidget();
   void CreateConnection();
-  SSToolButton* makeButton(int tip, const char* picture, int kind);
+  SSToolButton* makeButton(const QString& tip, const char* picture, int kind);
   // The window to act on, selected first; null without one.
   Widget_Playback_Video* selectWindow();
   void onSnap();

@@ -228,21 +228,21 @@ void Widget_Playback::InitWindows() {
   if (!m_bDevLogin) {
     if (auto* checks = Model_ServiceLocator::service<QVPlaybackChecksApi>()) checks->resetPlaybackChecks();
   }
-  setButtonSkin(ui->m_pBtnDownload, 73, "playback/Download");
-  setButtonSkin(ui->m_pBtnClipVideo, 0, "playback/Cut");
-  setButtonSkin(ui->m_pBtnPlay, 193, "playback/Play");
-  setButtonSkin(ui->m_pBtnStop, 269, "playback/Stop");
-  setButtonSkin(ui->m_pBtnPlayControl, 1056, "playback/faster_nor");
-  setButtonSkin(ui->m_pBtnReverse, 1132, "playback/Backward");
-  setButtonSkin(ui->m_pBtnSlower, 1131, "playback/slower");
-  setButtonSkin(ui->m_pBtnFaster, 1130, "playback/Forward");
-  setButtonSkin(ui->m_pBtnPlaySingle, 1057, "playback/Single");
-  setButtonSkin(ui->m_pBtnSound, 256, "playback/Mute");
-  setButtonSkin(ui->m_pBtnPlayAll, 1049, "preview/PlayAll");
-  setButtonSkin(ui->m_pBtnStopAll, 1050, "preview/StopAll");
-  setButtonSkin(ui->m_pBtnFisheye, 88, "fisheye/Fisheye");
-  setButtonSkin(ui->m_pBtnLayoutMenu, 119, "playback/layoutMenu");
-  setButtonSkin(ui->m_pBtnFullScreen, 99, "playback/Full");
+  setButtonSkin(ui->m_pBtnDownload, coreText(73), "playback/Download");
+  setButtonSkin(ui->m_pBtnClipVideo, QString(), "playback/Cut");
+  setButtonSkin(ui->m_pBtnPlay, coreText(193), "playback/Play");
+  setButtonSkin(ui->m_pBtnStop, coreText(269), "playback/Stop");
+  setButtonSkin(ui->m_pBtnPlayControl, coreText(1056), "playback/faster_nor");
+  setButtonSkin(ui->m_pBtnReverse, coreText(1132), "playback/Backward");
+  setButtonSkin(ui->m_pBtnSlower, coreText(1131), "playback/slower");
+  setButtonSkin(ui->m_pBtnFaster, coreText(1130), "playback/Forward");
+  setButtonSkin(ui->m_pBtnPlaySingle, coreText(1057), "playback/Single");
+  setButtonSkin(ui->m_pBtnSound, coreText(256), "playback/Mute");
+  setButtonSkin(ui->m_pBtnPlayAll, coreText(1049), "preview/PlayAll");
+  setButtonSkin(ui->m_pBtnStopAll, coreText(1050), "preview/StopAll");
+  setButtonSkin(ui->m_pBtnFisheye, coreText(88), "fisheye/Fisheye");
+  setButtonSkin(ui->m_pBtnLayoutMenu, coreText(119), "playback/layoutMenu");
+  setButtonSkin(ui->m_pBtnFullScreen, coreText(99), "playback/Full");
   m_pSearchBox->hide();
   ui->m_pSearchConfigLab->setText(coreText(kTextSearchConfig));
   ui->m_pBtnSearch->setText(coreText(kTextSearch));
@@ -276,9 +276,9 @@ void Widget_Playback::InitWindows() {
   setControlBtnEnable(false);
 }
 
-void Widget_Playback::setButtonSkin(QWidget* button, int tip, const char* picture) {
+void Widget_Playback::setButtonSkin(QWidget* button, const QString& tip, const char* picture) {
   auto* b = static_cast<SSToolButton*>(button);
-  if (tip > 0) b->setToolTip(coreText(tip));
+  if (!tip.isEmpty()) b->setToolTip(tip);
   b->setBorderImage(pngResUrl(QString::fromLatin1(picture)), 3, 48, 6, 0);
 }
 

@@ -137,7 +137,7 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   void CreateConnection();
   void createWindows();
   void layOut(int layout, int first, int select, bool keepLayoutIndex);
-  void setButtonSkin(QWidget* button, int tip, const char* picture);
+  void setButtonSkin(QWidget* button, const QString& tip, const char* picture);
   void setPlayOrPauseState(int pauseLook, int state);
   void updateSpeedIcon(int code);
   void setVideoWndSpeed(quint8 code);

@@ -34,7 +34,7 @@ const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,
 
 int s_relayLimitMs = Widget_Playback_Video::kRelayLimitMs;
 
-void notice(int textId) { playbackNotice(coreText(textId)); }
+void notice(const QString& text) { playbackNotice(text); }
 
 }  // namespace
 
@@ -183,7 +183,7 @@ void Widget_Playback_Video::play() {
   if (!m_channel || !m_timeCtrl || m_timeCtrl->getAllRecFilesCount(m_wndIndex) == 0) return;
   QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (!rights || !rights->isPermissionChannelPlayback(m_channel)) {
-    notice(kTextNoPlaybackRight);
+    notice(coreText(kTextNoPlaybackRight));
     return;
   }
   if (m_session || !m_device) return;
@@ -329,10 +329,10 @@ void Widget_Playback_Video::onStatus(const QString& status) {
   if (status == QLatin1String("record no data") || status == QLatin1String("file play end")) {
     endPlayback();
   } else if (status == QLatin1String("device playback")) {
-    notice(kTextDevicePlayback);
+    notice(coreText(kTextDevicePlayback));
     endPlayback();
   } else if (status == QLatin1String("create decoder failed")) {
-    notice(kTextDecoderFailed);
+    notice(coreText(kTextDecoderFailed));
     endPlayback();
   } else if (m_bFisheyeWnd && (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame"))) {
     if (status != m_frameType) {
