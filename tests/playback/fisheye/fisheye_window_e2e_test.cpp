@@ -20,6 +20,7 @@
 #include "devsim/DevSimFisheye.h"
 #include "devsim/DevSimServer.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "playback/support/SimDevice.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
@@ -66,24 +67,18 @@ int nearestQuadrant(QRgb pixel) {
   return bestDistance < 120 ? best : -1;
 }
 
-class FisheyeWindowE2E : public WindowTest {
+class FisheyeWindowE2E : public WindowTest, protected pbtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     WindowTest::SetUp();
     ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<AllRights>());
-    QVPlayInitPlayLib(4, 0, nullptr);
-    m_fake = device()->m_dev;
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
-    ASSERT_TRUE(sim);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device(), rec, &loginTag, &sdk));
+    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY")) return;
     m_parent.reset();  // the windows' sessions end with them
-    if (device()) device()->m_dev = m_fake;
-    devBase::destroyDev(&sdk);
-    rec.Drain();
+    stopSimDevice(device());
     WindowTest::TearDown();
   }
 
@@ -102,11 +97,6 @@ class FisheyeWindowE2E : public WindowTest {
     return out;
   }
 
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder rec;
-  devBase* sdk = nullptr;
-  devBase* m_fake = nullptr;
-  int loginTag = 0;
 };
 
 TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {

@@ -23,6 +23,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "devsim/DevSimServer.h"
 #include "playback/grid/GridFixture.h"
+#include "playback/support/SimDevice.h"
 #include "playback/support/SimDaySearch.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
@@ -52,25 +53,19 @@ const char* const kSimConfig =
     "recording = 3 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class GridE2E : public GridTest {
+class GridE2E : public GridTest, protected pbtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     GridTest::SetUp();
-    QVPlayInitPlayLib(4, 0, nullptr);
-    m_fake = device()->m_dev;
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
-    ASSERT_TRUE(sim);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device(), rec, &loginTag, &sdk));
+    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY")) return;
     if (m_grid && m_grid->isFullScreen()) m_grid->doFullscreen();
     m_page.reset();  // the windows' sessions end with them
     m_grid = nullptr;
-    if (device()) device()->m_dev = m_fake;
-    devBase::destroyDev(&sdk);
-    rec.Drain();
+    stopSimDevice(device());
     GridTest::TearDown();
   }
 
@@ -97,11 +92,6 @@ class GridE2E : public GridTest {
     EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
   }
 
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder rec;
-  devBase* sdk = nullptr;
-  devBase* m_fake = nullptr;
-  int loginTag = 0;
 };
 
 TEST_F(GridE2E, FourWindowsPlayTheirChannelsAndTheGridGoesFullScreenAndBack) {

@@ -15,6 +15,8 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "devsim/DevSimServer.h"
+#include "playback/support/SimDaySearch.h"
+#include "playback/support/SimDevice.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
@@ -45,55 +47,24 @@ const char* const kSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class WindowE2E : public WindowTest {
+class WindowE2E : public WindowTest, protected pbtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     WindowTest::SetUp();
-    QVPlayInitPlayLib(4, 0, nullptr);
-    m_fake = device()->m_dev;
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
-    ASSERT_TRUE(sim);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device(), rec, &loginTag, &sdk));
+    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY")) return;
     m_parent.reset();  // the windows' sessions end with them
-    if (device()) device()->m_dev = m_fake;
-    devBase::destroyDev(&sdk);
-    rec.Drain();
+    stopSimDevice(device());
     WindowTest::TearDown();
   }
 
   // The channel's records of the day, as the page's day search finds them,
   // on the window's row of the time line; how many were found.
   int searchDay(int row, int channel) {
-    QJsonObject request{{"channel", channel},
-                        {"record type", 4294967295.0},
-                        {"stream type", "main stream"},
-                        {"begin time", "2024-06-10 00:00:00"},
-                        {"end time", "2024-06-10 23:59:59"}};
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    const size_t from = rec.Events().size();
-    void* search = sdk->searchRecordByDay(_Record_Params_{&rec, &searchTag, json.constData()});
-    EXPECT_NE(search, nullptr);
-    if (!search) return 0;
-    const int end = rec.WaitFor([](const RecordedEvent& e) { return e.type == EVT_RECORD_SEARCH_DAY && !e.hasData; },
-                                kWaitMs, from);
-    EXPECT_GE(end, 0);
-    int found = 0;
-    for (const RecordedEvent& e : rec.Of(EVT_RECORD_SEARCH_DAY, from)) {
-      if (!e.hasData || !e.json.isObject()) continue;
-      const QString time = QString::fromStdString(e.json["time"].asString());
-      const QStringList parts = time.split(QStringLiteral(" - "));
-      if (parts.size() != 2) continue;
-      const QDateTime begin = QDateTime::fromString(parts[0], QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      const QDateTime endTime = QDateTime::fromString(parts[1], QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      m_timeLine->AddWndRecTime(row, pbtest::record(begin.time(), endTime.time(), e.json["type"].asUInt()));
-      ++found;
-    }
-    sdk->stopRecordSearch(search);
-    return found;
+    return pbtest::fillRowFromDaySearch(sdk, rec, m_timeLine, row, channel, QStringLiteral("2024-06-10"), kWaitMs);
   }
 
   // What the screen shows in the window's video area.
@@ -105,12 +76,6 @@ class WindowE2E : public WindowTest {
     return previewtest::readCell(*shot, area, kPicture);
   }
 
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder rec;
-  devBase* sdk = nullptr;
-  devBase* m_fake = nullptr;
-  int loginTag = 0;
-  int searchTag = 0;
 };
 
 TEST_F(WindowE2E, PlaysTheChannelOnTheScreenAndLeavesNoStreamOpen) {

@@ -12,6 +12,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "devsim/DevSimServer.h"
+#include "playback/support/SimDevice.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
@@ -58,7 +59,7 @@ long probedFrames(const QString& path) {
   return std::strtol(out.c_str(), nullptr, 10);
 }
 
-class CaptureE2E : public WindowTest {
+class CaptureE2E : public WindowTest, protected pbtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
@@ -71,27 +72,16 @@ class CaptureE2E : public WindowTest {
     store->setValue(settings->picturePath.key(), QString::fromStdString(dir.file("picture")));
     store->setValue(settings->recordType.key(), 2);   // .mp4
     store->setValue(settings->captureType.key(), 2);  // .png
-    QVPlayInitPlayLib(4, 0, nullptr);
-    m_fake = device()->m_dev;
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
-    ASSERT_TRUE(sim);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device(), rec, &loginTag, &sdk));
+    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY") || !qvtest::haveProgram("ffprobe")) return;
     m_parent.reset();  // the windows' sessions end with them
-    if (device()) device()->m_dev = m_fake;
-    devBase::destroyDev(&sdk);
-    rec.Drain();
+    stopSimDevice(device());
     WindowTest::TearDown();
   }
 
   qvtest::TempDir dir;
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder rec;
-  devBase* sdk = nullptr;
-  devBase* m_fake = nullptr;
-  int loginTag = 0;
 };
 
 TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
