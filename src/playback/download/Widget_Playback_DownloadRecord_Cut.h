@@ -49,6 +49,7 @@ class Widget_Playback_DownloadRecord_Cut : public Widget_DialogBase {
   double selectSize() const { return m_dSelectSize; }
   bool isRunning() const { return !m_tasks.empty(); }
   int cutCount() const { return m_cutInfos.size(); }
+  const QVDownload_Cut& cutInfo(int n) const { return m_cutInfos.at(n); }
   QGroupBox* groupBox(int window) const { return m_groupBoxes.value(window); }
   QProgressBar* progressBar(int window) const;
   QPushButton* openButton(int window) const { return m_openPathBtns.value(window); }

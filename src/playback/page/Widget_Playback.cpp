@@ -271,8 +271,7 @@ void Widget_Playback::InitWindows() {
   ui->m_pBtnSearch->setIcon(QIcon(pngResUrl(QStringLiteral("playback/SearchBtn"))));
   ui->m_pBtnSearchConfig->setIcon(QIcon(pngResUrl(QStringLiteral("playback/FilterBtn"))));
   ui->m_pVideosStackedWidget->addWidget(m_pVideos);
-  // Fisheye playback windows are not built in this edition.
-  ui->m_pBtnFisheye->hide();
+  initFisheye();
   setControlBtnEnable(false);
 }
 
@@ -338,6 +337,7 @@ void Widget_Playback::CreateConnection() {
   connect(m_sync, &SyncPlayback::playStateChanged, this, &Widget_Playback::setPlayOrPauseState);
   connect(m_sync, &SyncPlayback::playTimeChanged, this, &Widget_Playback::onSyncClock);
   connect(m_control, &PagePlaybackControl::notice, this, &Widget_Playback::notice);
+  connectCommands();
 }
 
 void Widget_Playback::notice(const QString& text) { playbackInfoNotice(text); }

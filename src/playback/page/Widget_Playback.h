@@ -9,13 +9,15 @@
 // on the current window, or on the synchronous session when synchronous
 // playback is on. Layouts and selection are in Widget_PlaybackLayout.cpp,
 // the search side in Widget_PlaybackSearch.cpp, the control buttons in
-// Widget_PlaybackControl.cpp.
+// Widget_PlaybackControl.cpp, the clip, download and fisheye commands in
+// Widget_PlaybackCommands.cpp.
 #pragma once
 
 #include <QFrame>
 #include <QList>
 #include <QPointer>
 #include <QTime>
+#include <QVector>
 
 #include "playback/records/QvIndexObject.h"
 #include "widgets/WaitingDialog.h"
@@ -33,6 +35,7 @@ class QvTreeView;
 class RecordSearch;
 class SyncPlayback;
 class Widget_Playback_Controlbar;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -40,6 +43,7 @@ class Widget_Playback_Video;
 class Widget_Playback_Videos;
 class Widget_SearchBox;
 class qvChannelData;
+struct QVDownload_Cut;
 struct SearchTarget;
 struct _recfile_info_t;
 
@@ -129,6 +133,32 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   void setSoundButtonOff();
   // The options panel's synchronous switch.
   void changeRemotePlayBackWay(bool sync);
+
+  // ---- Clip, download and fisheye commands (Widget_PlaybackCommands.cpp) ----
+ public:
+  // Run the download dialogs modally; they return when the dialog closes.
+  void downloadRecordByTime(QVector<QVDownload_Cut>& cuts);
+  void downloadRecordByFile(Widget_Playback_Video* w, QList<_recfile_info_t>* files);
+  bool isClipVideo() const { return m_bClipVideo; }
+  // The fisheye playback window (fisheye edition only, else null).
+  Widget_Playback_Fisheye* fisheye() const { return m_pFisheye; }
+
+ public slots:
+  void onBtnClipVideoClicked();
+  void resetVideoClipRespone();
+  void onBtnDownloadClicked();
+  void onBtnFisheyeClicked();
+
+ private:
+  // Builds the fisheye window in the fisheye edition, else hides its button.
+  void initFisheye();
+  void connectCommands();
+  void setClipButton(bool clipMode);
+  // The fisheye window gave the grid back: everything shows and the windows
+  // resume where they stopped.
+  void restoreFromFisheye();
+  bool m_bClipVideo = false;
+  Widget_Playback_Fisheye* m_pFisheye = nullptr;
 
  private:
   void CreateWidget();

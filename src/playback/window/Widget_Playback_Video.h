@@ -61,6 +61,11 @@ class Widget_Playback_Video : public QFrame {
   qvChannelData* getChannel() const { return m_channel; }
   void setTimeControl(Widget_Playback_TimeCtrl* timeCtrl) { m_timeCtrl = timeCtrl; }
   void setStartRecoedInfo(QString beginTime, QString endTime, QString streamType, quint64 recordType);
+  // The search information stored by setStartRecoedInfo.
+  QString startBeginTime() const { return m_beginTime; }
+  QString startEndTime() const { return m_endTime; }
+  QString startStreamType() const { return m_streamType; }
+  quint64 startRecordType() const { return m_recordType; }
   void showVideoCtrlBar(bool show);
   void changeBtnStatus(int, bool) {}
 

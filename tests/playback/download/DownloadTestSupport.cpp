@@ -1,11 +1,13 @@
 #include "playback/download/DownloadTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <sstream>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -15,6 +17,7 @@
 #include "playback/download/DownloadStatus.h"
 #include "preview/PreviewTestSupport.h"
 #include "settings/QVAppSettings.h"
+#include "support/ChildProcess.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/notices/FolderReveal.h"
 
@@ -24,6 +27,32 @@ void setRecordFolder(const QString& folder, int recordType) {
   QVAppSettings* settings = QVAppSettings::instance();
   QVAppSettingItemBase::settings()->setValue(settings->videoPath.key(), folder);
   QVAppSettingItemBase::settings()->setValue(settings->recordType.key(), recordType);
+}
+
+Probe probe(const QString& path) {
+  Probe p;
+  std::string text;
+  if (qvtest::runProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=codec_name,nb_read_frames,duration", "-of", "default=noprint_wrappers=1",
+                          path.toStdString()},
+                         &text) != 0)
+    return p;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "codec_name") p.codec = value;
+    if (key == "nb_read_frames" && value != "N/A") p.frames = std::stol(value);
+    if (key == "duration" && value != "N/A") p.durationS = std::stod(value);
+  }
+  p.ok = true;
+  return p;
+}
+
+uint64_t utcUs(const DateTime& t) {
+  const QDateTime local = Model_ServiceLocator::getQDateTime(t);
+  return static_cast<uint64_t>(local.toSecsSinceEpoch()) * 1000000u;
 }
 
 DownloadDialogTest::DownloadDialogTest() = default;

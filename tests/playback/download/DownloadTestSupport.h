@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/RecordDetailRecord.h"
 #include "playback/support/FakeDevBase.h"
 
 class DeviceIteminfo;
@@ -92,5 +95,17 @@ class RevealStandIn {
 
 // Sets the record folder and the record format of the settings.
 void setRecordFolder(const QString& folder, int recordType);
+
+// What ffprobe reads of a file's first video stream (its frames counted).
+struct Probe {
+  bool ok = false;
+  std::string codec;
+  long frames = -1;
+  double durationS = -1;
+};
+Probe probe(const QString& path);
+
+// A device time as microseconds since the epoch (the simulator's clock).
+uint64_t utcUs(const DateTime& t);
 
 }  // namespace dltest

@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
-#include <sstream>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -22,7 +21,6 @@
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "preview/PreviewSimLogin.h"
-#include "support/ChildProcess.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
@@ -53,40 +51,7 @@ const char* const kSimConfig =
     "recording = 2 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-struct Probe {
-  bool ok = false;
-  std::string codec;
-  long frames = -1;
-  double durationS = -1;
-};
-
-Probe probe(const QString& path) {
-  Probe p;
-  std::string text;
-  if (qvtest::runProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                          "stream=codec_name,nb_read_frames,duration", "-of", "default=noprint_wrappers=1",
-                          path.toStdString()},
-                         &text) != 0)
-    return p;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "codec_name") p.codec = value;
-    if (key == "nb_read_frames" && value != "N/A") p.frames = std::stol(value);
-    if (key == "duration" && value != "N/A") p.durationS = std::stod(value);
-  }
-  p.ok = true;
-  return p;
-}
-
 DateTime deviceTime(const QString& text) { return Model_ServiceLocator::getDateTime(text); }
-
-uint64_t utcUs(const DateTime& t) {
-  const QDateTime local = Model_ServiceLocator::getQDateTime(t);
-  return static_cast<uint64_t>(local.toSecsSinceEpoch()) * 1000000u;
-}
 
 class DownloadSim : public dltest::DownloadDialogTest {
  protected:
@@ -173,11 +138,12 @@ TEST_F(DownloadSim, ByFileTheCutFileFailsAndTheOthersAreComplete) {
         dialog.model()->data(dialog.model()->index(row, Model::PathColumn), Model::PathRole).toString();
     ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_TRUE(path.startsWith(folder()));
-    const Probe p = probe(path);
+    const dltest::Probe p = dltest::probe(path);
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.codec, "h264");
     const auto& r = files[row].detail;
-    EXPECT_EQ(p.frames, static_cast<long>(sim->RecordedFrames(0, 0, utcUs(r.begin), utcUs(r.end) + 1000000).size()));
+    EXPECT_EQ(p.frames,
+              static_cast<long>(sim->RecordedFrames(0, 0, dltest::utcUs(r.begin), dltest::utcUs(r.end) + 1000000).size()));
   }
   EXPECT_FALSE(dialog.model()->data(dialog.model()->index(1, Model::PathColumn), Model::PathRole).isValid());
   QDir days(folder() + QStringLiteral("/Download Record"));
@@ -211,7 +177,7 @@ TEST_F(DownloadSim, ByTimeTwoWindowsWriteTwoMinutesEach) {
     const QString path = dialog.downloadFileName(w);
     ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_TRUE(QFileInfo(path).fileName().contains("20240610100100")) << "named by the span's begin";
-    const Probe p = probe(path);
+    const dltest::Probe p = dltest::probe(path);
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.codec, "h264");
     EXPECT_NEAR(p.durationS, 120.0, 1.0 / kFps) << "within one frame";
