@@ -34,6 +34,7 @@
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
+#include "playback/search/RecordSearch.h"
 #include "playback/support/SimDevice.h"
 #include "playback/timeline/TimeLineView.h"
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
@@ -44,6 +45,8 @@
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XScreenGrab.h"
+#include "ui_Widget_Playback_DownloadRecord_Cut.h"
+#include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/video/Widget_Video.h"
@@ -167,7 +170,7 @@ class PageJourney : public PageTest, protected pbtest::SimDevice {
     markSelectedDay();
     page().searchRecFilesByDay();
     ASSERT_TRUE(qvtest::waitUntil(
-        [&] { return page().waitDialog() == nullptr && button("m_pBtnSearch")->isEnabled(); }, kWaitMs))
+        [&] { return page().waitDialog() == nullptr && !page().recordSearch()->isRunning(); }, kWaitMs))
         << "the search did not end";
     for (int n = 0; n < int(channels.size()); ++n)
       ASSERT_GT(page().timeCtrl()->getAllRecFilesCount(n), 0) << "window " << n;
@@ -201,9 +204,11 @@ TEST_F(PageJourney, ByTimeFourWindowsWriteTheMarkedTwoMinutes) {
   ASSERT_EQ(page().currentLayout(), 1);
   ASSERT_EQ(page().currentWindow(), at(0));
   Widget_Playback_TimeCtrl* line = page().timeCtrl();
-  // Scale from 10:00 at five minutes a tick: three seconds a pixel.
-  for (int i = 0; i < 5; ++i) line->btnForward();
-  for (int i = 0; i < 5; ++i) line->btnZoomOut();
+  // Scale from 10:00 at five minutes a tick: three seconds a pixel. An hour
+  // a tick, ten ticks later, then finer (the hour stays).
+  line->btnZoomOut();
+  for (int i = 0; i < 10; ++i) line->btnForward();
+  for (int i = 0; i < 4; ++i) line->btnZoomOut();
   ASSERT_EQ(line->view().start, QTime(10, 0));
   ASSERT_EQ(line->view().minPerTick, 5);
   ASSERT_EQ(line->view().tickWidth, 100);
@@ -226,7 +231,7 @@ TEST_F(PageJourney, ByTimeFourWindowsWriteTheMarkedTwoMinutes) {
     ASSERT_NE(body, nullptr);
     d->move(100, 100);
     screenshot("clip-by-time", "2-dialog");
-    body->findChild<QPushButton*>(QStringLiteral("m_pBtnDownload"))->click();
+    body->form()->m_pBtnDownload->click();
     EXPECT_TRUE(body->isRunning());
     EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kWaitMs)) << "the download did not end";
     screenshot("clip-by-time", "3-done");
@@ -284,12 +289,12 @@ TEST_F(PageJourney, ByFileTheCutFileFailsAndTheOthersComplete) {
       EXPECT_EQ(sim->Command("cut-after 30 6").rfind("ok", 0), 0u);
     });
     d->move(100, 100);
-    body->findChild<QPushButton*>(QStringLiteral("m_pBtnDownload"))->click();
+    body->form()->m_pBtnDownload->click();
     EXPECT_TRUE(body->isRunning());
     EXPECT_EQ(Model_ServiceLocator::getPlaybackVideoPath(), m_folder.path()) << "shared while running";
     EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kWaitMs)) << "the download did not end";
     screenshot("download-by-file", "1-done");
-    EXPECT_TRUE(body->findChild<QPushButton*>(QStringLiteral("m_pBtnDownload"))->isEnabled()) << "idle again";
+    EXPECT_TRUE(body->form()->m_pBtnDownload->isEnabled()) << "idle again";
     for (int row = 0; row < 3; ++row) {
       paths << model->data(model->index(row, QVPBDownloadFileModel::PathColumn), QVPBDownloadFileModel::PathRole)
                    .toString();
