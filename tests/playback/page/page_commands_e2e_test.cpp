@@ -333,6 +333,10 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   searchDay({5, 0});
   button("m_pBtnPlayAll")->click();
   ASSERT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs));
+  for (int n : {0, 1})
+    ASSERT_TRUE(qvtest::waitUntil(
+        [&] { return at(n)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+        << n << " " << at(n)->timeText().toStdString();
   at(0)->setSelected(true);
   ASSERT_TRUE(qvtest::waitUntil([&] { return button("m_pBtnFisheye")->isEnabled(); }, kWaitMs));
   screenshot("fisheye", "1-grid");
@@ -375,7 +379,9 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   EXPECT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs))
       << "the windows resume";
   ASSERT_TRUE(qvtest::waitUntil(
-      [&] { return at(1)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs));
+      [&] { return at(1)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+      << at(1)->timeText().toStdString() << " / " << at(0)->timeText().toStdString() << " last "
+      << at(1)->lastPlayTime().toStdString();
   screenshot("fisheye", "4-grid-again");
 }
 
