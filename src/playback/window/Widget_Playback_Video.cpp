@@ -260,7 +260,11 @@ void Widget_Playback_Video::stopTimer() {
 void Widget_Playback_Video::restorePlay() {
   if (!m_device || !m_bRestorable) return;
   play();
-  if (m_session) m_device->switchRemotePlayTime(m_session.get(), m_lastPlayTime.toUtf8().constData());
+  // A window stopped before its clock first read the play time kept the
+  // placeholder "0000-00-00 00:00:00": a seek there would end the device's
+  // stream, so it plays from the start of its span instead.
+  const bool shownTime = QDateTime::fromString(m_lastPlayTime, QLatin1String(kTimeFormat)).isValid();
+  if (m_session && shownTime) m_device->switchRemotePlayTime(m_session.get(), m_lastPlayTime.toUtf8().constData());
 }
 
 void Widget_Playback_Video::onRelayLimit() {

@@ -333,10 +333,8 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   searchDay({5, 0});
   button("m_pBtnPlayAll")->click();
   ASSERT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs));
-  for (int n : {0, 1})
-    ASSERT_TRUE(qvtest::waitUntil(
-        [&] { return at(n)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
-        << n << " " << at(n)->timeText().toStdString();
+  // At once, before the windows' clocks have read a play time: they resume
+  // from the start of their spans.
   at(0)->setSelected(true);
   ASSERT_TRUE(qvtest::waitUntil([&] { return button("m_pBtnFisheye")->isEnabled(); }, kWaitMs));
   screenshot("fisheye", "1-grid");
@@ -378,10 +376,10 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   EXPECT_FALSE(page().timeCtrl()->isHidden());
   EXPECT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs))
       << "the windows resume";
-  ASSERT_TRUE(qvtest::waitUntil(
-      [&] { return at(1)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
-      << at(1)->timeText().toStdString() << " / " << at(0)->timeText().toStdString() << " last "
-      << at(1)->lastPlayTime().toStdString();
+  for (int n : {0, 1})
+    EXPECT_TRUE(qvtest::waitUntil(
+        [&] { return at(n)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+        << "window " << n << " shows no play time: " << at(n)->timeText().toStdString();
   screenshot("fisheye", "4-grid-again");
 }
 

@@ -174,6 +174,16 @@ TEST_F(PlayWindow, RestoreReopensAtTheLastShownTime) {
   EXPECT_TRUE(w->m_bPlaying);
 }
 
+TEST_F(PlayWindow, RestoreBeforeTheClockReadATimeReopensWithoutASeek) {
+  Widget_Playback_Video* w = ready(0, 3);
+  w->stop();  // before the first tick of the title clock
+  ASSERT_TRUE(w->isRestorable());
+  dev().clearCalls();
+  w->restorePlay();
+  EXPECT_EQ(dev().callNames(), QStringList{QStringLiteral("startRemotePlay")}) << "no seek to the placeholder";
+  EXPECT_TRUE(w->m_bPlaying);
+}
+
 TEST_F(PlayWindow, TitleClockShowsThePlayTimeAndMovesThePointer) {
   Widget_Playback_Video* w = ready(0, 0);
   dev().setPlayTime(QStringLiteral("2024-05-15 08:30:15"));
