@@ -12,6 +12,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "playback/bar/Widget_Playback_Controlbar.h"
@@ -108,6 +109,9 @@ void Widget_Playback::CreateWidget() {
   m_pTreeView->setFocusPolicy(Qt::NoFocus);
   m_pTreeView->setIconSize(QSize(24, 24));
   m_pTreeView->setChannelDragEnabled(true);
+  // A double click opens or closes a group through onTreeViewDoubleClicked
+  // alone; the view's own toggle would undo it.
+  m_pTreeView->setExpandsOnDoubleClick(false);
   m_pSearchBox = new Widget_SearchBox(nullptr);
   m_pCalendar = new QvCalendar(QDate::currentDate(), true, true, nullptr);
 
@@ -254,6 +258,7 @@ void Widget_Playback::InitWindows() {
     ui->m_pBtnClipVideo->hide();
   } else {
     auto* proxy = new qvTreeModelProxy(true, this);
+    proxy->setRexType(qvTreeModelProxy::rexChannels);
     proxy->setDynamicSortFilter(true);
     if (QAbstractItemModel* model = Model_ServiceLocator::groupTree()) proxy->setSourceModel(model);
     m_pTreeProxy = proxy;
@@ -292,6 +297,7 @@ void Widget_Playback::CreateConnection() {
   connect(ui->m_pBtnSearchConfig, &QPushButton::clicked, this, &Widget_Playback::openSearchConfig);
   connect(ui->m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
   connect(m_pCalendar, &QvCalendar::dateChanged, this, &Widget_Playback::searchCalendarRecFilesByMonth);
+  connect(m_pTreeView, &QTreeView::doubleClicked, this, &Widget_Playback::onTreeViewDoubleClicked);
   connect(m_pTimeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
   connect(m_pTreeView, &QTreeView::clicked, this, &Widget_Playback::syncCurrentPlaybackVideo);
   connect(ui->m_pBtnPlaySingle, &QToolButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
@@ -314,6 +320,9 @@ void Widget_Playback::CreateConnection() {
   });
   connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
           [this](quint8 code) { setVideoWndSpeed(code); });
+  // Another operator logging on stops what the former one played.
+  if (QObject* users = ServiceRegistry::instance().object<qvAccountTableModel>())
+    connect(users, SIGNAL(curUserChangeSingal()), this, SLOT(stopAll()));
   connect(m_pVideos, &Widget_Playback_Videos::onVideoPlayStateChange, this, &Widget_Playback::onPlayStateOfGrid);
   connect(ui->m_pRadioVideo, &QRadioButton::clicked, this, [this] {
     ui->m_ptreestackedwidget->setCurrentWidget(ui->m_pVideoBack);

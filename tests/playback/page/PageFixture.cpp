@@ -27,7 +27,7 @@ class PageTest::Checks : public QVPlaybackChecksApi, public QVUserRightApi {
 
 void PageTest::SetUp() {
   WindowTest::SetUp();
-  Model_ServiceLocator::qv_nLoginType = 0;
+  Model_ServiceLocator::qv_nLoginType = loginType();
   m_checks = std::make_shared<Checks>(this);
   ServiceRegistry& registry = ServiceRegistry::instance();
   registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(m_checks, m_checks.get()));
@@ -41,6 +41,7 @@ void PageTest::TearDown() {
   deliver();
   ServiceRegistry::instance().remove<QVPlaybackChecksApi>();
   m_checks.reset();
+  Model_ServiceLocator::qv_nLoginType = 0;
   WindowTest::TearDown();
 }
 

@@ -18,6 +18,8 @@ class PageTest : public pbwindow::WindowTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The login mode the page is built in (Model_ServiceLocator::qv_nLoginType).
+  virtual int loginType() const { return 0; }
 
   Widget_Playback& page() { return *m_pagePtr; }
   // The page's window at list position n.
