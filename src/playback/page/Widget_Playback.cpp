@@ -109,8 +109,8 @@ void Widget_Playback::CreateWidget() {
   m_pTreeView->setFocusPolicy(Qt::NoFocus);
   m_pTreeView->setIconSize(QSize(24, 24));
   m_pTreeView->setChannelDragEnabled(true);
-  // A double click opens or closes a group through onTreeViewDoubleClicked
-  // alone; the view's own toggle would undo it.
+  // Only onTreeViewDoubleClicked opens and closes groups on a double click:
+  // the view's built-in toggle is off, so the two never act on one click.
   m_pTreeView->setExpandsOnDoubleClick(false);
   m_pSearchBox = new Widget_SearchBox(nullptr);
   m_pCalendar = new QvCalendar(QDate::currentDate(), true, true, nullptr);
