@@ -149,6 +149,11 @@ TEST_F(PageTreeTest, AClickOnAChannelSelectsTheFirstWindowOfTheGridThatShowsIt) 
   click(row("Door cam"));
   EXPECT_EQ(page().currentWindow(), at(1));
   EXPECT_EQ(page().currentWindow()->getWndIndex(), 3);
+  // A window that the layout does not show is selected all the same.
+  page().SetScreenLayout(1);
+  at(5)->setChannel(node("Gate cam"));
+  click(row("Gate cam"));
+  EXPECT_EQ(page().currentWindow(), at(5));
 }
 
 TEST_F(PageTreeTest, SelectingAWindowMakesItsChannelTheCurrentRowOpensItsGroupsAndScrollsToIt) {
