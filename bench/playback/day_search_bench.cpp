@@ -18,6 +18,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/page/Widget_Playback.h"
@@ -94,6 +95,8 @@ void answerDaySearches(FakeDevBase& sdk, const QString& day) {
 void BM_DaySearchToDrawnTimeLine(benchmark::State& state) {
   static qvtest::TemporaryHome home;
   *GlobalArg::supportPlayBackWnd() = 16;
+  // Texts by id, with room for the window number of the window titles.
+  setTextLookup([](int id) { return QStringLiteral("T") + QString::number(id) + QStringLiteral(" %1"); });
   auto services = std::make_shared<Services>();
   ServiceRegistry& registry = ServiceRegistry::instance();
   registry.install<QVDeviceListApi>(std::shared_ptr<QVDeviceListApi>(services, services.get()));
@@ -135,6 +138,7 @@ void BM_DaySearchToDrawnTimeLine(benchmark::State& state) {
   registry.remove<QVPlaybackChecksApi>();
   registry.remove<QVUserRightApi>();
   registry.remove<QVDeviceListApi>();
+  setTextLookup(nullptr);
 }
 BENCHMARK(BM_DaySearchToDrawnTimeLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
