@@ -322,6 +322,9 @@ TEST_F(PageRoad, FourChannelsAreFoundPlayInStepFollowASeekAndLeaveNoStream) {
   QTest::mouseClick(form().m_pBtnStop, Qt::LeftButton);
   ASSERT_TRUE(qvtest::waitUntil([&] { return !page().syncPlayback()->isRunning(); }, kWaitMs));
   for (int n = 0; n < kChannels; ++n) EXPECT_FALSE(at(n)->m_bPlaying) << "window " << n;
+  // The calendar is open again with its marks: the day can be searched anew.
+  EXPECT_TRUE(page().calendar()->isEnabled());
+  EXPECT_EQ(markedDays(), recordDays);
   keep(shoot(), "07_stopped");
   page().stopAllPlayBack(true);
   EXPECT_TRUE(qvtest::waitUntil([&] { return noStreamOpen(); }, kWaitMs));
