@@ -534,6 +534,8 @@ void Widget_Playback::stopAllPlayBack(bool clearRows) {
     w->closeWnd();
     if (clearRows) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
   }
+  // Without rows nothing can be played: the window buttons follow.
+  if (clearRows) setControlBtnEnable(false);
   m_pCalendar->setEnabled(true);
   ui->m_pBtnSearch->setEnabled(true);
 }

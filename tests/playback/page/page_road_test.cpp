@@ -32,6 +32,7 @@
 #include "playback/control/SyncPlayback.h"
 #include "playback/options/Widget_Playback_SearchConfig.h"
 #include "playback/page/PageFixture.h"
+#include "playback/search/RecordFileClip.h"
 #include "playback/search/RecordSearch.h"
 #include "playback/support/SimDevice.h"
 #include "playback/timeline/TimeLineView.h"
@@ -96,15 +97,7 @@ int spreadOf(const int* counters) {
 
 QDateTime utc(const QDate& day, const QTime& time) { return QDateTime(day, time, Qt::UTC); }
 
-QString text(const DateTime& t) {
-  return QStringLiteral("%1-%2-%3 %4:%5:%6")
-      .arg(t.year)
-      .arg(t.month, 2, 10, QLatin1Char('0'))
-      .arg(t.day, 2, 10, QLatin1Char('0'))
-      .arg(t.hour, 2, 10, QLatin1Char('0'))
-      .arg(t.minute, 2, 10, QLatin1Char('0'))
-      .arg(t.second, 2, 10, QLatin1Char('0'));
-}
+QString text(const DateTime& t) { return toQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 class PageRoad : public PageTest, protected pbtest::SimDevice {
  protected:
@@ -328,6 +321,8 @@ TEST_F(PageRoad, FourChannelsAreFoundPlayInStepFollowASeekAndLeaveNoStream) {
   keep(shoot(), "07_stopped");
   page().stopAllPlayBack(true);
   EXPECT_TRUE(qvtest::waitUntil([&] { return noStreamOpen(); }, kWaitMs));
+  EXPECT_FALSE(form().m_pBtnPlay->isEnabled()) << "no row is left to play";
+  EXPECT_FALSE(form().m_pBtnStop->isEnabled());
   EXPECT_GE(sim->SentStreams().size(), size_t(kChannels));
   keep(shoot(), "08_tab_closed");
 }

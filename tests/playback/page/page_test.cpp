@@ -285,6 +285,9 @@ TEST_F(PageTest, ClosingTheTabStopsEveryWindowAndClearsTheRows) {
     EXPECT_EQ(page().timeCtrl()->getAllRecFilesCount(n), 0) << n;
   }
   EXPECT_TRUE(page().calendar()->isEnabled());
+  // Nothing is left to play.
+  EXPECT_FALSE(button("m_pBtnPlay")->isEnabled());
+  EXPECT_FALSE(button("m_pBtnStop")->isEnabled());
 }
 
 TEST_F(PageTest, LeavingThePageStopsPlaybackButKeepsTheRows) {
