@@ -51,7 +51,8 @@ namespace pbpage {
 namespace {
 
 constexpr int kWaitMs = 30000;
-// A generous bound for the seek: it only fails a run that hung.
+// A generous bound for the seek (the clocks, then the pictures): it only
+// fails a run that hung.
 constexpr int kSeekBoundMs = 3000;
 constexpr int kChannels = 4;
 constexpr int kFps = 10;
@@ -294,21 +295,26 @@ TEST_F(PageRoad, FourChannelsAreFoundPlayInStepFollowASeekAndLeaveNoStream) {
               static_cast<long long>(seekMs));
   ASSERT_TRUE(reached) << "clocks: " << qPrintable(at(0)->timeText()) << " " << qPrintable(at(1)->timeText()) << " "
                        << qPrintable(at(2)->timeText()) << " " << qPrintable(at(3)->timeText());
-  // Frame k of a recording shows picture k of the loop; the picture shown
-  // lies between T's frame and the frame of the latest clock shown.
+  // Frame k of a recording shows picture k of the loop. The last picture of
+  // the old place may stay until the first of the new one is drawn; then
+  // every window shows a frame between T's and that of the latest clock
+  // shown, within one frame of the others.
   const int frameOfT = int((qint64(kScheduleBegin.secsTo(t)) * kFps) % kLoop);
+  const auto sinceT = [&](int counter) { return ((counter - frameOfT) % kLoop + kLoop) % kLoop; };
+  const auto picturesAtT = [&](const QImage& shot) {
+    if (!readCounters(shot, counters) || spreadOf(counters) > 1) return false;
+    qint64 ahead = 0;
+    for (int n = 0; n < kChannels; ++n) ahead = std::max(ahead, target.secsTo(clockOf(n)));
+    for (int n = 0; n < kChannels; ++n)
+      if (sinceT(counters[n]) > (ahead + 1) * kFps) return false;
+    return true;
+  };
   QImage afterSeek;
-  ASSERT_TRUE(qvtest::waitUntil([&] { afterSeek = shoot(); return readCounters(afterSeek, counters); }, kWaitMs));
-  qint64 ahead = 0;
-  for (int n = 0; n < kChannels; ++n) ahead = std::max(ahead, target.secsTo(clockOf(n)));
-  EXPECT_LE(spreadOf(counters), 1) << counters[0] << " " << counters[1] << " " << counters[2] << " " << counters[3];
-  for (int n = 0; n < kChannels; ++n) {
-    const int sinceT = ((counters[n] - frameOfT) % kLoop + kLoop) % kLoop;
-    EXPECT_LE(sinceT, (ahead + 1) * kFps) << "window " << n << " shows " << counters[n] << ", the frame of T is "
-                                          << frameOfT;
-  }
-  std::printf("[ road ] after the seek: counters %d %d %d %d, the frame of T %d\n", counters[0], counters[1],
-              counters[2], counters[3], frameOfT);
+  const bool shown = qvtest::waitUntil([&] { return picturesAtT(afterSeek = shoot()); }, kSeekBoundMs);
+  std::printf("[ road ] after the seek (%lld ms): counters %d %d %d %d, the frame of T %d\n",
+              static_cast<long long>(seek.elapsed()), counters[0], counters[1], counters[2], counters[3], frameOfT);
+  EXPECT_TRUE(shown) << "the pictures show " << counters[0] << " " << counters[1] << " " << counters[2] << " "
+                     << counters[3] << ", the frame of T is " << frameOfT;
   keep(afterSeek, "06_after_seek");
 
   // Stop, then the tab closes: no stream stays open on the simulator.

@@ -11,6 +11,8 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "playback/control/SyncPlayback.h"
@@ -374,6 +376,8 @@ struct LastStopCase {
   const char* name;
   bool logout;
 };
+
+void PrintTo(const LastStopCase& c, std::ostream* os) { *os << c.name; }
 
 class MarksAfterTheLastStop : public PageTest, public ::testing::WithParamInterface<LastStopCase> {};
 
