@@ -457,7 +457,15 @@ void Widget_Playback::onWindowPlayStateChanged() {
   if (m_sync->isRunning()) m_sync->stop();
   m_bPaused = false;
   m_pCalendar->setEnabled(true);
-  m_pCalendar->clearAllRecordFlag();
+  // A device logout released the last playing window. The calendar keeps
+  // the marks of the channels still checked: clearing every mark would
+  // refuse the next day search (no recordings this month) on days the
+  // operator still sees recorded, until the month was searched again.
+  QSet<qint64> keys;
+  for (qvChannelData* ch : checkedChannels())
+    if (ch != nullptr) keys.insert(targetOf(ch).key);
+  m_search->keepChannelDays(keys);
+  onMonthMarks(m_search->markedDays());
   setPlayOrPauseState(0, 0);
 }
 
@@ -535,6 +543,8 @@ void Widget_Playback::stopAllPlayBack(bool clearRows) {
     w->closeWnd();
     if (clearRows) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
   }
+  // Without rows nothing can be played: the window buttons follow.
+  if (clearRows) setControlBtnEnable(false);
   m_pCalendar->setEnabled(true);
   ui->m_pBtnSearch->setEnabled(true);
 }

@@ -6,6 +6,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "widgets/calendar/QvCalendar.h"
+#include "widgets/calendar/QvCalendarButton.h"
 
 namespace pbpage {
 
@@ -52,6 +53,17 @@ qvChannelData* PageTest::check(quint64 deviceId, quint64 no) {
 }
 
 void PageTest::markSelectedDay() { page().calendar()->setRecordFlag(*page().calendar()->getSelectDate()); }
+
+QSet<int> PageTest::markedDays() {
+  QSet<int> days;
+  QvCalendar* calendar = page().calendar();
+  const QDate month = calendar->GetCurrentDate();
+  for (int i = 0; i < 42; ++i) {
+    QvCalendarButton* cell = calendar->cell(i);
+    if (cell != nullptr && cell->recordMark() && cell->date().month() == month.month()) days.insert(cell->date().day());
+  }
+  return days;
+}
 
 void PageTest::searchAndAnswer(quint64 deviceId) {
   markSelectedDay();
