@@ -12,6 +12,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "playback/bar/Widget_Playback_Controlbar.h"
@@ -108,6 +109,9 @@ void Widget_Playback::CreateWidget() {
   m_pTreeView->setFocusPolicy(Qt::NoFocus);
   m_pTreeView->setIconSize(QSize(24, 24));
   m_pTreeView->setChannelDragEnabled(true);
+  // Only onTreeViewDoubleClicked opens and closes groups on a double click:
+  // the view's built-in toggle is off, so the two never act on one click.
+  m_pTreeView->setExpandsOnDoubleClick(false);
   m_pSearchBox = new Widget_SearchBox(nullptr);
   m_pCalendar = new QvCalendar(QDate::currentDate(), true, true, nullptr);
 
@@ -254,6 +258,7 @@ void Widget_Playback::InitWindows() {
     ui->m_pBtnClipVideo->hide();
   } else {
     auto* proxy = new qvTreeModelProxy(true, this);
+    proxy->setRexType(qvTreeModelProxy::rexChannels);
     proxy->setDynamicSortFilter(true);
     if (QAbstractItemModel* model = Model_ServiceLocator::groupTree()) proxy->setSourceModel(model);
     m_pTreeProxy = proxy;
@@ -291,6 +296,7 @@ void Widget_Playback::CreateConnection() {
   connect(ui->m_pBtnSearchConfig, &QPushButton::clicked, this, &Widget_Playback::openSearchConfig);
   connect(ui->m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
   connect(m_pCalendar, &QvCalendar::dateChanged, this, &Widget_Playback::searchCalendarRecFilesByMonth);
+  connect(m_pTreeView, &QTreeView::doubleClicked, this, &Widget_Playback::onTreeViewDoubleClicked);
   connect(m_pTimeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
   connect(m_pTreeView, &QTreeView::clicked, this, &Widget_Playback::syncCurrentPlaybackVideo);
   connect(ui->m_pBtnPlaySingle, &QToolButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
@@ -313,6 +319,9 @@ void Widget_Playback::CreateConnection() {
   });
   connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
           [this](quint8 code) { setVideoWndSpeed(code); });
+  // Another operator logging on stops what the former one played.
+  if (QObject* users = ServiceRegistry::instance().object<qvAccountTableModel>())
+    connect(users, SIGNAL(curUserChangeSingal()), this, SLOT(stopAll()));
   connect(m_pVideos, &Widget_Playback_Videos::onVideoPlayStateChange, this, &Widget_Playback::onPlayStateOfGrid);
   connect(ui->m_pRadioVideo, &QRadioButton::clicked, this, [this] {
     ui->m_ptreestackedwidget->setCurrentWidget(ui->m_pVideoBack);
@@ -448,7 +457,15 @@ void Widget_Playback::onWindowPlayStateChanged() {
   if (m_sync->isRunning()) m_sync->stop();
   m_bPaused = false;
   m_pCalendar->setEnabled(true);
-  m_pCalendar->clearAllRecordFlag();
+  // A device logout released the last playing window. The calendar keeps
+  // the marks of the channels still checked: clearing every mark would
+  // refuse the next day search (no recordings this month) on days the
+  // operator still sees recorded, until the month was searched again.
+  QSet<qint64> keys;
+  for (qvChannelData* ch : checkedChannels())
+    if (ch != nullptr) keys.insert(targetOf(ch).key);
+  m_search->keepChannelDays(keys);
+  onMonthMarks(m_search->markedDays());
   setPlayOrPauseState(0, 0);
 }
 
@@ -526,6 +543,8 @@ void Widget_Playback::stopAllPlayBack(bool clearRows) {
     w->closeWnd();
     if (clearRows) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
   }
+  // Without rows nothing can be played: the window buttons follow.
+  if (clearRows) setControlBtnEnable(false);
   m_pCalendar->setEnabled(true);
   ui->m_pBtnSearch->setEnabled(true);
 }

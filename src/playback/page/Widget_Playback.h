@@ -93,6 +93,7 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   SyncPlayback* syncPlayback() const { return m_sync; }
   WaitingDialog* waitDialog() const { return m_pWaitDialog; }
   QVVideoScreenLayoutMenu* layoutMenu() const { return m_pLayoutMenu; }
+  bool isFullScreen() const { return m_bFullScreen; }
 
  signals:
   void fisheyeMode(char* mode);
@@ -133,6 +134,10 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   void setSoundButtonOff();
   // The options panel's synchronous switch.
   void changeRemotePlayBackWay(bool sync);
+  // The channel tree and the current window follow each other
+  // (Widget_PlaybackTree.cpp).
+  void onTreeViewDoubleClicked(const QModelIndex& index);
+  void syncPlayBackGroupTree(Widget_Playback_Video* w);
 
   // ---- Clip, download and fisheye commands (Widget_PlaybackCommands.cpp) ----
  public:

@@ -270,6 +270,7 @@ void Widget_Playback::curIndexChangedRes(int index) {
   if (w == nullptr) return;
   m_pTimeCtrl->setCurSelWnd(index);
   m_pVideos->setCurSelWnd(w);
+  syncPlayBackGroupTree(w);
   if (m_bVolumeShown && w->m_bPlaying) ui->m_volWid->show();
   if (ui->m_volWid->soundOn()) {
     // The sound follows the selection.

@@ -2,8 +2,6 @@
 // searched with which options, and what the search's results do to the
 // windows, the time line and the calendar.
 #include <QCheckBox>
-#include <QModelIndex>
-#include <QSortFilterProxyModel>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -18,7 +16,6 @@
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/calendar/QvCalendar.h"
-#include "widgets/views/QvTreeView.h"
 
 namespace {
 
@@ -148,18 +145,4 @@ void Widget_Playback::onCycleEnded(int mode) {
   ui->m_pBtnSearch->setEnabled(true);
   setControlBtnEnable(getCurVideoWndRecordFiles() > 0);
   if (mode == RecordSearch::Drag) onDragSearchDone();
-}
-
-void Widget_Playback::syncCurrentPlaybackVideo(const QModelIndex& index) {
-  if (m_pTreeProxy == nullptr || !index.isValid()) return;
-  auto* tree = Model_ServiceLocator::groupTree();
-  if (tree == nullptr) return;
-  auto* ch = dynamic_cast<qvChannelData*>(tree->objectPointFromIndex(m_pTreeProxy->mapToSource(index)));
-  if (ch == nullptr) return;
-  for (Widget_Playback_Video* w : m_videos) {
-    if (w->getChannel() == ch && w->isVisible()) {
-      w->setSelected(true);
-      return;
-    }
-  }
 }

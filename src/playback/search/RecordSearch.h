@@ -88,6 +88,9 @@ class RecordSearch : public QObject {
   // An unchecked channel's days leave the list; the result are the days no
   // other channel reported, whose marks go.
   QList<int> removeChannelDays(qint64 key);
+  // Only the days of the channels with these keys stay (the others left the
+  // check list without a search of their own, as a device logout does).
+  void keepChannelDays(const QSet<qint64>& keys);
 
   // The window's channel is gone: its day search stops.
   void windowClosed(int window);

@@ -91,6 +91,11 @@ QList<int> RecordSearch::removeChannelDays(qint64 key) {
   return gone;
 }
 
+void RecordSearch::keepChannelDays(const QSet<qint64>& keys) {
+  for (int i = m_monthDays.size() - 1; i >= 0; --i)
+    if (!keys.contains(m_monthDays[i].key)) m_monthDays.removeAt(i);
+}
+
 void RecordSearch::onMonthReply(Entry& entry, const QDevDataEvent& event) {
   const QJsonObject reply = replyObject(event);
   if (reply.isEmpty()) {

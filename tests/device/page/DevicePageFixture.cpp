@@ -4,12 +4,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QHash>
-#include <QTextStream>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
+#include "support/qt/ProgramTexts.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
@@ -21,22 +21,6 @@ namespace devicepage {
 namespace {
 
 const char kBodyName[] = "preparedDeviceBody";
-
-// The program's own texts, from the table the language files are made of.
-QHash<int, QString> programTexts() {
-  QHash<int, QString> texts;
-  QFile file(QStringLiteral(QV_STRINGS_TSV));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return texts;
-  QTextStream in(&file);
-  in.setCodec("UTF-8");
-  while (!in.atEnd()) {
-    const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-    bool isId = false;
-    const int id = fields.value(0).toInt(&isId);
-    if (isId && fields.size() >= 2) texts.insert(id, fields[1]);
-  }
-  return texts;
-}
 
 }  // namespace
 
@@ -117,7 +101,7 @@ void answerDeviceDialog(qvtest::ModalAnswers& answers, bool accept) {
 }
 
 void DevicePageTest::SetUp() {
-  static const QHash<int, QString> texts = programTexts();
+  static const QHash<int, QString> texts = qvtest::programTexts();
   ASSERT_FALSE(texts.isEmpty());
   setTextLookup([](int id) { return texts.value(id, QStringLiteral("#%1").arg(id)); });
   registerSkin();

@@ -6,6 +6,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "widgets/calendar/QvCalendar.h"
+#include "widgets/calendar/QvCalendarButton.h"
 
 namespace pbpage {
 
@@ -27,7 +28,7 @@ class PageTest::Checks : public QVPlaybackChecksApi, public QVUserRightApi {
 
 void PageTest::SetUp() {
   WindowTest::SetUp();
-  Model_ServiceLocator::qv_nLoginType = 0;
+  Model_ServiceLocator::qv_nLoginType = loginType();
   m_checks = std::make_shared<Checks>(this);
   ServiceRegistry& registry = ServiceRegistry::instance();
   registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(m_checks, m_checks.get()));
@@ -41,6 +42,7 @@ void PageTest::TearDown() {
   deliver();
   ServiceRegistry::instance().remove<QVPlaybackChecksApi>();
   m_checks.reset();
+  Model_ServiceLocator::qv_nLoginType = 0;
   WindowTest::TearDown();
 }
 
@@ -51,6 +53,17 @@ qvChannelData* PageTest::check(quint64 deviceId, quint64 no) {
 }
 
 void PageTest::markSelectedDay() { page().calendar()->setRecordFlag(*page().calendar()->getSelectDate()); }
+
+QSet<int> PageTest::markedDays() {
+  QSet<int> days;
+  QvCalendar* calendar = page().calendar();
+  const QDate month = calendar->GetCurrentDate();
+  for (int i = 0; i < 42; ++i) {
+    QvCalendarButton* cell = calendar->cell(i);
+    if (cell != nullptr && cell->recordMark() && cell->date().month() == month.month()) days.insert(cell->date().day());
+  }
+  return days;
+}
 
 void PageTest::searchAndAnswer(quint64 deviceId) {
   markSelectedDay();

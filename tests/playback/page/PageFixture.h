@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <memory>
 
 #include "playback/page/Widget_Playback.h"
@@ -18,6 +19,8 @@ class PageTest : public pbwindow::WindowTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The login mode the page is built in (Model_ServiceLocator::qv_nLoginType).
+  virtual int loginType() const { return 0; }
 
   Widget_Playback& page() { return *m_pagePtr; }
   // The page's window at list position n.
@@ -27,6 +30,8 @@ class PageTest : public pbwindow::WindowTest {
   void checkChannel(qvChannelData* ch) { m_checked.append(ch); }
   // The selected day carries a record mark, as a month search leaves it.
   void markSelectedDay();
+  // The days of the shown month whose calendar cells carry a record mark.
+  QSet<int> markedDays();
   // Clicks the search button and answers every open day search of the
   // device with one file per search (08:00 to 09:00 of the selected day)
   // and its end marker.

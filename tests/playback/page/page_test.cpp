@@ -7,9 +7,13 @@
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/grid/Widget_Playback_Videos.h"
@@ -283,6 +287,9 @@ TEST_F(PageTest, ClosingTheTabStopsEveryWindowAndClearsTheRows) {
     EXPECT_EQ(page().timeCtrl()->getAllRecFilesCount(n), 0) << n;
   }
   EXPECT_TRUE(page().calendar()->isEnabled());
+  // Nothing is left to play.
+  EXPECT_FALSE(button("m_pBtnPlay")->isEnabled());
+  EXPECT_FALSE(button("m_pBtnStop")->isEnabled());
 }
 
 TEST_F(PageTest, LeavingThePageStopsPlaybackButKeepsTheRows) {
@@ -358,6 +365,80 @@ TEST_F(PageTest, ASeekFromTheTimeLineMovesTheWindowOfThatRow) {
   ASSERT_GE(dev().calls().size(), 1);
   EXPECT_EQ(dev().calls().last().session, at(1)->session());
 }
+
+// The calendar once the last playing window has stopped. A plain stop
+// leaves the marks as the month search set them. A device logout that
+// releases the last playing window takes the days of its channel (which
+// leaves the check list) and keeps those of the channels still checked:
+// either way the shown day can be searched at once, without the refusal
+// for a month without recordings.
+struct LastStopCase {
+  const char* name;
+  bool logout;
+};
+
+void PrintTo(const LastStopCase& c, std::ostream* os) { *os << c.name; }
+
+class MarksAfterTheLastStop : public PageTest, public ::testing::WithParamInterface<LastStopCase> {};
+
+TEST_P(MarksAfterTheLastStop, KeepTheCheckedChannelsDaysSoTheShownDayCanBeSearchedAgain) {
+  const LastStopCase c = GetParam();
+  qvChannelData* a = check(pbwindow::kDevice, 0);
+  qvChannelData* b = check(pbwindow::kOtherDevice, 0);
+  page().searchRecFilesByMonth(a);
+  page().searchRecFilesByMonth(b);
+  const int selected = page().calendar()->getSelectDate()->day();
+  const int dayOfA = selected == 3 ? 4 : 3;
+  const int dayOfB = selected == 25 ? 26 : 25;
+  for (auto [id, day] : {qMakePair(pbwindow::kDevice, dayOfA), qMakePair(pbwindow::kOtherDevice, dayOfB)}) {
+    void* search = dev(id).lastOpened(QStringLiteral("searchRecordByMonth")).handle;
+    ASSERT_NE(search, nullptr);
+    dev(id).postMonthDay(search, selected);
+    dev(id).postMonthDay(search, day);
+    dev(id).postMonthEnd(search);
+  }
+  deliver();
+  ASSERT_EQ(markedDays(), (QSet<int>{selected, dayOfA, dayOfB}));
+
+  page().searchRecFilesByDay();
+  const QString day = page().calendar()->getSelectDate()->toString(QStringLiteral("yyyy-MM-dd"));
+  for (quint64 id : {pbwindow::kDevice, pbwindow::kOtherDevice}) {
+    void* search = dev(id).lastOpened(QStringLiteral("searchRecordByDay")).handle;
+    ASSERT_NE(search, nullptr);
+    dev(id).postDayFile(search, 0, day + QStringLiteral(" 08:00:00 - ") + day + QStringLiteral(" 09:00:00"), 1024, 1);
+    dev(id).postDayEnd(search);
+  }
+  deliver();
+  page().playAll();
+  ASSERT_TRUE(at(0)->m_bPlaying);
+  ASSERT_TRUE(at(1)->m_bPlaying);
+
+  QSet<int> expected{selected, dayOfA, dayOfB};
+  if (c.logout) {
+    at(1)->stop();
+    // The group tree drops the released channel from its check list.
+    m_checked.removeOne(a);
+    emit device(pbwindow::kDevice)->DevLogout(pbwindow::kDevice, -1);
+    deliver();
+    expected = {selected, dayOfB};
+  } else {
+    page().stopAll();
+  }
+  ASSERT_FALSE(at(0)->m_bPlaying);
+  ASSERT_FALSE(at(1)->m_bPlaying);
+  EXPECT_EQ(markedDays(), expected);
+  EXPECT_TRUE(page().calendar()->isEnabled());
+
+  dev(pbwindow::kOtherDevice).clearCalls();
+  const int noticesBefore = notices().size();
+  page().searchRecFilesByDay();
+  EXPECT_EQ(dev(pbwindow::kOtherDevice).count(QStringLiteral("searchRecordByDay")), 1);
+  EXPECT_FALSE(notices().mid(noticesBefore).contains(coreText(SearchTexts::kMonthWithoutRecords)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, MarksAfterTheLastStop,
+                         ::testing::Values(LastStopCase{"StopAll", false}, LastStopCase{"DeviceLogout", true}),
+                         [](const ::testing::TestParamInfo<LastStopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pbpage

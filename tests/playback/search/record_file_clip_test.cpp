@@ -2,6 +2,8 @@
 // the reply's time text, and the no-authority notice.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "playback/PlaybackTestSupport.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/search/NoAuthorityChannels.h"
@@ -80,6 +82,30 @@ TEST(RecordFileClip, ReadsOnlyTheDeviceTimeText) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parseRecordTimes(QString::fromLatin1(bad), begin, end));
   }
+}
+
+// The device's times are read as they stand, whatever the local zone: a
+// recording in the hour a spring clock change skips keeps its times.
+TEST(RecordFileClip, ReadsTheTimesAsTheyStandInEveryLocalZone) {
+  const QByteArray zone = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    qputenv("TZ", tz);
+    tzset();
+    for (const char* time : {"2024-03-31 02:30:00 - 2024-03-31 02:45:00", "2024-03-10 02:00:00 - 2024-03-10 02:59:59",
+                             "2024-10-27 02:30:00 - 2024-10-27 02:40:00"}) {
+      SCOPED_TRACE(time);
+      DateTime begin{}, end{};
+      ASSERT_TRUE(parseRecordTimes(QString::fromLatin1(time), begin, end));
+      EXPECT_EQ(text(begin) + QStringLiteral(" - ") + text(end), QString::fromLatin1(time));
+    }
+  }
+  if (hadZone)
+    qputenv("TZ", zone);
+  else
+    qunsetenv("TZ");
+  tzset();
 }
 
 TEST(RecordFileClip, SpanStartLaterThanEndIsInvalid) {

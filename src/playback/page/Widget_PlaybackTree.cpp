@@ -1,0 +1,80 @@
+// The playback page's channel tree (account login): a double click opens or
+// closes a group, a click on a channel selects the window that shows it,
+// and selecting a window makes its channel the tree's current row.
+#include <QSortFilterProxyModel>
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvChannelData.h"
+#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/qvTreeNodes.h"
+#include "playback/page/Widget_Playback.h"
+#include "playback/window/Widget_Playback_Video.h"
+#include "widgets/views/QvTreeView.h"
+
+namespace {
+
+// The node behind an index of the group model; null for an invalid index.
+qvItemData* nodeAt(qvTreeModelBase* tree, const QModelIndex& source) {
+  return source.isValid() ? tree->objectPointFromIndex(source) : nullptr;
+}
+
+// The node's index in the group model, found from the root down through its
+// parents so that rows inserted or removed since the node was last shown
+// cannot give a stale index; invalid when the node is not in the tree.
+QModelIndex indexOfNode(qvTreeModelBase* tree, const qvItemData* node) {
+  const qvItemData* root = tree->getRoot();
+  if (node == nullptr || root == nullptr || node == root) return {};
+  const auto* parent = qobject_cast<const qvItemData*>(node->parent());
+  if (parent == nullptr) return {};
+  const int row = parent->indexOf(const_cast<qvItemData*>(node));
+  if (row < 0) return {};
+  QModelIndex parentIndex;
+  if (parent != root) {
+    parentIndex = indexOfNode(tree, parent);
+    if (!parentIndex.isValid()) return {};
+  }
+  const QModelIndex index = tree->index(row, 0, parentIndex);
+  return nodeAt(tree, index) == node ? index : QModelIndex();
+}
+
+}  // namespace
+
+void Widget_Playback::onTreeViewDoubleClicked(const QModelIndex& index) {
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (m_pTreeProxy == nullptr || tree == nullptr || !index.isValid()) return;
+  const qvItemData* node = nodeAt(tree, m_pTreeProxy->mapToSource(index));
+  // Groups open and close; a channel row (or no node) does nothing.
+  if (node == nullptr || node->getTreeItemType() == qvItemData::ChannelItem) return;
+  if (m_pTreeView->isExpanded(index))
+    m_pTreeView->collapse(index);
+  else
+    m_pTreeView->expand(index);
+}
+
+void Widget_Playback::syncCurrentPlaybackVideo(const QModelIndex& index) {
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (m_pTreeProxy == nullptr || tree == nullptr || !index.isValid()) return;
+  const qvItemData* node = nodeAt(tree, m_pTreeProxy->mapToSource(index));
+  if (node == nullptr || node->getTreeItemType() != qvItemData::ChannelItem) return;
+  for (Widget_Playback_Video* w : m_videos) {
+    if (w->getChannel() == node) {
+      w->setSelected(true);
+      return;
+    }
+  }
+}
+
+void Widget_Playback::syncPlayBackGroupTree(Widget_Playback_Video* w) {
+  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (w == nullptr || w->getChannel() == nullptr || m_pTreeProxy == nullptr || tree == nullptr) return;
+  if (m_pTreeProxy->sourceModel() != tree) return;
+  const QModelIndex source = indexOfNode(tree, w->getChannel());
+  if (!source.isValid()) return;
+  const QModelIndex row = m_pTreeProxy->mapFromSource(source);
+  if (!row.isValid()) return;
+  // The groups above the row open, so that the row can be seen.
+  for (QModelIndex group = row.parent(); group.isValid(); group = group.parent()) m_pTreeView->expand(group);
+  m_pTreeView->clearSelection();
+  m_pTreeView->setCurrentIndex(row);
+  m_pTreeView->scrollTo(row, QAbstractItemView::EnsureVisible);
+}
