@@ -11,10 +11,6 @@ namespace {
 constexpr int kTextSnapshot = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
-constexpr int kStripKind = 6;
-constexpr int kCheckableStripKind = 7;
-const char* const kRecordPicture = "playback/Controlbar_record";
-const char* const kRecordingPicture = "playback/Controlbar_recording";
 }  // namespace
 
 Widget_Playback_Controlbar::Widget_Playback_Controlbar(QWidget* parent) : QWidget(parent) {
@@ -32,10 +28,11 @@ SSToolButton* Widget_Playback_Controlbar::makeButton(const QString& tip, const c
 }
 
 void Widget_Playback_Controlbar::CreateWidget() {
-  m_pBtnSnap = makeButton(coreText(kTextSnapshot), "preview/CtrBar_snap", kStripKind);
-  m_recordPicture = QLatin1String(kRecordPicture);
-  m_pBtnRecord = makeButton(coreText(kTextRecord), kRecordPicture, kStripKind);
-  m_pBtnZoom = makeButton(coreText(kTextZoom), "preview/CtrBar_zoom", kCheckableStripKind);
+  using Bar = Widget_Video_Controlbar;
+  m_pBtnSnap = makeButton(coreText(kTextSnapshot), Bar::kSnapPicture, Bar::kStripKind);
+  m_recordPicture = QLatin1String(Bar::kRecordPicture);
+  m_pBtnRecord = makeButton(coreText(kTextRecord), Bar::kRecordPicture, Bar::kStripKind);
+  m_pBtnZoom = makeButton(coreText(kTextZoom), Bar::kZoomPicture, Bar::kCheckableStripKind);
   m_pBtnZoom->hide();
   m_pVideoControlbar = new Widget_Video_Controlbar(parentWidget(), {m_pBtnSnap, m_pBtnRecord, m_pBtnZoom}, true);
   m_pVideoControlbar->setObjectName(QStringLiteral("previewControlBar"));
@@ -84,10 +81,7 @@ void Widget_Playback_Controlbar::updateBtnZoomState() {
 }
 
 void Widget_Playback_Controlbar::updateRecordState(bool recording) {
-  const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
-  if (picture == m_recordPicture) return;
-  m_recordPicture = picture;
-  Widget_Video_Controlbar::setButtonStrip(m_pBtnRecord, picture, kStripKind);
+  Widget_Video_Controlbar::setRecordStrip(m_pBtnRecord, recording, m_recordPicture);
 }
 
 bool Widget_Playback_Controlbar::eventFilter(QObject* watched, QEvent* event) {

@@ -24,22 +24,18 @@ constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
 constexpr int kTextFisheye = 88;
-constexpr int kStripKind = 6;
-constexpr int kCheckableStripKind = 7;
-const char* const kRecordPicture = "playback/Controlbar_record";
-const char* const kRecordingPicture = "playback/Controlbar_recording";
 }  // namespace
 
 VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent) {
   // The manager only watches: it draws nothing and takes no clicks.
   hide();
-  m_pCaptureBtn = makeButton(coreText(kTextSnapshot), "preview/CtrBar_snap", kStripKind, false);
-  m_pRecordBtn = makeButton(coreText(kTextRecord), "preview/CtrBar_record", kStripKind, false);
-  m_pZoomBtn = makeButton(coreText(kTextZoom), "preview/CtrBar_zoom", kCheckableStripKind, true);
-  m_pTalkBtn = makeButton(coreText(kTextTalk), "preview/CtrBar_talk", kCheckableStripKind, true);
-  m_pFisheyeBtn = makeButton(coreText(kTextFisheye), "preview/CtrBar_fisheye", kStripKind, false);
-  m_pBar = new Widget_Video_Controlbar(parent, {m_pCaptureBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn},
-                                       true);
+  using Bar = Widget_Video_Controlbar;
+  m_pCaptureBtn = makeButton(coreText(kTextSnapshot), Bar::kSnapPicture, Bar::kStripKind, false);
+  m_pRecordBtn = makeButton(coreText(kTextRecord), "preview/CtrBar_record", Bar::kStripKind, false);
+  m_pZoomBtn = makeButton(coreText(kTextZoom), Bar::kZoomPicture, Bar::kCheckableStripKind, true);
+  m_pTalkBtn = makeButton(coreText(kTextTalk), "preview/CtrBar_talk", Bar::kCheckableStripKind, true);
+  m_pFisheyeBtn = makeButton(coreText(kTextFisheye), "preview/CtrBar_fisheye", Bar::kStripKind, false);
+  m_pBar = new Bar(parent, {m_pCaptureBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn}, true);
   m_pBar->setObjectName(QStringLiteral("previewControlBar"));
   m_pBar->hide();
   connect(m_pBar, &Widget_Video_Controlbar::controlBarWasHiden, this, &VideoControlBarManager::doControlBarWasHiden);
@@ -49,7 +45,7 @@ VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent
   connect(m_pZoomBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnZoomBtnClick);
   connect(m_pTalkBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnTalkBtnClick);
   connect(m_pFisheyeBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnFisheyeBtnClick);
-  m_recordPicture = QLatin1String(kRecordPicture);
+  m_recordPicture = QLatin1String(Bar::kRecordPicture);
   m_pHideTimer = new QTimer(this);
   m_pHideTimer->setInterval(kHideIntervalMs);
   connect(m_pHideTimer, &QTimer::timeout, this, &VideoControlBarManager::onHideTick);
@@ -170,10 +166,7 @@ void VideoControlBarManager::doControlBarWasHiden() {
 }
 
 void VideoControlBarManager::updateRecordPicture(bool recording) {
-  const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
-  if (picture == m_recordPicture) return;
-  m_recordPicture = picture;
-  Widget_Video_Controlbar::setButtonStrip(m_pRecordBtn, picture, kStripKind);
+  Widget_Video_Controlbar::setRecordStrip(m_pRecordBtn, recording, m_recordPicture);
 }
 
 void VideoControlBarManager::updateButtonStatus() {

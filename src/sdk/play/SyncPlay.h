@@ -50,7 +50,9 @@ class CSyncPlay : public CPlayInstance {
   static uint64_t CalculatePts(uint64_t durationUs, int mode);
 
   // Inspection for tests: the clock time (ms) until which the time line
-  // sleeps, 0 while it is not sleeping on the clock; the member count.
+  // sleeps, 0 while it is not sleeping on the clock (set just before the
+  // wait begins and cleared just after it ends, so it still reads for a
+  // moment after the clock reached it); the member count.
   uint64_t SleepDeadlineMs() const { return m_sleepDeadlineMs.load(); }
   size_t MemberCount();
 

@@ -12,6 +12,11 @@
 #include "widgets/controls/ControlBarLayout.h"
 #include "widgets/controls/Widget_Video_Controlbar_Menu.h"
 
+const char* const Widget_Video_Controlbar::kSnapPicture = "preview/CtrBar_snap";
+const char* const Widget_Video_Controlbar::kZoomPicture = "preview/CtrBar_zoom";
+const char* const Widget_Video_Controlbar::kRecordPicture = "playback/Controlbar_record";
+const char* const Widget_Video_Controlbar::kRecordingPicture = "playback/Controlbar_recording";
+
 Widget_Video_Controlbar::Widget_Video_Controlbar(QWidget* parent, const QList<SSToolButton*>& buttons, bool flag)
     : QFrame(parent), m_buttons(buttons), m_bFlag(flag) {
   m_pMenuBtn = new QToolButton(this);
@@ -55,6 +60,13 @@ void Widget_Video_Controlbar::setButtonStrip(SSToolButton* button, const QString
   constexpr int kFrameSize = 32;
   constexpr int kLeftToRight = 3;
   button->setBorderImage(pngResUrl(picture), kLeftToRight, kFrameSize, kind, 0);
+}
+
+void Widget_Video_Controlbar::setRecordStrip(SSToolButton* button, bool recording, QString& shown) {
+  const QString picture = QLatin1String(recording ? kRecordingPicture : kRecordPicture);
+  if (picture == shown) return;
+  shown = picture;
+  setButtonStrip(button, picture, kStripKind);
 }
 
 QSize Widget_Video_Controlbar::sizeHint() const { return QSize(100, 30); }

@@ -29,6 +29,19 @@ class Widget_Video_Controlbar : public QFrame {
   static SSToolButton* makeButton(const QString& tip, const QString& picture, int kind, bool checkable);
   // Skins the button anew from another strip of the same form.
   static void setButtonStrip(SSToolButton* button, const QString& picture, int kind);
+  // Skins the record button with the idle or the recording strip, unless
+  // `shown` (the strip it shows now) is that one already; keeps `shown`.
+  static void setRecordStrip(SSToolButton* button, bool recording, QString& shown);
+
+  // The state kinds of the strips (SSToolButton::setSSText): a push button
+  // and a checkable one.
+  static constexpr int kStripKind = 6;
+  static constexpr int kCheckableStripKind = 7;
+  // The strips the bars of live and played windows share.
+  static const char* const kSnapPicture;
+  static const char* const kZoomPicture;
+  static const char* const kRecordPicture;
+  static const char* const kRecordingPicture;
 
   void setMenuHide();
   bool isShowMenu() const;

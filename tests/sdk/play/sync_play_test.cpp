@@ -4,6 +4,11 @@
 // normal and double speed, through a pause and after a member left; the
 // group's waits follow the picture times scaled by the mode, and the end of
 // all members is reported once.
+//
+// The test moves the clock only while the time line rests, and after each
+// move it waits until the time line has left the wait the clock reached:
+// the time line's deadline stays readable for a moment after the clock
+// passed it, and a loaded machine can stretch that moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +29,8 @@ using qvtest::MediaFrame;
 
 constexpr uint64_t kOffsetUs = 10000;  // member k's pictures lie k x 10 ms later
 constexpr int64_t kFrameUs = 40000;
+// Real-time bound of every wait for the time line: fails only a hung run.
+constexpr auto kGiveUp = std::chrono::seconds(20);
 
 class SyncGroup {
  public:
@@ -73,8 +80,10 @@ class SyncPlayTest : public ::testing::Test {
 
   // Waits (real time) until the time line sleeps on the clock and the
   // members it drives are idle; returns the clock time it sleeps until.
+  // Only called once the time line has left any wait the clock reached
+  // (AdvanceClock), so the deadline read here is one it has yet to reach.
   uint64_t WaitUntilIdle(CSyncPlay* group, const std::vector<size_t>& active) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
     while (std::chrono::steady_clock::now() < giveUp) {
       const uint64_t deadline = group->SleepDeadlineMs();
       bool idle = deadline != 0;
@@ -96,6 +105,26 @@ class SyncPlayTest : public ::testing::Test {
                        return s;
                      }();
     return 0;
+  }
+
+  // Moves the clock on by `ms` from a rest. When that reaches the time
+  // line's deadline, waits (real time) until the time line has left that
+  // wait: until then it still reads as resting at the old deadline, and a
+  // rest read too early lets the test move on while the step it waits for
+  // has not run (the clock then advances by nothing, or the mode changes
+  // before the picture that was due is shown).
+  void AdvanceClock(CSyncPlay* group, uint64_t ms) {
+    const uint64_t deadline = group->SleepDeadlineMs();
+    QvClockAdvanceMs(ms);
+    if (deadline == 0 || QvClockNowMs() < deadline) return;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+    while (group->SleepDeadlineMs() == deadline) {
+      if (std::chrono::steady_clock::now() >= giveUp) {
+        ADD_FAILURE() << "the time line did not leave its wait until " << deadline << " at " << QvClockNowMs();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
 
   // At a moment of rest: the pictures on screen differ by one frame
@@ -151,7 +180,8 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
   std::vector<size_t> active = {0, 1, 2, 3};
 
   // Runs until the group time passes `untilUs` after the start; checks the
-  // step at every rest and the waits against the picture times.
+  // step at every rest and the waits against the picture times. A phase
+  // that does not get there fails: its checks would have seen nothing.
   auto run = [&](uint64_t untilUs, uint64_t divisor, const char* phase) {
     uint64_t lastTime = 0, lastDeadline = 0;
     // The first rests after a change of mode may still be waits of the
@@ -170,8 +200,9 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
       }
       lastTime = now;
       lastDeadline = deadline;
-      QvClockAdvanceMs(deadline - QvClockNowMs());
+      AdvanceClock(group, deadline - QvClockNowMs());
     }
+    ADD_FAILURE() << phase << ": the group time stayed at " << (QVPlayGetCurPlayedTime(group) - m_t0) << " us";
   };
   run(800000, 1, "normal speed");
   ASSERT_EQ(QVPlaySetPlayMode(group, QVPLAY_MODE_FAST2, 0), 0);
@@ -186,7 +217,7 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
     countBefore.push_back(m_members[k]->log().PictureCount());
   }
   for (int i = 0; i < 10; ++i) {
-    QvClockAdvanceMs(40);
+    AdvanceClock(group, 40);
     WaitUntilIdle(group, active);
   }
   for (size_t k : active) {
@@ -203,10 +234,11 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
   run(2600000, 1, "after the removal");
   EXPECT_TRUE(m_members[3]->waitForCode(QVPLAY_MSG_LEFT_SYNC, 1, 5000));
   EXPECT_EQ(group->MemberCount(), 3u);
-  run(10000000, 1, "to the end");
+  // The last picture is member 2's; once it is due, every member ends.
+  run((m_reference.size() - 1) * kFrameUs + 2 * kOffsetUs, 1, "to the end");
   // Every member ended: reported once, and the group idles until stopped.
   for (int i = 0; i < 5; ++i) {
-    QvClockAdvanceMs(40);
+    AdvanceClock(group, 40);
     WaitUntilIdle(group, active);
   }
   EXPECT_EQ(messages.CodeCount(QVPLAY_MSG_STREAM_END), 1u);
