@@ -24,21 +24,21 @@
 #include <vector>
 
 #include "core/device/DeviceIteminfo.h"
-#include "devsim/DevSimLog.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/page/PicturePageFixture.h"
+#include "playback/picture/PictureSimSupport.h"
 #include "playback/picture/PictureTestSupport.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
-#include "preview/PreviewScreenProbe.h"
 #include "sdk/play/QVPlay.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
+#include "widgets/calendar/QvCalendarButton.h"
 
 namespace pbpage {
 namespace {
@@ -50,12 +50,6 @@ const char* const kSimConfig =
     "[pictures]\nstored=61\ninterval_s=60\nplayback=1\n";
 // The simulator's pictures are taken from 08:00:00 of this day on.
 const QDate kPictureDay(2024, 5, 1);
-
-devsim::PictureReading readPicture(const QByteArray& bytes) {
-  const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  return previewtest::readCell(image, image.rect().adjusted(-1, -1, 1, 1), image.size());
-}
 
 // Where a radio button without text takes a click: its indicator.
 QPoint indicatorOf(QRadioButton* button) {
@@ -133,29 +127,13 @@ class PagePictureRoad : public PicturePageTest {
     std::vector<int> out;
     for (QVPlayBackImageWidget* tile : page().pictureGrid()->tiles()) {
       EXPECT_EQ(tile->captionText(), QStringLiteral("[CH1]"));
-      const devsim::PictureReading reading = readPicture(tile->picture());
+      const devsim::PictureReading reading = pictest::readPicture(tile->picture());
       EXPECT_TRUE(reading.ok);
       EXPECT_EQ(reading.channel, 0);
       out.push_back(reading.counter);
     }
     return out;
   }
-  static std::vector<int> span(int from, int to) {
-    std::vector<int> out;
-    for (int i = from; i < to; ++i) out.push_back(i);
-    return out;
-  }
-  // The spans of the simulator's text log, in order.
-  std::vector<std::string> loggedSpans() const {
-    std::vector<std::string> spans;
-    for (const devsim::LogEntry& entry : sim->Log().Snapshot()) {
-      const std::string line = devsim::FormatLogEntry(entry);
-      const size_t at = line.find(" pictures=");
-      if (at != std::string::npos) spans.push_back(line.substr(at + 1));
-    }
-    return spans;
-  }
-
   std::unique_ptr<devsim::DevSimServer> sim;
   std::unique_ptr<DeviceIteminfo> simDevice;
 };
@@ -168,8 +146,17 @@ TEST_F(PagePictureRoad, SearchAndPageThroughTheStoredPicturesAndSaveOne) {
   // pictures' day picked in the picture calendar.
   checks->device = simDevice.get();
   checks->channels = {0};
-  page().pictureCalendar()->setSelectDate(kPictureDay);
-  ASSERT_EQ(*page().pictureCalendar()->getSelectDate(), kPictureDay);
+  QvCalendar* calendar = page().pictureCalendar();
+  while (calendar->GetCurrentDate().year() > kPictureDay.year()) calendar->backTolastyear();
+  while (calendar->GetCurrentDate().month() > kPictureDay.month()) calendar->backTOLastMonth();
+  while (calendar->GetCurrentDate().month() < kPictureDay.month()) calendar->forwordToMonth();
+  QvCalendarButton* day = nullptr;
+  for (int i = 0; calendar->cell(i) != nullptr && day == nullptr; ++i)
+    if (calendar->cell(i)->date() == kPictureDay) day = calendar->cell(i);
+  ASSERT_NE(day, nullptr);
+  QTest::mouseClick(day, Qt::LeftButton);
+  ASSERT_NE(calendar->getSelectDate(), nullptr);
+  ASSERT_EQ(*calendar->getSelectDate(), kPictureDay);
   shot("1-picture-mode");
 
   ASSERT_TRUE(clickAndWait(ui().m_pBtnSearch));
@@ -178,24 +165,24 @@ TEST_F(PagePictureRoad, SearchAndPageThroughTheStoredPicturesAndSaveOne) {
   EXPECT_EQ(ui().m_pLabPage->text(), QStringLiteral("/3"));
   EXPECT_EQ(ui().m_pEditPage->text(), QStringLiteral("1"));
   ASSERT_EQ(page().pictureGrid()->tiles().size(), 30);
-  EXPECT_EQ(tileCounters(), span(0, 30));
+  EXPECT_EQ(tileCounters(), pictest::counterSpan(0, 30));
   EXPECT_EQ(page().pictureGrid()->tiles().at(1)->timeText(), QStringLiteral("2024-05-01 08-01-00"));
   EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char(',')).toStdString();
   shot("2-first-page");
 
   ASSERT_TRUE(clickAndWait(ui().m_pBtnNext));
   EXPECT_EQ(ui().m_pEditPage->text(), QStringLiteral("2"));
-  EXPECT_EQ(tileCounters(), span(30, 60));
+  EXPECT_EQ(tileCounters(), pictest::counterSpan(30, 60));
   shot("3-second-page");
 
   ASSERT_TRUE(clickAndWait(ui().m_pBtnLast));
   EXPECT_EQ(ui().m_pEditPage->text(), QStringLiteral("3"));
-  EXPECT_EQ(tileCounters(), span(60, 61));
+  EXPECT_EQ(tileCounters(), pictest::counterSpan(60, 61));
   shot("4-last-page");
 
   ASSERT_TRUE(clickAndWait(ui().m_pBtnFirst));
   EXPECT_EQ(ui().m_pEditPage->text(), QStringLiteral("1"));
-  EXPECT_EQ(tileCounters(), span(0, 30));
+  EXPECT_EQ(tileCounters(), pictest::counterSpan(0, 30));
 
   // The simulator was asked for the spans in order, for channel 0 of the day.
   const std::vector<devsim::PicturePageServed> pages = served();
@@ -207,7 +194,7 @@ TEST_F(PagePictureRoad, SearchAndPageThroughTheStoredPicturesAndSaveOne) {
     EXPECT_EQ(pages[i].request.channels, std::vector<uint32_t>{0}) << i;
     EXPECT_EQ(pages[i].request.startTime.substr(0, 10), "2024-05-01") << i;
   }
-  EXPECT_EQ(loggedSpans(),
+  EXPECT_EQ(pictest::loggedPictureSpans(*sim),
             (std::vector<std::string>{"pictures=0-30", "pictures=30-60", "pictures=60-90", "pictures=0-30"}));
 
   // A tile's download writes a file that decodes to the tile's picture.
@@ -220,7 +207,7 @@ TEST_F(PagePictureRoad, SearchAndPageThroughTheStoredPicturesAndSaveOne) {
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
             QImage::fromData(tile->picture()).convertToFormat(QImage::Format_RGB32));
-  EXPECT_EQ(readPicture(tile->picture()).counter, 7);
+  EXPECT_EQ(pictest::readPicture(tile->picture()).counter, 7);
   shot("5-downloaded");
 }
 
