@@ -126,6 +126,20 @@ TEST_F(PagePictureTest, TheRadioButtonsSwitchBothSidesAndLeaveTheWindowsAlone) {
   EXPECT_FALSE(page().pictureGrid()->isVisible());
 }
 
+TEST_F(PagePictureTest, InDeviceLoginModeThePictureSideCannotBeReached) {
+  m_pagePtr.reset();
+  checks->delegateModes.clear();
+  Model_ServiceLocator::qv_nLoginType = 1;
+  m_pagePtr = std::make_unique<Widget_Playback>(nullptr);
+  Model_ServiceLocator::qv_nLoginType = 0;
+  page().show();
+  EXPECT_TRUE(ui().m_pRadioImage->isHidden());
+  EXPECT_TRUE(ui().m_pRadioVideo->isHidden());
+  EXPECT_TRUE(page().pictureTree()->isHidden());
+  EXPECT_TRUE(checks->delegateModes.isEmpty()) << "no tree of the group model in device login";
+  EXPECT_EQ(ui().m_pshowstackedwidget->currentWidget(), ui().m_pVideoWidget);
+}
+
 TEST_F(PagePictureTest, TheSearchInPictureModeAsksTheFirstPageOfTheCheckedChannelsBehindTheWait) {
   check(pbwindow::kDevice, 2);  // a remote-playback check: no record search in picture mode
   checks->channels = {0, 3};
