@@ -60,6 +60,15 @@ class PlaybackChecks : public QVPlaybackChecksApi {
   QAbstractItemDelegate* makePlaybackDelegate(int mode, QObject* parent) override {
     return new QVPlayBackModelDelege(mode, parent);
   }
+  DeviceIteminfo* getSelPicDev() const override {
+    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    return tree != nullptr ? tree->getSelPicDev() : nullptr;
+  }
+  QList<int> getPicChNoList() const override {
+    QList<int> out;
+    if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) tree->getPicChNoList(out);
+    return out;
+  }
 };
 
 }  // namespace

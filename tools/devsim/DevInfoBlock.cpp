@@ -74,6 +74,9 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   if (d.longAlarmRecords) b[kDevInfoAlarmChnsFlags] |= 0x04;
   PutText(b, 248, 34, d.serial);
 
+  if (cfg.pictures.announcePlayback)
+    PutLeU32(b.data() + kDevInfoControlBitArray, 1u << kControlBitPicturePlayback);
+
   ApplyRecordPatches(b, d.patches);
   // The marker and session value stay what the protocol needs, whatever a
   // patch wrote over them.

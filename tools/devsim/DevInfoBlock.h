@@ -19,6 +19,8 @@ constexpr uint32_t kDevInfoSessionValue = 160;
 constexpr uint32_t kDevInfoChannelNum = 166;
 constexpr uint32_t kDevInfoChnInfoSize = 182;
 constexpr uint32_t kDevInfoAlarmChnsFlags = 247;
+constexpr uint32_t kDevInfoControlBitArray = 552;  // "ControlBitArray", eight u32 words
+constexpr uint32_t kControlBitPicturePlayback = 11;  // of word 0
 
 std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig& user, uint32_t sessionValue);
 

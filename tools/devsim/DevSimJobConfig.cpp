@@ -45,6 +45,11 @@ bool ApplyPictureKey(PictureConfig& cfg, const std::string& key, const std::stri
     cfg.intervalS = static_cast<uint32_t>(v);
     return true;
   }
+  if (key == "playback") {
+    if (!ParseConfigUnsigned(value, 1, v)) return false;
+    cfg.announcePlayback = v != 0;
+    return true;
+  }
   if (key == "thumbnail_format") {
     if (value == "jpeg") return cfg.thumbnailFormat = StillFormat::Jpeg, true;
     if (value == "png") return cfg.thumbnailFormat = StillFormat::Png, true;

@@ -19,6 +19,9 @@ struct PictureConfig {
   uint32_t stored = 3;                         // stored pictures per channel
   uint32_t intervalS = 60;                     // between two stored pictures of a channel
   StillFormat thumbnailFormat = StillFormat::Jpeg;
+  // The device information announces picture playback (bit 11 of
+  // "ControlBitArray" word 0), so that clients page through the pictures.
+  bool announcePlayback = false;
 };
 
 // Applies one key of the section; false for an unknown key or a bad value.

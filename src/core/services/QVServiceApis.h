@@ -307,4 +307,9 @@ class QVPlaybackChecksApi {
   // The delegate that draws and toggles the check marks (mode 1: remote
   // playback); null without device management.
   virtual QAbstractItemDelegate* makePlaybackDelegate(int /*mode*/, QObject* /*parent*/) { return nullptr; }
+  // The device whose channels carry picture-playback marks (the marks keep
+  // to one device), null without one.
+  virtual DeviceIteminfo* getSelPicDev() const { return nullptr; }
+  // The channel numbers with picture-playback marks.
+  virtual QList<int> getPicChNoList() const { return {}; }
 };

@@ -17,6 +17,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "playback/bar/Widget_Playback_Controlbar.h"
 #include "playback/control/PagePlaybackControl.h"
+#include "playback/control/PlaybackTimer.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/options/Widget_Playback_Option.h"
@@ -56,8 +57,11 @@ Widget_Playback::Widget_Playback(QWidget* parent) : QFrame(parent), ui(new Ui::W
   m_sync = new SyncPlayback(nullptr, this);
   m_control = new PagePlaybackControl(m_sync, m_search, this);
   CreateWidget();
+  CreateIamgeWidget();
   CreateLayout();
+  CreateImageLayout();
   InitWindows();
+  InitImageWindows();
   CreateConnection();
 }
 
@@ -80,6 +84,10 @@ Widget_Playback::~Widget_Playback() {
   m_pTreeView = nullptr;
   delete m_pCalendar;
   m_pCalendar = nullptr;
+  delete m_pPicTreeView;
+  m_pPicTreeView = nullptr;
+  delete m_pPicCalendar;
+  m_pPicCalendar = nullptr;
   qDeleteAll(m_ports);
 }
 
@@ -347,6 +355,7 @@ void Widget_Playback::CreateConnection() {
   connect(m_sync, &SyncPlayback::playTimeChanged, this, &Widget_Playback::onSyncClock);
   connect(m_control, &PagePlaybackControl::notice, this, &Widget_Playback::notice);
   connectCommands();
+  CreateImageConnection();
 }
 
 void Widget_Playback::notice(const QString& text) { playbackInfoNotice(text); }

@@ -18,11 +18,16 @@
 #include <QPointer>
 #include <QTime>
 #include <QVector>
+#include <memory>
 
+#include "playback/picture/PicturePaging.h"
 #include "playback/records/QvIndexObject.h"
 #include "widgets/WaitingDialog.h"
 
 class PageWindowPort;
+class PlaybackTimer;
+class QVPicOperateObj;
+class QVPicPlayBackWidget;
 class PagePlaybackControl;
 class QCheckBox;
 class QModelIndex;
@@ -229,4 +234,46 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   RecordSearch* m_search = nullptr;
   SyncPlayback* m_sync = nullptr;
   PagePlaybackControl* m_control = nullptr;
+
+  // ---- Picture mode (Widget_PlaybackPicture.cpp) ----
+ public:
+  // Shows or hides the page box, its label and the four page buttons.
+  void setControlPageBtn(bool show);
+  int picPages() const { return m_picPaging.pages(); }
+  int picCurrentPage() const { return m_picPaging.currentPage(); }
+  bool isPicWaiting() const { return m_bPicWaiting; }
+  QvTreeView* pictureTree() const { return m_pPicTreeView; }
+  QvCalendar* pictureCalendar() const { return m_pPicCalendar; }
+  QVPicPlayBackWidget* pictureGrid() const;
+  // The picture wait lasted too long (the picture timer's time-out).
+  void pictureSearchTimeOut();
+
+ public slots:
+  void updatePlayBackPicForPageRsp();
+  void updatePicPageCountRsp(int total);
+  void OnPicPageBtnClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateIamgeWidget();
+  void CreateImageLayout();
+  void InitImageWindows();
+  void CreateImageConnection();
+  void searchPictures();
+  // Asks the picture service for the page and waits for it.
+  void askPicturePage(int page);
+  void onPicturesShown();
+  void stopPictureWait();
+
+  QvTreeView* m_pPicTreeView = nullptr;
+  QSortFilterProxyModel* m_pPicTreeProxy = nullptr;
+  QvCalendar* m_pPicCalendar = nullptr;
+  QVPicOperateObj* m_pPicOperate = nullptr;
+  // Pages of 30 of the last picture search and the page shown.
+  PicturePaging m_picPaging;
+  bool m_bPicWaiting = false;
+  bool m_bPicCountPending = false;
+  std::unique_ptr<PlaybackTimer> m_picTimer;
 };

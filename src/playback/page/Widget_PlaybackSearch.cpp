@@ -40,7 +40,10 @@ QList<qvChannelData*> Widget_Playback::checkedChannels() const {
 }
 
 void Widget_Playback::searchRecFilesByDay() {
-  if (!ui->m_pRadioVideo->isChecked()) return;  // the picture side searches on its own
+  if (!ui->m_pRadioVideo->isChecked()) {
+    searchPictures();
+    return;
+  }
   QList<SearchTarget> targets;
   for (qvChannelData* ch : checkedChannels())
     if (ch != nullptr) targets.append(targetOf(ch));

@@ -13,16 +13,15 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
-#include "devsim/DevSimLog.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/picture/DevicePicture.h"
+#include "playback/picture/PictureSimSupport.h"
 #include "playback/picture/PictureTestSupport.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
-#include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
@@ -36,12 +35,6 @@ constexpr int kWaitMs = 20000;
 const char* const kSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"
     "[pictures]\nstored=61\ninterval_s=60\n";
-
-devsim::PictureReading readPicture(const QByteArray& bytes) {
-  const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  return previewtest::readCell(image, image.rect().adjusted(-1, -1, 1, 1), image.size());
-}
 
 class PictureSim : public pbtest::PlaybackTest {
  protected:
@@ -88,16 +81,11 @@ class PictureSim : public pbtest::PlaybackTest {
     for (const QJsonObject& picture : service.m_pictures) {
       EXPECT_EQ(picture.value(QStringLiteral("Channel")).toInt(-1), 0);
       const QByteArray bytes = DevicePicture::decodeImage(picture.value(QStringLiteral("Image")));
-      const devsim::PictureReading reading = readPicture(bytes);
+      const devsim::PictureReading reading = pictest::readPicture(bytes);
       EXPECT_TRUE(reading.ok);
       EXPECT_EQ(reading.channel, 0);
       out.push_back(reading.counter);
     }
-    return out;
-  }
-  static std::vector<int> span(int from, int to) {
-    std::vector<int> out;
-    for (int i = from; i < to; ++i) out.push_back(i);
     return out;
   }
 
@@ -115,15 +103,15 @@ TEST_F(PictureSim, PagesOfThirtyReadBackAsTheStoredPictures) {
   EXPECT_EQ(service.m_total, kStored);
   ASSERT_EQ(totals.count(), 1);
   EXPECT_EQ(totals.at(0).at(0).toInt(), kStored);
-  EXPECT_EQ(counters(), span(0, 30));
+  EXPECT_EQ(counters(), pictest::counterSpan(0, 30));
   // The pictures' times: the first at 08:00:00, a minute apart.
   EXPECT_EQ(DevicePicture::pictureTime(service.m_pictures[1].value(QStringLiteral("Time")).toArray()),
             QDateTime(QDate(2024, 5, 1), QTime(8, 1, 0)));
 
   ASSERT_TRUE(askPage(1));
-  EXPECT_EQ(counters(), span(30, 60));
+  EXPECT_EQ(counters(), pictest::counterSpan(30, 60));
   ASSERT_TRUE(askPage(2));
-  EXPECT_EQ(counters(), span(60, 61));
+  EXPECT_EQ(counters(), pictest::counterSpan(60, 61));
 
   const std::vector<devsim::PicturePageServed> pages = served();
   ASSERT_EQ(pages.size(), 3u);
@@ -134,13 +122,8 @@ TEST_F(PictureSim, PagesOfThirtyReadBackAsTheStoredPictures) {
     EXPECT_EQ(pages[i].request.startTime, "2024-05-01 00:00:00");
   }
   // The simulator's text log shows each span.
-  std::vector<std::string> spans;
-  for (const devsim::LogEntry& entry : sim->Log().Snapshot()) {
-    const std::string line = devsim::FormatLogEntry(entry);
-    const size_t at = line.find(" pictures=");
-    if (at != std::string::npos) spans.push_back(line.substr(at + 1));
-  }
-  EXPECT_EQ(spans, (std::vector<std::string>{"pictures=0-30", "pictures=30-60", "pictures=60-90"}));
+  EXPECT_EQ(pictest::loggedPictureSpans(*sim),
+            (std::vector<std::string>{"pictures=0-30", "pictures=30-60", "pictures=60-90"}));
 }
 
 TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
@@ -165,7 +148,7 @@ TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
   const QImage saved(captures.downloads().at(0));
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
             QImage::fromData(tile->picture()).convertToFormat(QImage::Format_RGB32));
-  const devsim::PictureReading reading = readPicture(tile->picture());
+  const devsim::PictureReading reading = pictest::readPicture(tile->picture());
   EXPECT_EQ(reading.counter, 34);
 }
 
@@ -190,7 +173,7 @@ TEST_F(PictureSim, ARefusingDeviceLeavesTheTotalAndSendsNoSignal) {
 
   ASSERT_EQ(sim->Command("pic-page-result 0"), "ok");
   ASSERT_TRUE(askPage(1));
-  EXPECT_EQ(counters(), span(30, 60));
+  EXPECT_EQ(counters(), pictest::counterSpan(30, 60));
 }
 
 }  // namespace

@@ -182,6 +182,32 @@ TEST(DevSimConfig, DeviceInformationBlockLayout) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[420])), "abc");
 }
 
+TEST(DevSimConfig, PicturePlaybackIsAnnouncedOnlyWhenAsked) {
+  struct Case {
+    const char* section;
+    bool parses;
+    uint32_t word0;  // "ControlBitArray" word 0
+  };
+  const Case cases[] = {
+      {"", true, 0},
+      {"[pictures]\nplayback = 0\n", true, 0},
+      {"[pictures]\nplayback = 1\n", true, 1u << 11},
+      // A raw write of the word still wins over the key.
+      {"[pictures]\nplayback = 1\n[devinfo]\nu32@552 = 0x80\n", true, 0x80},
+      {"[pictures]\nplayback = 2\n", false, 0},
+      {"[pictures]\nplayback = yes\n", false, 0},
+  };
+  for (const Case& c : cases) {
+    DevSimConfig cfg;
+    std::string error;
+    const bool parsed = ParseConfigText(std::string(c.section) + "[user u]\npassword = p\n", cfg, error);
+    ASSERT_EQ(parsed, c.parses) << c.section << error;
+    if (!parsed) continue;
+    const std::vector<uint8_t> b = BuildDevInfoBlock(cfg, cfg.users[0], 1);
+    EXPECT_EQ(LeU32(b.data() + kDevInfoControlBitArray), c.word0) << c.section;
+  }
+}
+
 TEST(DevSimPicture, DrawnDigitsReadBack) {
   for (const auto& size : {std::pair<int, int>{352, 288}, {176, 144}, {1280, 720}, {64, 64}}) {
     for (uint32_t channel : {0u, 7u, 127u}) {
