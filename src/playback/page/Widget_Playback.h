@@ -10,7 +10,8 @@
 // playback is on. Layouts and selection are in Widget_PlaybackLayout.cpp,
 // the search side in Widget_PlaybackSearch.cpp, the control buttons in
 // Widget_PlaybackControl.cpp, the clip, download and fisheye commands in
-// Widget_PlaybackCommands.cpp.
+// Widget_PlaybackCommands.cpp, the channel tree in Widget_PlaybackTree.cpp and
+// the device pictures side (picture mode) in Widget_PlaybackPicture.cpp.
 #pragma once
 
 #include <QFrame>
