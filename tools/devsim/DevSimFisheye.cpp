@@ -1,10 +1,22 @@
 #include "devsim/DevSimFisheye.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace devsim {
 
 const Rgb kFisheyeQuadrants[4] = {{220, 40, 40}, {40, 200, 60}, {50, 70, 230}, {230, 210, 40}};
+
+int NearestFisheyeQuadrant(int r, int g, int b) {
+  int best = -1;
+  int bestDistance = 1 << 20;
+  for (int q = 0; q < 4; ++q) {
+    const Rgb& c = kFisheyeQuadrants[q];
+    const int d = std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b);
+    if (d < bestDistance) bestDistance = d, best = q;
+  }
+  return bestDistance < 120 ? best : -1;
+}
 
 namespace {
 

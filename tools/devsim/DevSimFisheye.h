@@ -17,6 +17,10 @@ namespace devsim {
 // The quadrant colours, by azimuth quarter from up towards the right.
 extern const Rgb kFisheyeQuadrants[4];
 
+// The quadrant whose colour is nearest to a shown pixel, or -1 when none is
+// near (a grid line, the black outside, a scaled edge).
+int NearestFisheyeQuadrant(int r, int g, int b);
+
 void DrawFisheyePicture(I420Picture& pic);
 
 }  // namespace devsim

@@ -56,16 +56,7 @@ class AllRights : public QVUserRightApi {
 };
 
 // The quadrant colour nearest to the pixel, or -1 when none is near.
-int nearestQuadrant(QRgb pixel) {
-  int best = -1;
-  int bestDistance = 1 << 20;
-  for (int q = 0; q < 4; ++q) {
-    const devsim::Rgb& c = devsim::kFisheyeQuadrants[q];
-    const int d = std::abs(qRed(pixel) - c.r) + std::abs(qGreen(pixel) - c.g) + std::abs(qBlue(pixel) - c.b);
-    if (d < bestDistance) bestDistance = d, best = q;
-  }
-  return bestDistance < 120 ? best : -1;
-}
+int nearestQuadrant(QRgb pixel) { return devsim::NearestFisheyeQuadrant(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
 
 class FisheyeWindowE2E : public WindowTest, protected pbtest::SimDevice {
  protected:
