@@ -248,8 +248,10 @@ TEST_F(PageRoad, FourChannelsAreFoundPlayInStepFollowASeekAndLeaveNoStream) {
   int first[kChannels] = {};
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return clock.elapsed() >= i * 500; }, kWaitMs));
-    const QImage shot = shoot();
-    ASSERT_TRUE(readCounters(shot, counters)) << "screenshot " << i;
+    // A grab can catch a window mid-draw; the next grab reads it whole.
+    QImage shot;
+    ASSERT_TRUE(qvtest::waitUntil([&] { return readCounters(shot = shoot(), counters); }, kWaitMs))
+        << "screenshot " << i;
     largest = std::max(largest, spreadOf(counters));
     EXPECT_LE(spreadOf(counters), 1) << "screenshot " << i << ": " << counters[0] << " " << counters[1] << " "
                                      << counters[2] << " " << counters[3];
