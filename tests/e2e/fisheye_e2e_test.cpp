@@ -70,7 +70,7 @@ TEST(FisheyeE2E, SimulatorFisheyeChannelShowsDewarpedInThePanoramaLayout) {
   std::string out;
   // The window sits away from the windows other tests open at the top-left.
   const int rc = run.Run({"--grid", "1x1", "--size", "640x320", "--seconds", "3", "--fisheye", "3", "--screenshot",
-                          screenshot, "--at", "1200x700"},
+                          screenshot, "--settle", "--at", "1200x700"},
                          &out);
   ASSERT_EQ(0, rc) << out;
 

@@ -2,13 +2,16 @@
 //
 //   qv_liveview [--host 127.0.0.1] [--port 34567] [--user admin] [--grid 2x2]
 //               [--size 960x720] [--main] [--seconds N] [--probe] [--screenshot FILE]
-//               [--fisheye MODE] [--at XxY]
+//               [--fisheye MODE] [--at XxY] [--settle]
 //
 // The device password comes from the environment (QV_DEVICE_PASSWORD), so it
 // never shows in a process list. --probe prints, after --seconds, the colour
 // at the centre of every window ("probe <i> <r> <g> <b>"); --screenshot saves
 // the whole window as a PNG file; --fisheye shows fisheye streams dewarped in
-// that layout (0-40); --at places the window on the screen. Exit code 0 when every stream showed
+// that layout (0-40); --at places the window on the screen; --settle takes the
+// screenshot only once the picture has stopped changing (a fisheye layout
+// morphs into place over its first frames, later on a loaded machine), at
+// most 20 s after --seconds. Exit code 0 when every stream showed
 // pictures, 1 otherwise, 2 on bad arguments.
 #include <X11/Xlib.h>
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LiveViewPng.h"
 #include "LiveViewStreams.h"
@@ -40,7 +44,18 @@ struct Options {
   std::string screenshot;
   int fishEyeMode = 41;  // plain
   int xPx = 0, yPx = 0;
+  bool settle = false;
 };
+
+// Whether two grabs of one window show the same picture: a still picture
+// differs only by coding noise, a morph moves whole regions.
+bool SamePicture(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  size_t moved = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(int(a[i]) - int(b[i])) > 24) ++moved;
+  return moved * 200 < a.size();  // under 0.5% of the samples
+}
 
 bool ParsePair(const char* text, int& a, int& b) {
   return std::sscanf(text, "%dx%d", &a, &b) == 2 && a > 0 && b > 0 && a <= 8192 && b <= 8192;
@@ -58,6 +73,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (arg == "--seconds" && value) { o.seconds = std::atoi(value); ++i; }
     else if (arg == "--main") o.device.streamType = 0;
     else if (arg == "--probe") o.probe = true;
+    else if (arg == "--settle") o.settle = true;
     else if (arg == "--screenshot" && value) { o.screenshot = value; ++i; }
     else if (arg == "--at" && value) { if (!ParsePair(value, o.xPx, o.yPx)) return false; ++i; }
     else if (arg == "--fisheye" && value) { o.fishEyeMode = std::atoi(value); if (o.fishEyeMode < 0 || o.fishEyeMode > 41) return false; ++i; }
@@ -73,7 +89,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, options)) {
     std::fprintf(stderr, "usage: qv_liveview [--host H] [--port P] [--user U] [--grid CxR] [--size WxH] "
-                         "[--main] [--seconds N] [--probe] [--screenshot FILE] [--fisheye MODE] [--at XxY]\n");
+                         "[--main] [--seconds N] [--probe] [--screenshot FILE] [--fisheye MODE] [--at XxY] [--settle]\n");
     return 2;
   }
   const char* password = std::getenv("QV_DEVICE_PASSWORD");
@@ -113,7 +129,21 @@ int main(int argc, char** argv) {
       if (!options.screenshot.empty()) {
         std::vector<uint8_t> rgb;
         int w = 0, h = 0;
-        if (!windows.Grab(rgb, w, h) || !LiveViewWritePng(options.screenshot, rgb, w, h)) {
+        bool grabbed = windows.Grab(rgb, w, h);
+        if (grabbed && options.settle) {
+          const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          std::vector<uint8_t> next;
+          while (!g_stop && std::chrono::steady_clock::now() < limit) {
+            const auto wake = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (std::chrono::steady_clock::now() < wake && windows.Pump(50)) {
+            }
+            if (!windows.Grab(next, w, h)) { grabbed = false; break; }
+            const bool same = SamePicture(rgb, next);
+            rgb.swap(next);
+            if (same) break;
+          }
+        }
+        if (!grabbed || !LiveViewWritePng(options.screenshot, rgb, w, h)) {
           std::fprintf(stderr, "liveview: cannot write %s\n", options.screenshot.c_str());
           result = 1;
         }
