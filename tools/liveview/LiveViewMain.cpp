@@ -9,9 +9,9 @@
 // at the centre of every window ("probe <i> <r> <g> <b>"); --screenshot saves
 // the whole window as a PNG file; --fisheye shows fisheye streams dewarped in
 // that layout (0-40); --at places the window on the screen; --settle takes the
-// screenshot only once the picture has stopped changing (a fisheye layout
-// morphs into place over its first frames, later on a loaded machine), at
-// most 20 s after --seconds. Exit code 0 when every stream showed
+// screenshot only once the picture has stopped changing (on a loaded machine
+// part of the window can still be undrawn after --seconds), at most 20 s
+// later. Exit code 0 when every stream showed
 // pictures, 1 otherwise, 2 on bad arguments.
 #include <X11/Xlib.h>
 
