@@ -95,6 +95,10 @@ function(qv_unity_batches target)
   endforeach()
   set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${batches})
+  # GCC takes an included source for a header and warns of every type of an
+  # anonymous namespace that a test fixture or a member names.
+  set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
 endfunction()
 
 # Qt targets (option QT) get moc, uic and rcc; the SDKs never do.
