@@ -1,5 +1,5 @@
 # Helpers that keep every folder's CMakeLists short.
-include(GoogleTest)
+include(QvGTestSuites)
 
 set(QV_FUZZ_REPLAY_MAIN ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
 
@@ -176,9 +176,9 @@ function(qv_gtest_pch_target)
   target_precompile_headers(qv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT])
+# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT] [PER_TEST])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
-# Each TEST becomes its own CTest case, labelled LABELS (one label) or "unit".
+# Each suite becomes a CTest case (QvGTestSuites.cmake), labelled LABELS or "unit".
 # MEDIA: the tests read the generated media fixtures (tests/fixtures finds
 # them), so CTest runs the fixture generator first.
 # LOCK: a resource the tests hold while they run, so that CTest runs no two
@@ -187,8 +187,10 @@ endfunction()
 # QT: a Qt test program: moc for its sources, and a main that runs the tests
 # inside a QCoreApplication on the offscreen platform (tests/support/qt).
 # WIDGETS: as QT, inside a QApplication (tests of widgets).
+# PER_TEST: each test runs in a process of its own, for programs whose tests
+# need the application's process-wide state (settings, language) fresh.
 function(qv_add_gtest name)
-  cmake_parse_arguments(A "MEDIA;QT;WIDGETS" "TIMEOUT;LABELS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "MEDIA;QT;WIDGETS;PER_TEST" "TIMEOUT;LABELS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   if(A_WIDGETS)
     set(A_QT ON)
   endif()
@@ -237,25 +239,27 @@ function(qv_add_gtest name)
       set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  # Test discovery flattens the property list, so a test carries one label:
-  # the given one, or "unit".
-  if(A_LABELS)
-    set(props LABELS ${A_LABELS} TIMEOUT ${A_TIMEOUT})
-  else()
-    set(props LABELS unit TIMEOUT ${A_TIMEOUT})
+  # The CTest cases carry one label: the given one, or "unit".
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
   endif()
+  set(props "LABELS [==[${A_LABELS}]==]")
   if(A_ENV)
-    list(APPEND props ENVIRONMENT "${A_ENV}")
+    string(APPEND props " ENVIRONMENT [==[${A_ENV}]==]")
   endif()
   if(A_MEDIA)
-    list(APPEND props FIXTURES_REQUIRED media)
+    string(APPEND props " FIXTURES_REQUIRED media")
   endif()
   if(A_LOCK)
-    list(APPEND props RESOURCE_LOCK ${A_LOCK})
+    string(APPEND props " RESOURCE_LOCK [==[${A_LOCK}]==]")
   endif()
   qv_unity(${name})
   if(NOT skip)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    if(A_PER_TEST)
+      qv_discover_gtest_suites(${name} ${A_TIMEOUT} "${props}" PER_TEST)
+    else()
+      qv_discover_gtest_suites(${name} ${A_TIMEOUT} "${props}")
+    endif()
   endif()
 endfunction()
 

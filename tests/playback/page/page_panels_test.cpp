@@ -14,7 +14,10 @@
 namespace pbpage {
 namespace {
 
-TEST_F(PageTest, TheLayoutButtonAndMenuExistOnlyFromFiveWindows) {
+// The page fixture under a name of this program's own.
+class PagePanelsTest : public PageTest {};
+
+TEST_F(PagePanelsTest, TheLayoutButtonAndMenuExistOnlyFromFiveWindows) {
   struct Case {
     int windows;
     bool menu;
@@ -32,7 +35,7 @@ TEST_F(PageTest, TheLayoutButtonAndMenuExistOnlyFromFiveWindows) {
   }
 }
 
-TEST_F(PageTest, AnOptionsPanelThatClosedItselfIsOnlyForgottenByTheNextClick) {
+TEST_F(PagePanelsTest, AnOptionsPanelThatClosedItselfIsOnlyForgottenByTheNextClick) {
   page().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page()));
   Widget_Playback_SearchConfig* panel = page().options();
@@ -47,7 +50,7 @@ TEST_F(PageTest, AnOptionsPanelThatClosedItselfIsOnlyForgottenByTheNextClick) {
   EXPECT_FALSE(panel->isVisible());
 }
 
-TEST_F(PageTest, TheVolumeControlOpensOnlyForAPlayingCurrentWindow) {
+TEST_F(PagePanelsTest, TheVolumeControlOpensOnlyForAPlayingCurrentWindow) {
   auto* volume = page().findChild<QvVolumeWidget*>(QStringLiteral("m_volWid"));
   ASSERT_NE(volume, nullptr);
   page().onBtnSoundClicked();  // window 0 selected, nothing searched

@@ -142,7 +142,7 @@ class Rights : public QVUserRightApi {
   bool isPermissionChannelRecord(qvChannelData* ch) const override { return ch->m_no < 2; }
 };
 
-class ControlBar : public ::testing::Test {
+class CellControlBar : public ::testing::Test {
  protected:
   void SetUp() override {
     previewtest::prepare();
@@ -194,7 +194,7 @@ class ControlBar : public ::testing::Test {
   DeviceIteminfo* silent = nullptr;
 };
 
-TEST_F(ControlBar, EnteringAPlayingCellPutsTheBarAtItsFootAndLeavesTheVideoAbove) {
+TEST_F(CellControlBar, EnteringAPlayingCellPutsTheBarAtItsFootAndLeavesTheVideoAbove) {
   PreviewVideoFrame* a = play(0, talker, 0);
   PreviewVideoFrame* b = play(1, talker, 1);
   Widget_Video_Controlbar* strip = bar->controlBar();
@@ -222,7 +222,7 @@ TEST_F(ControlBar, EnteringAPlayingCellPutsTheBarAtItsFootAndLeavesTheVideoAbove
   EXPECT_EQ(b->video()->height(), b->height() - 2);
 }
 
-TEST_F(ControlBar, ThePointerOutsideTheCellHidesTheBarOnTheTimer) {
+TEST_F(CellControlBar, ThePointerOutsideTheCellHidesTheBarOnTheTimer) {
   PreviewVideoFrame* a = play(0, talker, 0);
   enter(a);
   ASSERT_TRUE(bar->controlBar()->isVisible());
@@ -235,7 +235,7 @@ TEST_F(ControlBar, ThePointerOutsideTheCellHidesTheBarOnTheTimer) {
   EXPECT_EQ(a->video()->height(), a->height() - 2);
 }
 
-TEST_F(ControlBar, ButtonsFollowRightsCapabilitiesAndTalks) {
+TEST_F(CellControlBar, ButtonsFollowRightsCapabilitiesAndTalks) {
   const struct {
     DeviceIteminfo** device;
     quint64 no;
@@ -264,7 +264,7 @@ TEST_F(ControlBar, ButtonsFollowRightsCapabilitiesAndTalks) {
   EXPECT_FALSE(bar->talkButton()->isChecked());
 }
 
-TEST_F(ControlBar, ButtonsWithoutTheRightShowTheNoticeAndSelectTheCell) {
+TEST_F(CellControlBar, ButtonsWithoutTheRightShowTheNoticeAndSelectTheCell) {
   PreviewVideoFrame* frame = play(0, talker, 3);  // neither capture nor record
   enter(frame);
   qRegisterMetaType<PreviewVideoFrame*>();

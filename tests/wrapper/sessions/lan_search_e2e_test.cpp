@@ -25,7 +25,7 @@ namespace {
 
 // Simulators on 127.0.0.x sharing one free LAN port, which the network SDK
 // is told to use; only loopback is sent from.
-class LanSearchE2E : public ::testing::Test {
+class LanSearchSessionE2E : public ::testing::Test {
  protected:
   void TearDown() override {
     LanSetDevicePortForTest(0);
@@ -61,7 +61,7 @@ class LanSearchE2E : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LanSearchE2E, RangeSearchGivesOneTextPerDeviceThenTheEnd) {
+TEST_F(LanSearchSessionE2E, RangeSearchGivesOneTextPerDeviceThenTheEnd) {
   ASSERT_TRUE(Start({3, 17}));
   wraptest::LogCapture lines;
   TextLog log;
@@ -93,7 +93,7 @@ TEST_F(LanSearchE2E, RangeSearchGivesOneTextPerDeviceThenTheEnd) {
   EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"[:] call <searh_device udp_point_to_point> result:success\n"}));
 }
 
-TEST_F(LanSearchE2E, PointToPointModifySendsTheRecordOfItsJson) {
+TEST_F(LanSearchSessionE2E, PointToPointModifySendsTheRecordOfItsJson) {
   ASSERT_TRUE(Start({5}, "[user administrator]\npassword = fifteen-chars-p\nadmin = 1\n"));
   devsim::DevSimServer& sim = *sims[0];
   wraptest::LogCapture lines;

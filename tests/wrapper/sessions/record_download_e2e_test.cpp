@@ -16,7 +16,7 @@ using namespace sessiontest;
 
 namespace {
 
-class RecordDownload : public SessionSimTest {
+class RecordDownloadSession : public SessionSimTest {
  protected:
   void SetUp() override {
     StartSim();
@@ -56,7 +56,7 @@ class RecordDownload : public SessionSimTest {
 
 }  // namespace
 
-TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
+TEST_F(RecordDownloadSession, ByFileWritesTheWholeRecordingInEitherItemForm) {
   struct Case {
     bool detailInfo;
     const char* name;
@@ -92,7 +92,7 @@ TEST_F(RecordDownload, ByFileWritesTheWholeRecordingInEitherItemForm) {
   }
 }
 
-TEST_F(RecordDownload, ByTimeWritesTheSpanOfTheFilesChannel) {
+TEST_F(RecordDownloadSession, ByTimeWritesTheSpanOfTheFilesChannel) {
   const std::vector<Json::Value> files = SearchMay1(device, 2, true);
   ASSERT_EQ(files.size(), 3u);
   const int64_t from = Utc(2024, 5, 1, 8, 0, 3), to = Utc(2024, 5, 1, 8, 0, 7);
@@ -107,7 +107,7 @@ TEST_F(RecordDownload, ByTimeWritesTheSpanOfTheFilesChannel) {
   EXPECT_EQ(sim->RecordedFrames(2, 0, from * 1000000, to * 1000000).size(), 4 * kFps);
 }
 
-TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
+TEST_F(RecordDownloadSession, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   wraptest::LogCapture lines;
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
@@ -138,7 +138,7 @@ TEST_F(RecordDownload, OnlyThisDevicesSearchesNameFilesAndNamesMustFit) {
   other.logout();
 }
 
-TEST_F(RecordDownload, RefusalsAndFailuresOfTheDeviceReachTheApplication) {
+TEST_F(RecordDownloadSession, RefusalsAndFailuresOfTheDeviceReachTheApplication) {
   const std::vector<Json::Value> files = SearchMay1(device, 0, false);
   ASSERT_FALSE(files.empty());
   struct Case {

@@ -25,7 +25,7 @@ Json::Value ParsedStatus(const char* status) {
   return v;
 }
 
-class RecordSearch : public SessionSimTest {
+class RecordSearchSession : public SessionSimTest {
  protected:
   void SetUp() override { StartSim(); }
 
@@ -62,7 +62,7 @@ class RecordSearch : public SessionSimTest {
 
 }  // namespace
 
-TEST_F(RecordSearch, MonthSearchListsTheDaysOfTheCatalogue) {
+TEST_F(RecordSearchSession, MonthSearchListsTheDaysOfTheCatalogue) {
   struct Case {
     const char* channel;
     std::set<uint32_t> channels;
@@ -88,7 +88,7 @@ TEST_F(RecordSearch, MonthSearchListsTheDaysOfTheCatalogue) {
   EXPECT_NE(CatalogueDays({0}), CatalogueDays({2}));
 }
 
-TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
+TEST_F(RecordSearchSession, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
   wraptest::LogCapture lines;
   struct Case {
     const char* time;
@@ -124,7 +124,7 @@ TEST_F(RecordSearch, MonthRequestsForMonthsOrChannelsThatDoNotExistAreRefused) {
             6);
 }
 
-TEST_F(RecordSearch, DaySearchListsTheFilesOfTheCatalogueAndKeepsThem) {
+TEST_F(RecordSearchSession, DaySearchListsTheFilesOfTheCatalogueAndKeepsThem) {
   struct Case {
     bool detailInfo;
     const char* streamName;
@@ -178,7 +178,7 @@ TEST_F(RecordSearch, DaySearchListsTheFilesOfTheCatalogueAndKeepsThem) {
 
 // The network SDK hands over the refused search's empty list as well, so
 // the refusal is followed by the end mark.
-TEST_F(RecordSearch, ARefusalForLackOfRightsIsReportedOnce) {
+TEST_F(RecordSearchSession, ARefusalForLackOfRightsIsReportedOnce) {
   wraptest::WrapperRecorder viewerRec;
   CQVDevice viewer;
   Login(viewer, viewerRec, "viewer", "viewer1");
@@ -217,7 +217,7 @@ TEST_F(RecordSearch, ARefusalForLackOfRightsIsReportedOnce) {
   EXPECT_EQ(viewer.search_record_by_day(qvwrapper::WriteJsonText(request).c_str(), &TextLog::On, &day), nullptr);
 }
 
-TEST_F(RecordSearch, StoppingTwiceWritesOneLine) {
+TEST_F(RecordSearchSession, StoppingTwiceWritesOneLine) {
   wraptest::LogCapture lines;
   TextLog& log = NewLog();
   auto* search = new search_record(&device, "NAME", device.connection_state().handle(), 4);

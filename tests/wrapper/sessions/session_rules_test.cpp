@@ -23,7 +23,7 @@ int Code(const char* name) {
 
 }  // namespace
 
-TEST(PlayModes, ResendFollowsTheFamiliesAndTheDevicesPart) {
+TEST(SessionPlayModes, ResendFollowsTheFamiliesAndTheDevicesPart) {
   struct Case {
     const char* from;
     const char* to;
@@ -54,7 +54,7 @@ TEST(PlayModes, ResendFollowsTheFamiliesAndTheDevicesPart) {
         << c.from << " -> " << c.to << " capability " << c.capability;
 }
 
-TEST(PlayModes, SpeedCodesAndPlayerModes) {
+TEST(SessionPlayModes, SpeedCodesAndPlayerModes) {
   struct Case {
     const char* mode;
     uint8_t speed1, speed2;
