@@ -5,17 +5,14 @@
 
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/capi/DeviceHandle.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/device/DeviceRights.h"
 
 using namespace qvwrapper;
 
 namespace {
-
-constexpr int kNullDevice = -4;
-constexpr int kNullSession = -5;
-
-CQVDevice* Device(void* handle) { return CQVDevice::get_device(handle); }
 
 // "term" and "channel" of a rights query; false when the text does not
 // parse. A negative channel reads as one beyond every array.

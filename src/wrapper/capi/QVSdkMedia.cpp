@@ -8,6 +8,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/capi/MediaRequests.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/SessionTime.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/sessions/base_instance.h"
@@ -16,8 +17,6 @@ using namespace qvwrapper;
 
 namespace {
 
-constexpr int kBadJson = -3;
-constexpr int kNullSession = -5;
 constexpr int kNoPlayer = -1;
 
 void* Player(void* session) { return static_cast<base_instance*>(session)->player(); }

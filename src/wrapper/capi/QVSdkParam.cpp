@@ -2,6 +2,7 @@
 // the device's own page of its key.
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/param/ParamDispatch.h"
 #include "wrapper/param/ParamPageRegistry.h"
@@ -10,8 +11,6 @@ using namespace qvwrapper;
 
 namespace {
 
-constexpr int kBadJson = -3;
-constexpr int kNullDevice = -4;
 constexpr int kNoSuchPage = -11;
 
 }  // namespace

@@ -10,14 +10,13 @@
 #include "sdk/play/QVPlay.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/device/CQVDevice.h"
 
 using namespace qvwrapper;
 
 namespace {
-
-constexpr int kBadJson = -3;
 
 // The P2P server block as the network SDK stores it: its whole size, with
 // the two servers' addresses (128-byte texts, NUL-padded) and ports.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "wrapper/JsonText.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/device/LoginKinds.h"
@@ -14,7 +15,6 @@ namespace qvwrapper {
 
 namespace {
 
-constexpr int kBadJson = -3;
 // The customer code a search asks with where the login's table gives 5:
 // the search message of that edition is the default one.
 constexpr uint8_t kLoginOnlyCustomerCode = 5;
