@@ -13,8 +13,8 @@
 #include <poll.h>
 
 #include "devsim/DevSimCore.h"
-#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
 #include "devsim/DevSimRecordWire.h"

@@ -153,8 +153,8 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
     if (core.Faults().Silent()) {
       const SteadyClock::time_point t0 = SteadyClock::now();
       if (!stream.WaitUntil(t0 + std::chrono::milliseconds(kSilentStepMs))) return;
-      pausedUs += static_cast<uint64_t>(
-          std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - t0).count());
+      pausedUs +=
+          static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - t0).count());
       continue;
     }
     const uint64_t nowUs = static_cast<uint64_t>(

@@ -29,8 +29,8 @@
 #include <chrono>
 
 #include "devsim/DevSimCore.h"
-#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
 #include "devsim/DevSimRecordWire.h"

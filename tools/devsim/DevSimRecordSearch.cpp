@@ -5,9 +5,9 @@
 #include <set>
 
 #include "devsim/DevSimCore.h"
-#include "devsim/DevSimRecords.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordWire.h"
+#include "devsim/DevSimRecords.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {

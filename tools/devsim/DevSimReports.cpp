@@ -68,10 +68,10 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   std::vector<uint8_t> b(kAllStatusBytes, 0);
   const ChannelMask all = AllChannels(cfg);
   PutReportTimeNow(b.data());
-  PutLeU32(&b[8], MaskWord(all, 0));          // recording enabled
-  PutLeU32(&b[16], MaskWord(all, 0));         // motion detection enabled
+  PutLeU32(&b[8], MaskWord(all, 0));   // recording enabled
+  PutLeU32(&b[16], MaskWord(all, 0));  // motion detection enabled
   PutLeU32(&b[20], MaskWord(s.motion, 0));
-  PutLeU32(&b[24], MaskWord(all, 0));         // I/O alarms enabled
+  PutLeU32(&b[24], MaskWord(all, 0));  // I/O alarms enabled
   PutLeU32(&b[28], MaskWord(s.io, 0));
   PutLeU32(&b[32], MaskWord(Offline(cfg, s), 0));
   b[36] = cfg.device.hddStatus;
@@ -80,7 +80,7 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
     PutLeU32(&b[416 + 4 * k], MaskWord(s.io, k + 1));
     PutLeU32(&b[704 + 4 * k], MaskWord(s.pir, k + 1));
   }
-  PutLeU32(&b[1408], MaskWord(all, 0));       // PIR enabled
+  PutLeU32(&b[1408], MaskWord(all, 0));  // PIR enabled
   PutLeU32(&b[1412], MaskWord(s.pir, 0));
   for (size_t c = 0; c < cfg.channels.size() && c < kMaskChannels; ++c)
     b[c < 32 ? 300 + c : 448 + (c - 32)] = cfg.channels[c].recordState;

@@ -3,11 +3,11 @@
 // open message. Here the session value and the handshake are checked and the
 // socket is handed to its kind of session.
 #include "devsim/DevSimCore.h"
-#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
+#include "devsim/DevSimPictureJobs.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
-#include "devsim/DevSimPictureJobs.h"
 #include "devsim/DevSimUpgrade.h"
 #include "sdk/base/ByteOrder.h"
 

@@ -195,7 +195,8 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
     }
     int waitMs = kWatchStepMs;
     if (heartbeatMs != 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextHeartbeat - SteadyClock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(nextHeartbeat - SteadyClock::now()).count();
       waitMs = static_cast<int>(std::max<long long>(0, std::min<long long>(left, kWatchStepMs)));
     }
     pollfd p{link.Socket().Fd(), POLLIN, 0};

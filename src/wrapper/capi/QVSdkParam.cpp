@@ -21,9 +21,9 @@ void init_global_param_page(void) { ParamPageRegistry::Instance().Build(); }
 
 int qv_query_param(void* device, const char* json, char* buffer, int size) {
   init_global_param_page();
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   ParamEnvelope request;
-  if (!ReadParamEnvelope(json, request)) return kBadJson;
+  if (!ReadParamEnvelope(json, request)) return kQvBadJson;
   std::string reply = CParamBase::kErr;
   const bool found = CQVDevice::get_device(device)->run_param_page(
       request.message, [&](CParamBase& page) { reply = RunParamQuery(page, request.type, request.data); });
@@ -35,9 +35,9 @@ int qv_query_param(void* device, const char* json, char* buffer, int size) {
 
 int qv_set_param(void* device, const char* json, const char* data) {
   init_global_param_page();
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   ParamEnvelope request;
-  if (!ReadParamEnvelope(json, request) || data == nullptr) return kBadJson;
+  if (!ReadParamEnvelope(json, request) || data == nullptr) return kQvBadJson;
   int result = -1;
   const std::string input = data;
   const bool found = CQVDevice::get_device(device)->run_param_page(request.message, [&](CParamBase& page) {

@@ -15,9 +15,9 @@ base_instance* Session(void* handle) { return static_cast<base_instance*>(handle
 template <class Stop>
 int StopDeviceSession(void* handle, Stop stop) {
   base_instance* session = Session(handle);
-  if (session == nullptr) return qvwrapper::kNullSession;
+  if (session == nullptr) return qvwrapper::kQvNullSession;
   CQVDevice* device = session->device();
-  if (device == nullptr) return qvwrapper::kNullSession;
+  if (device == nullptr) return qvwrapper::kQvNullSession;
   return (device->*stop)(session);
 }
 
@@ -67,7 +67,7 @@ void* qv_start_sync_playback(const sync_playback_param* param) {
 
 int qv_stop_playback(void* handle) {
   base_instance* session = Session(handle);
-  if (session == nullptr) return qvwrapper::kNullSession;
+  if (session == nullptr) return qvwrapper::kQvNullSession;
   if (CQVDevice* device = session->device()) return device->stop_playback(session);
   return CQVDevice::stop_local_playback(session);
 }
@@ -109,7 +109,7 @@ void* qv_start_local_playback_thumbnails(const char* json, qv_thumbnail_callback
 }
 
 int qv_input_local_playback_time(void* job, uint64_t time) {
-  return job == nullptr ? qvwrapper::kNullSession : Session(job)->input_local_playback_time(time);
+  return job == nullptr ? qvwrapper::kQvNullSession : Session(job)->input_local_playback_time(time);
 }
 
 int qv_stop_local_playback_thumbnails(void* job) { return CQVDevice::stop_local_playback_thumbnails(Session(job)); }
@@ -129,7 +129,7 @@ void* qv_start_human_face_param(const human_face_param* param) {
 }
 
 int qv_send_human_face_param(void* session, const char* data, int length) {
-  return session == nullptr ? qvwrapper::kNullSession : Session(session)->send_human_face_param(data, length);
+  return session == nullptr ? qvwrapper::kQvNullSession : Session(session)->send_human_face_param(data, length);
 }
 
 int qv_stop_human_face_param(void* session) { return StopDeviceSession(session, &CQVDevice::stop_human_face_param); }
@@ -141,19 +141,19 @@ void* qv_start_upgrade(void* device, const char* json, qv_upgrade_callback callb
 int qv_stop_upgrade(void* session) { return StopDeviceSession(session, &CQVDevice::stop_upgrade); }
 
 int qv_seek_by_time(void* session, const char* time) {
-  return session == nullptr ? qvwrapper::kNullSession : Session(session)->seek_by_time(time);
+  return session == nullptr ? qvwrapper::kQvNullSession : Session(session)->seek_by_time(time);
 }
 
 int qv_switch_stream_type(void* session, const char* json) {
-  return session == nullptr ? qvwrapper::kNullSession : Session(session)->switch_stream_type(json);
+  return session == nullptr ? qvwrapper::kQvNullSession : Session(session)->switch_stream_type(json);
 }
 
 int qv_set_play_mode(void* session, const char* json) {
-  return session == nullptr ? qvwrapper::kNullSession : Session(session)->set_play_mode(json);
+  return session == nullptr ? qvwrapper::kQvNullSession : Session(session)->set_play_mode(json);
 }
 
 int qv_seek_by_key_frame_index(void* session, int index) {
-  return session == nullptr ? qvwrapper::kNullSession : Session(session)->seek_by_key_frame_index(index);
+  return session == nullptr ? qvwrapper::kQvNullSession : Session(session)->seek_by_key_frame_index(index);
 }
 
 void* qv_get_decoded_frame(void* handle, bool* ok) {

@@ -5,8 +5,8 @@
 namespace qvwrapper {
 
 // JSON that does not parse or names no known choice.
-constexpr int kBadJson = -3;
-constexpr int kNullDevice = -4;
-constexpr int kNullSession = -5;
+constexpr int kQvBadJson = -3;
+constexpr int kQvNullDevice = -4;
+constexpr int kQvNullSession = -5;
 
 }  // namespace qvwrapper

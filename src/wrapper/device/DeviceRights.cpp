@@ -9,7 +9,9 @@ namespace qvwrapper {
 
 namespace {
 
-uint32_t UintOrZero(const Json::Value& v) { return v.isIntegral() && v.isConvertibleTo(Json::uintValue) ? v.asUInt() : 0; }
+uint32_t UintOrZero(const Json::Value& v) {
+  return v.isIntegral() && v.isConvertibleTo(Json::uintValue) ? v.asUInt() : 0;
+}
 
 uint32_t MemberUint(const Json::Value& object, const char* key) {
   return object.isObject() ? UintOrZero(object.get(key, Json::Value())) : 0;

@@ -173,7 +173,7 @@ int CQVDevice::search_device(const char* json, qv_json_callback callback, void* 
   Json::Value root;
   if (!ParseJsonText(json, root)) {
     write_log("[:] call <searh_device> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
   const LanSearchRequest request = LanSearchRequestFromJson(root);
   auto* context = new search_modify::SearchContext{callback, user};
@@ -201,7 +201,7 @@ int CQVDevice::modify_device(const char* json) {
   Json::Value root;
   if (!ParseJsonText(json, root)) {
     write_log("[:] call <modify_device> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
   const QVNetNewDevInfo record = ModifyRecordFromJson(root);
   if (QVNetSetNewDevInfoEx(&record) != 0) {
