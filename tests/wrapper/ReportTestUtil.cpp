@@ -23,6 +23,10 @@ Rec& Rec::U32(size_t offset, uint32_t v) {
   return U16(offset + 2, static_cast<uint16_t>(v >> 16));
 }
 
+void PutU32(std::vector<uint8_t>& record, size_t offset, uint32_t v) {
+  for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 Rec& Rec::Text(size_t offset, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) U8(offset + i, static_cast<uint8_t>(text[i]));
   return *this;

@@ -36,6 +36,9 @@ class Rec {
  private:
   std::vector<uint8_t> m_bytes;
 };
+// Writes `v` little-endian at `offset` of a record that holds it.
+void PutU32(std::vector<uint8_t>& record, size_t offset, uint32_t v);
+
 constexpr const char* kRecTimeText = "2024-03-05-14-07-09";
 
 struct TestDevice {

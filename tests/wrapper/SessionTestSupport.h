@@ -120,6 +120,9 @@ class StopOnExit {
 using recordtest::Utc;
 // "yyyy-mm-dd hh:mm:ss" of a UTC second count.
 std::string TimeText(int64_t utcSeconds);
+// Starts of recordings of SessionSimConfig that several tests play.
+inline const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);       // channels 0-3, 10 s
+inline const int64_t kJune10At10 = Utc(2024, 6, 10, 10, 0, 0);  // 300 s on every channel
 
 // A simulator of SessionSimConfig and a device object logged in as admin,
 // with the protocol timers divided by 10.

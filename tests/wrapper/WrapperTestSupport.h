@@ -18,6 +18,9 @@
 
 namespace wraptest {
 
+// How long the device object tests wait for a status or a message.
+constexpr uint32_t kDeviceWaitMs = 15000;
+
 enum class EventKind { Status, Message, Raw };
 
 struct WrapperEvent {

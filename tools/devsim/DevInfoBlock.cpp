@@ -9,7 +9,7 @@
 namespace devsim {
 namespace {
 
-void PutText(std::vector<uint8_t>& b, uint32_t offset, uint32_t fieldBytes, const std::string& text) {
+void PutClearedText(std::vector<uint8_t>& b, uint32_t offset, uint32_t fieldBytes, const std::string& text) {
   if (offset >= b.size()) return;
   fieldBytes = std::min<uint32_t>(fieldBytes, static_cast<uint32_t>(b.size()) - offset);
   std::memset(b.data() + offset, 0, fieldBytes);
@@ -44,9 +44,9 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   PutLeU32(b.data() + 0, d.lowType);
   PutLeU32(b.data() + kDevInfoHighType,
           (static_cast<uint32_t>(kDevInfoMarker) << 16) | (static_cast<uint32_t>(d.deviceType & 0x0F) << 8));
-  PutText(b, 8, 36, d.version);
-  PutText(b, 44, 36, d.name);
-  PutText(b, 80, 36, d.mac);
+  PutClearedText(b, 8, 36, d.version);
+  PutClearedText(b, 44, 36, d.name);
+  PutClearedText(b, 80, 36, d.mac);
   PutLeU32(b.data() + 116, d.deviceId);
   PutLeU32(b.data() + 120, user.userSetRight);
   PutMask(b, 124, 288, user.preview, channels);
@@ -70,9 +70,9 @@ std::vector<uint8_t> BuildDevInfoBlock(const DevSimConfig& cfg, const UserConfig
   b[173] = user.admin ? 1 : 0;
   b[174] = d.audioNum;
   PutLeU16(b.data() + kDevInfoChnInfoSize, 0);  // no trailing block
-  PutText(b, 192, 24, d.product);
+  PutClearedText(b, 192, 24, d.product);
   if (d.longAlarmRecords) b[kDevInfoAlarmChnsFlags] |= 0x04;
-  PutText(b, 248, 34, d.serial);
+  PutClearedText(b, 248, 34, d.serial);
 
   if (cfg.pictures.announcePlayback)
     PutLeU32(b.data() + kDevInfoControlBitArray, 1u << kControlBitPicturePlayback);

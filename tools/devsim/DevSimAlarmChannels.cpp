@@ -14,22 +14,16 @@
 namespace devsim {
 namespace {
 
-constexpr int kPollMs = 100;
+constexpr int kAlarmPollMs = 100;
 constexpr size_t kReportTypeOffset = 32;
 constexpr size_t kReportVersionOffset = 33;
 constexpr uint8_t kFaceSnapshotReport = 0;
 
-uint64_t WallNowUs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count());
-}
-
-// Waits up to kPollMs for the socket: -1 closed or failed, 0 nothing, 1 readable.
+// Waits up to kAlarmPollMs for the socket: -1 closed or failed, 0 nothing, 1 readable.
 int PollReadable(Link& link) {
   pollfd p{link.Socket().Fd(), POLLIN, 0};
   if (p.fd < 0) return -1;
-  const int rc = poll(&p, 1, kPollMs);
+  const int rc = poll(&p, 1, kAlarmPollMs);
   if (rc < 0) return errno == EINTR ? 0 : -1;
   if (rc == 0) return 0;
   return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 1;

@@ -12,10 +12,10 @@ extern "C" {
 namespace devsim {
 namespace {
 
-std::mutex g_mutex;
-std::map<std::pair<int, uint32_t>, std::shared_ptr<const AudioLoop>> g_cache;
+std::mutex g_audioLoopsMutex;
+std::map<std::pair<int, uint32_t>, std::shared_ptr<const AudioLoop>> g_audioLoops;
 
-std::shared_ptr<const AudioLoop> Encode(AudioCodec codec, uint32_t channel, std::string& error) {
+std::shared_ptr<const AudioLoop> EncodeAudioLoop(AudioCodec codec, uint32_t channel, std::string& error) {
   const AVCodec* enc = avcodec_find_encoder(codec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW);
   if (!enc) return error = "libavcodec has no G.711 encoder", nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(enc);
@@ -78,9 +78,9 @@ uint32_t ChannelToneHz(uint32_t channel) { return 300 + 100 * (channel % 30); }
 
 std::shared_ptr<const AudioLoop> GetAudioLoop(AudioCodec codec, uint32_t channel, std::string& error) {
   if (codec == AudioCodec::None) return error = "no audio configured", nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto& slot = g_cache[{static_cast<int>(codec), channel}];
-  if (!slot) slot = Encode(codec, channel, error);
+  std::lock_guard<std::mutex> lock(g_audioLoopsMutex);
+  auto& slot = g_audioLoops[{static_cast<int>(codec), channel}];
+  if (!slot) slot = EncodeAudioLoop(codec, channel, error);
   return slot;
 }
 

@@ -349,6 +349,11 @@ bool Build(const Collector& c, DevSimConfig& out, std::string& error) {
 bool ParseConfigUnsigned(const std::string& text, uint64_t maxValue, uint64_t& out) {
   return ParseUnsigned(text, maxValue, out);
 }
+bool ParseConfigDecimal(const std::string& text, uint64_t maxValue, uint64_t& out) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stoull(text);
+  return out <= maxValue;
+}
 bool ParseConfigMask(const std::string& text, ChannelMask& out) { return ParseMask(text, out); }
 
 const UserConfig* DevSimConfig::FindUser(const std::string& name) const {

@@ -13,6 +13,8 @@
 #include <poll.h>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
 #include "devsim/DevSimRecordWire.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr uint32_t kLongHeadBytes = 24;
 constexpr uint32_t kShortHeadBytes = 12;
 constexpr uint8_t kPackEndOfFile = 3;
-constexpr uint8_t kMaxStreamType = 2;
 constexpr uint32_t kNoRecordingId = 0xFFFFFFFFu;
 constexpr int kLingerStepMs = 100;
 constexpr uint64_t kLingerMs = 30000;
@@ -102,11 +103,6 @@ void Linger(Link& link, RecordStream& stream) {
     if (poll(&p, 1, kLingerStepMs) <= 0) continue;
     if (recv(p.fd, sink, sizeof sink, 0) <= 0) return;
   }
-}
-
-void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
-  link.Reply(request, code);
-  link.CloseGracefully();
 }
 
 }  // namespace

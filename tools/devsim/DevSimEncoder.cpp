@@ -113,7 +113,7 @@ bool EncodePictureList(const LoopKey& key, const std::vector<uint32_t>& pictures
   return Drain(ctx.get(), pkt.get(), out, error);
 }
 
-std::shared_ptr<const EncodedLoop> Encode(const LoopKey& key, std::string& error) {
+std::shared_ptr<const EncodedLoop> EncodeVideoLoop(const LoopKey& key, std::string& error) {
   const StreamProfile& p = key.profile;
   auto loop = std::make_shared<EncodedLoop>();
   loop->key = key;
@@ -140,8 +140,8 @@ std::shared_ptr<const EncodedLoop> Encode(const LoopKey& key, std::string& error
   return loop;
 }
 
-std::mutex g_cacheMutex;
-std::map<std::string, std::shared_future<std::shared_ptr<const EncodedLoop>>> g_cache;
+std::mutex g_videoLoopsMutex;
+std::map<std::string, std::shared_future<std::shared_ptr<const EncodedLoop>>> g_videoLoops;
 
 }  // namespace
 
@@ -159,11 +159,11 @@ std::shared_ptr<const EncodedLoop> GetEncodedLoop(const LoopKey& key, std::strin
   std::shared_future<std::shared_ptr<const EncodedLoop>> result;
   bool encodeHere = false;
   {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
-    auto it = g_cache.find(text);
-    if (it == g_cache.end()) {
+    std::lock_guard<std::mutex> lock(g_videoLoopsMutex);
+    auto it = g_videoLoops.find(text);
+    if (it == g_videoLoops.end()) {
       result = mine.get_future().share();
-      g_cache.emplace(text, result);
+      g_videoLoops.emplace(text, result);
       encodeHere = true;
     } else {
       result = it->second;
@@ -171,10 +171,10 @@ std::shared_ptr<const EncodedLoop> GetEncodedLoop(const LoopKey& key, std::strin
   }
   if (encodeHere) {
     std::string why;
-    auto loop = Encode(key, why);
+    auto loop = EncodeVideoLoop(key, why);
     if (!loop) {
-      std::lock_guard<std::mutex> lock(g_cacheMutex);
-      g_cache.erase(text);  // a later call may try again
+      std::lock_guard<std::mutex> lock(g_videoLoopsMutex);
+      g_videoLoops.erase(text);  // a later call may try again
     }
     mine.set_value(loop);
     if (!loop) error = why;

@@ -3,6 +3,7 @@
 // (class 1), each behind a 12-byte pack header.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "devsim/DevSimEncoder.h"
 
 namespace devsim {
+
+// The wall clock in microseconds, as frame headers carry it.
+inline uint64_t WallNowUs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
+}
 
 // Video encode types the simulator sends.
 constexpr uint8_t kEncodeH264 = 1;

@@ -12,7 +12,7 @@ bool ToCount(const std::string& text, uint32_t& out) {
   return true;
 }
 
-std::string UtcText(int64_t seconds) {
+std::string UtcSpacedText(int64_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm cal {};
   gmtime_r(&t, &cal);
@@ -36,7 +36,7 @@ bool JobCommand(DevSimJobs& jobs, const std::vector<std::string>& w, std::string
     return true;
   }
   if (cmd == "clock") {
-    reply = "ok " + UtcText(jobs.DeviceNowS());
+    reply = "ok " + UtcSpacedText(jobs.DeviceNowS());
     return true;
   }
   if (cmd == "cut-picture") {

@@ -11,6 +11,8 @@
 
 #include "devsim/DevSimAddress.h"
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimDatagram.h"
+#include "devsim/DevSimFieldText.h"
 #include "devsim/DevSimServices.h"
 #include "sdk/base/ByteOrder.h"
 
@@ -20,8 +22,6 @@ namespace {
 constexpr size_t kSettingsBytes = 744;
 constexpr size_t kOldSettingsBytes = 116;
 constexpr size_t kMatchTextBytes = 16;
-constexpr size_t kMaxDatagramBytes = 65536;
-constexpr int kPollMs = 200;
 
 // Where the fields of the two settings bodies lie.
 struct SettingsLayout {
@@ -31,17 +31,8 @@ struct SettingsLayout {
 constexpr SettingsLayout kLayout13{16, 64, 80, 64, 144, 148, 152, 156, 160, 164, 216, 220, 4, 224, 168, 40};
 constexpr SettingsLayout kLayout12{16, 10, 26, 14, 40, 44, 48, 52, 56, 60, 64, 66, 2, 68, 80, 36};
 
-std::string FieldText(const uint8_t* p, size_t bytes) {
-  const void* nul = std::memchr(p, 0, bytes);
-  return std::string(reinterpret_cast<const char*>(p), nul ? static_cast<const uint8_t*>(nul) - p : bytes);
-}
-
 std::string Dotted(const uint8_t* p) {
   return std::to_string(p[0]) + "." + std::to_string(p[1]) + "." + std::to_string(p[2]) + "." + std::to_string(p[3]);
-}
-
-void PutText(uint8_t* field, size_t bytes, const std::string& text) {
-  std::memcpy(field, text.data(), std::min(text.size(), bytes - 1));  // the rest stays 0: NUL-terminated
 }
 
 // A field of `bytes` holds the first `bytes` characters of a longer value.
@@ -168,7 +159,7 @@ void LanResponder::Loop() {
   std::vector<uint8_t> buf(kMaxDatagramBytes);
   while (!m_core.Stopping()) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    if (poll(fds, 2, kPollMs) <= 0) continue;
+    if (poll(fds, 2, kDatagramPollMs) <= 0) continue;
     if (fds[1].revents & POLLIN) break;
     if (!(fds[0].revents & POLLIN)) continue;
     sockaddr_in from{};
@@ -274,21 +265,21 @@ std::vector<uint8_t> LanResponder::SearchReply() const {
   const DevSimConfig& cfg = m_core.Config();
   const LanState s = State();
   std::vector<uint8_t> r(kSearchReplyBytes, 0);
-  PutText(&r[0], 52, s.ip);
-  PutText(&r[52], 16, s.netmask);
-  PutText(&r[68], 16, s.gateway);
-  PutText(&r[84], 16, s.dns1);
-  PutText(&r[100], 16, s.dns2);
+  PutFieldText(&r[0], 52, s.ip);
+  PutFieldText(&r[52], 16, s.netmask);
+  PutFieldText(&r[68], 16, s.gateway);
+  PutFieldText(&r[84], 16, s.dns1);
+  PutFieldText(&r[100], 16, s.dns2);
   PutLeU32(&r[116], s.mediaPort);
   PutLeU32(&r[120], s.webPort);
   PutLeU32(&r[124], s.netMode);
-  PutText(&r[128], 28, cfg.device.product);
+  PutFieldText(&r[128], 28, cfg.device.product);
   PutLeU64(&r[156], cfg.device.deviceType);
-  PutText(&r[164], 40, cfg.device.version);
-  PutText(&r[204], 36, cfg.device.name);
-  PutText(&r[240], 36, cfg.device.mac);
+  PutFieldText(&r[164], 40, cfg.device.version);
+  PutFieldText(&r[204], 36, cfg.device.name);
+  PutFieldText(&r[240], 36, cfg.device.mac);
   PutLeU32(&r[276], static_cast<uint32_t>(cfg.channels.size()));
-  PutText(&r[282], 72, cfg.device.serial);
+  PutFieldText(&r[282], 72, cfg.device.serial);
   return r;
 }
 

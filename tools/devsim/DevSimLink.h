@@ -96,6 +96,12 @@ class Link {
   std::atomic<bool> m_oversize{false};
 };
 
+// Refuses `request` with `code` and closes the socket gracefully.
+inline void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
+  link.Reply(request, code);
+  link.CloseGracefully();
+}
+
 // Handlers, one per kind of socket (DevSimLogin.cpp, DevSimSession.cpp,
 // DevSimStream.cpp).
 // The device half of the SRP handshake that starts with the client hello in

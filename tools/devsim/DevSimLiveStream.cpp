@@ -14,14 +14,7 @@
 namespace devsim {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kSilentStepMs = 20;
-
-uint64_t WallNowUs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
-}
 
 std::atomic<uint32_t>* DropCounter(uint8_t type, std::atomic<uint32_t>& i, std::atomic<uint32_t>& p,
                                    std::atomic<uint32_t>& a) {
@@ -143,7 +136,7 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
   const uint32_t packBytes = core.Config().packBytes;
   if (!video || video->frames.empty()) return;
 
-  const Clock::time_point start = Clock::now();
+  const SteadyClock::time_point start = SteadyClock::now();
   const uint64_t wallBase = WallNowUs();
   uint64_t pausedUs = 0;  // silence shifts the whole schedule
   uint64_t videoSent = 0, audioSent = 0;
@@ -158,14 +151,14 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
     const std::shared_ptr<Link> login = core.FindSession(stream.Session());
     if (!login || !login->Alive()) return;
     if (core.Faults().Silent()) {
-      const Clock::time_point t0 = Clock::now();
+      const SteadyClock::time_point t0 = SteadyClock::now();
       if (!stream.WaitUntil(t0 + std::chrono::milliseconds(kSilentStepMs))) return;
-      pausedUs += static_cast<uint64_t>(
-          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+      pausedUs +=
+          static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - t0).count());
       continue;
     }
     const uint64_t nowUs = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start).count());
     if (nowUs >= videoOffsetUs()) {
       if (stream.TakeForceIFrame()) loopIndex = 0;  // the loop starts with a key frame
       const std::vector<uint8_t> frame = BuildVideoFrame(video->frames[loopIndex], profile, channel,

@@ -19,6 +19,14 @@ namespace devsim {
 
 class DevSimCore;
 
+// The clock of a stream's pacing and waits.
+using SteadyClock = std::chrono::steady_clock;
+// How long a sending loop waits at most before it looks again at its
+// socket and its stop request.
+constexpr int kWatchStepMs = 50;
+// The highest stream type a device serves: main, sub, mobile.
+constexpr uint8_t kMaxStreamType = 2;
+
 enum class StreamTransport { Tcp, Udp };
 // What a stream carries: the live picture, or a recording (DevSimRecords.h).
 enum class StreamPurpose { Live, Playback, KeyFrames, Download };
@@ -50,7 +58,7 @@ constexpr size_t kSentFramesKept = 20000;
 
 class LiveStream {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = SteadyClock;
   enum class Cut { None, MidFrame };
 
   LiveStream(uint32_t id, uint32_t session, uint32_t channel, uint8_t streamType, StreamTransport transport);

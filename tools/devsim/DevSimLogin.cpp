@@ -8,9 +8,10 @@
 
 #include "devsim/DevInfoBlock.h"
 #include "devsim/DevSimCore.h"
-#include "devsim/DevSimServices.h"
-#include "devsim/DevSimRecordService.h"
+#include "devsim/DevSimFieldText.h"
 #include "devsim/DevSimPictureJobs.h"
+#include "devsim/DevSimRecordService.h"
+#include "devsim/DevSimServices.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
 #include "sdk/base/ByteOrder.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr size_t kPlainBodyBytes = 80;
 constexpr size_t kHashedBodyBytes = 520;
-
-std::string FieldText(const uint8_t* p, size_t field) {
-  const void* nul = std::memchr(p, 0, field);
-  return std::string(reinterpret_cast<const char*>(p), nul ? static_cast<const uint8_t*>(nul) - p : field);
-}
 
 std::string LowerHexSha256(const std::string& text) {
   std::string hex = DevSrpIdentityOf(text);  // upper-case hex of SHA-256
@@ -83,7 +79,7 @@ uint16_t CheckAccount(const UserConfig& u) {
   return 0;
 }
 
-void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
+void RefuseLogin(Link& link, const MsgHeadWrap& request, uint16_t code) {
   std::vector<uint8_t> body;
   if (code == kAckForbiddenIp) {
     // How long the address stays locked out, read by the client at offset 4.
@@ -182,11 +178,11 @@ bool RunSrpHandshake(Link& link, MsgBuf& msg) {
   uint16_t code = 0;
   link.SetReplyCoding(0);  // handshake messages travel plain
   if (cfg.login == LoginProfile::Legacy) {
-    Refuse(link, msg.head, kAckUnsupported);  // a legacy device knows no handshake
+    RefuseLogin(link, msg.head, kAckUnsupported);  // a legacy device knows no handshake
     return false;
   }
   if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
-    Refuse(link, msg.head, code);
+    RefuseLogin(link, msg.head, code);
     return false;
   }
   std::string A, identity;
@@ -198,12 +194,12 @@ bool RunSrpHandshake(Link& link, MsgBuf& msg) {
   for (const UserConfig& u : cfg.users)
     if (DevSrpIdentityOf(u.name) == identity) user = &u;
   if (!user) {
-    Refuse(link, msg.head, kAckNoUserName);
+    RefuseLogin(link, msg.head, kAckNoUserName);
     return false;
   }
   DevSrpServer srp;
   if (!srp.Begin(identity, core.Services().Passwords().Of(user->name), A)) {
-    Refuse(link, msg.head, kAckPasswordError);
+    RefuseLogin(link, msg.head, kAckPasswordError);
     return false;
   }
   if (!link.Reply(msg.head, 0, BuildDeviceHello(srp.BHex(), srp.SaltHex()))) return false;
@@ -215,12 +211,12 @@ bool RunSrpHandshake(Link& link, MsgBuf& msg) {
     return false;
   }
   if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
-    Refuse(link, msg.head, code);
+    RefuseLogin(link, msg.head, code);
     return false;
   }
   std::string M1;
   if (!ParseClientProof(msg.Payload(), msg.PayloadSize(), M1) || !srp.VerifyClientProof(M1)) {
-    Refuse(link, msg.head, kAckPasswordError);
+    RefuseLogin(link, msg.head, kAckPasswordError);
     return false;
   }
   std::string M2 = srp.ServerProofHex();
@@ -243,7 +239,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
   if (!enveloped) {
     link.SetReplyCoding(msg.head.Coding());  // answer as the client codes its messages
     if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
-      Refuse(link, msg.head, code);
+      RefuseLogin(link, msg.head, code);
       return;
     }
     if (cfg.login == LoginProfile::Srp) {
@@ -263,7 +259,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
         return;
       }
       if (core.Faults().TakeRefusal(msg.head.MsgType, msg.head.MsgSubType, code)) {
-        Refuse(link, msg.head, code);
+        RefuseLogin(link, msg.head, code);
         return;
       }
     }
@@ -271,7 +267,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
 
   const LoginBody body = ParseLoginBody(msg);
   if (!body.valid) {
-    Refuse(link, msg.head, kAckUnsupported);
+    RefuseLogin(link, msg.head, kAckUnsupported);
     return;
   }
   const UserConfig* user = CheckCredentials(cfg, link.Core().Services().Passwords(), body, code);
@@ -281,7 +277,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
   }
   if (user) code = CheckAccount(*user);
   if (code != 0) {
-    Refuse(link, msg.head, code);
+    RefuseLogin(link, msg.head, code);
     return;
   }
   // Everything other threads read of a login is set before it is registered.
@@ -290,7 +286,7 @@ void RunMainConnection(Link& link, MsgBuf& msg, bool enveloped) {
   const std::shared_ptr<Link> self = core.FindLink(&link);
   const uint32_t session = self ? core.RegisterMain(self, code) : 0;
   if (session == 0) {
-    Refuse(link, msg.head, code ? code : kAckUnsupported);
+    RefuseLogin(link, msg.head, code ? code : kAckUnsupported);
     return;
   }
   if (link.Reply(msg.head, 0, BuildDevInfoBlock(cfg, *user, session))) ServeMain(link, msg);

@@ -29,6 +29,8 @@
 #include <chrono>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
 #include "devsim/DevSimRecordWire.h"
@@ -37,12 +39,9 @@
 namespace devsim {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr size_t kOpenBodyBytes = 68;
 constexpr size_t kSpanBytes = 16;
 constexpr int kPollStepMs = 50;
-constexpr uint8_t kMaxStreamType = 2;
 // A recorder's send buffer is small: what it has sent when the client says
 // "stop sending" is bounded, as the client's queue expects (not the
 // megabytes a loopback socket grows to).
@@ -96,9 +95,9 @@ class Playback {
     while (!m_stream.Ended()) {
       const bool canSend = m_valid && (m_capture || m_sending);
       int waitMs = kPollStepMs;
-      const Clock::time_point due = DueTime();
+      const SteadyClock::time_point due = DueTime();
       if (canSend) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - SteadyClock::now()).count();
         waitMs = static_cast<int>(std::clamp<long long>(left, 0, kPollStepMs));
       }
       pollfd p{m_link.Socket().Fd(), POLLIN, 0};
@@ -108,7 +107,7 @@ class Playback {
         if (!Handle(*msg)) return;
         continue;
       }
-      if (canSend && Clock::now() >= due && !SendNext()) return;
+      if (canSend && SteadyClock::now() >= due && !SendNext()) return;
     }
   }
 
@@ -139,12 +138,12 @@ class Playback {
   uint64_t NextTimeUs() const { return m_frames.TimeUs(*m_runs[m_run].recording, m_k); }
 
   void RestartPace() {
-    m_paceStart = Clock::now();
+    m_paceStart = SteadyClock::now();
     m_paceBaseUs = m_valid ? NextTimeUs() : 0;
   }
 
-  Clock::time_point DueTime() const {
-    if (!m_paced || m_capture || !m_valid) return Clock::now();
+  SteadyClock::time_point DueTime() const {
+    if (!m_paced || m_capture || !m_valid) return SteadyClock::now();
     const uint64_t t = NextTimeUs();
     const uint64_t distance = t > m_paceBaseUs ? t - m_paceBaseUs : m_paceBaseUs - t;
     return m_paceStart + std::chrono::microseconds(distance * m_speed.den / m_speed.num) - m_lead;
@@ -211,7 +210,7 @@ class Playback {
   const bool m_capture;
   const uint32_t m_window;
   const bool m_paced;
-  const Clock::duration m_lead;
+  const SteadyClock::duration m_lead;
 
   std::vector<FrameRun> m_runs;
   size_t m_run = 0;
@@ -222,14 +221,9 @@ class Playback {
   bool m_sending = false;  // asked for data and not told to stop
   uint32_t m_credits = 0;  // frames left of the window (play_window_frames > 0)
   Speed m_speed;
-  Clock::time_point m_paceStart;
+  SteadyClock::time_point m_paceStart;
   uint64_t m_paceBaseUs = 0;
 };
-
-void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
-  link.Reply(request, code);
-  link.CloseGracefully();
-}
 
 }  // namespace
 

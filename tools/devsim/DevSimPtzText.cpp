@@ -19,7 +19,7 @@ constexpr Named kMoves[] = {{1, "up"},          {2, "down"},       {3, "left"}, 
 constexpr Named kPresets[] = {{91, "preset set"}, {92, "preset clear"}, {93, "preset call"}};
 constexpr uint16_t kCruise = 51;
 
-uint32_t Word(const std::vector<uint8_t>& body, size_t i) {
+uint32_t BodyWord(const std::vector<uint8_t>& body, size_t i) {
   if (body.size() < 4 * i + 4) return 0;
   return uint32_t(body[4 * i]) | uint32_t(body[4 * i + 1]) << 8 | uint32_t(body[4 * i + 2]) << 16 |
          uint32_t(body[4 * i + 3]) << 24;
@@ -38,17 +38,17 @@ const char* Flag(uint32_t stop) { return stop != 0 ? "stop" : "start"; }
 
 std::string DescribePtz(uint16_t code, const std::vector<uint8_t>& body) {
   char text[160];
-  const unsigned ch = Word(body, 0);
+  const unsigned ch = BodyWord(body, 0);
   if (const char* move = Find(kMoves, code)) {
-    std::snprintf(text, sizeof text, "%s %s ch=%u speed=%u", move, Flag(Word(body, 1)), ch, Word(body, 2));
+    std::snprintf(text, sizeof text, "%s %s ch=%u speed=%u", move, Flag(BodyWord(body, 1)), ch, BodyWord(body, 2));
   } else if (const char* preset = Find(kPresets, code)) {
-    std::snprintf(text, sizeof text, "%s ch=%u no=%u", preset, ch, Word(body, 1));
+    std::snprintf(text, sizeof text, "%s ch=%u no=%u", preset, ch, BodyWord(body, 1));
   } else if (code == kCruise) {
-    std::snprintf(text, sizeof text, "cruise %s ch=%u line=%u time=%u speed=%u", Flag(Word(body, 1)), ch,
-                  Word(body, 2), Word(body, 3), Word(body, 4));
+    std::snprintf(text, sizeof text, "cruise %s ch=%u line=%u time=%u speed=%u", Flag(BodyWord(body, 1)), ch,
+                  BodyWord(body, 2), BodyWord(body, 3), BodyWord(body, 4));
   } else {
-    std::snprintf(text, sizeof text, "code %u ch=%u words=%u,%u,%u,%u", unsigned(code), ch, Word(body, 1),
-                  Word(body, 2), Word(body, 3), Word(body, 4));
+    std::snprintf(text, sizeof text, "code %u ch=%u words=%u,%u,%u,%u", unsigned(code), ch, BodyWord(body, 1),
+                  BodyWord(body, 2), BodyWord(body, 3), BodyWord(body, 4));
   }
   return text;
 }

@@ -15,7 +15,7 @@ bool ToNumber(const std::string& text, uint32_t& out) {
   return true;
 }
 
-std::string UtcText(int64_t seconds) {
+std::string UtcIsoText(int64_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm cal {};
   gmtime_r(&t, &cal);
@@ -45,7 +45,7 @@ std::string RecordCommand(DevSimCore& core, const std::vector<std::string>& w) {
   for (const Recording& r : core.Records().All()) {
     if (oneChannel && r.channel != channel) continue;
     lines += "\nrecording " + std::to_string(r.id) + " channel=" + std::to_string(r.channel) +
-             " begin=" + UtcText(r.beginS) + " end=" + UtcText(r.EndS()) + " type=" + std::to_string(r.type);
+             " begin=" + UtcIsoText(r.beginS) + " end=" + UtcIsoText(r.EndS()) + " type=" + std::to_string(r.type);
     ++n;
   }
   return "ok " + std::to_string(n) + lines;

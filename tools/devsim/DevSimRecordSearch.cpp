@@ -7,6 +7,7 @@
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordWire.h"
+#include "devsim/DevSimRecords.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -15,7 +16,6 @@ namespace {
 constexpr uint16_t kSearchDetail = 101;
 constexpr uint16_t kSearchOutline = 102;
 constexpr size_t kSearchBodyBytes = 136;
-constexpr int64_t kDayS = 86400;
 constexpr int64_t kMaxOutlineDays = 400;  // a month, with room; longer spans are cut there
 constexpr uint32_t kHighChannelWords = 7;
 

@@ -5,12 +5,10 @@
 #include <algorithm>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimRecordWire.h"
 
 namespace devsim {
-namespace {
-constexpr int kWatchStepMs = 50;
-}  // namespace
 
 RecordStream::RecordStream(Link& link, uint32_t session, uint32_t channel, uint8_t streamType,
                            StreamPurpose purpose)

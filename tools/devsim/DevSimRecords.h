@@ -19,6 +19,8 @@ namespace devsim {
 
 class DevSimCore;
 
+constexpr int64_t kDayS = 86400;
+
 struct Recording {
   uint32_t id = 0;  // from 1, in catalogue order
   uint32_t channel = 0;

@@ -6,10 +6,12 @@
 #include <map>
 #include <sstream>
 
+#include "devsim/DevSimConfigParse.h"
+#include "devsim/DevSimRecords.h"
+
 namespace devsim {
 namespace {
 
-constexpr int64_t kDayS = 86400;
 constexpr uint32_t kMaxRecordingS = 7 * 86400;
 constexpr size_t kMaxDays = 3660;
 
@@ -18,12 +20,6 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return "";
   const size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
-}
-
-bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return false;
-  out = std::stoull(text);
-  return out <= max;
 }
 
 // "HH:MM:SS" to seconds after midnight.
@@ -79,7 +75,7 @@ bool ParseSchedule(const std::string& text, std::vector<RecordSlot>& slots) {
     RecordSlot slot;
     uint64_t seconds = 0;
     if (!ParseClock(item.substr(0, plus), slot.startS) ||
-        !ParseNumber(item.substr(plus + 1, slash - plus - 1), kMaxRecordingS, seconds) || seconds == 0 ||
+        !ParseConfigDecimal(item.substr(plus + 1, slash - plus - 1), kMaxRecordingS, seconds) || seconds == 0 ||
         !ParseType(item.substr(slash + 1), slot.type))
       return false;
     slot.seconds = static_cast<uint32_t>(seconds);
@@ -98,8 +94,8 @@ bool ParseRecording(const std::string& text, RecordingRule& rule) {
   uint64_t ch = 0, len = 0;
   int64_t midnight = 0;
   uint32_t start = 0;
-  if (!ParseNumber(channel, 1000, ch) || !ParseUtcDay(day, midnight) || !ParseClock(clock, start) ||
-      !ParseNumber(seconds, kMaxRecordingS, len) || len == 0 || !ParseType(type, rule.type))
+  if (!ParseConfigDecimal(channel, 1000, ch) || !ParseUtcDay(day, midnight) || !ParseClock(clock, start) ||
+      !ParseConfigDecimal(seconds, kMaxRecordingS, len) || len == 0 || !ParseType(type, rule.type))
     return false;
   rule.channel = static_cast<uint32_t>(ch);
   rule.beginS = midnight + start;
@@ -137,13 +133,13 @@ bool ApplyRecordsKey(RecordsConfig& r, const std::string& key, const std::string
   }
   if (key == "play_window_frames") {
     uint64_t v = 0;
-    if (!ParseNumber(value, 100000, v)) return false;
+    if (!ParseConfigDecimal(value, 100000, v)) return false;
     r.playWindowFrames = static_cast<uint32_t>(v);
     return true;
   }
   if (key == "play_lead_ms") {
     uint64_t v = 0;
-    if (!ParseNumber(value, 600000, v)) return false;
+    if (!ParseConfigDecimal(value, 600000, v)) return false;
     r.playLeadMs = static_cast<uint32_t>(v);
     return true;
   }

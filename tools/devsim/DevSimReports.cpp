@@ -3,13 +3,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "devsim/DevSimFieldText.h"
 #include "devsim/DevSimPatch.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
 namespace {
 
-uint32_t Word(const ChannelMask& m, uint32_t word) {
+uint32_t MaskWord(const ChannelMask& m, uint32_t word) {
   uint32_t v = 0;
   for (uint32_t b = 0; b < 32; ++b)
     if (m.test(word * 32 + b)) v |= 1u << b;
@@ -34,10 +35,6 @@ constexpr uint32_t kIpcDevTypeLow = 0x00000401;   // an IP camera (type 4) of th
 constexpr uint32_t kIpcDevTypeHigh = 0x51560400;
 constexpr uint32_t kIpcProtocolPrivate = 1;
 constexpr uint8_t kChnModeIp = 1;
-
-void PutText(uint8_t* p, size_t field, const std::string& text) {
-  std::memcpy(p, text.data(), text.size() < field ? text.size() : field - 1);
-}
 
 const ChannelMask* KindMask(const DeviceState& s, uint16_t subType) {
   switch (subType) {
@@ -71,20 +68,20 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   std::vector<uint8_t> b(kAllStatusBytes, 0);
   const ChannelMask all = AllChannels(cfg);
   PutReportTimeNow(b.data());
-  PutLeU32(&b[8], Word(all, 0));          // recording enabled
-  PutLeU32(&b[16], Word(all, 0));         // motion detection enabled
-  PutLeU32(&b[20], Word(s.motion, 0));
-  PutLeU32(&b[24], Word(all, 0));         // I/O alarms enabled
-  PutLeU32(&b[28], Word(s.io, 0));
-  PutLeU32(&b[32], Word(Offline(cfg, s), 0));
+  PutLeU32(&b[8], MaskWord(all, 0));   // recording enabled
+  PutLeU32(&b[16], MaskWord(all, 0));  // motion detection enabled
+  PutLeU32(&b[20], MaskWord(s.motion, 0));
+  PutLeU32(&b[24], MaskWord(all, 0));  // I/O alarms enabled
+  PutLeU32(&b[28], MaskWord(s.io, 0));
+  PutLeU32(&b[32], MaskWord(Offline(cfg, s), 0));
   b[36] = cfg.device.hddStatus;
   for (uint32_t k = 0; k < 8; ++k) {
-    PutLeU32(&b[384 + 4 * k], Word(s.motion, k + 1));
-    PutLeU32(&b[416 + 4 * k], Word(s.io, k + 1));
-    PutLeU32(&b[704 + 4 * k], Word(s.pir, k + 1));
+    PutLeU32(&b[384 + 4 * k], MaskWord(s.motion, k + 1));
+    PutLeU32(&b[416 + 4 * k], MaskWord(s.io, k + 1));
+    PutLeU32(&b[704 + 4 * k], MaskWord(s.pir, k + 1));
   }
-  PutLeU32(&b[1408], Word(all, 0));       // PIR enabled
-  PutLeU32(&b[1412], Word(s.pir, 0));
+  PutLeU32(&b[1408], MaskWord(all, 0));  // PIR enabled
+  PutLeU32(&b[1412], MaskWord(s.pir, 0));
   for (size_t c = 0; c < cfg.channels.size() && c < kMaskChannels; ++c)
     b[c < 32 ? 300 + c : 448 + (c - 32)] = cfg.channels[c].recordState;
   ApplyRecordPatches(b, cfg.allStatusPatches);
@@ -106,7 +103,7 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
       PutLeU32(r + 48, kIpcProtocolPrivate);
       r[184] = kChnModeIp;
     }
-    PutText(r + 16, 20, ch.name);
+    PutFieldText(r + 16, 20, ch.name);
     r[36] = ChannelOnline(cfg, s, static_cast<uint32_t>(c)) ? 2 : 0;  // 2: online
     r[37] = ch.recordState != 0 ? 1 : 0;   // recording
     r[39] = s.motion.test(c) ? 1 : 0;
@@ -114,7 +111,7 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
     r[41] = s.videoLoss.test(c) ? 1 : 0;
     r[45] = static_cast<uint8_t>(c);
     PutLeU32(r + 52, 3);                   // main and sub stream
-    PutText(r + 56, 128, ch.name);
+    PutFieldText(r + 56, 128, ch.name);
     std::memcpy(&b[c * stride], r, stride < sizeof r ? stride : sizeof r);
   }
   return b;
@@ -149,12 +146,12 @@ std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState
   } else if (value) {
     states.set(channel);
   }
-  PutLeU32(&b[0], Word(mask, 0));
-  PutLeU32(&b[4], Word(states, 0));
+  PutLeU32(&b[0], MaskWord(mask, 0));
+  PutLeU32(&b[4], MaskWord(states, 0));
   PutReportTimeNow(&b[8]);
   for (uint32_t k = 0; k < 8; ++k) {
-    PutLeU32(&b[28 + 4 * k], Word(mask, k + 1));
-    PutLeU32(&b[60 + 4 * k], Word(states, k + 1));
+    PutLeU32(&b[28 + 4 * k], MaskWord(mask, k + 1));
+    PutLeU32(&b[60 + 4 * k], MaskWord(states, k + 1));
   }
   PutLeU32(&b[100], alarmType);
   return b;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include "devsim/DevSimConfigParse.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -12,12 +13,6 @@ constexpr size_t kMaxParamType = 0xFFFF;
 bool IsDottedIpv4(const std::string& text) {
   in_addr a{};
   return inet_pton(AF_INET, text.c_str(), &a) == 1;
-}
-
-bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  out = std::stoull(text);
-  return out <= max;
 }
 
 // A block must hold its own size in its first u32.
@@ -54,12 +49,12 @@ bool ApplyServiceSetting(ServiceConfig& config, const std::string& section, cons
     if (key == "gateway") return IsDottedIpv4(value) && (lan.gateway = value, true);
     if (key == "dns1") return IsDottedIpv4(value) && (lan.dns1 = value, true);
     if (key == "dns2") return (value.empty() || IsDottedIpv4(value)) && (lan.dns2 = value, true);
-    if (key == "web_port") return ParseNumber(value, 65535, n) && (lan.webPort = uint32_t(n), true);
-    if (key == "net_mode") return ParseNumber(value, 2, n) && (lan.netMode = uint8_t(n), true);
+    if (key == "web_port") return ParseConfigDecimal(value, 65535, n) && (lan.webPort = uint32_t(n), true);
+    if (key == "net_mode") return ParseConfigDecimal(value, 2, n) && (lan.netMode = uint8_t(n), true);
     return false;
   }
   uint64_t type = 0;
-  if (!ParseNumber(section.substr(6), kMaxParamType, type)) return false;
+  if (!ParseConfigDecimal(section.substr(6), kMaxParamType, type)) return false;
   ParamSeed& seed = SeedOf(config, static_cast<uint16_t>(type));
   if (key == "item") return ParseHexText(value, seed.item) && ValidBlock(seed.item);
   if (key == "list") {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLink.h"
 #include "devsim/DevSimServices.h"
 #include "sdk/base/ByteOrder.h"
 
@@ -23,11 +24,6 @@ constexpr uint32_t kLogMainOperation = 1;
 constexpr uint32_t kLogSubLogin = 1;
 constexpr uint32_t kLogSubParamSave = 2;
 constexpr uint32_t kLogSubParamImport = 3;
-
-void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
-  link.Reply(request, code);
-  link.CloseGracefully();
-}
 
 // A time of the log condition (reserved, second, minute, hour, day, month,
 // u16 year) as one comparable number.

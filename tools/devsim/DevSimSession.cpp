@@ -3,9 +3,11 @@
 // open message. Here the session value and the handshake are checked and the
 // socket is handed to its kind of session.
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLink.h"
+#include "devsim/DevSimLiveStream.h"
+#include "devsim/DevSimPictureJobs.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimRecordStream.h"
-#include "devsim/DevSimPictureJobs.h"
 #include "devsim/DevSimUpgrade.h"
 #include "sdk/base/ByteOrder.h"
 
@@ -13,12 +15,6 @@ namespace devsim {
 namespace {
 
 constexpr size_t kOpenLiveBytes = 12;
-constexpr uint8_t kMaxStreamType = 2;  // main, sub, mobile
-
-void Refuse(Link& link, const MsgHeadWrap& request, uint16_t code) {
-  link.Reply(request, code);
-  link.CloseGracefully();
-}
 
 void OpenLiveStream(Link& link, const MsgBuf& msg) {
   DevSimCore& core = link.Core();

@@ -8,12 +8,10 @@
 #include <cerrno>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLiveStream.h"
 
 namespace devsim {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr int kWatchStepMs = 50;
 
 class TcpLiveStream final : public LiveStream {
  public:
@@ -22,11 +20,11 @@ class TcpLiveStream final : public LiveStream {
 
   // Watches the socket meanwhile: whatever the client sends is read and
   // dropped; its close ends the stream.
-  bool WaitUntil(Clock::time_point until) override {
+  bool WaitUntil(SteadyClock::time_point until) override {
     const int fd = m_link.Socket().Fd();
     for (;;) {
       if (m_link.Core().Stopping() || m_link.Closing()) return false;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
       pollfd p{fd, POLLIN, 0};
       const int rc =
           poll(&p, 1, static_cast<int>(std::max<long long>(0, std::min<long long>(left, kWatchStepMs))));
@@ -36,7 +34,7 @@ class TcpLiveStream final : public LiveStream {
         const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
       }
-      if (Clock::now() >= until) return true;
+      if (SteadyClock::now() >= until) return true;
     }
   }
 

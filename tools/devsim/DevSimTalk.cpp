@@ -10,12 +10,11 @@
 #include <utility>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimLiveStream.h"
 
 namespace devsim {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kWatchStepMs = 50;
 constexpr uint32_t kSmallChunk = 1400;
 constexpr uint32_t kLargeChunk = 8192;
 constexpr uint32_t kMaxTalkFrameBytes = 1u << 20;
@@ -181,14 +180,14 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
   const uint32_t packBytes = core.Config().packBytes;
   auto pack = std::make_unique<PackBuf>();
   TalkFrameBuilder builder;
-  Clock::time_point nextHeartbeat = Clock::now() + std::chrono::milliseconds(heartbeatMs);
+  SteadyClock::time_point nextHeartbeat = SteadyClock::now() + std::chrono::milliseconds(heartbeatMs);
 
   for (;;) {
     if (core.Stopping() || link.Closing() || talk.TakeEndRequest()) return;
     const std::shared_ptr<Link> login = core.FindSession(session);
     if (!login || !login->Alive()) return;
-    if (heartbeatMs != 0 && Clock::now() >= nextHeartbeat) {
-      nextHeartbeat = Clock::now() + std::chrono::milliseconds(heartbeatMs);
+    if (heartbeatMs != 0 && SteadyClock::now() >= nextHeartbeat) {
+      nextHeartbeat = SteadyClock::now() + std::chrono::milliseconds(heartbeatMs);
       if (!core.Faults().Silent()) {
         if (!SendHeartbeat(link)) return;
         talk.RecordHeartbeatSent();
@@ -196,7 +195,8 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
     }
     int waitMs = kWatchStepMs;
     if (heartbeatMs != 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextHeartbeat - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(nextHeartbeat - SteadyClock::now()).count();
       waitMs = static_cast<int>(std::max<long long>(0, std::min<long long>(left, kWatchStepMs)));
     }
     pollfd p{link.Socket().Fd(), POLLIN, 0};

@@ -11,6 +11,8 @@
 #include <random>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimDatagram.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimServices.h"
 #include "devsim/srp/DevSrpMessages.h"
 #include "devsim/srp/DevSrpServer.h"
@@ -21,11 +23,8 @@ namespace devsim {
 namespace {
 
 constexpr size_t kBindBodyBytes = 72;
-constexpr uint8_t kMaxStreamType = 2;
 constexpr size_t kMaxTokens = 256;
 constexpr size_t kMaxPeers = 256;
-constexpr size_t kMaxDatagramBytes = 65536;
-constexpr int kPollMs = 200;
 
 uint64_t PeerKey(const sockaddr_in& a) {
   return (uint64_t(ntohl(a.sin_addr.s_addr)) << 16) | ntohs(a.sin_port);
@@ -132,7 +131,7 @@ void UdpEndpoint::Loop() {
   std::vector<uint8_t> buffer(kMaxDatagramBytes);
   while (!m_core.Stopping()) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    const int rc = poll(fds, 2, kPollMs);
+    const int rc = poll(fds, 2, kDatagramPollMs);
     ReapFinished();
     if (rc <= 0 || m_core.Stopping() || !(fds[0].revents & POLLIN)) continue;
     sockaddr_in from{};

@@ -17,7 +17,7 @@ constexpr uint16_t kSubCheck = 762;
 constexpr uint16_t kSubDataEnd = 763;
 constexpr uint16_t kSubFlashing = 764;
 constexpr uint16_t kSubFlashDone = 765;
-constexpr size_t kNameBytes = 256;
+constexpr size_t kFileNameBytes = 256;
 constexpr size_t kFirmwareRequestFixed = 536;
 constexpr size_t kCamerasRequestBytes = 304;
 constexpr size_t kRawStreamRequestBytes = 328;
@@ -26,7 +26,7 @@ constexpr uint32_t kProgressRecordBytes = 16;     // length, channel, finished, 
 constexpr uint32_t kRawReadBytes = 65536;
 
 std::string NameField(const uint8_t* p) {
-  return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kNameBytes));
+  return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kFileNameBytes));
 }
 
 // Data blocks of the upgrade until its check message (762), which is left
@@ -132,7 +132,7 @@ void ServeCameras(Link& link, MsgBuf& msg) {
   record.fileBytes = LeU32(p + 4);
   record.channelMask[0] = LeU32(p + 8);
   record.fileName = NameField(p + 16);
-  for (uint32_t k = 1; k < 9; ++k) record.channelMask[k] = LeU32(p + 16 + kNameBytes + 4 * (k - 1));
+  for (uint32_t k = 1; k < 9; ++k) record.channelMask[k] = LeU32(p + 16 + kFileNameBytes + 4 * (k - 1));
   if (record.fileBytes > kMaxUpgradeBytes) return RefuseJob(link, msg.head, kAckUnsupported);
   if (!link.Reply(msg.head, 0)) return;
 
@@ -164,7 +164,7 @@ void ServeRawStream(Link& link, MsgBuf& msg) {
   UpgradeRecord record;
   record.msgType = msg.head.MsgType;
   record.fileName = NameField(p + 40);
-  record.fileBytes = LeU32(p + 40 + kNameBytes);
+  record.fileBytes = LeU32(p + 40 + kFileNameBytes);
   if (record.fileBytes > kMaxUpgradeBytes) return RefuseJob(link, msg.head, kAckUnsupported);
   const MsgHeadWrap request = msg.head;
   if (!link.Reply(request, 0)) return;

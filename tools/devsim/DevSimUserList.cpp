@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 48;
 constexpr uint32_t kRecordBytes = 272;
-constexpr uint32_t kName = 4, kNameBytes = 36;
+constexpr uint32_t kName = 4, kUserNameBytes = 36;
 constexpr uint32_t kPassword = 40, kPassword2 = 56, kShortBytes = 16;
 constexpr uint32_t kC32Password = 72, kC32Bytes = 36, kC32Longest = 32;
 constexpr uint32_t kEnabled = 108, kAdmin = 109, kUserSetRight = 112;
@@ -22,7 +22,7 @@ constexpr uint32_t kSecretsFrom = kPassword, kSecretsTo = kC32Password + kC32Byt
 // "c32PasswordFlag": bit 3 of the flag word at 228 of the device information.
 constexpr uint32_t kFlagWord = 228, kC32Flag = 1u << 3;
 
-void PutText(std::vector<uint8_t>& r, uint32_t offset, uint32_t bytes, const std::string& text) {
+void PutUserText(std::vector<uint8_t>& r, uint32_t offset, uint32_t bytes, const std::string& text) {
   std::memcpy(r.data() + offset, text.data(), std::min<size_t>(text.size(), bytes - 1));
 }
 
@@ -50,13 +50,13 @@ ParamBlock BuildUserList(const DevSimConfig& cfg, const UserPasswords& passwords
   for (const UserConfig& u : cfg.users) {
     std::vector<uint8_t> r(kRecordBytes, 0);
     PutLeU32(r.data(), kRecordBytes);
-    PutText(r, kName, kNameBytes, u.name);
+    PutUserText(r, kName, kUserNameBytes, u.name);
     const std::string password = factory ? u.password : passwords.Of(u.name);
     if (c32) {
-      PutText(r, kC32Password, kC32Longest + 1, password);
+      PutUserText(r, kC32Password, kC32Longest + 1, password);
     } else {
-      PutText(r, kPassword, kShortBytes, password);
-      PutText(r, kPassword2, kShortBytes, password);
+      PutUserText(r, kPassword, kShortBytes, password);
+      PutUserText(r, kPassword2, kShortBytes, password);
     }
     r[kEnabled] = u.disabled ? 0 : 1;
     r[kAdmin] = u.admin ? 1 : 0;
@@ -74,7 +74,7 @@ uint16_t SaveUserList(const DevSimConfig& cfg, const ParamBlock& block, UserPass
   std::map<std::string, std::string> changes;
   for (const std::vector<uint8_t>& r : block.list) {
     if (r.size() != kRecordBytes || LeU32(r.data()) != kRecordBytes) return kAckUnsupported;
-    const std::string name = TextAt(r, kName, kNameBytes);
+    const std::string name = TextAt(r, kName, kUserNameBytes);
     if (!cfg.FindUser(name) || changes.count(name)) return kAckUnsupported;
     std::string password;
     if (c32) {

@@ -5,17 +5,14 @@
 
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/capi/DeviceHandle.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/device/DeviceRights.h"
 
 using namespace qvwrapper;
 
 namespace {
-
-constexpr int kNullDevice = -4;
-constexpr int kNullSession = -5;
-
-CQVDevice* Device(void* handle) { return CQVDevice::get_device(handle); }
 
 // "term" and "channel" of a rights query; false when the text does not
 // parse. A negative channel reads as one beyond every array.
@@ -40,13 +37,13 @@ int qv_destroy_device(void* device) {
 }
 
 int qv_device_login_ex(const device_login_param* param) {
-  if (param == nullptr || param->device == nullptr) return kNullDevice;
+  if (param == nullptr || param->device == nullptr) return kQvNullDevice;
   return Device(param->device)->login(param);
 }
 
 int qv_device_login(void* device, const char* json, qv_json_callback status_callback,
                     qv_alarm_json_callback message_callback, void* user) {
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   device_login_param param{};
   param.device = device;
   param.json = json;
@@ -57,18 +54,18 @@ int qv_device_login(void* device, const char* json, qv_json_callback status_call
 }
 
 int qv_device_logout(void* device) {
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   return Device(device)->logout();
 }
 
 int qv_reset_connection(void* device) {
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   Device(device)->reset_connection();
   return 0;
 }
 
 int qv_get_login_rsp(void* device, char* buffer, int size) {
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   if (size <= 0) return kQvAnswerDoesNotFit;
   return CopyAnswerToBuffer(Device(device)->get_login_rsp(), buffer, static_cast<size_t>(size));
 }
@@ -106,23 +103,23 @@ int qv_has_ability(void* device, const char* json) {
 }
 
 int qv_ptz_control(void* device, const char* json) {
-  return device == nullptr ? kNullDevice : Device(device)->ptz_operation(json);
+  return device == nullptr ? kQvNullDevice : Device(device)->ptz_operation(json);
 }
 
 int qv_new_ptz_control(void* device, const char* json) {
-  return device == nullptr ? kNullDevice : Device(device)->new_ptz_operation(json);
+  return device == nullptr ? kQvNullDevice : Device(device)->new_ptz_operation(json);
 }
 
 int qv_capture_picture_from_device(void* device, const char* json) {
-  return device == nullptr ? kNullDevice : Device(device)->capture_picture_from_device(json);
+  return device == nullptr ? kQvNullDevice : Device(device)->capture_picture_from_device(json);
 }
 
 int qv_remote_test(void* device, unsigned int kind, const char* json, qv_remote_test_callback callback, void* user) {
-  return device == nullptr ? kNullDevice : Device(device)->remote_test(kind, json, callback, user);
+  return device == nullptr ? kQvNullDevice : Device(device)->remote_test(kind, json, callback, user);
 }
 
 int qv_send_simple_command(void* device, const simple_command_param* param) {
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   if (param == nullptr) return -1;
   return Device(device)->send_simple_command(*param);
 }
@@ -138,12 +135,12 @@ int qv_start_async_set_json(void* device, const async_set_json_param* param) {
 }
 
 int qv_stop_async_json(void* device, int request) {
-  if (device == nullptr || request == 0) return kNullSession;
+  if (device == nullptr || request == 0) return kQvNullSession;
   return Device(device)->stop_async_json(static_cast<uint32_t>(request));
 }
 
 int qv_cms_register_callback(void* device, const cms_register_callback_param* param) {
-  if (device == nullptr) return kNullSession;
+  if (device == nullptr) return kQvNullSession;
   if (param == nullptr) return -1;
   Device(device)->set_cms_callback(param->callback, param->user);
   return 0;

@@ -8,6 +8,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/capi/MediaRequests.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/SessionTime.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/sessions/base_instance.h"
@@ -16,8 +17,6 @@ using namespace qvwrapper;
 
 namespace {
 
-constexpr int kBadJson = -3;
-constexpr int kNullSession = -5;
 constexpr int kNoPlayer = -1;
 
 void* Player(void* session) { return static_cast<base_instance*>(session)->player(); }
@@ -26,7 +25,7 @@ void* Player(void* session) { return static_cast<base_instance*>(session)->playe
 // player call answered 0 and -1 otherwise.
 template <class Call>
 int OnPlayer(void* session, Call call) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   void* player = Player(session);
   if (player == nullptr) return kNoPlayer;
   return call(player) == 0 ? 0 : -1;
@@ -36,7 +35,7 @@ int OnPlayer(void* session, Call call) {
 // draw on.
 template <class Call>
 int DrawOnPlayer(void* session, Call call) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   if (void* player = Player(session)) call(player);
   return 0;
 }
@@ -44,9 +43,9 @@ int DrawOnPlayer(void* session, Call call) {
 // The JSON calls: -5 null session, -3 unparsed text, -1 without player.
 template <class Call>
 int OnPlayerWithJson(void* session, const char* json, Call call) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   Json::Value request;
-  if (!ParseJsonText(json, request)) return kBadJson;
+  if (!ParseJsonText(json, request)) return kQvBadJson;
   void* player = Player(session);
   if (player == nullptr) return kNoPlayer;
   return call(player, request);
@@ -65,7 +64,7 @@ int qv_set_volume(void* session, int volume) {
 }
 
 int qv_get_volume(void* session) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   void* player = Player(session);
   return player == nullptr ? kNoPlayer : QVPlayGetPlayVolume_s(player);
 }
@@ -125,7 +124,7 @@ int qv_capture_picture_to_buf(void* session, const capture_picture_buf_param* pa
 }
 
 int qv_get_current_time(void* session, char* buffer, int size) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   void* player = Player(session);
   if (player == nullptr) return kNoPlayer;
   const uint64_t time = QVPlayGetCurPlayedTime(player);
@@ -154,7 +153,7 @@ int qv_set_video_proportion(void* session, const char* json) {
 }
 
 int qv_set_fishsye_mode(void* session, qvFISHEYE_COMB_TYPE_E mode) {
-  if (session == nullptr) return kNullSession;
+  if (session == nullptr) return kQvNullSession;
   void* player = Player(session);
   if (player == nullptr) return kNoPlayer;
   QVPlayFishSetMode(player, mode);
@@ -164,7 +163,7 @@ int qv_set_fishsye_mode(void* session, qvFISHEYE_COMB_TYPE_E mode) {
 int qv_fisheye_mouse_control(void* session, const char* json) {
   return OnPlayerWithJson(session, json, [](void* player, const Json::Value& request) {
     _FISH_CONTROL_REQ_S_ req;
-    if (!FishMouseRequest(request, req)) return kBadJson;
+    if (!FishMouseRequest(request, req)) return kQvBadJson;
     QVPlayFishControl(player, &req);
     return 0;
   });
@@ -173,7 +172,7 @@ int qv_fisheye_mouse_control(void* session, const char* json) {
 int qv_fisheye_ptz_control(void* session, const char* json) {
   return OnPlayerWithJson(session, json, [](void* player, const Json::Value& request) {
     _FISH_CONTROL_REQ_S_ req;
-    if (!FishPtzRequest(request, req)) return kBadJson;
+    if (!FishPtzRequest(request, req)) return kQvBadJson;
     QVPlayFishControl(player, &req);
     return 0;
   });

@@ -2,6 +2,7 @@
 // the device's own page of its key.
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/param/ParamDispatch.h"
 #include "wrapper/param/ParamPageRegistry.h"
@@ -10,8 +11,6 @@ using namespace qvwrapper;
 
 namespace {
 
-constexpr int kBadJson = -3;
-constexpr int kNullDevice = -4;
 constexpr int kNoSuchPage = -11;
 
 }  // namespace
@@ -22,9 +21,9 @@ void init_global_param_page(void) { ParamPageRegistry::Instance().Build(); }
 
 int qv_query_param(void* device, const char* json, char* buffer, int size) {
   init_global_param_page();
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   ParamEnvelope request;
-  if (!ReadParamEnvelope(json, request)) return kBadJson;
+  if (!ReadParamEnvelope(json, request)) return kQvBadJson;
   std::string reply = CParamBase::kErr;
   const bool found = CQVDevice::get_device(device)->run_param_page(
       request.message, [&](CParamBase& page) { reply = RunParamQuery(page, request.type, request.data); });
@@ -36,9 +35,9 @@ int qv_query_param(void* device, const char* json, char* buffer, int size) {
 
 int qv_set_param(void* device, const char* json, const char* data) {
   init_global_param_page();
-  if (device == nullptr) return kNullDevice;
+  if (device == nullptr) return kQvNullDevice;
   ParamEnvelope request;
-  if (!ReadParamEnvelope(json, request) || data == nullptr) return kBadJson;
+  if (!ReadParamEnvelope(json, request) || data == nullptr) return kQvBadJson;
   int result = -1;
   const std::string input = data;
   const bool found = CQVDevice::get_device(device)->run_param_page(request.message, [&](CParamBase& page) {

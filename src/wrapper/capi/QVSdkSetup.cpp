@@ -10,14 +10,13 @@
 #include "sdk/play/QVPlay.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/device/CQVDevice.h"
 
 using namespace qvwrapper;
 
 namespace {
-
-constexpr int kBadJson = -3;
 
 // The P2P server block as the network SDK stores it: its whole size, with
 // the two servers' addresses (128-byte texts, NUL-padded) and ports.
@@ -50,14 +49,14 @@ extern "C" {
 
 int qv_sdk_wrapper_init(const char* json) {
   Json::Value setup;
-  if (!ParseJsonText(json, setup)) return kBadJson;
+  if (!ParseJsonText(json, setup)) return kQvBadJson;
   const P2PServer main{JsonMemberText(setup, "vv main server addr"), JsonMemberInt(setup, "vv main server port")};
   const P2PServer sub{JsonMemberText(setup, "vv sub server addr"), JsonMemberInt(setup, "vv sub server port")};
   // An address that does not fit its field is refused, not cut: a cut
   // address would name another server.
   if ((main.Given() && !main.Fits()) || (main.Given() && sub.Given() && !sub.Fits())) {
     write_log("[:] call <sdk wrapper init> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
 
   const std::string p2pDirectory = JsonMemberText(setup, "bivor p2p directory");
@@ -82,7 +81,7 @@ int qv_sdk_wrapper_uninit(const char* /*json*/) {
 
 int qv_init_log(const char* json) {
   Json::Value setup;
-  if (!ParseJsonText(json, setup)) return kBadJson;
+  if (!ParseJsonText(json, setup)) return kQvBadJson;
   const std::string directory = JsonMemberText(setup, "directory");
   const std::string path = directory + kLogFileName;
   QVNetLogParam param{};
@@ -90,7 +89,7 @@ int qv_init_log(const char* json) {
   // log somewhere else.
   if (path.size() >= sizeof param.logPath) {
     write_log("[:] call <init log> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
   const int64_t maxSize = JsonMemberInt(setup, "max size");
   struct stat st {};

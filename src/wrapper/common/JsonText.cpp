@@ -29,7 +29,7 @@ bool ParseJsonObject(const char* text, Json::Value& out) { return ParseJsonText(
 
 namespace {
 
-const Json::Value* Member(const Json::Value& object, const char* key) {
+const Json::Value* FindMember(const Json::Value& object, const char* key) {
   if (!object.isObject()) return nullptr;
   return object.find(key, key + std::strlen(key));
 }
@@ -37,7 +37,7 @@ const Json::Value* Member(const Json::Value& object, const char* key) {
 }  // namespace
 
 std::string JsonMemberText(const Json::Value& object, const char* key) {
-  const Json::Value* v = Member(object, key);
+  const Json::Value* v = FindMember(object, key);
   if (v == nullptr || !v->isConvertibleTo(Json::stringValue)) return {};
   return v->asString();
 }
@@ -51,12 +51,12 @@ int64_t JsonInt(const Json::Value& v) {
 }
 
 int64_t JsonMemberInt(const Json::Value& object, const char* key) {
-  const Json::Value* v = Member(object, key);
+  const Json::Value* v = FindMember(object, key);
   return v != nullptr ? JsonInt(*v) : 0;
 }
 
 bool JsonMemberBool(const Json::Value& object, const char* key) {
-  const Json::Value* v = Member(object, key);
+  const Json::Value* v = FindMember(object, key);
   if (v == nullptr || !v->isConvertibleTo(Json::booleanValue)) return false;
   return v->asBool();
 }

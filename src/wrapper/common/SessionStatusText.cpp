@@ -14,7 +14,7 @@ struct CodeText {
 };
 
 template <size_t N>
-const char* Lookup(const CodeText (&table)[N], uintptr_t code, const char* otherwise) {
+const char* StatusTextOf(const CodeText (&table)[N], uintptr_t code, const char* otherwise) {
   for (const CodeText& row : table)
     if (row.code == code) return row.text;
   return otherwise;
@@ -88,14 +88,14 @@ constexpr CodeText kSyncPlayer[] = {
 
 }  // namespace
 
-const char* PreviewStreamStatusText(uintptr_t code) { return Lookup(kPreviewStream, code, nullptr); }
-const char* PreviewPlayerStatusText(unsigned code) { return Lookup(kPreviewPlayer, code, kUnknownError); }
-const char* DownloadStatusText(unsigned code) { return Lookup(kDownload, code, kUnknownError); }
-const char* PlaybackStreamStatusText(uintptr_t code) { return Lookup(kPlaybackStream, code, kUnknownError); }
-const char* PlaybackPlayerStatusText(unsigned code) { return Lookup(kPlaybackPlayer, code, kUnknownError); }
-const char* LocalPlayerStatusText(unsigned code) { return Lookup(kLocalPlayer, code, kUnknownError); }
-const char* SyncPlayerStatusText(unsigned code) { return Lookup(kSyncPlayer, code, kUnknownError); }
-const char* ThumbnailPlayerStatusText(unsigned code) { return Lookup(kThumbnailPlayer, code, kUnknownError); }
-const char* UpgradeStatusText(uint32_t code) { return Lookup(kUpgrade, code, kUnknownError); }
+const char* PreviewStreamStatusText(uintptr_t code) { return StatusTextOf(kPreviewStream, code, nullptr); }
+const char* PreviewPlayerStatusText(unsigned code) { return StatusTextOf(kPreviewPlayer, code, kUnknownError); }
+const char* DownloadStatusText(unsigned code) { return StatusTextOf(kDownload, code, kUnknownError); }
+const char* PlaybackStreamStatusText(uintptr_t code) { return StatusTextOf(kPlaybackStream, code, kUnknownError); }
+const char* PlaybackPlayerStatusText(unsigned code) { return StatusTextOf(kPlaybackPlayer, code, kUnknownError); }
+const char* LocalPlayerStatusText(unsigned code) { return StatusTextOf(kLocalPlayer, code, kUnknownError); }
+const char* SyncPlayerStatusText(unsigned code) { return StatusTextOf(kSyncPlayer, code, kUnknownError); }
+const char* ThumbnailPlayerStatusText(unsigned code) { return StatusTextOf(kThumbnailPlayer, code, kUnknownError); }
+const char* UpgradeStatusText(uint32_t code) { return StatusTextOf(kUpgrade, code, kUnknownError); }
 
 }  // namespace qvwrapper

@@ -9,10 +9,12 @@ namespace qvwrapper {
 
 namespace {
 
-uint32_t Uint(const Json::Value& v) { return v.isIntegral() && v.isConvertibleTo(Json::uintValue) ? v.asUInt() : 0; }
+uint32_t UintOrZero(const Json::Value& v) {
+  return v.isIntegral() && v.isConvertibleTo(Json::uintValue) ? v.asUInt() : 0;
+}
 
-uint32_t Member(const Json::Value& object, const char* key) {
-  return object.isObject() ? Uint(object.get(key, Json::Value())) : 0;
+uint32_t MemberUint(const Json::Value& object, const char* key) {
+  return object.isObject() ? UintOrZero(object.get(key, Json::Value())) : 0;
 }
 
 const Json::Value& Nested(const Json::Value& object, const char* key) {
@@ -24,7 +26,7 @@ const Json::Value& Nested(const Json::Value& object, const char* key) {
 
 uint32_t Element(const Json::Value& object, const char* key, unsigned index) {
   const Json::Value& array = Nested(object, key);
-  return array.isArray() && index < array.size() ? Uint(array[index]) : 0;
+  return array.isArray() && index < array.size() ? UintOrZero(array[index]) : 0;
 }
 
 int Bit(uint32_t word, unsigned bit) { return static_cast<int>((word >> bit) & 1u); }
@@ -49,7 +51,7 @@ const std::map<std::string, RightKeys>& RightTerms() {
 int HasAuthority(const Json::Value& loginRsp, const std::string& term, uint64_t channel) {
   const auto it = RightTerms().find(term);
   if (it == RightTerms().end() || channel >= kRightChannels) return 0;
-  if (channel < 32) return Bit(Member(loginRsp, it->second.mask), static_cast<unsigned>(channel));
+  if (channel < 32) return Bit(MemberUint(loginRsp, it->second.mask), static_cast<unsigned>(channel));
   const uint64_t n = channel - 32;
   return Bit(Element(loginRsp, it->second.extended, static_cast<unsigned>(n / 32)), static_cast<unsigned>(n % 32));
 }
@@ -61,20 +63,20 @@ int HasAbility(const AbilitySources& s, const std::string& term) {
   const Json::Value& rsp = s.loginRsp;
   const bool recorder = s.deviceType == kDevTypeHybridRecorder || s.deviceType == kDevTypeRecorder;
   const bool camera = s.deviceType == kDevTypeIpCamera;
-  const uint32_t talkMode = Member(rsp, "TalkMode");
+  const uint32_t talkMode = MemberUint(rsp, "TalkMode");
 
   if (term == "main stream") return recorder ? Bit(abilities, 0) : 1;
   if (term == "sub stream") return recorder ? Bit(abilities, 1) : 1;
   if (term == "mobile stream") {
     if (recorder) return Bit(abilities, 2);
-    return camera ? Bit(Member(rsp, "PageControl2"), 6) : 1;
+    return camera ? Bit(MemberUint(rsp, "PageControl2"), 6) : 1;
   }
   if (term == "ptz") {
     if (recorder) return Bit(abilities, 10);
-    return camera && Member(rsp, "PtzHiddenFlag") == 0 ? 1 : 0;
+    return camera && MemberUint(rsp, "PtzHiddenFlag") == 0 ? 1 : 0;
   }
-  if (term == "talk to device") return Member(rsp, "DualtalkShowTag") != 0 ? 1 : 0;
-  if (term == "talk to device analogue audio") return Member(rsp, "DualtalkShowTag") != 0 && talkMode == 4 ? 1 : 0;
+  if (term == "talk to device") return MemberUint(rsp, "DualtalkShowTag") != 0 ? 1 : 0;
+  if (term == "talk to device analogue audio") return MemberUint(rsp, "DualtalkShowTag") != 0 && talkMode == 4 ? 1 : 0;
   if (term == "talk to channel half duplex") {
     if (recorder) return Bit(abilities, 28);
     return camera && (talkMode == 1 || talkMode == 3) ? 1 : 0;
@@ -85,15 +87,15 @@ int HasAbility(const AbilitySources& s, const std::string& term) {
   }
   if (term == "fisheye") {
     if (recorder) return Bit(abilities, 19);
-    return camera && Member(Nested(rsp, "FishEye"), "isFishEye") != 0 ? 1 : 0;
+    return camera && MemberUint(Nested(rsp, "FishEye"), "isFishEye") != 0 ? 1 : 0;
   }
-  if (term == "reverse playback") return Bit(Member(rsp, "ControlBit2"), 1);
+  if (term == "reverse playback") return Bit(MemberUint(rsp, "ControlBit2"), 1);
   if (term == "human face alarm") {
     if (camera) return Bit(s.allStatusFaceFlags, 7) | Bit(s.allStatusFaceFlags, 8);
     return Bit(Element(rsp, "ControlBitArray", 0), 6);
   }
   if (term == "human face param") return camera ? 0 : Bit(Element(rsp, "ControlBitArray", 0), 7);
-  if (term == "new ptz") return Member(Nested(rsp, "autoFocus"), "PTZVersion") != 0 ? 1 : 0;
+  if (term == "new ptz") return MemberUint(Nested(rsp, "autoFocus"), "PTZVersion") != 0 ? 1 : 0;
   return 0;
 }
 

@@ -19,7 +19,7 @@ const size_t kLoginCustomerCodeCount = sizeof kLoginCustomerCodes / sizeof kLogi
 
 namespace {
 
-uint32_t Lookup(const LoginKindText* table, size_t count, const std::string& text) {
+uint32_t KindCodeOf(const LoginKindText* table, size_t count, const std::string& text) {
   for (size_t i = 0; i < count; ++i)
     if (text == table[i].text) return table[i].code;
   return 0;
@@ -28,11 +28,11 @@ uint32_t Lookup(const LoginKindText* table, size_t count, const std::string& tex
 }  // namespace
 
 uint32_t LoginAddressKindCode(const std::string& text) {
-  return Lookup(kLoginAddressKinds, kLoginAddressKindCount, text);
+  return KindCodeOf(kLoginAddressKinds, kLoginAddressKindCount, text);
 }
 
 uint8_t LoginCustomerCode(const std::string& text) {
-  return static_cast<uint8_t>(Lookup(kLoginCustomerCodes, kLoginCustomerCodeCount, text));
+  return static_cast<uint8_t>(KindCodeOf(kLoginCustomerCodes, kLoginCustomerCodeCount, text));
 }
 
 }  // namespace qvwrapper

@@ -1,63 +1,57 @@
 #include "wrapper/report/AlarmReportJson.h"
 
 #include "wrapper/report/AlarmRecord.h"
+#include "wrapper/report/ReportNumbers.h"
 
 namespace qvwrapper {
 
-namespace {
-
-Json::Value Uint(uint32_t v) { return Json::Value(static_cast<Json::UInt>(v)); }
-Json::Value Int(int v) { return Json::Value(v); }
-
-}  // namespace
-
 Json::Value AlarmReportJson(const WireView& r, bool longForm) {
   Json::Value j(Json::objectValue);
-  j["Channel"] = Uint(r.U32(0));
-  j["Status"] = Int(r.S32(4));
+  j["Channel"] = UintJson(r.U32(0));
+  j["Status"] = IntJson(r.S32(4));
   j["AlarmTime"] = r.AlarmTime(8);
   if (longForm) {
-    j["ProtocolType"] = Uint(r.U32(20));
-    j["Abilities"] = Uint(r.U32(24));
-    j["AbilitiesEx"] = Uint(r.U32(560));
-    j["AlarmType"] = Uint(r.U32(100));
-    j["IPCDevTypeFlag"] = Uint(r.U32(92));
-    j["MsgValidFlagIPCWeb"] = Int(r.U8(96));
-    j["bBoxEnable"] = Int(r.U8(99) & 1);
-    j["bBoxDisplay"] = Int((r.U8(99) >> 1) & 1);
+    j["ProtocolType"] = UintJson(r.U32(20));
+    j["Abilities"] = UintJson(r.U32(24));
+    j["AbilitiesEx"] = UintJson(r.U32(560));
+    j["AlarmType"] = UintJson(r.U32(100));
+    j["IPCDevTypeFlag"] = UintJson(r.U32(92));
+    j["MsgValidFlagIPCWeb"] = IntJson(r.U8(96));
+    j["bBoxEnable"] = IntJson(r.U8(99) & 1);
+    j["bBoxDisplay"] = IntJson((r.U8(99) >> 1) & 1);
   } else {
-    j["ProtocolType"] = Uint(r.U32(16));
-    j["AbilitiesEx"] = Uint(r.U32(32));
-    j["AlarmType"] = Uint(r.U32(24));
-    j["IPCDevTypeFlag"] = Int(r.U8(28));
-    j["MsgValidFlagIPCWeb"] = Int(r.U8(29));
+    j["ProtocolType"] = UintJson(r.U32(16));
+    j["AbilitiesEx"] = UintJson(r.U32(32));
+    j["AlarmType"] = UintJson(r.U32(24));
+    j["IPCDevTypeFlag"] = IntJson(r.U8(28));
+    j["MsgValidFlagIPCWeb"] = IntJson(r.U8(29));
   }
   return j;
 }
 
 Json::Value StateReportJson(const WireView& r, bool longForm) {
   Json::Value j(Json::objectValue);
-  j["Channel"] = Uint(r.U32(0));
-  j["Status"] = Int(r.S32(4));
+  j["Channel"] = UintJson(r.U32(0));
+  j["Status"] = IntJson(r.S32(4));
   j["AlarmTime"] = r.AlarmTime(8);
   if (longForm) {
-    j["RecState"] = Int(r.S8(16));
-    j["CurRecType"] = Int(r.S8(17));
-    j["Schedule"] = Int(r.S8(18));
-    j["RecEnable"] = Int(r.S8(19));
-    j["ProtocolType"] = Uint(r.U32(20));
-    j["Abilities"] = Uint(r.U32(24));
-    j["AbilitiesEx"] = Uint(r.U32(560));
-    j["IPCDevTypeFlag"] = Uint(r.U32(92));
-    j["InputNum"] = Int(r.U8(97));
-    j["OutputNum"] = Int(r.U8(98));
-    j["chnMode"] = Int(r.U8(552));
+    j["RecState"] = IntJson(r.S8(16));
+    j["CurRecType"] = IntJson(r.S8(17));
+    j["Schedule"] = IntJson(r.S8(18));
+    j["RecEnable"] = IntJson(r.S8(19));
+    j["ProtocolType"] = UintJson(r.U32(20));
+    j["Abilities"] = UintJson(r.U32(24));
+    j["AbilitiesEx"] = UintJson(r.U32(560));
+    j["IPCDevTypeFlag"] = UintJson(r.U32(92));
+    j["InputNum"] = IntJson(r.U8(97));
+    j["OutputNum"] = IntJson(r.U8(98));
+    j["chnMode"] = IntJson(r.U8(552));
     return j;
   }
-  j["ProtocolType"] = Uint(r.U32(16));
-  j["Abilities"] = Uint(r.U32(20));
-  j["AbilitiesEx"] = Uint(r.U32(32));
-  j["IPCDevTypeFlag"] = Int(r.U8(28));
+  j["ProtocolType"] = UintJson(r.U32(16));
+  j["Abilities"] = UintJson(r.U32(20));
+  j["AbilitiesEx"] = UintJson(r.U32(32));
+  j["IPCDevTypeFlag"] = IntJson(r.U8(28));
   Json::Value wrapped(Json::objectValue);
   wrapped["Data"] = j;
   return wrapped;

@@ -22,12 +22,12 @@ constexpr size_t kBlocks = 4;
 enum ObjectKind : uint8_t { kKindFace = 0, kKindObject1 = 1, kKindObject2 = 2 };
 
 uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32At(const uint8_t* p) {
+uint32_t LittleEndianU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
 int32_t I32At(const uint8_t* p) {
-  const uint32_t u = U32At(p);
+  const uint32_t u = LittleEndianU32(p);
   int32_t v;
   std::memcpy(&v, &u, sizeof v);
   return v;
@@ -77,8 +77,8 @@ bool ReadItem(const uint8_t* data, size_t length, size_t at, uint16_t version, S
   if (headerBytes < 0 || static_cast<size_t>(headerBytes) < fieldBytes ||
       static_cast<size_t>(headerBytes) > length - at)
     return false;
-  item.channel = U32At(p + 4);
-  item.id = U32At(p + 16);
+  item.channel = LittleEndianU32(p + 4);
+  item.id = LittleEndianU32(p + 16);
   item.start = SnapshotSeconds(p + 36);
   item.end = SnapshotSeconds(p + 44);
   item.kind = p[54];
@@ -137,7 +137,7 @@ size_t Base64TextBytes(size_t bytes) { return (bytes / 3 + (bytes % 3 != 0)) * 4
 bool DecodeFaceSnapshotReport(const uint8_t* data, size_t length, std::vector<char>& workArea,
                               FaceReportMessages& out) {
   if (data == nullptr || length < kReportHeaderBytes) return false;
-  const uint32_t headerBytes = U32At(data);
+  const uint32_t headerBytes = LittleEndianU32(data);
   const int32_t itemCount = I32At(data + 4);
   const uint16_t version = U16At(data + 8);
   const bool sharedPicture = data[10] != 0;

@@ -3,17 +3,14 @@
 #include "wrapper/report/AlarmRecord.h"
 #include "wrapper/report/AlarmReportJson.h"
 #include "wrapper/report/DevInfo.h"
+#include "wrapper/report/ReportNumbers.h"
+#include "wrapper/report/ReportState.h"
 
 namespace qvwrapper {
 
 namespace {
 
-constexpr size_t kAllStatusBytes = 2220;
-constexpr size_t kCustomReportBytes = 768;
 constexpr uint32_t kPirNamedBit = 3;  // of "ControlBit2": PIR alarms reported by any device type
-
-Json::Value Uint(uint32_t v) { return Json::Value(static_cast<Json::UInt>(v)); }
-Json::Value Int(int v) { return Json::Value(v); }
 
 bool IsAlarmSubtype(uint16_t subtype) {
   switch (subtype) {
@@ -46,64 +43,64 @@ NamedReport Notice(uint16_t subtype, const WireView& r) {
   Json::Value j(Json::objectValue);
   switch (subtype) {
     case kRptLoginForbidIp:
-      j["times"] = Int(r.S32(4));
+      j["times"] = IntJson(r.S32(4));
       return {"QVNetMsgLoginForbidIP", j};
     case kRptFtpUpgrade:
-      j["pos"] = Int(r.U8(0));
-      j["status"] = Int(r.U8(1));
+      j["pos"] = IntJson(r.U8(0));
+      j["status"] = IntJson(r.U8(1));
       return {"MsgFtpUpgradeAlarm", j};
     case kRptVideoHide:
-      j["Channel"] = Uint(r.U32(0));
-      j["Status"] = Uint(r.U32(4));
+      j["Channel"] = UintJson(r.U32(0));
+      j["Status"] = UintJson(r.U32(4));
       j["AlarmTime"] = r.AlarmTime(8);
-      j["RecState"] = Int(r.S8(16));
+      j["RecState"] = IntJson(r.S8(16));
       return {"MsgVideoHideAlarm", j};
     case kRptRecordStatus:
-      j["Type"] = Uint(r.U32(0));
+      j["Type"] = UintJson(r.U32(0));
       j["AlarmTime"] = r.AlarmTime(4);
-      j["ChannelNum"] = Uint(r.U32(12));
-      j["RecordStatus"] = Int(r.U8(16));
-      j["AllChanRecState"] = Uint(r.U32(20));
+      j["ChannelNum"] = UintJson(r.U32(12));
+      j["RecordStatus"] = IntJson(r.U8(16));
+      j["AllChanRecState"] = UintJson(r.U32(20));
       return {"MsgRecordStatusReport", j};
     case kRptHddStatus:
-      j["HddStatus"] = Int(r.U8(0));
+      j["HddStatus"] = IntJson(r.U8(0));
       j["HddSN"] = r.Text(4, 32);
       j["AlarmTime"] = r.AlarmTime(36);
       return {"MsgHddStatusReport", j};
     case kRptFishEyeStat:
-      j["curStreamNum"] = Int(r.U8(2));
+      j["curStreamNum"] = IntJson(r.U8(2));
       return {"MsgAlarmFishEyeIpcStat", j};
     case kRptPtzLensStat:
-      j["ChannelMask"] = Uint(r.U32(4));
-      j["curZoomValue"] = Uint(r.U32(8));
-      j["zoomStep"] = Uint(r.U32(12));
-      j["curFocusValue"] = Uint(r.U32(16));
-      j["focusStep"] = Uint(r.U32(20));
-      j["autoFocusState"] = Int(r.U8(24));
+      j["ChannelMask"] = UintJson(r.U32(4));
+      j["curZoomValue"] = UintJson(r.U32(8));
+      j["zoomStep"] = UintJson(r.U32(12));
+      j["curFocusValue"] = UintJson(r.U32(16));
+      j["focusStep"] = UintJson(r.U32(20));
+      j["autoFocusState"] = IntJson(r.U8(24));
       return {"MsgAlarmPTZIpcStat", j};
     case kRptChannelName:
-      j["chn"] = Uint(r.U32(4));
+      j["chn"] = UintJson(r.U32(4));
       j["Name"] = r.Text(8, 256);
       return {"MsgChNameChange", j};
     case kRptDeviceName:
       j["Name"] = r.Text(8, 256);
       return {"MsgDevNameChange", j};
     case kRptParamChange:
-      j["chn"] = Uint(r.U32(4));
-      j["pageType"] = Uint(r.U32(8));
+      j["chn"] = UintJson(r.U32(4));
+      j["pageType"] = UintJson(r.U32(8));
       return {"MsgDevParamChangeReport", j};
     case kRptPreviewChange:
-      j["chn"] = Uint(r.U32(4));
-      j["FloodLightMode"] = Int(r.U8(8));
-      j["FloodLightValue"] = Int(r.U8(9));
-      j["AudioAlarmSwitch"] = Int(r.U8(10));
-      j["FlashLight"] = Int(r.U8(11));
-      j["LineOutVolume"] = Int(r.U8(12));
+      j["chn"] = UintJson(r.U32(4));
+      j["FloodLightMode"] = IntJson(r.U8(8));
+      j["FloodLightValue"] = IntJson(r.U8(9));
+      j["AudioAlarmSwitch"] = IntJson(r.U8(10));
+      j["FlashLight"] = IntJson(r.U8(11));
+      j["LineOutVolume"] = IntJson(r.U8(12));
       return {"MsgDevPreviewChangeReport", j};
     case kRptCustomReport:
-      j["structsize"] = Int(r.S32(0));
-      j["type"] = Int(r.S32(4));
-      j["alarmSwitch"] = Int(r.S32(8));
+      j["structsize"] = IntJson(r.S32(0));
+      j["type"] = IntJson(r.S32(4));
+      j["alarmSwitch"] = IntJson(r.S32(8));
       j["s8Reserve"] = r.Text(12, kCustomReportBytes - 12);
       return {"MsgCustomReportInfo", j};
     default:

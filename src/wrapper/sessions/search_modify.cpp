@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "wrapper/JsonText.h"
+#include "wrapper/common/CallResults.h"
 #include "wrapper/common/WrapperLog.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/device/LoginKinds.h"
@@ -14,7 +15,6 @@ namespace qvwrapper {
 
 namespace {
 
-constexpr int kBadJson = -3;
 // The customer code a search asks with where the login's table gives 5:
 // the search message of that edition is the default one.
 constexpr uint8_t kLoginOnlyCustomerCode = 5;
@@ -173,7 +173,7 @@ int CQVDevice::search_device(const char* json, qv_json_callback callback, void* 
   Json::Value root;
   if (!ParseJsonText(json, root)) {
     write_log("[:] call <searh_device> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
   const LanSearchRequest request = LanSearchRequestFromJson(root);
   auto* context = new search_modify::SearchContext{callback, user};
@@ -201,7 +201,7 @@ int CQVDevice::modify_device(const char* json) {
   Json::Value root;
   if (!ParseJsonText(json, root)) {
     write_log("[:] call <modify_device> error:%s\n", kQvParseJsonError);
-    return kBadJson;
+    return kQvBadJson;
   }
   const QVNetNewDevInfo record = ModifyRecordFromJson(root);
   if (QVNetSetNewDevInfoEx(&record) != 0) {

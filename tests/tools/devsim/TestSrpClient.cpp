@@ -45,7 +45,7 @@ std::vector<uint8_t> Sha1(std::initializer_list<std::vector<uint8_t>> parts) {
   return out;
 }
 
-std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> BytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 Bn FromBytes(const std::vector<uint8_t>& b) { return Bn(BN_bin2bn(b.data(), static_cast<int>(b.size()), nullptr)); }
 
@@ -113,7 +113,7 @@ bool TestSrpClient::Compute(const std::string& BHex, const std::string& saltHex)
   if (BN_ucmp(B.get(), m_N) >= 0) return false;
 
   Bn u = FromBytes(Sha1({Pad(m_A), Pad(B.get())}));
-  Bn x = FromBytes(Sha1({Bytes(s.get()), Sha1({Text(m_identity + ":" + m_password)})}));
+  Bn x = FromBytes(Sha1({Bytes(s.get()), Sha1({BytesOf(m_identity + ":" + m_password)})}));
   Bn k = FromBytes(Sha1({Bytes(m_N), Pad(g.get())}));
   // S = (B - k * g^x) ^ (a + u * x) mod N
   Bn gx(BN_new()), kgx(BN_new()), base(BN_new()), ux(BN_new()), exp(BN_new()), S(BN_new());
@@ -128,7 +128,7 @@ bool TestSrpClient::Compute(const std::string& BHex, const std::string& saltHex)
   std::vector<uint8_t> hx(hN.size());
   for (size_t i = 0; i < hx.size(); ++i) hx[i] = hN[i] ^ hg[i];
   const std::vector<uint8_t> m1 =
-      Sha1({hx, Sha1({Text(m_identity)}), Pad(s.get()), Pad(m_A), Pad(B.get()), Pad(S.get())});
+      Sha1({hx, Sha1({BytesOf(m_identity)}), Pad(s.get()), Pad(m_A), Pad(B.get()), Pad(S.get())});
   Bn M1 = FromBytes(m1);
   const std::vector<uint8_t> m2 = Sha1({Pad(m_A), Pad(M1.get()), Pad(S.get())});
   Bn M2 = FromBytes(m2);

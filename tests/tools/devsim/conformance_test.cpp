@@ -19,7 +19,9 @@ using namespace devsimtest;
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& b, size_t at) { return std::string(reinterpret_cast<const char*>(&b[at])); }
+std::string TextAt(const std::vector<uint8_t>& b, size_t at) {
+  return std::string(reinterpret_cast<const char*>(&b[at]));
+}
 
 }  // namespace
 
@@ -48,9 +50,9 @@ TEST(DevSimConformance, SrpLoginCarriesDeviceInformation) {
   EXPECT_EQ(d[5] & 0x0F, 6);                 // device type
   EXPECT_NE(LeU32(d.data() + 160), 0u);                // session value
   EXPECT_EQ(d[166], 4);                      // channels
-  EXPECT_EQ(Text(d, 44), "Conformance");
-  EXPECT_EQ(Text(d, 80), "02:11:22:33:44:55");
-  EXPECT_EQ(Text(d, 248), "SIM0042");
+  EXPECT_EQ(TextAt(d, 44), "Conformance");
+  EXPECT_EQ(TextAt(d, 80), "02:11:22:33:44:55");
+  EXPECT_EQ(TextAt(d, 248), "SIM0042");
   EXPECT_EQ(LeU32(d.data() + 120), 0xFFFFFFFFu);
   EXPECT_EQ(LeU32(d.data() + 124), 0xFu);              // preview rights: all four channels
   EXPECT_EQ(d[140], 1);
@@ -374,7 +376,7 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
   for (int ch = 0; ch < 4; ++ch) {
     EXPECT_EQ(LeU32(chn.body.data() + 312 * ch), 312u);
     EXPECT_EQ(chn.body[312 * ch + 36], 2) << "online";
-    EXPECT_EQ(Text(chn.body, 312 * ch + 16), "CH" + std::to_string(ch + 1));
+    EXPECT_EQ(TextAt(chn.body, 312 * ch + 16), "CH" + std::to_string(ch + 1));
   }
 
   // Unsubscribed connections get no alarms, but still their status replies.

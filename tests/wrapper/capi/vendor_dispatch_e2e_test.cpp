@@ -24,7 +24,7 @@ constexpr int64_t kMade = std::numeric_limits<int64_t>::min();  // any non-null 
 
 int64_t P(const void* p) { return reinterpret_cast<intptr_t>(p); }
 
-struct Row {
+struct DispatchRow {
   const char* name;
   std::function<int64_t(VendorType)> call;
   int64_t qv;     // vendor 0
@@ -133,7 +133,7 @@ TEST_F(VendorDispatch, EveryCallRoutesVendorZeroToTheMakerAndAnswersTheOthersWit
   auto stopDeviceSession = [](int64_t s) { qv_stop_preview(reinterpret_cast<void*>(s)); };
   auto stopAsync = [d](int64_t id) { qv_stop_async_json(d, static_cast<int>(id)); };
 
-  const Row rows[] = {
+  const DispatchRow rows[] = {
       // Every back end.
       {"search_device", [&](VendorType v) { return qt_search_device(v, "{", nullptr, nullptr); }, -3, -1, -1, -1, -1},
       {"create_device", [&](VendorType v) { return P(qt_create_device(v)); }, kMade, 0, 0, 0, 0, nullptr,
@@ -315,7 +315,7 @@ TEST_F(VendorDispatch, EveryCallRoutesVendorZeroToTheMakerAndAnswersTheOthersWit
   EXPECT_EQ(std::size(rows), 95u) << "one row per dispatch function";
 
   const VendorType vendors[] = {QV_VENDOR_QV, QV_VENDOR_HIK, QV_VENDOR_DH, QV_VENDOR_ONVIF, 7, -1};
-  for (const Row& row : rows) {
+  for (const DispatchRow& row : rows) {
     for (VendorType v : vendors) {
       const int64_t want = v == 0 ? row.qv : v == 1 ? row.hik : v == 2 ? row.dh : v == 3 ? row.onvif : row.other;
       const size_t linesBefore = log.Lines().size();

@@ -23,7 +23,7 @@ using namespace sessiontest;
 namespace {
 
 // Four channels (the fourth offline); the viewer may steer channel 0 only.
-const std::string kConfig =
+const std::string kCommandsConfig =
     "[device]\nchannels = 4\n[channel 3]\nonline = 0\n[login]\nprofile = srp\n"
     "[main]\nwidth = 176\nheight = 144\ngop = 5\n[sub]\nwidth = 128\nheight = 96\ngop = 5\n"
     "[user admin]\npassword = admin1\nadmin = 1\n"
@@ -39,7 +39,7 @@ std::vector<uint8_t> PtzBody(const Words& words) {
 
 class DeviceCommandsE2E : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(kConfig); }
+  void SetUp() override { StartSim(kCommandsConfig); }
 
   // The messages of a type the device received from log entry `from` on.
   std::vector<devsim::LogEntry> Received(uint16_t msgType, size_t from = 0) const {

@@ -19,8 +19,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
-
 Json::Value ReadJsonFile(const std::string& name) {
   std::ifstream in(std::string(QV_WRAPPER_TEST_DATA) + "/" + name);
   std::stringstream text;
@@ -83,7 +81,7 @@ TEST_F(DeviceLogin, EachProfileAnswersItsConfiguredInformation) {
     WrapperRecorder rec;  // outlives the device
     CQVDevice device;
     ASSERT_EQ(Login(device, rec, LoginJson(sim->Endpoint().host, sim->Endpoint().port, c.user, c.password)), 0);
-    ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0);
+    ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0);
     // Statuses reported before the start call returned are there too.
     EXPECT_EQ(rec.StatusTexts(), (Texts{"connecting", "success"}));
 
@@ -117,26 +115,26 @@ TEST_F(DeviceLogin, AcceptedLoginAsksForTheReportsOfItsDeviceType) {
     WrapperRecorder rec;  // outlives the device
     CQVDevice device;
     ASSERT_EQ(Login(device, rec, LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123")), 0);
-    const int success = rec.WaitForStatus("success", kWaitMs);
+    const int success = rec.WaitForStatus("success", kDeviceWaitMs);
     ASSERT_GE(success, 0);
-    const int allStatus = rec.WaitForMessage("MsgDevAllStatusReq", kWaitMs);
+    const int allStatus = rec.WaitForMessage("MsgDevAllStatusReq", kDeviceWaitMs);
     ASSERT_GT(allStatus, success);
     ASSERT_TRUE(sim->Log().WaitFor(
         [&](const devsim::LogEntry& e) { return e.head.MsgType == 890 && e.head.MsgSubType == c.requests.back(); },
-        kWaitMs));
+        kDeviceWaitMs));
     EXPECT_EQ(StatusRequests(*sim), c.requests);
 
-    const int online = rec.WaitForMessage("QVSDKChannelStatus", kWaitMs);
+    const int online = rec.WaitForMessage("QVSDKChannelStatus", kDeviceWaitMs);
     ASSERT_GE(online, 0);
     const Json::Value list = rec.Events()[static_cast<size_t>(online)].json;
     ASSERT_EQ(list.size(), c.channels);
     if (c.onlineAtLogin) {
       EXPECT_EQ(online, success + 1);  // right after "success"
     } else {
-      EXPECT_GE(rec.WaitForMessage("MsgRemoteCHStatusReq", kWaitMs), 0);
+      EXPECT_GE(rec.WaitForMessage("MsgRemoteCHStatusReq", kDeviceWaitMs), 0);
     }
     // The raw reports went to the raw receiver as well.
-    EXPECT_GE(rec.WaitForRaw(610, kWaitMs), 0);
+    EXPECT_GE(rec.WaitForRaw(610, kDeviceWaitMs), 0);
   }
 }
 
@@ -206,7 +204,7 @@ TEST_F(DeviceLogin, EveryAddressKindTheSimulatorCanBeReachedBy) {
     WrapperRecorder rec;  // outlives the device
     CQVDevice device;
     ASSERT_EQ(Login(device, rec, LoginJson(address, port, "admin", "admin123", c.p2pType, extra)), 0);
-    ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0) << ::testing::PrintToString(rec.StatusTexts());
+    ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0) << ::testing::PrintToString(rec.StatusTexts());
     EXPECT_EQ(rec.StatusTexts(), c.texts);
     EXPECT_EQ(ParsedJson(device.get_login_rsp())["DeviceName"], "DevSim IPC");
     EXPECT_EQ(device.connection_state().log_name(), MakeLogNameForTest(address));
@@ -242,16 +240,16 @@ TEST_F(DeviceLogin, RefusalsGiveTheirStatusTexts) {
     CQVDevice device;
     ASSERT_EQ(Login(device, rec, LoginJson(sim->Endpoint().host, sim->Endpoint().port, c.user, c.password)), 0);
     if (c.text != nullptr) {
-      ASSERT_GE(rec.WaitForStatus(c.text, kWaitMs), 0);
+      ASSERT_GE(rec.WaitForStatus(c.text, kDeviceWaitMs), 0);
       // The texts up to the refusal, in order; the connection tries again.
       const Texts texts = rec.StatusTexts();
       EXPECT_EQ(Texts(texts.begin(), texts.begin() + 2), (Texts{"connecting", c.text}));
-      EXPECT_GE(rec.WaitForStatus("connecting", kWaitMs, 2), 0);
+      EXPECT_GE(rec.WaitForStatus("connecting", kDeviceWaitMs, 2), 0);
     } else {
-      const int report = rec.WaitForMessage("QVNetMsgLoginForbidIP", kWaitMs);
+      const int report = rec.WaitForMessage("QVNetMsgLoginForbidIP", kDeviceWaitMs);
       ASSERT_GE(report, 0);
       EXPECT_EQ(rec.Events()[static_cast<size_t>(report)].json, ParsedJson(R"({"times": 5})"));
-      EXPECT_GE(rec.WaitForRaw(113, kWaitMs), 0);
+      EXPECT_GE(rec.WaitForRaw(113, kDeviceWaitMs), 0);
       EXPECT_EQ(rec.StatusTexts()[0], "connecting");
     }
     for (const std::string& t : rec.StatusTexts()) EXPECT_NE(t, "success");
@@ -265,18 +263,18 @@ TEST_F(DeviceLogin, DroppedLinkIsReportedAndRecovered) {
   WrapperRecorder rec;  // outlives the device
   CQVDevice device;
   ASSERT_EQ(Login(device, rec, LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123")), 0);
-  ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0);
-  const int first = rec.WaitForMessage("QVSDKChannelStatus", kWaitMs);
+  ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0);
+  const int first = rec.WaitForMessage("QVSDKChannelStatus", kDeviceWaitMs);
   ASSERT_GE(first, 0);
   EXPECT_EQ(sim->Command("close main"), "ok closed=1");
-  const int closed = rec.WaitForStatus("close", kWaitMs);
+  const int closed = rec.WaitForStatus("close", kDeviceWaitMs);
   ASSERT_GT(closed, first);
-  const int again = rec.WaitForStatus("success", kWaitMs, static_cast<size_t>(closed));
+  const int again = rec.WaitForStatus("success", kDeviceWaitMs, static_cast<size_t>(closed));
   ASSERT_GT(again, closed);
   EXPECT_EQ(rec.StatusTexts(), (Texts{"connecting", "success", "close", "connecting", "success"}));
   // Each acceptance repeats the login-success actions.
-  EXPECT_GE(rec.WaitForMessage("QVSDKChannelStatus", kWaitMs, static_cast<size_t>(again)), again + 1);
-  EXPECT_GE(rec.WaitForMessage("MsgDevAllStatusReq", kWaitMs, static_cast<size_t>(again)), 0);
+  EXPECT_GE(rec.WaitForMessage("QVSDKChannelStatus", kDeviceWaitMs, static_cast<size_t>(again)), again + 1);
+  EXPECT_GE(rec.WaitForMessage("MsgDevAllStatusReq", kDeviceWaitMs, static_cast<size_t>(again)), 0);
   EXPECT_EQ(ParsedJson(device.get_login_rsp())["ChannelNum"].asInt(), 4);
 }
 
@@ -290,10 +288,10 @@ TEST_F(DeviceLogin, DisabledAutoMessagesFetchNothing) {
   ASSERT_EQ(Login(device, rec,
                   LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123", "ip", extra)),
             0);
-  ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0);
+  ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0);
   // A report pushed now still arrives raw; no request went out.
   EXPECT_EQ(sim->Command("report 610"), "ok mains=1");
-  ASSERT_GE(rec.WaitForRaw(610, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForRaw(610, kDeviceWaitMs), 0);
   EXPECT_TRUE(StatusRequests(*sim).empty());
   EXPECT_TRUE(rec.Messages("QVSDKChannelStatus").empty());
   EXPECT_EQ(ParsedJson(device.get_login_rsp())["ChannelNum"].asInt(), 0);
@@ -308,10 +306,10 @@ TEST_F(DeviceLogin, SecondLoginEndsTheFirst) {
   WrapperRecorder recA, recB;
   CQVDevice device;
   ASSERT_EQ(Login(device, recA, LoginJson("127.0.0.1", simA->Endpoint().port, "admin", "admin123")), 0);
-  ASSERT_GE(recA.WaitForStatus("success", kWaitMs), 0);
+  ASSERT_GE(recA.WaitForStatus("success", kDeviceWaitMs), 0);
   ASSERT_EQ(Login(device, recB, LoginJson("127.0.0.2", simB->Endpoint().port, "admin", "admin123")), 0);
-  ASSERT_GE(recB.WaitForStatus("success", kWaitMs), 0);
-  EXPECT_TRUE(conntest::WaitUntil([&] { return simA->MainConnections() == 0; }, kWaitMs));
+  ASSERT_GE(recB.WaitForStatus("success", kDeviceWaitMs), 0);
+  EXPECT_TRUE(conntest::WaitUntil([&] { return simA->MainConnections() == 0; }, kDeviceWaitMs));
   const size_t seenByA = recA.Count();
   EXPECT_EQ(simA->Command("alarm 191 1 1"), "ok mains=0");
   EXPECT_EQ(ParsedJson(device.get_login_rsp())["DeviceName"], "DevSim DVR");

@@ -15,14 +15,13 @@ using namespace wraptest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
-
 // A second device on the same simulator, used as the yardstick of time:
 // while it receives `count` more reports, the logged-out one must receive
 // nothing.
 void AwaitReportsOnOtherDevice(WrapperRecorder& other, size_t count) {
   const size_t from = other.Count();
-  EXPECT_GE(other.WaitFor([](const WrapperEvent& e) { return e.kind == EventKind::Raw; }, kWaitMs, from + count), 0);
+  EXPECT_GE(other.WaitFor([](const WrapperEvent& e) { return e.kind == EventKind::Raw; }, kDeviceWaitMs, from + count),
+            0);
 }
 
 class DeviceLogout : public ::testing::Test {
@@ -33,7 +32,7 @@ class DeviceLogout : public ::testing::Test {
     ASSERT_TRUE(sim);
     const device_login_param p = watcherRec.LoginParam(&watcher, Json());
     ASSERT_EQ(watcher.login(&p), 0);
-    ASSERT_GE(watcherRec.WaitForStatus("success", kWaitMs), 0);
+    ASSERT_GE(watcherRec.WaitForStatus("success", kDeviceWaitMs), 0);
   }
 
   std::string Json() const { return LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123"); }
@@ -56,9 +55,9 @@ TEST_F(DeviceLogout, DuringLoginLeavesNoCallbackBehind) {
     const device_login_param p = rec.LoginParam(&device, Json());
     ASSERT_EQ(device.login(&p), 0);
     int reached = 0;
-    if (stage == 1) reached = rec.WaitForStatus("connecting", kWaitMs);
-    if (stage == 2) reached = rec.WaitForStatus("success", kWaitMs);
-    if (stage == 3) reached = rec.WaitForMessage("QVSDKAlarmStatus", kWaitMs);
+    if (stage == 1) reached = rec.WaitForStatus("connecting", kDeviceWaitMs);
+    if (stage == 2) reached = rec.WaitForStatus("success", kDeviceWaitMs);
+    if (stage == 3) reached = rec.WaitForMessage("QVSDKAlarmStatus", kDeviceWaitMs);
     ASSERT_GE(reached, 0);
     EXPECT_EQ(device.logout(), 0);
     const size_t seen = rec.Count();
@@ -77,8 +76,8 @@ TEST_F(DeviceLogout, DuringReportsLeavesNoCallbackBehind) {
     ASSERT_EQ(device.login(&p), 0);
     const size_t from = rec.Count();
     // Well into the stream of reports.
-    ASSERT_GE(rec.WaitFor([](const WrapperEvent& e) { return e.kind == EventKind::Raw && e.subtype == 191; }, kWaitMs,
-                          from + 30),
+    ASSERT_GE(rec.WaitFor([](const WrapperEvent& e) { return e.kind == EventKind::Raw && e.subtype == 191; },
+                          kDeviceWaitMs, from + 30),
               0);
     EXPECT_EQ(device.logout(), 0);
     const size_t seen = rec.Count();
@@ -105,7 +104,7 @@ TEST_F(DeviceLogout, FromAnotherThreadAndByDestruction) {
     other.join();
     const device_login_param p = rec.LoginParam(&device, Json());
     ASSERT_EQ(device.login(&p), 0);
-    ASSERT_GE(rec.WaitForRaw(191, kWaitMs, rec.Count()), 0);
+    ASSERT_GE(rec.WaitForRaw(191, kDeviceWaitMs, rec.Count()), 0);
   }  // destroyed while reports stream in
   const size_t seen = rec.Count();
   AwaitReportsOnOtherDevice(watcherRec, 20);
@@ -145,7 +144,7 @@ TEST_F(DeviceLogout, ReceiversMayCallTheDeviceObject) {
   p.message_callback = &Reentrant::OnMessage;
   p.user = &r;
   ASSERT_EQ(device.login(&p), 0);
-  ASSERT_TRUE(conntest::WaitUntil([&] { return r.answers > 20; }, kWaitMs));
+  ASSERT_TRUE(conntest::WaitUntil([&] { return r.answers > 20; }, kDeviceWaitMs));
   EXPECT_EQ(r.channels, 4);
   EXPECT_EQ(device.logout(), 0);
 }

@@ -113,7 +113,7 @@ std::string ParamConfig(uint8_t seed) {
   return config + "[user guest]\npassword = guest1\nparams = 0\n";
 }
 
-std::string Envelope(int64_t message, int type, const std::string& data = "") {
+std::string RequestEnvelope(int64_t message, int type, const std::string& data = "") {
   Json::Value request;
   request["message"] = Json::Int64(message);
   request["type"] = type;
@@ -163,8 +163,8 @@ class ParamPagesE2E : public SessionSimTest {
 
   int Query(int64_t key, int type, std::string& reply, const std::string& data = "") {
     std::vector<char> buffer(64 * 1024);
-    const int result =
-        qv_query_param(&device, Envelope(key, type, data).c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    const int result = qv_query_param(&device, RequestEnvelope(key, type, data).c_str(), buffer.data(),
+                                      static_cast<int>(buffer.size()));
     reply = result == 0 ? std::string(buffer.data()) : std::string();
     return result;
   }
@@ -188,7 +188,7 @@ class ParamPagesE2E : public SessionSimTest {
 
 TEST_F(ParamPagesE2E, JsonMessagesAreSavedIntoTheDeviceAndQueriedBack) {
   const std::string text = R"({"set": "network", "mtu": 1400, "names": ["a", "b"]})";
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), 0);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), 0);
   EXPECT_EQ(sim->Services().Params().Json("network").value_or(""), text);
 
   std::string reply;
@@ -200,17 +200,18 @@ TEST_F(ParamPagesE2E, JsonMessagesAreSavedIntoTheDeviceAndQueriedBack) {
   EXPECT_EQ(Query(429, 900, reply), -1) << "no data";
   EXPECT_EQ(Query(429, 900, reply, "{\"get\": "), -1) << "data that is no JSON";
   EXPECT_EQ(Query(429, 1000, reply), -1) << "no such operation on page 429";
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), "null"), -1);
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), "{\"set\": "), -1);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), "null"), -1);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), "{\"set\": "), -1);
   EXPECT_EQ(JsonMessagesReceived(), sent);
   // The device refuses what it does not know: a failure, not an answer.
   EXPECT_EQ(Query(429, 900, reply, R"({"get": "nothing stored"})"), -1);
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), R"({"neither": 1})"), -1);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), R"({"neither": 1})"), -1);
 }
 
 TEST_F(ParamPagesE2E, AnAsynchronousSaveReportsItsOutcomeAndFreesThePage) {
   const std::string text = R"({"set": "later", "Async": true, "v": 1})";
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1) << "started: the outcome comes later";
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), -1)
+      << "started: the outcome comes later";
   unsigned id = 0;
   Json::Value message;
   ASSERT_TRUE(cms_log.Wait(0, kWaitMs, id, message));
@@ -224,7 +225,7 @@ TEST_F(ParamPagesE2E, AnAsynchronousSaveReportsItsOutcomeAndFreesThePage) {
   // A device that answers with JSON: its reply, with its result on top.
   const std::string answer = R"({"data": {"result": 7}, "extra": "x"})";
   sim->Command("answer 429 0 " + wraptest::HexText(std::vector<uint8_t>(answer.begin(), answer.end())));
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1) << "the page is free again";
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), -1) << "the page is free again";
   ASSERT_TRUE(cms_log.Wait(1, kWaitMs, id, message));
   EXPECT_EQ(message["ParamData"]["result"].asInt(), 7);
   EXPECT_EQ(message["ParamData"]["extra"].asString(), "x");
@@ -234,11 +235,11 @@ TEST_F(ParamPagesE2E, AnAsynchronousSaveReportsItsOutcomeAndFreesThePage) {
 TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilTheDeviceLogsOutOrItTimesOut) {
   sim->Command("ignore 429 2");
   const std::string text = R"({"set": "slow", "Async": true})";
-  ASSERT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1);
+  ASSERT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), -1);
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 429; }, kWaitMs));
   const size_t sent = JsonMessagesReceived();
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1) << "a save is pending";
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), R"({"set": "sync"})"), -1);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), -1) << "a save is pending";
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), R"({"set": "sync"})"), -1);
   EXPECT_EQ(JsonMessagesReceived(), sent) << "refused saves send nothing";
   bool pending = false;
   OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
@@ -255,7 +256,7 @@ TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilTheDeviceLogsOutOrItTimesOut
 
   // Pending again until the time-out, which is reported and frees the page.
   OnJsonPage([](JsonPage& page) { page.set_async_timeout_for_test(300); });
-  ASSERT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), text.c_str()), -1);
+  ASSERT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), text.c_str()), -1);
   unsigned id = 0;
   Json::Value message;
   ASSERT_TRUE(cms_log.Wait(0, kWaitMs, id, message));
@@ -264,7 +265,7 @@ TEST_F(ParamPagesE2E, APendingSaveRefusesOthersUntilTheDeviceLogsOutOrItTimesOut
   EXPECT_EQ(message["Page"].asInt(), 429);
   OnJsonPage([&](JsonPage& page) { pending = page.save_pending(); });
   EXPECT_FALSE(pending);
-  EXPECT_EQ(qv_set_param(&device, Envelope(429, 2000).c_str(), R"({"set": "again"})"), 0);
+  EXPECT_EQ(qv_set_param(&device, RequestEnvelope(429, 2000).c_str(), R"({"set": "again"})"), 0);
   EXPECT_TRUE(sim->Services().Params().Json("again").has_value());
   device.logout();  // before its receiver goes
 }
@@ -287,7 +288,8 @@ TEST_F(ParamPagesE2E, BinaryBlocksOfThreeTypesAreQueriedChangedSavedAndReadBackE
     changed["item"] = wraptest::HexText(Record(t.itemSize, 0x77));
     for (uint32_t e = 0; e < t.elements; ++e)
       changed["elements"][e] = wraptest::HexText(Record(t.elementSize, static_cast<uint8_t>(0x50 + e)));
-    EXPECT_EQ(qv_set_param(&device, Envelope(t.key, 2000).c_str(), qvwrapper::WriteJsonText(changed).c_str()), 0);
+    EXPECT_EQ(qv_set_param(&device, RequestEnvelope(t.key, 2000).c_str(), qvwrapper::WriteJsonText(changed).c_str()),
+              0);
 
     // The simulator's store holds exactly what was saved, and a query
     // through the page reads it back; the defaults stay as they were.
@@ -308,12 +310,12 @@ TEST_F(ParamPagesE2E, AnAccountWithoutTheRightGetsNoRightForQueriesAndMinus18For
   wraptest::WrapperRecorder rec;
   Login(guest, rec, "guest", "guest1");
   char buffer[256];
-  ASSERT_EQ(qv_query_param(&guest, Envelope(991508, 1000).c_str(), buffer, sizeof buffer), 0);
+  ASSERT_EQ(qv_query_param(&guest, RequestEnvelope(991508, 1000).c_str(), buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "no_right");
   Json::Value block;
   block["item"] = wraptest::HexText(Record(40, 1));
   block["elements"] = Json::Value(Json::arrayValue);
-  EXPECT_EQ(qv_set_param(&guest, Envelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(block).c_str()), -18);
+  EXPECT_EQ(qv_set_param(&guest, RequestEnvelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(block).c_str()), -18);
   EXPECT_EQ(wraptest::HexText(sim->Services().Params().Current(508)->item), wraptest::HexText(Record(40, 0x10))) << "nothing changed";
 }
 
@@ -450,14 +452,15 @@ TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAn
       std::vector<char> buffer(4096);
       for (int round = 0; round < 50; ++round) {
         // The same page keys on every device, at the same time.
-        if (qv_query_param(&devices[i], Envelope(991508, 1000).c_str(), buffer.data(), 4096) != 0) {
+        if (qv_query_param(&devices[i], RequestEnvelope(991508, 1000).c_str(), buffer.data(), 4096) != 0) {
           ++failed;
           continue;
         }
         Json::Value reply;
         qvwrapper::ParseJsonText(buffer.data(), reply);
         if (reply["item"].asString() != expectedItem) ++wrong;
-        if (qv_query_param(&devices[i], Envelope(429, 900, R"({"get": "who"})").c_str(), buffer.data(), 4096) != 0) {
+        if (qv_query_param(&devices[i], RequestEnvelope(429, 900, R"({"get": "who"})").c_str(), buffer.data(), 4096) !=
+            0) {
           ++failed;
           continue;
         }
@@ -465,9 +468,10 @@ TEST(ParamPagesThreads, ThreeThreadsQueryingThreeDevicesEachGetTheirOwnDevicesAn
         Json::Value save;
         save["item"] = wraptest::HexText(Record(40, static_cast<uint8_t>(seed + round)));
         save["elements"] = reply["elements"];
-        if (qv_set_param(&devices[i], Envelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(save).c_str()) != 0)
+        if (qv_set_param(&devices[i], RequestEnvelope(991508, 2000).c_str(), qvwrapper::WriteJsonText(save).c_str()) !=
+            0)
           ++failed;
-        if (qv_set_param(&devices[i], Envelope(991508, 2000).c_str(),
+        if (qv_set_param(&devices[i], RequestEnvelope(991508, 2000).c_str(),
                          qvwrapper::WriteJsonText(reply).c_str()) != 0)  // back as it was
           ++failed;
       }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kStatusWaitMs = 20000;
 
-std::string Envelope(int type) {
+std::string UserListEnvelope(int type) {
   Json::Value request;
   request["message"] = 505;
   request["type"] = type;
@@ -37,7 +37,8 @@ class UserListPageE2E : public SessionSimTest {
  protected:
   int Query(CQVDevice& on, int type, Json::Value& users) {
     std::vector<char> buffer(64 * 1024);
-    const int result = qv_query_param(&on, Envelope(type).c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    const int result =
+        qv_query_param(&on, UserListEnvelope(type).c_str(), buffer.data(), static_cast<int>(buffer.size()));
     users = Json::Value();
     text = result == 0 ? std::string(buffer.data()) : std::string();
     if (result == 0) qvwrapper::ParseJsonText(buffer.data(), users);
@@ -67,7 +68,7 @@ class UserListPageE2E : public SessionSimTest {
     ASSERT_EQ(Query(device, 1000, users), 0);
     ASSERT_EQ(users.size(), 3u);
     for (const std::string& key : keys) users[0][key] = password;
-    ASSERT_EQ(qv_set_param(&device, Envelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), 0);
+    ASSERT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), 0);
     EXPECT_EQ(sim->Services().Passwords().Of("admin"), password);
     EXPECT_EQ(sim->Services().Passwords().Of("viewer"), "viewer1") << "an empty password keeps the device's";
     EXPECT_EQ(LoginStatus("admin", password), "success");
@@ -128,7 +129,7 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   for (const std::string& data : {qvwrapper::WriteJsonText(tooLong), qvwrapper::WriteJsonText(fewer),
                                   std::string("not json"), std::string(R"({"Password": "x"})")}) {
     SCOPED_TRACE(data);
-    EXPECT_EQ(qv_set_param(&device, Envelope(2000).c_str(), data.c_str()), -1);
+    EXPECT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), data.c_str()), -1);
   }
   EXPECT_EQ(SavesReceived(), 0u);
 
@@ -136,7 +137,7 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   Json::Value differ = users;
   differ[0]["Password"] = "one-pw";
   differ[0]["Password2"] = "another";
-  EXPECT_EQ(qv_set_param(&device, Envelope(2000).c_str(), qvwrapper::WriteJsonText(differ).c_str()), -1);
+  EXPECT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(differ).c_str()), -1);
   EXPECT_EQ(SavesReceived(), 1u);
   EXPECT_EQ(sim->Services().Passwords().Of("admin"), "admin1");
 
@@ -147,7 +148,7 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   Json::Value none;
   ASSERT_EQ(Query(guest, 1000, none), 0);
   EXPECT_EQ(text, "no_right");
-  EXPECT_EQ(qv_set_param(&guest, Envelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), -18);
+  EXPECT_EQ(qv_set_param(&guest, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), -18);
   guest.logout();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wrapper/JsonText.h"
+#include "wrapper/ReportTestUtil.h"
 #include "wrapper/params/system/DevUserList.h"
 
 using qvwrapper::DevUserList;
@@ -17,15 +18,14 @@ using qvwrapper::ParamBlocks;
 
 namespace {
 
-void PutU32(std::vector<uint8_t>& r, size_t at, uint32_t v) { std::memcpy(r.data() + at, &v, 4); }
 void PutText(std::vector<uint8_t>& r, size_t at, const std::string& text) {
   std::memcpy(r.data() + at, text.data(), text.size());
 }
 
 std::vector<uint8_t> Header(uint32_t count, uint32_t size = 48, size_t bytes = 48) {
   std::vector<uint8_t> h(bytes, 0);
-  PutU32(h, 0, size);
-  if (bytes >= 8) PutU32(h, 4, count);
+  wraptest::PutU32(h, 0, size);
+  if (bytes >= 8) wraptest::PutU32(h, 4, count);
   return h;
 }
 
@@ -35,7 +35,7 @@ std::vector<uint8_t> User(const std::string& name, const std::string& password, 
                           size_t bytes = 272) {
   std::vector<uint8_t> r(bytes, 0);
   for (size_t i = 116; i < bytes; ++i) r[i] = static_cast<uint8_t>(i);
-  PutU32(r, 0, size);
+  wraptest::PutU32(r, 0, size);
   if (bytes >= 112) {
     PutText(r, 4, name);
     PutText(r, 40, password);
@@ -44,7 +44,7 @@ std::vector<uint8_t> User(const std::string& name, const std::string& password, 
     r[108] = 1;
     r[109] = admin;
   }
-  if (bytes >= 116) PutU32(r, 112, 0x01020304);
+  if (bytes >= 116) wraptest::PutU32(r, 112, 0x01020304);
   return r;
 }
 

@@ -26,6 +26,9 @@ struct RecordedEvent {
   bool onMainThread = false;
 };
 
+// How long the tests of the device objects wait for an event.
+constexpr int kDevEventWaitMs = 20000;
+
 class DevEventRecorder : public QObject {
  public:
   // Sentinel events mark "everything posted before this has arrived".

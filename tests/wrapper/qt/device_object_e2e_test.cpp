@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 const char* const kSimConfig =
     "[device]\nname = DevObject\nchannels = 2\n"
     "[login]\nprofile = srp\n"
@@ -69,7 +67,7 @@ class StartHold {
   static void OnLine(const char* line, int) {
     if (s_held || !IsMainThread() || std::string(line).find(s_line) == std::string::npos) return;
     s_held = true;
-    s_done = qvtest::waitUntil(s_released, kWaitMs);
+    s_done = qvtest::waitUntil(s_released, kDevEventWaitMs);
   }
   static inline std::string s_line;
   static inline std::function<bool()> s_released;
@@ -161,14 +159,14 @@ TEST_F(DeviceObjectE2E, SessionHandlesStopTheirSessionsWhenTheyGo) {
     ASSERT_TRUE(live);
     EXPECT_EQ(live.kind(), DevSessionHandle::Kind::Preview);
     ASSERT_GE(rec.WaitForStatus(EVT_PREVIEW_STATUS, "network frame arrieved"), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kWaitMs));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kDevEventWaitMs));
     DevSessionHandle held = std::move(live);
     EXPECT_FALSE(live);
     EXPECT_EQ(held.device(), dev);
     EXPECT_EQ(DevRegistryProbe::sessions(), 1u);
   }
   EXPECT_EQ(DevRegistryProbe::sessions(), 0u) << "the handle's end forgot the context";
-  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kWaitMs)) << "the device still sends";
+  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kDevEventWaitMs)) << "the device still sends";
 
   const std::string json = DaySearch(1);
   DevSessionHandle search = DevSessionHandle::searchRecordByDay(dev, {&rec, &searchTag, json.c_str()});
@@ -210,7 +208,7 @@ TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThr
   }
   ASSERT_NE(preview, nullptr);
   ASSERT_GE(rec.WaitForStatus(EVT_PREVIEW_STATUS, "network frame arrieved"), 0);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return pictures.count.load() >= 5; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return pictures.count.load() >= 5; }, kDevEventWaitMs));
   bool inUse = false;
   dev->delChannel(inUse);
   EXPECT_TRUE(inUse);
@@ -259,7 +257,7 @@ TEST_F(DeviceObjectE2E, LoginLiveViewSearchAndPlaybackArriveAsEventsOnTheMainThr
   recording["file name"] = dir.file("live.mp4");
   ASSERT_EQ(dev->startRecord(preview, Text(recording).c_str()), 0);
   const int shown = pictures.count.load();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return pictures.count.load() >= shown + 60; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return pictures.count.load() >= shown + 60; }, kDevEventWaitMs));
   QVRecordParam times{7, 8};
   ASSERT_EQ(dev->stopRecordEx(preview, times), 0);
   EXPECT_GT(times.beginTime, 0u);
@@ -387,7 +385,7 @@ TEST_F(DeviceObjectE2E, AsynchronousJsonRequestsAreSentAsJsonTexts) {
           if (e.head.MsgType == 429 && std::string(e.body.begin(), e.body.end()) == text) return true;
         return false;
       },
-      kWaitMs));
+      kDevEventWaitMs));
   dev->stopAsyncJson(id);
 }
 
@@ -465,7 +463,7 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
       if (c.load() < atLeast) return false;
     return true;
   };
-  ASSERT_TRUE(qvtest::waitUntil([&] { return everyThreadCalled(50); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return everyThreadCalled(50); }, kDevEventWaitMs));
   destroying = true;
   devBase::destroyDev(&dev);
   devBase::destroyDev(&other);
@@ -479,7 +477,7 @@ TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfte
           if (calls[t].load() < base[t] + 200) return false;
         return true;
       },
-      kWaitMs));
+      kDevEventWaitMs));
   stop = true;
   for (std::thread& t : threads) t.join();
   ASSERT_TRUE(rec.Drain());

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 const std::string kMac = "02:00:00:00:02:02";
 
 // The results an event run of a search object gave: each found device's
@@ -125,7 +124,7 @@ TEST_F(LanSearchObjects, InsideANetworkNamespaceASearchFindsTheDeviceAndAChangeR
     std::vector<std::string> argv{lantest::kIpProgram, "netns", "exec", netns.ClientNs(), QV_LAN_SEARCH_APP_PATH, "10"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
-    EXPECT_EQ(lantest::RunProgram(argv, kWaitMs, output), 0) << output;
+    EXPECT_EQ(lantest::RunProgram(argv, kDevEventWaitMs, output), 0) << output;
     return output;
   };
 

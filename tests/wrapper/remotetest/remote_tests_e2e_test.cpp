@@ -23,7 +23,7 @@ using wraptest::Rec;
 
 namespace {
 
-const std::string kConfig =
+const std::string kRemoteTestConfig =
     "[device]\nchannels = 2\n[login]\nprofile = srp\n"
     "[main]\nwidth = 64\nheight = 64\ngop = 1\n[sub]\nwidth = 64\nheight = 64\ngop = 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
@@ -99,7 +99,7 @@ struct Scripted {
   Json::Value json;
 };
 
-struct Row {
+struct RemoteTestRow {
   unsigned kind;
   std::string request;
   Rec golden;  // the body the device must receive (0 bytes: none)
@@ -107,7 +107,7 @@ struct Row {
   Scripted failure;
 };
 
-std::vector<Row> Rows() {
+std::vector<RemoteTestRow> Rows() {
   const std::string a36(36, 'a');
   const std::string algParam = R"({"threshold": 80})";
   Rec wifi(2 * 236);
@@ -262,7 +262,7 @@ std::vector<Row> Rows() {
 
 class RemoteTestsE2E : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(kConfig); }
+  void SetUp() override { StartSim(kRemoteTestConfig); }
 
   // Sends a test and returns the message the device received for it.
   bool Send(unsigned kind, const std::string& request, uint16_t msgType, Answers& to, devsim::LogEntry& received,
@@ -301,7 +301,7 @@ class RemoteTestsE2E : public SessionSimTest {
 TEST_F(RemoteTestsE2E, EachKindSendsItsBodyAndReportsTheDevicesAnswerAsJson) {
   Answers answers;
   size_t next = 0;
-  for (const Row& row : Rows()) {
+  for (const RemoteTestRow& row : Rows()) {
     SCOPED_TRACE(std::to_string(row.kind) + " " + row.request);
     for (const Scripted* s : {&row.success, &row.failure}) {
       std::string answer = "answer " + std::to_string(row.kind) + " " + std::to_string(s->ack);

@@ -14,8 +14,6 @@ using namespace wraptest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
-
 class DeviceReports : public ::testing::Test {
  protected:
   // Logs in to a simulator of the profile and waits until the reports the
@@ -26,9 +24,9 @@ class DeviceReports : public ::testing::Test {
     const device_login_param p =
         rec.LoginParam(&device, LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123"));
     ASSERT_EQ(device.login(&p), 0);
-    ASSERT_GE(rec.WaitForStatus("success", kWaitMs), 0);
+    ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0);
     // The raw report comes last of everything a report produces.
-    ASSERT_GE(rec.WaitForRaw(610, kWaitMs), 0);
+    ASSERT_GE(rec.WaitForRaw(610, kDeviceWaitMs), 0);
   }
 
   // Runs a control command and returns the index from which its effects count.
@@ -41,7 +39,7 @@ class DeviceReports : public ::testing::Test {
 
   // The next message of that name from `from` on.
   Json::Value Next(const std::string& name, size_t from) {
-    const int i = rec.WaitForMessage(name, kWaitMs, from);
+    const int i = rec.WaitForMessage(name, kDeviceWaitMs, from);
     EXPECT_GE(i, 0) << name;
     return i < 0 ? Json::Value() : rec.Events()[static_cast<size_t>(i)].json;
   }
@@ -51,7 +49,7 @@ class DeviceReports : public ::testing::Test {
   // last) and returns its message of that name.
   Json::Value After(const std::string& command, uint16_t subtype, const std::string& name) {
     const size_t from = Push(command);
-    EXPECT_GE(rec.WaitForRaw(subtype, kWaitMs, from), 0) << command;
+    EXPECT_GE(rec.WaitForRaw(subtype, kDeviceWaitMs, from), 0) << command;
     return Next(name, from);
   }
 
@@ -72,8 +70,8 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t offset) {
 TEST_F(DeviceReports, PushedAlarmArrivesRawAndNamed) {
   LoginTo("ipc-4ch");
   const size_t from = Push("alarm 191 2 1 9");
-  const int named = rec.WaitForMessage("MsgMotionAlarm", kWaitMs, from);
-  const int raw = rec.WaitForRaw(191, kWaitMs, from);
+  const int named = rec.WaitForMessage("MsgMotionAlarm", kDeviceWaitMs, from);
+  const int raw = rec.WaitForRaw(191, kDeviceWaitMs, from);
   ASSERT_GE(named, 0);
   ASSERT_GT(raw, named);  // the named report first, the raw one last
   const std::vector<WrapperEvent> events = rec.Events();
@@ -90,7 +88,7 @@ TEST_F(DeviceReports, PushedAlarmArrivesRawAndNamed) {
   EXPECT_EQ(report["AlarmTime"], time);
   // A subtype without a named report reaches the raw receiver alone.
   const size_t before = Push("raw 300 0102030405");
-  const int rawOnly = rec.WaitForRaw(300, kWaitMs, before);
+  const int rawOnly = rec.WaitForRaw(300, kDeviceWaitMs, before);
   ASSERT_GE(rawOnly, 0);
   EXPECT_EQ(rec.Events()[static_cast<size_t>(rawOnly)].data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(static_cast<size_t>(rawOnly), before);
@@ -135,7 +133,7 @@ TEST_F(DeviceReports, AlarmSummaryFollowsAlarmStartAndEnd) {
   summary = After("notice 212 u32@0=2 u32@12=2", 212, "QVSDKAlarmStatus");
   EXPECT_EQ(summary[1]["motion"].asInt(), 2);
   const size_t latched = Push("alarm 191 1 1");
-  ASSERT_GE(rec.WaitForRaw(191, kWaitMs, latched), 0);
+  ASSERT_GE(rec.WaitForRaw(191, kDeviceWaitMs, latched), 0);
   EXPECT_EQ(rec.WaitForMessage("QVSDKAlarmStatus", 0, latched), -1);
   Push("all-status u32@12=0");
   After("report 610", 610, "QVSDKAlarmStatus");
@@ -165,12 +163,12 @@ TEST_F(DeviceReports, ChannelSummaryFollowsChannelsGoingOfflineAndOnline) {
   EXPECT_EQ(Next("MsgVLossAlarm", from), ParsedJson(R"([{"ch": 3, "state": 1}])"));
   online = Next("QVSDKChannelStatus", from);
   EXPECT_FALSE(online[3]["online"].asBool());
-  EXPECT_GE(rec.WaitForRaw(610, kWaitMs, from), 0);  // the all-status report it asked for
+  EXPECT_GE(rec.WaitForRaw(610, kDeviceWaitMs, from), 0);  // the all-status report it asked for
   from = Push("alarm 189 3 0");
   online = Next("QVSDKChannelStatus", from);
   EXPECT_TRUE(online[3]["online"].asBool());
   EXPECT_FALSE(online[5]["online"].asBool());
-  EXPECT_GE(rec.WaitForRaw(610, kWaitMs, from), 0);
+  EXPECT_GE(rec.WaitForRaw(610, kDeviceWaitMs, from), 0);
 
   After("online 5 1", 190, "MsgDevStatReport");
   online = After("report 611", 611, "QVSDKChannelStatus");
@@ -230,7 +228,7 @@ TEST_F(DeviceReports, HybridRecorderChannelsAndShortStateReports) {
   EXPECT_EQ(summary[2]["record"].asInt(), 0);
   // Motion alarms of recorders are not named and leave the summary alone.
   const size_t from = Push("alarm 191 0 1");
-  ASSERT_GE(rec.WaitForRaw(191, kWaitMs, from), 0);
+  ASSERT_GE(rec.WaitForRaw(191, kDeviceWaitMs, from), 0);
   EXPECT_EQ(rec.WaitForMessage("MsgMotionAlarm", 0, from), -1);
   EXPECT_EQ(rec.WaitForMessage("QVSDKAlarmStatus", 0, from), -1);
 }

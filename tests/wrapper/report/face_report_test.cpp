@@ -9,6 +9,7 @@
 
 #include "devsim/DevSimFaceReport.h"
 #include "sdk/net/QVNet.h"
+#include "wrapper/ReportTestUtil.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/report/FaceSnapshotReport.h"
 #include "wrapper/sessions/upgrade.h"
@@ -18,10 +19,6 @@ using namespace qvwrapper;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void PutU32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 bool Decode(const Bytes& report, FaceReportMessages& out, std::vector<char>& area) {
   return DecodeFaceSnapshotReport(report.data(), report.size(), area, out);
@@ -61,28 +58,28 @@ TEST(FaceReport, BrokenReportsAreRefusedWhole) {
   for (size_t cut : {size_t(1), size_t(2), whole.size() / 2, whole.size() - 12})
     cases.push_back({"cut short", Bytes(whole.begin(), whole.end() - cut)});
   Bytes longHeader = whole;
-  PutU32(longHeader, 0, static_cast<uint32_t>(whole.size() + 1));
+  wraptest::PutU32(longHeader, 0, static_cast<uint32_t>(whole.size() + 1));
   cases.push_back({"header longer than the report", longHeader});
   Bytes shortHeader = whole;
-  PutU32(shortHeader, 0, 10);
+  wraptest::PutU32(shortHeader, 0, 10);
   cases.push_back({"header shorter than its fields", shortHeader});
   Bytes moreItems = whole;
-  PutU32(moreItems, 4, 0x7FFFFFFF);
+  wraptest::PutU32(moreItems, 4, 0x7FFFFFFF);
   cases.push_back({"more items than received", moreItems});
   Bytes hugeBlock = whole;
-  PutU32(hugeBlock, 12 + 8, 0x7FFFFFFF);
+  wraptest::PutU32(hugeBlock, 12 + 8, 0x7FFFFFFF);
   cases.push_back({"block of 2^31 - 1 bytes", hugeBlock});
   Bytes shortItemHeader = whole;
-  PutU32(shortItemHeader, 12, 60);  // version 4 items have fields up to 72
+  wraptest::PutU32(shortItemHeader, 12, 60);  // version 4 items have fields up to 72
   cases.push_back({"item header shorter than its fields", shortItemHeader});
   Bytes longItemHeader = whole;
-  PutU32(longItemHeader, 12, 0x7FFFFFF0);
+  wraptest::PutU32(longItemHeader, 12, 0x7FFFFFF0);
   cases.push_back({"item header beyond the report", longItemHeader});
   // The shared picture's carrier is the last item: drop it.
   devsim::FaceReport noCarrier = good;
   noCarrier.shared = false;
   Bytes missingCarrier = devsim::EncodeFaceReport(noCarrier);
-  PutU32(missingCarrier, 4, 4);
+  wraptest::PutU32(missingCarrier, 4, 4);
   missingCarrier[10] = 1;
   cases.push_back({"shared picture missing", missingCarrier});
 

@@ -23,7 +23,6 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);  // channels 0-3, 10 s
 const std::vector<std::string> kPacketMd5 = {"-c", "copy", "-f", "framemd5"};
 const std::vector<std::string> kPictureMd5 = {"-f", "framemd5"};
 

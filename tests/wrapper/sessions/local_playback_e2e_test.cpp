@@ -15,7 +15,6 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);      // channels 0-3, 10 s
 const int64_t kMay20At12 = Utc(2024, 5, 20, 12, 0, 0);  // channel 2, 5 s
 
 class LocalPlayback : public SessionSimTest {

@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint16_t kOpen = 121;
 constexpr uint16_t kControl = 124;
-const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);  // 300 s on every channel
 
 class RemotePlayback : public SessionSimTest {
  protected:
@@ -72,7 +71,7 @@ class RemotePlayback : public SessionSimTest {
   // A playback of the channel's long recording whose stream the device was
   // asked to open.
   base_instance* Playing(uint32_t channel) {
-    const remote_playback_param p = Param(Request(channel, kLong, kLong + 300), NewLog());
+    const remote_playback_param p = Param(Request(channel, kJune10At10, kJune10At10 + 300), NewLog());
     base_instance* session = device.start_remote_playback(&p);
     EXPECT_NE(session, nullptr);
     EXPECT_TRUE(WaitOpens(1));
@@ -126,14 +125,14 @@ TEST_F(RemotePlayback, AReopeningBeforeAnythingPlayedAsksForTheRequestedBegin) {
   StartSim(SessionSimConfig(1, false));
   ASSERT_EQ(sim->Command("ignore 121"), "ok");
   TextLog& log = NewLog();
-  const remote_playback_param p = Param(Request(1, kLong + 20, kLong + 60), log);
+  const remote_playback_param p = Param(Request(1, kJune10At10 + 20, kJune10At10 + 60), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(WaitOpens(1));
   ASSERT_EQ(session->set_play_mode(Mode("4 times faster").c_str()), 0);
   ASSERT_TRUE(WaitOpens(2));
   const std::vector<devsim::LogEntry> opens = Logged(kOpen);
-  EXPECT_EQ(OpenSpan(opens[1]), std::make_pair(kLong + 20, kLong + 60));
+  EXPECT_EQ(OpenSpan(opens[1]), std::make_pair(kJune10At10 + 20, kJune10At10 + 60));
   ASSERT_TRUE(qvnettest::WaitUntil([&] { return !ControlCodes().empty(); }, kWaitMs));
   EXPECT_EQ(ControlCodes(), (std::vector<uint16_t>{1}));
   EXPECT_EQ(device.stop_playback(session), 0);
@@ -156,7 +155,7 @@ TEST_F(RemotePlayback, ReverseNeedsTheDeviceAndBadRequestsChangeNothing) {
   ASSERT_TRUE(qvnettest::WaitUntil([&] { return ControlCodes().size() >= 1; }, kWaitMs));
   ASSERT_EQ(session->seek_by_time("2024-06-10 10:02:30"), 0);
   ASSERT_TRUE(WaitOpens(3));
-  EXPECT_EQ(OpenSpan(Logged(kOpen)[2]), std::make_pair(kLong + 150, Utc(2024, 6, 10, 23, 59, 59)));
+  EXPECT_EQ(OpenSpan(Logged(kOpen)[2]), std::make_pair(kJune10At10 + 150, Utc(2024, 6, 10, 23, 59, 59)));
   ASSERT_TRUE(qvnettest::WaitUntil([&] { return ControlCodes().size() >= 2; }, kWaitMs));
   EXPECT_EQ(ControlCodes(), (std::vector<uint16_t>{5, 5}));
   // A switch to the sub stream reopens it there.
@@ -171,7 +170,7 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
   StartSim();
   wraptest::LogCapture lines;
   TextLog& log = NewLog();
-  const remote_playback_param p = Param(Request(3, kLong, kLong + 10), log);
+  const remote_playback_param p = Param(Request(3, kJune10At10, kJune10At10 + 10), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
   ASSERT_GE(log.WaitForStatus("network frame arrieved", kWaitMs), 0);
@@ -186,7 +185,7 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
       Param(R"({"channel": 0, "begin time": "2024-06-10", "end time": "2024-06-11 00:00:00"})", failed);
   EXPECT_EQ(device.start_remote_playback(&bad), nullptr);
   CQVDevice loggedOut;
-  bad = Param(Request(0, kLong, kLong + 10), failed);
+  bad = Param(Request(0, kJune10At10, kJune10At10 + 10), failed);
   EXPECT_EQ(loggedOut.start_remote_playback(&bad), nullptr);
   EXPECT_EQ(device.session_count() + loggedOut.session_count(), 0u);
   EXPECT_EQ(failed.Count(), 0u);
@@ -205,7 +204,7 @@ TEST_F(RemotePlayback, FirstStatusesArriveAndFailedStartsLeaveNothing) {
 TEST_F(RemotePlayback, AWaitingMemberOpensItsStreamOnlyWhenAskedTo) {
   StartSim();
   TextLog& log = NewLog();
-  const remote_playback_param p = Param(Request(1, kLong, kLong + 30, true), log);
+  const remote_playback_param p = Param(Request(1, kJune10At10, kJune10At10 + 30, true), log);
   base_instance* session = device.start_remote_playback(&p);
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(session->is_sync_play());
@@ -267,7 +266,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
     const std::vector<ShownPicture> all = pictures.Pictures();
     return Distinct({all.begin() + std::min(from, all.size()), all.end()});
   };
-  const uint64_t beginUs = uint64_t(kLong) * 1000000;
+  const uint64_t beginUs = uint64_t(kJune10At10) * 1000000;
   const uint64_t secondUs = 1000000;
 
   // Normal speed from the recording's first frame, every frame.
@@ -318,7 +317,7 @@ TEST_F(RemotePlayback, PicturesCarryTheRecordingsTimesAtEachSpeedAndAfterASeek) 
   // frame), the others follow it.
   const uint64_t targetUs = beginUs + 180 * secondUs;
   const size_t from = pictures.Count();
-  ASSERT_EQ(session->seek_by_time(TimeText(kLong + 180).c_str()), 0);
+  ASSERT_EQ(session->seek_by_time(TimeText(kJune10At10 + 180).c_str()), 0);
   run = next(from, 20);
   run.erase(run.begin(), std::find_if(run.begin(), run.end(),
                                       [&](const ShownPicture& s) { return s.timeUs >= targetUs - secondUs; }));

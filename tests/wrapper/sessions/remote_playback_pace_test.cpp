@@ -18,21 +18,20 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);  // 300 s on every channel
 constexpr int64_t kSeconds = 10;
 constexpr uint64_t kKeyUs = 1000000;  // one key frame a second (gop 25)
 
 class RemotePlaybackPace : public SessionSimTest {
  protected:
-  // Starts a playback of channel 0 over [kLong, kLong + seconds) against a
+  // Starts a playback of channel 0 over [kJune10At10, kJune10At10 + seconds) against a
   // simulator of the given playback capability with `records` added to
   // its records section; its pictures go to `pictures`.
   base_instance* Play(int capability, const std::string& records, int64_t seconds, PictureLog& pictures) {
     StartSim(SessionSimConfig(capability, true, "[records]\n" + records));
     Json::Value r;
     r["channel"] = 0;
-    r["begin time"] = TimeText(kLong);
-    r["end time"] = TimeText(kLong + seconds);
+    r["begin time"] = TimeText(kJune10At10);
+    r["end time"] = TimeText(kJune10At10 + seconds);
     const std::string json = qvwrapper::WriteJsonText(r);
     TextLog& log = NewLog();
     remote_playback_param p{};
@@ -91,7 +90,7 @@ TEST_P(PacedOrNot, TenSecondsAtNormalSpeedArriveInAboutTenSecondsWithNoFrameLost
 
     // The last picture of the span; the bound only ends a hung run (a player
     // starved between windows of 50 frames took over a minute).
-    const uint64_t lastUs = uint64_t(kLong) * 1000000 + uint64_t(kSeconds * kFps - 1) * kFrameUs;
+    const uint64_t lastUs = uint64_t(kJune10At10) * 1000000 + uint64_t(kSeconds * kFps - 1) * kFrameUs;
     ASSERT_TRUE(qvnettest::WaitUntil(
         [&] {
           const std::vector<ShownPicture> all = pictures.Pictures();
@@ -127,7 +126,7 @@ TEST_F(RemotePlaybackPace, AnUnpacedDeviceFarAheadOfThePlayerLosesNoFrame) {
   ASSERT_TRUE(PicturesOver(pictures, 0, 3000000, run));
   ASSERT_GE(run.size(), 2u);
   EXPECT_EQ(run.size(), size_t((run.back().timeUs - run.front().timeUs) / kFrameUs + 1));
-  EXPECT_EQ(run.front().timeUs, uint64_t(kLong) * 1000000) << "from the first frame on";
+  EXPECT_EQ(run.front().timeUs, uint64_t(kJune10At10) * 1000000) << "from the first frame on";
   EXPECT_EQ(stop.Now(), 0);
 }
 

@@ -16,7 +16,6 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);
 constexpr int kRounds = 8;
 
 // A download's first status comes with its first frame, after its session
@@ -68,16 +67,16 @@ class SessionStop : public SessionSimTest {
         Json::Value r;
         r["index"] = longIndex;
         r["file name"] = dir.file("stop" + std::to_string(texts.size()) + ".mp4");
-        r["begin time"] = TimeText(kLong);
-        r["end time"] = TimeText(kLong + 300);
+        r["begin time"] = TimeText(kJune10At10);
+        r["end time"] = TimeText(kJune10At10 + 300);
         json = qvwrapper::WriteJsonText(r);
         return device.start_download_by_time(json.c_str(), &TextLog::On, &log);
       }
       default: {
         Json::Value r;
         r["channel"] = 2;
-        r["begin time"] = TimeText(kLong);
-        r["end time"] = TimeText(kLong + 300);
+        r["begin time"] = TimeText(kJune10At10);
+        r["end time"] = TimeText(kJune10At10 + 300);
         json = qvwrapper::WriteJsonText(r);
         remote_playback_param p{};
         p.json = json.c_str();
@@ -154,7 +153,7 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
 TEST_F(SessionStop, DevicelessSessionsStopWhilePicturesArrive) {
   const int32_t index = LongRecordingIndex();
   const std::string file = dir.file("long.mp4");
-  ASSERT_TRUE(DownloadByTime(index, file, kLong, kLong + 20));
+  ASSERT_TRUE(DownloadByTime(index, file, kJune10At10, kJune10At10 + 20));
   auto watch = [](base_instance* session, PictureLog& pictures) {
     PictureCallbackParam shown{};
     shown.callback = &PictureLog::On;
@@ -186,8 +185,8 @@ TEST_F(SessionStop, DevicelessSessionsStopWhilePicturesArrive) {
         for (uint32_t channel : {0u, 3u}) {
           Json::Value r;
           r["channel"] = channel;
-          r["begin time"] = TimeText(kLong);
-          r["end time"] = TimeText(kLong + 300);
+          r["begin time"] = TimeText(kJune10At10);
+          r["end time"] = TimeText(kJune10At10 + 300);
           r["sync play"] = true;
           texts.push_back(qvwrapper::WriteJsonText(r));
           remote_playback_param p{};

@@ -18,17 +18,14 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kLong = Utc(2024, 6, 10, 10, 0, 0);  // 300 s on every channel
-
-
 class SyncPlayback : public SessionSimTest {
  protected:
   void SetUp() override { StartSim(SessionSimConfig(2, true)); }
 
   // A remote playback of the channel waiting for a group, its pictures
   // watched.
-  base_instance* Member(uint32_t channel, PictureLog* pictures, int64_t from = kLong, int64_t to = kLong + 300,
-                        bool syncPlay = true) {
+  base_instance* Member(uint32_t channel, PictureLog* pictures, int64_t from = kJune10At10,
+                        int64_t to = kJune10At10 + 300, bool syncPlay = true) {
     Json::Value r;
     r["channel"] = channel;
     r["begin time"] = TimeText(from);
@@ -78,7 +75,8 @@ class SyncPlayback : public SessionSimTest {
     for (size_t m = 0; m < logs.size(); ++m) {
       const std::vector<ShownPicture> shown = fresh(m);
       failure << "member " << m << ": " << shown.size() << " pictures";
-      if (!shown.empty()) failure << " up to " << (shown.back().timeUs - uint64_t(kLong) * 1000000) / 1000 << " ms";
+      if (!shown.empty())
+        failure << " up to " << (shown.back().timeUs - uint64_t(kJune10At10) * 1000000) / 1000 << " ms";
       failure << "; ";
     }
     return failure;
@@ -132,7 +130,7 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
   EXPECT_LE(Drift(pictures, from), int64_t(kFrameUs));
   for (uint32_t c = 0; c < 4; ++c) {
     const std::vector<ShownPicture> shown = Distinct(pictures[c].Pictures());
-    EXPECT_EQ(shown.front().timeUs, uint64_t(kLong) * 1000000) << c;
+    EXPECT_EQ(shown.front().timeUs, uint64_t(kJune10At10) * 1000000) << c;
     for (const ShownPicture& s : shown) EXPECT_EQ(s.reading.channel, int(c));
   }
 
@@ -143,14 +141,14 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
   EXPECT_LE(Drift(pictures, from), int64_t(kFrameUs));
 
   // A seek moves every member to the instant, still together.
-  ASSERT_EQ(group->seek_by_time(TimeText(kLong + 120).c_str()), 0);
+  ASSERT_EQ(group->seek_by_time(TimeText(kJune10At10 + 120).c_str()), 0);
   from = Counts(pictures);
   ASSERT_TRUE(qvnettest::WaitUntil(
       [&] {
         for (PictureLog& log : pictures) {
           const std::vector<ShownPicture> all = log.Pictures();
           if (std::none_of(all.begin(), all.end(),
-                           [](const ShownPicture& s) { return s.timeUs == uint64_t(kLong + 120) * 1000000; }))
+                           [](const ShownPicture& s) { return s.timeUs == uint64_t(kJune10At10 + 120) * 1000000; }))
             return false;
         }
         return true;
@@ -161,7 +159,7 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
     const std::vector<ShownPicture> all = log.Pictures();
     afterSeek.push_back(
         std::find_if(all.begin(), all.end(),
-                     [](const ShownPicture& s) { return s.timeUs == uint64_t(kLong + 120) * 1000000; }) -
+                     [](const ShownPicture& s) { return s.timeUs == uint64_t(kJune10At10 + 120) * 1000000; }) -
         all.begin());
   }
   ASSERT_TRUE(WaitForPictures(pictures, afterSeek, 40));
@@ -179,7 +177,7 @@ TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
   base_instance* ma = Member(0, &a);
   base_instance* mb = Member(1, &b);
   base_instance* mc = Member(2, &c);
-  base_instance* playing = Member(3, nullptr, kLong, kLong + 300, false);
+  base_instance* playing = Member(3, nullptr, kJune10At10, kJune10At10 + 300, false);
   // Refused before anything is touched: a repeated member, a playback that
   // is not waiting for a group.
   EXPECT_EQ(Group({ma, ma}), nullptr);
@@ -232,7 +230,8 @@ TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
 TEST_F(SyncPlayback, TheEndOfTheTimeLineIsReported) {
   TextLog& log = NewLog();
   PictureLog a, b;
-  base_instance* group = Group({Member(0, &a, kLong, kLong + 2), Member(1, &b, kLong, kLong + 2)}, &log);
+  base_instance* group =
+      Group({Member(0, &a, kJune10At10, kJune10At10 + 2), Member(1, &b, kJune10At10, kJune10At10 + 2)}, &log);
   ASSERT_NE(group, nullptr);
   StopOnExit stopper([group] { return CQVDevice::stop_local_playback(group); });
   const int end = log.WaitForStatus("file play end", kWaitMs);
@@ -259,7 +258,7 @@ TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
   // Detached members neither join nor leave by the device's rules any more;
   // the group still seeks, stops and frees them.
   EXPECT_EQ(CQVDevice::sync_playback_del_session(group, first), -1);
-  EXPECT_EQ(group->seek_by_time(TimeText(kLong + 10).c_str()), 0);
+  EXPECT_EQ(group->seek_by_time(TimeText(kJune10At10 + 10).c_str()), 0);
   EXPECT_EQ(stopper.Now(), 0);
   const std::vector<std::string> log = lines.Lines();
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -270,7 +269,7 @@ TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
   // The device logs in again and plays.
   Login(device, loginRec);
   PictureLog again;
-  base_instance* member = Member(2, &again, kLong, kLong + 300, false);
+  base_instance* member = Member(2, &again, kJune10At10, kJune10At10 + 300, false);
   ASSERT_NE(member, nullptr);
   EXPECT_EQ(device.stop_playback(member), 0);
 }

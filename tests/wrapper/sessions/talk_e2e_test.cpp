@@ -30,7 +30,7 @@ namespace {
 
 constexpr size_t kTalkFramePcmBytes = 1920;  // 120 ms at 8 kHz, 16-bit mono
 
-const std::string kConfig =
+const std::string kTalkConfig =
     "[device]\nchannels = 4\n[login]\nprofile = srp\n[talk]\nheartbeat_ms = 200\n"
     "[main]\nwidth = 64\nheight = 64\ngop = 1\n[sub]\nwidth = 64\nheight = 64\ngop = 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
@@ -51,7 +51,7 @@ std::string TalkJson(const char* mode, uint32_t channel, int sampleRate = 0) {
 
 class TalkE2E : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(kConfig); }
+  void SetUp() override { StartSim(kTalkConfig); }
 
   size_t Played() const { return backend->PlayedSound(0).size(); }
   // Stops a talk and waits until the device's speaker is free again.

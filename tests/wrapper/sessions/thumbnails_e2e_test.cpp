@@ -23,7 +23,6 @@ using namespace sessiontest;
 
 namespace {
 
-const int64_t kMay1At8 = Utc(2024, 5, 1, 8, 0, 0);
 // Channel 1 records at 2024-05-22 12:00:00 for 5 s as types 1 and 2, which
 // the device lists as two items of the same span, one per type.
 const std::string kSameStart = "recording = 1 2024-05-22 12:00:00 5 3\nitem_per_type = 1\n";

@@ -32,7 +32,7 @@ constexpr ByteField kBytes[] = {{"Enable", 108}, {"ISAdmin", 109}};
 constexpr uint32_t kUserSetRight = 112;
 constexpr uint32_t kCountOffset = 4;
 
-uint32_t U32At(const std::vector<uint8_t>& record, uint32_t offset) {
+uint32_t BoundedU32At(const std::vector<uint8_t>& record, uint32_t offset) {
   uint32_t v = 0;
   if (record.size() >= offset + sizeof v) std::memcpy(&v, record.data() + offset, sizeof v);
   return v;
@@ -86,19 +86,19 @@ bool WriteNumbers(const Json::Value& element, std::vector<uint8_t>& record) {
 
 bool DevUserList::ToJson(ParamBlocks& blocks, Json::Value& users) {
   users = Json::Value(Json::arrayValue);
-  if (blocks.item.size() < kHeaderBytes || U32At(blocks.item, 0) < kHeaderBytes) return false;
-  const uint32_t count = U32At(blocks.item, kCountOffset);
+  if (blocks.item.size() < kHeaderBytes || BoundedU32At(blocks.item, 0) < kHeaderBytes) return false;
+  const uint32_t count = BoundedU32At(blocks.item, kCountOffset);
   if (count > kMaxUsers || count > blocks.elements.size()) return false;
   blocks.elements.resize(count);
   for (const std::vector<uint8_t>& record : blocks.elements) {
-    if (record.size() < kUserBytes || U32At(record, 0) < kUserBytes) {
+    if (record.size() < kUserBytes || BoundedU32At(record, 0) < kUserBytes) {
       users = Json::Value(Json::arrayValue);
       return false;
     }
     Json::Value user(Json::objectValue);
     for (const TextField& f : kTexts) user[f.key] = f.secret ? std::string() : TextAt(record, f);
     for (const ByteField& f : kBytes) user[f.key] = record[f.offset];
-    user["UserSetRight"] = U32At(record, kUserSetRight);
+    user["UserSetRight"] = BoundedU32At(record, kUserSetRight);
     users.append(user);
   }
   return true;
@@ -106,11 +106,11 @@ bool DevUserList::ToJson(ParamBlocks& blocks, Json::Value& users) {
 
 bool DevUserList::FromJson(const Json::Value& users, ParamBlocks& blocks) {
   if (!users.isArray() || users.size() != blocks.elements.size()) return false;
-  if (blocks.item.size() != kHeaderBytes || U32At(blocks.item, 0) != kHeaderBytes) return false;
+  if (blocks.item.size() != kHeaderBytes || BoundedU32At(blocks.item, 0) != kHeaderBytes) return false;
   for (Json::ArrayIndex i = 0; i < users.size(); ++i) {
     const Json::Value& element = users[i];
     std::vector<uint8_t>& record = blocks.elements[i];
-    if (!element.isObject() || record.size() != kUserBytes || U32At(record, 0) != kUserBytes) return false;
+    if (!element.isObject() || record.size() != kUserBytes || BoundedU32At(record, 0) != kUserBytes) return false;
     for (const TextField& f : kTexts)
       if (!WriteText(element, f, record)) return false;
     if (!WriteNumbers(element, record)) return false;
