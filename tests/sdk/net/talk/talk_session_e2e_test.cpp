@@ -17,7 +17,9 @@
 #include "support/WallClock.h"
 
 using namespace conntest;
-using namespace talktest;
+using talktest::TalkFrame;
+using talktest::TalkParam;
+using talktest::TalkRecorder;
 using Clock = std::chrono::steady_clock;
 
 namespace {
