@@ -17,6 +17,7 @@
 #include "support/WallClock.h"
 
 using namespace conntest;
+using talktest::OwnStatus;
 using talktest::TalkFrame;
 using talktest::TalkParam;
 using talktest::TalkRecorder;
