@@ -61,7 +61,9 @@ class StreamSound : public ::testing::Test {
     }
   }
   size_t played(size_t output) const { return backend->PlayedSound(output).size(); }
-  bool waitForGain(size_t output, float gain) { return audiotest::waitForLastGain(*backend, output, gain, kSoundWaitMs); }
+  bool waitForGain(size_t output, float gain) {
+    return audiotest::waitForLastGain(*backend, output, gain, kSoundWaitMs);
+  }
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ unsigned UploadBuffer(unsigned target, const void* data, size_t bytes) {
 FishVertices fishModNormal() {
   return Grid([](int i, int j) {
     const float t = (float)i / 100.0f * kFishPiShort * 0.5f * 5.0f / 6.0f;  // 0 to 75 degrees
-    const float p = Centred(j, kFishPiShort);                                 // -pi to pi
+    const float p = Centred(j, kFishPiShort);                               // -pi to pi
     const double st = std::sin(t);
     return Vertex{{(float)(std::sin(p) * st / 0.966), (float)(std::cos(p) * st / 0.966), std::cos(t)}, {t, p, 0}};
   });

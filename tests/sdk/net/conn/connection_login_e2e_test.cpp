@@ -251,7 +251,8 @@ TEST_F(ConnLogin, AlarmReportsAndSubscription) {
   EXPECT_EQ(sim->Command("alarm 191 0 1"), "ok mains=0");  // not subscribed
   DevConnection* c = DevConnectionFromHandle(link.conn.get());
   ASSERT_TRUE(c->SetAlarmSubscription(true));
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; }, kConnWaitMs));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; },
+                                 kConnWaitMs));
   // The device logs the request before it acts on it.
   EXPECT_TRUE(WaitUntil([&] { return sim->Command("alarm 191 0 1") == "ok mains=1"; }, kConnWaitMs));
   ASSERT_TRUE(link.rec.WaitForAlarm(191, kConnWaitMs));

@@ -148,7 +148,8 @@ TEST_F(ConnRequests, LosingTheLinkFailsAWaiterAtOnce) {
     tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
   });
   ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kConnWaitMs));
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kUnknownType; }, kConnWaitMs));
+  ASSERT_TRUE(
+      sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kUnknownType; }, kConnWaitMs));
   sim->Command("close main");
   waiter.join();
   EXPECT_FALSE(result);

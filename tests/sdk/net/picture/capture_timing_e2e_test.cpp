@@ -50,8 +50,8 @@ TEST_F(CaptureAndTiming, SnapshotWritesTheChannelsPictureOverAnOlderFile) {
     EXPECT_TRUE(ShowsChannel(path, "mjpeg", cfg, 1, -1, cfg.channels[1].main));
     // The request as the device received it: length, session value, channel, capture words.
     devsim::LogEntry request;
-    ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 306; }, kPictureWaitMs,
-                                          &request));
+    ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 306; },
+                                          kPictureWaitMs, &request));
     ASSERT_EQ(request.body.size(), 20u);
     EXPECT_EQ(LeU32(request.body.data()), 20u);
     EXPECT_EQ(LeU32(request.body.data() + 8), 1u);

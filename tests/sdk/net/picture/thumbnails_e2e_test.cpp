@@ -66,7 +66,8 @@ class ThumbnailSessions : public ::testing::Test {
 TEST_F(ThumbnailSessions, PlaybackWritesOnePictureFilePerItemThatHasOne) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(f.name);
-    ASSERT_TRUE(device.Start("srp", std::string(kThreeChannelsOneOffline) + "[pictures]\nthumbnail_format = " + f.name + "\n"));
+    ASSERT_TRUE(
+        device.Start("srp", std::string(kThreeChannelsOneOffline) + "[pictures]\nthumbnail_format = " + f.name + "\n"));
     const devsim::DevSimConfig& cfg = device.sim->Config();
     // The third item's channel is offline. The folder does not exist yet and
     // its path ends in several '/'.

@@ -186,7 +186,8 @@ TEST_F(PreviewStream, CallbacksAreOptionalAndStatusCanGoToTheConnection) {
   PreviewGuard b(conn->Handle(), dataOnly);
   ASSERT_TRUE(viaConnection.WaitForFrames(3, kPreviewWaitMs));
   EXPECT_TRUE(viaConnection.ViaConnection().WaitForSequence(
-      {QVNetMsgPreviewOpenStream, QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive}, kPreviewWaitMs));
+      {QVNetMsgPreviewOpenStream, QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
+      kPreviewWaitMs));
 
   // Muted: no codes from anywhere, frames as usual.
   StreamRecorder muted;

@@ -100,8 +100,9 @@ TEST_F(PreviewUdp, StreamsArriveAsSentAndAreClosedOnTheDevice) {
     EXPECT_EQ(LeU32(binds[1].body.data() + 64), 1u);
     EXPECT_EQ(binds[1].body[68], 1);
     ASSERT_TRUE(sim->Log().WaitFor(
-        [&](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeUdpClose && e.body.size() == 4 &&
-                                                LeU32(e.body.data()) == subSent[0].id; },
+        [&](const devsim::LogEntry& e) {
+          return e.head.MsgType == kMsgTypeUdpClose && e.body.size() == 4 && LeU32(e.body.data()) == subSent[0].id;
+        },
         kPreviewWaitMs));
     const auto closes = Messages(kMsgTypeUdpClose);
     ASSERT_EQ(closes.size(), 2u);

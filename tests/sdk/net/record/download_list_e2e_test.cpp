@@ -89,7 +89,8 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
   QVNetStopDownloadRecord(&handle);
   EXPECT_EQ(handle, nullptr);
-  EXPECT_TRUE(SameFrames(ReadRecordFile(dir.file("one.avi")), InfoOf(sim->RecordedFrames(0, 0, Us(kRecordB), Us(kRecordB + 6)))));
+  EXPECT_TRUE(SameFrames(ReadRecordFile(dir.file("one.avi")),
+                         InfoOf(sim->RecordedFrames(0, 0, Us(kRecordB), Us(kRecordB + 6)))));
   std::vector<uint32_t> codes;
   for (const DownloadEvents::Event& e : events.Events()) {
     if (e.code == QVNetMsgDownloadRecordPercent)
@@ -152,7 +153,8 @@ TEST_F(ListDownload, ABreakAfterTheFirstFileEndsTheListAsAFailure) {
   // The first file's 100 frames come whole, then the socket breaks in the
   // second: after a completed file the session does not reconnect.
   ASSERT_EQ(sim->Command("cut-after 130"), "ok");
-  const RecordDetailRsp records[] = {Item(kRecordA, kRecordA + 4, Bytes(kRecordA, kRecordA + 4)), Item(kRecordB, kRecordB + 6, Bytes(kRecordB, kRecordB + 6))};
+  const RecordDetailRsp records[] = {Item(kRecordA, kRecordA + 4, Bytes(kRecordA, kRecordA + 4)),
+                                     Item(kRecordB, kRecordB + 6, Bytes(kRecordB, kRecordB + 6))};
   QVNetDownloadFileItemEx files[2] = {};
   dir.file("first.mp4").copy(files[0].name, sizeof files[0].name - 1);
   dir.file("second.mp4").copy(files[1].name, sizeof files[1].name - 1);

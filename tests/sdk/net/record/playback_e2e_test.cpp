@@ -305,7 +305,8 @@ TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
   ASSERT_EQ(repos[0].body.size(), 16u);
   EXPECT_EQ(std::memcmp(repos[0].body.data(), &span, 16), 0);
   const std::vector<FrameInfo> all = consumer.Frames();
-  EXPECT_TRUE(SameFrames(std::vector<FrameInfo>(all.begin() + before, all.end()), Recorded(0, kRecordB + 2, kRecordB + 4)));
+  EXPECT_TRUE(
+      SameFrames(std::vector<FrameInfo>(all.begin() + before, all.end()), Recorded(0, kRecordB + 2, kRecordB + 4)));
   EXPECT_EQ(all[before].timeUs, Us(kRecordB + 2));
 }
 

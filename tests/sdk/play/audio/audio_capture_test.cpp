@@ -178,7 +178,8 @@ TEST_F(Capture, EchoOfTalkFramesPlaysTheirDecoding) {
     std::vector<int16_t> reference;
     ASSERT_TRUE(ffmpegDecode(c.codec, c.bitRate, coded, &reference));
     ASSERT_EQ(reference.size(), pcm.size());
-    ASSERT_TRUE(echoBackend->WaitUntil([&] { return echoBackend->PlayedSound(0).size() >= pcm.size() * 2; }, kAudioWaitMs));
+    ASSERT_TRUE(
+        echoBackend->WaitUntil([&] { return echoBackend->PlayedSound(0).size() >= pcm.size() * 2; }, kAudioWaitMs));
     EXPECT_EQ(echoBackend->PlayedSound(0), toBytes(reference));
     EXPECT_GT(snrDb(pcm, reference), 20.0);
   }

@@ -286,7 +286,8 @@ TEST_F(Playback, FixtureStreamsPlayAsFfmpegDecodesThem) {
     const size_t bitsPerSample = (streams[i].bitRate == 0) ? 8 : static_cast<size_t>(streams[i].bitRate / 8000);
     for (const auto& f : fixtures[i]) {
       // Keep fewer than ten chunks in flight, as a live stream would.
-      ASSERT_TRUE(fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSound(0).size() + 7 * 960 >= fed; }, kAudioWaitMs));
+      ASSERT_TRUE(
+          fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSound(0).size() + 7 * 960 >= fed; }, kAudioWaitMs));
       const std::vector<uint8_t> bytes = f.bytes();
       ASSERT_EQ(player.Update(head(bytes), bytes.size()), 0);
       codecBits += codecBytes(bytes).size() * 8;

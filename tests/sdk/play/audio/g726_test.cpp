@@ -258,6 +258,7 @@ TEST(G726, OneCodePerByteCarriesTheSameCodeWords) {
     }
     EXPECT_TRUE(repacked == packed) << r.rate;
     // And decoding one code per byte gives the same samples as the packed form.
-    EXPECT_TRUE(ourG726Decode(r.rate, kG726OneCodePerByte, codes) == ourG726Decode(r.rate, kG726PackedMsbFirst, packed));
+    EXPECT_TRUE(ourG726Decode(r.rate, kG726OneCodePerByte, codes) ==
+                ourG726Decode(r.rate, kG726PackedMsbFirst, packed));
   }
 }

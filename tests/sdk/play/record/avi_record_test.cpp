@@ -176,8 +176,9 @@ TEST(AviRecordFile, SeekGoesToTheKeyFrameStrictlyBeforeTheTime) {
   reader.GetTimeRange(&start, &end);
   EXPECT_EQ(start, kRecordStartUs);
   EXPECT_EQ(end, kRecordStartUs + 7 * 40000);
-  const std::vector<std::pair<uint64_t, uint32_t>> seeks = {
-      {kRecordStartUs, 1}, {kRecordStartUs + 120000, 1}, {kRecordStartUs + 120001, 4}, {kRecordStartUs + 240000, 4}, {kRecordStartUs + 240001, 7}, {kRecordStartUs + 999999, 7}};
+  const std::vector<std::pair<uint64_t, uint32_t>> seeks = {{kRecordStartUs, 1},          {kRecordStartUs + 120000, 1},
+                                                            {kRecordStartUs + 120001, 4}, {kRecordStartUs + 240000, 4},
+                                                            {kRecordStartUs + 240001, 7}, {kRecordStartUs + 999999, 7}};
   for (const auto& s : seeks) {
     EXPECT_EQ(reader.SeekByTime(s.first), 0);
     Bytes f;
@@ -269,8 +270,9 @@ TEST(AviRecordFile, OpenForWritingTruncatesAndLargeFramesAreReadNotSkipped) {
   const std::string path = dir.file("a.avi");
   ASSERT_TRUE(WriteFile(path, Bytes(5 << 20, 0x77)));
   const uint32_t big = 3u << 20;
-  const std::vector<Bytes> frames = {Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, big), AnnexBPayload(big, 0x65, 1)),
-                                     Frame(VideoHead(kQVFrameP, 2, kRecordStartUs + 40000, 10), AnnexBPayload(10, 0x41, 2))};
+  const std::vector<Bytes> frames = {
+      Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, big), AnnexBPayload(big, 0x65, 1)),
+      Frame(VideoHead(kQVFrameP, 2, kRecordStartUs + 40000, 10), AnnexBPayload(10, 0x41, 2))};
   WriteAvi(path, frames);
   EXPECT_LT(ReadFile(path).size(), size_t(4) << 20);
   CQVAVIRecordFile reader;

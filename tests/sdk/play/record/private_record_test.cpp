@@ -29,7 +29,8 @@ std::vector<Bytes> Gops(int gops, int gop, uint32_t firstNo = 1) {
   for (int g = 0; g < gops; ++g)
     for (int i = 0; i < gop; ++i) {
       const uint32_t no = firstNo + uint32_t(g * gop + i);
-      frames.push_back(VideoFrame(i == 0 ? kQVFrameI : kQVFrameP, no, kRecordStartUs + (no - firstNo) * 40000, 60 + no % 13));
+      frames.push_back(
+          VideoFrame(i == 0 ? kQVFrameI : kQVFrameP, no, kRecordStartUs + (no - firstNo) * 40000, 60 + no % 13));
     }
   return frames;
 }
@@ -64,8 +65,9 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   // Three I frames; FrameSize 13 occupies 56 bytes (40 + 13 + 3 padding).
-  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs, 13), VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000, 13),
-                               VideoFrame(kQVFrameI, 3, kRecordStartUs + 80000, 13), VideoFrame(kQVFrameI, 4, kRecordStartUs + 120000, 13)};
+  std::vector<Bytes> frames = {
+      VideoFrame(kQVFrameI, 1, kRecordStartUs, 13), VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000, 13),
+      VideoFrame(kQVFrameI, 3, kRecordStartUs + 80000, 13), VideoFrame(kQVFrameI, 4, kRecordStartUs + 120000, 13)};
   WriteFile(path, frames);
   const Bytes file = ReadFile(path);
   ASSERT_EQ(file.size(), 56u + 4 * 56 + 16 + 3 * 16);
@@ -95,8 +97,9 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
 TEST(PrivateRecordFile, WriterDropsEverythingBeforeTheFirstIFrame) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
-  WriteFile(path, {VideoFrame(kQVFrameP, 1, kRecordStartUs), Frame(AudioHead(1, kRecordStartUs, 160, 160), Pattern(160, 1)),
-                   VideoFrame(kQVFrameV, 2, kRecordStartUs)});
+  WriteFile(path,
+            {VideoFrame(kQVFrameP, 1, kRecordStartUs), Frame(AudioHead(1, kRecordStartUs, 160, 160), Pattern(160, 1)),
+             VideoFrame(kQVFrameV, 2, kRecordStartUs)});
   const Bytes file = ReadFile(path);
   ASSERT_EQ(file.size(), 56u);
   EXPECT_EQ(std::memcmp(HeaderOf(file).State, "Data", 4), 0);
@@ -280,12 +283,15 @@ TEST(PrivateRecordFile, VFrameIsKeptOnlyAfterItsOwnIFrame) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   // I1 P2 V5(->1) P6 | V9(->2, wrong) P10 | I11 P12 V14(->11)
-  const std::vector<Bytes> frames = {
-      VideoFrame(kQVFrameI, 1, kRecordStartUs),  VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
-      Frame(VFrameHead(5, 4, kRecordStartUs + 160000, 50), Pattern(50, 5)), VideoFrame(kQVFrameP, 6, kRecordStartUs + 200000),
-      Frame(VFrameHead(9, 7, kRecordStartUs + 320000, 50), Pattern(50, 9)), VideoFrame(kQVFrameP, 10, kRecordStartUs + 360000),
-      VideoFrame(kQVFrameI, 11, kRecordStartUs + 400000), VideoFrame(kQVFrameP, 12, kRecordStartUs + 440000),
-      Frame(VFrameHead(14, 3, kRecordStartUs + 520000, 50), Pattern(50, 14))};
+  const std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs),
+                                     VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
+                                     Frame(VFrameHead(5, 4, kRecordStartUs + 160000, 50), Pattern(50, 5)),
+                                     VideoFrame(kQVFrameP, 6, kRecordStartUs + 200000),
+                                     Frame(VFrameHead(9, 7, kRecordStartUs + 320000, 50), Pattern(50, 9)),
+                                     VideoFrame(kQVFrameP, 10, kRecordStartUs + 360000),
+                                     VideoFrame(kQVFrameI, 11, kRecordStartUs + 400000),
+                                     VideoFrame(kQVFrameP, 12, kRecordStartUs + 440000),
+                                     Frame(VFrameHead(14, 3, kRecordStartUs + 520000, 50), Pattern(50, 14))};
   WriteFile(path, frames);
   CQVPrivateRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
@@ -330,10 +336,10 @@ TEST(PrivateRecordFile, SeekByTimeAndByKeyFrameIndex) {
       std::vector<std::pair<uint32_t, bool>> reads;
     };
     const std::vector<Seek> seeks = {
-        {kRecordStartUs - 1, {{1, false}, {2, false}}},               // before the first key frame
+        {kRecordStartUs - 1, {{1, false}, {2, false}}},                  // before the first key frame
         {kRecordStartUs + 130000, {{1, true}, {4, false}, {5, false}}},  // between V4 and I6: reference first
-        {kRecordStartUs + 200000, {{6, false}, {7, false}}},          // exactly I6
-        {kRecordStartUs + 999999, {{6, true}, {8, false}}},           // after the last key frame
+        {kRecordStartUs + 200000, {{6, false}, {7, false}}},             // exactly I6
+        {kRecordStartUs + 999999, {{6, true}, {8, false}}},              // after the last key frame
     };
     for (const Seek& s : seeks) {
       ASSERT_EQ(reader.SeekByTime(s.t), 0);
@@ -365,7 +371,8 @@ TEST(PrivateRecordFile, FileBeginningWithReferenceIFrameMarksItAndStartsAtTheVFr
   // An old I frame, then V (->I), P ...
   const std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 100, kRecordStartUs - 5000000),
                                      Frame(VFrameHead(150, 50, kRecordStartUs, 50), Pattern(50, 150)),
-                                     VideoFrame(kQVFrameP, 151, kRecordStartUs + 40000), VideoFrame(kQVFrameI, 152, kRecordStartUs + 80000)};
+                                     VideoFrame(kQVFrameP, 151, kRecordStartUs + 40000),
+                                     VideoFrame(kQVFrameI, 152, kRecordStartUs + 80000)};
   WriteFile(path, frames);
   for (bool repaired : {false, true}) {
     if (repaired) {
@@ -388,7 +395,8 @@ TEST(PrivateRecordFile, FrameLargerThanTheBufferIsReadNotTakenAsTheEnd) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   const uint32_t big = 3u << 20;  // a 3 MiB key frame
-  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs, big), VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
+  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs, big),
+                               VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
                                VideoFrame(kQVFrameI, 3, kRecordStartUs + 80000, big + 5)};
   WriteFile(path, frames);
   CQVPrivateRecordFile reader;
