@@ -17,13 +17,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
-class InstalledBackend {
- public:
-  explicit InstalledBackend(std::shared_ptr<AudioBackend> backend) { QvAudioInstallBackend(std::move(backend)); }
-  ~InstalledBackend() { QvAudioInstallBackend(nullptr); }
-};
+constexpr int kTalkWaitMs = 5000;
 
 class DualTalkInstance : public ::testing::Test {
  protected:
@@ -36,11 +30,11 @@ class DualTalkInstance : public ::testing::Test {
     QVPlayDestroyPlayInstance(talk);
   }
   bool waitForFrames(size_t n) {
-    return backend->WaitUntil([&] { return sink.count() >= n; }, kWaitMs);
+    return backend->WaitUntil([&] { return sink.count() >= n; }, kTalkWaitMs);
   }
 
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(20.0);
-  InstalledBackend installed{backend};
+  ScopedAudioBackend installed{backend};
   audiotest::TalkFrameSink sink;
   void* talk = nullptr;
 };
@@ -121,7 +115,7 @@ TEST_F(DualTalkInstance, DeviceAudioIsPlayedAndOtherInputRefused) {
     frames.push_back(audiotest::makeAudioFrame(layout, codes));
   }
   for (const auto& f : frames) EXPECT_EQ(QVPlayInputNetFrame(talk, f.data(), static_cast<int>(f.size())), 0);
-  ASSERT_TRUE(backend->WaitUntil([&] { return backend->PlayedSound(0).size() >= 5760; }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return backend->PlayedSound(0).size() >= 5760; }, kTalkWaitMs));
   EXPECT_EQ(backend->PlayedSound(0), expected);
 
   // Null, empty, too short for its header, and video frames are refused.

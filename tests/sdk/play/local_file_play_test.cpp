@@ -22,9 +22,9 @@ namespace {
 using qvplaytest::StreamHarness;
 using qvtest::MediaFrame;
 
-constexpr uint64_t kFrameUs = 40000;
+constexpr uint64_t kCifFrameUs = 40000;
 
-std::vector<MediaFrame> Cif() { return qvplaytest::loadFixture("h264_cif"); }
+std::vector<MediaFrame> CifFixture() { return qvplaytest::loadFixture("h264_cif"); }
 
 QVPlayFileListItem Item(const std::string& path, const std::vector<MediaFrame>& frames) {
   QVPlayFileListItem item;
@@ -45,7 +45,7 @@ bool PlayToEnd(StreamHarness& h, size_t maxSteps = 600) {
       h.stepMs(200);
       return true;
     }
-    QvClockAdvanceMs(kFrameUs / 1000);
+    QvClockAdvanceMs(kCifFrameUs / 1000);
     h.waitQuiescent();
   }
   return false;
@@ -58,7 +58,7 @@ std::string FirstNewPicture(StreamHarness& h, size_t before, const std::string& 
     const auto all = h.log().Pictures();
     for (size_t i = before; i < all.size(); ++i)
       if (all[i].md5 != old) return all[i].md5;
-    QvClockAdvanceMs(kFrameUs / 1000);
+    QvClockAdvanceMs(kCifFrameUs / 1000);
     h.waitQuiescent();
   }
   return "";
@@ -108,7 +108,7 @@ std::vector<int> Convert(const std::string& source, const std::string& target) {
 }  // namespace
 
 TEST(LocalFilePlay, ListPlaysTheFilesThatOpenInTurnWithTheSourcePictures) {
-  const auto frames = Cif();
+  const auto frames = CifFixture();
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   ASSERT_EQ(reference.size(), frames.size());
   qvplaytest::TempDir dir;
@@ -144,7 +144,7 @@ TEST(LocalFilePlay, ListPlaysTheFilesThatOpenInTurnWithTheSourcePictures) {
 }
 
 TEST(LocalFilePlay, SeeksInAListOpenTheFileOfTheTimeAndStartAtItsKeyFrame) {
-  const auto frames = Cif();
+  const auto frames = CifFixture();
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   qvplaytest::TempDir dir;
   const auto a = qvplaytest::slice(frames, 0, 25), b = qvplaytest::slice(frames, 25, 75),
@@ -190,7 +190,7 @@ TEST(LocalFilePlay, SeeksInAListOpenTheFileOfTheTimeAndStartAtItsKeyFrame) {
 }
 
 TEST(LocalFilePlay, SeeksKeepSpeedAndSoundAndReachTheKeyFrameAsked) {
-  const auto frames = Cif();
+  const auto frames = CifFixture();
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   qvplaytest::TempDir dir;
   for (const std::string ext : {"rf", "mp4", "avi"}) {
@@ -235,7 +235,7 @@ TEST(LocalFilePlay, SeeksKeepSpeedAndSoundAndReachTheKeyFrameAsked) {
 }
 
 TEST(LocalFilePlay, FileInformationPicturesAndPositionImages) {
-  const auto frames = Cif();
+  const auto frames = CifFixture();
   qvplaytest::TempDir dir;
   backupspecialinfo_t info{};
   info.Channel = 77;  // replaced by the channel of the first I frame
@@ -318,7 +318,7 @@ TEST(LocalFilePlay, FileInformationPicturesAndPositionImages) {
 }
 
 TEST(LocalFilePlay, ThumbnailRequestsInOneGroupOfPicturesGiveOnePicture) {
-  const auto frames = Cif();
+  const auto frames = CifFixture();
   qvplaytest::TempDir dir;
   ASSERT_TRUE(qvplaytest::writeRecordFile(dir.file("a.rf"), frames));
   struct Shots {
@@ -356,7 +356,7 @@ TEST(LocalFilePlay, ThumbnailRequestsInOneGroupOfPicturesGiveOnePicture) {
 }
 
 TEST(LocalFilePlay, ConversionKeepsEveryPacketThroughEachContainer) {
-  const auto video = Cif();
+  const auto video = CifFixture();
   const auto audio = qvplaytest::loadFixture("g711a");
   std::vector<MediaFrame> frames;
   std::merge(video.begin(), video.end(), audio.begin(), audio.end(), std::back_inserter(frames),
@@ -396,7 +396,7 @@ TEST(LocalFilePlay, ConversionKeepsEveryPacketThroughEachContainer) {
 }
 
 TEST(LocalFilePlay, ConversionReportsAFailedWriteAndNoPercentageBelowTheStart) {
-  auto frames = qvplaytest::slice(Cif(), 0, 50);
+  auto frames = qvplaytest::slice(CifFixture(), 0, 50);
   // Sound stamped before the first key frame: it counts as 0 %, never as a
   // wrapped-around percentage.
   auto audio = qvplaytest::loadFixture("g711a");
@@ -419,13 +419,13 @@ TEST(LocalFilePlay, ConversionReportsAFailedWriteAndNoPercentageBelowTheStart) {
 TEST(LocalFilePlay, ALongFileIsReadInBurstsAndPlaysToTheEnd) {
   // Nine rounds of the fixture, numbers and times running on: more frames
   // than the queue takes.
-  const auto base = Cif();
+  const auto base = CifFixture();
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   std::vector<MediaFrame> frames;
   for (uint32_t round = 0; round < 9; ++round)
     for (MediaFrame f : base) {
-      f.head.Time += round * base.size() * kFrameUs;
-      f.head.PlayTime += round * base.size() * kFrameUs;
+      f.head.Time += round * base.size() * kCifFrameUs;
+      f.head.PlayTime += round * base.size() * kCifFrameUs;
       f.head.FrameNo += round * static_cast<uint32_t>(base.size());
       frames.push_back(f);
     }
@@ -437,7 +437,7 @@ TEST(LocalFilePlay, ALongFileIsReadInBurstsAndPlaysToTheEnd) {
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   size_t mostQueued = 0;
   for (size_t step = 0; step < 1200 && h.codeCount(QVPLAY_MSG_STREAM_END) == 0; ++step) {
-    QvClockAdvanceMs(kFrameUs / 1000);
+    QvClockAdvanceMs(kCifFrameUs / 1000);
     h.waitQuiescent();
     mostQueued = std::max(mostQueued, h.play()->QueuedFrames());
   }

@@ -188,7 +188,9 @@ TEST(StreamLivePath, TheSenderNeverDecodesWhereItCouldBeHeldUp) {
     EXPECT_EQ(h.distinctPictures().size(), frames.size());
     const auto shown = h.log().Pictures();
     ASSERT_GE(shown.size(), frames.size());
-    if (c == Case::kSlowRender) EXPECT_EQ(shown.size(), frames.size());
+    if (c == Case::kSlowRender) {
+      EXPECT_EQ(shown.size(), frames.size());
+    }
     EXPECT_EQ(ShownBy(shown, 0, sender), 0u);
   }
 }

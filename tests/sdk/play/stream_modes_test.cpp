@@ -15,7 +15,7 @@ namespace {
 using qvplaytest::StreamHarness;
 using qvtest::MediaFrame;
 
-std::vector<MediaFrame> Cif(size_t count) {
+std::vector<MediaFrame> FirstCifFrames(size_t count) {
   auto frames = qvplaytest::loadFixture("h264_cif");
   if (frames.size() > count) frames.resize(count);
   return frames;
@@ -42,7 +42,7 @@ TEST(StreamModes, PicturesArePacedByTheSpeedOfTheMode) {
     StreamHarness h(1);  // remote playback: paced
     ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
     ASSERT_EQ(QVPlaySetPlayMode(h.handle(), c.mode, 0), 0);
-    for (const auto& f : Cif(40)) h.feed(f);
+    for (const auto& f : FirstCifFrames(40)) h.feed(f);
     ASSERT_TRUE(h.waitQuiescent());
     h.stepMs(static_cast<uint64_t>(c.intervalMs) * 9);
     // The first pictures may start while the next one is still decoding;
@@ -55,7 +55,7 @@ TEST(StreamModes, PicturesArePacedByTheSpeedOfTheMode) {
 
 TEST(StreamModes, APictureFarAheadIsLookedAtAgainAfterFortyMilliseconds) {
   QvManualClock clock;
-  auto frames = Cif(3);
+  auto frames = FirstCifFrames(3);
   // The second picture lies 70 ms after the first, the third 40 ms later.
   frames[1].head.PlayTime = frames[0].head.PlayTime + 70000;
   frames[2].head.PlayTime = frames[1].head.PlayTime + 40000;
@@ -82,7 +82,7 @@ TEST(StreamModes, PauseHoldsThePictureAndSingleStepShowsExactlyOne) {
   QvManualClock clock;
   StreamHarness h(1);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
-  for (const auto& f : Cif(40)) h.feed(f);
+  for (const auto& f : FirstCifFrames(40)) h.feed(f);
   ASSERT_TRUE(h.waitQuiescent());
   h.stepMs(200);
   const size_t beforePause = h.distinctPictures().size();
@@ -131,14 +131,14 @@ TEST(StreamModes, BlackScreenShowsBlackEveryThirtyMillisecondsAndIgnoresFrames) 
     EXPECT_EQ(p.width, 32);
   }
   // Frames are ignored, not queued.
-  for (const auto& f : Cif(5)) EXPECT_EQ(h.feed(f), 0);
+  for (const auto& f : FirstCifFrames(5)) EXPECT_EQ(h.feed(f), 0);
   EXPECT_EQ(h.play()->QueuedFrames(), 0u);
   EXPECT_EQ(QVPlayGetPlayMode(h.handle()), 49);
 
   // Back to normal: the black loop ends and frames play again.
   ASSERT_EQ(QVPlaySetPlayMode(h.handle(), 1, 0), 0);
   ASSERT_TRUE(h.waitQuiescent());
-  for (const auto& f : Cif(5)) h.feed(f);
+  for (const auto& f : FirstCifFrames(5)) h.feed(f);
   h.stepMs(300);
   const auto shown = h.distinctPictures();
   ASSERT_GE(shown.size(), 6u);
@@ -157,7 +157,7 @@ TEST(StreamModes, StopEndsTheBlackScreenPromptly) {
 }
 
 TEST(StreamModes, KeyFramesOnlyModesDropPredictedFramesBeforeDecoding) {
-  const auto frames = Cif(100);
+  const auto frames = FirstCifFrames(100);
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   StreamHarness h(1);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
@@ -218,7 +218,7 @@ TEST(StreamModes, CushionIsClampedAndZeroMakesTheStreamRealTimeAgain) {
 }
 
 TEST(StreamModes, FrameAndBitRateAreMeasuredOverOneSecondWindows) {
-  const auto frames = Cif(30);
+  const auto frames = FirstCifFrames(30);
   StreamHarness h(2);
   EXPECT_EQ(QVPlayGetFrameRate(h.handle(), true), 25);  // until the first measurement
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);

@@ -21,15 +21,8 @@ using qvplaytest::StreamHarness;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kSoundWaitMs = 10000;
 constexpr size_t kChunk = 960;
-
-// Every audio device made while it lives uses `backend`.
-class InstalledBackend {
- public:
-  explicit InstalledBackend(std::shared_ptr<AudioBackend> backend) { QvAudioInstallBackend(std::move(backend)); }
-  ~InstalledBackend() { QvAudioInstallBackend(nullptr); }
-};
 
 // A-law frames of 40 ms (two 160-byte packets behind the packet prefix, as
 // the device sends them) carrying consecutive parts of one tone.
@@ -55,20 +48,22 @@ int feedBytes(void* handle, const std::vector<uint8_t>& frame) {
 class StreamSound : public ::testing::Test {
  protected:
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(20.0);
-  InstalledBackend installed{backend};
+  ScopedAudioBackend installed{backend};
 
   // Feeds the frames no faster than the device plays them (a live stream
   // arrives in real time), so that no chunk finds every queue buffer taken.
   void feedPaced(StreamHarness& h, const std::vector<std::vector<uint8_t>>& frames, size_t output) {
     size_t fed = played(output);
     for (const auto& frame : frames) {
-      ASSERT_TRUE(backend->WaitUntil([&] { return fed < played(output) + 6 * kChunk; }, kWaitMs));
+      ASSERT_TRUE(backend->WaitUntil([&] { return fed < played(output) + 6 * kChunk; }, kSoundWaitMs));
       ASSERT_EQ(feedBytes(h.handle(), frame), 0);
       fed += audiotest::codecBytes(frame).size() * 2;
     }
   }
   size_t played(size_t output) const { return backend->PlayedSound(output).size(); }
-  bool waitForGain(size_t output, float gain) { return audiotest::waitForLastGain(*backend, output, gain, kWaitMs); }
+  bool waitForGain(size_t output, float gain) {
+    return audiotest::waitForLastGain(*backend, output, gain, kSoundWaitMs);
+  }
 };
 
 }  // namespace
@@ -94,16 +89,16 @@ TEST_F(StreamSound, StreamAudioPlaysAsFfmpegDecodesItBesideTheVideo) {
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   size_t fed = 0;
   for (size_t i = 0; i < video.size(); ++i) {
-    ASSERT_TRUE(backend->WaitUntil([&] { return fed < played(0) + 6 * kChunk; }, kWaitMs));
+    ASSERT_TRUE(backend->WaitUntil([&] { return fed < played(0) + 6 * kChunk; }, kSoundWaitMs));
     ASSERT_EQ(h.feed(video[i]), 0);
     ASSERT_EQ(feedBytes(h.handle(), audio[i]), 0);
     fed += 640;
   }
-  ASSERT_TRUE(h.waitForDistinct(video.size(), kWaitMs));
+  ASSERT_TRUE(h.waitForDistinct(video.size(), kSoundWaitMs));
 
   const std::vector<uint8_t> expected = audiotest::toBytes(reference);
   const size_t playable = expected.size() / kChunk * kChunk;
-  ASSERT_TRUE(backend->WaitUntil([&] { return played(0) >= playable; }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return played(0) >= playable; }, kSoundWaitMs));
   const std::vector<uint8_t> sound = backend->PlayedSound(0);
   ASSERT_EQ(sound.size(), playable);
   EXPECT_TRUE(std::equal(sound.begin(), sound.end(), expected.begin()));
@@ -133,7 +128,7 @@ TEST_F(StreamSound, NothingIsPlayedWhileSoundIsClosedOrAtAnotherSpeed) {
     EXPECT_EQ(backend->OutputCount(), 0u);
     ASSERT_EQ(QVPlaySetPlayMode(h.handle(), QVPLAY_MODE_NORMAL, 0), 0);
     feedPaced(h, alawFrames(10), 0);
-    EXPECT_TRUE(backend->WaitUntil([&] { return played(0) >= 3 * kChunk; }, kWaitMs));
+    EXPECT_TRUE(backend->WaitUntil([&] { return played(0) >= 3 * kChunk; }, kSoundWaitMs));
   }
 }
 
@@ -156,7 +151,7 @@ TEST_F(StreamSound, WindowVolumeAndMuteSurviveReopeningAndFormatChanges) {
   EXPECT_TRUE(QVPlayGetMute_s(h.handle()));
 
   ASSERT_EQ(QVPlayCloseSound(h.handle()), 0);
-  EXPECT_TRUE(backend->WaitUntil([&] { return !backend->OutputAt(0).open; }, kWaitMs));
+  EXPECT_TRUE(backend->WaitUntil([&] { return !backend->OutputAt(0).open; }, kSoundWaitMs));
   EXPECT_EQ(QVPlayGetPlayVolume_s(h.handle()), 80);
   EXPECT_TRUE(QVPlayGetMute_s(h.handle()));
   for (const auto& f : alawFrames(8, 8000, 16)) ASSERT_EQ(feedBytes(h.handle(), f), 0);
@@ -183,7 +178,7 @@ TEST_F(StreamSound, WindowVolumeAndMuteSurviveReopeningAndFormatChanges) {
   // Stopping the instance closes its sound; the window keeps its settings.
   ASSERT_EQ(QVPlayStopPlay(h.handle()), 0);
   EXPECT_FALSE(h.play()->SoundOpen());
-  EXPECT_TRUE(backend->WaitUntil([&] { return !backend->OutputAt(2).open; }, kWaitMs));
+  EXPECT_TRUE(backend->WaitUntil([&] { return !backend->OutputAt(2).open; }, kSoundWaitMs));
   EXPECT_EQ(QVPlayGetPlayVolume_s(h.handle()), 80);
 }
 
@@ -223,7 +218,7 @@ TEST(StreamSoundWithoutCard, VideoPlaysOnTheNullDevice) {
     ASSERT_EQ(h.feed(video[i]), 0);
     ASSERT_EQ(feedBytes(h.handle(), audio[i]), 0);
   }
-  ASSERT_TRUE(h.waitForDistinct(video.size(), kWaitMs));
+  ASSERT_TRUE(h.waitForDistinct(video.size(), kSoundWaitMs));
   AudioQueuePlay* device = h.play()->Audio().PlaybackDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_TRUE(device->QueueRunning());

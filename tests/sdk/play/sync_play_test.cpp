@@ -28,7 +28,7 @@ using qvplaytest::StreamHarness;
 using qvtest::MediaFrame;
 
 constexpr uint64_t kOffsetUs = 10000;  // member k's pictures lie k x 10 ms later
-constexpr int64_t kFrameUs = 40000;
+constexpr int64_t kSyncFrameUs = 40000;
 // Real-time bound of every wait for the time line: fails only a hung run.
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
@@ -75,7 +75,7 @@ class SyncPlayTest : public ::testing::Test {
     if (shown.empty()) return -1;
     const int index = qvplaytest::indexOf(m_reference, shown.back().md5);
     EXPECT_GE(index, 0);
-    return static_cast<int64_t>(index) * kFrameUs + static_cast<int64_t>(k * kOffsetUs);
+    return static_cast<int64_t>(index) * kSyncFrameUs + static_cast<int64_t>(k * kOffsetUs);
   }
 
   // Waits (real time) until the time line sleeps on the clock and the
@@ -137,7 +137,7 @@ class SyncPlayTest : public ::testing::Test {
       low = std::min(low, t);
       high = std::max(high, t);
     }
-    EXPECT_LE(high - low, kFrameUs) << phase << [&] {
+    EXPECT_LE(high - low, kSyncFrameUs) << phase << [&] {
       std::string s;
       for (size_t k : active) s += " " + std::to_string(ShownTime(k) / 1000);
       return s;
@@ -235,7 +235,7 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
   EXPECT_TRUE(m_members[3]->waitForCode(QVPLAY_MSG_LEFT_SYNC, 1, 5000));
   EXPECT_EQ(group->MemberCount(), 3u);
   // The last picture is member 2's; once it is due, every member ends.
-  run((m_reference.size() - 1) * kFrameUs + 2 * kOffsetUs, 1, "to the end");
+  run((m_reference.size() - 1) * kSyncFrameUs + 2 * kOffsetUs, 1, "to the end");
   // Every member ended: reported once, and the group idles until stopped.
   for (int i = 0; i < 5; ++i) {
     AdvanceClock(group, 40);

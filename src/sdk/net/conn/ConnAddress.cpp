@@ -4,6 +4,7 @@
 
 #include "sdk/base/QvLog.h"
 #include "sdk/base/QvTimeScale.h"
+#include "sdk/net/conn/ConnMainTimeouts.h"
 #include "sdk/net/conn/ConnSocket.h"
 
 namespace {
@@ -13,9 +14,6 @@ constexpr uint16_t kDdnsPort = 7026;
 constexpr size_t kReplyCapacity = 8192;
 constexpr size_t kDdnsMinimumReply = 8;
 constexpr size_t kRedirectMinimumReply = 128;
-constexpr uint32_t kSendTimeoutMs = 5000;
-constexpr uint32_t kRecvTimeoutMs = 15000;
-constexpr uint32_t kConnectTimeoutMs = 5000;
 constexpr size_t kMaxText = 255;
 
 std::atomic<uint16_t> gHttpPort{kHttpPort};
@@ -73,8 +71,8 @@ bool LabelledLine(std::string_view text, std::string_view label, std::string_vie
 
 bool Exchange(ConnSocket& socket, const std::string& host, uint16_t port, const std::string& request,
               const std::atomic<bool>& stop, std::string& reply, const char* terminator, size_t minimum) {
-  if (!socket.OpenAndConnect(host, port, QvScaledMs(kSendTimeoutMs), QvScaledMs(kRecvTimeoutMs),
-                             QvScaledMs(kConnectTimeoutMs), stop))
+  if (!socket.OpenAndConnect(host, port, QvScaledMs(kMainSendTimeoutMs), QvScaledMs(kMainRecvTimeoutMs),
+                             QvScaledMs(kMainConnectTimeoutMs), stop))
     return false;
   QVSyncSocketWrapper& s = socket.Sock();
   if (!s.Send(request.data(), request.size())) return false;

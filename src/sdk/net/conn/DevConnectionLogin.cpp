@@ -6,6 +6,7 @@
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/conn/ConnAddress.h"
 #include "sdk/net/conn/ConnLoginMsg.h"
+#include "sdk/net/conn/ConnMainTimeouts.h"
 #include "sdk/net/conn/ConnSeq.h"
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/p2p/P2PBroker.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kSendTimeoutMs = 5000;
-constexpr uint32_t kRecvTimeoutMs = 15000;
-constexpr uint32_t kConnectTimeoutMs = 5000;
 constexpr uint32_t kTunnelWaitMs = 15000;
 constexpr uint8_t kCodingScrambledBits = 2;
 constexpr size_t kMaxTunnelIdChars = sizeof(P2PLookupRequest::deviceId) - 1;
@@ -114,8 +112,8 @@ bool DevConnection::ConnectMain() {
   if (QVNetLogEnabled(gEnableMsgStatus))
     QVNetWriteLog("dev(%s,%u) name=%s psd=%s\n", m_identifier.empty() ? host.c_str() : m_identifier.c_str(), port,
                   m_userName.c_str(), QVNetLogSecret(m_password.c_str()));
-  if (!m_main.OpenAndConnect(host, port, QvScaledMs(kSendTimeoutMs), QvScaledMs(kRecvTimeoutMs),
-                             QvScaledMs(kConnectTimeoutMs), m_stop)) {
+  if (!m_main.OpenAndConnect(host, port, QvScaledMs(kMainSendTimeoutMs), QvScaledMs(kMainRecvTimeoutMs),
+                             QvScaledMs(kMainConnectTimeoutMs), m_stop)) {
     LogStatus(QVNetMsgConnectFail);
     ReportStatus(QVNetMsgConnectFail);
     m_main.Close();

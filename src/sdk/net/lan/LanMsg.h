@@ -15,6 +15,8 @@ constexpr uint16_t kLanDevicePort = 9333;
 constexpr uint32_t kOldSettingsBytes = 116;
 constexpr size_t kMatchTextBytes = 16;
 constexpr uint32_t kRangeJobAddresses = 10;
+// A receive buffer that holds any UDP datagram whole.
+constexpr size_t kDatagramBytes = 65536;
 // The most addresses one range search covers: a larger range is cut to its
 // first addresses, so that a typing error cannot start a task per address
 // of the whole address space.

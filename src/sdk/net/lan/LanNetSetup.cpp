@@ -23,7 +23,6 @@ constexpr uint32_t kPointSendTimeoutMs = 3000;
 constexpr uint32_t kPointRecvTimeoutMs = 6000;
 constexpr uint32_t kBroadcastSendTimeoutMs = 2000;
 constexpr uint32_t kBroadcastRecvTimeoutMs = 4000;
-constexpr size_t kDatagramBytes = 65536;
 constexpr char kBroadcastText[] = "255.255.255.255";
 
 std::string DottedOf(const uint8_t (&ip)[4]) {

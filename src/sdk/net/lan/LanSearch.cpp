@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kSendTimeoutMs = 1000;
 constexpr uint32_t kRecvTimeoutMs = 250;
 constexpr uint32_t kListenMs = 5000;
-constexpr size_t kDatagramBytes = 65536;
 constexpr char kAnyAddress[] = "0.0.0.0";
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 

@@ -7,17 +7,11 @@
 #include <memory>
 
 #include "sdk/base/ByteOrder.h"
+#include "sdk/net/msg/EvpCtxHandles.h"
 #include "sdk/net/msg/HexText.h"
 #include "sdk/net/msg/MsgLog.h"
 
 namespace {
-
-struct CipherCtxDeleter {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-struct DigestCtxDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 // SHA-1 over block bytes 0-7, block bytes 144 to blockBytes-1 and the inner
 // message, as 40 upper-case hex digits and a NUL.

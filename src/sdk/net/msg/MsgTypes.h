@@ -159,3 +159,5 @@ constexpr uint8_t kPackTypeEndOfFile = 3;
 constexpr uint8_t kPackTypeIFrameEnd = 4;
 constexpr uint8_t kPackTypeReposDoneAlt = 7;
 constexpr uint8_t kPackTypeDualtalkHeartbeat = 6;
+// Ends the pictures of a picture or thumbnail session.
+constexpr uint8_t kPackTypePicturesEnd = 3;

@@ -1,7 +1,6 @@
 // libcrypto marks its SRP functions deprecated; the device protocol still uses
-// them, so their warnings are silenced here only.
-#define OPENSSL_SUPPRESS_DEPRECATED 1
-
+// them. This source alone is compiled with OPENSSL_SUPPRESS_DEPRECATED (see
+// CMakeLists.txt), which silences their warnings here only.
 #include "sdk/net/msg/SrpClientMath.h"
 
 #include <openssl/srp.h>

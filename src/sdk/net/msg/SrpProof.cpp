@@ -5,15 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "sdk/net/msg/EvpCtxHandles.h"
 #include "sdk/net/msg/SrpBigNum.h"
 
 namespace {
 
 constexpr int kSha1Bytes = 20;
-
-struct DigestCtxDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 bool BelowN(const BIGNUM* x, const BIGNUM* N) { return x && !BN_is_negative(x) && BN_ucmp(x, N) < 0; }
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint8_t kPackTypeNoData = 2;
-constexpr uint8_t kPackTypeEnd = 3;
 constexpr uint8_t kPictureEncodeKind5 = 5;
 constexpr uint32_t kPictureKindOther = 1;
 
@@ -106,7 +105,7 @@ GetDevicePicture::AttemptEnd GetDevicePicture::ReceivePictures() {
   AttemptEnd end = AttemptEnd::Again;
   while (m_task.Running() && connection.IsLoggedIn()) {
     if (socket.RecvPack(*pack) != 1 || !m_task.Running()) break;
-    if (pack->head.PackType == kPackTypeEnd) {
+    if (pack->head.PackType == kPackTypePicturesEnd) {
       QVNetWriteTopicLog(gEnableRecordPlayStatus, "======recv file end\n");
       Report(QVNetMsgRecordPlayIFrameEnd);
       end = AttemptEnd::Finished;

@@ -5,6 +5,7 @@
 
 #include "sdk/base/QvClock.h"
 #include "sdk/net/msg/FrameAssembler.h"
+#include "sdk/net/msg/MsgTypes.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/picture/PictureFiles.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr uint8_t kPackTypeAnswer = 5;
-constexpr uint8_t kPackTypeEnd = 3;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ ThumbnailSession::AttemptEnd ThumbnailSession::ReceiveAnswers() {
   while (m_task.Running() && connection.IsLoggedIn()) {
     if (socket.RecvPack(*pack) != 1 || !m_task.Running()) break;
     const uint8_t packType = pack->head.PackType;
-    if (packType == kPackTypeEnd) {
+    if (packType == kPackTypePicturesEnd) {
       Log("recv file end");
       if (EndMarkEndsSession()) end = AttemptEnd::SessionDone;
       break;

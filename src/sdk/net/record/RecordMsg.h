@@ -22,4 +22,7 @@ constexpr uint8_t kPlayReverseLast = 26;
 inline bool IsSpeedCode(uint32_t code) { return code >= kPlaySpeedFirst && code <= kPlaySpeedLast; }
 inline bool IsReverseCode(uint32_t code) { return code >= kPlayReverseFirst && code <= kPlayReverseLast; }
 
+// Body of a reposition or reverse-play request: the time span (two DateTime).
+constexpr uint32_t kSpanBodyBytes = 16;
+
 // Refusals shared by playback and downloads.

@@ -5,10 +5,6 @@
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordPlaySession.h"
 
-namespace {
-constexpr uint32_t kSpanBytes = 16;
-}  // namespace
-
 bool DevRecordPlay::Queue(uint16_t msgType, uint16_t msgSubType, const void* body, uint32_t bodyBytes) {
   return m_queue.Push(m_connection.NewRequestHead(msgType, msgSubType, bodyBytes), body, bodyBytes);
 }
@@ -58,7 +54,7 @@ void DevRecordPlay::Reposition(const QVNetTimeSpan& span, uint16_t msgType, uint
     std::lock_guard<std::mutex> repos(m_reposLock);
     m_reposPending = true;
   }
-  const bool queued = Queue(msgType, msgSubType, &span, kSpanBytes);
+  const bool queued = Queue(msgType, msgSubType, &span, kSpanBodyBytes);
   {
     std::lock_guard<std::mutex> repos(m_reposLock);
     if (!queued) {

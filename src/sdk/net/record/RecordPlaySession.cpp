@@ -12,7 +12,6 @@
 namespace {
 constexpr uint32_t kClosePosts = 100;
 constexpr uint32_t kStopPosts = 5;
-constexpr uint32_t kSpanBytes = 16;
 }  // namespace
 
 DevRecordPlay::DevRecordPlay(DevConnection& connection, const QVNetRecordPlayParam& param, RecordPlayKind kind)
@@ -91,7 +90,7 @@ bool DevRecordPlay::StartStream(bool& controlSent) {
   // speed code is not confirmed, so it must not take the next confirmation
   // as its answer (a reposition would then wait for its stream to time out).
   if (IsSpeedCode(control)) Queue(kMsgTypeRecordPlayControl, control, nullptr, 0);
-  if (IsReverseCode(control)) controlSent = Queue(kMsgTypeRecordPlayControl, control, &span, kSpanBytes);
+  if (IsReverseCode(control)) controlSent = Queue(kMsgTypeRecordPlayControl, control, &span, kSpanBodyBytes);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sdk/play/fisheye/FishLog.h"
+#include "sdk/play/fisheye/FishMath.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ const FishModelTable& Table() {
   (void)filled;
   return table;
 }
-
-constexpr float kMeshPi = 3.1415925f;  // pi of the default angles
 
 void SetRect(qvFISH_VIEW_S& v, float x, float y, float w, float h) {
   v.f32X = x;
@@ -165,7 +164,7 @@ void fishParamDefault(qvFISHEYE_ATTR_S& a, qvFISHEYE_COMB_TYPE_E type, const Fis
         v.stRoam.f32Pan = angle;
         v.stRoam.f32Tilt = 30;
       } else {
-        const float rad = angle / 180.0f * kMeshPi;
+        const float rad = angle / 180.0f * kFishPiShort;
         v.stRoam.f32Pan = 30 * std::sin(rad);
         v.stRoam.f32Tilt = 30 * std::cos(rad);
       }

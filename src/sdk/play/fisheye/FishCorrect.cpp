@@ -17,8 +17,6 @@ namespace {
 // value for the whole process.
 std::atomic<float> g_cruiseSwingStep{0.2f};
 
-bool WallLike(qvFISHEYE_MOUNT_MODE_E mount) { return mount == FISH_MOUNT_WALL || mount == FISH_MOUNT_TILT; }
-
 // Index fields of a caller's block stay inside the block, so that neither the
 // renderer nor the controller indexes past its arrays.
 void KeepIndicesInside(qvFISHEYE_ATTR_S& a) {
@@ -227,7 +225,7 @@ void CFishCorrect::fishCorrectMatrix(qvFISHEYE_ATTR_S* attr) {
         r.f32Pan -= 0.5f;
         break;
       case FISH_MODEL_VR:
-        if (!WallLike(a.enMountMode)) {
+        if (!FishWallLike(a.enMountMode)) {
           r.f32Pan += 0.2f;
         } else {
           const float radius = ((r.f32Zoom - 1) / 3) * 55;
@@ -257,7 +255,7 @@ void CFishCorrect::fishSetInitAngle(const qvFISHEYE_INITANGLE_S* angle) {
     return;
   }
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (WallLike(angle->enInitMount)) {
+  if (FishWallLike(angle->enInitMount)) {
     m_initAngle = *angle;
   } else {
     const float rotate = m_initAngle.f32InitRotate;

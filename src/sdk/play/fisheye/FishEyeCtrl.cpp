@@ -7,11 +7,11 @@
 #include "sdk/base/QvClock.h"
 #include "sdk/play/fisheye/FishCorrect.h"
 #include "sdk/play/fisheye/FishLog.h"
+#include "sdk/play/fisheye/FishMath.h"
 #include "sdk/play/fisheye/FishPick.h"
 
 namespace {
 
-constexpr float kPi = 3.1415925f;
 constexpr uint64_t kGlideStepUs = 10000;  // one glide step every 10 ms
 constexpr int kGlideSteps = 100;          // a glide lasts at most one second
 
@@ -252,7 +252,7 @@ void CFishEyeCtrl::mouseMoveEvent(const qvFISHEYE_CTRL_INFO_S* info) {
     const float a0 = std::atan2(-2 * (m_lastY - cy) / a.w, 2 * (m_lastX - cx) / a.w);
     const float a1 = std::atan2(-2 * (y - cy) / a.w, 2 * (x - cx) / a.w);
     m_fish->fishGetInitAngle(&m_initAngle);
-    m_initAngle.f32InitRotate += (a1 - a0) / kPi * 180;
+    m_initAngle.f32InitRotate += (a1 - a0) / kFishPiShort * 180;
     m_fish->fishSetInitAngle(&m_initAngle);
     m_dx = 0;
     m_lastX = x;
@@ -297,7 +297,7 @@ void CFishEyeCtrl::mouseMoveEvent(const qvFISHEYE_CTRL_INFO_S* info) {
       } else {  // a ceiling or desktop circle: radius is tilt, angle is pan
         const float uA = centreU(m_lastX), vA = centreV(m_lastY), uB = centreU(x), vB = centreV(y);
         target.f32Tilt += (std::sqrt(uB * uB + vB * vB) - std::sqrt(uA * uA + vA * vA)) * 90;
-        const float turn = (std::atan2(vB, uB) - std::atan2(vA, uA)) / kPi * 180;
+        const float turn = (std::atan2(vB, uB) - std::atan2(vA, uA)) / kFishPiShort * 180;
         target.f32Pan += mount == FISH_MOUNT_CEILING ? -turn : turn;
       }
       break;
@@ -373,7 +373,7 @@ void CFishEyeCtrl::mouseDoubleClickEvent(const qvFISHEYE_CTRL_INFO_S* info) {
       if (z == 1 && t == 0) {
         to.f32Zoom = 4;
         to.f32Tilt = std::sqrt(u * u + v * v) * 55 + t;
-        to.f32Pan = WholeTurnRemainder(std::atan2(u, v) / -kPi * 180 + p);
+        to.f32Pan = WholeTurnRemainder(std::atan2(u, v) / -kFishPiShort * 180 + p);
       } else {
         backToTurn();
       }
@@ -382,7 +382,7 @@ void CFishEyeCtrl::mouseDoubleClickEvent(const qvFISHEYE_CTRL_INFO_S* info) {
       if (z == 1 && t == 0) {
         to.f32Zoom = 4;
         to.f32Tilt = std::sqrt(u * u + v * v) * -55 + t;
-        to.f32Pan = WholeTurnRemainder((kPi - std::atan2(u, v)) / kPi * -180 + p);
+        to.f32Pan = WholeTurnRemainder((kFishPiShort - std::atan2(u, v)) / kFishPiShort * -180 + p);
       } else {
         backToTurn();
       }
@@ -400,7 +400,7 @@ void CFishEyeCtrl::mouseDoubleClickEvent(const qvFISHEYE_CTRL_INFO_S* info) {
       if (z == 1) {
         to.f32Zoom = 4;
         to.f32Tilt = std::sqrt((v + 1) * (v + 1) + u * u) * 10 + t;
-        to.f32Pan = WholeTurnRemainder(std::atan2(u, v + 1) / -kPi * 180 + p);
+        to.f32Pan = WholeTurnRemainder(std::atan2(u, v + 1) / -kFishPiShort * 180 + p);
       } else {
         home();
       }

@@ -6,6 +6,9 @@
 
 constexpr float kFishPiF = 3.1415927f;          // degree conversion of matrices
 constexpr double kFishPiD = 3.141592653589793;  // vector rotation, ToDegrees
+// One float step below pi: the meshes, the default angles, the pointer
+// controller and picking turn by this one.
+constexpr float kFishPiShort = 3.1415925f;
 
 // A pixel measure as an int: truncated, NaN as 0, beyond +-1e8 held there
 // (a caller's odd number never overflows the conversion).

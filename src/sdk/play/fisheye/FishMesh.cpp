@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "sdk/play/fisheye/FishMath.h"
 #include "sdk/play/gl/GlApi.h"
 #include "sdk/play/gl/GlCommon.h"
 
 namespace {
-
-constexpr float kPi = kFishMeshPi;
 
 struct Vertex {
   float map[3];
@@ -40,8 +39,8 @@ unsigned UploadBuffer(unsigned target, const void* data, size_t bytes) {
 
 FishVertices fishModNormal() {
   return Grid([](int i, int j) {
-    const float t = (float)i / 100.0f * kPi * 0.5f * 5.0f / 6.0f;  // 0 to 75 degrees
-    const float p = Centred(j, kPi);                                 // -pi to pi
+    const float t = (float)i / 100.0f * kFishPiShort * 0.5f * 5.0f / 6.0f;  // 0 to 75 degrees
+    const float p = Centred(j, kFishPiShort);                               // -pi to pi
     const double st = std::sin(t);
     return Vertex{{(float)(std::sin(p) * st / 0.966), (float)(std::cos(p) * st / 0.966), std::cos(t)}, {t, p, 0}};
   });
@@ -79,8 +78,8 @@ FishVertices fishModSphere() {
 
 FishVertices fishModSphVR() {
   return Grid([](int i, int j) {
-    const float t = (float)i / 100.0f * kPi * 0.5f;
-    const float p = Centred(j, kPi);
+    const float t = (float)i / 100.0f * kFishPiShort * 0.5f;
+    const float p = Centred(j, kFishPiShort);
     return Vertex{{t, p, std::sin(t)}, {std::cos(p) * std::sin(t), std::sin(p) * std::sin(t), std::cos(t)}};
   });
 }
@@ -95,17 +94,17 @@ FishVertices fishModLat3d() {
 
 FishVertices fishModCyd3d() {
   return Grid([](int i, int j) {
-    const float s = std::sin((float)i / 100.0f * kPi * 0.5f);
-    const float p = Centred(j, kPi);
+    const float s = std::sin((float)i / 100.0f * kFishPiShort * 0.5f);
+    const float p = Centred(j, kFishPiShort);
     return Vertex{{std::sin(p) * s, std::cos(p) * s, 0}, {p, 2 * s - 1, p}};
   });
 }
 
 FishVertices fishModCyd() {
   return Grid([](int i, int j) {
-    const float t = (float)i / 100.0f * kPi * 0.5f;
+    const float t = (float)i / 100.0f * kFishPiShort * 0.5f;
     const float q = (float)(j - 50) / 50.0f;
-    return Vertex{{-std::sin(q * kPi) * std::sin(t), std::cos(q * kPi) * std::sin(t), std::cos(t)},
+    return Vertex{{-std::sin(q * kFishPiShort) * std::sin(t), std::cos(q * kFishPiShort) * std::sin(t), std::cos(t)},
                   {-q, 1 - 2 * std::sin(t), 0}};
   });
 }

@@ -13,7 +13,6 @@
 constexpr int kFishGridSide = 101;
 constexpr int kFishGridVertices = kFishGridSide * kFishGridSide;  // 10201
 constexpr int kFishFloatsPerVertex = 6;
-constexpr float kFishMeshPi = 3.1415925f;  // pi of the mesh generators
 
 // Index counts and byte offsets the renderer draws with.
 constexpr int kFishGridIndices = 60000;      // all 100 x 100 cells

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415925f;
 constexpr double kMarkerHalf = 0.125;  // half the side of a marker square
 
 struct Point {
@@ -75,12 +74,12 @@ bool Panorama180Overview(const qvFISHEYE_ATTR_S& a, const qvFISH_ROAM_PARA_S& r,
 bool Panorama360Overview(const qvFISHEYE_ATTR_S& a, const qvFISH_ROAM_PARA_S& r, const qvFISH_VIEW_S& link,
                          float fx, float fy) {
   const float p = r.f32Pan, t = r.f32Tilt;
-  const float b = -kPi * 2 * (fx - link.f32X) / link.f32W + 4.712389f;
+  const float b = -kFishPiShort * 2 * (fx - link.f32X) / link.f32W + 4.712389f;
   float h = (fy - link.f32Y) / link.f32H;
   if (a.enMountMode == FISH_MOUNT_DESKTOP) h = 1 - h;
   const float alpha = std::asin(h);
   if (a.u8ViewNum == 9) {
-    const float wrapped = b < kPi ? b : b - 6.283185f;
+    const float wrapped = b < kFishPiShort ? b : b - 6.283185f;
     const Vector4f c = Centre(Rotate(0, t, p));
     return std::fabs(alpha - std::acos(c.z)) <= 0.09817477f &&
            std::fabs(wrapped - std::atan2(c.y, c.x)) <= 0.39269906f;

@@ -9,8 +9,6 @@ namespace {
 
 constexpr float kPtzRadius = 55;  // wall and tilt PTZ views stay within this circle
 
-bool WallLike(qvFISHEYE_MOUNT_MODE_E mount) { return mount == FISH_MOUNT_WALL || mount == FISH_MOUNT_TILT; }
-
 float ClampZoom(float zoom) { return std::clamp(zoom, 1.0f, 4.0f); }
 
 // Moves (x, y) onto the circle of the radius when it lies outside it.
@@ -38,7 +36,7 @@ void ClampView(qvFISHEYE_ATTR_S& a, qvFISH_VIEW_S& v, int rangeWidth, int rangeH
   const qvFISHEYE_MOUNT_MODE_E mount = a.enMountMode;
   switch (v.enModel) {
     case FISH_MODEL_PTZ:
-      if (WallLike(mount))
+      if (FishWallLike(mount))
         OntoCircle(r.f32Pan, r.f32Tilt, kPtzRadius);
       else
         r.f32Tilt = std::clamp(r.f32Tilt, 1.0f, kPtzRadius);
@@ -61,7 +59,7 @@ void ClampView(qvFISHEYE_ATTR_S& a, qvFISH_VIEW_S& v, int rangeWidth, int rangeH
     case FISH_MODEL_VR: {
       if (r.bFull) StartVrTransition(a, v);
       const float radius = ((r.f32Zoom - 1) / 3) * 25 + 30;  // from the zoom before clamping
-      if (WallLike(mount))
+      if (FishWallLike(mount))
         OntoCircle(r.f32Pan, r.f32Tilt, radius);
       else if (mount == FISH_MOUNT_CEILING)
         r.f32Tilt = std::clamp(r.f32Tilt, 0.0f, std::max(radius, 0.0f));
@@ -89,7 +87,7 @@ void ClampView(qvFISHEYE_ATTR_S& a, qvFISH_VIEW_S& v, int rangeWidth, int rangeH
 void StepCruiseView(qvFISHEYE_ATTR_S& a, int v, float radiusDivisor) {
   qvFISH_ROAM_PARA_S& r = a.astView[v].stRoam;
   float& step = a.stMove.f32MoveStep;
-  const bool wall = WallLike(a.enMountMode);
+  const bool wall = FishWallLike(a.enMountMode);
   if (a.astView[0].enModel == FISH_MODEL_VR) {
     if (wall) {
       const float radius = ((r.f32Zoom - 1) / radiusDivisor) * 25 + 30;
@@ -148,6 +146,8 @@ void ApplyCommand(qvFISHEYE_ATTR_S& a, int v, bool inertia, double s) {
 }
 
 }  // namespace
+
+bool FishWallLike(qvFISHEYE_MOUNT_MODE_E mount) { return mount == FISH_MOUNT_WALL || mount == FISH_MOUNT_TILT; }
 
 float FishLerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 

@@ -9,6 +9,9 @@
 
 #include "sdk/play/fisheye/QVFishEye.h"
 
+// Wall and tilt mounts share their PTZ circle, cruise swing and initial angle.
+bool FishWallLike(qvFISHEYE_MOUNT_MODE_E mount);
+
 // Clamps every view of a block by its model and the mount (zoom 1 to 4, tilt
 // limits, the radius-55 circle of wall and tilt PTZ views, ...). A VR view
 // with bFull set starts its transition here. rangeWidth and rangeHeight

@@ -6,13 +6,13 @@
 
 namespace {
 
-std::unique_ptr<CRenderSurface> WindowSurface(void* window) {
+std::unique_ptr<CRenderSurface> CoreWindowSurface(void* window) {
   return std::make_unique<X11WindowSurface>((unsigned long)reinterpret_cast<uintptr_t>(window));
 }
 
 }  // namespace
 
-CAppleRender::CAppleRender(void* window) : CAppleRender(window, WindowSurface(window)) {}
+CAppleRender::CAppleRender(void* window) : CAppleRender(window, CoreWindowSurface(window)) {}
 
 CAppleRender::CAppleRender(void* window, std::unique_ptr<CRenderSurface> surface) : CBaseRender(window, false) {
   if (!surface || !surface->IsValid()) return;  // no view: every forwarding call answers -1

@@ -11,7 +11,7 @@ namespace {
 
 // Fisheye views draw one at a time: the correction's renderer keeps GL state
 // across its passes.
-std::mutex& DrawingMutex() {
+std::mutex& FishEyeDrawingMutex() {
   static std::mutex mutex;
   return mutex;
 }
@@ -34,7 +34,7 @@ FishEyeRenderView::FishEyeRenderView(CBaseRender* renderer, std::unique_ptr<CRen
 }
 
 FishEyeRenderView::~FishEyeRenderView() {
-  std::lock_guard<std::mutex> drawing(DrawingMutex());
+  std::lock_guard<std::mutex> drawing(FishEyeDrawingMutex());
   std::lock_guard<std::mutex> lock(m_mutex);
   UnInit();
 }
@@ -168,7 +168,7 @@ void FishEyeRenderView::UploadPlanes(const QVDecFrame& p) {
 }
 
 int FishEyeRenderView::DrawFrame(const QVDecFrame* picture) {
-  std::lock_guard<std::mutex> drawing(DrawingMutex());
+  std::lock_guard<std::mutex> drawing(FishEyeDrawingMutex());
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_bIsInitialized) return -1;
   if (!picture && !m_bHasFrameRecevied) return 0;
@@ -219,7 +219,7 @@ int FishEyeRenderView::Update(const QVDecFrame* picture) {
 int FishEyeRenderView::Redraw() { return DrawFrame(nullptr); }
 
 int FishEyeRenderView::FishSetMode(int mode) {
-  std::lock_guard<std::mutex> drawing(DrawingMutex());
+  std::lock_guard<std::mutex> drawing(FishEyeDrawingMutex());
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_bIsInitialized) return -1;
   if (!m_pFishEyeHandle) {

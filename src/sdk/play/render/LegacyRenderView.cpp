@@ -15,7 +15,7 @@
 namespace {
 
 // Legacy views draw one at a time.
-std::mutex& DrawingMutex() {
+std::mutex& LegacyDrawingMutex() {
   static std::mutex mutex;
   return mutex;
 }
@@ -35,7 +35,7 @@ LegacyRenderView::LegacyRenderView(CBaseRender* renderer, std::unique_ptr<CRende
 }
 
 LegacyRenderView::~LegacyRenderView() {
-  std::lock_guard<std::mutex> drawing(DrawingMutex());
+  std::lock_guard<std::mutex> drawing(LegacyDrawingMutex());
   std::lock_guard<std::mutex> lock(m_viewMutex);
   UnInit();
 }
@@ -119,7 +119,7 @@ int LegacyRenderView::Redraw() {
 }
 
 void LegacyRenderView::DrawPicture() {
-  std::lock_guard<std::mutex> drawing(DrawingMutex());
+  std::lock_guard<std::mutex> drawing(LegacyDrawingMutex());
   std::lock_guard<std::mutex> lock(m_viewMutex);
   if (!m_bIsInitialized) return;
   int width = 0, height = 0;

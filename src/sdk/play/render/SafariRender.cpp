@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<CRenderSurface> WindowSurface(void* window, bool fishEye) {
+std::unique_ptr<CRenderSurface> ProfileWindowSurface(void* window, bool fishEye) {
   return std::make_unique<X11WindowSurface>((unsigned long)reinterpret_cast<uintptr_t>(window),
                                             fishEye ? QvGlProfile::kCore32 : QvGlProfile::kLegacy);
 }
@@ -22,7 +22,7 @@ std::unique_ptr<IRenderView> MakeView(CBaseRender* renderer, std::unique_ptr<CRe
 }  // namespace
 
 CSafariRender::CSafariRender(void* window, bool fishEye)
-    : CSafariRender(window, fishEye, WindowSurface(window, fishEye)) {}
+    : CSafariRender(window, fishEye, ProfileWindowSurface(window, fishEye)) {}
 
 CSafariRender::CSafariRender(void* window, bool fishEye, std::unique_ptr<CRenderSurface> surface)
     : CBaseRender(window, fishEye) {

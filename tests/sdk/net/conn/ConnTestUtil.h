@@ -25,6 +25,9 @@ namespace conntest {
 
 using qvnettest::TimeScale;
 
+// The longest a connection test waits for one reply, status or simulator event.
+constexpr uint32_t kConnWaitMs = 10000;
+
 struct AlarmRecord {
   uint16_t subType;
   std::vector<uint8_t> payload;

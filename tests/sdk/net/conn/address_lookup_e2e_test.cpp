@@ -15,8 +15,6 @@ using Codes = std::vector<uint32_t>;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 std::string IdReply(const std::string& host, uint16_t port) {
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><response><RemoteIP>" + host +
          "</RemoteIP><MediaPort>" + std::to_string(port) + "</MediaPort></response>";
@@ -49,7 +47,7 @@ TEST_F(ConnLookup, IdServerGetInfoFindsTheDevice) {
   ConnAddressPorts ports(id.Port());
   QVNetConnectionParam p = Param("AB12CD", 11, "127.0.0.1");
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));
   ASSERT_EQ(id.Requests().size(), 1u);
   EXPECT_EQ(id.Requests()[0],
@@ -67,7 +65,7 @@ TEST_F(ConnLookup, IdServerQueryInfoForm) {
   ConnAddressPorts ports(id.Port());
   QVNetConnectionParam p = Param("AB12CD", 1, "127.0.0.1");
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   ASSERT_FALSE(id.Requests().empty());
   EXPECT_EQ(id.Requests()[0].rfind("GET /queryinfo.php?DevID=AB12CD? HTTP/1.1\r\n", 0), 0u);
 }
@@ -80,7 +78,7 @@ TEST_F(ConnLookup, DdnsDirectoryOfAConfiguredServer) {
   ConnAddressSetDdnsHosts({"127.0.0.1"});
   QVNetConnectionParam p = Param("AB12CD", 10, "127.0.0.1");
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   ASSERT_EQ(ddns.Requests().size(), 1u);
   EXPECT_EQ(ddns.Requests()[0], "DIRGETSVRINFO BMSP/0.3\r\nID:AB12CD\r\n\r\n\r\n");
   ConnAddressSetDdnsHosts({});
@@ -92,7 +90,7 @@ TEST_F(ConnLookup, DdnsDirectoryOfAnotherServerIsNotAsked) {
   ConnAddressSetDdnsHosts({"ddns.example"});
   QVNetConnectionParam p = Param("AB12CD", 10, "127.0.0.1");
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(rec.WaitForCount(2, kWaitMs));
+  ASSERT_TRUE(rec.WaitForCount(2, kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (Codes{2, 2}));
   EXPECT_TRUE(ddns.Requests().empty());
   ConnAddressSetDdnsHosts({});
@@ -107,7 +105,7 @@ TEST_F(ConnLookup, RedirectGivesTheHostAndKeepsThePort) {
   QVNetConnectionParam p = DirectParam("127.0.0.1", sim->Endpoint().port, "admin", "secret1", rec, false);
   p.p2pType = 23;
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   ASSERT_EQ(web.Requests().size(), 1u);
   EXPECT_EQ(web.Requests()[0], "GET / HTTP/1.1\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nHost: 127.0.0.1\r\n\r\n");
 }
@@ -120,7 +118,7 @@ TEST_F(ConnLookup, IdentifierThatWouldAlterTheRequestIsRefusedUnsent) {
     QVNetConnectionParam p = Param(bad, 11, "127.0.0.1");
     p.user = &local;
     ConnGuard conn(QVNetConnectionStartEx(&p));
-    ASSERT_TRUE(local.WaitForCount(2, kWaitMs)) << bad;
+    ASSERT_TRUE(local.WaitForCount(2, kConnWaitMs)) << bad;
     EXPECT_EQ(local.Codes(), (Codes{2, 2})) << bad;
   }
   EXPECT_TRUE(id.Requests().empty());
@@ -131,7 +129,7 @@ TEST_F(ConnLookup, ReplyWithoutTheAddressFailsTheLookup) {
   ConnAddressPorts ports(id.Port());
   QVNetConnectionParam p = Param("AB12CD", 11, "127.0.0.1");
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(rec.WaitForCount(2, kWaitMs));
+  ASSERT_TRUE(rec.WaitForCount(2, kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (Codes{2, 2}));
   EXPECT_EQ(id.Requests().size(), 2u);
 }
@@ -143,8 +141,8 @@ TEST_F(ConnLookup, FiveFailedLoginsInARowMakeTheNextCycleLookUpAgain) {
   ConnAddressPorts ports(id.Port());
   QVNetConnectionParam p = Param("AB12CD", 11, "127.0.0.1", "wrong", true);
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(id.WaitForRequests(2, kWaitMs));
-  ASSERT_TRUE(rec.WaitForCount(20, kWaitMs));
+  ASSERT_TRUE(id.WaitForRequests(2, kConnWaitMs));
+  ASSERT_TRUE(rec.WaitForCount(20, kConnWaitMs));
   const Codes codes = rec.Codes();
   for (size_t i = 0; i < 20; i += 4)
     EXPECT_EQ(Codes(codes.begin() + i, codes.begin() + i + 4), (Codes{0, 1, 100, 104})) << i;

@@ -15,8 +15,6 @@ using Codes = std::vector<uint32_t>;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 uint64_t MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
@@ -65,9 +63,9 @@ TEST_F(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
   // Before the start: the heartbeat clock starts later, with the login.
   const auto t0 = Clock::now();
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   const uint64_t from = sim->Log().Count();
-  ASSERT_TRUE(WaitUntil([&] { return HeartbeatsSince(*sim, from) >= 5; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return HeartbeatsSince(*sim, from) >= 5; }, kConnWaitMs));
   // Never more often than one per 100 ms (a loaded machine only sends later).
   EXPECT_GE(MsSince(t0), 500u);
   EXPECT_EQ(rec.Codes(), (Codes{0, 1, 100, 101}));
@@ -75,21 +73,21 @@ TEST_F(ConnLink, HeartbeatsKeepAnIdleLinkAlive) {
 
 TEST_F(ConnLink, KilledLinkIsReportedAndReconnectedAtOnce) {
   ASSERT_TRUE(Connect("secret1", true));
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs), 0);
   EXPECT_EQ(sim->Command("close main"), "ok closed=1");
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs, 4), 0);
   EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
   EXPECT_EQ(sim->MainConnections(), 1u);
 }
 
 TEST_F(ConnLink, WithoutAutoReconnectAKilledLinkGetsOneMoreCycle) {
   ASSERT_TRUE(Connect("secret1", false));
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs), 0);
   sim->Command("close main");
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs, 4), 0);
   sim->Command("close main");
   DevConnection* c = DevConnectionFromHandle(link->conn.get());
-  ASSERT_TRUE(WaitTaskEnded(c, kWaitMs));
+  ASSERT_TRUE(WaitTaskEnded(c, kConnWaitMs));
   EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101, 3}));
   EXPECT_FALSE(c->IsLoggedIn());
   uint8_t info[16];
@@ -99,7 +97,7 @@ TEST_F(ConnLink, WithoutAutoReconnectAKilledLinkGetsOneMoreCycle) {
 TEST_F(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
   // Heartbeat 250 ms: dead 1.25 to 1.5 s after the last message.
   ASSERT_TRUE(Connect("secret1", true));
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs), 0);
   devsim::DevSimServer* device = sim.get();
   link->rec.SetHook([device](uint32_t code) {
     if (code == QVNetMsgConnectClosed) device->Command("silent off");  // let the reconnection in
@@ -107,7 +105,7 @@ TEST_F(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
   const uint64_t from = sim->Log().Count();
   const auto silentSince = Clock::now();
   sim->Command("silent on");
-  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kConnWaitMs), 0);
   const uint64_t deadAfterMs = MsSince(silentSince);
   // Sent while nobody answered: 3 or 4 (one may have left just before the
   // silence began), never a fifth.
@@ -116,7 +114,7 @@ TEST_F(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
   EXPECT_LE(beats, 4u);
   EXPECT_GE(deadAfterMs, 900u);
   EXPECT_LE(deadAfterMs, 4000u);
-  ASSERT_GE(link->WaitLoggedIn(kWaitMs, 4), 0);
+  ASSERT_GE(link->WaitLoggedIn(kConnWaitMs, 4), 0);
   EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
 }
 
@@ -129,18 +127,18 @@ TEST_F(ConnLink, TwoFailedConnectsWithoutAutoReconnect) {
   StatusRecorder rec;
   QVNetConnectionParam p = DirectParam("127.0.0.1", closedPort, "admin", "secret1", rec, false);
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(WaitTaskEnded(DevConnectionFromHandle(conn.get()), kWaitMs));
+  ASSERT_TRUE(WaitTaskEnded(DevConnectionFromHandle(conn.get()), kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (Codes{0, 2, 0, 2}));
 }
 
 TEST_F(ConnLink, AutoReconnectRetriesRefusedLogins) {
   ASSERT_TRUE(Connect("wrong", true));
-  ASSERT_TRUE(link->rec.WaitForCount(16, kWaitMs));
+  ASSERT_TRUE(link->rec.WaitForCount(16, kConnWaitMs));
   const Codes codes = link->rec.Codes();
   for (size_t i = 0; i + 4 <= 16; i += 4) EXPECT_EQ(Codes(codes.begin() + i, codes.begin() + i + 4), (Codes{0, 1, 100, 104}));
   // The flag can be switched off while it runs: the task ends after its cycle.
   ASSERT_EQ(QVNetSetAutoReconect(link->conn.get(), 0), 1);
-  EXPECT_TRUE(WaitTaskEnded(DevConnectionFromHandle(link->conn.get()), kWaitMs));
+  EXPECT_TRUE(WaitTaskEnded(DevConnectionFromHandle(link->conn.get()), kConnWaitMs));
 }
 
 // ---- Stop in every state ------------------------------------------------------
@@ -173,7 +171,7 @@ TEST(ConnStop, WhileConnecting) {
   StatusRecorder rec;
   QVNetConnectionParam p = DirectParam("127.0.0.1", listener.Port(), "admin", "secret1", rec, true);
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectStart, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectStart, kConnWaitMs), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(rec.Codes(), Codes{0});  // still connecting (5 s time-out)
   check.StopAndCheck(conn, rec);
@@ -185,7 +183,7 @@ TEST(ConnStop, WhileLoggingIn) {
   sim->Command("silent on");  // the login is never answered
   StopCheck check;
   SimConnection link(*sim, "admin", "secret1", true);
-  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100}));
   check.StopAndCheck(link.conn, link.rec);
@@ -196,7 +194,7 @@ TEST(ConnStop, WhileLoggedIn) {
   ASSERT_TRUE(sim);
   StopCheck check;
   SimConnection link(*sim, "admin", "secret1", true);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   check.StopAndCheck(link.conn, link.rec);
   EXPECT_TRUE(WaitUntil([&] { return sim->MainConnections() == 0; }, 3000));
 }
@@ -206,7 +204,7 @@ TEST(ConnStop, WhileWaitingToReconnect) {
   ASSERT_TRUE(sim);
   StopCheck check;
   SimConnection link(*sim, "admin", "wrong", true);
-  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginPasswordError, kWaitMs), 0);  // now in its 1 s wait
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginPasswordError, kConnWaitMs), 0);  // now in its 1 s wait
   check.StopAndCheck(link.conn, link.rec);
 }
 
@@ -217,7 +215,7 @@ TEST(ConnStop, WhileWaitingAfterAFailedLookup) {
   p.p2pType = 11;
   p.lookupServer = "bad server name";  // refused before anything is sent
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectFail, kWaitMs), 0);  // now in its 5 s wait
+  ASSERT_GE(rec.WaitForCode(QVNetMsgConnectFail, kConnWaitMs), 0);  // now in its 5 s wait
   check.StopAndCheck(conn, rec);
 }
 
@@ -231,7 +229,7 @@ TEST(ConnStop, WhileALookupServerKeepsSilent) {
   p.p2pType = 11;
   p.lookupServer = "127.0.0.1";
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(silent.WaitForRequests(1, kWaitMs));
+  ASSERT_TRUE(silent.WaitForRequests(1, kConnWaitMs));
   check.StopAndCheck(conn, rec);
 }
 
@@ -240,9 +238,9 @@ TEST(ConnStop, RestartAfterStopLogsInAgain) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", true);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   ASSERT_EQ(QVNetResetConnection(link.conn.get()), 1);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs, 4), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs, 4), 0);
   EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 101, 0, 1, 100, 101}));
   EXPECT_EQ(QVNetResetConnection(nullptr), 0);
 }

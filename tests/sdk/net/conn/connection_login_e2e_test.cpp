@@ -14,8 +14,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 using Codes = std::vector<uint32_t>;
 
 // Starts a connection without auto-reconnect and waits for its task to end.
@@ -43,7 +41,7 @@ TEST_F(ConnLogin, GoodLoginThroughTheHandshake) {
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false);
   ASSERT_NE(link.conn.get(), nullptr);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 101}));
 
   uint8_t info[1232];
@@ -75,7 +73,7 @@ TEST_F(ConnLogin, LegacyDeviceFallsBackToThePlainLoginAtOnce) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   // The probe is refused with 11 (no status); the second cycle logs in plainly.
   EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 0, 1, 100, 101}));
   const auto log = sim->Log().Snapshot();
@@ -134,7 +132,7 @@ TEST_F(ConnLogin, WrongServerProofIsAPasswordErrorAndKeepsTheHandshake) {
   SimConnection link(*sim, "admin", "secret1", false);
   // The first cycle fails on the device's proof; the probe stays armed, so
   // the second cycle runs the handshake again and succeeds.
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   EXPECT_EQ(link.rec.Codes(), (Codes{0, 1, 100, 104, 0, 1, 100, 101}));
 }
 
@@ -158,7 +156,7 @@ TEST_F(ConnLogin, ScrambledCodingOnBothProfiles) {
     ASSERT_TRUE(sim);
     QVNetSetEncription(1);
     SimConnection link(*sim, "admin", "secret1", false);
-    EXPECT_GE(link.WaitLoggedIn(kWaitMs), 0) << profile;
+    EXPECT_GE(link.WaitLoggedIn(kConnWaitMs), 0) << profile;
     QVNetSetEncription(0);
     const auto log = sim->Log().Snapshot();
     ASSERT_FALSE(log.empty());
@@ -170,7 +168,7 @@ TEST_F(ConnLogin, HashedLoginOfOemType5) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false, [](QVNetConnectionParam& p) { p.oemType = 5; });
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   const auto log = sim->Log().Snapshot();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1].head.MsgSubType, 621);
@@ -181,13 +179,13 @@ TEST_F(ConnLogin, SessionValueGoesBackWithTheNextLogin) {
   auto sim = StartSim(SimConfigText("legacy"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", true);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   DevConnection* c = DevConnectionFromHandle(link.conn.get());
   const uint32_t first = c->SessionValue();
   EXPECT_NE(first, 0u);
   const size_t before = sim->Log().Count();
   sim->Command("close main");
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs, 7), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs, 7), 0);
   const auto log = sim->Log().Since(before);
   bool found = false;
   for (const auto& e : log) {
@@ -205,7 +203,7 @@ TEST_F(ConnLogin, TrailingBlockOfTheDeviceInformation) {
   auto sim = StartSim(SimConfigText("srp", "[devinfo]\nu16@182 = 100\nu8@1200 = 0xAB\n"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   std::vector<uint8_t> lead(2000, 0xEE), tail(2000, 0xEE);
   ASSERT_EQ(QVNetGetDevInfo(link.conn.get(), lead.data(), 2000), 1);
   ASSERT_EQ(QVNetGetDevInfoEx(link.conn.get(), tail.data(), 2000), 1);
@@ -219,7 +217,7 @@ TEST_F(ConnLogin, TrailingLengthBeyondTheReplyIsIgnored) {
   auto sim = StartSim(SimConfigText("srp", "[devinfo]\nu16@182 = 60000\nu8@1200 = 0xAB\n"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   std::vector<uint8_t> lead(1232), tail(1232, 0xEE);
   ASSERT_EQ(QVNetGetDevInfo(link.conn.get(), lead.data(), 1232), 1);
   EXPECT_EQ(lead[1200], 0xAB);  // the whole block
@@ -231,7 +229,7 @@ TEST_F(ConnLogin, ConnectionWithoutUserNameOnlyFindsTheAddress) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "", "", true);
-  ASSERT_TRUE(link.rec.WaitForAlarm(60000, kWaitMs));
+  ASSERT_TRUE(link.rec.WaitForAlarm(60000, kConnWaitMs));
   const auto alarms = link.rec.Alarms();
   ASSERT_EQ(alarms[0].payload.size(), 136u);
   uint32_t size, port;
@@ -247,16 +245,17 @@ TEST_F(ConnLogin, AlarmReportsAndSubscription) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false, [](QVNetConnectionParam& p) { p.alarmSubscribe = 0; });
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
   EXPECT_EQ(sim->Command("report 610"), "ok mains=1");  // status reports go to every login
-  ASSERT_TRUE(link.rec.WaitForAlarm(610, kWaitMs));
+  ASSERT_TRUE(link.rec.WaitForAlarm(610, kConnWaitMs));
   EXPECT_EQ(sim->Command("alarm 191 0 1"), "ok mains=0");  // not subscribed
   DevConnection* c = DevConnectionFromHandle(link.conn.get());
   ASSERT_TRUE(c->SetAlarmSubscription(true));
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; }, kWaitMs));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgSubType == kMsgSubTypeSubscribeOn; },
+                                 kConnWaitMs));
   // The device logs the request before it acts on it.
-  EXPECT_TRUE(WaitUntil([&] { return sim->Command("alarm 191 0 1") == "ok mains=1"; }, kWaitMs));
-  ASSERT_TRUE(link.rec.WaitForAlarm(191, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return sim->Command("alarm 191 0 1") == "ok mains=1"; }, kConnWaitMs));
+  ASSERT_TRUE(link.rec.WaitForAlarm(191, kConnWaitMs));
   for (const AlarmRecord& a : link.rec.Alarms())
     if (a.subType == 191) {
       EXPECT_EQ(a.payload.size(), 616u);

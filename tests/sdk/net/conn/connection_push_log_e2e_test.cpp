@@ -22,8 +22,6 @@ using Codes = std::vector<uint32_t>;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 // A device that takes one message and answers it with `ack`.
 class OneShotDevice {
  public:
@@ -77,7 +75,7 @@ TEST(ConnPush, ParameterBlockIsSentOnceAndReported) {
     const uint8_t block[5] = {1, 2, 3, 4, 5};
     DevConnection conn;
     ASSERT_TRUE(conn.StartPush(c.mode, p, block, sizeof block));
-    ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kConnWaitMs));
     EXPECT_EQ(rec.Codes(), (Codes{0, 1, c.status}));
     conn.Stop();
     device.Join();
@@ -98,7 +96,7 @@ TEST(ConnPush, UnreachableDeviceEndsThePushConnection) {
   const uint8_t block[1] = {1};
   DevConnection conn;
   ASSERT_TRUE(conn.StartPush(ConnPushMode::PushParam, p, block, 1));
-  ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return conn.TaskEnded(); }, kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (Codes{0, 2}));
 }
 
@@ -126,8 +124,8 @@ TEST(ConnLog, LinesNameTheDeviceButNeverThePassword) {
     auto sim = StartSim(SimConfigText("srp"));
     ASSERT_TRUE(sim);
     SimConnection link(*sim, "admin", "secret1", false);
-    ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
-    ASSERT_TRUE(WaitUntil([&] { return sim->Log().Count() >= 5; }, kWaitMs));  // a heartbeat or more
+    ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
+    ASSERT_TRUE(WaitUntil([&] { return sim->Log().Count() >= 5; }, kConnWaitMs));  // a heartbeat or more
   }
   QVNetRelease();
   std::ifstream in(path);

@@ -17,8 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-constexpr uint16_t kUnservedType = 1999;  // the simulator answers it with AckFlag 1
+constexpr uint16_t kUnknownType = 1999;  // the simulator answers it with AckFlag 1
 
 struct AsyncSeen {
   std::mutex lock;
@@ -55,7 +54,7 @@ class ConnRequests : public ::testing::Test {
     sim = StartSim(SimConfigText("srp"));
     ASSERT_TRUE(sim);
     link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
-    ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+    ASSERT_GE(link->WaitLoggedIn(kConnWaitMs), 0);
     c = DevConnectionFromHandle(link->conn.get());
   }
 
@@ -78,30 +77,30 @@ class ConnRequests : public ::testing::Test {
 }  // namespace
 
 TEST_F(ConnRequests, SynchronousRequestGetsItsReply) {
-  const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 7, 0);
+  const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 7, 0);
   EXPECT_NE(head.Seq, 0u);
   MsgBuf reply;
   ASSERT_TRUE(c->SyncRequest(head, nullptr, reply, 5000));
-  EXPECT_EQ(reply.head.MsgType, kUnservedType);
+  EXPECT_EQ(reply.head.MsgType, kUnknownType);
   EXPECT_EQ(reply.head.MsgSubType, 7);
   EXPECT_EQ(reply.head.Seq, head.Seq);
   EXPECT_EQ(reply.head.AckFlag, 1);
   EXPECT_EQ(c->PendingSyncRequests(), 0u);
   // Seq values keep counting across requests.
-  EXPECT_GT(c->NewRequestHead(kUnservedType, 0, 0).Seq, head.Seq);
+  EXPECT_GT(c->NewRequestHead(kUnknownType, 0, 0).Seq, head.Seq);
 }
 
 TEST_F(ConnRequests, ZeroTimeoutOnlySends) {
-  const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+  const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 0, 0);
   MsgBuf reply;
   EXPECT_TRUE(c->SyncRequest(head, nullptr, reply, 0));
   EXPECT_EQ(c->PendingSyncRequests(), 0u);
-  EXPECT_TRUE(sim->Log().WaitFor([&](const devsim::LogEntry& e) { return e.head.Seq == head.Seq; }, kWaitMs));
+  EXPECT_TRUE(sim->Log().WaitFor([&](const devsim::LogEntry& e) { return e.head.Seq == head.Seq; }, kConnWaitMs));
 }
 
 TEST_F(ConnRequests, ReplyAfterTheTimeOutIsDropped) {
   sim->Command("delay 1000");
-  const MsgHeadWrap late = c->NewRequestHead(kUnservedType, 1, 0);
+  const MsgHeadWrap late = c->NewRequestHead(kUnknownType, 1, 0);
   MsgBuf reply;
   const auto t0 = Clock::now();
   EXPECT_FALSE(c->SyncRequest(late, nullptr, reply, 100));
@@ -111,7 +110,7 @@ TEST_F(ConnRequests, ReplyAfterTheTimeOutIsDropped) {
   sim->Command("delay 0");
   ASSERT_TRUE(WaitUntil([&] { return Clock::now() - t0 > std::chrono::milliseconds(1300); }, 5000));
   EXPECT_EQ(c->PendingSyncRequests(), 0u);  // the late reply found no waiter and was dropped
-  const MsgHeadWrap next = c->NewRequestHead(kUnservedType, 2, 0);
+  const MsgHeadWrap next = c->NewRequestHead(kUnknownType, 2, 0);
   ASSERT_TRUE(c->SyncRequest(next, nullptr, reply, 5000));
   EXPECT_EQ(reply.head.Seq, next.Seq);
 }
@@ -120,7 +119,7 @@ TEST_F(ConnRequests, AsynchronousReplyReachesItsCallback) {
   const MsgHeadWrap head = c->NewRequestHead(626, 0, 0);
   ASSERT_TRUE(c->AddAsyncRequest(Entry(head, ToAnyCallback(&OnTyped))));
   ASSERT_TRUE(c->SendToDevice(head, nullptr));
-  ASSERT_TRUE(WaitUntil([&] { return c->PendingAsyncRequests() == 0; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return c->PendingAsyncRequests() == 0; }, kConnWaitMs));
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.types, std::vector<uint32_t>{626});
 }
@@ -132,7 +131,7 @@ TEST_F(ConnRequests, JsonReplyWithoutAWaiterGoesToTheAsynchronousEntry) {
   e.oneShot = 1;
   ASSERT_TRUE(c->AddAsyncRequest(e));
   ASSERT_TRUE(c->SendToDevice(head, text));
-  ASSERT_TRUE(WaitUntil([&] { return c->PendingAsyncRequests() == 0; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return c->PendingAsyncRequests() == 0; }, kConnWaitMs));
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.json.size(), 1u);
 }
@@ -142,19 +141,20 @@ TEST_F(ConnRequests, LosingTheLinkFailsAWaiterAtOnce) {
   std::atomic<bool> result{true};
   std::atomic<int64_t> tookMs{-1};
   std::thread waiter([&] {
-    const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+    const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 0, 0);
     MsgBuf reply;
     const auto t0 = Clock::now();
     result = c->SyncRequest(head, nullptr, reply, 20000);
     tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
   });
-  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kWaitMs));
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kUnservedType; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kConnWaitMs));
+  ASSERT_TRUE(
+      sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kUnknownType; }, kConnWaitMs));
   sim->Command("close main");
   waiter.join();
   EXPECT_FALSE(result);
   EXPECT_LT(tookMs.load(), 5000);
-  EXPECT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  EXPECT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kConnWaitMs), 0);
 }
 
 TEST_F(ConnRequests, LosingTheLinkEndsEveryAsynchronousRequest) {
@@ -168,7 +168,7 @@ TEST_F(ConnRequests, LosingTheLinkEndsEveryAsynchronousRequest) {
   for (const MsgHeadWrap* h : {&search, &unpack, &plain}) ASSERT_TRUE(c->SendToDevice(*h, nullptr));
   EXPECT_EQ(c->PendingAsyncRequests(), 3u);
   sim->Command("close main");
-  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kConnWaitMs), 0);
   EXPECT_EQ(c->PendingAsyncRequests(), 0u);
   std::lock_guard<std::mutex> l(seen.lock);
   EXPECT_EQ(seen.endMarks, 1);
@@ -184,11 +184,11 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
   ASSERT_TRUE(c->SendToDevice(plain, nullptr));
   std::atomic<bool> result{true};
   std::thread waiter([&] {
-    const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+    const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 0, 0);
     MsgBuf reply;
     result = c->SyncRequest(head, nullptr, reply, 20000);
   });
-  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kConnWaitMs));
   const auto t0 = Clock::now();
   // The waiter must be out of the connection before the object is freed.
   c->Stop();
@@ -205,8 +205,8 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
 TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
   sim->Command("close main");
   sim->Command("silent on");  // the reconnection hangs in its login
-  ASSERT_GE(link->rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs, 4), 0);
-  const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs, 4), 0);
+  const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 0, 0);
   EXPECT_FALSE(c->SendToDevice(head, nullptr));
   MsgBuf reply;
   const auto t0 = Clock::now();
@@ -226,7 +226,7 @@ TEST_F(ConnRequests, ManyCallersAtOnceWithHeartbeatsRunning) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
-        const MsgHeadWrap head = c->NewRequestHead(kUnservedType, static_cast<uint16_t>(t), 0);
+        const MsgHeadWrap head = c->NewRequestHead(kUnknownType, static_cast<uint16_t>(t), 0);
         MsgBuf reply;
         if (c->SyncRequest(head, nullptr, reply, 5000) && reply.head.Seq == head.Seq &&
             reply.head.MsgSubType == t)
@@ -255,7 +255,7 @@ TEST_F(ConnRequests, PreviewSessionsAreCutWhenTheLinkEnds) {
     c->Previews().sessions.push_back(&preview);
   }
   sim->Command("close main");
-  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(link->rec.WaitForCode(QVNetMsgConnectClosed, kConnWaitMs), 0);
   EXPECT_EQ(preview.closings.load(), 1);
   std::lock_guard<std::mutex> l(c->Previews().lock);
   c->Previews().sessions.clear();

@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 20000;
-constexpr uint16_t kUnservedType = 101;  // the simulator answers it with AckFlag 1
+constexpr uint32_t kCallersWaitMs = 20000;
+constexpr uint16_t kRefusedSearchType = 101;  // the simulator answers it with AckFlag 1
 constexpr uint16_t kAsyncType = 626;
 constexpr int kRounds = 8;
 constexpr int kSyncThreads = 3;
@@ -53,7 +53,7 @@ QVNetConnHandle LogIn(devsim::DevSimServer& sim, StatusRecorder& rec) {
   const std::string host = sim.Endpoint().host;
   QVNetConnectionParam p = DirectParam(host.c_str(), sim.Endpoint().port, "admin", "secret1", rec, true);
   QVNetConnHandle handle = QVNetConnectionStartEx(&p);
-  if (handle != nullptr && rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs) < 0) QVNetConnectionStop(&handle);
+  if (handle != nullptr && rec.WaitForCode(QVNetMsgLoginSuccess, kCallersWaitMs) < 0) QVNetConnectionStop(&handle);
   return handle;
 }
 
@@ -75,9 +75,9 @@ void StopFreesTheConnectionUnderItsCallers(devsim::DevSimServer& sim) {
   std::vector<std::thread> threads;
   for (int i = 0; i < kSyncThreads; ++i)
     threads.emplace_back([&] {
-      const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+      const MsgHeadWrap head = c->NewRequestHead(kRefusedSearchType, 0, 0);
       MsgBuf reply;
-      if (!c->SyncRequest(head, nullptr, reply, kWaitMs)) ++syncFailed;
+      if (!c->SyncRequest(head, nullptr, reply, kCallersWaitMs)) ++syncFailed;
       // The connection may be gone from here on.
     });
   for (int i = 0; i < kAsyncThreads; ++i) {
@@ -87,18 +87,18 @@ void StopFreesTheConnectionUnderItsCallers(devsim::DevSimServer& sim) {
       DevConnection::RequestScope scope(*c);
       if (!scope.Entered() || !SendAsync(*c, calls[i])) return;
       ++asyncInside;
-      WaitUntil([&] { return c->StopRequested(); }, kWaitMs);
+      WaitUntil([&] { return c->StopRequested(); }, kCallersWaitMs);
       // Still inside: the connection lives, but sends no more.
       sentAfterStop[i] = c->SendToDevice(c->NewRequestHead(kAsyncType, 1, 0), nullptr);
       leaving[i] = true;
     });
   }
   ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == kSyncThreads && asyncInside == kAsyncThreads; },
-                        kWaitMs));
+                        kCallersWaitMs));
 
   const auto t0 = Clock::now();
   QVNetConnectionStop(&handle);
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kWaitMs / 2));
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kCallersWaitMs / 2));
   for (int i = 0; i < kAsyncThreads; ++i) {
     EXPECT_TRUE(leaving[i]) << "the stop returned before a caller inside had left";
     EXPECT_FALSE(sentAfterStop[i]);
@@ -137,9 +137,9 @@ void StopWaitsForCallersGoingInAndOut(devsim::DevSimServer& sim) {
           std::lock_guard<std::mutex> l(callLock);
           calls.push_back(std::move(call));
         } else {
-          const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+          const MsgHeadWrap head = c->NewRequestHead(kRefusedSearchType, 0, 0);
           MsgBuf reply;
-          ok = c->SyncRequest(head, nullptr, reply, kWaitMs);
+          ok = c->SyncRequest(head, nullptr, reply, kCallersWaitMs);
         }
         ++finished;
         if (!ok) break;
@@ -147,7 +147,7 @@ void StopWaitsForCallersGoingInAndOut(devsim::DevSimServer& sim) {
       }
       ++refused;
     });
-  ASSERT_TRUE(WaitUntil([&] { return answered.load() >= 4 * (kSyncThreads + kAsyncThreads); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return answered.load() >= 4 * (kSyncThreads + kAsyncThreads); }, kCallersWaitMs));
 
   c->Stop();
   EXPECT_EQ(started.load(), finished.load()) << "the stop returned while a request was still running";
@@ -205,19 +205,19 @@ TEST(ConnStopCallers, RestartLetsCallersInAgain) {
   ASSERT_EQ(sim->Command("silent on"), "ok");
   std::atomic<bool> result{true};
   std::thread waiter([&] {
-    const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 0, 0);
+    const MsgHeadWrap head = c->NewRequestHead(kRefusedSearchType, 0, 0);
     MsgBuf reply;
-    result = c->SyncRequest(head, nullptr, reply, kWaitMs);
+    result = c->SyncRequest(head, nullptr, reply, kCallersWaitMs);
   });
-  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return c->PendingSyncRequests() == 1; }, kCallersWaitMs));
   ASSERT_TRUE(c->Restart());
   waiter.join();
   EXPECT_FALSE(result);
   EXPECT_EQ(c->CallersInside(), 0u);
   ASSERT_EQ(sim->Command("silent off"), "ok");
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs, firstLogin + 1), 0);
-  const MsgHeadWrap head = c->NewRequestHead(kUnservedType, 3, 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kCallersWaitMs, firstLogin + 1), 0);
+  const MsgHeadWrap head = c->NewRequestHead(kRefusedSearchType, 3, 0);
   MsgBuf reply;
-  ASSERT_TRUE(c->SyncRequest(head, nullptr, reply, kWaitMs));
+  ASSERT_TRUE(c->SyncRequest(head, nullptr, reply, kCallersWaitMs));
   EXPECT_EQ(reply.head.Seq, head.Seq);
 }

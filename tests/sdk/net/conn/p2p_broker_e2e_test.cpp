@@ -16,8 +16,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 struct Results {
   std::mutex lock;
   std::vector<std::pair<uint16_t, uint8_t>> answers;  // port, relay
@@ -62,7 +60,7 @@ class P2PBrokerTest : public ::testing::Test {
     auto d = std::make_unique<p2pstub::StubDaemon>(options);
     std::string error;
     EXPECT_TRUE(d->Start(error)) << error;
-    EXPECT_TRUE(broker->WaitDaemonConnected(kWaitMs));
+    EXPECT_TRUE(broker->WaitDaemonConnected(kConnWaitMs));
     return d;
   }
 
@@ -75,7 +73,7 @@ class P2PBrokerTest : public ::testing::Test {
 
 TEST_F(P2PBrokerTest, KeepAlivesComeBackUnchanged) {
   auto daemon = Daemon();
-  ASSERT_TRUE(WaitUntil([&] { return daemon->KeepAliveEchoes() >= 5; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return daemon->KeepAliveEchoes() >= 5; }, kConnWaitMs));
   EXPECT_TRUE(daemon->EchoesMatched());
   EXPECT_TRUE(broker->DaemonConnected());
 }
@@ -98,7 +96,7 @@ TEST_F(P2PBrokerTest, AnsweredLookupCarriesTunnelPortAndRelayFlag) {
   const uint64_t b = broker->StartGetIPAndPort(Request("DEV2"), &OnResult, &second);
   EXPECT_NE(a, 0u);
   EXPECT_EQ(b, a + 1);
-  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1 && second.Count() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1 && second.Count() == 1; }, kConnWaitMs));
   EXPECT_NE(results.answers[0].first, 0);
   EXPECT_EQ(results.answers[0].second, 0);
   EXPECT_EQ(second.answers[0].second, 1);
@@ -111,9 +109,9 @@ TEST_F(P2PBrokerTest, AnsweredLookupCarriesTunnelPortAndRelayFlag) {
   // Answered lookups stay until released; a release reaches the daemon.
   EXPECT_EQ(broker->PendingLookups(), 2u);
   broker->StopGetIPAndPort(a);
-  ASSERT_TRUE(daemon->WaitForReleases(1, kWaitMs));
+  ASSERT_TRUE(daemon->WaitForReleases(1, kConnWaitMs));
   EXPECT_EQ(daemon->Releases()[0], a);
-  EXPECT_TRUE(WaitUntil([&] { return broker->PendingLookups() == 1; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return broker->PendingLookups() == 1; }, kConnWaitMs));
   EXPECT_EQ(daemon->OpenTunnels(), 1u);
 }
 
@@ -122,14 +120,14 @@ TEST_F(P2PBrokerTest, AnswerForAReleasedLookupIsRefusedWithoutACallback) {
   options.answerLookups = false;
   auto daemon = Daemon(options);
   const uint64_t id = broker->StartGetIPAndPort(Request("DEV1"), &OnResult, &results);
-  ASSERT_TRUE(daemon->WaitForRequests(1, kWaitMs));
+  ASSERT_TRUE(daemon->WaitForRequests(1, kConnWaitMs));
   broker->StopGetIPAndPort(id);  // not answered yet: removed at once
   EXPECT_EQ(broker->PendingLookups(), 0u);
   ASSERT_TRUE(daemon->Answer(id, 4321, 0));
-  ASSERT_TRUE(daemon->WaitForReleases(1, kWaitMs));
+  ASSERT_TRUE(daemon->WaitForReleases(1, kConnWaitMs));
   EXPECT_EQ(daemon->Releases()[0], id);
   ASSERT_TRUE(daemon->Answer(999, 4321, 0));  // an id the broker never gave out
-  ASSERT_TRUE(daemon->WaitForReleases(2, kWaitMs));
+  ASSERT_TRUE(daemon->WaitForReleases(2, kConnWaitMs));
   EXPECT_EQ(results.Count(), 0u);
 }
 
@@ -138,11 +136,11 @@ TEST_F(P2PBrokerTest, DisconnectFailsUnansweredLookupsAndANewDaemonMayConnect) {
   options.answerLookups = false;
   auto daemon = Daemon(options);
   ASSERT_NE(broker->StartGetIPAndPort(Request("DEV1"), &OnResult, &results), 0u);
-  ASSERT_TRUE(daemon->WaitForRequests(1, kWaitMs));
+  ASSERT_TRUE(daemon->WaitForRequests(1, kConnWaitMs));
   daemon->Disconnect();
-  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1; }, kConnWaitMs));
   EXPECT_EQ(results.answers[0].first, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !broker->DaemonConnected(); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return !broker->DaemonConnected(); }, kConnWaitMs));
   daemon.reset();
 
   p2pstub::StubOptions answering;
@@ -150,7 +148,7 @@ TEST_F(P2PBrokerTest, DisconnectFailsUnansweredLookupsAndANewDaemonMayConnect) {
   auto second = Daemon(answering);
   Results again;
   ASSERT_NE(broker->StartGetIPAndPort(Request("DEV1"), &OnResult, &again), 0u);
-  ASSERT_TRUE(WaitUntil([&] { return again.Count() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return again.Count() == 1; }, kConnWaitMs));
   EXPECT_NE(again.answers[0].first, 0);
 }
 
@@ -160,8 +158,8 @@ TEST_F(P2PBrokerTest, SilentDaemonIsDropped) {
   auto daemon = Daemon(options);
   ASSERT_NE(broker->StartGetIPAndPort(Request("DEV1"), &OnResult, &results), 0u);
   daemon->GoSilent();
-  ASSERT_TRUE(daemon->WaitEnded(kWaitMs));  // the broker closed the link
-  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1; }, kWaitMs));
+  ASSERT_TRUE(daemon->WaitEnded(kConnWaitMs));  // the broker closed the link
+  ASSERT_TRUE(WaitUntil([&] { return results.Count() == 1; }, kConnWaitMs));
   EXPECT_EQ(results.answers[0].first, 0);
 }
 
@@ -169,13 +167,13 @@ TEST_F(P2PBrokerTest, OversizeMessageEndsTheLink) {
   auto daemon = Daemon();
   std::vector<uint8_t> big(261, 0);
   ASSERT_TRUE(daemon->SendRaw(kP2PMsgKeepAlive, big.data(), static_cast<uint32_t>(big.size())));
-  EXPECT_TRUE(daemon->WaitEnded(kWaitMs));
+  EXPECT_TRUE(daemon->WaitEnded(kConnWaitMs));
 }
 
 TEST_F(P2PBrokerTest, ReleaseSendsQuitToTheDaemon) {
   auto daemon = Daemon();
   P2PBrokerRelease();
-  EXPECT_TRUE(daemon->WaitEnded(kWaitMs));
+  EXPECT_TRUE(daemon->WaitEnded(kConnWaitMs));
   EXPECT_TRUE(daemon->QuitReceived());
   EXPECT_EQ(P2PBrokerIfCreated(), nullptr);
 }

@@ -23,8 +23,6 @@ using Codes = std::vector<uint32_t>;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 class P2PLogin : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -64,7 +62,7 @@ TEST_F(P2PLogin, WithoutTheDaemonProgramTunnelKindsFailAtOnce) {
     p.user = &local;
     const auto t0 = Clock::now();
     ConnGuard conn(QVNetConnectionStartEx(&p));
-    ASSERT_TRUE(WaitUntil([&] { return DevConnectionFromHandle(conn.get())->TaskEnded(); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return DevConnectionFromHandle(conn.get())->TaskEnded(); }, kConnWaitMs));
     if (qvtest::kWallClockAssertions) {
       EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000)) << type;
     }
@@ -78,7 +76,7 @@ TEST_F(P2PLogin, LoginThroughTheStubDaemonReachesTheSimulator) {
   UseStubProgram(*sim);
   QVNetConnectionParam p = TunnelParam();
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   EXPECT_EQ(rec.Codes(), (Codes{121, 0, 1, 100, 101}));
   EXPECT_EQ(sim->MainConnections(), 1u);
   CP2PServer* broker = P2PBrokerIfCreated();
@@ -107,7 +105,7 @@ TEST_F(P2PLogin, LoginThroughTheStubDaemonReachesTheSimulator) {
 
   // The stop releases the tunnel; the release of the SDK stops the child.
   QVNetConnectionStop(conn.address());
-  EXPECT_TRUE(WaitUntil([&] { return broker->PendingLookups() == 0; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return broker->PendingLookups() == 0; }, kConnWaitMs));
   QVNetRelease();
   EXPECT_EQ(P2PBrokerIfCreated(), nullptr);
   EXPECT_NE(kill(daemon, 0), 0);  // reaped: the id is gone
@@ -119,7 +117,7 @@ TEST_F(P2PLogin, RelayedTunnelIsReported) {
   UseStubProgram(*sim, ",relay");
   QVNetConnectionParam p = TunnelParam(7);
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   EXPECT_EQ(rec.Codes(), (Codes{122, 0, 1, 100, 0, 1, 100, 101}));
 }
 
@@ -130,7 +128,7 @@ TEST_F(P2PLogin, UnknownDeviceGetsNoTunnel) {
   QVNetConnectionParam p = TunnelParam();
   p.address = "OTHER";
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(WaitUntil([&] { return DevConnectionFromHandle(conn.get())->TaskEnded(); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return DevConnectionFromHandle(conn.get())->TaskEnded(); }, kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (Codes{2, 2}));
 }
 
@@ -148,12 +146,12 @@ TEST_F(P2PLogin, StopWhileWaitingForATunnelIsPromptAndSilent) {
   p2pstub::StubDaemon daemon(stubOptions);
   std::string error;
   ASSERT_TRUE(daemon.Start(error)) << error;
-  ASSERT_TRUE(broker->WaitDaemonConnected(kWaitMs));
+  ASSERT_TRUE(broker->WaitDaemonConnected(kConnWaitMs));
 
   const size_t busyBefore = BusyWorkers();
   QVNetConnectionParam p = TunnelParam(2, true);
   ConnGuard conn(QVNetConnectionStartEx(&p));
-  ASSERT_TRUE(daemon.WaitForRequests(1, kWaitMs));
+  ASSERT_TRUE(daemon.WaitForRequests(1, kConnWaitMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto t0 = Clock::now();
   QVNetConnectionStop(conn.address());
@@ -175,7 +173,7 @@ TEST_F(P2PLogin, ChildProcessIsStartedWithoutAShellAndStoppedByItsId) {
   const pid_t pid = child.Pid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(getpgid(pid), pid);  // a process group of its own
-  ASSERT_TRUE(WaitUntil([&] { return !child.Running(); }, kWaitMs));  // sleep refuses the argument and exits
+  ASSERT_TRUE(WaitUntil([&] { return !child.Running(); }, kConnWaitMs));  // sleep refuses the argument and exits
   ASSERT_TRUE(child.Start("/bin/sleep", {"30"}, &error)) << error;
   EXPECT_TRUE(child.Running());
   const auto t0 = Clock::now();

@@ -45,24 +45,24 @@ struct Seen {
   int items = 0;
 };
 
-void OnTyped(uint32_t type, const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(type); }
+void NoteTypeSeen(uint32_t type, const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(type); }
 // 429 entries are called back as (data, length, user).
 void OnJson(const void*, uint32_t, void* user) { static_cast<Seen*>(user)->types.push_back(429); }
-void OnItem(const void* item, void* user) {
+void NoteItemSeen(const void* item, void* user) {
   auto* s = static_cast<Seen*>(user);
   if (item) ++s->items;
   else ++s->endMarks;
 }
 
-AsyncRequestEntry Entry(uint16_t type, uint16_t sub, uint32_t seq, Seen& seen, uint32_t kind = kAsyncKindPlain) {
+AsyncRequestEntry SeenEntry(uint16_t type, uint16_t sub, uint32_t seq, Seen& seen, uint32_t kind = kAsyncKindPlain) {
   AsyncRequestEntry e;
   e.head.MsgType = type;
   e.head.MsgSubType = sub;
   e.head.Seq = seq;
   e.kind = kind;
-  if (kind == kAsyncKindDetailItems28) e.callback = ToAnyCallback(&OnItem);
+  if (kind == kAsyncKindDetailItems28) e.callback = ToAnyCallback(&NoteItemSeen);
   else if (type == 429) e.callback = ToAnyCallback(&OnJson);
-  else e.callback = ToAnyCallback(&OnTyped);
+  else e.callback = ToAnyCallback(&NoteTypeSeen);
   e.user = &seen;
   return e;
 }
@@ -126,13 +126,13 @@ TEST(ConnSyncTable, ClosingWakesWaitersAndRefusesNewOnesUntilOpened) {
 TEST(ConnAsyncTable, DuplicatesAreRefusedExceptTheReplaceableTypes) {
   ConnAsyncTable table;
   Seen a, b;
-  EXPECT_TRUE(table.Add(Entry(301, 0, 5, a)));
-  EXPECT_FALSE(table.Add(Entry(301, 0, 5, b)));
-  EXPECT_FALSE(table.Add(Entry(331, 0, 5, b)));  // Seq taken by another type
-  EXPECT_TRUE(table.Add(Entry(331, 1, 6, a)));
-  EXPECT_TRUE(table.Add(Entry(331, 1, 6, b)));  // replaces
-  EXPECT_TRUE(table.Add(Entry(309, 0, 7, a)));
-  EXPECT_TRUE(table.Add(Entry(309, 0, 7, b)));
+  EXPECT_TRUE(table.Add(SeenEntry(301, 0, 5, a)));
+  EXPECT_FALSE(table.Add(SeenEntry(301, 0, 5, b)));
+  EXPECT_FALSE(table.Add(SeenEntry(331, 0, 5, b)));  // Seq taken by another type
+  EXPECT_TRUE(table.Add(SeenEntry(331, 1, 6, a)));
+  EXPECT_TRUE(table.Add(SeenEntry(331, 1, 6, b)));  // replaces
+  EXPECT_TRUE(table.Add(SeenEntry(309, 0, 7, a)));
+  EXPECT_TRUE(table.Add(SeenEntry(309, 0, 7, b)));
   EXPECT_TRUE(table.Reply(*Reply(331, 1, 6)));
   EXPECT_TRUE(table.Reply(*Reply(309, 0, 7)));
   EXPECT_TRUE(a.types.empty());
@@ -142,7 +142,7 @@ TEST(ConnAsyncTable, DuplicatesAreRefusedExceptTheReplaceableTypes) {
 TEST(ConnAsyncTable, MatchesOnSeqAlone) {
   ConnAsyncTable table;
   Seen seen, kept;
-  ASSERT_TRUE(table.Add(Entry(301, 0, 40, seen)));
+  ASSERT_TRUE(table.Add(SeenEntry(301, 0, 40, seen)));
   EXPECT_FALSE(table.Reply(*Reply(301, 0, 41)));
   EXPECT_TRUE(seen.types.empty());
   // Neither the type nor the sub-type of the reply is compared; the entry's
@@ -152,7 +152,7 @@ TEST(ConnAsyncTable, MatchesOnSeqAlone) {
   EXPECT_EQ(table.Size(), 0u);
 
   // A kept 429 entry receives later replies of its Seq whatever their type.
-  auto json = Entry(429, 0, 50, kept);
+  auto json = SeenEntry(429, 0, 50, kept);
   json.oneShot = 0;
   ASSERT_TRUE(table.Add(json));
   EXPECT_TRUE(table.Reply(*Reply(429, 0, 50)));
@@ -171,7 +171,7 @@ TEST(ConnAsyncTable, WhichEntriesOutliveTheirReply) {
                         Case{301, 0, false}, Case{626, 0, false}}) {
     ConnAsyncTable table;
     Seen seen;
-    auto e = Entry(c.type, 0, 3, seen);
+    auto e = SeenEntry(c.type, 0, 3, seen);
     e.oneShot = c.oneShot;
     ASSERT_TRUE(table.Add(e));
     EXPECT_TRUE(table.Reply(*Reply(c.type, 0, 3)));
@@ -183,9 +183,9 @@ TEST(ConnAsyncTable, WhichEntriesOutliveTheirReply) {
 TEST(ConnAsyncTable, EndAllGivesEveryEntryItsEnd) {
   ConnAsyncTable table;
   Seen search, remote, unpack;
-  ASSERT_TRUE(table.Add(Entry(111, 101, 1, search, kAsyncKindDetailItems28)));
-  ASSERT_TRUE(table.Add(Entry(626, 0, 2, remote)));
-  ASSERT_TRUE(table.Add(Entry(211, 723, 3, unpack)));
+  ASSERT_TRUE(table.Add(SeenEntry(111, 101, 1, search, kAsyncKindDetailItems28)));
+  ASSERT_TRUE(table.Add(SeenEntry(626, 0, 2, remote)));
+  ASSERT_TRUE(table.Add(SeenEntry(211, 723, 3, unpack)));
   table.EndAll();
   EXPECT_EQ(search.endMarks, 1);
   EXPECT_EQ(search.items, 0);

@@ -18,8 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 struct OpenLive {
   MsgHeadWrap head{};
   uint8_t body[12] = {};
@@ -36,7 +34,7 @@ class SessionSocket : public ::testing::Test {
     sim = StartSim(SimConfigText(profile));
     ASSERT_TRUE(sim);
     link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
-    ASSERT_GE(link->WaitLoggedIn(kWaitMs), 0);
+    ASSERT_GE(link->WaitLoggedIn(kConnWaitMs), 0);
     c = DevConnectionFromHandle(link->conn.get());
     stop.Init(true, false);
   }
@@ -49,7 +47,7 @@ class SessionSocket : public ::testing::Test {
     ASSERT_EQ(OpenSessionSocket(*c, socket, stop, SessionSocketOptions{}, nullptr, open.head, open.body, reply),
               SessionOpenResult::Opened);
     ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; },
-                                   kWaitMs, &entry));
+                                   kConnWaitMs, &entry));
   }
 
   TimeScale scale{20};
@@ -74,7 +72,7 @@ TEST_F(SessionSocket, OpensWithItsOwnHandshakeAndReceivesTheStream) {
   EXPECT_EQ(socket.CodingMode(), kQVCodingEnvelope);
   devsim::LogEntry entry;
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeOpenLive; },
-                                 kWaitMs, &entry));
+                                 kConnWaitMs, &entry));
   EXPECT_TRUE(entry.enveloped);
   PackBuf pack;
   ASSERT_EQ(socket.RecvPack(pack), 1);

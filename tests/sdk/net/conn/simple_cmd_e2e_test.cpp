@@ -13,8 +13,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
-
 const devsim::LogEntry* Find(const std::vector<devsim::LogEntry>& log, uint16_t type, uint16_t sub) {
   for (const devsim::LogEntry& e : log)
     if (e.head.MsgType == type && e.head.MsgSubType == sub) return &e;
@@ -27,7 +25,7 @@ TEST(SimpleCmd, SendsTheCallersMessage) {
   auto sim = StartSim(SimConfigText("srp"));
   ASSERT_TRUE(sim);
   SimConnection link(*sim, "admin", "secret1", false);
-  ASSERT_GE(link.WaitLoggedIn(kWaitMs), 0);
+  ASSERT_GE(link.WaitLoggedIn(kConnWaitMs), 0);
 
   const QVNetSimpleCmdReq bare{890, 612, nullptr};
   EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &bare), 1);
@@ -37,9 +35,9 @@ TEST(SimpleCmd, SendsTheCallersMessage) {
   // A report request is answered through the alarm callback.
   const QVNetSimpleCmdReq report{890, 610, nullptr};
   EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &report), 1);
-  EXPECT_TRUE(link.rec.WaitForAlarm(610, kWaitMs));
+  EXPECT_TRUE(link.rec.WaitForAlarm(610, kConnWaitMs));
 
-  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 777; }, kWaitMs));
+  ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 777; }, kConnWaitMs));
   const auto log = sim->Log().Snapshot();
   const devsim::LogEntry* first = Find(log, 890, 612);
   ASSERT_NE(first, nullptr);
@@ -68,7 +66,7 @@ TEST(SimpleCmd, NothingGoesOutBeforeTheLogin) {
   ASSERT_TRUE(sim);
   sim->Command("silent on");  // the login never completes
   SimConnection link(*sim, "admin", "secret1", false);
-  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kWaitMs), 0);
+  ASSERT_GE(link.rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs), 0);
   const QVNetSimpleCmdReq bare{890, 610, nullptr};
   EXPECT_EQ(QVNetSimpleCmd(link.conn.get(), &bare), 0);
 }

@@ -85,6 +85,10 @@ std::vector<uint8_t> Pattern(size_t length, uint32_t seed) {
   return out;
 }
 
+std::vector<uint8_t> PayloadOf(const MsgBuf& buf) {
+  return std::vector<uint8_t>(buf.Payload(), buf.Payload() + buf.PayloadSize());
+}
+
 std::map<std::string, std::string> LoadVectors(const std::string& fileName) {
   std::ifstream in(std::string(QV_MSG_TEST_DATA) + "/" + fileName);
   if (!in) throw std::runtime_error("missing vector file " + fileName);

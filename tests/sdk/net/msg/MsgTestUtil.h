@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/MsgHead.h"
 
 namespace msgtest {
@@ -37,6 +38,8 @@ MsgHeadWrap MakeHead(uint16_t type, uint16_t subType, uint32_t size, uint32_t se
 
 std::vector<uint8_t> FromHex(const std::string& hex);
 std::vector<uint8_t> Pattern(size_t length, uint32_t seed);
+// A copy of a message's payload bytes.
+std::vector<uint8_t> PayloadOf(const MsgBuf& buf);
 
 // "name = value" lines of a file in the test data folder ('#' starts a comment).
 std::map<std::string, std::string> LoadVectors(const std::string& fileName);

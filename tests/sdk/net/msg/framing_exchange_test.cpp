@@ -14,16 +14,13 @@
 
 using msgtest::MakeHead;
 using msgtest::Pattern;
+using msgtest::PayloadOf;
 using msgtest::ReadAll;
 using msgtest::SocketPair;
 using msgtest::TestDevice;
 using msgtest::WriteAll;
 
 namespace {
-
-std::vector<uint8_t> PayloadOf(const MsgBuf& buf) {
-  return std::vector<uint8_t>(buf.Payload(), buf.Payload() + buf.PayloadSize());
-}
 
 std::vector<uint8_t> HeadBytes(const MsgHeadWrap& head) {
   const auto* p = reinterpret_cast<const uint8_t*>(&head);

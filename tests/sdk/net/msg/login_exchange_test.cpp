@@ -15,6 +15,7 @@ using msgtest::DeviceFault;
 using msgtest::DeviceLoginScript;
 using msgtest::MakeHead;
 using msgtest::Pattern;
+using msgtest::PayloadOf;
 using msgtest::ReadAll;
 using msgtest::SocketPair;
 using msgtest::TestDevice;
@@ -71,10 +72,6 @@ struct Session {
     return result;
   }
 };
-
-std::vector<uint8_t> PayloadOf(const MsgBuf& buf) {
-  return std::vector<uint8_t>(buf.Payload(), buf.Payload() + buf.PayloadSize());
-}
 
 }  // namespace
 

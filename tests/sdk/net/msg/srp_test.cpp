@@ -1,7 +1,7 @@
 // The SRP-6 numbers of both sides against RFC 5054 appendix B, and the
 // handshake proofs against a vector made with the openssl tool (see data/).
-#define OPENSSL_SUPPRESS_DEPRECATED 1
-
+// Compiled with OPENSSL_SUPPRESS_DEPRECATED (see CMakeLists.txt): it calls
+// libcrypto's deprecated SRP functions.
 #include <gtest/gtest.h>
 #include <openssl/srp.h>
 

@@ -19,6 +19,11 @@
 
 namespace picturetest {
 
+// The longest a picture test waits for a session's result or a file.
+constexpr uint32_t kPictureWaitMs = 20000;
+// Simulator settings: three channels, the last one offline (it has no pictures).
+inline constexpr char kThreeChannelsOneOffline[] = "[device]\nchannels = 3\n[channel 2]\nonline = 0\n";
+
 // ffprobe names the codec ("mjpeg", "png") and size; ffmpeg decodes the
 // picture, whose channel number, counter and colour are then read back. A
 // counter below 0 is not checked.

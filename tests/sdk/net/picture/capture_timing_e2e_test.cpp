@@ -19,9 +19,6 @@ using namespace picturetest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 20000;
-const char kChannels[] = "[device]\nchannels = 3\n[channel 2]\nonline = 0\n";
-
 QVNetCaptureParam CaptureParam(uint32_t channel, const std::string& path) {
   QVNetCaptureParam p{};
   p.channel = channel;
@@ -44,7 +41,7 @@ class CaptureAndTiming : public ::testing::Test {
 TEST_F(CaptureAndTiming, SnapshotWritesTheChannelsPictureOverAnOlderFile) {
   for (const char* profile : {"srp", "legacy"}) {
     SCOPED_TRACE(profile);
-    ASSERT_TRUE(device.Start(profile, kChannels));
+    ASSERT_TRUE(device.Start(profile, kThreeChannelsOneOffline));
     const devsim::DevSimConfig& cfg = device.sim->Config();
     const std::string path = dir.file(std::string("snap-") + profile + ".jpg");
     { std::ofstream(path) << "an older snapshot"; }
@@ -53,8 +50,8 @@ TEST_F(CaptureAndTiming, SnapshotWritesTheChannelsPictureOverAnOlderFile) {
     EXPECT_TRUE(ShowsChannel(path, "mjpeg", cfg, 1, -1, cfg.channels[1].main));
     // The request as the device received it: length, session value, channel, capture words.
     devsim::LogEntry request;
-    ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 306; }, kWaitMs,
-                                          &request));
+    ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 306; },
+                                          kPictureWaitMs, &request));
     ASSERT_EQ(request.body.size(), 20u);
     EXPECT_EQ(LeU32(request.body.data()), 20u);
     EXPECT_EQ(LeU32(request.body.data() + 8), 1u);
@@ -63,7 +60,7 @@ TEST_F(CaptureAndTiming, SnapshotWritesTheChannelsPictureOverAnOlderFile) {
 }
 
 TEST_F(CaptureAndTiming, FailedSnapshotsLeaveNoFileAndKeepAnOlderOne) {
-  ASSERT_TRUE(device.Start("srp", kChannels));
+  ASSERT_TRUE(device.Start("srp", kThreeChannelsOneOffline));
   struct Case {
     const char* what;
     uint32_t channel;
@@ -108,14 +105,14 @@ TEST_F(CaptureAndTiming, FailedSnapshotsLeaveNoFileAndKeepAnOlderOne) {
 }
 
 TEST_F(CaptureAndTiming, AsynchronousSnapshotWritesItsFileAndStops) {
-  ASSERT_TRUE(device.Start("srp", kChannels));
+  ASSERT_TRUE(device.Start("srp", kThreeChannelsOneOffline));
   const devsim::DevSimConfig& cfg = device.sim->Config();
   const std::string path = dir.file("async.jpg");
   const QVNetCaptureParam p = CaptureParam(0, path);
   QVNetCaptureHandle handle = QVNetAsyncCapture(device.Conn(), &p);
   ASSERT_NE(handle, nullptr);
   // The file gets its name only once it is complete.
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(path); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(path); }, kPictureWaitMs));
   EXPECT_TRUE(ShowsChannel(path, "mjpeg", cfg, 0, -1, cfg.channels[0].main));
   QVNetStopCapture(&handle);
   EXPECT_EQ(handle, nullptr);
@@ -127,7 +124,7 @@ TEST_F(CaptureAndTiming, AsynchronousSnapshotWritesItsFileAndStops) {
 TEST_F(CaptureAndTiming, TimeSyncSetsTheDeviceClockAndHandsOverItsAnswer) {
   for (const char* profile : {"srp", "legacy"}) {
     SCOPED_TRACE(profile);
-    ASSERT_TRUE(device.Start(profile, kChannels));
+    ASSERT_TRUE(device.Start(profile, kThreeChannelsOneOffline));
     const int64_t target = 1927857906;  // 2031-02-03 04:05:06 UTC
     uint8_t body[12] = {};
     PutLeU32(body, sizeof body);
@@ -137,7 +134,7 @@ TEST_F(CaptureAndTiming, TimeSyncSetsTheDeviceClockAndHandsOverItsAnswer) {
     QVNetTimingParam p{&TimingRecorder::OnAnswer, &recorder, body};
     QVNetTimingHandle handle = QVNetStartTiming(device.Conn(), &p);
     ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(recorder.WaitForCalls(1, kWaitMs));
+    ASSERT_TRUE(recorder.WaitForCalls(1, kPictureWaitMs));
     QVNetStopTiming(&handle);
     EXPECT_EQ(handle, nullptr);
     // The device's clock now runs from the time sent.
@@ -156,7 +153,7 @@ TEST_F(CaptureAndTiming, TimeSyncSetsTheDeviceClockAndHandsOverItsAnswer) {
 }
 
 TEST_F(CaptureAndTiming, TimeSyncThatFailsCallsBackOnceWithNull) {
-  ASSERT_TRUE(device.Start("srp", kChannels));
+  ASSERT_TRUE(device.Start("srp", kThreeChannelsOneOffline));
   struct Case {
     const char* what;
     const char* command;
@@ -180,7 +177,7 @@ TEST_F(CaptureAndTiming, TimeSyncThatFailsCallsBackOnceWithNull) {
     QVNetTimingParam p{&TimingRecorder::OnAnswer, &recorder, c.nullBody ? nullptr : body};
     QVNetTimingHandle handle = QVNetStartTiming(device.Conn(), &p);
     ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(recorder.WaitForCalls(1, kWaitMs));
+    ASSERT_TRUE(recorder.WaitForCalls(1, kPictureWaitMs));
     QVNetStopTiming(&handle);
     EXPECT_EQ(recorder.Answers(), std::vector<std::vector<uint8_t>>{{}});
     bool seen = false;

@@ -17,7 +17,6 @@ using namespace picturetest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 20000;
 constexpr int64_t kFirstPictureS = 1714550400;  // the simulator's first stored picture
 const char kPictures[] = "[device]\nchannels = 2\n[pictures]\nstored = 3\ninterval_s = 60\n";
 
@@ -54,7 +53,7 @@ class DevicePictures : public ::testing::Test {
     QVNetGetPictureParam p{request.data(), &PictureRecorder::OnPicture, &PictureRecorder::OnStatus, &recorder};
     QVNetPictureHandle handle = QVNetStartGetPicture(device.Conn(), &p);
     ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(recorder.WaitForCode(QVNetMsgRecordPlayClosed, kWaitMs));
+    ASSERT_TRUE(recorder.WaitForCode(QVNetMsgRecordPlayClosed, kPictureWaitMs));
     QVNetStopGetPicture(&handle);
     EXPECT_EQ(handle, nullptr);
   }
@@ -62,7 +61,7 @@ class DevicePictures : public ::testing::Test {
     QueryRecorder recorder;
     const QVNetPictureQueryParam p = QueryParam(104, channel, beginS, endS, recorder);
     EXPECT_NE(QVNetQueryOrDelPicture(device.Conn(), &p), 0u);
-    EXPECT_TRUE(recorder.WaitForEnd(kWaitMs));
+    EXPECT_TRUE(recorder.WaitForEnd(kPictureWaitMs));
     return recorder.Items();
   }
   size_t Requests277() {
@@ -112,7 +111,7 @@ TEST_F(DevicePictures, QueryFetchAndDeleteTheDevicesPictures) {
   }
   // The request went out with the login's session value at offset 32.
   devsim::LogEntry sent;
-  ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 277; }, kWaitMs,
+  ASSERT_TRUE(device.sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == 277; }, kPictureWaitMs,
                                         &sent));
   ASSERT_EQ(sent.body.size(), 40u);
   EXPECT_NE(LeU32(sent.body.data() + 32), 0u);
@@ -122,7 +121,7 @@ TEST_F(DevicePictures, QueryFetchAndDeleteTheDevicesPictures) {
   const QVNetPictureQueryParam del = QueryParam(105, 1, kFirstPictureS, kFirstPictureS, deleted);
   EXPECT_NE(QVNetQueryOrDelPicture(device.Conn(), &del), 0u);
   uint32_t ack = 99, count = 0;
-  ASSERT_TRUE(deleted.WaitForResult(kWaitMs, ack, count));
+  ASSERT_TRUE(deleted.WaitForResult(kPictureWaitMs, ack, count));
   EXPECT_EQ(ack, 0u);
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(Query(1, kFirstPictureS, endS).size(), 2u);

@@ -22,10 +22,6 @@ using namespace picturetest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 20000;
-// Three channels, the last one offline: it has no pictures.
-const char kChannels[] = "[device]\nchannels = 3\n[channel 2]\nonline = 0\n";
-
 struct Format {
   const char* name;
   uint32_t result;
@@ -70,7 +66,8 @@ class ThumbnailSessions : public ::testing::Test {
 TEST_F(ThumbnailSessions, PlaybackWritesOnePictureFilePerItemThatHasOne) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(f.name);
-    ASSERT_TRUE(device.Start("srp", std::string(kChannels) + "[pictures]\nthumbnail_format = " + f.name + "\n"));
+    ASSERT_TRUE(
+        device.Start("srp", std::string(kThreeChannelsOneOffline) + "[pictures]\nthumbnail_format = " + f.name + "\n"));
     const devsim::DevSimConfig& cfg = device.sim->Config();
     // The third item's channel is offline. The folder does not exist yet and
     // its path ends in several '/'.
@@ -81,7 +78,7 @@ TEST_F(ThumbnailSessions, PlaybackWritesOnePictureFilePerItemThatHasOne) {
     QVNetThumbnailsParam p = Param(items, 4, recorder, folder + "//");
     QVNetThumbnailsHandle handle = QVNetStartGetPlaybackThumbnails(device.Conn(), &p);
     ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(recorder.WaitForEnd(kWaitMs));
+    ASSERT_TRUE(recorder.WaitForEnd(kPictureWaitMs));
     QVNetStopGetPlaybackThumbnails(&handle);
     EXPECT_EQ(handle, nullptr);
 
@@ -117,14 +114,14 @@ TEST_F(ThumbnailSessions, PlaybackWritesOnePictureFilePerItemThatHasOne) {
 }
 
 TEST_F(ThumbnailSessions, ChannelThumbnailsWriteEachSnapshotAndEndWithTheDevicesEndMark) {
-  ASSERT_TRUE(device.Start("srp", std::string(kChannels) + "[pictures]\nthumbnail_format = png\n"));
+  ASSERT_TRUE(device.Start("srp", std::string(kThreeChannelsOneOffline) + "[pictures]\nthumbnail_format = png\n"));
   const devsim::DevSimConfig& cfg = device.sim->Config();
   const SnapPicForP2PReq items[] = {ChannelItem(1), ChannelItem(2), ChannelItem(0)};
   ThumbRecorder recorder;
   QVNetThumbnailsParam p = Param(items, 3, recorder, dir.file("channels"), false);
   QVNetChannelThumbnailsHandle handle = QVNetStartGetChannelThumbnails(device.Conn(), &p);
   ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(recorder.WaitForEnd(kWaitMs));
+  ASSERT_TRUE(recorder.WaitForEnd(kPictureWaitMs));
   QVNetStopGetChannelThumbnails(&handle);
   EXPECT_EQ(handle, nullptr);
 
@@ -142,7 +139,7 @@ TEST_F(ThumbnailSessions, ChannelThumbnailsWriteEachSnapshotAndEndWithTheDevices
 }
 
 TEST_F(ThumbnailSessions, ItemsShorterThanTheirSlotAreWidenedWithZeros) {
-  ASSERT_TRUE(device.Start("srp", kChannels));
+  ASSERT_TRUE(device.Start("srp", kThreeChannelsOneOffline));
   // Items of 40 bytes: the record search's first 40 bytes, channel included.
   std::vector<uint8_t> items(3 * 40);
   for (uint32_t i = 0; i < 3; ++i) {
@@ -154,7 +151,7 @@ TEST_F(ThumbnailSessions, ItemsShorterThanTheirSlotAreWidenedWithZeros) {
   QVNetThumbnailsParam p = Param(items.data(), 3, recorder, dir.file("narrow"));
   QVNetThumbnailsHandle handle = QVNetStartGetPlaybackThumbnails(device.Conn(), &p);
   ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(recorder.WaitForEnd(kWaitMs));
+  ASSERT_TRUE(recorder.WaitForEnd(kPictureWaitMs));
   QVNetStopGetPlaybackThumbnails(&handle);
 
   const std::vector<devsim::LogEntry> sent = Requests(811);
@@ -172,7 +169,7 @@ TEST_F(ThumbnailSessions, ItemsShorterThanTheirSlotAreWidenedWithZeros) {
 }
 
 TEST_F(ThumbnailSessions, BrokenAttemptIsFollowedByOneForTheItemsLeft) {
-  ASSERT_TRUE(device.Start("legacy", kChannels));
+  ASSERT_TRUE(device.Start("legacy", kThreeChannelsOneOffline));
   ASSERT_EQ(device.sim->Command("thumbnail-break 2"), "ok");
   const NewRecordDetailRsp items[] = {PlaybackItem(0, 0), PlaybackItem(1, 60), PlaybackItem(0, 120),
                                       PlaybackItem(1, 180)};
@@ -180,7 +177,7 @@ TEST_F(ThumbnailSessions, BrokenAttemptIsFollowedByOneForTheItemsLeft) {
   QVNetThumbnailsParam p = Param(items, 4, recorder, dir.file("retry"));
   QVNetThumbnailsHandle handle = QVNetStartGetPlaybackThumbnails(device.Conn(), &p);
   ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(recorder.WaitForEnd(kWaitMs));
+  ASSERT_TRUE(recorder.WaitForEnd(kPictureWaitMs));
   QVNetStopGetPlaybackThumbnails(&handle);
 
   const std::vector<devsim::LogEntry> sent = Requests(811);
@@ -198,7 +195,7 @@ TEST_F(ThumbnailSessions, BrokenAttemptIsFollowedByOneForTheItemsLeft) {
 }
 
 TEST_F(ThumbnailSessions, StartRefusesListsItCannotSend) {
-  ASSERT_TRUE(device.Start("srp", kChannels));
+  ASSERT_TRUE(device.Start("srp", kThreeChannelsOneOffline));
   const NewRecordDetailRsp items[] = {PlaybackItem(0, 0), PlaybackItem(1, 60)};
   // Wider than both slots (48 bytes for playback, 56 for channel items).
   std::vector<uint8_t> tooWide(57 * 2, 0);

@@ -24,6 +24,9 @@ namespace previewtest {
 
 using Digest = std::array<uint8_t, 32>;
 
+// The longest a preview test waits for a stream's frames or status.
+constexpr uint32_t kPreviewWaitMs = 15000;
+
 Digest Sha256Of(const void* data, size_t size);
 std::string HexOf(const Digest& d);
 

@@ -13,7 +13,7 @@ using namespace previewtest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 30000;
+constexpr uint32_t kManyPreviewsWaitMs = 30000;
 constexpr size_t kFrames = 12;
 
 struct Stream {
@@ -39,7 +39,7 @@ void RunAll(const std::vector<std::pair<devsim::DevSimServer*, Connection*>>& de
       }
     }
   }
-  for (const auto& s : streams) ASSERT_TRUE(s->recorder.WaitForFrames(kFrames, kWaitMs));
+  for (const auto& s : streams) ASSERT_TRUE(s->recorder.WaitForFrames(kFrames, kManyPreviewsWaitMs));
   for (const auto& s : streams) s->guard->Stop();
   size_t at = 0;
   for (const auto& d : devices) {
@@ -52,7 +52,7 @@ void RunAll(const std::vector<std::pair<devsim::DevSimServer*, Connection*>>& de
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_TRUE(DeliveredInOrder(s.recorder.Frames(), sent, kFrames));
     }
-    EXPECT_TRUE(WaitUntil([&] { return d.first->Streams() == 0; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return d.first->Streams() == 0; }, kManyPreviewsWaitMs));
   }
 }
 
@@ -63,7 +63,7 @@ TEST(PreviewMany, SixteenStreamsFromOneDevice) {
   auto sim = StartSim(SimConfigText("srp", 8));
   ASSERT_TRUE(sim);
   Connection conn(*sim);
-  ASSERT_TRUE(conn.LoggedIn(kWaitMs));
+  ASSERT_TRUE(conn.LoggedIn(kManyPreviewsWaitMs));
   RunAll({{sim.get(), &conn}}, 8);
 }
 
@@ -78,7 +78,7 @@ TEST(PreviewMany, SixtyFourStreamsFromEightDevices) {
   }
   for (auto& sim : sims) conns.push_back(std::make_unique<Connection>(*sim));
   for (size_t i = 0; i < sims.size(); ++i) {
-    ASSERT_TRUE(conns[i]->LoggedIn(kWaitMs));
+    ASSERT_TRUE(conns[i]->LoggedIn(kManyPreviewsWaitMs));
     devices.emplace_back(sims[i].get(), conns[i].get());
   }
   RunAll(devices, 4);

@@ -16,7 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
 constexpr uint32_t kScale = 10;
 
 class PreviewRecovery : public ::testing::Test {
@@ -25,7 +24,7 @@ class PreviewRecovery : public ::testing::Test {
     sim = StartSim(SimConfigText("srp", 2, extra));
     ASSERT_TRUE(sim);
     conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+    ASSERT_TRUE(conn->LoggedIn(kPreviewWaitMs));
   }
   std::vector<devsim::SentStream> Sent(uint32_t channel = 0, uint8_t type = 0) const {
     return SentStreamsOf(*sim, conn->SessionValue(), channel, type);
@@ -39,7 +38,7 @@ class PreviewRecovery : public ::testing::Test {
           const auto now = Sent();
           return !now.empty() && now.back().framesSent >= base + count;
         },
-        kWaitMs);
+        kPreviewWaitMs);
   }
 
   TimeScale scale{kScale};
@@ -61,7 +60,7 @@ TEST_F(PreviewRecovery, ALostKeyFrameDropsItsGroup) {
   Start();
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
   EXPECT_EQ(sim->Command("drop-pack i"), "ok streams=1");
   ASSERT_TRUE(WaitSentFrames(25));
   a.Stop();
@@ -91,14 +90,14 @@ TEST_F(PreviewRecovery, ALostPFrameLeavesAGap) {
   Start();
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
   sim->Command("drop-pack p 2");
   ASSERT_TRUE(WaitSentFrames(15));
   // Frames the device has sent can still be on their way: stop once the
   // client holds every frame sent so far but the lost one.
   const auto sentSoFar = Sent();
   ASSERT_FALSE(sentSoFar.empty());
-  ASSERT_TRUE(rec.WaitForFrames(sentSoFar.back().framesSent - 1, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(sentSoFar.back().framesSent - 1, kPreviewWaitMs));
   a.Stop();
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -118,13 +117,13 @@ TEST_F(PreviewRecovery, BrokenPacksEndTheStreamAndItReopens) {
     Start();
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-    ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+    ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
     sim->Command(std::string("malformed-pack ") + kind);
     ASSERT_TRUE(rec.Codes().WaitForSequence({QVNetMsgPreviewStreamClosed, QVNetMsgPreviewOpenStream,
                                              QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
-                                            kWaitMs, 3));
+                                            kPreviewWaitMs, 3));
     const size_t n = rec.FrameCount();
-    ASSERT_TRUE(rec.WaitForFrames(n + 5, kWaitMs));
+    ASSERT_TRUE(rec.WaitForFrames(n + 5, kPreviewWaitMs));
     a.Stop();
     EXPECT_TRUE(DeliveredInOrder(rec.Frames(), Sent(), 8));
     a.Stop();
@@ -138,7 +137,7 @@ TEST_F(PreviewRecovery, AFrameWithoutItsTagIsNotDelivered) {
   Start();
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
   sim->Command("malformed-pack tag");
   ASSERT_TRUE(WaitSentFrames(25));
   a.Stop();
@@ -173,13 +172,13 @@ TEST_F(PreviewRecovery, AStreamCutMidFrameIsOpenedAgain) {
   Start();
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(5, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(5, kPreviewWaitMs));
   EXPECT_EQ(sim->Command("close-mid-frame"), "ok streams=1");
   ASSERT_TRUE(rec.Codes().WaitForSequence({QVNetMsgPreviewStreamClosed, QVNetMsgPreviewOpenStream,
                                            QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
-                                          kWaitMs, 3));
+                                          kPreviewWaitMs, 3));
   const size_t n = rec.FrameCount();
-  ASSERT_TRUE(rec.WaitForFrames(n + 12, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(n + 12, kPreviewWaitMs));
   a.Stop();
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 2u);
@@ -196,16 +195,16 @@ TEST_F(PreviewRecovery, WithoutAutomaticReconnectionACutStreamStaysClosed) {
   Start();
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec, false));
-  ASSERT_TRUE(rec.WaitForFrames(5, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(5, kPreviewWaitMs));
   sim->Command("close-mid-frame");
-  ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewStreamClosed, kWaitMs), 0);
+  ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewStreamClosed, kPreviewWaitMs), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(rec.Codes().Codes().back(), QVNetMsgPreviewStreamClosed);
   EXPECT_EQ(Sent().size(), 1u);
   // A new caller of the same stream does not join the ended session.
   StreamRecorder again;
   PreviewGuard b(conn->Handle(), PreviewRequest(0, 0, &again, false));
-  ASSERT_TRUE(again.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(again.WaitForFrames(3, kPreviewWaitMs));
   EXPECT_EQ(again.Codes().Codes().front(), QVNetMsgPreviewOpenStream);
   const auto t0 = Clock::now();
   a.Stop();
@@ -221,16 +220,16 @@ TEST_F(PreviewRecovery, AStreamComesBackAfterTheLinkIsRestored) {
   StreamRecorder main, sub;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &main));
   PreviewGuard b(conn->Handle(), PreviewRequest(1, 1, &sub));
-  ASSERT_TRUE(main.WaitForFrames(3, kWaitMs));
-  ASSERT_TRUE(sub.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(main.WaitForFrames(3, kPreviewWaitMs));
+  ASSERT_TRUE(sub.WaitForFrames(3, kPreviewWaitMs));
   sim->Command("close main");
-  ASSERT_GE(conn->Codes().WaitFor(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(conn->Codes().WaitFor(QVNetMsgConnectClosed, kPreviewWaitMs), 0);
   for (StreamRecorder* r : {&main, &sub}) {
     ASSERT_TRUE(r->Codes().WaitForSequence({QVNetMsgPreviewStreamClosed, QVNetMsgPreviewOpenStream,
                                             QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
-                                           kWaitMs, 3));
+                                           kPreviewWaitMs, 3));
     const size_t n = r->FrameCount();
-    ASSERT_TRUE(r->WaitForFrames(n + 5, kWaitMs));
+    ASSERT_TRUE(r->WaitForFrames(n + 5, kPreviewWaitMs));
   }
   a.Stop();
   b.Stop();
@@ -259,7 +258,7 @@ TEST_F(PreviewRecovery, RefusalsAreReportedByTheirCodes) {
     ASSERT_EQ(sim->Command("refuse 71 " + std::to_string(c.ackFlag)), "ok");
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec, false));
-    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kWaitMs), 0);
+    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kPreviewWaitMs), 0);
     std::vector<uint32_t> want{QVNetMsgPreviewOpenStream};
     if (c.code != 0) want.push_back(c.code);
     want.push_back(QVNetMsgPreviewOpenStreamFail);
@@ -269,10 +268,10 @@ TEST_F(PreviewRecovery, RefusalsAreReportedByTheirCodes) {
   }
   // A caller without the right on the channel.
   Connection viewer(*sim, "viewer", "view2");
-  ASSERT_TRUE(viewer.LoggedIn(kWaitMs));
+  ASSERT_TRUE(viewer.LoggedIn(kPreviewWaitMs));
   StreamRecorder rec;
   PreviewGuard a(viewer.Handle(), PreviewRequest(1, 0, &rec, false));
-  ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kWaitMs), 0);
+  ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kPreviewWaitMs), 0);
   EXPECT_EQ(rec.Codes().Codes(), (std::vector<uint32_t>{QVNetMsgPreviewOpenStream, QVNetMsgNoPreviewAuth,
                                                         QVNetMsgPreviewOpenStreamFail}));
 }
@@ -285,7 +284,7 @@ TEST_F(PreviewRecovery, ARefusedStreamTriesAgain) {
   StreamRecorder rec;
   const auto t0 = Clock::now();
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(1, kPreviewWaitMs));
   const auto elapsed = Clock::now() - t0;
   const std::vector<uint32_t> refused{QVNetMsgPreviewOpenStream, QVNetMsgPreviewMaxPrevNumErr,
                                       QVNetMsgPreviewOpenStreamFail};
@@ -306,7 +305,7 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
   {
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewWaitLogin, kWaitMs), 0);
+    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewWaitLogin, kPreviewWaitMs), 0);
     const auto t0 = Clock::now();
     a.Stop();
     if (qvtest::kWallClockAssertions) {
@@ -319,14 +318,14 @@ TEST_F(PreviewRecovery, AStopEndsEveryStage) {
   conn.reset();
   sim->Command("silent off");
   conn = std::make_unique<Connection>(*sim);
-  ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+  ASSERT_TRUE(conn->LoggedIn(kPreviewWaitMs));
   // Waiting for the device's answer to the open, and pausing after a refusal.
   for (const char* fault : {"ignore 71", "refuse 71 65"}) {
     SCOPED_TRACE(fault);
     ASSERT_EQ(sim->Command(fault), "ok");
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStream, kWaitMs), 0);
+    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStream, kPreviewWaitMs), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto t0 = Clock::now();
     a.Stop();
@@ -346,12 +345,12 @@ TEST_F(PreviewRecovery, StreamsEndWithTheirConnection) {
   ASSERT_NE(h, nullptr);
   QVNetPreviewParam q = PreviewRequest(0, 0, &joined);
   ASSERT_NE(QVNetStartPreview(conn->Handle(), &q), nullptr);
-  ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
   conn->Stop();
   const size_t frames = rec.FrameCount();
   const size_t codes = rec.Codes().Codes().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(rec.FrameCount(), frames);
   EXPECT_EQ(rec.Codes().Codes().size(), codes);
-  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kPreviewWaitMs));
 }

@@ -15,15 +15,13 @@ using namespace previewtest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
-
 class PreviewStream : public ::testing::Test {
  protected:
   void Start(const std::string& profile, uint32_t channels = 2, const std::string& extra = "") {
     sim = StartSim(SimConfigText(profile, channels, extra));
     ASSERT_TRUE(sim);
     conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+    ASSERT_TRUE(conn->LoggedIn(kPreviewWaitMs));
   }
   size_t Count(uint16_t msgType) const {
     size_t n = 0;
@@ -57,7 +55,7 @@ TEST_F(PreviewStream, EachChannelsMainAndSubStreamArriveAsSent) {
         previews.push_back(std::make_unique<PreviewGuard>(conn->Handle(), PreviewRequest(ch, type, &rec[ch][type])));
     for (auto& p : previews) ASSERT_NE(p->Handle(), nullptr);
     for (auto& byChannel : rec)
-      for (StreamRecorder& r : byChannel) ASSERT_TRUE(r.WaitForFrames(15, kWaitMs));
+      for (StreamRecorder& r : byChannel) ASSERT_TRUE(r.WaitForFrames(15, kPreviewWaitMs));
     previews.clear();  // every stop returns after its task has ended
     const uint32_t session = conn->SessionValue();
     for (uint32_t ch = 0; ch < 2; ++ch) {
@@ -79,7 +77,7 @@ TEST_F(PreviewStream, EachChannelsMainAndSubStreamArriveAsSent) {
                                          QVNetMsgPreviewNetworkFrameArrive, 0}));
       }
     }
-    EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kPreviewWaitMs));
     conn.reset();
     sim.reset();
   }
@@ -89,17 +87,17 @@ TEST_F(PreviewStream, CallersOfTheSameStreamShareOneDeviceStream) {
   Start("srp");
   StreamRecorder first, second;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &first));
-  ASSERT_TRUE(first.WaitForFrames(4, kWaitMs));
+  ASSERT_TRUE(first.WaitForFrames(4, kPreviewWaitMs));
   PreviewGuard b(conn->Handle(), PreviewRequest(0, 0, &second));
   ASSERT_NE(b.Handle(), nullptr);
   EXPECT_NE(b.Handle(), a.Handle());
-  ASSERT_TRUE(second.WaitForFrames(6, kWaitMs));
+  ASSERT_TRUE(second.WaitForFrames(6, kPreviewWaitMs));
 
   // One open, and a request for a key frame for the newcomer.
   EXPECT_EQ(Count(kMsgTypeOpenLive), 1u);
   devsim::LogEntry force;
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeForceIFrame; },
-                                 kWaitMs, &force));
+                                 kPreviewWaitMs, &force));
   ASSERT_EQ(force.body.size(), 8u);
   EXPECT_EQ(force.body, std::vector<uint8_t>(8, 0));  // channel 0, main stream, content 0, timepos 0
   EXPECT_EQ(sim->Streams(), 1u);
@@ -116,10 +114,10 @@ TEST_F(PreviewStream, CallersOfTheSameStreamShareOneDeviceStream) {
   // Stopping the first leaves the stream to the second.
   a.Stop();
   const size_t before = second.FrameCount();
-  ASSERT_TRUE(second.WaitForFrames(before + 5, kWaitMs));
+  ASSERT_TRUE(second.WaitForFrames(before + 5, kPreviewWaitMs));
   EXPECT_EQ(sim->Streams(), 1u);
   b.Stop();
-  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kPreviewWaitMs));
 
   const auto sent = SentStreamsOf(*sim, conn->SessionValue(), 0, 0);
   ASSERT_EQ(sent.size(), 1u);
@@ -142,7 +140,7 @@ TEST_F(PreviewStream, AnotherStreamTypeOrReconnectChoiceIsAStreamOfItsOwn) {
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &main, true));
   PreviewGuard b(conn->Handle(), PreviewRequest(0, 1, &sub, true));
   PreviewGuard c(conn->Handle(), PreviewRequest(0, 0, &mainOnce, false));
-  for (StreamRecorder* r : {&main, &sub, &mainOnce}) ASSERT_TRUE(r->WaitForFrames(3, kWaitMs));
+  for (StreamRecorder* r : {&main, &sub, &mainOnce}) ASSERT_TRUE(r->WaitForFrames(3, kPreviewWaitMs));
   EXPECT_EQ(Count(kMsgTypeOpenLive), 3u);
   EXPECT_EQ(sim->Streams(), 3u);
   EXPECT_EQ(Count(kMsgTypeForceIFrame), 0u);
@@ -154,12 +152,12 @@ TEST_F(PreviewStream, SwitchingFromMainToSubStream) {
   Start("srp");
   StreamRecorder main, sub;
   PreviewGuard a(conn->Handle(), PreviewRequest(1, 0, &main));
-  ASSERT_TRUE(main.WaitForFrames(8, kWaitMs));
+  ASSERT_TRUE(main.WaitForFrames(8, kPreviewWaitMs));
   PreviewGuard b(conn->Handle(), PreviewRequest(1, 1, &sub));
-  ASSERT_TRUE(sub.WaitForFrames(1, kWaitMs));
+  ASSERT_TRUE(sub.WaitForFrames(1, kPreviewWaitMs));
   a.Stop();
   const size_t mainFrames = main.FrameCount();
-  ASSERT_TRUE(sub.WaitForFrames(12, kWaitMs));
+  ASSERT_TRUE(sub.WaitForFrames(12, kPreviewWaitMs));
   EXPECT_EQ(main.FrameCount(), mainFrames);  // nothing after its stop
   b.Stop();
 
@@ -169,7 +167,7 @@ TEST_F(PreviewStream, SwitchingFromMainToSubStream) {
   EXPECT_TRUE(DeliveredInOrder(frames, SentStreamsOf(*sim, session, 1, 1), 12));
   EXPECT_TRUE(DeliveredInOrder(main.Frames(), SentStreamsOf(*sim, session, 1, 0), 8));
   EXPECT_EQ(frames.front().frameSize + kQVFrameHeadSize, frames.front().length);
-  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kPreviewWaitMs));
 }
 
 TEST_F(PreviewStream, CallbacksAreOptionalAndStatusCanGoToTheConnection) {
@@ -178,7 +176,7 @@ TEST_F(PreviewStream, CallbacksAreOptionalAndStatusCanGoToTheConnection) {
   QVNetPreviewParam bare = PreviewRequest(0, 0, nullptr);
   PreviewGuard a(conn->Handle(), bare);
   ASSERT_NE(a.Handle(), nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return sim->Streams() == 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Streams() == 1; }, kPreviewWaitMs));
 
   // Data only: the status codes go to the connection's callback with the
   // entry's user pointer.
@@ -186,9 +184,10 @@ TEST_F(PreviewStream, CallbacksAreOptionalAndStatusCanGoToTheConnection) {
   QVNetPreviewParam dataOnly = PreviewRequest(1, 0, &viaConnection);
   dataOnly.statusCallback = nullptr;
   PreviewGuard b(conn->Handle(), dataOnly);
-  ASSERT_TRUE(viaConnection.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(viaConnection.WaitForFrames(3, kPreviewWaitMs));
   EXPECT_TRUE(viaConnection.ViaConnection().WaitForSequence(
-      {QVNetMsgPreviewOpenStream, QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive}, kWaitMs));
+      {QVNetMsgPreviewOpenStream, QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
+      kPreviewWaitMs));
 
   // Muted: no codes from anywhere, frames as usual.
   StreamRecorder muted;
@@ -196,7 +195,7 @@ TEST_F(PreviewStream, CallbacksAreOptionalAndStatusCanGoToTheConnection) {
   int token = 0;
   quiet.statusMute = &token;
   PreviewGuard c(conn->Handle(), quiet);
-  ASSERT_TRUE(muted.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(muted.WaitForFrames(3, kPreviewWaitMs));
   EXPECT_TRUE(muted.Codes().Codes().empty());
   EXPECT_TRUE(muted.ViaConnection().Codes().empty());
   EXPECT_TRUE(viaConnection.Codes().Codes().empty());
@@ -206,11 +205,11 @@ TEST_F(PreviewStream, BitRateCountsWhatArrived) {
   Start("srp");
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(1, kPreviewWaitMs));
   QVNetGetPreviewBitRate(conn->Handle(), a.Handle());  // restart the count
   // Two seconds of pictures at 25 frames per second, however long they take
   // to come on a loaded machine.
-  ASSERT_TRUE(rec.WaitForFrames(rec.FrameCount() + 50, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(rec.FrameCount() + 50, kPreviewWaitMs));
   const uint64_t bps = QVNetGetPreviewBitRate(conn->Handle(), a.Handle());
   // 512 kbit/s configured; the encoder of small pictures keeps roughly to it.
   EXPECT_GT(bps, 40000u);
@@ -226,13 +225,13 @@ TEST_F(PreviewStream, ForceIFrameAsksTheDevice) {
   EXPECT_EQ(QVNetForceIFrame(conn->Handle(), 1, 1), 1);
   devsim::LogEntry e;
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& l) { return l.head.MsgType == kMsgTypeForceIFrame; },
-                                 kWaitMs, &e));
+                                 kPreviewWaitMs, &e));
   EXPECT_EQ(e.body, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(e.kind, devsim::LinkKind::Main);
   EXPECT_EQ(QVNetForceIFrame(nullptr, 1, 1), 0);
   sim->Command("close main");
   sim->Command("silent on");  // no login again
-  ASSERT_GE(conn->Codes().WaitFor(QVNetMsgConnectClosed, kWaitMs), 0);
+  ASSERT_GE(conn->Codes().WaitFor(QVNetMsgConnectClosed, kPreviewWaitMs), 0);
   EXPECT_EQ(QVNetForceIFrame(conn->Handle(), 1, 1), 0);
 }
 
@@ -240,7 +239,7 @@ TEST_F(PreviewStream, StopIgnoresWhatIsNotAStreamOfTheConnection) {
   Start("srp");
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-  ASSERT_TRUE(rec.WaitForFrames(2, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(2, kPreviewWaitMs));
   EXPECT_EQ(QVNetStartPreview(nullptr, nullptr), nullptr);
   QVNetPreviewParam p = PreviewRequest(0, 0, &rec);
   EXPECT_EQ(QVNetStartPreview(nullptr, &p), nullptr);
@@ -256,7 +255,7 @@ TEST_F(PreviewStream, StopIgnoresWhatIsNotAStreamOfTheConnection) {
   QVNetStopPreview(nullptr, &h);
   EXPECT_EQ(h, a.Handle());
   const size_t n = rec.FrameCount();
-  EXPECT_TRUE(rec.WaitForFrames(n + 3, kWaitMs));  // still streaming
+  EXPECT_TRUE(rec.WaitForFrames(n + 3, kPreviewWaitMs));  // still streaming
   a.Stop();
   EXPECT_EQ(a.Handle(), nullptr);
 }

@@ -22,7 +22,6 @@ using namespace previewtest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 15000;
 constexpr uint32_t kOverUdp = 1;
 
 class PreviewUdp : public ::testing::Test {
@@ -31,7 +30,7 @@ class PreviewUdp : public ::testing::Test {
     sim = StartSim(SimConfigText(profile, 2), host);
     ASSERT_TRUE(sim);
     conn = std::make_unique<Connection>(*sim);
-    ASSERT_TRUE(conn->LoggedIn(kWaitMs));
+    ASSERT_TRUE(conn->LoggedIn(kPreviewWaitMs));
   }
   std::vector<devsim::LogEntry> Messages(uint16_t msgType) const {
     std::vector<devsim::LogEntry> out;
@@ -62,8 +61,8 @@ TEST_F(PreviewUdp, StreamsArriveAsSentAndAreClosedOnTheDevice) {
     StreamRecorder main, sub;
     auto a = std::make_unique<PreviewGuard>(conn->Handle(), PreviewRequest(0, 0, &main, true, kOverUdp));
     auto b = std::make_unique<PreviewGuard>(conn->Handle(), PreviewRequest(1, 1, &sub, true, kOverUdp));
-    ASSERT_TRUE(main.WaitForFrames(15, kWaitMs));
-    ASSERT_TRUE(sub.WaitForFrames(15, kWaitMs));
+    ASSERT_TRUE(main.WaitForFrames(15, kPreviewWaitMs));
+    ASSERT_TRUE(sub.WaitForFrames(15, kPreviewWaitMs));
     a.reset();
     b.reset();
 
@@ -101,13 +100,14 @@ TEST_F(PreviewUdp, StreamsArriveAsSentAndAreClosedOnTheDevice) {
     EXPECT_EQ(LeU32(binds[1].body.data() + 64), 1u);
     EXPECT_EQ(binds[1].body[68], 1);
     ASSERT_TRUE(sim->Log().WaitFor(
-        [&](const devsim::LogEntry& e) { return e.head.MsgType == kMsgTypeUdpClose && e.body.size() == 4 &&
-                                                LeU32(e.body.data()) == subSent[0].id; },
-        kWaitMs));
+        [&](const devsim::LogEntry& e) {
+          return e.head.MsgType == kMsgTypeUdpClose && e.body.size() == 4 && LeU32(e.body.data()) == subSent[0].id;
+        },
+        kPreviewWaitMs));
     const auto closes = Messages(kMsgTypeUdpClose);
     ASSERT_EQ(closes.size(), 2u);
     EXPECT_EQ(LeU32(closes[0].body.data()), mainSent[0].id);  // stopped first
-    EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return sim->Streams() == 0; }, kPreviewWaitMs));
     conn.reset();
     sim.reset();
   }
@@ -131,7 +131,7 @@ TEST_F(PreviewUdp, RefusedOrUnansweredActivationFails) {
     ASSERT_EQ(sim->Command(c.fault), "ok");
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec, false, kOverUdp));
-    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kWaitMs), 0);
+    ASSERT_GE(rec.Codes().WaitFor(QVNetMsgPreviewOpenStreamFail, kPreviewWaitMs), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(rec.Codes().Codes(), c.codes);
     EXPECT_EQ(sim->Streams(), 0u);
@@ -145,13 +145,13 @@ TEST_F(PreviewUdp, AStreamThatFallsSilentIsActivatedAgain) {
   Start("srp");
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec, true, kOverUdp));
-  ASSERT_TRUE(rec.WaitForFrames(5, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(5, kPreviewWaitMs));
   EXPECT_EQ(sim->Command("close-mid-frame"), "ok streams=1");
   ASSERT_TRUE(rec.Codes().WaitForSequence({QVNetMsgPreviewStreamClosed, QVNetMsgPreviewOpenStream,
                                            QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive},
-                                          kWaitMs, 3));
+                                          kPreviewWaitMs, 3));
   const size_t n = rec.FrameCount();
-  ASSERT_TRUE(rec.WaitForFrames(n + 10, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(n + 10, kPreviewWaitMs));
   a.Stop();
   const auto sent = SentStreamsOf(*sim, conn->SessionValue(), 0, 0);
   ASSERT_EQ(sent.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(PreviewUdp, DatagramsFromAnotherAddressAreIgnored) {
   Start("srp", "127.0.0.3");
   StreamRecorder rec;
   PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec, true, kOverUdp));
-  ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
   const auto sent = SentStreamsOf(*sim, conn->SessionValue(), 0, 0);
   ASSERT_EQ(sent.size(), 1u);
   const std::string peer = sent[0].peer;
@@ -191,6 +191,6 @@ TEST_F(PreviewUdp, DatagramsFromAnotherAddressAreIgnored) {
   close(fd);
 
   const size_t n = rec.FrameCount();
-  ASSERT_TRUE(rec.WaitForFrames(n + 10, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(n + 10, kPreviewWaitMs));
   EXPECT_EQ(rec.Codes().WaitFor(QVNetMsgPreviewStreamClosed, 10), -1);
 }

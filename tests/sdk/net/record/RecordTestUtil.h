@@ -30,6 +30,8 @@ using qvnettest::WaitUntil;
 constexpr uint32_t kWaitMs = 20000;
 constexpr uint32_t kFps = 25;
 constexpr uint64_t kFrameUs = 1000000 / kFps;
+// The message type of a download request, as the simulator logs it.
+constexpr uint16_t kDownloadMsgType = 131;
 
 // Two channels (main 176x144, sub 96x64, 25 fps, a key frame every second),
 // admin/secret1 with every right and viewer/view2 who may play back channel
@@ -42,6 +44,10 @@ constexpr uint64_t kFrameUs = 1000000 / kFps;
 std::string RecordSimConfig(const std::string& extra = "");
 
 int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// The first day's two recordings of channel 0 (UTC seconds): 08:00:00 for
+// 4 s and 08:00:10 for 6 s.
+inline const int64_t kRecordA = Utc(2024, 5, 1, 8, 0, 0);
+inline const int64_t kRecordB = Utc(2024, 5, 1, 8, 0, 10);
 DateTime Dt(int64_t utcSeconds);
 inline uint64_t Us(int64_t utcSeconds) { return static_cast<uint64_t>(utcSeconds) * 1000000u; }
 QVNetTimeSpan Span(int64_t fromS, int64_t toS);

@@ -19,9 +19,6 @@ using namespace recordtest;
 
 namespace {
 
-constexpr uint16_t kDownload = 131;
-const int64_t kA = Utc(2024, 5, 1, 8, 0, 0);    // 4 s, channel 0
-const int64_t kB = Utc(2024, 5, 1, 8, 0, 10);   // 6 s
 const int64_t kC = Utc(2024, 5, 1, 23, 59, 58);  // 4 s, into May 2
 const int64_t kLong = Utc(2024, 5, 7, 10, 0, 0);  // 150 s, channel 1
 
@@ -162,8 +159,8 @@ TEST_F(RecordDownload, ByFileWritesEachRecordingInTheFormatOfItsName) {
   ASSERT_NE(download.get(), nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
 
-  CheckFile(names[0], Recorded(0, kA, kA + 4), nullptr);
-  CheckFile(names[1], Recorded(0, kB, kB + 6), "avi");
+  CheckFile(names[0], Recorded(0, kRecordA, kRecordA + 4), nullptr);
+  CheckFile(names[1], Recorded(0, kRecordB, kRecordB + 6), "avi");
   CheckFile(names[2], Recorded(0, kC, kC + 4), "mp4");
   EXPECT_EQ(FirstTimeUs(names[2]), Us(kC));
 
@@ -190,7 +187,7 @@ TEST_F(RecordDownload, ByFileWritesEachRecordingInTheFormatOfItsName) {
   EXPECT_EQ(order, want);
 
   // The request: the long head with the 48-byte items flagged, then the items as searched.
-  const auto requests = Logged(*sim, kDownload);
+  const auto requests = Logged(*sim, kDownloadMsgType);
   ASSERT_EQ(requests.size(), 1u);
   const std::vector<uint8_t>& body = requests[0].body;
   ASSERT_EQ(body.size(), 24u + 3 * 48u);
@@ -209,8 +206,8 @@ TEST_F(RecordDownload, ByTimeWritesTheSpanFromItsBegin) {
   };
   const Case cases[] = {
       {"midnight.AVI", Utc(2024, 5, 2, 23, 59, 59), Utc(2024, 5, 3, 0, 0, 1), "avi"},  // the extension in capitals
-      {"inside.mp4", kA + 1, kA + 4, "mp4"},
-      {"inside.rf", kB + 2, kB + 5, nullptr},
+      {"inside.mp4", kRecordA + 1, kRecordA + 4, "mp4"},
+      {"inside.rf", kRecordB + 2, kRecordB + 5, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +225,7 @@ TEST_F(RecordDownload, ByTimeWritesTheSpanFromItsBegin) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), QVNetMsgDownloadRecordOK), 0);
     EXPECT_EQ(codes.back(), QVNetMsgDownloadRecordClosed);
     // The request: time mode, one 48-byte item that names no recording.
-    const auto requests = Logged(*sim, kDownload);
+    const auto requests = Logged(*sim, kDownloadMsgType);
     ASSERT_FALSE(requests.empty());
     const auto& request = requests.back();
     EXPECT_EQ(request.head.ReqFlag, 1);
@@ -247,14 +244,14 @@ TEST_F(RecordDownload, AResumedDownloadHasEveryFrameOnce) {
   DownloadGuard download(DownloadRecording(1, "resumed.mp4", events));
   ASSERT_NE(download.get(), nullptr);
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
-  CheckFile(dir.file("resumed.mp4"), Recorded(0, kB, kB + 6), "mp4");
+  CheckFile(dir.file("resumed.mp4"), Recorded(0, kRecordB, kRecordB + 6), "mp4");
   const std::vector<uint32_t> codes = events.Codes();
   EXPECT_EQ(std::count(codes.begin(), codes.end(), QVNetMsgDownloadRecordOK), 1);
   // Each request begins one second before the last key frame written:
   // frames 0-59 had the key frame at 08:00:12, then frames 60-84 the one at 08:00:13.
-  const auto requests = Logged(*sim, kDownload);
+  const auto requests = Logged(*sim, kDownloadMsgType);
   ASSERT_EQ(requests.size(), 3u);
-  const int64_t begins[] = {kB, kB + 1, kB + 2};
+  const int64_t begins[] = {kRecordB, kRecordB + 1, kRecordB + 2};
   for (size_t i = 0; i < 3; ++i) {
     const DateTime begin = Dt(begins[i]);
     EXPECT_EQ(std::memcmp(&requests[i].body[24 + 4], &begin, 8), 0) << i;
@@ -272,9 +269,9 @@ TEST_F(RecordDownload, ADeviceThatKeepsClosingEndsInAFailureNotAFinishedFile) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), QVNetMsgDownloadRecordOK), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), QVNetMsgDownloadRecordClosed), 0);
   EXPECT_EQ(codes.back(), QVNetMsgDownloadRecordFail);
-  EXPECT_EQ(Logged(*sim, kDownload).size(), 6u);
+  EXPECT_EQ(Logged(*sim, kDownloadMsgType).size(), 6u);
   // What arrived is kept, readable, each frame once.
-  const std::vector<FrameInfo> want = Recorded(0, kB, kB + 6);
+  const std::vector<FrameInfo> want = Recorded(0, kRecordB, kRecordB + 6);
   EXPECT_TRUE(SameFrames(ReadRecordFile(dir.file("partial.rf")), std::vector<FrameInfo>(want.begin(), want.begin() + 10)));
 }
 
@@ -333,7 +330,7 @@ TEST_F(RecordDownload, RefusalsAndStorageFailuresEndWithTheirCodeAlone) {
     }
     const bool asViewer = c.fault == nullptr && c.code == QVNetMsgNoPlaybackAuth;
     DownloadEvents events;
-    const QVNetDownloadByTimeParam param = ByTime(0, kA, kA + 4, dir.file(c.name), 1000, events);
+    const QVNetDownloadByTimeParam param = ByTime(0, kRecordA, kRecordA + 4, dir.file(c.name), 1000, events);
     DownloadGuard download(QVNetStartDownloadByTime(asViewer ? viewer.Handle() : conn->Handle(), &param));
     ASSERT_TRUE(events.WaitFor(c.code, kWaitMs));
     download.Stop();
@@ -348,7 +345,7 @@ TEST_F(RecordDownload, RefusalsAndStorageFailuresEndWithTheirCodeAlone) {
 
 TEST_F(RecordDownload, StartRefusesBadRequestsAndStopJoinsATaskWaitingForTheLogin) {
   DownloadEvents events;
-  QVNetDownloadByTimeParam time = ByTime(0, kA, kA + 4, dir.file("x.rf"), 0, events);
+  QVNetDownloadByTimeParam time = ByTime(0, kRecordA, kRecordA + 4, dir.file("x.rf"), 0, events);
   EXPECT_EQ(QVNetStartDownloadByTime(conn->Handle(), &time), nullptr);  // no total size
   const std::vector<char> entries = NameEntries({dir.file("y.rf")});
   RecordDetailRsp item{};

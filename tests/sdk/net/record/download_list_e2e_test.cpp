@@ -17,10 +17,7 @@ using namespace recordtest;
 
 namespace {
 
-constexpr uint16_t kDownload = 131;
 constexpr uint16_t kPictures = 406;
-const int64_t kA = Utc(2024, 5, 1, 8, 0, 0);   // 4 s, channel 0
-const int64_t kB = Utc(2024, 5, 1, 8, 0, 10);  // 6 s
 
 RecordDetailRsp Item(int64_t fromS, int64_t toS, uint32_t bytes) {
   RecordDetailRsp r{};
@@ -78,7 +75,7 @@ class ListDownload : public RecordSimTest {
 }  // namespace
 
 TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
-  const RecordDetailRsp record = Item(kB, kB + 6, Bytes(kB, kB + 6));
+  const RecordDetailRsp record = Item(kRecordB, kRecordB + 6, Bytes(kRecordB, kRecordB + 6));
   const QVNetDownloadFileItem file = FileItem(dir.file("one.avi"));
   DownloadEvents events;
   QVNetDownloadRecordParam p{};
@@ -92,7 +89,8 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
   ASSERT_TRUE(events.WaitFor(QVNetMsgDownloadRecordClosed, kWaitMs));
   QVNetStopDownloadRecord(&handle);
   EXPECT_EQ(handle, nullptr);
-  EXPECT_TRUE(SameFrames(ReadRecordFile(dir.file("one.avi")), InfoOf(sim->RecordedFrames(0, 0, Us(kB), Us(kB + 6)))));
+  EXPECT_TRUE(SameFrames(ReadRecordFile(dir.file("one.avi")),
+                         InfoOf(sim->RecordedFrames(0, 0, Us(kRecordB), Us(kRecordB + 6)))));
   std::vector<uint32_t> codes;
   for (const DownloadEvents::Event& e : events.Events()) {
     if (e.code == QVNetMsgDownloadRecordPercent)
@@ -102,7 +100,7 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
   }
   EXPECT_EQ(codes, (std::vector<uint32_t>{QVNetMsgDownloadRecordOK, QVNetMsgDownloadRecordClosed}));
   // Form 1: the short head, the one record as given.
-  const auto requests = Logged(*sim, kDownload);
+  const auto requests = Logged(*sim, kDownloadMsgType);
   ASSERT_FALSE(requests.empty());
   const auto& request = requests.back();
   ASSERT_EQ(request.body.size(), 12u + 28u);
@@ -113,7 +111,7 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
 }
 
 TEST_F(ListDownload, ASpanRequestCarriesOneItemFromTheFirstBeginToTheLastEnd) {
-  const RecordDetailRsp records[] = {Item(kA, kA + 4, 1), Item(kB, kB + 6, 1)};
+  const RecordDetailRsp records[] = {Item(kRecordA, kRecordA + 4, 1), Item(kRecordB, kRecordB + 6, 1)};
   const QVNetDownloadFileItem files[] = {FileItem(dir.file("1.rf")), FileItem(dir.file("2.rf"))};
   DownloadEvents events;
   QVNetDownloadRecordParamEx p = ListParam<QVNetDownloadRecordParamEx>(records, files, 2, events);
@@ -121,9 +119,9 @@ TEST_F(ListDownload, ASpanRequestCarriesOneItemFromTheFirstBeginToTheLastEnd) {
   p.longHead = 1;
   QVNetDownloadRecordHandle handle = QVNetStartDownloadRecordEx(conn->Handle(), &p);
   ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(WaitLogged(*sim, kDownload, -1, 1, kWaitMs));
+  ASSERT_TRUE(WaitLogged(*sim, kDownloadMsgType, -1, 1, kWaitMs));
   QVNetStopDownloadRecord(&handle);
-  const auto requests = Logged(*sim, kDownload);
+  const auto requests = Logged(*sim, kDownloadMsgType);
   ASSERT_FALSE(requests.empty());
   const auto& request = requests.front();
   EXPECT_EQ(request.head.ReqFlag, 1);
@@ -137,7 +135,7 @@ TEST_F(ListDownload, ASpanRequestCarriesOneItemFromTheFirstBeginToTheLastEnd) {
 }
 
 TEST_F(ListDownload, PicturesAreWrittenAsTheyComeAndAnEmptyItemReportsNoFile) {
-  const RecordDetailRsp records[] = {Item(kB, kB + 6, 0), Item(Utc(2024, 5, 6, 1), Utc(2024, 5, 6, 2), 0)};
+  const RecordDetailRsp records[] = {Item(kRecordB, kRecordB + 6, 0), Item(Utc(2024, 5, 6, 1), Utc(2024, 5, 6, 2), 0)};
   const QVNetDownloadFileItem files[] = {FileItem(dir.file("pictures.jpg")), FileItem(dir.file("none.jpg"))};
   DownloadEvents events;
   const QVNetDownloadRecordParamEx p = ListParam<QVNetDownloadRecordParamEx>(records, files, 2, events);
@@ -155,7 +153,8 @@ TEST_F(ListDownload, ABreakAfterTheFirstFileEndsTheListAsAFailure) {
   // The first file's 100 frames come whole, then the socket breaks in the
   // second: after a completed file the session does not reconnect.
   ASSERT_EQ(sim->Command("cut-after 130"), "ok");
-  const RecordDetailRsp records[] = {Item(kA, kA + 4, Bytes(kA, kA + 4)), Item(kB, kB + 6, Bytes(kB, kB + 6))};
+  const RecordDetailRsp records[] = {Item(kRecordA, kRecordA + 4, Bytes(kRecordA, kRecordA + 4)),
+                                     Item(kRecordB, kRecordB + 6, Bytes(kRecordB, kRecordB + 6))};
   QVNetDownloadFileItemEx files[2] = {};
   dir.file("first.mp4").copy(files[0].name, sizeof files[0].name - 1);
   dir.file("second.mp4").copy(files[1].name, sizeof files[1].name - 1);
@@ -174,7 +173,7 @@ TEST_F(ListDownload, ABreakAfterTheFirstFileEndsTheListAsAFailure) {
   EXPECT_EQ(ends[0].code, QVNetMsgDownloadRecordOK);
   EXPECT_EQ(ends[1].code, QVNetMsgDownloadRecordFail);
   EXPECT_EQ(ends[2].code, QVNetMsgDownloadRecordClosed);
-  const auto requests = Logged(*sim, kDownload);
+  const auto requests = Logged(*sim, kDownloadMsgType);
   ASSERT_EQ(requests.size(), 1u);
   ASSERT_GE(requests[0].body.size(), 24u);
   EXPECT_EQ(LeU32(&requests[0].body[20]), 0x01020304u);

@@ -136,9 +136,6 @@ class RecordPlayback : public RecordSimTest {
   void Start(const std::string& extra = "") { StartRecordSim(extra); }
 };
 
-const int64_t kA = Utc(2024, 5, 1, 8, 0, 0);   // 4 s of channel 0
-const int64_t kB = Utc(2024, 5, 1, 8, 0, 10);  // 6 s of channel 0
-
 }  // namespace
 
 TEST_F(RecordPlayback, SpanArrivesInOrderOneWindowPerRequest) {
@@ -150,7 +147,7 @@ TEST_F(RecordPlayback, SpanArrivesInOrderOneWindowPerRequest) {
     if (offered + 1 > kWindow * Logged(*sim, kData, kSendMore).size()) overrun = true;
     return true;
   });
-  const QVNetRecordPlayParam param = PlayParam(0, kA, kA + 4, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordA, kRecordA + 4, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_NE(play.get(), nullptr);
   for (size_t n = kWindow; n < 100; n += kWindow) {
@@ -158,7 +155,7 @@ TEST_F(RecordPlayback, SpanArrivesInOrderOneWindowPerRequest) {
     QVNetReqRecordData(play.get());
   }
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
-  EXPECT_TRUE(SameFrames(consumer.Frames(), Recorded(0, kA, kA + 4)));
+  EXPECT_TRUE(SameFrames(consumer.Frames(), Recorded(0, kRecordA, kRecordA + 4)));
   EXPECT_FALSE(overrun);
   EXPECT_GE(Logged(*sim, kData, kSendMore).size(), 5u);
   EXPECT_TRUE(Logged(*sim, kData, kStopSending).empty());
@@ -186,7 +183,7 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
   Start();
   Consumer consumer;
   consumer.SetAccept([](const FrameInfo&, size_t offered) { return offered != 4; });
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 6, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(WaitLogged(*sim, kData, kStopSending, 1, kWaitMs));
   // The device stops where the refusal reached it: frames it sent before
@@ -209,7 +206,7 @@ TEST_F(RecordPlayback, ARefusedFrameStopsTheDeviceOnceAndTheNextRequestResumes) 
     ASSERT_TRUE(WaitUntil([&] { return consumer.Count() > n; }, kWaitMs));
   }
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
-  std::vector<FrameInfo> want = Recorded(0, kB, kB + 6);
+  std::vector<FrameInfo> want = Recorded(0, kRecordB, kRecordB + 6);
   want.erase(want.begin() + 4);  // the one refused
   EXPECT_TRUE(SameFrames(consumer.Frames(), want));
   EXPECT_EQ(Logged(*sim, kData, kStopSending).size(), 1u);
@@ -241,7 +238,7 @@ TEST_F(RecordPlayback, ARequestWhileAFrameIsHandedOverIsMadeWhenTheHandOverEnds)
     }
     return true;
   });
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 6, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_NE(play.get(), nullptr);
   handle = play.get();
@@ -268,14 +265,14 @@ TEST_F(RecordPlayback, WithoutAWindowOneRequestSendsUntilAFrameIsRefused) {
   Start("[records]\nplay_window_frames = 0\nplay_paced = 1\nplay_lead_ms = 0\n");
   Consumer consumer;
   consumer.SetAccept([](const FrameInfo&, size_t offered) { return offered != 10; });
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 4, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 4, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(WaitLogged(*sim, kData, kStopSending, 1, kWaitMs));
   ASSERT_TRUE(consumer.WaitForFrames(10));
   EXPECT_EQ(Logged(*sim, kData, kSendMore).size(), 1u);
   QVNetReqRecordData(play.get());
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
-  std::vector<FrameInfo> want = Recorded(0, kB, kB + 4);
+  std::vector<FrameInfo> want = Recorded(0, kRecordB, kRecordB + 4);
   want.erase(want.begin() + 10);  // the one refused
   EXPECT_TRUE(SameFrames(consumer.Frames(), want));
   EXPECT_EQ(Logged(*sim, kData, kSendMore).size(), 2u);
@@ -285,7 +282,7 @@ TEST_F(RecordPlayback, WithoutAWindowOneRequestSendsUntilAFrameIsRefused) {
 TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
   Start("[records]\nplay_window_frames = 200\n");
   Consumer consumer;
-  const QVNetRecordPlayParam param = PlayParam(0, kA, kA + 4, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordA, kRecordA + 4, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
   ASSERT_EQ(consumer.Count(), 100u);
@@ -298,7 +295,7 @@ TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
 
   // Another span: the call returns once the device confirms; the receive
   // task then waits for the replay before it takes the new frames.
-  const QVNetTimeSpan span = Span(kB + 2, kB + 4);
+  const QVNetTimeSpan span = Span(kRecordB + 2, kRecordB + 4);
   QVNetReposRecordData(play.get(), &span);
   const size_t before = consumer.Count();
   QVNetReplayRecordData(play.get());
@@ -308,8 +305,9 @@ TEST_F(RecordPlayback, AfterTheEndNothingIsAskedUntilARepositionConfirms) {
   ASSERT_EQ(repos[0].body.size(), 16u);
   EXPECT_EQ(std::memcmp(repos[0].body.data(), &span, 16), 0);
   const std::vector<FrameInfo> all = consumer.Frames();
-  EXPECT_TRUE(SameFrames(std::vector<FrameInfo>(all.begin() + before, all.end()), Recorded(0, kB + 2, kB + 4)));
-  EXPECT_EQ(all[before].timeUs, Us(kB + 2));
+  EXPECT_TRUE(
+      SameFrames(std::vector<FrameInfo>(all.begin() + before, all.end()), Recorded(0, kRecordB + 2, kRecordB + 4)));
+  EXPECT_EQ(all[before].timeUs, Us(kRecordB + 2));
 }
 
 TEST_F(RecordPlayback, ASpeedAtTheOpenDoesNotTakeTheNextRepositionsConfirmation) {
@@ -321,10 +319,10 @@ TEST_F(RecordPlayback, ASpeedAtTheOpenDoesNotTakeTheNextRepositionsConfirmation)
   TimeScale specifiedTimers{1};
   Start("[records]\nplay_window_frames = 200\n");
   Consumer consumer;
-  const QVNetRecordPlayParam param = PlayParam(0, kA, kA + 4, consumer, 6);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordA, kRecordA + 4, consumer, 6);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
-  const QVNetTimeSpan span = Span(kB, kB + 2);
+  const QVNetTimeSpan span = Span(kRecordB, kRecordB + 2);
   QVNetReposRecordData(play.get(), &span);
   const std::vector<uint32_t> codes = consumer.codes.Codes();
   EXPECT_EQ(std::count(codes.begin(), codes.end(), QVNetMsgRecordPlayClosed), 0);
@@ -338,16 +336,16 @@ TEST_F(RecordPlayback, ALostStreamReopensAtTheLastKeyFrameDelivered) {
   Start("[records]\nplay_window_frames = 200\n");
   ASSERT_EQ(sim->Command("cut-after 30"), "ok");
   Consumer consumer;
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 6, consumer);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
   const auto opens = Logged(*sim, kOpen);
   ASSERT_EQ(opens.size(), 2u);
   // Frames 0-29 came whole; the last key frame among them is frame 25, at
   // 08:00:11, where the second open begins.
-  const DateTime resume = Dt(kB + 1);
+  const DateTime resume = Dt(kRecordB + 1);
   EXPECT_EQ(std::memcmp(&opens[1].body[12], &resume, 8), 0);
-  const std::vector<FrameInfo> want = Recorded(0, kB, kB + 6);
+  const std::vector<FrameInfo> want = Recorded(0, kRecordB, kRecordB + 6);
   std::vector<FrameInfo> expected(want.begin(), want.begin() + 30);
   expected.insert(expected.end(), want.begin() + 25, want.end());
   EXPECT_TRUE(SameFrames(consumer.Frames(), expected));
@@ -360,7 +358,7 @@ TEST_F(RecordPlayback, ALostStreamReopensAtTheLastKeyFrameDelivered) {
 TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
   Start();
   Consumer consumer;
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer, 22);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 6, consumer, 22);
   PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
   // No replay is needed: the confirmation answers the open's control.
   ASSERT_TRUE(consumer.WaitForEndMarks(1));
@@ -368,7 +366,7 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
   ASSERT_EQ(frames.size(), 6u);
   for (size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].type, kQVFrameI);
-    EXPECT_EQ(frames[i].timeUs, Us(kB + 5 - int64_t(i)));
+    EXPECT_EQ(frames[i].timeUs, Us(kRecordB + 5 - int64_t(i)));
   }
   const auto opens = Logged(*sim, kOpen);
   ASSERT_EQ(opens.size(), 1u);
@@ -376,7 +374,7 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
   EXPECT_EQ(std::memcmp(&opens[0].body[12], &dayStart, 8), 0);
   const auto controls = Logged(*sim, kControl, 22);
   ASSERT_EQ(controls.size(), 1u);
-  const QVNetTimeSpan span = Span(kB, kB + 6);
+  const QVNetTimeSpan span = Span(kRecordB, kRecordB + 6);
   ASSERT_EQ(controls[0].body.size(), 16u);
   EXPECT_EQ(std::memcmp(controls[0].body.data(), &span, 16), 0);
   // The control goes before the first data request (which the device may
@@ -386,13 +384,13 @@ TEST_F(RecordPlayback, ReversePlayOpensTheDayAndGoesBackOverKeyFrames) {
 
   // Reverse play again, over another span, through the call: confirmed, then
   // the replay lets the frames in.
-  const QVNetTimeSpan again = Span(kA, kA + 4);
+  const QVNetTimeSpan again = Span(kRecordA, kRecordA + 4);
   QVNetReverseRecordData(play.get(), &again, 20);
   QVNetReplayRecordData(play.get());
   ASSERT_TRUE(consumer.WaitForEndMarks(2));
   const std::vector<FrameInfo> more = consumer.Frames();
   ASSERT_EQ(more.size(), 6u + 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(more[6 + i].timeUs, Us(kA + 3 - int64_t(i)));
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(more[6 + i].timeUs, Us(kRecordA + 3 - int64_t(i)));
   EXPECT_EQ(Logged(*sim, kControl, 20).size(), 1u);
   QVNetReverseRecordData(play.get(), &again, 19);  // not a reverse code: nothing
   EXPECT_EQ(Logged(*sim, kControl).size(), 2u);
@@ -408,10 +406,10 @@ TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
   for (const Case c : {Case{4, 4, 8.0}, Case{2, 2, 4.0}, Case{3, 2, 2.0}}) {
     SCOPED_TRACE(int(c.code));
     Consumer consumer;
-    const QVNetRecordPlayParam param = PlayParam(0, kB, kB + c.seconds, consumer, c.code);
+    const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + c.seconds, consumer, c.code);
     PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
     ASSERT_TRUE(consumer.WaitForEndMarks(1));
-    EXPECT_TRUE(SameFrames(consumer.Frames(), Recorded(0, kB, kB + c.seconds)));
+    EXPECT_TRUE(SameFrames(consumer.Frames(), Recorded(0, kRecordB, kRecordB + c.seconds)));
     const double span = double((c.seconds * kFps - 1) * kFrameUs) / 1000.0;
     // Never faster than the speed asked for; at 8x well faster than real time.
     EXPECT_GE(consumer.SpreadMs(), span / c.speed * 0.9);
@@ -427,7 +425,7 @@ TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
 TEST_F(RecordPlayback, KeyFrameCaptureNeverAsksForDataAndAnnouncesTheHeader) {
   Start();
   Consumer consumer;
-  const QVNetRecordPlayParam full = PlayParam(1, kB, kB + 6, consumer);
+  const QVNetRecordPlayParam full = PlayParam(1, kRecordB, kRecordB + 6, consumer);
   QVNetRecordPlayParamLegacy param{};
   std::memcpy(&param, &full, sizeof param);
   param.headerNotice = 1;
@@ -437,7 +435,7 @@ TEST_F(RecordPlayback, KeyFrameCaptureNeverAsksForDataAndAnnouncesTheHeader) {
   EXPECT_TRUE(consumer.codes.WaitForSequence({QVNetMsgRecordPlayNetworkFrameArrive, QVNetMsgRecordPlayIFrameEnd},
                                              kWaitMs));
   // A reposition of the capture is confirmed with its own pack.
-  const QVNetTimeSpan span = Span(kA, kA + 4);
+  const QVNetTimeSpan span = Span(kRecordA, kRecordA + 4);
   QVNetReposIFrameData(handle, &span);
   QVNetReplayIFrameData(handle);
   ASSERT_TRUE(consumer.WaitForEndMarks(2));
@@ -446,9 +444,9 @@ TEST_F(RecordPlayback, KeyFrameCaptureNeverAsksForDataAndAnnouncesTheHeader) {
   EXPECT_EQ(Logged(*sim, 405).size(), 1u);
   std::vector<FrameInfo> frames = consumer.Frames();
   ASSERT_EQ(frames.size(), 6u + 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frames[6 + i].timeUs, Us(kA + int64_t(i)));
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frames[6 + i].timeUs, Us(kRecordA + int64_t(i)));
   frames.resize(6);
-  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].timeUs, Us(kB + int64_t(i)));
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].timeUs, Us(kRecordB + int64_t(i)));
   EXPECT_EQ(Logged(*sim, 404).size(), 1u);
   EXPECT_TRUE(Logged(*sim, kData).empty());
   // The header notice: the first frame's first 8 bytes, the rest zero, once.
@@ -462,13 +460,13 @@ TEST_F(RecordPlayback, KeyFrameCaptureNeverAsksForDataAndAnnouncesTheHeader) {
 TEST_F(RecordPlayback, StopReleasesACallerWaitingForAReposition) {
   Start();
   Consumer consumer;
-  const QVNetRecordPlayParam param = PlayParam(0, kB, kB + 6, consumer);
+  const QVNetRecordPlayParam param = PlayParam(0, kRecordB, kRecordB + 6, consumer);
   QVNetRecordPlayHandle handle = QVNetStartRecordPlayEx(conn->Handle(), &param);
   ASSERT_TRUE(consumer.WaitForFrames(kWindow));
   ASSERT_EQ(sim->Command("ignore 123"), "ok");  // never confirmed
   std::atomic<bool> returned{false};
   std::thread caller([&] {
-    const QVNetTimeSpan span = Span(kA, kA + 2);
+    const QVNetTimeSpan span = Span(kRecordA, kRecordA + 2);
     QVNetReposRecordData(handle, &span);
     returned = true;
   });
@@ -495,8 +493,8 @@ TEST_F(RecordPlayback, RefusedOpensReportTheirCodeToTheConnection) {
     // session's user pointer.
     previewtest::StreamRecorder recorder;
     QVNetRecordPlayParam param{};
-    param.begin = Dt(kA);
-    param.end = Dt(kA + 4);
+    param.begin = Dt(kRecordA);
+    param.end = Dt(kRecordA + 4);
     param.user = &recorder;
     PlayGuard play(QVNetStartRecordPlayEx(conn->Handle(), &param));
     EXPECT_TRUE(recorder.ViaConnection().WaitForSequence(

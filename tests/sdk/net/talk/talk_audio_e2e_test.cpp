@@ -30,14 +30,7 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
 constexpr size_t kTalkFramePcm = 1920;  // 120 ms at 8 kHz, 16-bit mono
-
-class InstalledBackend {
- public:
-  explicit InstalledBackend(std::shared_ptr<AudioBackend> backend) { QvAudioInstallBackend(std::move(backend)); }
-  ~InstalledBackend() { QvAudioInstallBackend(nullptr); }
-};
 
 std::vector<uint8_t> CodecBytesOf(const std::vector<std::vector<uint8_t>>& frames) {
   std::vector<uint8_t> all;
@@ -83,13 +76,13 @@ class SoundE2E : public ::testing::Test {
     host = sim->Endpoint().host;
     QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", connStatus, false);
     conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
-    ASSERT_GE(connStatus.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+    ASSERT_GE(connStatus.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   }
   size_t Played() const { return backend->PlayedSound(0).size(); }
 
   TimeScale scale{20};
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(4.0);
-  InstalledBackend installed{backend};
+  ScopedAudioBackend installed{backend};
   std::unique_ptr<devsim::DevSimServer> sim;
   std::string host;
   StatusRecorder connStatus;
@@ -114,7 +107,7 @@ TEST_F(SoundE2E, TalkSendsTheMicrophoneAndPlaysTheDevicesEcho) {
   QVNetDualtalkHandle session = QVNetStartDualtalk(conn->get(), &param);
   ASSERT_NE(session, nullptr);
   bridge.session = session;
-  ASSERT_TRUE(WaitUntil([&] { return DevDualtalkFromHandle(session)->Accepting(); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return DevDualtalkFromHandle(session)->Accepting(); }, kConnWaitMs));
 
   ASSERT_EQ(QVPlayRegisterSetDualCallback(bridge.play, &TalkBridge::OnMicrophoneFrame, &bridge), 0);
   AudioTalkConfig_t config{8000, 16, kQVAudioG711A, 0};
@@ -125,10 +118,10 @@ TEST_F(SoundE2E, TalkSendsTheMicrophoneAndPlaysTheDevicesEcho) {
   constexpr size_t kFrames = 10;
   const std::vector<int16_t> pcm = audiotest::makeToneSignal(kFrames * kTalkFramePcm / 2);
   for (size_t f = 0; f < kFrames; ++f) {
-    ASSERT_TRUE(backend->WaitUntil([&] { return f * kTalkFramePcm <= Played() + 3 * kTalkFramePcm; }, kWaitMs));
+    ASSERT_TRUE(backend->WaitUntil([&] { return f * kTalkFramePcm <= Played() + 3 * kTalkFramePcm; }, kConnWaitMs));
     backend->FeedCapture(reinterpret_cast<const uint8_t*>(pcm.data()) + f * kTalkFramePcm, kTalkFramePcm);
   }
-  ASSERT_TRUE(backend->WaitUntil([&] { return Played() >= pcm.size() * 2; }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return Played() >= pcm.size() * 2; }, kConnWaitMs));
 
   const auto sent = bridge.Sent();
   ASSERT_EQ(sent.size(), kFrames);
@@ -187,10 +180,10 @@ TEST_F(SoundE2E, LiveStreamAudioReachesTheSpeakerAsTheSimulatorEncodedIt) {
   ASSERT_TRUE(audiotest::ffmpegDecode(audiotest::RefCodec::ALaw, 0, CodecBytesOf(audio), &reference));
   const std::vector<uint8_t> expected = audiotest::toBytes(reference);
   ASSERT_EQ(expected.size(), kAudioFrames * 640);
-  ASSERT_TRUE(backend->WaitUntil([&] { return Played() >= expected.size(); }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return Played() >= expected.size(); }, kConnWaitMs));
   EXPECT_EQ(backend->PlayedSound(0), expected);
   EXPECT_GT(video, 20u);
-  EXPECT_TRUE(player.waitForDistinct(10, kWaitMs)) << "the pictures play beside the sound";
+  EXPECT_TRUE(player.waitForDistinct(10, kConnWaitMs)) << "the pictures play beside the sound";
 
   // The simulator's source: a 300 Hz tone of amplitude 8000 on channel 0,
   // from the stream's first sample.

@@ -17,12 +17,14 @@
 #include "support/WallClock.h"
 
 using namespace conntest;
-using namespace talktest;
+using talktest::OwnStatus;
+using talktest::TalkFrame;
+using talktest::TalkParam;
+using talktest::TalkRecorder;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
 constexpr uint32_t kBusy = 0xE1010001u;
 
 // Stops the talk when it goes out of scope.
@@ -49,7 +51,7 @@ class TalkSession : public ::testing::Test {
     QVNetConnectionParam p = DirectParam(host.c_str(), sim->Endpoint().port, "admin", "secret1", connStatus, false);
     conn = std::make_unique<ConnGuard>(QVNetConnectionStartEx(&p));
     ASSERT_NE(conn->get(), nullptr);
-    ASSERT_GE(connStatus.WaitForCode(QVNetMsgLoginSuccess, kWaitMs), 0);
+    ASSERT_GE(connStatus.WaitForCode(QVNetMsgLoginSuccess, kConnWaitMs), 0);
   }
   DevConnection& Connection() { return *DevConnectionFromHandle(conn->get()); }
 
@@ -57,7 +59,7 @@ class TalkSession : public ::testing::Test {
     return std::make_unique<TalkGuard>(QVNetStartDualtalk(conn->get(), &param));
   }
   bool WaitAccepted(const TalkGuard& talk) {
-    return WaitUntil([&] { return talk.session()->Accepting() && sim->Talks().running; }, kWaitMs);
+    return WaitUntil([&] { return talk.session()->Accepting() && sim->Talks().running; }, kConnWaitMs);
   }
   // The most recent talk open the simulator received.
   devsim::LogEntry LastOpen() {
@@ -100,18 +102,18 @@ TEST_F(TalkSession, FullDuplexOpensWith143AndEchoesEveryFrame) {
     sent.push_back(TalkFrame(n, static_cast<uint8_t>(0x10 * n)));
     Send(*talk, sent.back());
   }
-  ASSERT_TRUE(rec.WaitForFrames(5, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(5, kConnWaitMs));
   EXPECT_EQ(rec.Frames(), sent) << "the device's echo arrives whole and in order";
   EXPECT_EQ(sim->Talks().frames, sent);
   // The device counts an echo once it has gone out.
-  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesEchoed == 5; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesEchoed == 5; }, kConnWaitMs));
   EXPECT_EQ(sim->Command("talk"), "ok running=1 opened=1 busy=0 frames=5 echoed=5 heartbeats=0");
   EXPECT_TRUE(rec.Codes().empty());
 
   // A stop reports nothing more and leaves nothing running.
   QVNetStopDualtalk(talk->address());
   EXPECT_EQ(talk->get(), nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kConnWaitMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(rec.Codes().empty());
 }
@@ -126,7 +128,7 @@ TEST_F(TalkSession, HalfDuplexKeepsTheTalkAliveWithHeartbeatsAndDeliversNothing)
   // No audio: the client's heartbeat (every 5 s, scaled to 250 ms) still
   // goes out, and the device's heartbeats keep the receive side past its
   // 15 s (750 ms) time-out.
-  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().heartbeatsReceived >= 4; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().heartbeatsReceived >= 4; }, kConnWaitMs));
   EXPECT_TRUE(sim->Talks().running);
   EXPECT_GT(sim->Talks().heartbeatsSent, 0u);
   EXPECT_TRUE(rec.Codes().empty()) << "the talk is still open";
@@ -136,7 +138,7 @@ TEST_F(TalkSession, HalfDuplexKeepsTheTalkAliveWithHeartbeatsAndDeliversNothing)
     sent.push_back(TalkFrame(n, static_cast<uint8_t>(n)));
     Send(*talk, sent.back());
   }
-  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesReceived >= 3; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesReceived >= 3; }, kConnWaitMs));
   EXPECT_EQ(sim->Talks().frames, sent);
   EXPECT_EQ(sim->Talks().framesEchoed, 0u);
   EXPECT_TRUE(rec.Frames().empty()) << "half duplex puts nothing together";
@@ -155,7 +157,7 @@ TEST_F(TalkSession, HalfDuplexHeartbeatStaysOutOfASlowOpen) {
   ASSERT_TRUE(WaitAccepted(*talk));
   EXPECT_GT(Clock::now() - t0, std::chrono::milliseconds(300));
   ASSERT_EQ(sim->Command("delay 0"), "ok");
-  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().heartbeatsReceived >= 1; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().heartbeatsReceived >= 1; }, kConnWaitMs));
   EXPECT_TRUE(rec.Codes().empty());
 }
 
@@ -167,7 +169,7 @@ TEST_F(TalkSession, SilentFullDuplexTalkEndsAfterTheReceiveTimeOut) {
   auto talk = StartTalk(TalkParam(1, 1, 0, rec));
   ASSERT_TRUE(WaitAccepted(*talk));
   const auto t0 = Clock::now();
-  ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kWaitMs), 0);
+  ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kConnWaitMs), 0);
   EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(600));
   EXPECT_EQ(sim->Talks().heartbeatsReceived, 0u);
   EXPECT_EQ(rec.Codes(), (std::vector<uint32_t>{QVNetMsgDualtalkClosed}));
@@ -196,10 +198,10 @@ TEST_F(TalkSession, OldAndAnalogueModesOpenWithTheirMessages) {
     EXPECT_EQ(LeU32(open.body.data() + (c.msgSize == 4 ? 0 : 4)), Connection().SessionValue());
     const std::vector<uint8_t> frame = TalkFrame(7, 0x55);
     Send(*talk, frame);
-    ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs)) << "these modes receive the device's frames";
+    ASSERT_TRUE(rec.WaitForFrames(1, kConnWaitMs)) << "these modes receive the device's frames";
     EXPECT_EQ(rec.Frames()[0], frame);
     talk.reset();
-    ASSERT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kConnWaitMs));
   }
 }
 
@@ -214,7 +216,7 @@ TEST_F(TalkSession, SecondTalkGetsTheBusyCode) {
   TalkRecorder second;
   auto talk2 = StartTalk(TalkParam(1, 1, 0, second));
   ASSERT_NE(talk2->get(), nullptr);
-  ASSERT_TRUE(second.WaitForCount(2, kWaitMs));
+  ASSERT_TRUE(second.WaitForCount(2, kConnWaitMs));
   EXPECT_EQ(second.Codes(), (std::vector<uint32_t>{kBusy, QVNetMsgDualtalkClosed}));
   EXPECT_EQ(static_cast<int32_t>(second.Codes()[0]), -520028159);
   EXPECT_FALSE(talk2->session()->Accepting());
@@ -224,18 +226,18 @@ TEST_F(TalkSession, SecondTalkGetsTheBusyCode) {
 
   const std::vector<uint8_t> frame = TalkFrame(1, 0x11);
   Send(*talk1, frame);
-  ASSERT_TRUE(first.WaitForFrames(1, kWaitMs));
+  ASSERT_TRUE(first.WaitForFrames(1, kConnWaitMs));
   EXPECT_TRUE(first.Codes().empty());
   EXPECT_EQ(sim->Talks().refusedBusy, 1u);
   EXPECT_TRUE(connStatus.WaitForCode(kBusy, 200) < 0) << "the talk had its own status callback";
 
   // Busy on command: every open is refused while it holds.
   talk1.reset();
-  ASSERT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return !sim->Talks().running; }, kConnWaitMs));
   ASSERT_EQ(sim->Command("talk-busy on"), "ok");
   TalkRecorder third;
   auto talk3 = StartTalk(TalkParam(1, 0, 0, third));
-  ASSERT_TRUE(third.WaitForCount(2, kWaitMs));
+  ASSERT_TRUE(third.WaitForCount(2, kConnWaitMs));
   EXPECT_EQ(third.Codes(), (std::vector<uint32_t>{kBusy, QVNetMsgDualtalkClosed}));
 }
 
@@ -245,7 +247,7 @@ TEST_F(TalkSession, TalkWithoutStatusCallbackReportsToTheConnection) {
   LogIn("srp", "[talk]\nbusy = 1\n");
   TalkRecorder rec;
   auto talk = StartTalk(TalkParam(1, 1, 0, rec, OwnStatus::No));
-  ASSERT_TRUE(rec.WaitForCount(2, kWaitMs));
+  ASSERT_TRUE(rec.WaitForCount(2, kConnWaitMs));
   EXPECT_EQ(rec.Codes(), (std::vector<uint32_t>{kBusy, QVNetMsgDualtalkClosed}));
   EXPECT_TRUE(connStatus.WaitForCode(kBusy, 0) < 0) << "the connection's own user pointer gets nothing";
 
@@ -254,7 +256,7 @@ TEST_F(TalkSession, TalkWithoutStatusCallbackReportsToTheConnection) {
   int marker = 0;
   param.reservedPtr = &marker;
   auto silenced = StartTalk(param);
-  ASSERT_TRUE(WaitUntil([&] { return silenced->session()->ReceiveEnded(); }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return silenced->session()->ReceiveEnded(); }, kConnWaitMs));
   EXPECT_EQ(sim->Talks().refusedBusy, 2u);
   EXPECT_TRUE(quiet.Codes().empty());
 }
@@ -274,9 +276,9 @@ TEST_F(TalkSession, ALostFrameDoesNotSilenceTheRestOfTheTalk) {
   const std::vector<uint8_t> next = TalkFrame(2, 0x22);
   const std::vector<uint8_t> last = TalkFrame(3, 0x33, 1500);
   for (const auto* f : {&lost, &next, &last}) Send(*talk, *f);
-  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesEchoed == 3; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return sim->Talks().framesEchoed == 3; }, kConnWaitMs));
   // Echoes arrive in order: once the last is in, nothing else is on its way.
-  ASSERT_TRUE(WaitUntil([&] { return !rec.Frames().empty() && rec.Frames().back() == last; }, kWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return !rec.Frames().empty() && rec.Frames().back() == last; }, kConnWaitMs));
   EXPECT_EQ(rec.Frames(), (std::vector<std::vector<uint8_t>>{next, last}));
   EXPECT_TRUE(rec.Codes().empty());
 }
@@ -290,7 +292,7 @@ TEST_F(TalkSession, FramesBeforeTheDeviceAcceptedAreDropped) {
   TalkRecorder rec;
   auto talk = StartTalk(TalkParam(1, 1, 0, rec));
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return devsim::IsTalkOpen(e.head.MsgType); },
-                                 kWaitMs));
+                                 kConnWaitMs));
   for (uint32_t n = 1; n <= 3; ++n) Send(*talk, TalkFrame(n, 0x33));
   EXPECT_EQ(talk->session()->QueuedFrames(), 0u);
   ASSERT_EQ(sim->Command("release"), "ok");
@@ -299,7 +301,7 @@ TEST_F(TalkSession, FramesBeforeTheDeviceAcceptedAreDropped) {
   Send(*talk, frame);
   // Frames go out and come back in order: had any earlier frame been sent,
   // its echo would come first.
-  ASSERT_TRUE(rec.WaitForFrames(1, kWaitMs));
+  ASSERT_TRUE(rec.WaitForFrames(1, kConnWaitMs));
   EXPECT_EQ(rec.Frames(), (std::vector<std::vector<uint8_t>>{frame}));
   EXPECT_EQ(sim->Talks().frames, (std::vector<std::vector<uint8_t>>{frame}));
 }
@@ -310,7 +312,7 @@ TEST_F(TalkSession, RefusalsAndLostLinksReportClosedOnly) {
     ASSERT_EQ(sim->Command("refuse 143 1"), "ok");
     TalkRecorder rec;
     auto talk = StartTalk(TalkParam(1, 1, 0, rec));
-    ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kWaitMs), 0);
+    ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kConnWaitMs), 0);
     EXPECT_EQ(rec.Codes(), (std::vector<uint32_t>{QVNetMsgDualtalkClosed}));
   }
   {
@@ -320,7 +322,7 @@ TEST_F(TalkSession, RefusalsAndLostLinksReportClosedOnly) {
     auto talk = StartTalk(TalkParam(1, 1, 0, rec));
     ASSERT_TRUE(WaitAccepted(*talk));
     sim->Command("close all");
-    ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kWaitMs), 0);
+    ASSERT_GE(rec.WaitForCode(QVNetMsgDualtalkClosed, kConnWaitMs), 0);
     Send(*talk, TalkFrame(1, 0x66));
     EXPECT_EQ(rec.Codes(), (std::vector<uint32_t>{QVNetMsgDualtalkClosed}));
   }
@@ -344,7 +346,7 @@ TEST_F(TalkSession, StopWhileTheOpenWaitsReturnsPromptly) {
   TalkRecorder rec;
   auto talk = StartTalk(TalkParam(1, 1, 0, rec));
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return devsim::IsTalkOpen(e.head.MsgType); },
-                                 kWaitMs));
+                                 kConnWaitMs));
   const auto t0 = Clock::now();
   QVNetStopDualtalk(talk->address());
   if (qvtest::kWallClockAssertions) {

@@ -12,6 +12,9 @@
 
 namespace audiotest {
 
+// The longest a sound test waits for the test backend to play or capture.
+constexpr int kAudioWaitMs = 5000;
+
 struct AudioFrameLayout {
   uint8_t encodeType = kQVAudioG711A;
   uint32_t sampleRate = 8000;

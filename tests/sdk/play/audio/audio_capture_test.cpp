@@ -19,8 +19,6 @@ using namespace audiotest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 class Capture : public ::testing::Test {
  protected:
   std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>(10.0);
@@ -29,7 +27,7 @@ class Capture : public ::testing::Test {
 
   void SetUp() override { wrapper.RegisterCallback(&TalkFrameSink::Callback, &sink); }
   bool waitForFrames(size_t n) {
-    return backend->WaitUntil([&] { return sink.count() >= n; }, kWaitMs);
+    return backend->WaitUntil([&] { return sink.count() >= n; }, kAudioWaitMs);
   }
 };
 
@@ -170,7 +168,7 @@ TEST_F(Capture, EchoOfTalkFramesPlaysTheirDecoding) {
     talk.RegisterCallback(&TalkFrameSink::Callback, &sent);
     echoBackend->FeedCapture(pcm.data(), pcm.size() * 2);
     ASSERT_EQ(talk.StartTalk(talkConfig(8000, c.encodeType)), 0);
-    ASSERT_TRUE(echoBackend->WaitUntil([&] { return sent.count() >= 4; }, kWaitMs));
+    ASSERT_TRUE(echoBackend->WaitUntil([&] { return sent.count() >= 4; }, kAudioWaitMs));
     std::vector<uint8_t> coded;
     for (const auto& frame : sent.all()) {
       EXPECT_EQ(talk.Update(head(frame), frame.size()), 0);
@@ -180,7 +178,8 @@ TEST_F(Capture, EchoOfTalkFramesPlaysTheirDecoding) {
     std::vector<int16_t> reference;
     ASSERT_TRUE(ffmpegDecode(c.codec, c.bitRate, coded, &reference));
     ASSERT_EQ(reference.size(), pcm.size());
-    ASSERT_TRUE(echoBackend->WaitUntil([&] { return echoBackend->PlayedSound(0).size() >= pcm.size() * 2; }, kWaitMs));
+    ASSERT_TRUE(
+        echoBackend->WaitUntil([&] { return echoBackend->PlayedSound(0).size() >= pcm.size() * 2; }, kAudioWaitMs));
     EXPECT_EQ(echoBackend->PlayedSound(0), toBytes(reference));
     EXPECT_GT(snrDb(pcm, reference), 20.0);
   }

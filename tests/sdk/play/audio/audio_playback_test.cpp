@@ -20,8 +20,6 @@ using namespace audiotest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 std::vector<uint8_t> alawCodes(size_t count, size_t offset = 0) {
   const std::vector<int16_t> pcm = makeToneSignal(count + offset);
   std::vector<uint8_t> out(count);
@@ -45,9 +43,9 @@ class Playback : public ::testing::Test {
     return wrapper.Update(head(frame), frame.size());
   }
   bool waitForSound(size_t output, size_t bytes) {
-    return backend->WaitUntil([&] { return backend->PlayedSound(output).size() >= bytes; }, kWaitMs);
+    return backend->WaitUntil([&] { return backend->PlayedSound(output).size() >= bytes; }, kAudioWaitMs);
   }
-  bool waitForGain(size_t output, float gain) { return waitForLastGain(*backend, output, gain, kWaitMs); }
+  bool waitForGain(size_t output, float gain) { return waitForLastGain(*backend, output, gain, kAudioWaitMs); }
 };
 
 }  // namespace
@@ -120,7 +118,7 @@ TEST_F(Playback, IdleQueueKeepsPlayingSilence) {
   const std::vector<uint8_t> codes = alawCodes(320);
   AudioFrameLayout layout;
   for (int i = 0; i < 3; ++i) ASSERT_EQ(feed(layout, codes), 0);
-  ASSERT_TRUE(backend->WaitUntil([&] { return backend->OutputAt(0).chunks.size() >= 8; }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return backend->OutputAt(0).chunks.size() >= 8; }, kAudioWaitMs));
   const TestAudioBackend::Output out = backend->OutputAt(0);
   EXPECT_EQ(backend->PlayedSound(0).size(), 1920u);
   size_t silent = 0;
@@ -141,7 +139,7 @@ TEST_F(Playback, VolumeAndMuteReachTheDevice) {
   EXPECT_TRUE(wrapper.GetMute());
   // A volume change while muted stays silent.
   EXPECT_EQ(wrapper.SetVolume(90), 0);
-  ASSERT_TRUE(backend->WaitUntil([&] { return backend->OutputAt(0).chunks.size() >= 12; }, kWaitMs));
+  ASSERT_TRUE(backend->WaitUntil([&] { return backend->OutputAt(0).chunks.size() >= 12; }, kAudioWaitMs));
   EXPECT_EQ(backend->OutputAt(0).chunks.back().gain, 0.0f);
   EXPECT_EQ(wrapper.SetMute(false), 0);
   ASSERT_TRUE(waitForGain(0, 0.9f));
@@ -288,7 +286,8 @@ TEST_F(Playback, FixtureStreamsPlayAsFfmpegDecodesThem) {
     const size_t bitsPerSample = (streams[i].bitRate == 0) ? 8 : static_cast<size_t>(streams[i].bitRate / 8000);
     for (const auto& f : fixtures[i]) {
       // Keep fewer than ten chunks in flight, as a live stream would.
-      ASSERT_TRUE(fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSound(0).size() + 7 * 960 >= fed; }, kWaitMs));
+      ASSERT_TRUE(
+          fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSound(0).size() + 7 * 960 >= fed; }, kAudioWaitMs));
       const std::vector<uint8_t> bytes = f.bytes();
       ASSERT_EQ(player.Update(head(bytes), bytes.size()), 0);
       codecBits += codecBytes(bytes).size() * 8;
@@ -296,7 +295,7 @@ TEST_F(Playback, FixtureStreamsPlayAsFfmpegDecodesThem) {
     }
     const std::vector<uint8_t> expected = toBytes(reference[i]);
     const size_t playable = expected.size() / 960 * 960;
-    ASSERT_TRUE(fast->WaitUntil([&] { return fast->PlayedSound(0).size() >= playable; }, kWaitMs));
+    ASSERT_TRUE(fast->WaitUntil([&] { return fast->PlayedSound(0).size() >= playable; }, kAudioWaitMs));
     const std::vector<uint8_t> played = fast->PlayedSound(0);
     ASSERT_EQ(played.size(), playable);
     EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));

@@ -26,7 +26,7 @@ std::vector<int16_t> allSamples() {
   return s;
 }
 
-std::vector<uint8_t> encodeOurs(int law, const std::vector<int16_t>& pcm) {
+std::vector<uint8_t> ourG711Encode(int law, const std::vector<int16_t>& pcm) {
   g711_state_t state;
   g711_init(&state, law);
   std::vector<uint8_t> out(pcm.size());
@@ -34,7 +34,7 @@ std::vector<uint8_t> encodeOurs(int law, const std::vector<int16_t>& pcm) {
   return out;
 }
 
-std::vector<int16_t> decodeOurs(int law, const std::vector<uint8_t>& codes) {
+std::vector<int16_t> ourG711Decode(int law, const std::vector<uint8_t>& codes) {
   g711_state_t state;
   g711_init(&state, law);
   std::vector<int16_t> out(codes.size());
@@ -143,7 +143,7 @@ TEST_F(G711Reference, DecodersAreBitExactWithFfmpegForEveryCode) {
     SCOPED_TRACE(l.name);
     std::vector<int16_t> reference;
     ASSERT_TRUE(ffmpegDecode(l.ref, 0, allCodes(), &reference));
-    EXPECT_TRUE(decodeOurs(l.law, allCodes()) == reference);
+    EXPECT_TRUE(ourG711Decode(l.law, allCodes()) == reference);
   }
 }
 
@@ -153,14 +153,14 @@ TEST_F(G711Reference, EncodersAreBitExactWithFfmpegOnCodecValues) {
   // code that returns as positive zero, in both).
   for (const Law& l : kLaws) {
     SCOPED_TRACE(l.name);
-    std::vector<int16_t> pcm = decodeOurs(l.law, allCodes());
+    std::vector<int16_t> pcm = ourG711Decode(l.law, allCodes());
     const std::vector<int16_t> reversed(pcm.rbegin(), pcm.rend());
     pcm.insert(pcm.end(), reversed.begin(), reversed.end());
     std::vector<uint8_t> reference;
     ASSERT_TRUE(ffmpegEncode(l.ref, 0, pcm, &reference));
-    const std::vector<uint8_t> ours = encodeOurs(l.law, pcm);
+    const std::vector<uint8_t> ours = ourG711Encode(l.law, pcm);
     EXPECT_TRUE(ours == reference);
-    EXPECT_TRUE(decodeOurs(l.law, ours) == pcm);
+    EXPECT_TRUE(ourG711Decode(l.law, ours) == pcm);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(G711Reference, EncodersOnEverySampleValue) {
     SCOPED_TRACE(l.name);
     std::vector<uint8_t> reference;
     ASSERT_TRUE(ffmpegEncode(l.ref, 0, pcm, &reference));
-    const std::vector<uint8_t> ours = encodeOurs(l.law, pcm);
+    const std::vector<uint8_t> ours = ourG711Encode(l.law, pcm);
     ASSERT_EQ(ours.size(), reference.size());
     size_t differing = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
@@ -191,8 +191,8 @@ TEST_F(G711Reference, EncodersOnEverySampleValue) {
     const std::vector<int16_t> signal = makeTestSignal(24000);
     std::vector<uint8_t> theirs;
     ASSERT_TRUE(ffmpegEncode(l.ref, 0, signal, &theirs));
-    const double snrOurs = snrDb(signal, decodeOurs(l.law, encodeOurs(l.law, signal)));
-    const double snrTheirs = snrDb(signal, decodeOurs(l.law, theirs));
+    const double snrOurs = snrDb(signal, ourG711Decode(l.law, ourG711Encode(l.law, signal)));
+    const double snrTheirs = snrDb(signal, ourG711Decode(l.law, theirs));
     std::printf("G.711 %s: SNR ours %.2f dB, ffmpeg %.2f dB\n", l.name, snrOurs, snrTheirs);
     EXPECT_GT(snrOurs, snrTheirs - 0.5);
     EXPECT_GT(snrOurs, 30.0);
@@ -206,11 +206,11 @@ TEST(G711, EncodersAreBitExactWithAudioopIntervals) {
   if (!audioopEncode("lin2alaw", pcm, &alaw) || !audioopEncode("lin2ulaw", pcm, &ulaw)) {
     GTEST_SKIP() << "python3 audioop not available";
   }
-  EXPECT_TRUE(encodeOurs(kG711ALaw, pcm) == alaw);
+  EXPECT_TRUE(ourG711Encode(kG711ALaw, pcm) == alaw);
   // audioop floors mu-law input to 14 bits before taking the magnitude; we
   // take the magnitude of the 16-bit sample (symmetric around zero), so the
   // two agree on every sample except negative ones that are not multiples of 4.
-  const std::vector<uint8_t> ours = encodeOurs(kG711MuLaw, pcm);
+  const std::vector<uint8_t> ours = ourG711Encode(kG711MuLaw, pcm);
   for (size_t i = 0; i < pcm.size(); ++i) {
     if (pcm[i] >= 0 || pcm[i] % 4 == 0) {
       ASSERT_EQ(ours[i], ulaw[i]) << pcm[i];

@@ -27,7 +27,7 @@ struct Packing {
 const Packing kPackings[] = {{kG726PackedMsbFirst, RefCodec::G726, "msb"}, {kG726PackedLsbFirst, RefCodec::G726LE, "lsb"}};
 
 // Encodes in talk-sized blocks of 480 samples, carrying the state between them.
-std::vector<uint8_t> encodeOurs(int rate, int packing, const std::vector<int16_t>& pcm) {
+std::vector<uint8_t> ourG726Encode(int rate, int packing, const std::vector<int16_t>& pcm) {
   g726_state_t state;
   EXPECT_NE(g726_init(&state, rate, 0, packing), nullptr);
   std::vector<uint8_t> out(pcm.size());
@@ -41,7 +41,7 @@ std::vector<uint8_t> encodeOurs(int rate, int packing, const std::vector<int16_t
 }
 
 // Decodes in uneven chunks so that code words straddle the calls.
-std::vector<int16_t> decodeOurs(int rate, int packing, const std::vector<uint8_t>& coded) {
+std::vector<int16_t> ourG726Decode(int rate, int packing, const std::vector<uint8_t>& coded) {
   g726_state_t state;
   EXPECT_NE(g726_init(&state, rate, 0, packing), nullptr);
   std::vector<int16_t> out(coded.size() * 4 + 8);
@@ -180,7 +180,7 @@ TEST_F(G726Reference, DecoderIsBitExactWithFfmpeg) {
   for (size_t i = 0; i < configs.size(); ++i) {
     const Config& c = configs[i];
     SCOPED_TRACE(c.name());
-    const std::vector<int16_t> ours = decodeOurs(c.rate.rate, c.packing.packing, coded[i]);
+    const std::vector<int16_t> ours = ourG726Decode(c.rate.rate, c.packing.packing, coded[i]);
     ASSERT_EQ(ours.size(), coded[i].size() * 8 / static_cast<size_t>(c.rate.codeSize));
     ASSERT_EQ(ours.size(), reference[i].size());
     size_t firstDiff = 0;
@@ -202,7 +202,7 @@ TEST_F(G726Reference, EncoderIsBitExactWithFfmpegOn14BitInput) {
   for (size_t i = 0; i < configs.size(); ++i) {
     const Config& c = configs[i];
     SCOPED_TRACE(c.name());
-    const std::vector<uint8_t> ours = encodeOurs(c.rate.rate, c.packing.packing, pcm);
+    const std::vector<uint8_t> ours = ourG726Encode(c.rate.rate, c.packing.packing, pcm);
     ASSERT_EQ(ours.size(), pcm.size() * static_cast<size_t>(c.rate.codeSize) / 8);
     ASSERT_GE(reference[i].size(), ours.size());
     reference[i].resize(ours.size());
@@ -222,7 +222,7 @@ TEST_F(G726Reference, EncoderMatchesFfmpegQualityOnFull16BitInput) {
   const size_t n = configs.size();
   for (size_t i = 0; i < n; ++i) {
     jobs.push_back(jobs[i]);
-    coded.push_back(encodeOurs(configs[i].rate.rate, configs[i].packing.packing, pcm));
+    coded.push_back(ourG726Encode(configs[i].rate.rate, configs[i].packing.packing, pcm));
   }
   std::vector<std::vector<int16_t>> decoded;
   ASSERT_TRUE(ffmpegDecodeMany(jobs, coded, &decoded));
@@ -240,8 +240,8 @@ TEST_F(G726Reference, EncoderMatchesFfmpegQualityOnFull16BitInput) {
 TEST(G726, OneCodePerByteCarriesTheSameCodeWords) {
   const std::vector<int16_t> pcm = makeTestSignal(960);
   for (const RateCase& r : kRates) {
-    const std::vector<uint8_t> packed = encodeOurs(r.rate, kG726PackedMsbFirst, pcm);
-    const std::vector<uint8_t> codes = encodeOurs(r.rate, kG726OneCodePerByte, pcm);
+    const std::vector<uint8_t> packed = ourG726Encode(r.rate, kG726PackedMsbFirst, pcm);
+    const std::vector<uint8_t> codes = ourG726Encode(r.rate, kG726OneCodePerByte, pcm);
     ASSERT_EQ(codes.size(), pcm.size());
     // Re-pack the single code words and compare.
     std::vector<uint8_t> repacked;
@@ -258,6 +258,7 @@ TEST(G726, OneCodePerByteCarriesTheSameCodeWords) {
     }
     EXPECT_TRUE(repacked == packed) << r.rate;
     // And decoding one code per byte gives the same samples as the packed form.
-    EXPECT_TRUE(decodeOurs(r.rate, kG726OneCodePerByte, codes) == decodeOurs(r.rate, kG726PackedMsbFirst, packed));
+    EXPECT_TRUE(ourG726Decode(r.rate, kG726OneCodePerByte, codes) ==
+                ourG726Decode(r.rate, kG726PackedMsbFirst, packed));
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sdk/play/fisheye/FishMath.h"
 #include "sdk/play/fisheye/FishMesh.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(FishMesh, FisheyeGridSpansTheCircleAndZeroToSeventyFiveDegrees) {
   ASSERT_EQ(grid.size(), (size_t)kFishGridVertices * kFishFloatsPerVertex);
   EXPECT_EQ(grid.size() * sizeof(float), 244824u);
   const float* first = Vertex(grid, 0);
-  const float expectedFirst[6] = {0, 0, 1, 0, -kFishMeshPi, 0};
+  const float expectedFirst[6] = {0, 0, 1, 0, -kFishPiShort, 0};
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(first[i], expectedFirst[i]) << i;
 
   for (int column : {0, 25, 50, 77, 100}) {
@@ -29,7 +30,7 @@ TEST(FishMesh, FisheyeGridSpansTheCircleAndZeroToSeventyFiveDegrees) {
   }
   // Map follows the angle p of Postion: x = sin p, y = cos p on each ring.
   const float* quarter = Vertex(grid, GridIndex(60, 75));  // p = pi / 2
-  EXPECT_NEAR(quarter[4], kFishMeshPi / 2, 1e-6);
+  EXPECT_NEAR(quarter[4], kFishPiShort / 2, 1e-6);
   EXPECT_GT(quarter[0], 0);
   EXPECT_NEAR(quarter[1], 0, 1e-6);
 }
@@ -103,8 +104,8 @@ TEST(FishMesh, SpareGridsFollowTheirFormulas) {
     int row, column;
     float expected[6];
   };
-  const float t = 30.0f / 100 * kFishMeshPi * 0.5f;  // row 30 of the quarter-turn grids
-  const float p = (float)(80 - 50) * 2 / 100 * kFishMeshPi;
+  const float t = 30.0f / 100 * kFishPiShort * 0.5f;  // row 30 of the quarter-turn grids
+  const float p = (float)(80 - 50) * 2 / 100 * kFishPiShort;
   const Case cases[] = {
       {"sphere", fishModSphere(), 50, 50, {0, 0, 1, 0, 0, 0}},
       {"sphere vr", fishModSphVR(), 30, 80,
@@ -113,7 +114,7 @@ TEST(FishMesh, SpareGridsFollowTheirFormulas) {
       {"cylinder 3d", fishModCyd3d(), 30, 80,
        {std::sin(p) * std::sin(t), std::cos(p) * std::sin(t), 0, p, 2 * std::sin(t) - 1, p}},
       {"cylinder", fishModCyd(), 30, 75,
-       {-std::sin(0.5f * kFishMeshPi) * std::sin(t), std::cos(0.5f * kFishMeshPi) * std::sin(t), std::cos(t), -0.5f,
+       {-std::sin(0.5f * kFishPiShort) * std::sin(t), std::cos(0.5f * kFishPiShort) * std::sin(t), std::cos(t), -0.5f,
         1 - 2 * std::sin(t), 0}},
   };
   for (const Case& c : cases) {

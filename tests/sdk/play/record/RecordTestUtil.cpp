@@ -94,6 +94,11 @@ QVFrameHead HeadOf(const Bytes& frame) {
   return head;
 }
 
+Bytes Unpadded(Bytes frame) {
+  frame.resize(40 + HeadOf(frame).FrameSize);
+  return frame;
+}
+
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -13,6 +13,9 @@ namespace rectest {
 
 using Bytes = std::vector<uint8_t>;
 
+// The first frame's time of the recorded streams: 2026-01-01 00:00 UTC in µs.
+constexpr uint64_t kRecordStartUs = 1767225600000000u;
+
 // A video header: FrameSize = payloadSize, channel 3, 352x288 at 25 fps.
 QVFrameHead VideoHead(uint8_t type, uint32_t frameNo, uint64_t timeUs, uint32_t payloadSize,
                       uint8_t encodeType = kQVVideoH264);
@@ -34,6 +37,8 @@ int NextFrame(CBaseRecordFile& file, Bytes& frame);
 // Reads until the first failure.
 std::vector<Bytes> ReadAll(CBaseRecordFile& file);
 QVFrameHead HeadOf(const Bytes& frame);
+// Drops the zero padding the private reader returns behind a frame.
+Bytes Unpadded(Bytes frame);
 // A field of a packed record as a value (assertions take references).
 template <class T>
 T Val(T v) {

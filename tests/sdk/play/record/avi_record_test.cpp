@@ -15,8 +15,6 @@ using namespace rectest;
 
 namespace {
 
-constexpr uint64_t kT0 = 1767225600000000u;
-
 void WriteAvi(const std::string& path, const std::vector<Bytes>& frames) {
   CQVAVIRecordFile file;
   ASSERT_EQ(file.Open(path.c_str(), false), 0);
@@ -31,8 +29,8 @@ std::string Tag(const Bytes& file, size_t at) { return std::string(reinterpret_c
 TEST(AviRecordFile, ChunksCarryTrailersAndIndexAndTimeStampsFollow) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.avi");
-  const Bytes i = Frame(VideoHead(kQVFrameI, 1, kT0, 1001), AnnexBPayload(1001, 0x65, 1));
-  const Bytes p = Frame(VideoHead(kQVFrameP, 2, kT0 + 40000, 300), AnnexBPayload(300, 0x41, 2));
+  const Bytes i = Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, 1001), AnnexBPayload(1001, 0x65, 1));
+  const Bytes p = Frame(VideoHead(kQVFrameP, 2, kRecordStartUs + 40000, 300), AnnexBPayload(300, 0x41, 2));
   WriteAvi(path, {i, p});
   const Bytes f = ReadFile(path);
   EXPECT_EQ(Tag(f, 0), "RIFF");
@@ -70,8 +68,8 @@ TEST(AviRecordFile, ChunksCarryTrailersAndIndexAndTimeStampsFollow) {
   const size_t junk = idx1 + 8 + 32;
   EXPECT_EQ(Tag(f, junk), "JUNK");
   EXPECT_EQ(LeU32(&f[junk + 4]), 16u);
-  EXPECT_EQ(LeU64(&f[junk + 8]), kT0);
-  EXPECT_EQ(LeU64(&f[junk + 16]), kT0 + 40000);
+  EXPECT_EQ(LeU64(&f[junk + 8]), kRecordStartUs);
+  EXPECT_EQ(LeU64(&f[junk + 16]), kRecordStartUs + 40000);
   EXPECT_EQ(f.size(), junk + 24);
 
   CQVAVIRecordFile reader;
@@ -85,7 +83,7 @@ TEST(AviRecordFile, CompressorFollowsTheVideoEncodeType) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.avi");
   for (uint8_t type : {1, 2, 9, 7, 8, 10}) {
-    WriteAvi(path, {Frame(VideoHead(kQVFrameI, 1, kT0, 50, type), AnnexBPayload(50, 0x26, 1))});
+    WriteAvi(path, {Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, 50, type), AnnexBPayload(50, 0x26, 1))});
     const Bytes f = ReadFile(path);
     const std::string expected = (type == 7 || type == 8 || type == 10) ? "H265" : "H264";
     EXPECT_EQ(Tag(f, 112), expected) << int(type);
@@ -96,7 +94,7 @@ TEST(AviRecordFile, CompressorFollowsTheVideoEncodeType) {
 TEST(AviRecordFile, AudioPacksBecomeChunksAndComeBackOneByOne) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.avi");
-  const Bytes video = Frame(VideoHead(kQVFrameI, 1, kT0, 100), AnnexBPayload(100, 0x65, 1));
+  const Bytes video = Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, 100), AnnexBPayload(100, 0x65, 1));
   // Three G.711 packs of 164 bytes, each with its 4-byte pack head.
   Bytes payload;
   for (int k = 0; k < 3; ++k) {
@@ -105,9 +103,9 @@ TEST(AviRecordFile, AudioPacksBecomeChunksAndComeBackOneByOne) {
     const Bytes data = Pattern(160, 10 + k);
     payload.insert(payload.end(), data.begin(), data.end());
   }
-  const Bytes audio = Frame(AudioHead(1, kT0 + 1000, 492, 164), payload);
+  const Bytes audio = Frame(AudioHead(1, kRecordStartUs + 1000, 492, 164), payload);
   // Packs without a head are stored whole.
-  const Bytes bare = Frame(AudioHead(2, kT0 + 2000, 320, 160), Pattern(320, 20));
+  const Bytes bare = Frame(AudioHead(2, kRecordStartUs + 2000, 320, 160), Pattern(320, 20));
   WriteAvi(path, {video, audio, bare});
   const Bytes f = ReadFile(path);
   EXPECT_EQ(LeU32(&f[16]), 300u);  // hdrl with the audio stream list
@@ -147,7 +145,7 @@ TEST(AviRecordFile, AudioFormatFieldsFollowTheCodec) {
     int bits;
     long bitRate;
   };
-  QVFrameHead head = AudioHead(1, kT0, 80, 80);
+  QVFrameHead head = AudioHead(1, kRecordStartUs, 80, 80);
   const std::vector<Case> cases = {
       {kQVAudioG711A, 6, 8, 64000},   {kQVAudioG711U, 7, 8, 64000},   {kQVAudioG726_16, 100, 2, 16000},
       {kQVAudioG726_24, 100, 3, 24000}, {kQVAudioG726_32, 100, 4, 32000}, {kQVAudioG726_40, 100, 5, 40000},
@@ -169,22 +167,23 @@ TEST(AviRecordFile, SeekGoesToTheKeyFrameStrictlyBeforeTheTime) {
   // I1 P2 P3 I4 P5 P6 I7 P8, 40 ms apart.
   std::vector<Bytes> frames;
   for (uint32_t no = 1; no <= 8; ++no)
-    frames.push_back(Frame(VideoHead(no % 3 == 1 ? kQVFrameI : kQVFrameP, no, kT0 + (no - 1) * 40000, 60),
+    frames.push_back(Frame(VideoHead(no % 3 == 1 ? kQVFrameI : kQVFrameP, no, kRecordStartUs + (no - 1) * 40000, 60),
                            AnnexBPayload(60, 0x41, no)));
   WriteAvi(path, frames);
   CQVAVIRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
   uint64_t start, end;
   reader.GetTimeRange(&start, &end);
-  EXPECT_EQ(start, kT0);
-  EXPECT_EQ(end, kT0 + 7 * 40000);
-  const std::vector<std::pair<uint64_t, uint32_t>> seeks = {
-      {kT0, 1}, {kT0 + 120000, 1}, {kT0 + 120001, 4}, {kT0 + 240000, 4}, {kT0 + 240001, 7}, {kT0 + 999999, 7}};
+  EXPECT_EQ(start, kRecordStartUs);
+  EXPECT_EQ(end, kRecordStartUs + 7 * 40000);
+  const std::vector<std::pair<uint64_t, uint32_t>> seeks = {{kRecordStartUs, 1},          {kRecordStartUs + 120000, 1},
+                                                            {kRecordStartUs + 120001, 4}, {kRecordStartUs + 240000, 4},
+                                                            {kRecordStartUs + 240001, 7}, {kRecordStartUs + 999999, 7}};
   for (const auto& s : seeks) {
     EXPECT_EQ(reader.SeekByTime(s.first), 0);
     Bytes f;
     ASSERT_EQ(NextFrame(reader, f), 0);
-    EXPECT_EQ(Val(HeadOf(f).FrameNo), s.second) << s.first - kT0;
+    EXPECT_EQ(Val(HeadOf(f).FrameNo), s.second) << s.first - kRecordStartUs;
   }
 }
 
@@ -193,19 +192,19 @@ TEST(AviRecordFile, FileBeginningWithReferenceIFrameAndSeekToVFrame) {
   const std::string path = dir.file("a.avi");
   // I100 (old), V150 (->100), P151, I152, P153, V155 (->152), P156.
   std::vector<Bytes> frames = {
-      Frame(VideoHead(kQVFrameI, 100, kT0 - 2000000, 60), AnnexBPayload(60, 0x65, 100)),
-      Frame(VFrameHead(150, 50, kT0, 60), AnnexBPayload(60, 0x41, 150)),
-      Frame(VideoHead(kQVFrameP, 151, kT0 + 40000, 60), AnnexBPayload(60, 0x41, 151)),
-      Frame(VideoHead(kQVFrameI, 152, kT0 + 80000, 60), AnnexBPayload(60, 0x65, 152)),
-      Frame(VideoHead(kQVFrameP, 153, kT0 + 120000, 60), AnnexBPayload(60, 0x41, 153)),
-      Frame(VFrameHead(155, 3, kT0 + 200000, 60), AnnexBPayload(60, 0x41, 155)),
-      Frame(VideoHead(kQVFrameP, 156, kT0 + 240000, 60), AnnexBPayload(60, 0x41, 156))};
+      Frame(VideoHead(kQVFrameI, 100, kRecordStartUs - 2000000, 60), AnnexBPayload(60, 0x65, 100)),
+      Frame(VFrameHead(150, 50, kRecordStartUs, 60), AnnexBPayload(60, 0x41, 150)),
+      Frame(VideoHead(kQVFrameP, 151, kRecordStartUs + 40000, 60), AnnexBPayload(60, 0x41, 151)),
+      Frame(VideoHead(kQVFrameI, 152, kRecordStartUs + 80000, 60), AnnexBPayload(60, 0x65, 152)),
+      Frame(VideoHead(kQVFrameP, 153, kRecordStartUs + 120000, 60), AnnexBPayload(60, 0x41, 153)),
+      Frame(VFrameHead(155, 3, kRecordStartUs + 200000, 60), AnnexBPayload(60, 0x41, 155)),
+      Frame(VideoHead(kQVFrameP, 156, kRecordStartUs + 240000, 60), AnnexBPayload(60, 0x41, 156))};
   WriteAvi(path, frames);
   CQVAVIRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
   uint64_t start, end;
   reader.GetTimeRange(&start, &end);
-  EXPECT_EQ(start, kT0);
+  EXPECT_EQ(start, kRecordStartUs);
   Bytes f;
   ASSERT_EQ(NextFrame(reader, f), 0);
   EXPECT_EQ(Val(HeadOf(f).FrameNo), 100u);
@@ -213,12 +212,12 @@ TEST(AviRecordFile, FileBeginningWithReferenceIFrameAndSeekToVFrame) {
   ASSERT_EQ(NextFrame(reader, f), 0);
   EXPECT_FALSE(QVIsDecodeOnly(HeadOf(f)));
   // After V155: its reference I152 (decode-only), then V155, then P156.
-  reader.SeekByTime(kT0 + 220000);
+  reader.SeekByTime(kRecordStartUs + 220000);
   std::vector<std::pair<uint32_t, bool>> got;
   for (int k = 0; k < 3 && NextFrame(reader, f) == 0; ++k) got.push_back({HeadOf(f).FrameNo, QVIsDecodeOnly(HeadOf(f))});
   EXPECT_EQ(got, (std::vector<std::pair<uint32_t, bool>>{{152, true}, {155, false}, {156, false}}));
   // Before every key frame: back to the start, the leading reference marked again.
-  reader.SeekByTime(kT0 - 5000000);
+  reader.SeekByTime(kRecordStartUs - 5000000);
   ASSERT_EQ(NextFrame(reader, f), 0);
   EXPECT_EQ(Val(HeadOf(f).FrameNo), 100u);
   EXPECT_TRUE(QVIsDecodeOnly(HeadOf(f)));
@@ -229,9 +228,9 @@ TEST(AviRecordFile, UnclosedFileIsReadAndRepaired) {
   const std::string path = dir.file("a.avi");
   std::vector<Bytes> frames;
   for (uint32_t no = 1; no <= 9; ++no) {
-    frames.push_back(Frame(VideoHead(no % 4 == 1 ? kQVFrameI : kQVFrameP, no, kT0 + no * 40000, 70 + no),
+    frames.push_back(Frame(VideoHead(no % 4 == 1 ? kQVFrameI : kQVFrameP, no, kRecordStartUs + no * 40000, 70 + no),
                            AnnexBPayload(70 + no, 0x41, no)));
-    frames.push_back(Frame(AudioHead(no, kT0 + no * 40000 + 1, 160, 160), Pattern(160, no)));
+    frames.push_back(Frame(AudioHead(no, kRecordStartUs + no * 40000 + 1, 160, 160), Pattern(160, no)));
   }
   WriteAvi(path, frames);
   const Bytes closed = ReadFile(path);
@@ -260,8 +259,8 @@ TEST(AviRecordFile, UnclosedFileIsReadAndRepaired) {
   EXPECT_EQ(ReadAll(reader), expected);
   uint64_t start, stop;
   reader.GetTimeRange(&start, &stop);
-  EXPECT_EQ(start, kT0 + 40000);
-  EXPECT_EQ(stop, kT0 + 9 * 40000);
+  EXPECT_EQ(start, kRecordStartUs + 40000);
+  EXPECT_EQ(stop, kRecordStartUs + 9 * 40000);
   EXPECT_EQ(AVI_repair(path.c_str()), 0);  // already indexed: nothing to do
   EXPECT_EQ(ReadFile(path), repaired);
 }
@@ -271,8 +270,9 @@ TEST(AviRecordFile, OpenForWritingTruncatesAndLargeFramesAreReadNotSkipped) {
   const std::string path = dir.file("a.avi");
   ASSERT_TRUE(WriteFile(path, Bytes(5 << 20, 0x77)));
   const uint32_t big = 3u << 20;
-  const std::vector<Bytes> frames = {Frame(VideoHead(kQVFrameI, 1, kT0, big), AnnexBPayload(big, 0x65, 1)),
-                                     Frame(VideoHead(kQVFrameP, 2, kT0 + 40000, 10), AnnexBPayload(10, 0x41, 2))};
+  const std::vector<Bytes> frames = {
+      Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, big), AnnexBPayload(big, 0x65, 1)),
+      Frame(VideoHead(kQVFrameP, 2, kRecordStartUs + 40000, 10), AnnexBPayload(10, 0x41, 2))};
   WriteAvi(path, frames);
   EXPECT_LT(ReadFile(path).size(), size_t(4) << 20);
   CQVAVIRecordFile reader;
@@ -308,8 +308,8 @@ TEST(AviRecordFile, ChunkSizeAndPadFollowThePayload) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.avi");
   for (const Case& c : cases) {
-    WriteAvi(path, {Frame(VideoHead(kQVFrameI, 1, kT0, c.payload), Pattern(c.payload, 1)),
-                    Frame(VideoHead(kQVFrameP, 2, kT0 + 40000, 10), Pattern(10, 2))});
+    WriteAvi(path, {Frame(VideoHead(kQVFrameI, 1, kRecordStartUs, c.payload), Pattern(c.payload, 1)),
+                    Frame(VideoHead(kQVFrameP, 2, kRecordStartUs + 40000, 10), Pattern(10, 2))});
     const Bytes f = ReadFile(path);
     EXPECT_EQ(LeU32(&f[2052]), c.payload);
     EXPECT_EQ(Tag(f, c.nextChunk), "00dc") << c.payload;

@@ -58,7 +58,7 @@ std::vector<int16_t> Samples(const Bytes& bytes) {
 }
 
 // A key frame, then the code words in audio frames of 80 bytes, 40 ms apart.
-std::vector<Bytes> Recording(uint8_t encodeType, const Bytes& code) {
+std::vector<Bytes> G726Recording(uint8_t encodeType, const Bytes& code) {
   std::vector<Bytes> frames = {Frame(VideoHead(kQVFrameI, 1, 1000000, 200), AnnexBPayload(200, 0x65, 1))};
   uint32_t no = 1;
   for (size_t at = 0; at < code.size(); at += kFrameBytes, ++no) {
@@ -91,7 +91,7 @@ TEST(Mp4G726, ConvertedTracksMatchFfmpegAtEveryRate) {
     files.push_back(dir.file("g726_" + std::to_string(r.rate) + ".mp4"));
     CQVMP4RecordFile writer;
     ASSERT_EQ(writer.Open(files.back().c_str(), false), 0);
-    ASSERT_EQ(WriteAll(writer, Recording(r.encodeType, code.back())), 0);
+    ASSERT_EQ(WriteAll(writer, G726Recording(r.encodeType, code.back())), 0);
     ASSERT_EQ(writer.Close(), 0);
     readTracks.insert(readTracks.end(), {"-i", files.back()});
   }

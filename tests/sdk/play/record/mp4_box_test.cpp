@@ -13,10 +13,9 @@
 #include "sdk/play/record/mp4/SampleClock.h"
 
 using namespace rectest;
-using namespace qvmp4;
-
 
 TEST(Mp4File, BufferingFollowsTheBlockSizes) {
+  using namespace qvmp4;
   qvtest::TempDir dir;
   const std::string path = dir.file("f");
   mp4file file;
@@ -49,6 +48,7 @@ TEST(Mp4File, BufferingFollowsTheBlockSizes) {
 }
 
 TEST(Mp4Boxes, HeaderVersionsFollowTheDurations) {
+  using namespace qvmp4;
   mp4file file;
   atom_trak track(&file);
   track.kind = QV_TRAK_VIDEO;
@@ -82,6 +82,7 @@ TEST(Mp4Boxes, HeaderVersionsFollowTheDurations) {
 }
 
 TEST(Mp4Boxes, AudioEntrySampleRateAndChunkOffsetWidth) {
+  using namespace qvmp4;
   qvtest::TempDir dir;
   mp4file file;
   atom_trak track(&file);
@@ -132,6 +133,7 @@ TEST(Mp4Boxes, AudioEntrySampleRateAndChunkOffsetWidth) {
 }
 
 TEST(Mp4Boxes, AudioEntryBytes) {
+  using namespace qvmp4;
   mp4file file;
   atom_trak track(&file);
   track.kind = QV_TRAK_AUDIO;
@@ -150,6 +152,7 @@ TEST(Mp4Boxes, AudioEntryBytes) {
 }
 
 TEST(NalFraming, StartCodesAndLengthPrefixes) {
+  using namespace qvmp4;
   qvtest::TempDir dir;
   struct Case {
     Bytes annexB;
@@ -177,6 +180,7 @@ TEST(NalFraming, StartCodesAndLengthPrefixes) {
 }
 
 TEST(AvcConfigRecord, BuiltFromTheLastParameterSets) {
+  using namespace qvmp4;
   const Bytes frame = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1F, 0xAA, 0xBB, 0, 0, 0, 1, 0x68,
                        0xCE, 0x38, 0x80, 0, 0, 0, 1, 0x65, 0x88, 0x84};
   EXPECT_EQ(qv_extra_data_h264(frame, false),
@@ -193,6 +197,7 @@ TEST(AvcConfigRecord, BuiltFromTheLastParameterSets) {
 }
 
 TEST(SampleClock, RoundsFromTheBaseSoRemaindersDoNotAddUp) {
+  using namespace qvmp4;
   SampleClock clock;
   EXPECT_EQ(clock.Advance(1000000, 90000, 3600), -1);
   int64_t total = 0;

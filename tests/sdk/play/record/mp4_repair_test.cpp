@@ -15,13 +15,11 @@ using namespace rectest;
 
 namespace {
 
-constexpr uint64_t kT0 = 1767225600000000u;
-
 // Video at 25 fps (a key frame every 25) with two audio frames of 20 ms
 // (packet prefix, removed from the sample) between each two video frames.
-Bytes StreamFrame(uint32_t i) {
+Bytes AvStreamFrame(uint32_t i) {
   const uint32_t video = i / 3;
-  const uint64_t t = kT0 + uint64_t(video) * 40000;
+  const uint64_t t = kRecordStartUs + uint64_t(video) * 40000;
   if (i % 3 != 0) {
     Bytes payload = Pattern(164, i);
     payload[0] = 0;
@@ -37,7 +35,7 @@ Bytes StreamFrame(uint32_t i) {
 
 std::vector<Bytes> Stream(uint32_t count) {
   std::vector<Bytes> out;
-  for (uint32_t i = 0; i < count; ++i) out.push_back(StreamFrame(i));
+  for (uint32_t i = 0; i < count; ++i) out.push_back(AvStreamFrame(i));
   return out;
 }
 
@@ -58,7 +56,7 @@ Recording Record(const std::string& path, uint32_t count, bool stopAtFlush) {
   EXPECT_EQ(file.Open(path.c_str(), false), 0);
   size_t onDisk = 0;
   for (uint32_t i = 0;; ++i) {
-    const Bytes frame = StreamFrame(i);
+    const Bytes frame = AvStreamFrame(i);
     uint32_t size = static_cast<uint32_t>(frame.size());
     EXPECT_EQ(file.WriteFrame(frame.data(), &size), 0);
     r.frames = i + 1;
@@ -81,7 +79,7 @@ std::vector<Bytes> ReadBack(const std::string& path) {
 
 bool IsPrefixOfStream(const std::vector<Bytes>& frames) {
   for (uint32_t i = 0; i < frames.size(); ++i)
-    if (frames[i] != StreamFrame(i)) return false;
+    if (frames[i] != AvStreamFrame(i)) return false;
   return true;
 }
 

@@ -15,14 +15,12 @@ using namespace rectest;
 
 namespace {
 
-constexpr uint64_t kT0 = 1767225600000000u;
-
 // Frame i of an endless stream: a key frame every 25, sizes up to ~150 kB
 // so that the kill lands inside a record now and then; audio between.
-Bytes StreamFrame(uint32_t i) {
-  if (i % 3 == 2) return Frame(AudioHead(i, kT0 + i * 13333, 320, 160), Pattern(320, i));
+Bytes LargeStreamFrame(uint32_t i) {
+  if (i % 3 == 2) return Frame(AudioHead(i, kRecordStartUs + i * 13333, 320, 160), Pattern(320, i));
   const uint32_t size = 500 + (i * 7919u) % 150000;
-  return Frame(VideoHead(i % 25 == 0 ? kQVFrameI : kQVFrameP, i + 1, kT0 + i * 13333, size),
+  return Frame(VideoHead(i % 25 == 0 ? kQVFrameI : kQVFrameP, i + 1, kRecordStartUs + i * 13333, size),
                AnnexBPayload(size, i % 25 == 0 ? 0x65 : 0x41, i));
 }
 
@@ -41,7 +39,7 @@ TEST(PrivateRecordKill, EveryFrameWrittenBeforeSigkillIsRecovered) {
       CQVPrivateRecordFile file;
       if (file.Open(path.c_str(), false) != 0) _exit(2);
       for (uint32_t i = 0;; ++i) {
-        const Bytes frame = StreamFrame(i);
+        const Bytes frame = LargeStreamFrame(i);
         uint32_t size = static_cast<uint32_t>(frame.size());
         if (file.WriteFrame(frame.data(), &size) < 0) _exit(3);
         const uint32_t written = i + 1;  // frames whose write returned
@@ -69,7 +67,7 @@ TEST(PrivateRecordKill, EveryFrameWrittenBeforeSigkillIsRecovered) {
     for (uint32_t i = 0; i < back.size(); ++i) {
       Bytes frame = back[i];
       frame.resize(40 + HeadOf(frame).FrameSize);
-      ASSERT_EQ(frame, StreamFrame(i)) << "frame " << i;
+      ASSERT_EQ(frame, LargeStreamFrame(i)) << "frame " << i;
       if (HeadOf(frame).FrameType == 'I') {
         ++keys;
         lastKeyNo = HeadOf(frame).FrameNo;

@@ -14,8 +14,6 @@ using namespace rectest;
 
 namespace {
 
-constexpr uint64_t kT0 = 1767225600000000u;
-
 Bytes VideoFrame(uint8_t type, uint32_t no, uint64_t t, uint32_t size = 100) {
   return Frame(VideoHead(type, no, t, size), Pattern(size, no));
 }
@@ -31,7 +29,8 @@ std::vector<Bytes> Gops(int gops, int gop, uint32_t firstNo = 1) {
   for (int g = 0; g < gops; ++g)
     for (int i = 0; i < gop; ++i) {
       const uint32_t no = firstNo + uint32_t(g * gop + i);
-      frames.push_back(VideoFrame(i == 0 ? kQVFrameI : kQVFrameP, no, kT0 + (no - firstNo) * 40000, 60 + no % 13));
+      frames.push_back(
+          VideoFrame(i == 0 ? kQVFrameI : kQVFrameP, no, kRecordStartUs + (no - firstNo) * 40000, 60 + no % 13));
     }
   return frames;
 }
@@ -41,12 +40,6 @@ void WriteFile(const std::string& path, const std::vector<Bytes>& frames, const 
   ASSERT_EQ(file.Open(path.c_str(), false, nullptr, false, info), 0);
   ASSERT_EQ(WriteAll(file, frames), 0);
   ASSERT_EQ(file.Close(), 0);
-}
-
-// Drops the zero padding the private reader returns.
-Bytes Unpadded(Bytes frame) {
-  frame.resize(40 + HeadOf(frame).FrameSize);
-  return frame;
 }
 
 PrivateFileHeader HeaderOf(const Bytes& file) {
@@ -72,8 +65,9 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   // Three I frames; FrameSize 13 occupies 56 bytes (40 + 13 + 3 padding).
-  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kT0, 13), VideoFrame(kQVFrameP, 2, kT0 + 40000, 13),
-                               VideoFrame(kQVFrameI, 3, kT0 + 80000, 13), VideoFrame(kQVFrameI, 4, kT0 + 120000, 13)};
+  std::vector<Bytes> frames = {
+      VideoFrame(kQVFrameI, 1, kRecordStartUs, 13), VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000, 13),
+      VideoFrame(kQVFrameI, 3, kRecordStartUs + 80000, 13), VideoFrame(kQVFrameI, 4, kRecordStartUs + 120000, 13)};
   WriteFile(path, frames);
   const Bytes file = ReadFile(path);
   ASSERT_EQ(file.size(), 56u + 4 * 56 + 16 + 3 * 16);
@@ -84,8 +78,8 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
   EXPECT_EQ(Val(h.IndexOffset), 56u + 4 * 56);
   PrivateHeadBlock times;
   std::memcpy(&times, file.data() + 40, 16);
-  EXPECT_EQ(Val(times.StartTime), kT0);
-  EXPECT_EQ(Val(times.EndTime), kT0 + 120000);
+  EXPECT_EQ(Val(times.StartTime), kRecordStartUs);
+  EXPECT_EQ(Val(times.EndTime), kRecordStartUs + 120000);
   PrivateIndexBlockHeader index;
   std::memcpy(&index, file.data() + h.IndexOffset, 16);
   EXPECT_EQ(std::memcmp(index.Name, "ListIdx\0", 8), 0);
@@ -93,7 +87,7 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
   EXPECT_EQ(Val(index.BodyLength), 48u);
   PrivateIndexEntry second;
   std::memcpy(&second, file.data() + h.IndexOffset + 16 + 16, 16);
-  EXPECT_EQ(Val(second.Time), kT0 + 80000);
+  EXPECT_EQ(Val(second.Time), kRecordStartUs + 80000);
   EXPECT_EQ(Val(second.RecordOffset), 56u + 2 * 56);
   // Records: the frame as given, zero padded.
   EXPECT_EQ(Bytes(file.begin() + 56, file.begin() + 56 + 53), frames[0]);
@@ -103,8 +97,9 @@ TEST(PrivateRecordFile, ClosedFileHasHeaderHeadBlockIndexAndFullState) {
 TEST(PrivateRecordFile, WriterDropsEverythingBeforeTheFirstIFrame) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
-  WriteFile(path, {VideoFrame(kQVFrameP, 1, kT0), Frame(AudioHead(1, kT0, 160, 160), Pattern(160, 1)),
-                   VideoFrame(kQVFrameV, 2, kT0)});
+  WriteFile(path,
+            {VideoFrame(kQVFrameP, 1, kRecordStartUs), Frame(AudioHead(1, kRecordStartUs, 160, 160), Pattern(160, 1)),
+             VideoFrame(kQVFrameV, 2, kRecordStartUs)});
   const Bytes file = ReadFile(path);
   ASSERT_EQ(file.size(), 56u);
   EXPECT_EQ(std::memcmp(HeaderOf(file).State, "Data", 4), 0);
@@ -133,8 +128,8 @@ TEST(PrivateRecordFile, ReadsBackFramesTimeRangeAndKeyCount) {
   EXPECT_FALSE(reader.IndexWasRebuilt());
   uint64_t start = 0, end = 0;
   EXPECT_EQ(reader.GetTimeRange(&start, &end), 0);
-  EXPECT_EQ(start, kT0);
-  EXPECT_EQ(end, kT0 + 10 * 40000);
+  EXPECT_EQ(start, kRecordStartUs);
+  EXPECT_EQ(end, kRecordStartUs + 10 * 40000);
   EXPECT_EQ(reader.GetKeyFrameCount(), 3);
   const std::vector<Bytes> back = ReadAll(reader);
   ASSERT_EQ(back.size(), frames.size());
@@ -156,8 +151,8 @@ TEST(PrivateRecordFile, BackInfoIsWrittenWithTimesAndChannelAndReadBack) {
   EXPECT_EQ(Val(back->BlockSize), 512u);
   EXPECT_EQ(Val(back->Channel), 3u);
   EXPECT_EQ(std::memcmp(back->CreatorData, "creator data", 12), 0);
-  EXPECT_EQ(Val(back->StartTime), kT0);
-  EXPECT_EQ(Val(back->EndTime), kT0 + 4 * 40000);
+  EXPECT_EQ(Val(back->StartTime), kRecordStartUs);
+  EXPECT_EQ(Val(back->EndTime), kRecordStartUs + 4 * 40000);
   EXPECT_EQ(back->CreatorReserved[383], 0x5A);
   // Without a block given, none is written.
   WriteFile(path, Gops(2, 4));
@@ -182,8 +177,8 @@ TEST(PrivateRecordFile, UnfinishedFileIsRepairedByTheScan) {
   Bytes oneKey = data;
   oneKey.resize(56 + 5 * QVStoredFrameSize(60) + 40);  // first GOP and a cut header
   Bytes timesLeft = data;                              // completion stopped after the head block
-  std::memcpy(timesLeft.data() + 40, &kT0, 8);
-  const uint64_t endTime = kT0 + 400000;
+  std::memcpy(timesLeft.data() + 40, &kRecordStartUs, 8);
+  const uint64_t endTime = kRecordStartUs + 400000;
   std::memcpy(timesLeft.data() + 48, &endTime, 8);
   const std::vector<Variant> variants = {
       {"all records", data, frames.size()},
@@ -198,8 +193,8 @@ TEST(PrivateRecordFile, UnfinishedFileIsRepairedByTheScan) {
     EXPECT_EQ(reader.GetKeyFrameCount(), 3) << v.name;
     uint64_t start = 0, end = 0;
     reader.GetTimeRange(&start, &end);
-    EXPECT_EQ(start, kT0) << v.name;
-    EXPECT_EQ(end, kT0 + 10 * 40000) << v.name;
+    EXPECT_EQ(start, kRecordStartUs) << v.name;
+    EXPECT_EQ(end, kRecordStartUs + 10 * 40000) << v.name;
     const std::vector<Bytes> back = ReadAll(reader);
     ASSERT_EQ(back.size(), v.frames) << v.name;
     for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(Unpadded(back[i]), frames[i]) << v.name << " " << i;
@@ -288,12 +283,15 @@ TEST(PrivateRecordFile, VFrameIsKeptOnlyAfterItsOwnIFrame) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   // I1 P2 V5(->1) P6 | V9(->2, wrong) P10 | I11 P12 V14(->11)
-  const std::vector<Bytes> frames = {
-      VideoFrame(kQVFrameI, 1, kT0),  VideoFrame(kQVFrameP, 2, kT0 + 40000),
-      Frame(VFrameHead(5, 4, kT0 + 160000, 50), Pattern(50, 5)), VideoFrame(kQVFrameP, 6, kT0 + 200000),
-      Frame(VFrameHead(9, 7, kT0 + 320000, 50), Pattern(50, 9)), VideoFrame(kQVFrameP, 10, kT0 + 360000),
-      VideoFrame(kQVFrameI, 11, kT0 + 400000), VideoFrame(kQVFrameP, 12, kT0 + 440000),
-      Frame(VFrameHead(14, 3, kT0 + 520000, 50), Pattern(50, 14))};
+  const std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs),
+                                     VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
+                                     Frame(VFrameHead(5, 4, kRecordStartUs + 160000, 50), Pattern(50, 5)),
+                                     VideoFrame(kQVFrameP, 6, kRecordStartUs + 200000),
+                                     Frame(VFrameHead(9, 7, kRecordStartUs + 320000, 50), Pattern(50, 9)),
+                                     VideoFrame(kQVFrameP, 10, kRecordStartUs + 360000),
+                                     VideoFrame(kQVFrameI, 11, kRecordStartUs + 400000),
+                                     VideoFrame(kQVFrameP, 12, kRecordStartUs + 440000),
+                                     Frame(VFrameHead(14, 3, kRecordStartUs + 520000, 50), Pattern(50, 14))};
   WriteFile(path, frames);
   CQVPrivateRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
@@ -309,7 +307,7 @@ TEST(PrivateRecordFile, SeekByTimeAndByKeyFrameIndex) {
   // I1 P2 P3 V4(->1) P5 I6 P7 V8(->6), 40 ms apart.
   std::vector<Bytes> frames;
   for (uint32_t no = 1; no <= 8; ++no) {
-    const uint64_t t = kT0 + (no - 1) * 40000;
+    const uint64_t t = kRecordStartUs + (no - 1) * 40000;
     if (no == 4)
       frames.push_back(Frame(VFrameHead(4, 3, t, 50), Pattern(50, 4)));
     else if (no == 8)
@@ -338,16 +336,16 @@ TEST(PrivateRecordFile, SeekByTimeAndByKeyFrameIndex) {
       std::vector<std::pair<uint32_t, bool>> reads;
     };
     const std::vector<Seek> seeks = {
-        {kT0 - 1, {{1, false}, {2, false}}},               // before the first key frame
-        {kT0 + 130000, {{1, true}, {4, false}, {5, false}}},  // between V4 and I6: reference first
-        {kT0 + 200000, {{6, false}, {7, false}}},          // exactly I6
-        {kT0 + 999999, {{6, true}, {8, false}}},           // after the last key frame
+        {kRecordStartUs - 1, {{1, false}, {2, false}}},                  // before the first key frame
+        {kRecordStartUs + 130000, {{1, true}, {4, false}, {5, false}}},  // between V4 and I6: reference first
+        {kRecordStartUs + 200000, {{6, false}, {7, false}}},             // exactly I6
+        {kRecordStartUs + 999999, {{6, true}, {8, false}}},              // after the last key frame
     };
     for (const Seek& s : seeks) {
       ASSERT_EQ(reader.SeekByTime(s.t), 0);
       for (const auto& expected : s.reads) {
         next(&no, &decodeOnly);
-        EXPECT_EQ(no, expected.first) << "seek " << s.t - kT0 << (repaired ? " repaired" : "");
+        EXPECT_EQ(no, expected.first) << "seek " << s.t - kRecordStartUs << (repaired ? " repaired" : "");
         EXPECT_EQ(decodeOnly, expected.second) << "frame " << no;
       }
     }
@@ -371,9 +369,10 @@ TEST(PrivateRecordFile, FileBeginningWithReferenceIFrameMarksItAndStartsAtTheVFr
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   // An old I frame, then V (->I), P ...
-  const std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 100, kT0 - 5000000),
-                                     Frame(VFrameHead(150, 50, kT0, 50), Pattern(50, 150)),
-                                     VideoFrame(kQVFrameP, 151, kT0 + 40000), VideoFrame(kQVFrameI, 152, kT0 + 80000)};
+  const std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 100, kRecordStartUs - 5000000),
+                                     Frame(VFrameHead(150, 50, kRecordStartUs, 50), Pattern(50, 150)),
+                                     VideoFrame(kQVFrameP, 151, kRecordStartUs + 40000),
+                                     VideoFrame(kQVFrameI, 152, kRecordStartUs + 80000)};
   WriteFile(path, frames);
   for (bool repaired : {false, true}) {
     if (repaired) {
@@ -383,8 +382,8 @@ TEST(PrivateRecordFile, FileBeginningWithReferenceIFrameMarksItAndStartsAtTheVFr
     ASSERT_EQ(reader.Open(path.c_str(), true), 0);
     uint64_t start = 0, end = 0;
     reader.GetTimeRange(&start, &end);
-    EXPECT_EQ(start, kT0);
-    EXPECT_EQ(end, kT0 + 80000);
+    EXPECT_EQ(start, kRecordStartUs);
+    EXPECT_EQ(end, kRecordStartUs + 80000);
     const std::vector<Bytes> back = ReadAll(reader);
     ASSERT_EQ(back.size(), 4u);
     EXPECT_TRUE(QVIsDecodeOnly(HeadOf(back[0])));
@@ -396,8 +395,9 @@ TEST(PrivateRecordFile, FrameLargerThanTheBufferIsReadNotTakenAsTheEnd) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.rf");
   const uint32_t big = 3u << 20;  // a 3 MiB key frame
-  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kT0, big), VideoFrame(kQVFrameP, 2, kT0 + 40000),
-                               VideoFrame(kQVFrameI, 3, kT0 + 80000, big + 5)};
+  std::vector<Bytes> frames = {VideoFrame(kQVFrameI, 1, kRecordStartUs, big),
+                               VideoFrame(kQVFrameP, 2, kRecordStartUs + 40000),
+                               VideoFrame(kQVFrameI, 3, kRecordStartUs + 80000, big + 5)};
   WriteFile(path, frames);
   CQVPrivateRecordFile reader;
   ASSERT_EQ(reader.Open(path.c_str(), true), 0);
@@ -418,7 +418,7 @@ TEST(PrivateRecordFile, CrossDayIsReportedOnTheFifthKeyFrameAfterMidnight) {
   const std::string path = dir.file("a.rf");
   CQVPrivateRecordFile file;
   ASSERT_EQ(file.Open(path.c_str(), false), 0);
-  const uint64_t midnight = kT0 + 86400ull * 1000000;  // 2026-01-02 00:00 UTC
+  const uint64_t midnight = kRecordStartUs + 86400ull * 1000000;  // 2026-01-02 00:00 UTC
   std::vector<int> results;
   // Key frames every 10 s from 23:59:00; the day changes before the 7th.
   for (uint32_t k = 0; k < 12; ++k) {
@@ -434,7 +434,7 @@ TEST(PrivateRecordFile, MidnightBeforeTheFirstTestIsNotMissed) {
   const std::string path = dir.file("a.rf");
   CQVPrivateRecordFile file;
   ASSERT_EQ(file.Open(path.c_str(), false), 0);
-  const uint64_t midnight = kT0 + 86400ull * 1000000;
+  const uint64_t midnight = kRecordStartUs + 86400ull * 1000000;
   std::vector<int> results;
   // The first key frame at 23:59:50, the day changes before the second.
   for (uint32_t k = 0; k < 6; ++k) {
@@ -458,7 +458,7 @@ TEST(PrivateRecordFile, StoredSizeIsHeaderAndPayloadRoundedUpToEight) {
   std::vector<uint64_t> offsets;
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(QVStoredFrameSize(cases[i].frameSize), cases[i].stored) << cases[i].frameSize;
-    frames.push_back(VideoFrame(kQVFrameI, uint32_t(i + 1), kT0 + i * 40000, cases[i].frameSize));
+    frames.push_back(VideoFrame(kQVFrameI, uint32_t(i + 1), kRecordStartUs + i * 40000, cases[i].frameSize));
     offsets.push_back(offset);
     offset += cases[i].stored;
   }

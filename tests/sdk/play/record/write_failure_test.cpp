@@ -22,13 +22,11 @@ using namespace rectest;
 
 namespace {
 
-constexpr uint64_t kT0 = 1767225600000000u;
-
 // 12 frames: I P P P I P P P I P P P, 2000..2011 payload bytes.
 std::vector<Bytes> Frames() {
   std::vector<Bytes> frames;
   for (uint32_t i = 0; i < 12; ++i)
-    frames.push_back(Frame(VideoHead(i % 4 == 0 ? kQVFrameI : kQVFrameP, i + 1, kT0 + i * 40000, 2000 + i),
+    frames.push_back(Frame(VideoHead(i % 4 == 0 ? kQVFrameI : kQVFrameP, i + 1, kRecordStartUs + i * 40000, 2000 + i),
                            AnnexBPayload(2000 + i, i % 4 == 0 ? 0x65 : 0x41, i)));
   return frames;
 }
@@ -78,11 +76,6 @@ std::vector<Bytes> Without(std::vector<Bytes> frames, size_t index) {
   return frames;
 }
 
-Bytes Unpadded(Bytes frame) {
-  frame.resize(40 + HeadOf(frame).FrameSize);
-  return frame;
-}
-
 }  // namespace
 
 TEST(RecordWriteFailure, PrivateFormatKeepsNoPartOfTheFailedKeyFrame) {
@@ -130,7 +123,7 @@ TEST(RecordWriteFailure, Mp4ReportsTheFailureAndKeepsWhatReachedTheDisk) {
   // 200 frames of 20 kB under a 1 MB limit: the second flush of the 512 KiB
   // buffer fails. Space comes back before close.
   auto frameAt = [](uint32_t i) {
-    return Frame(VideoHead(i % 25 == 0 ? kQVFrameI : kQVFrameP, i + 1, kT0 + i * 40000, 20000),
+    return Frame(VideoHead(i % 25 == 0 ? kQVFrameI : kQVFrameP, i + 1, kRecordStartUs + i * 40000, 20000),
                  AnnexBPayload(20000, i % 25 == 0 ? 0x65 : 0x41, i));
   };
   int fds[2];

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -68,4 +69,14 @@ class TestAudioBackend : public AudioBackend, public std::enable_shared_from_thi
   AudioFormat m_lastInputFormat;
   bool m_failOutput = false;
   bool m_failInput = false;
+};
+
+// Installs a backend for the life of the scope and puts the default back
+// when it ends.
+class ScopedAudioBackend {
+ public:
+  explicit ScopedAudioBackend(std::shared_ptr<AudioBackend> backend) { QvAudioInstallBackend(std::move(backend)); }
+  ~ScopedAudioBackend() { QvAudioInstallBackend(nullptr); }
+  ScopedAudioBackend(const ScopedAudioBackend&) = delete;
+  ScopedAudioBackend& operator=(const ScopedAudioBackend&) = delete;
 };
