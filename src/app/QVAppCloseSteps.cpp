@@ -1,16 +1,12 @@
 #include "app/QVAppCloseSteps.h"
 
-#include <QLoggingCategory>
 #include <QMap>
 #include <QTimer>
 
+#include "app/AppCloseLog.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-
-namespace {
-Q_LOGGING_CATEGORY(lcClose, "qv.app.close")
-}
 
 void QVAppCloseSteps::stopRecordings(std::function<void(bool stopped)> done) {
   // No local-record engine in this build: no recording runs. The answer

@@ -4,12 +4,11 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
+#include "app/AppCloseLog.h"
 #include "app/QVCloseSteps.h"
 #include "app/QvCloseFlash.h"
 
-namespace {
 Q_LOGGING_CATEGORY(lcClose, "qv.app.close")
-}
 
 QVCloseSequence::QVCloseSequence(QVCloseSteps& steps, QVCloseWindowHooks hooks, QObject* parent)
     : QObject(parent), m_steps(steps), m_hooks(std::move(hooks)) {}

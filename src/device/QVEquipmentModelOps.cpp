@@ -4,6 +4,8 @@
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "device/DeviceModelServices.h"
+#include "device/DeviceTexts.h"
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupTable.h"
@@ -11,9 +13,6 @@
 
 namespace {
 
-constexpr int kFailedText = 171;
-
-QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
 QVAlarmLinkageApi* alarmLinkage() { return Model_ServiceLocator::service<QVAlarmLinkageApi>(); }
 
 void notifyFailure() {

@@ -6,6 +6,8 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceModelServices.h"
+#include "device/DeviceNotice.h"
 #include "device/qvTreeModel.h"
 #include "settings/GlobalArg.h"
 
@@ -19,16 +21,10 @@ constexpr int kChecked = Qt::Checked;
 constexpr int kPartial = Qt::PartiallyChecked;
 constexpr int kRecordReady = 10;
 
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
-}
-
 int playbackWindows() {
   const int* windows = GlobalArg::supportPlayBackWnd();
   return windows ? *windows : 16;
 }
-
-QVLocalRecordApi* localRecord() { return Model_ServiceLocator::service<QVLocalRecordApi>(); }
 
 bool isGroupOrChannel(const qvItemData* node) {
   const int type = node->getTreeItemType();

@@ -10,6 +10,9 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceModelServices.h"
+#include "device/DeviceNotice.h"
+#include "device/DeviceTexts.h"
 #include "device/qvTransaction.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
@@ -19,14 +22,6 @@
 namespace {
 
 constexpr int kNotRemovedText = 753;
-constexpr int kFailedText = 171;
-
-QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
-QVLocalRecordApi* localRecord() { return Model_ServiceLocator::service<QVLocalRecordApi>(); }
-
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
-}
 
 }  // namespace
 

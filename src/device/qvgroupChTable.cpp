@@ -29,9 +29,6 @@ const char* const kDeleteChannelRows[] = {
     "DELETE FROM TEmapObject WHERE Type = 0 AND ChannelID = ?",
     "DELETE FROM TGroupChannel WHERE ID = ?",
 };
-constexpr int kOpDelete = 2;
-constexpr int kOpLoad = 3;
-constexpr int kOpAdd = 4;
 
 // Inserts the channels; their new ids are handed back, the nodes keep
 // theirs until the caller has committed.
@@ -53,7 +50,7 @@ qvgroupChTable::qvgroupChTable(QObject* parent, DataBaseWrap* db)
 
 void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver, quint64 id) {
   if (!m_db) {
-    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, false, receiver);
+    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, qvgroupTable::kOpLoad, false, receiver);
     return;
   }
   const qvSqlStatement select = id == 0 ? qvSqlStatement(QString::fromLatin1(kSelectChannels))
@@ -72,7 +69,7 @@ void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObjec
         rows->append(row);
       }
     }
-    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpLoad, ok && query, receiver);
+    qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, qvgroupTable::kOpLoad, ok && query, receiver);
   });
 }
 
@@ -135,7 +132,7 @@ void qvgroupChTable::addChannels(const QList<qvChannelData*>& channels, const Ro
         } else {
           for (qvChannelData* channel : channels) channel->m_ID = 0;
         }
-        qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpAdd, ok, receiver,
+        qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, qvgroupTable::kOpAdd, ok, receiver,
                                text.isEmpty() ? nullptr : text.constData());
       });
 }
@@ -169,7 +166,9 @@ void qvgroupChTable::delChannels(const QList<quint64>& channelIds, QObject* rece
   qCDebug(lcDatabase) << "del Chn size =" << channelIds.size();
   postTransaction(
       m_db, [channelIds](qvDataBase& db) { return delChannels(channelIds, &db); },
-      [receiver](bool ok) { qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, kOpDelete, ok, receiver); });
+      [receiver](bool ok) {
+        qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, qvgroupTable::kOpDelete, ok, receiver);
+      });
 }
 
 bool qvgroupChTable::delChannels(const QList<quint64>& channelIds, qvDataBase* db) {

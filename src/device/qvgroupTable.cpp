@@ -18,7 +18,6 @@ const char* const kSelectSubtree =
 const char* const kInsertGroup = "INSERT INTO TGroup(Name,parentID) VALUES(?,?)";
 const char* const kUpdateGroup = "UPDATE TGroup SET Name = ?, parentID = ? WHERE ID = ?";
 const char* const kDeleteGroup = "DELETE FROM TGroup WHERE ID = ?";
-constexpr int kOpLoad = 3;
 }  // namespace
 
 qvgroupTable::qvgroupTable(QObject* parent, DataBaseWrap* db)

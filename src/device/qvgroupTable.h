@@ -21,6 +21,11 @@ class qvgroupTable : public QObject {
   // db null: the process-wide database.
   explicit qvgroupTable(QObject* parent = nullptr, DataBaseWrap* db = nullptr);
 
+  // The operation codes notifyUI reports for the group and channel tables.
+  static constexpr int kOpDelete = 2;
+  static constexpr int kOpLoad = 3;
+  static constexpr int kOpAdd = 4;
+
   // Posts a QDataBaseEvent (context: the receiver) to the receiver; a text,
   // when given, is read as UTF-8. Nothing without a receiver; any thread.
   static void notifyUI(int type, int op, bool ok, QObject* receiver, const char* text = nullptr);

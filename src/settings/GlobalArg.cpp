@@ -16,15 +16,13 @@ struct PlaybackWndTag;
 struct LoginTypeTag;
 }  // namespace
 
-using qvsettings::processValue;
-
-QString* GlobalArg::companyName() { return processValue<QString, CompanyNameTag>(); }
-QString* GlobalArg::programName() { return processValue<QString, ProgramNameTag>(); }
-QString* GlobalArg::settingConfigPath() { return processValue<QString, SettingPathTag>(); }
-QString* GlobalArg::statusConfigPath() { return processValue<QString, StatusPathTag>(); }
-QString* GlobalArg::windowIconPath() { return processValue<QString, WindowIconTag>(); }
-int* GlobalArg::supportPlayBackWnd() { return processValue<int, PlaybackWndTag>(); }
-int* GlobalArg::loginType() { return processValue<int, LoginTypeTag>(); }
+QString* GlobalArg::companyName() { return qvsettings::processValue<QString, CompanyNameTag>(); }
+QString* GlobalArg::programName() { return qvsettings::processValue<QString, ProgramNameTag>(); }
+QString* GlobalArg::settingConfigPath() { return qvsettings::processValue<QString, SettingPathTag>(); }
+QString* GlobalArg::statusConfigPath() { return qvsettings::processValue<QString, StatusPathTag>(); }
+QString* GlobalArg::windowIconPath() { return qvsettings::processValue<QString, WindowIconTag>(); }
+int* GlobalArg::supportPlayBackWnd() { return qvsettings::processValue<int, PlaybackWndTag>(); }
+int* GlobalArg::loginType() { return qvsettings::processValue<int, LoginTypeTag>(); }
 
 QString GlobalArg::configFolder(const QString& programName) {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + programName;

@@ -2,12 +2,13 @@
 
 #include <QSortFilterProxyModel>
 
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "user/AccountCheckBoxHeaderView.h"
+#include "user/UserTexts.h"
+#include "user/Widget_Account_Add.h"
 #include "user/qvAccountTableBtnDelegate.h"
 #include "user/qvAccountTableModel.h"
-#include "core/services/Model_ServiceLocator.h"
-#include "user/Widget_Account_Add.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -51,8 +52,6 @@ void AccountCheckBoxTableView::ShowCurrentChannel() {
 }
 
 namespace {
-
-constexpr int kFailedText = 171;
 
 // The row of the accounts model behind a row of the view (sorted or not).
 int sourceRow(QAbstractItemModel* viewModel, int row) {

@@ -6,9 +6,9 @@
 #include "core/db/DataBaseWrap.h"
 
 namespace {
-const char kSelect[] = "select * from TUserForCMSLogin;";
-const char kInsert[] = "INSERT INTO TUserForCMSLogin(Name) VALUES(?)";
-const char kDelete[] = "DELETE FROM TUserForCMSLogin WHERE Name = ?";
+const char kSelectNames[] = "select * from TUserForCMSLogin;";
+const char kInsertName[] = "INSERT INTO TUserForCMSLogin(Name) VALUES(?)";
+const char kDeleteName[] = "DELETE FROM TUserForCMSLogin WHERE Name = ?";
 }  // namespace
 
 QVUserForCMSLoginTable::QVUserForCMSLoginTable(QObject* parent, DataBaseWrap* db)
@@ -17,7 +17,7 @@ QVUserForCMSLoginTable::QVUserForCMSLoginTable(QObject* parent, DataBaseWrap* db
 QStringList QVUserForCMSLoginTable::getUsers() {
   QStringList names;
   if (!m_db) return names;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelect)), [&names](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectNames)), [&names](QSqlQuery* query, bool ok) {
     if (!ok || !query) return;
     while (query->next()) names.append(query->value(0).toString());
   });
@@ -27,13 +27,13 @@ QStringList QVUserForCMSLoginTable::getUsers() {
 bool QVUserForCMSLoginTable::addUser(const QString& name) {
   bool done = false;
   if (m_db)
-    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kInsert), {name}),
+    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kInsertName), {name}),
                       [&done](QSqlQuery* query, bool ok) { done = ok && query; });
   return done;
 }
 
 void QVUserForCMSLoginTable::delUser(const QString& name) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDelete), {name}), sqlCallback());
+  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteName), {name}), sqlCallback());
 }
 
-QStringList QVUserForCMSLoginTable::sqlTexts() { return sqlTextList({kSelect, kInsert, kDelete}); }
+QStringList QVUserForCMSLoginTable::sqlTexts() { return sqlTextList({kSelectNames, kInsertName, kDeleteName}); }

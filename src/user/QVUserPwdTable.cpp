@@ -11,9 +11,9 @@
 
 namespace {
 
-const char kInsert[] = "INSERT INTO TUserPwdSecurity(QuestionID, Answer) VALUES(?, ?)";
-const char kSelect[] = "SELECT QuestionID, Answer FROM TUserPwdSecurity ORDER BY ID";
-const char kDelete[] = "DELETE FROM TUserPwdSecurity";
+const char kInsertAnswer[] = "INSERT INTO TUserPwdSecurity(QuestionID, Answer) VALUES(?, ?)";
+const char kSelectAnswers[] = "SELECT QuestionID, Answer FROM TUserPwdSecurity ORDER BY ID";
+const char kDeleteAnswers[] = "DELETE FROM TUserPwdSecurity";
 const char kInsertSuper[] =
     "INSERT INTO TUser(Name, Password, Type, PwdLength, LastLoginPwd) VALUES(?, ?, 0, ?, '')";
 
@@ -31,13 +31,13 @@ QVUserPwdTable::QVUserPwdTable(QObject* parent, DataBaseWrap* db)
 bool QVUserPwdTable::setSecurityAnswer(const SecurityAnswers& answers) {
   bool all = true;
   for (const SecurityAnswer& a : answers)
-    all = runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kInsert), {a.questionId, a.answer})) && all;
+    all = runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer})) && all;
   return all;
 }
 
 SecurityAnswers QVUserPwdTable::getSecurityAnswer() {
   if (m_db) {
-    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelect)), [this](QSqlQuery* query, bool ok) {
+    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectAnswers)), [this](QSqlQuery* query, bool ok) {
       if (!query || !ok) return;
       while (query->next()) m_answers.append(SecurityAnswer{query->value(0).toInt(), query->value(1).toString()});
     });
@@ -45,7 +45,7 @@ SecurityAnswers QVUserPwdTable::getSecurityAnswer() {
   return m_answers;
 }
 
-bool QVUserPwdTable::clearData() { return runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kDelete))); }
+bool QVUserPwdTable::clearData() { return runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kDeleteAnswers))); }
 
 bool QVUserPwdTable::registerSuperUser(QVUser* admin, const SecurityAnswers& answers) {
   if (!admin || !m_db || !qvPasswordHash::isHash(admin->Password)) return false;
@@ -59,9 +59,9 @@ bool QVUserPwdTable::registerSuperUser(QVUser* admin, const SecurityAnswers& ans
     if (!ok) return;  // the database thread has stopped
     qvDataBase db;
     if (!db.beginTransaction()) return;
-    bool all = db.execSql(QString::fromLatin1(kDelete));
+    bool all = db.execSql(QString::fromLatin1(kDeleteAnswers));
     for (const SecurityAnswer& a : answers)
-      all = all && db.execSql(qvSqlStatement(QString::fromLatin1(kInsert), {a.questionId, a.answer}));
+      all = all && db.execSql(qvSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer}));
     all = all && db.execSql(qvSqlStatement(QString::fromLatin1(kInsertSuper), {name, password, length}));
     if (all) id = db.query().lastInsertId().toLongLong();
     if (all && db.endTransaction()) {
@@ -79,4 +79,6 @@ bool QVUserPwdTable::registerSuperUser(QVUser* admin, const SecurityAnswers& ans
   return true;
 }
 
-QStringList QVUserPwdTable::sqlTexts() { return sqlTextList({kInsert, kSelect, kDelete, kInsertSuper}); }
+QStringList QVUserPwdTable::sqlTexts() {
+  return sqlTextList({kInsertAnswer, kSelectAnswers, kDeleteAnswers, kInsertSuper});
+}

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kBackoffScope = QStringLiteral("unlock");
+const QString kUnlockBackoffScope = QStringLiteral("unlock");
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void Widget_Account_Lock::showTip(const QString& text) {
 }
 
 void Widget_Account_Lock::login() {
-  QVAttemptBackoff backoff(kBackoffScope);
+  QVAttemptBackoff backoff(kUnlockBackoffScope);
   if (const int wait = backoff.secondsLeft()) {
     showTip(coreText(4431).arg(wait));
     return;

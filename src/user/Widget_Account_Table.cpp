@@ -11,6 +11,7 @@
 #include "user/AccountCheckBoxHeaderView.h"
 #include "user/AccountCheckBoxTableView.h"
 #include "user/QVCurUserRight.h"
+#include "user/UserTexts.h"
 #include "user/Widget_Account_Add.h"
 #include "user/qvAccountTableModel.h"
 #include "widgets/Model_MsgHelper.h"
@@ -18,8 +19,6 @@
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
 namespace {
-
-constexpr int kFailedText = 171;
 
 void failureNotice(const QString& text) {
   if (Model_MsgHelper* notices = Msg()) notices->setMsg(text, 0, false);

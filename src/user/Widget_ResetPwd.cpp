@@ -17,11 +17,9 @@
 #include "user/UserLog.h"
 #include "user/Widget_CipherStrength.h"
 
-using namespace qvAdminForm;
-
 namespace {
 
-const QString kBackoffScope = QStringLiteral("reset");
+const QString kResetBackoffScope = QStringLiteral("reset");
 
 void addHeading(QVBoxLayout* column, QLabel* pic, QLabel* heading) {
   auto* row = new QHBoxLayout;
@@ -39,13 +37,13 @@ void centred(QVBoxLayout* column, QGridLayout* grid, QLabel* status) {
   block->setSpacing(16);
   block->addLayout(grid);
   block->addWidget(status);
-  addCentred(column, block);
+  qvAdminForm::addCentred(column, block);
 }
 
 }  // namespace
 
 Widget_ResetPwd::Widget_ResetPwd(QWidget* parent, DataBaseWrap* db)
-    : Widget_DialogBase(parent), m_db(db), m_stack(pageStack(this, 640, 450)) {
+    : Widget_DialogBase(parent), m_db(db), m_stack(qvAdminForm::pageStack(this, 640, 450)) {
   buildPage1();
   buildPage2();
   Init();
@@ -54,60 +52,60 @@ Widget_ResetPwd::Widget_ResetPwd(QWidget* parent, DataBaseWrap* db)
 
 void Widget_ResetPwd::buildPage1() {
   QVBoxLayout* column = nullptr;
-  QWidget* page = stackPage(m_stack, "page", &column);
-  m_pLabSecurity = label(page, "m_pLabSecurity", QString());
-  addHeading(column, picture(page, "m_pLabPic1", "home/controlPanel/MenuInfo"), m_pLabSecurity);
+  QWidget* page = qvAdminForm::stackPage(m_stack, "page", &column);
+  m_pLabSecurity = qvAdminForm::label(page, "m_pLabSecurity", QString());
+  addHeading(column, qvAdminForm::picture(page, "m_pLabPic1", "home/controlPanel/MenuInfo"), m_pLabSecurity);
   auto* grid = new QGridLayout;
-  m_pLabQuestion1 = label(page, "m_pLabQuestion1", QString());
-  m_pEdtQ1 = field(page, "m_pEdtQ1", false);
+  m_pLabQuestion1 = qvAdminForm::label(page, "m_pLabQuestion1", QString());
+  m_pEdtQ1 = qvAdminForm::field(page, "m_pEdtQ1", false);
   m_pEdtQ1->setMaxLength(32767);
-  m_pLabAnswer1 = label(page, "m_pLabAnswer1", QString());
-  m_pEdtAnswer1 = field(page, "m_pEdtAnswer1", false);
-  m_pLabQuestion2 = label(page, "m_pLabQuestion2", QString());
-  m_pEdtQ2 = field(page, "m_pEdtQ2", false);
+  m_pLabAnswer1 = qvAdminForm::label(page, "m_pLabAnswer1", QString());
+  m_pEdtAnswer1 = qvAdminForm::field(page, "m_pEdtAnswer1", false);
+  m_pLabQuestion2 = qvAdminForm::label(page, "m_pLabQuestion2", QString());
+  m_pEdtQ2 = qvAdminForm::field(page, "m_pEdtQ2", false);
   m_pEdtQ2->setMaxLength(32767);
-  m_pLabAnswer2 = label(page, "m_pLabAnswer2", QString());
-  m_pEdtAnswer2 = field(page, "m_pEdtAnswer2", false);
+  m_pLabAnswer2 = qvAdminForm::label(page, "m_pLabAnswer2", QString());
+  m_pEdtAnswer2 = qvAdminForm::field(page, "m_pEdtAnswer2", false);
   grid->addWidget(m_pLabQuestion1, 0, 0);
   grid->addWidget(m_pEdtQ1, 0, 1);
   grid->addWidget(m_pLabAnswer1, 1, 0);
   grid->addWidget(m_pEdtAnswer1, 1, 1);
-  grid->addWidget(label(page, "label_12", QString()), 2, 0);
+  grid->addWidget(qvAdminForm::label(page, "label_12", QString()), 2, 0);
   grid->addWidget(m_pLabQuestion2, 3, 0);
   grid->addWidget(m_pEdtQ2, 3, 1);
   grid->addWidget(m_pLabAnswer2, 4, 0);
   grid->addWidget(m_pEdtAnswer2, 4, 1);
-  m_Labsta1 = statusLine(page, "m_Labsta1");
+  m_Labsta1 = qvAdminForm::statusLine(page, "m_Labsta1");
   centred(column, grid, m_Labsta1);
-  m_pBtnCancel = button(page, QString(), 100);
-  m_pBtnNext = button(page, QString(), 100);
-  column->addLayout(buttonRow(m_pBtnCancel, m_pBtnNext));
+  m_pBtnCancel = qvAdminForm::button(page, QString(), 100);
+  m_pBtnNext = qvAdminForm::button(page, QString(), 100);
+  column->addLayout(qvAdminForm::buttonRow(m_pBtnCancel, m_pBtnNext));
 }
 
 void Widget_ResetPwd::buildPage2() {
   QVBoxLayout* column = nullptr;
-  QWidget* page = stackPage(m_stack, "page_2", &column);
-  m_pLabResetPwd = label(page, "m_pLabResetPwd", QString());
-  addHeading(column, picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo"), m_pLabResetPwd);
+  QWidget* page = qvAdminForm::stackPage(m_stack, "page_2", &column);
+  m_pLabResetPwd = qvAdminForm::label(page, "m_pLabResetPwd", QString());
+  addHeading(column, qvAdminForm::picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo"), m_pLabResetPwd);
   auto* grid = new QGridLayout;
-  m_pLabPwd = label(page, "m_pLabPwd", QString());
-  m_pEdtPwd = field(page, "m_pEdtPwd", true);
-  m_pLabPwdStrength = label(page, "m_pLabPwdStrength", QString());
+  m_pLabPwd = qvAdminForm::label(page, "m_pLabPwd", QString());
+  m_pEdtPwd = qvAdminForm::field(page, "m_pEdtPwd", true);
+  m_pLabPwdStrength = qvAdminForm::label(page, "m_pLabPwdStrength", QString());
   m_pStrengthwidget = new Widget_CipherStrength(page);
   m_pStrengthwidget->setObjectName(QStringLiteral("m_pStrengthwidget"));
-  m_pLabConfirm = label(page, "m_pLabConfirm", QString());
-  m_pEdtPwdConfirm = field(page, "m_pEdtPwdConfirm", true);
+  m_pLabConfirm = qvAdminForm::label(page, "m_pLabConfirm", QString());
+  m_pEdtPwdConfirm = qvAdminForm::field(page, "m_pEdtPwdConfirm", true);
   grid->addWidget(m_pLabPwd, 0, 0);
   grid->addWidget(m_pEdtPwd, 0, 1);
   grid->addWidget(m_pLabPwdStrength, 1, 0);
   grid->addWidget(m_pStrengthwidget, 1, 1);
-  grid->addWidget(label(page, "label_13", QString()), 2, 0);
+  grid->addWidget(qvAdminForm::label(page, "label_13", QString()), 2, 0);
   grid->addWidget(m_pLabConfirm, 3, 0);
   grid->addWidget(m_pEdtPwdConfirm, 3, 1);
-  m_Labsta2 = statusLine(page, "m_Labsta2");
+  m_Labsta2 = qvAdminForm::statusLine(page, "m_Labsta2");
   centred(column, grid, m_Labsta2);
-  m_pBtnFinish = button(page, QString(), 100);
-  column->addLayout(buttonRow(m_pBtnFinish));
+  m_pBtnFinish = qvAdminForm::button(page, QString(), 100);
+  column->addLayout(qvAdminForm::buttonRow(m_pBtnFinish));
 }
 
 bool Widget_ResetPwd::answersUsable() const {
@@ -154,7 +152,7 @@ void Widget_ResetPwd::CreatConnection() {
 
 void Widget_ResetPwd::onBtnNextClicked() {
   if (!answersUsable()) return;
-  QVAttemptBackoff backoff(kBackoffScope);
+  QVAttemptBackoff backoff(kResetBackoffScope);
   if (const int wait = backoff.secondsLeft()) {
     m_Labsta1->setText(coreText(4431).arg(wait));
     return;

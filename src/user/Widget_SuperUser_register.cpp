@@ -16,8 +16,6 @@
 #include "user/Widget_Register_Wizard.h"
 #include "widgets/controls/QVXPComboBox.h"
 
-using namespace qvAdminForm;
-
 namespace {
 
 QWidget* heading(QWidget* page, QLabel* pic, QLabel* info, int bottomMargin) {
@@ -49,7 +47,7 @@ void fillQuestions(QVXPComboBox* box, int first, int end) {
 }  // namespace
 
 Widget_SuperUser_register::Widget_SuperUser_register(QWidget* parent, DataBaseWrap* db)
-    : Widget_DialogBase(parent), m_db(db), m_stack(pageStack(this, 640, 520)) {
+    : Widget_DialogBase(parent), m_db(db), m_stack(qvAdminForm::pageStack(this, 640, 520)) {
   setObjectName(QStringLiteral("Mydialogwidget"));
   buildPage1();
   buildPage2();
@@ -63,19 +61,19 @@ Widget_SuperUser_register::~Widget_SuperUser_register() { m_typedPassword.fill(Q
 
 void Widget_SuperUser_register::buildPage1() {
   QVBoxLayout* column = nullptr;
-  QWidget* page = stackPage(m_stack, "page", &column);
+  QWidget* page = qvAdminForm::stackPage(m_stack, "page", &column);
   m_pWidgetWizard = addStepBar(page, "m_pWidgetWizard", column);
-  m_pLabPic = picture(page, "m_pLabPic", "home/controlPanel/MenuInfo");
-  m_pLabInfo = label(page, "m_pLabInfo", QString());
+  m_pLabPic = qvAdminForm::picture(page, "m_pLabPic", "home/controlPanel/MenuInfo");
+  m_pLabInfo = qvAdminForm::label(page, "m_pLabInfo", QString());
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(32);
-  m_pLabPwd = label(page, "m_pLabPwd", QString());
-  m_pEdtPwd = field(page, "m_pEdtPwd", true);
-  m_pLabPwdStr = label(page, "m_pLabPwdStr", QString());
+  m_pLabPwd = qvAdminForm::label(page, "m_pLabPwd", QString());
+  m_pEdtPwd = qvAdminForm::field(page, "m_pEdtPwd", true);
+  m_pLabPwdStr = qvAdminForm::label(page, "m_pLabPwdStr", QString());
   m_strength = new Widget_CipherStrength(page);
   m_strength->setObjectName(QStringLiteral("widget"));
-  m_pLabPwdConfirm = label(page, "m_pLabPwdConfirm", QString());
-  m_pEdtPwdConfirm = field(page, "m_pEdtPwdConfirm", true);
+  m_pLabPwdConfirm = qvAdminForm::label(page, "m_pLabPwdConfirm", QString());
+  m_pEdtPwdConfirm = qvAdminForm::field(page, "m_pEdtPwdConfirm", true);
   m_pChkLoginLater = new QCheckBox(page);
   m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
   // The password row above the grid, the strength bars in grid row 0.
@@ -87,39 +85,39 @@ void Widget_SuperUser_register::buildPage1() {
   grid->addWidget(m_pLabPwdConfirm, 1, 0);
   grid->addWidget(m_pEdtPwdConfirm, 1, 1);
   grid->addWidget(m_pChkLoginLater, 2, 1);
-  m_pLabSta1 = statusLine(page, "m_pLabSta1");
-  m_pBtnNext = button(page, QString(), 96);
+  m_pLabSta1 = qvAdminForm::statusLine(page, "m_pLabSta1");
+  m_pBtnNext = qvAdminForm::button(page, QString(), 96);
   column->addStretch(1);
   column->addWidget(heading(page, m_pLabPic, m_pLabInfo, 28));
   auto* block = new QVBoxLayout;
   block->addLayout(pwdRow);
   block->addLayout(grid);
   block->addWidget(m_pLabSta1);
-  addCentred(column, block);
-  column->addLayout(buttonRow(m_pBtnNext));
+  qvAdminForm::addCentred(column, block);
+  column->addLayout(qvAdminForm::buttonRow(m_pBtnNext));
 }
 
 void Widget_SuperUser_register::buildPage2() {
   QVBoxLayout* column = nullptr;
-  QWidget* page = stackPage(m_stack, "page_2", &column);
+  QWidget* page = qvAdminForm::stackPage(m_stack, "page_2", &column);
   m_pWidgetWizard2 = addStepBar(page, "m_pWidgetWizard2", column);
-  m_pLabPic2 = picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo");
-  m_pLabInfo2 = label(page, "m_pLabInfo2", QString());
+  m_pLabPic2 = qvAdminForm::picture(page, "m_pLabPic2", "home/controlPanel/MenuInfo");
+  m_pLabInfo2 = qvAdminForm::label(page, "m_pLabInfo2", QString());
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(20);
-  m_pLabQ1 = label(page, "m_pLabQ1", QString());
+  m_pLabQ1 = qvAdminForm::label(page, "m_pLabQ1", QString());
   m_pComQ1 = new QVXPComboBox(page);
   m_pComQ1->setObjectName(QStringLiteral("m_pComQ1"));
   m_pComQ1->setMinimumSize(272, 38);
-  m_pLabAsw1 = label(page, "m_pLabAsw1", QString());
-  m_pEdtAnswer1 = field(page, "m_pEdtAnswer1", false);
-  auto* spacer = label(page, "label", QString());
-  m_pLabQ2 = label(page, "m_pLabQ2", QString());
+  m_pLabAsw1 = qvAdminForm::label(page, "m_pLabAsw1", QString());
+  m_pEdtAnswer1 = qvAdminForm::field(page, "m_pEdtAnswer1", false);
+  auto* spacer = qvAdminForm::label(page, "label", QString());
+  m_pLabQ2 = qvAdminForm::label(page, "m_pLabQ2", QString());
   m_pComQ2 = new QVXPComboBox(page);
   m_pComQ2->setObjectName(QStringLiteral("m_pComQ2"));
   m_pComQ2->setMinimumSize(272, 38);
-  m_pLabAsw2 = label(page, "m_pLabAsw2", QString());
-  m_pEdtAnswer2 = field(page, "m_pEdtAnswer2", false);
+  m_pLabAsw2 = qvAdminForm::label(page, "m_pLabAsw2", QString());
+  m_pEdtAnswer2 = qvAdminForm::field(page, "m_pEdtAnswer2", false);
   grid->addWidget(m_pLabQ1, 0, 0);
   grid->addWidget(m_pComQ1, 0, 1);
   grid->addWidget(m_pLabAsw1, 1, 0);
@@ -129,15 +127,15 @@ void Widget_SuperUser_register::buildPage2() {
   grid->addWidget(m_pComQ2, 3, 1);
   grid->addWidget(m_pLabAsw2, 4, 0);
   grid->addWidget(m_pEdtAnswer2, 4, 1);
-  m_pLabSta2 = statusLine(page, "m_pLabSta2");
-  m_pBtnFinish = button(page, QString(), 96);
+  m_pLabSta2 = qvAdminForm::statusLine(page, "m_pLabSta2");
+  m_pBtnFinish = qvAdminForm::button(page, QString(), 96);
   column->addStretch(1);
   column->addWidget(heading(page, m_pLabPic2, m_pLabInfo2, 8));
   auto* block = new QVBoxLayout;
   block->addLayout(grid);
   block->addWidget(m_pLabSta2);
-  addCentred(column, block);
-  column->addLayout(buttonRow(m_pBtnFinish));
+  qvAdminForm::addCentred(column, block);
+  column->addLayout(qvAdminForm::buttonRow(m_pBtnFinish));
 }
 
 void Widget_SuperUser_register::Init() {

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kLastPushKind = 6;
 
-const SSStripFrames::Templates& borderTemplates() {
+const SSStripFrames::Templates& pushButtonTemplates() {
   static const SSStripFrames::Templates templates{
       QStringLiteral("QPushButton{border-image:url(%1) %2;}"),
       QStringLiteral("QPushButton:hover{border-image:url(%1) %2;}"),
@@ -34,7 +34,7 @@ void SSPushButton::setBorderImage(const QString& picture, const int& orientation
 
 void SSPushButton::setSSText(QString frames, int kind, int first) {
   const std::optional<QString> sheet =
-      SSStripFrames::rules(borderTemplates(), m_icons.normal(), frames, kind, first, kLastPushKind);
+      SSStripFrames::rules(pushButtonTemplates(), m_icons.normal(), frames, kind, first, kLastPushKind);
   if (sheet) setStyleSheet(*sheet);
 }
 

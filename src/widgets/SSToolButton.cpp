@@ -6,7 +6,7 @@
 
 namespace {
 
-const SSStripFrames::Templates& borderTemplates() {
+const SSStripFrames::Templates& toolButtonTemplates() {
   static const SSStripFrames::Templates templates{
       QStringLiteral("QToolButton{border-image:url(%1) %2;}"),
       QStringLiteral("QToolButton:hover{border-image:url(%1) %2;}"),
@@ -31,7 +31,8 @@ void SSToolButton::setBorderImage(const QString& picture, const int& orientation
 }
 
 void SSToolButton::setSSText(QString frames, int kind, int first) {
-  const std::optional<QString> sheet = SSStripFrames::rules(borderTemplates(), m_icons.normal(), frames, kind, first);
+  const std::optional<QString> sheet =
+      SSStripFrames::rules(toolButtonTemplates(), m_icons.normal(), frames, kind, first);
   if (sheet) setStyleSheet(*sheet);
 }
 

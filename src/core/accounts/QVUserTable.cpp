@@ -13,11 +13,11 @@
 
 namespace {
 
-const char kInsert[] =
+const char kInsertUser[] =
     "INSERT INTO TUser(Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, "
     "LocalRecScheOP, AlarmConfig, GetReportOP, AutoLogin, PwdLength, LastLoginPwd) "
     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char kUpdate[] =
+const char kUpdateUser[] =
     "UPDATE TUser SET Password = ?, LoginTimes = ?, LastLoginTime = ?, DeviceOP = ?, GroupOP = ?, LogOP = ?, "
     "EmapOP = ?, LocalRecScheOP = ?, AlarmConfig = ?, GetReportOP = ?, AutoLogin = ?, RememberPwd = ?, "
     "PwdLength = ?, LastLoginPwd = ?, Name = ? WHERE ID = ?";
@@ -138,7 +138,7 @@ bool QVUserTable::addUser(QVUser* user) {
     return false;
   }
   m_lastInsertId = 0;
-  run(QString::fromLatin1(kInsert), insertValues(*user), OpInsert);
+  run(QString::fromLatin1(kInsertUser), insertValues(*user), OpInsert);
   user->ID = m_lastInsertId;
   return m_result;
 }
@@ -149,7 +149,7 @@ bool QVUserTable::modifyUser(const QVUser& user) {
     m_result = false;
     return false;
   }
-  return run(QString::fromLatin1(kUpdate), updateValues(user), OpUpdate);
+  return run(QString::fromLatin1(kUpdateUser), updateValues(user), OpUpdate);
 }
 
 bool QVUserTable::addUser(QVUser* user, qvDataBase& db) {
@@ -159,7 +159,7 @@ bool QVUserTable::addUser(QVUser* user, qvDataBase& db) {
     qCWarning(lcDatabase) << "account refused: its password is not a password hash";
     return false;
   }
-  if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsert), insertValues(*user)))) return false;
+  if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsertUser), insertValues(*user)))) return false;
   user->ID = db.query().lastInsertId().toLongLong();
   return user->ID > 0;
 }
@@ -170,7 +170,7 @@ bool QVUserTable::modifyUser(const QVUser& user, qvDataBase& db) {
     return false;
   }
   // An update that matched no row is a failure: the account is gone.
-  return db.execSql(qvSqlStatement(QString::fromLatin1(kUpdate), updateValues(user))) &&
+  return db.execSql(qvSqlStatement(QString::fromLatin1(kUpdateUser), updateValues(user))) &&
          db.query().numRowsAffected() == 1;
 }
 
@@ -249,6 +249,6 @@ bool QVUserTable::checkPwd(const QVUser* user) {
 }
 
 QStringList QVUserTable::sqlTexts() {
-  return sqlTextList({kInsert, kUpdate, kUpdateAutoLogin, kDeleteById, kDeleteByName, kRecentNames}) +
+  return sqlTextList({kInsertUser, kUpdateUser, kUpdateAutoLogin, kDeleteById, kDeleteByName, kRecentNames}) +
          QStringList{kSubUsers, kAllUsers, kByName, kSuperUser};
 }

@@ -15,13 +15,13 @@
 
 namespace {
 
-std::atomic<DataBaseWrap*> g_instance{nullptr};
-std::atomic<bool> g_instanceDestroyed{false};
-QMutex g_instanceLock;
+std::atomic<DataBaseWrap*> g_database{nullptr};
+std::atomic<bool> g_databaseDestroyed{false};
+QMutex g_databaseLock;
 
-void destroyInstance() {
-  DataBaseWrap* wrap = g_instance.exchange(nullptr);
-  g_instanceDestroyed.store(true);
+void destroyDatabase() {
+  DataBaseWrap* wrap = g_database.exchange(nullptr);
+  g_databaseDestroyed.store(true);
   delete wrap;
 }
 
@@ -35,18 +35,18 @@ void registerMetaTypes() {
 }  // namespace
 
 DataBaseWrap* DataBaseWrap::getDbWrap() {
-  if (DataBaseWrap* wrap = g_instance.load(std::memory_order_acquire)) return wrap;
-  QMutexLocker locker(&g_instanceLock);
-  if (g_instanceDestroyed.load()) return nullptr;
-  if (DataBaseWrap* wrap = g_instance.load()) return wrap;
+  if (DataBaseWrap* wrap = g_database.load(std::memory_order_acquire)) return wrap;
+  QMutexLocker locker(&g_databaseLock);
+  if (g_databaseDestroyed.load()) return nullptr;
+  if (DataBaseWrap* wrap = g_database.load()) return wrap;
   auto* wrap = new DataBaseWrap();
-  g_instance.store(wrap, std::memory_order_release);
+  g_database.store(wrap, std::memory_order_release);
   // Destroyed with the application object (while Qt is still whole), or at
   // exit when there is none.
   if (QCoreApplication::instance()) {
-    qAddPostRoutine(destroyInstance);
+    qAddPostRoutine(destroyDatabase);
   } else {
-    std::atexit(destroyInstance);
+    std::atexit(destroyDatabase);
   }
   return wrap;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QThreadStorage<qvDataBase*>& registry() {
+QThreadStorage<qvDataBase*>& connectionRegistry() {
   static QThreadStorage<qvDataBase*> handles;
   return handles;
 }
@@ -60,7 +60,7 @@ QString qvDataBase::databasePathFor(const QString& settingsPath) {
 void qvDataBase::setThreadDatabasePath(const QString& path) { t_databasePath = path; }
 
 qvDataBase* qvDataBase::registered() {
-  return registry().hasLocalData() ? registry().localData() : nullptr;
+  return connectionRegistry().hasLocalData() ? connectionRegistry().localData() : nullptr;
 }
 
 qvDataBase::qvDataBase(OpenTag) : QSqlDatabase(QStringLiteral("QSQLITE")) {
@@ -89,7 +89,7 @@ qvDataBase* qvDataBase::openRegistered() {
     delete handle;
     return nullptr;
   }
-  registry().setLocalData(handle);
+  connectionRegistry().setLocalData(handle);
   return handle;
 }
 

@@ -7,6 +7,7 @@
 #include "core/device/DeviceItemLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVDeviceChannelRows.h"
+#include "core/services/ChannelLabelText.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int kDiskAlarmKindText = 71;
-constexpr int kAnalogChannelText = 1161;
-constexpr int kDigitalChannelText = 1162;
 
 int diskStatusText(int status) {
   switch (status) {
@@ -69,10 +68,7 @@ void DeviceIteminfo::showChannelState(qvChannelData* channel, bool online, int t
   channel->synChnAndRecordStatus(state == 2 || state == 6 ? 0 : 2, rec);
 }
 
-QString DeviceIteminfo::channelLabel(quint64 no) const {
-  if (no < m_analogChNum) return QStringLiteral("%1%2").arg(coreText(kAnalogChannelText)).arg(no + 1);
-  return QStringLiteral("%1%2").arg(coreText(kDigitalChannelText)).arg(no - m_analogChNum + 1);
-}
+QString DeviceIteminfo::channelLabel(quint64 no) const { return channelLabelText(no, m_analogChNum); }
 
 void DeviceIteminfo::renameGroupChannels() {
   qvTreeModelBase* tree = Model_ServiceLocator::groupTree();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kChannelsOfDevice = "SELECT ID, NO FROM TGroupChannel WHERE DeviceID = ?";
+constexpr const char* kChannelRowsOfDevice = "SELECT ID, NO FROM TGroupChannel WHERE DeviceID = ?";
 constexpr const char* kDeviceRow = "SELECT ID FROM TDevice WHERE ID = ?";
 
 // What a queued job shares with its answer. The candidates are touched by
@@ -49,7 +49,7 @@ QVDeviceChannelRows::Result writeRows(quint64 deviceId, quint64 groupId, quint32
       deviceGone = true;
       ok = false;
     }
-    if (ok) ok = connection.execSql(qvSqlStatement(QString::fromLatin1(kChannelsOfDevice), {sqlId(deviceId)}));
+    if (ok) ok = connection.execSql(qvSqlStatement(QString::fromLatin1(kChannelRowsOfDevice), {sqlId(deviceId)}));
     if (ok) {
       QSqlQuery& rows = connection.query();
       while (rows.next()) {
@@ -85,7 +85,7 @@ QVDeviceChannelRows::Result writeRows(quint64 deviceId, quint64 groupId, quint32
 
 }  // namespace
 
-QStringList QVDeviceChannelRows::sqlTexts() { return sqlTextList({kChannelsOfDevice, kDeviceRow}); }
+QStringList QVDeviceChannelRows::sqlTexts() { return sqlTextList({kChannelRowsOfDevice, kDeviceRow}); }
 
 void QVDeviceChannelRows::postChannelCount(DataBaseWrap* db, quint64 deviceId, quint64 groupId, quint32 count,
                                            const QList<qvChannelData*>& candidates, Done done) {

@@ -19,7 +19,7 @@ const char kInsertWithP2p[] =
     "INSERT INTO TDevice(Name, Address, IDType, Port, User, Password, ChannelNum, IsVirtualDevice, FactoryType, "
     "encode, AgreementType, EquipmentType, LoginType, P2PID, GroupID, SupportFaceOP) "
     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char kInsert[] =
+const char kInsertDevice[] =
     "INSERT INTO TDevice(Name, Address, IDType, Port, User, Password, ChannelNum, IsVirtualDevice, FactoryType, "
     "encode, AgreementType, EquipmentType, LoginType, GroupID, SupportFaceOP) "
     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -27,12 +27,12 @@ const char kUpdateWithP2p[] =
     "UPDATE TDevice SET Name = ?, Address = ?, DeviceID = ?, IDType = ?, Port = ?, User = ?, Password = ?, "
     "ChannelNum = ?, IsVirtualDevice = ?, FactoryType = ?, encode = ?, AgreementType = ?, EquipmentType = ?, "
     "LoginType = ?, P2PID = ?, SupportFaceOP = ? WHERE ID = ?";
-const char kUpdate[] =
+const char kUpdateDevice[] =
     "UPDATE TDevice SET Name = ?, Address = ?, DeviceID = ?, IDType = ?, Port = ?, User = ?, Password = ?, "
     "ChannelNum = ?, IsVirtualDevice = ?, FactoryType = ?, encode = ?, AgreementType = ?, EquipmentType = ?, "
     "LoginType = ?, SupportFaceOP = ? WHERE ID = ?";
 const char kDelete[] = "DELETE FROM TDevice WHERE ID = ?";
-const char kChannelsOfDevice[] = "SELECT ID FROM TGroupChannel WHERE DeviceID = ?";
+const char kChannelIdsOfDevice[] = "SELECT ID FROM TGroupChannel WHERE DeviceID = ?";
 const char kChannelsOfGroup[] = "SELECT ID FROM TGroupChannel WHERE GroupID = ?";
 const char kSelectAll[] =
     "SELECT ID, Address, DeviceID, IDType, Port, User, Password, ChannelNum, Name, IsVirtualDevice, FactoryType, "
@@ -132,7 +132,7 @@ qvSqlStatement QVEquipmentTable::getAddStr(const DeviceIteminfo& d) {
                       d.m_loginType};
   if (p2p) values << d.m_p2pID;
   values << sqlId(d.m_groupID) << sqlFlag(d.m_supportFaceOP);
-  return qvSqlStatement(QString::fromLatin1(p2p ? kInsertWithP2p : kInsert), values);
+  return qvSqlStatement(QString::fromLatin1(p2p ? kInsertWithP2p : kInsertDevice), values);
 }
 
 qvSqlStatement QVEquipmentTable::getModStr(const DeviceIteminfo& d) {
@@ -145,7 +145,7 @@ qvSqlStatement QVEquipmentTable::getModStr(const DeviceIteminfo& d) {
                       d.m_equipmentType, d.m_loginType};
   if (p2p) values << d.m_p2pID;
   values << sqlFlag(d.m_supportFaceOP) << sqlId(d.m_ID);
-  return qvSqlStatement(QString::fromLatin1(p2p ? kUpdateWithP2p : kUpdate), values);
+  return qvSqlStatement(QString::fromLatin1(p2p ? kUpdateWithP2p : kUpdateDevice), values);
 }
 
 bool QVEquipmentTable::addDevice(DeviceIteminfo& device, qvDataBase* db) {
@@ -260,7 +260,7 @@ bool deleteDeviceRows(const QList<unsigned long long>& groupIds, const QList<uns
       }
     }
   };
-  collect(kChannelsOfDevice, deviceIds);
+  collect(kChannelIdsOfDevice, deviceIds);
   collect(kChannelsOfGroup, groupIds);
   if (ok && !channels.isEmpty()) ok = groups->delChannels(db, channels);
   if (ok && !groupIds.isEmpty()) ok = groups->delGroups(db, groupIds);
@@ -316,6 +316,6 @@ void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver
 }
 
 QStringList QVEquipmentTable::sqlTexts() {
-  return sqlTextList(
-      {kInsertWithP2p, kInsert, kUpdateWithP2p, kUpdate, kDelete, kChannelsOfDevice, kChannelsOfGroup, kSelectAll});
+  return sqlTextList({kInsertWithP2p, kInsertDevice, kUpdateWithP2p, kUpdateDevice, kDelete, kChannelIdsOfDevice,
+                      kChannelsOfGroup, kSelectAll});
 }

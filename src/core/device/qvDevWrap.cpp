@@ -10,19 +10,19 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
-qvDevWrap* g_instance = nullptr;
-bool g_instanceDestroyed = false;
+std::mutex g_devWrapMutex;
+qvDevWrap* g_devWrap = nullptr;
+bool g_devWrapDestroyed = false;
 
 // Deletes the process-wide worker at process end.
 struct InstanceOwner {
   ~InstanceOwner() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) return;
+    std::lock_guard<std::mutex> lock(g_devWrapMutex);
+    if (!g_devWrap) return;
     devBase::setMessageQueue(nullptr);
-    delete g_instance;
-    g_instance = nullptr;
-    g_instanceDestroyed = true;
+    delete g_devWrap;
+    g_devWrap = nullptr;
+    g_devWrapDestroyed = true;
   }
 };
 
@@ -38,17 +38,17 @@ char* ReplyBuffer() {
 
 qvDevWrap* qvDevWrap::getDevWrap() {
   static InstanceOwner owner;
-  std::lock_guard<std::mutex> lock(g_instanceMutex);
-  if (!g_instance && !g_instanceDestroyed) {
-    g_instance = new qvDevWrap;
-    devBase::setMessageQueue(g_instance);
+  std::lock_guard<std::mutex> lock(g_devWrapMutex);
+  if (!g_devWrap && !g_devWrapDestroyed) {
+    g_devWrap = new qvDevWrap;
+    devBase::setMessageQueue(g_devWrap);
   }
-  return g_instance;
+  return g_devWrap;
 }
 
 qvDevWrap* qvDevWrap::existingDevWrap() {
-  std::lock_guard<std::mutex> lock(g_instanceMutex);
-  return g_instance;
+  std::lock_guard<std::mutex> lock(g_devWrapMutex);
+  return g_devWrap;
 }
 
 qvDevWrap::qvDevWrap(QObject* parent) : QObject(parent) {

@@ -13,14 +13,14 @@ namespace {
 constexpr int kTimeHeaderText = 52;
 constexpr int kEventHeaderText = 48;
 
-QMutex g_instanceLock;
-std::atomic<Model_Events*> g_instance{nullptr};
-std::atomic<bool> g_destroyed{false};
+QMutex g_eventsLock;
+std::atomic<Model_Events*> g_events{nullptr};
+std::atomic<bool> g_eventsDestroyed{false};
 
-void destroyInstance() {
-  QMutexLocker locker(&g_instanceLock);
-  delete g_instance.exchange(nullptr);
-  g_destroyed = true;
+void destroyEvents() {
+  QMutexLocker locker(&g_eventsLock);
+  delete g_events.exchange(nullptr);
+  g_eventsDestroyed = true;
 }
 
 }  // namespace
@@ -33,20 +33,20 @@ QList<QStandardItem*> Model_Event::toRowItems() const {
 }
 
 Model_Events* Model_Events::getETModel() {
-  if (Model_Events* events = g_instance.load()) return events;
-  QMutexLocker locker(&g_instanceLock);
-  if (g_destroyed) return nullptr;
-  if (!g_instance.load()) {
-    g_instance = new Model_Events();
+  if (Model_Events* events = g_events.load()) return events;
+  QMutexLocker locker(&g_eventsLock);
+  if (g_eventsDestroyed) return nullptr;
+  if (!g_events.load()) {
+    g_events = new Model_Events();
     // Destroyed with the application object while Qt is still whole, or at
     // exit without one.
     if (QCoreApplication::instance()) {
-      qAddPostRoutine(destroyInstance);
+      qAddPostRoutine(destroyEvents);
     } else {
-      std::atexit(destroyInstance);
+      std::atexit(destroyEvents);
     }
   }
-  return g_instance.load();
+  return g_events.load();
 }
 
 Model_Events::Model_Events() : m_model(new QStandardItemModel(0, 2, this)) {}

@@ -16,7 +16,7 @@
 
 namespace {
 
-ServiceRegistry& registry() { return ServiceRegistry::instance(); }
+ServiceRegistry& serviceRegistry() { return ServiceRegistry::instance(); }
 
 // A shared icon made once from a skin picture; never freed.
 void makeIcon(QIcon*& icon, const char* name) {
@@ -75,20 +75,20 @@ QIcon* Model_ServiceLocator::qv_WhiteColorIcon = nullptr;
 
 Model_ServiceLocator::Model_ServiceLocator(QObject* parent) : QObject(parent) {
   // The registry's own members (the per-channel alarm linkage and its table).
-  registry().make(ServiceStage::Registry, this);
+  serviceRegistry().make(ServiceStage::Registry, this);
 }
 
 Model_ServiceLocator::~Model_ServiceLocator() {
   // The children (most services) go with this object: forget them first so
   // that nothing reaches a destroyed service through a getter.
-  registry().forgetMadeWith(this);
+  serviceRegistry().forgetMadeWith(this);
   qv_DevForDevLogin = nullptr;
   // The main window has gone before the registry (shutdown order).
   m_hMainWnd = nullptr;
 }
 
 void Model_ServiceLocator::createUserServices() {
-  registry().make(ServiceStage::UserServices, this);
+  serviceRegistry().make(ServiceStage::UserServices, this);
   if (!qv_DevForDevLogin) qv_DevForDevLogin = new DeviceIteminfo(false, this);  // connection objects come later
 }
 
@@ -98,7 +98,7 @@ void Model_ServiceLocator::initUserServices() {
 
 void Model_ServiceLocator::repairDB(DataBaseWrap* db) {
   if (!db) db = DataBaseWrap::getDbWrap();
-  const std::shared_ptr<QVTableRepairApi> repair = registry().findShared<QVTableRepairApi>();
+  const std::shared_ptr<QVTableRepairApi> repair = serviceRegistry().findShared<QVTableRepairApi>();
   if (!repair || !db) return;
   db->sendSqlexec([repair](QSqlQuery*, bool ok) {
     if (!ok) return;  // the database thread has stopped
@@ -147,8 +147,8 @@ void Model_ServiceLocator::createServices() {
                                     "model/Green_Pir", "model/Red_Pir", "model/Continous", "model/Red_Hdd"});
 
   // The services come after the icons and pictures, which their models show.
-  if (qv_nLoginType == 0) registry().make(ServiceStage::AccountModels, this);
-  registry().make(ServiceStage::Services, this);
+  if (qv_nLoginType == 0) serviceRegistry().make(ServiceStage::AccountModels, this);
+  serviceRegistry().make(ServiceStage::Services, this);
 }
 
 void Model_ServiceLocator::setMainWnd(QVMainWindowApi* window) {
@@ -220,8 +220,8 @@ void Model_ServiceLocator::onServicesLoaded() {
 
 void Model_ServiceLocator::setCurUser(QVUser* user) {
   qv_curUser = user;
-  registry().forgetStage(ServiceStage::CurrentUser);  // the former rights object goes at once
-  if (user) registry().make(ServiceStage::CurrentUser, nullptr);
+  serviceRegistry().forgetStage(ServiceStage::CurrentUser);  // the former rights object goes at once
+  if (user) serviceRegistry().make(ServiceStage::CurrentUser, nullptr);
 }
 
 void Model_ServiceLocator::fillDevParam(QString address, int port, const QString& user, const QString& password) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/ChannelLabelText.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
@@ -21,11 +22,6 @@ QString layoutIcon(int layout, const std::array<const char*, kLayoutCount>& name
   if (layout < 0 || layout >= kLayoutCount) return QString();
   return pngResUrl(QString::fromLatin1(names[static_cast<size_t>(layout)]));
 }
-
-// Channel names use the analog text for analog channels and the IP text
-// for the others, each numbered from 1.
-constexpr int kAnalogChannelText = 1161;
-constexpr int kDigitalChannelText = 1162;
 
 }  // namespace
 
@@ -92,8 +88,7 @@ QString Model_ServiceLocator::getChName(qvChannelData* channel) {
   const DeviceIteminfo* device = channel->getDevice();
   const quint64 number = channel->m_no;
   const quint64 analog = device ? device->m_analogChNum : 0;
-  if (number < analog) return QStringLiteral("%1%2").arg(coreText(kAnalogChannelText)).arg(number + 1);
-  return QStringLiteral("%1%2").arg(coreText(kDigitalChannelText)).arg(number - analog + 1);
+  return channelLabelText(number, analog);
 }
 
 int Model_ServiceLocator::getVideoMaxSize() {

@@ -10,7 +10,7 @@ namespace {
 constexpr int kStartedText = 517;
 constexpr int kYesText = 762;
 constexpr int kNoText = 763;
-constexpr int kOkText = 754;
+constexpr int kUpdateOkText = 754;
 constexpr int kFinishedStatus = 0;
 
 // The tip of each progress status the device reports (the last one is
@@ -45,8 +45,8 @@ void QVDeviceUpdateWidget::Init() {
     button->setObjectName(QStringLiteral("tablebtn"));
   ui->m_BtnYes->setText(coreText(kYesText));
   ui->m_BtnNo->setText(coreText(kNoText));
-  ui->m_BtnLatestOK->setText(coreText(kOkText));
-  ui->m_BtnOK->setText(coreText(kOkText));
+  ui->m_BtnLatestOK->setText(coreText(kUpdateOkText));
+  ui->m_BtnOK->setText(coreText(kUpdateOkText));
   ui->stackedWidget->setCurrentIndex(OfferPage);
   ui->m_BtnOK->hide();
 }

@@ -5,12 +5,12 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceTexts.h"
 #include "device/qvTreeModel.h"
 #include "ui_Widget_Group_Add.h"
 
 namespace {
-constexpr int kAddText = 767;
-constexpr int kCancelText = 755;
+constexpr int kGroupAddCancelText = 755;
 constexpr int kEmptyNameText = 621;
 constexpr int kNameTakenText = 622;
 
@@ -27,7 +27,7 @@ Widget_Group_Add::Widget_Group_Add(QWidget* parent) : Widget_DialogBase(parent),
   ui->setupUi(this);
   setObjectName(QStringLiteral("Mydialogwidget"));
   ui->m_btnAdd->setText(coreText(kAddText));
-  ui->m_btnCancel->setText(coreText(kCancelText));
+  ui->m_btnCancel->setText(coreText(kGroupAddCancelText));
   // The style sheet's selector; the form's names stay reachable as properties.
   ui->m_btnAdd->setObjectName(QStringLiteral("tablebtn"));
   ui->m_btnCancel->setObjectName(QStringLiteral("tablebtn"));

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kColumns = 7;
-constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter;  // 132
 
 qvDevTableModel* g_model = nullptr;
 bool g_modelGone = false;
@@ -89,7 +88,7 @@ int qvDevTableModel::columnCount(const QModelIndex& parent) const { return paren
 QVariant qvDevTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_rows.size()) return QVariant();
   const qvChannelData* channel = m_rows.at(index.row());
-  if (role == Qt::TextAlignmentRole) return kCentred;
+  if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case NumberColumn:

@@ -12,6 +12,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceTexts.h"
 #include "device/groups/GroupPageBoxes.h"
 #include "device/groups/TableItemDragRecord.h"
 #include "device/groups/TreeDropLine.h"
@@ -23,12 +24,10 @@ namespace {
 constexpr int kAddTitle = 106;
 constexpr int kDeleteTitle = 57;
 constexpr int kNoCurrentText = 196;
-constexpr int kDeleteText = 59;
-constexpr int kDeleteInUseText = 253;
+constexpr int kDeleteGroupQuestionText = 59;
+constexpr int kDeleteGroupInUseText = 253;
 constexpr int kDefaultNameText = 515;
 constexpr int kNameDialogTitle = 516;
-constexpr int kAddText = 767;
-constexpr int kFailedText = 171;
 }  // namespace
 
 qvDevTreeView::qvDevTreeView(QWidget* parent) : QTreeView(parent) {
@@ -116,7 +115,7 @@ void qvDevTreeView::delCurGroup() {
   if (tree->hasSteramForCurGroup(node)) {
     QList<quint64> inUse;
     for (const qvChannelData* channel : tree->channelsWithStream()) inUse << channel->m_ID;
-    if (!askGroupPage(coreText(kDeleteInUseText), coreText(kDeleteTitle))) return;
+    if (!askGroupPage(coreText(kDeleteGroupInUseText), coreText(kDeleteTitle))) return;
     // The question ran an event loop: work on what is still there.
     for (quint64 channelId : qAsConst(inUse)) {
       qvChannelData* channel = tree->getChForID(channelId);
@@ -127,7 +126,7 @@ void qvDevTreeView::delCurGroup() {
       if (QVAlarmLinkageApi* alarms = Model_ServiceLocator::service<QVAlarmLinkageApi>())
         alarms->processDelGroupChannel(channel);
     }
-  } else if (!askGroupPage(coreText(kDeleteText), coreText(kDeleteTitle))) {
+  } else if (!askGroupPage(coreText(kDeleteGroupQuestionText), coreText(kDeleteTitle))) {
     return;
   }
   tree->delGroupCascade(id);

@@ -6,6 +6,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
+#include "device/DeviceTexts.h"
 #include "device/groups/QVPlayBackModelDelege.h"
 #include "device/groups/qvaddChannelTreeView.h"
 #include "device/qvTreeModel.h"
@@ -14,11 +15,6 @@
 #include "widgets/views/TreeViewLineDelegate.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/EventTypes.h"
-
-namespace {
-constexpr int kAddText = 767;
-constexpr int kFailedText = 171;
-}  // namespace
 
 widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(parent), ui(new Ui::widget_channel_add) {
   ui->setupUi(this);

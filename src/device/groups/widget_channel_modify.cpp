@@ -7,16 +7,9 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceNotice.h"
 #include "device/qvTreeModel.h"
 #include "ui_widget_channel_modify.h"
-
-namespace {
-
-void notice(const QString& text, int success) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, success, false);
-}
-
-}  // namespace
 
 widget_channel_modify::widget_channel_modify(qvChannelData* channel, QWidget* parent)
     : Widget_DialogBase(parent), ui(new Ui::widget_channel_modify), m_pChannel(channel) {

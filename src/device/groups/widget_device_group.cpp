@@ -10,6 +10,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceTexts.h"
 #include "device/groups/CheckBoxHeaderView.h"
 #include "device/groups/CheckBoxTableView.h"
 #include "device/groups/GroupPageBoxes.h"
@@ -23,10 +24,9 @@
 #include "wrapper/qt/EventTypes.h"
 
 namespace {
-constexpr int kAddText = 767;
-constexpr int kDeleteText = 771;
+constexpr int kDeleteButtonText = 771;
 constexpr int kAddChannelsTitle = 605;
-constexpr int kDeleteInUseText = 602;
+constexpr int kDeleteDevicesInUseText = 602;
 constexpr int kDeleteChannelsTitle = 603;
 constexpr int kDeleteChannelsText = 604;
 
@@ -45,9 +45,9 @@ void widget_device_group::setEditingControlsByDefault(bool shown) { g_editingByD
 
 void widget_device_group::initEditingControls() {
   ui->m_pAddGroup->setText(coreText(kAddText));
-  ui->m_pDeleteGroup->setText(coreText(kDeleteText));
+  ui->m_pDeleteGroup->setText(coreText(kDeleteButtonText));
   ui->addbtn->setText(coreText(kAddText));
-  ui->delbtn->setText(coreText(kDeleteText));
+  ui->delbtn->setText(coreText(kDeleteButtonText));
   // "tablebtn" selects the buttons' style; their form names stay readable.
   for (QPushButton* button : {ui->m_pAddGroup, ui->m_pDeleteGroup, ui->addbtn, ui->delbtn}) {
     button->setProperty("formName", button->objectName());
@@ -102,7 +102,7 @@ void widget_device_group::deleteCheckedChannels() {
   if (table->hasChInUse()) {
     QList<quint64> inUse;
     for (const qvChannelData* channel : qAsConst(table->m_inUseList)) inUse << channel->m_ID;
-    if (!askGroupPage(coreText(kDeleteInUseText), coreText(kDeleteChannelsTitle))) return;
+    if (!askGroupPage(coreText(kDeleteDevicesInUseText), coreText(kDeleteChannelsTitle))) return;
     // The question ran an event loop: only channels still there.
     qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
     for (quint64 id : qAsConst(inUse)) {

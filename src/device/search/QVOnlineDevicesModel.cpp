@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter;  // 0x84
-
 QString headerText(int column) {
   switch (column) {
     case 0: return coreText(157);
@@ -87,7 +85,7 @@ QVariant QVOnlineDevicesModel::data(const QModelIndex& index, int role) const {
         default: return QVariant();
       }
     case Qt::TextAlignmentRole:
-      return kCentred;
+      return static_cast<int>(Qt::AlignCenter);
     case Qt::BackgroundRole:
       if (index.row() != m_hoverRow) return QVariant();
       return QBrush(hoverColour());
@@ -114,7 +112,7 @@ bool QVOnlineDevicesModel::setData(const QModelIndex& index, const QVariant& val
 }
 
 QVariant QVOnlineDevicesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role == Qt::TextAlignmentRole) return kCentred;
+  if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
   if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < m_headers.size())
     return m_headers.at(section);
   return QVariant();

@@ -8,6 +8,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
+#include "device/DeviceNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_QBarcode.h"
 #include "device/search/DeviceSearchLog.h"
@@ -45,10 +46,6 @@ std::shared_ptr<QVLanSearchApi> lanSearch() {
   if (std::shared_ptr<QVLanSearchApi> api = ServiceRegistry::instance().findShared<QVLanSearchApi>()) return api;
   static const auto wrapper = std::make_shared<QVLanSearchWrapper>();
   return wrapper;
-}
-
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 // Runs a dialog body in the program's frame; the result code, and with 1

@@ -3,6 +3,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/services/QVTextSource.h"
+#include "device/DeviceTexts.h"
 #include "device/search/FieldTip.h"
 #include "device/search/QVTextPair.h"
 #include "device/search/SearchAddressRules.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kTextIncompleteAddress = 4550;
 constexpr int kTextStartAboveEnd = 4551;
 constexpr int kTextRangeTooWide = 4552;
 

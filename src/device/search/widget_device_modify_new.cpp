@@ -3,13 +3,13 @@
 #include <QIntValidator>
 
 #include "core/services/QVTextSource.h"
+#include "device/DeviceTexts.h"
 #include "device/search/FieldTip.h"
 #include "device/search/SearchAddressRules.h"
 #include "ui_widget_device_modify_new.h"
 
 namespace {
 
-constexpr int kTextIncompleteAddress = 4550;
 constexpr int kTextBadPort = 4553;
 
 }  // namespace

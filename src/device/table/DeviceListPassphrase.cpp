@@ -6,8 +6,8 @@
 #include "ui_DeviceListPassphrase.h"
 
 namespace {
-constexpr int kOkText = 768;
-constexpr int kCancelText = 151;
+constexpr int kPassphraseOkText = 768;
+constexpr int kPassphraseCancelText = 151;
 }  // namespace
 
 DeviceListPassphrase::DeviceListPassphrase(Mode mode, QWidget* parent)
@@ -17,8 +17,8 @@ DeviceListPassphrase::DeviceListPassphrase(Mode mode, QWidget* parent)
   ui->m_pLblPassphrase->setText(coreText(4600));
   ui->m_pLblRepeat->setText(coreText(4601));
   ui->m_pLeaveOut->setText(coreText(4602));
-  ui->m_pBtnOk->setText(coreText(kOkText));
-  ui->m_pBtnCancel->setText(coreText(kCancelText));
+  ui->m_pBtnOk->setText(coreText(kPassphraseOkText));
+  ui->m_pBtnCancel->setText(coreText(kPassphraseCancelText));
   ui->m_pBtnOk->setObjectName(QStringLiteral("tablebtn"));
   ui->m_pBtnCancel->setObjectName(QStringLiteral("tablebtn"));
   ui->m_pBtnOk->setDefault(true);

@@ -1,8 +1,7 @@
 #include "device/table/widget_device_table.h"
 
-#include <QStyle>
-
 #include <QIcon>
+#include <QStyle>
 #include <QTableView>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/DeviceNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_Device_Add.h"
 #include "device/dialogs/Widget_QBarcode.h"
@@ -33,10 +33,6 @@ namespace {
 constexpr int kStreamSub = 1;
 constexpr int kDefaultSortColumn = 2;
 constexpr int kCheckColumnWidth = 20;
-
-void notice(const QString& text, int success) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, success, false);
-}
 
 qvTreeModel* groupModel() { return Model_ServiceLocator::getGroupModel(); }
 

@@ -2,16 +2,11 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "playback/window/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "widgets/video/OverrideCursor.h"
-
-namespace {
-constexpr int kTextSnapshot = 30;
-constexpr int kTextRecord = 207;
-constexpr int kTextZoom = 318;
-}  // namespace
 
 Widget_Playback_Controlbar::Widget_Playback_Controlbar(QWidget* parent) : QWidget(parent) {
   CreateWidget();

@@ -10,8 +10,6 @@
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
-using namespace SearchTexts;
-
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<QtPlaybackTimer>()) {
   m_clock->setHandler([this] { clockTick(); });
@@ -37,7 +35,7 @@ bool SyncPlayback::start(devBase* device, const QList<void*>& sessions) {
     m_sessionId = 0;
     // Left alone the windows would play unsynchronised while the page shows
     // synchronous playback: they close their sessions instead.
-    emit joinFailed(coreText(kSyncJoinFailed));
+    emit joinFailed(coreText(SearchTexts::kSyncJoinFailed));
     return false;
   }
   m_paused = false;

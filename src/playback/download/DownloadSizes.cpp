@@ -8,7 +8,6 @@
 namespace DownloadSizes {
 
 namespace {
-constexpr double kBytesPerMiB = 1048576.0;
 constexpr quint64 kFreeGiBFromMiB = 1001;
 constexpr double kReserveMiB = 10.0;
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace DownloadSizes {
 
+constexpr double kBytesPerMiB = 1048576.0;
+
 // A size in MiB: above limitMiB "%0.2fG" of the size divided by 1024, else
 // "%0.2fM" (the file table passes 900, the span dialog 1000).
 QString sizeText(double mib, double limitMiB);

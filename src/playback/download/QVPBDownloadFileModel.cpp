@@ -1,11 +1,11 @@
 #include "playback/download/QVPBDownloadFileModel.h"
 
 #include "core/services/QVTextSource.h"
+#include "playback/download/DownloadSizes.h"
 
 namespace {
 
 const QString kNoPath = QStringLiteral("null");
-constexpr double kBytesPerMiB = 1048576.0;
 constexpr int kDstTextAt = 11;
 
 QString dateTimeText(const DateTime& t, bool withMark) {
@@ -95,7 +95,7 @@ QVariant QVPBDownloadFileModel::data(const QModelIndex& index, int role) const {
       case EndColumn:
         return dateTimeText(r.detail.end, false);
       case SizeColumn:
-        return QString::asprintf("%0.2fM", r.detail.fileSize / kBytesPerMiB);
+        return QString::asprintf("%0.2fM", r.detail.fileSize / DownloadSizes::kBytesPerMiB);
       case StateColumn:
         if (r.nDownloadState == Downloading) return QVariant();
         return stateText(r.nDownloadState);
@@ -186,7 +186,7 @@ void QVPBDownloadFileModel::headerViewStateToTable(int state) {
       r.nDownloadState = check ? Waiting : Unchecked;
       if (!check) continue;
       m_lstChecked.append(row);
-      total += r.detail.fileSize / kBytesPerMiB;
+      total += r.detail.fileSize / DownloadSizes::kBytesPerMiB;
     }
   }
   endResetModel();

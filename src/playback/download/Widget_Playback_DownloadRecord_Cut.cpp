@@ -17,16 +17,18 @@
 #include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
+#include "playback/records/RecordTimes.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
 #include "wrapper/qt/EventTypes.h"
 
 namespace {
 
-constexpr double kSelectGiBAbove = 1000.0;
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr double kSpanGiBAbove = 1000.0;
 
-QString timeText(const DateTime& t) { return Model_ServiceLocator::getQDateTime(t).toString(kTimeFormat); }
+QString timeText(const DateTime& t) {
+  return Model_ServiceLocator::getQDateTime(t).toString(QLatin1String(kDeviceTimeFormat));
+}
 
 // Two windows of one channel download the same span under the same name:
 // the later one gets "_1", "_2" ... before the extension, so that no two
@@ -109,7 +111,7 @@ void Widget_Playback_DownloadRecord_Cut::InitDownloadWnd() {
   }
   ui->m_pLabStartTime->setText(timeText(m_cutInfos.first().beginTime));
   ui->m_pLabEndTime->setText(timeText(m_cutInfos.first().endTime));
-  ui->m_pLabSelectSize->setText(DownloadSizes::sizeText(m_dSelectSize, kSelectGiBAbove));
+  ui->m_pLabSelectSize->setText(DownloadSizes::sizeText(m_dSelectSize, kSpanGiBAbove));
 }
 
 QProgressBar* Widget_Playback_DownloadRecord_Cut::progressBar(int window) const {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kColumnWidths[] = {80, 140, 140, 110, 110, 110};
 constexpr int kHeaderHeight = 30;
-constexpr double kSelectGiBAbove = 900.0;
+constexpr double kFilesGiBAbove = 900.0;
 
 }  // namespace
 
@@ -136,7 +136,7 @@ void Widget_Playback_DownloadRecord_File::showFreeSpace() {
 }
 
 void Widget_Playback_DownloadRecord_File::showSelectSize() {
-  ui->m_pLabSelectSize->setText(DownloadSizes::sizeText(m_dSelectSize, kSelectGiBAbove));
+  ui->m_pLabSelectSize->setText(DownloadSizes::sizeText(m_dSelectSize, kFilesGiBAbove));
 }
 
 void Widget_Playback_DownloadRecord_File::headerCheckBoxRsp() {

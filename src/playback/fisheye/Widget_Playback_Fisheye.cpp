@@ -14,6 +14,7 @@
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
+#include "playback/window/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
 #include "ui_Widget_Playback_Fisheye.h"
@@ -26,27 +27,16 @@ namespace {
 
 constexpr int kTextFast = 82;
 constexpr int kTextFisheyeFace = 88;
-constexpr int kTextClip = 41;
 constexpr int kTextDownload = 73;
 constexpr int kTextNoRecord = 154;
-constexpr int kTextPause = 178;
-constexpr int kTextPlay = 193;
-constexpr int kTextRecord = 207;
 constexpr int kTextLeaveFisheye = 222;
 constexpr int kTextSingle = 247;
 constexpr int kTextSlow = 249;
-constexpr int kTextSound = 256;
 constexpr int kTextStop = 269;
-constexpr int kTextSnapshot = 30;
-constexpr int kTextZoom = 318;
 constexpr int kSpeedNormal = 5;
 constexpr int kSpeedSingle = 10;
 
 const char kFisheyePicture[] = ":/png/res/darkgreen/png/fisheye/Fisheye.png";
-
-void skin(SSToolButton* button, const char* picture, int kind = 6) {
-  button->setBorderImage(pngResUrl(QLatin1String(picture)), 3, 48, kind, 0);
-}
 
 void skinTip(SSToolButton* button, const char* picture, const QString& tip) {
   skin(button, picture);

@@ -17,6 +17,7 @@
 #include "playback/page/Widget_Playback.h"
 #include "playback/records/QVDownload_Cut.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
+#include "playback/window/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kTextClip = 41;
 constexpr int kTextSaveClip = 224;
 constexpr int kTextDownloadTitle = 72;
 constexpr int kTextNoFilesToDownload = 824;

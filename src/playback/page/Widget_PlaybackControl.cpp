@@ -13,6 +13,7 @@
 #include "playback/records/PlaySpeeds.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
+#include "playback/window/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-constexpr int kTextPlay = 193;
-constexpr int kTextPause = 178;
-constexpr int kTextSound = 256;
 constexpr int kTextOtherBackEnd = 1147;
-
-void skin(SSToolButton* button, const char* picture) {
-  button->setBorderImage(pngResUrl(QString::fromLatin1(picture)), 3, 48, 6, 0);
-}
 
 }  // namespace
 

@@ -6,6 +6,9 @@
 
 #include "core/capability/DevReportRecords.h"  // DateTime
 
+// The text form of a date-time in the device's requests and replies.
+constexpr char kDeviceTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+
 // -1, 0 or 1 comparing year, month, day, hour, minute and second in that
 // order (the daylight-saving mark is not compared).
 int compareDateTime(const DateTime& a, const DateTime& b);

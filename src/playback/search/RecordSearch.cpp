@@ -11,9 +11,6 @@
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
-using namespace SearchReplies;
-using namespace SearchTexts;
-
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtPlaybackTimer>()) {
   m_timer->setHandler([this] { searchTimeOut(); });
@@ -63,11 +60,11 @@ void RecordSearch::startWait() {
 bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearchRequest& request,
                              const DaySearchConditions& conditions) {
   if (!conditions.monthHasRecord) {
-    emit notice(coreText(kMonthWithoutRecords));
+    emit notice(coreText(SearchTexts::kMonthWithoutRecords));
     return false;
   }
   if (channels.isEmpty() || channels.size() > conditions.windowCount) {
-    emit notice(coreText(kChannelCount));
+    emit notice(coreText(SearchTexts::kChannelCount));
     return false;
   }
   if (conditions.syncPlay) {
@@ -75,17 +72,17 @@ bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearc
     for (int i = 1; i < channels.size(); ++i) {
       const devBase* device = channels[i].device;
       if (device != nullptr && channels[i - 1].device != nullptr && device->vendor() != QV_VENDOR_QV) {
-        emit notice(coreText(kOtherVendorInSync));
+        emit notice(coreText(SearchTexts::kOtherVendorInSync));
         return false;
       }
     }
   }
   if (conditions.windowPlaying) {
-    emit notice(coreText(kWindowsPlaying));
+    emit notice(coreText(SearchTexts::kWindowsPlaying));
     return false;
   }
   if (!isValidSearchSpan(request.span)) {
-    emit notice(coreText(kStartAfterEnd));
+    emit notice(coreText(SearchTexts::kStartAfterEnd));
     return false;
   }
 
@@ -112,7 +109,7 @@ bool RecordSearch::searchDay(const QList<SearchTarget>& channels, const DaySearc
 bool RecordSearch::searchDrag(const SearchTarget& channel, int window, const DaySearchRequest& request,
                               int windowCount) {
   if (!isValidSearchSpan(request.span)) {
-    emit notice(coreText(kStartAfterEnd));
+    emit notice(coreText(SearchTexts::kStartAfterEnd));
     return false;
   }
   beginCycle(Drag);
@@ -143,7 +140,7 @@ bool RecordSearch::issueDaySearch(const SearchTarget& channel, int window, const
   json.insert(QStringLiteral("stream type"), request.streamType);
   json.insert(QStringLiteral("begin time"), day + QLatin1Char(' ') + request.span.start.toString(QStringLiteral("hh:mm:ss")));
   json.insert(QStringLiteral("end time"), day + QLatin1Char(' ') + request.span.end.toString(QStringLiteral("hh:mm:ss")));
-  const QByteArray text = compact(json);
+  const QByteArray text = SearchReplies::compact(json);
 
   const quint64 id = qvNextRegistryToken();
   Entry& entry = m_entries[id];
@@ -152,7 +149,7 @@ bool RecordSearch::issueDaySearch(const SearchTarget& channel, int window, const
   entry.target = channel;
   _Record_Params_ params;
   params.receiver = this;
-  params.user = contextOf(id);
+  params.user = SearchReplies::contextOf(id);
   params.json = text.constData();
   DevSessionHandle handle = DevSessionHandle::searchRecordByDay(channel.device, params);
   if (!handle) {
@@ -241,11 +238,11 @@ void RecordSearch::finishCycle(bool evaluate) {
     if (mode == Month || hadMonth) emit monthMarksChanged(markedDays());
     if (mode == Day) {
       if (found == 0)
-        emit notice(m_noAuthority.isEmpty() ? coreText(kNoFilesFound) : m_noAuthority.noticeText());
+        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
       else if (found < searched)
-        emit notice(m_noAuthority.isEmpty() ? coreText(kSomeWindowsEmpty) : m_noAuthority.noticeText());
+        emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kSomeWindowsEmpty) : m_noAuthority.noticeText());
     } else if (mode == Drag && found == 0) {
-      emit notice(m_noAuthority.isEmpty() ? coreText(kNoFilesFound) : m_noAuthority.noticeText());
+      emit notice(m_noAuthority.isEmpty() ? coreText(SearchTexts::kNoFilesFound) : m_noAuthority.noticeText());
     }
   }
   m_noAuthority.clear();
@@ -256,7 +253,7 @@ void RecordSearch::customEvent(QEvent* event) {
   const int type = event->type();
   if (type != EVT_RECORD_SEARCH_DAY && type != EVT_RECORD_SEARCH_MONTH) return;
   const auto* reply = static_cast<QDevDataEvent*>(event);
-  const auto it = m_entries.find(idOf(reply->m_context));
+  const auto it = m_entries.find(SearchReplies::idOf(reply->m_context));
   // A reply of a search whose cycle ended (or of no search of ours) is dropped.
   if (it == m_entries.end()) return;
   if (type == EVT_RECORD_SEARCH_DAY && it->second.kind != Month)
@@ -266,12 +263,12 @@ void RecordSearch::customEvent(QEvent* event) {
 }
 
 void RecordSearch::onDayReply(Entry& entry, const QDevDataEvent& event) {
-  const QJsonObject reply = replyObject(event);
+  const QJsonObject reply = SearchReplies::replyObject(event);
   if (reply.isEmpty()) {
     endSearch(entry);
     return;
   }
-  if (isNoAuthority(reply)) {
+  if (SearchReplies::isNoAuthority(reply)) {
     m_noAuthority.insert(entry.target.channel);
     return;
   }

@@ -11,9 +11,6 @@
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
-using namespace SearchReplies;
-using namespace SearchTexts;
-
 bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,
                                int windowCount) {
   beginCycle(Month);
@@ -26,7 +23,7 @@ bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate&
   for (const SearchTarget& channel : channels) issueMonthSearch(channel, month, streamType);
   if (m_entries.empty()) {
     m_mode = Idle;
-    emit notice(coreText(kMonthSearchRefused));
+    emit notice(coreText(SearchTexts::kMonthSearchRefused));
     return false;
   }
   startWait();
@@ -37,7 +34,7 @@ bool RecordSearch::searchMonthOfChannel(const SearchTarget& channel, const QDate
   if (m_mode == Idle) beginCycle(Month);
   if (!issueMonthSearch(channel, month, streamType)) {
     if (m_entries.empty()) m_mode = Idle;
-    emit notice(coreText(kMonthSearchRefused));
+    emit notice(coreText(SearchTexts::kMonthSearchRefused));
     return false;
   }
   return true;
@@ -58,7 +55,7 @@ bool RecordSearch::issueMonthSearch(const SearchTarget& channel, const QDate& mo
   json.insert(QStringLiteral("record type"), static_cast<double>(RecordTypes::kAll));
   json.insert(QStringLiteral("stream type"), streamType);
   json.insert(QStringLiteral("time"), month.toString(QStringLiteral("yyyy-MM")));
-  const QByteArray text = compact(json);
+  const QByteArray text = SearchReplies::compact(json);
 
   const quint64 id = qvNextRegistryToken();
   Entry& entry = m_entries[id];
@@ -66,7 +63,7 @@ bool RecordSearch::issueMonthSearch(const SearchTarget& channel, const QDate& mo
   entry.target = channel;
   _Record_Params_ params;
   params.receiver = this;
-  params.user = contextOf(id);
+  params.user = SearchReplies::contextOf(id);
   params.json = text.constData();
   entry.handle = DevSessionHandle::searchRecordByMonth(channel.device, params);
   if (!entry.handle) {
@@ -97,13 +94,13 @@ void RecordSearch::keepChannelDays(const QSet<qint64>& keys) {
 }
 
 void RecordSearch::onMonthReply(Entry& entry, const QDevDataEvent& event) {
-  const QJsonObject reply = replyObject(event);
+  const QJsonObject reply = SearchReplies::replyObject(event);
   if (reply.isEmpty()) {
     endSearch(entry);
     return;
   }
-  if (isNoAuthority(reply)) {
-    emit notice(coreText(kNoPermission));
+  if (SearchReplies::isNoAuthority(reply)) {
+    emit notice(coreText(SearchTexts::kNoPermission));
     return;
   }
   const int day = reply.value(QStringLiteral("day")).toInt();

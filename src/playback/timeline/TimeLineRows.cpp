@@ -6,10 +6,6 @@
 
 namespace TimeLineRows {
 
-namespace {
-constexpr int kFourRows = 4;
-}
-
 int paintedRowCount(int rowMode, bool fishMode) { return rowMode == kFourRows && !fishMode ? kFourRows : 1; }
 
 int windowOfRow(int row, int rowMode, int currentWindow) { return rowMode == kFourRows ? row : currentWindow; }

@@ -7,6 +7,9 @@
 
 namespace TimeLineRows {
 
+// The row mode of the four-row time line.
+constexpr int kFourRows = 4;
+
 // Four rows (windows 0 to 3) in the four-row mode, unless the line is fed
 // by the fisheye window; otherwise one row for the current window.
 int paintedRowCount(int rowMode, bool fishMode);

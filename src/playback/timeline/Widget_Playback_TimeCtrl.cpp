@@ -19,13 +19,10 @@
 #include "settings/GlobalArg.h"
 #include "widgets/SSToolButton.h"
 
-using namespace TimeLine;
-
 int Widget_Playback_TimeCtrl::m_iFishWndIndex = 0;
 
 namespace {
 
-constexpr int kFourRows = 4;
 constexpr int kButtonSize = 20;
 const QColor kPointerColour(0, 43, 54);
 
@@ -41,7 +38,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget* parent) : QWidget(pa
   setMouseTracking(true);
   setMinimumHeight(135);
   // Narrower than this the scale would have no tick width.
-  setMinimumWidth(kMinimumWidth);
+  setMinimumWidth(TimeLine::kMinimumWidth);
   InitWindows();
   CreateConnection();
 }
@@ -51,7 +48,7 @@ Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl() = default;
 void Widget_Playback_TimeCtrl::InitWindows() {
   m_iFishWndIndex = 0;
   m_view = TimeLineView{};
-  m_view.tickWidth = tickWidthForWidth(width());
+  m_view.tickWidth = TimeLine::tickWidthForWidth(width());
   m_pRowFont = QFont(QStringLiteral("DejaVu Sans"), 10);
 
   m_btnLeft = new SSToolButton(this);
@@ -116,7 +113,7 @@ void Widget_Playback_TimeCtrl::CreateConnection() {
 
 void Widget_Playback_TimeCtrl::setSearchChlNum(int n) {
   m_iRowMode = n;
-  if (n == kFourRows) {
+  if (n == TimeLineRows::kFourRows) {
     m_iCurSelWnd = 0;
     m_bSingleRow = false;
     setFixedHeight(130);
@@ -245,49 +242,50 @@ SSToolButton* Widget_Playback_TimeCtrl::scaleButton(int i) const {
 
 // ---- Scale --------------------------------------------------------------------------
 
-int Widget_Playback_TimeCtrl::GetStartSecondTime() const { return startSecond(m_view); }
+int Widget_Playback_TimeCtrl::GetStartSecondTime() const { return TimeLine::startSecond(m_view); }
 
-int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s) const { return timeToX(m_view, h, m, s); }
+int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s) const { return TimeLine::timeToX(m_view, h, m, s); }
 
-bool Widget_Playback_TimeCtrl::GetCurTimeByPos(int x, QTime& t) const { return xToTime(m_view, x, t); }
+bool Widget_Playback_TimeCtrl::GetCurTimeByPos(int x, QTime& t) const { return TimeLine::xToTime(m_view, x, t); }
 
 int Widget_Playback_TimeCtrl::compareTime(const DateTime& a, const DateTime& b) { return compareDateTime(a, b); }
 
-void Widget_Playback_TimeCtrl::ZoomChange() { zoomChange(m_view); }
+void Widget_Playback_TimeCtrl::ZoomChange() { TimeLine::zoomChange(m_view); }
 
 void Widget_Playback_TimeCtrl::AutoGoToMovPos() {
-  if (followClick(m_view, m_tmClicked) > 0) update();
+  if (TimeLine::followClick(m_view, m_tmClicked) > 0) update();
 }
 
 void Widget_Playback_TimeCtrl::btnZoomOut() {
-  if (!zoomFiner(m_view)) return;
+  if (!TimeLine::zoomFiner(m_view)) return;
   update();
   if (m_bSync || m_bSingleRow) AutoGoToMovPos();
 }
 
 void Widget_Playback_TimeCtrl::btnZoomIn() {
-  if (zoomCoarser(m_view)) update();
+  if (TimeLine::zoomCoarser(m_view)) update();
 }
 
 void Widget_Playback_TimeCtrl::btnNext() {
-  if (stepEarlier(m_view)) update();
+  if (TimeLine::stepEarlier(m_view)) update();
 }
 
 void Widget_Playback_TimeCtrl::btnForward() {
-  if (stepLater(m_view)) update();
+  if (TimeLine::stepLater(m_view)) update();
 }
 
 QRect Widget_Playback_TimeCtrl::headerRect() const {
-  return QRect(QPoint(kScaleLeft, 0), QPoint(W() - m_iRightMargin, kScaleTop - 1));
+  return QRect(QPoint(TimeLine::kScaleLeft, 0), QPoint(W() - m_iRightMargin, TimeLine::kScaleTop - 1));
 }
 
 QRect Widget_Playback_TimeCtrl::rowsRect() const {
-  return QRect(QPoint(kScaleLeft, kScaleTop), QPoint(W() - m_iRightMargin, kScaleTop - 1 + kRowHeight * m_iWndCount));
+  return QRect(QPoint(TimeLine::kScaleLeft, TimeLine::kScaleTop),
+               QPoint(W() - m_iRightMargin, TimeLine::kScaleTop - 1 + TimeLine::kRowHeight * m_iWndCount));
 }
 
 QRect Widget_Playback_TimeCtrl::rowRect(int i) const {
-  return QRect(QPoint(kScaleLeft, kScaleTop + kRowHeight * i),
-               QPoint(W() - m_iRightMargin, kScaleTop + kRowHeight - 1 + kRowHeight * i));
+  return QRect(QPoint(TimeLine::kScaleLeft, TimeLine::kScaleTop + TimeLine::kRowHeight * i),
+               QPoint(W() - m_iRightMargin, TimeLine::kScaleTop + TimeLine::kRowHeight - 1 + TimeLine::kRowHeight * i));
 }
 
 bool Widget_Playback_TimeCtrl::strictlyInside(const QRect& r, const QPoint& p) {
@@ -295,16 +293,17 @@ bool Widget_Playback_TimeCtrl::strictlyInside(const QRect& r, const QPoint& p) {
 }
 
 void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent*) {
-  m_view.tickWidth = tickWidthForWidth(width());
-  m_iRightMargin = rightMarginFor(width(), m_view.tickWidth);
-  const int by = (kScaleTop - kButtonSize) / 2;
+  m_view.tickWidth = TimeLine::tickWidthForWidth(width());
+  m_iRightMargin = TimeLine::rightMarginFor(width(), m_view.tickWidth);
+  const int by = (TimeLine::kScaleTop - kButtonSize) / 2;
   const int w = W();
   m_btnLeft->setGeometry(86, by, kButtonSize, kButtonSize);
   m_btnRight->setGeometry(w - 68, by, kButtonSize, kButtonSize);
   m_btnZoomPlus->setGeometry(w - 44, by, kButtonSize, kButtonSize);
   m_btnZoomMinus->setGeometry(w - 20, by, kButtonSize, kButtonSize);
   for (int i = 0; i < m_lstMenuBtn.size(); ++i)
-    m_lstMenuBtn.at(i)->setGeometry(kScaleLeft, kScaleTop + kRowHeight * i, 0, kRowHeight);
+    m_lstMenuBtn.at(i)->setGeometry(TimeLine::kScaleLeft, TimeLine::kScaleTop + TimeLine::kRowHeight * i, 0,
+                                    TimeLine::kRowHeight);
   emit ResetVideoClipRequest();
 }
 
@@ -324,14 +323,14 @@ void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent* event) {
   m_bRowsPressed = true;
   if (m_bSync) {
     m_bShowPressPointer = true;
-    m_iPressX = p.x() - kScaleLeft;
+    m_iPressX = p.x() - TimeLine::kScaleLeft;
     update();
     return;
   }
   m_iPressRow = GetCurSelWnd(p);
   if (m_iPressRow < 0) return;
   m_bShowPressPointer = true;
-  m_iPressX = p.x() - kScaleLeft;
+  m_iPressX = p.x() - TimeLine::kScaleLeft;
   update();
 }
 
@@ -342,7 +341,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event) {
     setCursorShape(Qt::OpenHandCursor);
     if (m_bScalePressed && m_view.zoomLevel != 0) {
       const int dx = m_ptCur.x() - m_ptLast.x();
-      dragScale(m_view, dx);
+      TimeLine::dragScale(m_view, dx);
       // While the scale moves under the mouse the time there stays; only at
       // either end of the day does it change.
       refreshHover = dx > 0 ? m_view.firstTick == 0 : m_view.lastTick == m_view.tickCount;
@@ -350,7 +349,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event) {
   } else if (strictlyInside(rowsRect(), m_ptCur)) {
     setCursorShape(Qt::PointingHandCursor);
     if (m_bRowsPressed) {
-      m_iPressX = m_ptCur.x() - kScaleLeft;
+      m_iPressX = m_ptCur.x() - TimeLine::kScaleLeft;
       if (!m_bSync) m_bShowPressPointer = GetCurSelWnd(m_ptCur) == m_iPressRow;
     }
   } else {
@@ -379,7 +378,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent*) {
       if (GetCurSelWnd(m_ptCur) == m_iPressRow) {
         m_tmClicked = t;
         int window = -1;
-        if (m_iRowMode == kFourRows)
+        if (m_iRowMode == TimeLineRows::kFourRows)
           window = m_iPressRow;
         else if (m_iPressRow == 0)
           window = m_iCurSelWnd;
@@ -535,7 +534,7 @@ const TimeLine::RowSpans& Widget_Playback_TimeCtrl::spansOf(int w) {
   SpanCache& cache = m_spans[size_t(w)];
   const QList<_recfile_info_t>& list = *m_recLists[size_t(w)];
   if (cache.size != list.size()) {
-    cache.row = takeSpans(list);
+    cache.row = TimeLine::takeSpans(list);
     cache.size = list.size();
   }
   return cache.row;
@@ -559,12 +558,12 @@ void Widget_Playback_TimeCtrl::paintRows(QPainter& painter) {
   const int rows = TimeLineRows::paintedRowCount(m_iRowMode, m_bFishMode);
   const QColor bar = TimeLineRows::rowBarColour();
   for (int r = 0; r < rows; ++r) {
-    const int top = kScaleTop + kRowHeight * r;
+    const int top = TimeLine::kScaleTop + TimeLine::kRowHeight * r;
     painter.setFont(m_pRowFont);
     painter.setPen(m_clrRowText);
-    painter.drawText(QRect(QPoint(0, top), QPoint(kScaleLeft - 1, top + kBarHeight - 1)), Qt::AlignCenter,
-                     TimeLineRows::rowLabel(r, m_iRowMode, m_iCurSelWnd));
-    painter.fillRect(QRect(QPoint(kScaleLeft, top), QPoint(W(), top + kBarHeight - 1)), bar);
+    painter.drawText(QRect(QPoint(0, top), QPoint(TimeLine::kScaleLeft - 1, top + TimeLine::kBarHeight - 1)),
+                     Qt::AlignCenter, TimeLineRows::rowLabel(r, m_iRowMode, m_iCurSelWnd));
+    painter.fillRect(QRect(QPoint(TimeLine::kScaleLeft, top), QPoint(W(), top + TimeLine::kBarHeight - 1)), bar);
     displayCheckBox(r);
   }
 }
@@ -575,22 +574,23 @@ void Widget_Playback_TimeCtrl::paintSegments(QPainter& painter) {
   for (int r = 0; r < rows; ++r) {
     const int w = TimeLineRows::windowOfRow(r, m_iRowMode, m_iCurSelWnd);
     if (!validWindow(w)) continue;
-    const RowSpans& spans = spansOf(w);
-    m_lastPaintVisited += visitedSpans(spans, m_view);
-    const int top = kScaleTop + kRowHeight * r;
-    for (const PixelRun& run : rowRuns(spans, m_view))
-      painter.fillRect(QRect(QPoint(run.left, top), QPoint(run.right, top + kBarHeight - 1)),
+    const TimeLine::RowSpans& spans = spansOf(w);
+    m_lastPaintVisited += TimeLine::visitedSpans(spans, m_view);
+    const int top = TimeLine::kScaleTop + TimeLine::kRowHeight * r;
+    for (const TimeLine::PixelRun& run : TimeLine::rowRuns(spans, m_view))
+      painter.fillRect(QRect(QPoint(run.left, top), QPoint(run.right, top + TimeLine::kBarHeight - 1)),
                        QColor::fromRgba(run.colour));
   }
 }
 
 void Widget_Playback_TimeCtrl::paintPointers(QPainter& painter) {
-  const int end = scaleEnd(m_view.tickWidth);
-  const auto drawable = [end](int x) { return x >= 0 && x + kScaleLeft < end; };
+  const int end = TimeLine::scaleEnd(m_view.tickWidth);
+  const auto drawable = [end](int x) { return x >= 0 && x + TimeLine::kScaleLeft < end; };
   if (m_bSync) {
     const int x = ChangeTimeToPos(m_tmSync.hour(), m_tmSync.minute(), m_tmSync.second());
-    if (drawable(x)) DrawPointerImage(&painter, x + kScaleLeft, 32, H() - 2, kPointerColour);
-    if (m_bShowPressPointer) DrawPointer(&painter, m_iPressX + kScaleLeft, kScaleTop, H(), Qt::red, false);
+    if (drawable(x)) DrawPointerImage(&painter, x + TimeLine::kScaleLeft, 32, H() - 2, kPointerColour);
+    if (m_bShowPressPointer)
+      DrawPointer(&painter, m_iPressX + TimeLine::kScaleLeft, TimeLine::kScaleTop, H(), Qt::red, false);
     return;
   }
   const int rows = TimeLineRows::paintedRowCount(m_iRowMode, m_bFishMode);
@@ -599,23 +599,24 @@ void Widget_Playback_TimeCtrl::paintPointers(QPainter& painter) {
     if (!validWindow(w) || !m_pWndInfo[w].bShowPointer) continue;
     const QTime& t = m_pWndInfo[w].tmPointer;
     const int x = ChangeTimeToPos(t.hour(), t.minute(), t.second());
-    const int y = 32 + kRowHeight * (m_iRowMode == kFourRows ? r : 0);
-    if (drawable(x)) DrawPointerImage(&painter, x + kScaleLeft, y, 21, kPointerColour);
+    const int y = 32 + TimeLine::kRowHeight * (m_iRowMode == TimeLineRows::kFourRows ? r : 0);
+    if (drawable(x)) DrawPointerImage(&painter, x + TimeLine::kScaleLeft, y, 21, kPointerColour);
   }
   if (m_bShowPressPointer)
-    DrawPointer(&painter, m_iPressX + kScaleLeft, 32 + kRowHeight * m_iPressRow, 21, Qt::red, true);
+    DrawPointer(&painter, m_iPressX + TimeLine::kScaleLeft, 32 + TimeLine::kRowHeight * m_iPressRow, 21, Qt::red, true);
 }
 
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(QRect(QPoint(0, 0), QPoint(W(), kScaleTop)), m_clrScale);
-  painter.fillRect(QRect(QPoint(0, kScaleTop), QPoint(W(), H())), m_clrRows);
+  painter.fillRect(QRect(QPoint(0, 0), QPoint(W(), TimeLine::kScaleTop)), m_clrScale);
+  painter.fillRect(QRect(QPoint(0, TimeLine::kScaleTop), QPoint(W(), H())), m_clrRows);
 
   QFont labelFont;
   labelFont.setPixelSize(10);
   painter.setFont(labelFont);
   painter.setPen(QPen(m_clrLabel, 2));
-  for (const TickLabel& label : tickLabels(m_view)) painter.drawText(label.rect, Qt::AlignCenter, label.text);
+  for (const TimeLine::TickLabel& label : TimeLine::tickLabels(m_view))
+    painter.drawText(label.rect, Qt::AlignCenter, label.text);
 
   paintRows(painter);
 

@@ -12,6 +12,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelBase.h"
 #include "playback/records/QvIndexObject.h"
+#include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
 #include "ui_Widget_Playback_Video.h"
@@ -27,7 +28,6 @@ constexpr int kTextRelayLimit = 996;
 constexpr int kTextDevicePlayback = 1146;
 constexpr int kTextDecoderFailed = 1227;
 
-const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 const char kNoTime[] = "0000-00-00 00:00:00";
 const char kSelectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
@@ -263,7 +263,7 @@ void Widget_Playback_Video::restorePlay() {
   // A window stopped before its clock first read the play time kept the
   // placeholder "0000-00-00 00:00:00": a seek there would end the device's
   // stream, so it plays from the start of its span instead.
-  const bool shownTime = QDateTime::fromString(m_lastPlayTime, QLatin1String(kTimeFormat)).isValid();
+  const bool shownTime = QDateTime::fromString(m_lastPlayTime, QLatin1String(kDeviceTimeFormat)).isValid();
   if (m_session && shownTime) m_device->switchRemotePlayTime(m_session.get(), m_lastPlayTime.toUtf8().constData());
 }
 
@@ -281,17 +281,17 @@ void Widget_Playback_Video::SetTitelTime() {
   if (m_device->getRemotePlayTime(m_session.get(), m_timeText, int(sizeof m_timeText)) < 0) return;
   const int length = int(qstrnlen(m_timeText, sizeof m_timeText));
   ui->datetime->setText(QString::fromUtf8(m_timeText, length));
-  const QDateTime time = QDateTime::fromString(ui->datetime->text(), QLatin1String(kTimeFormat));
+  const QDateTime time = QDateTime::fromString(ui->datetime->text(), QLatin1String(kDeviceTimeFormat));
   if (m_timeCtrl && !m_bSyncPlay && time.isValid())
     m_timeCtrl->SetPointerPos(m_wndIndex, time.time().hour(), time.time().minute(), time.time().second(), false);
 }
 
 void Widget_Playback_Video::changeVideoPlayTime(QTime time) {
   if (!m_bPlaying || !m_session || !m_device || !m_timeCtrl || !m_timeCtrl->IsValidTime(m_wndIndex, time)) return;
-  QDateTime at = QDateTime::fromString(m_beginTime, QLatin1String(kTimeFormat));
+  QDateTime at = QDateTime::fromString(m_beginTime, QLatin1String(kDeviceTimeFormat));
   if (!at.isValid()) return;
   at.setTime(time);
-  m_device->switchRemotePlayTime(m_session.get(), at.toString(QLatin1String(kTimeFormat)).toUtf8().constData());
+  m_device->switchRemotePlayTime(m_session.get(), at.toString(QLatin1String(kDeviceTimeFormat)).toUtf8().constData());
 }
 
 // ---- Sound ------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
+#include "playback/records/RecordTimes.h"
 #include "playback/window/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "playback/window/capture/PlaybackFisheyeMouse.h"
@@ -36,8 +37,6 @@ constexpr int kTextSnapshotRefused = 851;
 constexpr int kTextZoomNotPlaying = 852;
 constexpr int kToastPicture = 1;
 constexpr int kToastRecord = 2;
-
-const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 // Whether the current user holds the right on the channel; says so when not.
 bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData* channel) {
@@ -65,7 +64,7 @@ QCursor zoomCursor() {
 // The play time shown in the title names clips and snapshots; before the
 // clock's first tick the title holds no time and the wall clock stands in.
 QDateTime shownPlayTime(const QString& text) {
-  const QDateTime time = QDateTime::fromString(text, QLatin1String(kTimeFormat));
+  const QDateTime time = QDateTime::fromString(text, QLatin1String(kDeviceTimeFormat));
   return time.isValid() ? time : QDateTime::currentDateTime();
 }
 

@@ -11,14 +11,15 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveSoundApi.h"
-#include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVLoadingPictureApi.h"
+#include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewRecordRequest.h"
 #include "preview/cell/PreviewTalkRequest.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
@@ -36,7 +37,6 @@ constexpr int kTextBandwidth = 220;
 constexpr int kTextNoAuthority = 184;
 constexpr int kTextDecoderFailed = 1227;
 constexpr int kTextMainStreamLimit = 284;
-constexpr int kTextRelayLimit = 996;
 constexpr int kTextTalkRefused = 169;
 constexpr int kTextRecordRefused = 264;
 constexpr int kTextRecordStarted = 265;

@@ -15,6 +15,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/grid/PreviewMap.h"
@@ -22,7 +23,6 @@
 namespace {
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
 constexpr int kDragPictureHeight = 20;
-constexpr int kTextNoRight = 183;
 const QPoint kDragHotSpot(20, 13);
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/PreviewMap.h"
@@ -23,7 +24,6 @@ constexpr int kTextSnapshot = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
-constexpr int kTextFisheye = 88;
 }  // namespace
 
 VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent) {

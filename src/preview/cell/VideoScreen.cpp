@@ -3,7 +3,7 @@
 #include <QPainter>
 
 namespace {
-const QColor kBackground(18, 27, 35);
+const QColor kVideoBackground(18, 27, 35);
 }
 
 VideoScreen::VideoScreen(QWidget* parent) : QWidget(parent) {
@@ -24,5 +24,5 @@ QPaintEngine* VideoScreen::paintEngine() const { return m_native ? nullptr : QWi
 void VideoScreen::paintEvent(QPaintEvent*) {
   if (m_native) return;
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
+  painter.fillRect(rect(), kVideoBackground);
 }

@@ -7,12 +7,11 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeWidget.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 namespace {
-
-constexpr int kTextFisheye = 88;
 
 class FisheyeDialogs : public QVPreviewDialogsApi {
  public:

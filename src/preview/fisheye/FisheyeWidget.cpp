@@ -10,6 +10,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeRequestJson.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
@@ -23,7 +24,6 @@ static_assert(std::is_same<FISHEYE_COMB_TYPE_E, qvFISHEYE_COMB_TYPE_E>::value,
               "the mode panel's value is the player's combined mount and layout type");
 
 namespace {
-constexpr int kTextRelayLimit = 996;
 // The sound button's strips: left to right, 48-pixel frames.
 constexpr int kStripHorizontal = 3;
 constexpr int kSoundFrame = 48;

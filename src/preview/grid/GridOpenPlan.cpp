@@ -1,11 +1,11 @@
 #include "preview/grid/GridOpenPlan.h"
 
 #include "core/services/QVTextSource.h"
+#include "preview/cell/PreviewTexts.h"
 
 namespace {
 constexpr int kTextOneChannel = 282;
 constexpr int kTextSomeChannels = 254;
-constexpr int kTextNoRight = 183;
 constexpr int kTextOffline = 37;
 constexpr int kTextOfflineAndNoRight = 182;
 }  // namespace

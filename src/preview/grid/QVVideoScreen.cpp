@@ -18,7 +18,7 @@
 #include "widgets/controls/WholeScreen.h"
 
 namespace {
-const QColor kBackground(245, 247, 248);
+const QColor kGridBackground(245, 247, 248);
 const char* const kUnselectedStyle = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
 const char* const kNoSelectionStyle = "PreviewVideoFrame {border: 2px solid rgb(245, 247, 248);}";
 const char* const kSelectedStyle = ".PreviewVideoFrame { border:1px solid #ffd237; }";
@@ -28,7 +28,7 @@ QVVideoScreen::QVVideoScreen(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setBrush(QPalette::All, QPalette::Window, kBackground);
+  palette.setBrush(QPalette::All, QPalette::Window, kGridBackground);
   setPalette(palette);
   setAcceptDrops(true);
   m_pSingleLayout = QVVideoScreenLayoutManager::instance()->getLayout(0);

@@ -10,14 +10,16 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVServiceApis.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "core/tree/qvTreeNodes.h"
 #include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
-#include "preview/cell/VideoControlBarManager.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/GridOpenPlan.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
@@ -28,10 +30,7 @@
 int QVVideoScreen::s_streamType = 1;
 
 namespace {
-constexpr int kTextNoRight = 183;
 constexpr int kTextChannelOffline = 164;
-constexpr int kGroupNode = 2;
-constexpr int kChannelNode = 3;
 constexpr int kIpCamera = 4;
 
 bool deviceLogin() { return Model_ServiceLocator::qv_nLoginType == 1; }
@@ -289,10 +288,10 @@ void QVVideoScreen::dropEvent(QDropEvent* event) {
   if (!tree || !index.isValid()) return;
   const int type = tree->objectTypeFromIndex(index);
   qvItemData* node = tree->objectPointFromIndex(index);
-  if (type == kGroupNode) {
+  if (type == qvItemData::GroupItem) {
     openGroupRequest(node);
     setSelectedVideo(nullptr);
-  } else if (type == kChannelNode) {
+  } else if (type == qvItemData::ChannelItem) {
     auto* ch = dynamic_cast<qvChannelData*>(node);
     if (ch && ch->getDevice()) openDroppedChannel(ch, event->pos());
   }

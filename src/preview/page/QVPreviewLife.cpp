@@ -10,6 +10,7 @@
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
+#include "core/tree/qvTreeNodes.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kGroupNode = 2;
-constexpr int kChannelNode = 3;
 constexpr int kChannelOnline = 2;
 
 QVGroupTreeLookupApi* treeLookup() { return Model_ServiceLocator::service<QVGroupTreeLookupApi>(); }
@@ -64,7 +63,7 @@ void QVPreview::syncCurrentVideo(QModelIndex index) {
   QVGroupTreeLookupApi* tree = treeLookup();
   const QModelIndex source = m_pTreeProxy ? m_pTreeProxy->mapToSource(index) : QModelIndex();
   qvItemData* node = tree ? tree->objectPointFromIndex(source) : nullptr;
-  if (!node || tree->objectTypeFromIndex(source) != kChannelNode) {
+  if (!node || tree->objectTypeFromIndex(source) != qvItemData::ChannelItem) {
     m_pVideoScreen->setSelectedVideo(nullptr);
     return;
   }
@@ -90,7 +89,7 @@ void QVPreview::openOrMaximise(qvChannelData* ch, bool onlyWhenPlaying) {
 void QVPreview::OnTreeItemDbClick(QModelIndex index) {
   QVGroupTreeLookupApi* tree = treeLookup();
   const QModelIndex source = m_pTreeProxy ? m_pTreeProxy->mapToSource(index) : QModelIndex();
-  if (!tree || tree->objectTypeFromIndex(source) != kChannelNode) return;
+  if (!tree || tree->objectTypeFromIndex(source) != qvItemData::ChannelItem) return;
   if (auto* ch = static_cast<qvChannelData*>(tree->objectPointFromIndex(source))) openOrMaximise(ch, false);
 }
 
@@ -122,7 +121,8 @@ void QVPreview::openAllChannel() {
   QVGroupTreeLookupApi* tree = treeLookup();
   if (!tree || !m_pTreeProxy) return;
   const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
-  if (tree->objectTypeFromIndex(source) == kGroupNode) m_pVideoScreen->openGroupRequest(tree->objectPointFromIndex(source));
+  if (tree->objectTypeFromIndex(source) == qvItemData::GroupItem)
+    m_pVideoScreen->openGroupRequest(tree->objectPointFromIndex(source));
 }
 
 void QVPreview::closeAllChannel() {

@@ -11,6 +11,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
+#include "core/tree/qvTreeNodes.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -21,9 +22,6 @@
 #include "ui_QVPreview.h"
 
 namespace {
-
-constexpr int kGroupNode = 2;
-constexpr int kChannelNode = 3;
 
 // The notice of a stream type whose new value could not be stored.
 QString storeFailedText(int type) {
@@ -81,7 +79,7 @@ qvChannelData* QVPreview::leftPanelChannel() const {
   QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
   if (!tree || !m_pTreeProxy) return nullptr;
   const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
-  if (tree->objectTypeFromIndex(source) != kChannelNode) return nullptr;
+  if (tree->objectTypeFromIndex(source) != qvItemData::ChannelItem) return nullptr;
   return static_cast<qvChannelData*>(tree->objectPointFromIndex(source));
 }
 
@@ -122,7 +120,7 @@ QList<qvChannelData*> QVPreview::currentGroupChannels(bool& isGroup) const {
   QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
   if (!tree || !m_pTreeProxy) return {};
   const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
-  if (tree->objectTypeFromIndex(source) != kGroupNode) return {};
+  if (tree->objectTypeFromIndex(source) != qvItemData::GroupItem) return {};
   isGroup = true;
   return tree->getAllChannel(tree->objectPointFromIndex(source));
 }

@@ -10,6 +10,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "preview/ptz/PtzPresetOperations.h"
 #include "settings/QVAppSettings.h"
 #include "ui_PTZControlWidget.h"
 #include "widgets/SSPushButton.h"
@@ -34,9 +35,6 @@ constexpr int kFocusNear = 12;
 constexpr int kFocusFar = 13;
 constexpr int kIrisOpen = 14;
 constexpr int kIrisClose = 15;
-constexpr int kPresetSet = 16;
-constexpr int kPresetClear = 17;
-constexpr int kPresetCall = 18;
 
 // Presets 33, 34 and 92..99 are the device's own functions: the panel never
 // sets them.

@@ -8,6 +8,7 @@
 #include "core/tree/qvChannelData.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzCommandWorker.h"
+#include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
 #include "preview/ptz/QVPtzLogApi.h"
 
@@ -17,9 +18,6 @@ Q_LOGGING_CATEGORY(lcPreviewPtz, "qv.preview.ptz")
 
 // The device refused the command for lack of rights.
 constexpr int kNoRight = -18;
-constexpr int kPresetSet = 16;
-constexpr int kPresetClear = 17;
-constexpr int kPresetCall = 18;
 
 }  // namespace
 

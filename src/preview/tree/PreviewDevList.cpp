@@ -20,12 +20,10 @@
 #include "core/tree/qvTreeModelBase.h"
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/PreviewTree.h"
+#include "preview/tree/StreamTexts.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace {
-constexpr int kTextMainStream = 238;
-constexpr int kTextSubStream = 243;
-constexpr int kTextMobileStream = 240;
 constexpr int kStatusPictureRole = 360;
 constexpr int kPlainPictureRole = 1;
 constexpr int kDragWidth = 20;

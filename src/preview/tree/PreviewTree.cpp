@@ -18,6 +18,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelBase.h"
 #include "preview/tree/IsDigtalDev.h"
+#include "preview/tree/StreamTexts.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr int kTextMainStreamAll = 234;
 constexpr int kTextSubStreamAll = 235;
 constexpr int kTextOpenAll = 163;
 constexpr int kTextCloseAll = 43;
-constexpr int kTextMainStream = 238;
-constexpr int kTextSubStream = 243;
-constexpr int kTextMobileStream = 240;
 
 constexpr int kChannelDragWidth = 20;
 constexpr int kGroupDragWidth = 30;

@@ -10,15 +10,16 @@
 #include "user/history/QVDevForCMSLogin.h"
 
 namespace {
-const char kInsert[] =
+const char kInsertDevice[] =
     "INSERT INTO TDevForCMSLogin(IP, Port, User, Password, RemeberPwd, LastLogin) VALUES(?, ?, ?, ?, ?, ?)";
 const char kUpdate[] =
     "UPDATE TDevForCMSLogin SET IP = ?, Port = ?, User = ?, Password = ?, RemeberPwd = ?, LastLogin = ? WHERE ID = ?";
 const char kClearLast[] = "UPDATE TDevForCMSLogin SET LastLogin = 0";
-const char kDelete[] = "DELETE FROM TDevForCMSLogin WHERE ID = ?";
+const char kDeleteDevice[] = "DELETE FROM TDevForCMSLogin WHERE ID = ?";
 const char kSelectPasswords[] = "SELECT ID, Password, RemeberPwd FROM TDevForCMSLogin";
 const char kUpdatePassword[] = "UPDATE TDevForCMSLogin SET Password = ? WHERE ID = ?";
-const char kSelect[] = "SELECT ID, IP, Port, User, Password, RemeberPwd, LastLogin FROM TDevForCMSLogin ORDER BY ID";
+const char kSelectDevices[] =
+    "SELECT ID, IP, Port, User, Password, RemeberPwd, LastLogin FROM TDevForCMSLogin ORDER BY ID";
 constexpr int kStoredFormLength = 44;
 }  // namespace
 
@@ -55,8 +56,9 @@ bool QVDevForCMSLoginTable::run(const QString& sql, const QVariantList& values, 
 
 bool QVDevForCMSLoginTable::addDev(QVDevForCMSLogin& entry) {
   qint64 id = 0;
-  if (run(QString::fromLatin1(kInsert),
-          {entry.IP, entry.Port, entry.User, storedPassword(entry), sqlFlag(entry.RemeberPwd), sqlFlag(entry.LastLogin)},
+  if (run(QString::fromLatin1(kInsertDevice),
+          {entry.IP, entry.Port, entry.User, storedPassword(entry), sqlFlag(entry.RemeberPwd),
+           sqlFlag(entry.LastLogin)},
           &id))
     entry.ID = id;
   return entry.ID > 0;
@@ -70,14 +72,14 @@ bool QVDevForCMSLoginTable::modDev(const QVDevForCMSLogin& entry) {
 bool QVDevForCMSLoginTable::clearLastLogin() { return run(QString::fromLatin1(kClearLast), {}); }
 
 void QVDevForCMSLoginTable::delDev(qint64 id) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDelete), {id}), sqlCallback());
+  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteDevice), {id}), sqlCallback());
 }
 
 bool QVDevForCMSLoginTable::getDevs(QList<QVDevForCMSLogin*>& list) {
   bool done = false;
   if (!m_db) return false;
   QThread* caller = QThread::currentThread();
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelect)), [&](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectDevices)), [&](QSqlQuery* query, bool ok) {
     done = ok && query;
     if (!done) return;
     while (query->next()) {
@@ -129,5 +131,6 @@ int QVDevForCMSLoginTable::rewriteClearPasswords() {
 }
 
 QStringList QVDevForCMSLoginTable::sqlTexts() {
-  return sqlTextList({kInsert, kUpdate, kClearLast, kDelete, kSelect, kSelectPasswords, kUpdatePassword});
+  return sqlTextList(
+      {kInsertDevice, kUpdate, kClearLast, kDeleteDevice, kSelectDevices, kSelectPasswords, kUpdatePassword});
 }
