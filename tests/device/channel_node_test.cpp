@@ -36,6 +36,7 @@ TEST(ChannelNode, DeviceEventsMoveThePreviewStatus) {
       {S::Playing, S::ChOffline, S::OfflinePlaying, true, 1},
       {S::AlarmPlaying, S::ChOffline, S::OfflinePlaying, true, 1},
       {S::Online, S::ChOffline, S::Offline, false, -1},
+      {S::OfflinePlaying, S::ChOffline, S::OfflinePlaying, false, -1},
       {S::Playing, S::ChSleep, S::Asleep, true, 1},
       {S::Online, S::ChSleep, S::Asleep, false, -1},
       {S::Online, 9, S::Online, false, -1},
@@ -81,6 +82,61 @@ TEST(ChannelNode, ALoginWithinTheSecondReportsTheVideoBackAndDropsTheLoss) {
   clock.advance(1500);
   EXPECT_EQ(video.count(), 1) << "no loss reported after the return";
   EXPECT_EQ(channel.m_previewStatus, S::Online);
+}
+
+// What comes between a channel's loss and its device's next login: its
+// device's link drops too (within the second, or after the loss stopped the
+// cell), or the operator opens the playing channel again. The loss before
+// the login stops nothing after it, and a channel that a cell holds is
+// reported back, so that the cell plays again.
+TEST(ChannelNode, ALossBeforeALoginStopsNothingAfterIt) {
+  qvtest::ManualStateTimers clock;
+  qvtest::ScopedDeviceServices services;
+  enum Between { LinkDrops, LossStopsCellThenLinkDrops, OpenedAgain };
+  struct Case {
+    Between between;
+    int after;       // preview status after the login
+    int videoBack;   // videoState(false) reports at the login
+  };
+  const Case cases[] = {
+      {LinkDrops, S::Online, 1},
+      {LossStopsCellThenLinkDrops, S::Online, 1},
+      {OpenedAgain, S::Playing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << c.between);
+    qvChannelData channel;
+    channel.m_previewStatus = S::Playing;
+    QSignalSpy video(&channel, &qvChannelData::videoState);
+    channel.syncStatusWithDevice(S::ChOffline);
+    int lost = 0;
+    switch (c.between) {
+      case LinkDrops:
+        clock.advance(500);
+        channel.syncStatusWithDevice(S::ChOffline);
+        break;
+      case LossStopsCellThenLinkDrops:
+        clock.advance(1000);
+        lost = 1;
+        ASSERT_EQ(video.count(), 1);
+        channel.setPreviewStatus(S::OfflinePlaying, false);  // the stopped cell keeps the channel
+        channel.syncStatusWithDevice(S::ChOffline);
+        break;
+      case OpenedAgain:
+        clock.advance(500);
+        channel.setPreviewStatus(S::Playing, false);
+        break;
+    }
+    channel.syncStatusWithDevice(S::DevLogin);
+    EXPECT_EQ(channel.m_previewStatus, c.after);
+    EXPECT_FALSE(channel.isStateTimerActive());
+    ASSERT_EQ(video.count(), lost + c.videoBack);
+    if (c.videoBack) {
+      EXPECT_FALSE(video.last()[0].toBool()) << "the video is reported back";
+    }
+    clock.advance(2000);
+    EXPECT_EQ(video.count(), lost + c.videoBack) << "a loss reported after the login";
+  }
 }
 
 TEST(ChannelNode, DeviceLoginModeRedrawsTheListItemAfterEveryEvent) {

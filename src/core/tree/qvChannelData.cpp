@@ -122,11 +122,11 @@ void qvChannelData::syncStatusWithDevice(int event) {
     case DevLogin:
       qCDebug(lcTree) << "ch:" << m_name << "DEV_LOGIN:" << "m_nPreviewStatus:" << m_previewStatus
                       << "addr:" << static_cast<const void*>(this);
+      // A loss reported before this login is over, whatever came since: the
+      // pending report would stop a cell that plays again.
+      m_stateTimer->stop();
       if (m_previewStatus == Playing) break;
       if (m_previewStatus == OfflinePlaying || m_previewStatus == Asleep) {
-        // The video is back before the loss was reported: the pending report
-        // would stop a cell that plays again.
-        m_stateTimer->stop();
         m_previewStatus = Online;
         if (!deviceLoginMode()) emit videoState(false);  // the video is back
         break;
@@ -142,9 +142,12 @@ void qvChannelData::syncStatusWithDevice(int event) {
         m_previewStatus = OfflinePlaying;
         qCDebug(lcTree) << "ch:" << m_name << "CH_OFFLINE_ON_PLAYING:" << yesNo(isStateTimerActive());
         if (!isStateTimerActive()) m_stateTimer->start();
-      } else {
+      } else if (m_previewStatus != OfflinePlaying) {
         m_previewStatus = Offline;
       }
+      // A channel offline again while a cell holds it (its own loss, then its
+      // device's link) stays marked held: the next login reports the video
+      // back and the cell plays again.
       m_alarms.clear();
       break;
     case ChSleep:

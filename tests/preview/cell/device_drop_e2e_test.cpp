@@ -5,7 +5,9 @@
 // when the simulator goes away, the channel goes offline while held by the
 // cell and the cell stops its session; when the device object logs in again
 // by itself, the cell opens the stream again and the screen shows the
-// channel's picture. Screenshots are kept under artifacts/preview.
+// channel's picture. When the device refuses the reopen of a stream it
+// closed because it knows the login no longer, the cell plays on as well.
+// Screenshots are kept under artifacts/preview.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -105,19 +107,37 @@ class DeviceDropE2E : public ::testing::Test {
   QRect onScreen(const QWidget* widget) const { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
   // Whether the screen shows the channel's number and a colour near its own
   // inside the cell.
-  bool shows(PreviewVideoFrame* frame, QImage* shot) {
+  bool shows(PreviewVideoFrame* target, QImage* shot) {
     QApplication::processEvents();
     *shot = qvtest::grabXScreen(QString::fromLocal8Bit(std::getenv("DISPLAY")));
     if (shot->isNull()) return false;
-    const devsim::PictureReading reading = previewtest::readCell(*shot, onScreen(frame), kSubSize);
+    const devsim::PictureReading reading = previewtest::readCell(*shot, onScreen(target), kSubSize);
     if (!reading.ok || reading.channel != int(kChannelNo)) return false;
     return devsim::ColoursClose(reading.background,
                                 devsim::RgbToYuv(sim->Config().channels[kChannelNo].colour), 24);
   }
-  bool streaming() {
+  bool streaming() { return liveStreamId() != 0; }
+  // The id of the device's open stream of the channel, 0 without one.
+  uint32_t liveStreamId() {
     for (const auto& stream : sim->SentStreams())
-      if (stream.channel == kChannelNo && !stream.ended) return true;
-    return false;
+      if (stream.channel == kChannelNo && !stream.ended) return stream.id;
+    return 0;
+  }
+  // Logs the device object in and plays the channel in the grid's first
+  // cell of a shown window.
+  void loginAndPlay(QSignalSpy& connect) {
+    device->login(true);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return hasStatus(connect, 1); }, kWaitMs)) << "the device did not log in";
+    ASSERT_TRUE(qvtest::waitUntil([&] { return device->getChState(int(kChannelNo)) == 2; }, kWaitMs));
+
+    window = std::make_unique<QWidget>();
+    QVVideoScreen* grid = previewtest::showGrid(window.get());
+    QCursor::setPos(1900, 1060);  // no control bar over the cells
+
+    frame = grid->cells().at(0);
+    frame->setChannel(channel, true);
+    cell = frame->video();
+    ASSERT_NE(cell->session(), nullptr);
   }
 
   qvtest::ScopedTimeScale scale{10};
@@ -128,24 +148,16 @@ class DeviceDropE2E : public ::testing::Test {
   qvChannelData* channel = nullptr;
   DeviceIteminfo* device = nullptr;
   std::unique_ptr<QWidget> window;
+  PreviewVideoFrame* frame = nullptr;
+  PreviewVideo* cell = nullptr;
 };
 
 }  // namespace
 
 TEST_F(DeviceDropE2E, ACellOfADroppedDeviceShowsItOfflineAndPlaysAgainAfterTheLogin) {
   QSignalSpy connect(device, &DeviceIteminfo::sendConnectStatus);
-  device->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return hasStatus(connect, 1); }, kWaitMs)) << "the device did not log in";
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device->getChState(int(kChannelNo)) == 2; }, kWaitMs));
-
-  window = std::make_unique<QWidget>();
-  QVVideoScreen* grid = previewtest::showGrid(window.get());
-  QCursor::setPos(1900, 1060);  // no control bar over the cells
-
-  PreviewVideoFrame* frame = grid->cells().at(0);
-  frame->setChannel(channel, true);
-  PreviewVideo* cell = frame->video();
-  ASSERT_NE(cell->session(), nullptr);
+  loginAndPlay(connect);
+  if (HasFatalFailure()) return;
   std::vector<VideoReport> reports;
   QObject::connect(channel, &qvChannelData::videoState, cell, [&](bool lost) {
     reports.push_back({lost, channel->m_previewStatus, cell->session() != nullptr});
@@ -170,7 +182,9 @@ TEST_F(DeviceDropE2E, ACellOfADroppedDeviceShowsItOfflineAndPlaysAgainAfterTheLo
       << "status " << channel->m_previewStatus;
   EXPECT_FALSE(channel->isStateTimerActive()) << "a loss report is still pending";
   EXPECT_TRUE(qvtest::waitUntil([&] { return shows(frame, &shot); }, kWaitMs)) << "the cell does not play again";
-  if (!reports.empty()) EXPECT_FALSE(reports.back().lost);
+  if (!reports.empty()) {
+    EXPECT_FALSE(reports.back().lost);
+  }
 
   // A long drop: the simulator goes away. The channel is offline while held
   // by the cell, the cell stops its session but keeps its channel.
@@ -205,6 +219,40 @@ TEST_F(DeviceDropE2E, ACellOfADroppedDeviceShowsItOfflineAndPlaysAgainAfterTheLo
   if (!shot.isNull()) shot.save(previewtest::artifactPath(QStringLiteral("device_drop_recovered.png")));
   EXPECT_TRUE(seen) << "the cell does not show the channel again";
   EXPECT_EQ(services.log(), (QStringList{"start 2"})) << "one operator start: the returns are not logged";
+
+  frame->stopPreview();
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !streaming(); }, kWaitMs));
+}
+
+// The device closes the cell's stream and refuses its reopen for the
+// session (408), as it does when it ended the login before the device
+// object's link learnt of it: on a loaded machine the stream may reopen
+// first. The stream reconnects by itself, so the refusal is no lack of
+// rights: the cell keeps its channel, shows no notice and plays again.
+TEST_F(DeviceDropE2E, ACellWhoseReopenIsRefusedForAnEndedLoginPlaysAgain) {
+  QSignalSpy connect(device, &DeviceIteminfo::sendConnectStatus);
+  loginAndPlay(connect);
+  if (HasFatalFailure()) return;
+  QImage shot;
+  ASSERT_TRUE(qvtest::waitUntil([&] { return shows(frame, &shot); }, kWaitMs)) << "the channel never played";
+  const uint32_t before = liveStreamId();
+  ASSERT_NE(before, 0u);
+
+  ASSERT_EQ(sim->Command("refuse 71 408 1"), "ok");
+  const std::string closed = sim->Command("close streams");
+  ASSERT_EQ(closed.rfind("ok", 0), 0u) << closed;
+  // The first reopen takes the refusal, a later one the stream, unless the
+  // cell gives the channel up.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return liveStreamId() > before || frame->channel() == nullptr; }, kWaitMs))
+      << "the stream was not opened again";
+  ASSERT_EQ(frame->channel(), channel) << "the cell gave its channel up: " << services.notices().join('|').toStdString();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return liveStreamId() > before; }, kWaitMs)) << "the stream was not opened again";
+  EXPECT_TRUE(qvtest::waitUntil([&] { return shows(frame, &shot); }, kWaitMs)) << "the cell does not play again";
+  EXPECT_NE(cell->session(), nullptr);
+  EXPECT_EQ(channel->m_previewStatus, qvChannelData::Playing);
+  EXPECT_TRUE(services.notices().isEmpty()) << services.notices().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(services.log(), (QStringList{"start 2"})) << "the cell was stopped";
+  EXPECT_TRUE(device->m_connected);
 
   frame->stopPreview();
   EXPECT_TRUE(qvtest::waitUntil([&] { return !streaming(); }, kWaitMs));

@@ -76,6 +76,12 @@ bool DevConnection::DevPreview::OpenStream() {
 }
 
 void DevConnection::DevPreview::ReportRefusal(uint16_t ackFlag, bool udp) {
+  // A device knows no login behind the session value when the connection's
+  // login has ended on its side, which the connection may learn only after
+  // this stream was closed and opened again. That is no lack of rights: a
+  // stream that reconnects opens again after the new login, and reporting
+  // it would make the caller give the channel up.
+  if (ackFlag == kAckBadSession && m_autoReconnect.load()) return;
   for (const Refusal& r : kTcpRefusals) {
     // In UDP mode the device's only refusal with a meaning of its own is the
     // stream limit.

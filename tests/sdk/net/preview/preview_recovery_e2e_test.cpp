@@ -296,6 +296,38 @@ TEST_F(PreviewRecovery, ARefusedStreamTriesAgain) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(2 * 3000 / kScale));
 }
 
+// The device closes a stream that reconnects and refuses its next open. A
+// refusal for the session (408: the device knows no login behind it, as when
+// it ended the login and the stream reopened before the connection learnt
+// of it) is no lack of rights: the caller hears only of a failed open, and
+// the stream opens again. A refusal of the right (50) is still reported.
+TEST_F(PreviewRecovery, AReconnectingStreamHearsOfASessionRefusalOnlyAsAFailedOpen) {
+  struct Case {
+    uint16_t ackFlag;
+    uint32_t code;  // 0: no code of its own
+  };
+  const Case cases[] = {{408, 0}, {50, QVNetMsgNoPreviewAuth}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ackFlag);
+    StreamRecorder rec;
+    PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
+    ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+    const size_t from = rec.Codes().Codes().size();
+    ASSERT_EQ(sim->Command("refuse 71 " + std::to_string(c.ackFlag) + " 1"), "ok");
+    ASSERT_EQ(sim->Command("close streams").rfind("ok", 0), 0u);
+    std::vector<uint32_t> want{QVNetMsgPreviewStreamClosed, QVNetMsgPreviewOpenStream};
+    if (c.code != 0) want.push_back(c.code);
+    want.insert(want.end(), {QVNetMsgPreviewOpenStreamFail, QVNetMsgPreviewOpenStream,
+                             QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive});
+    ASSERT_TRUE(rec.Codes().WaitForSequence(want, kWaitMs, from));
+    const std::vector<uint32_t> codes = rec.Codes().Codes();
+    EXPECT_EQ(std::vector<uint32_t>(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end()), want);
+    const size_t frames = rec.FrameCount();
+    EXPECT_TRUE(rec.WaitForFrames(frames + 3, kWaitMs));
+  }
+}
+
 TEST_F(PreviewRecovery, AStopEndsEveryStage) {
   // Waiting for the login.
   sim = StartSim(SimConfigText("srp"));
