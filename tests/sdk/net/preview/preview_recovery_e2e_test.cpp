@@ -312,7 +312,7 @@ TEST_F(PreviewRecovery, AReconnectingStreamHearsOfASessionRefusalOnlyAsAFailedOp
     SCOPED_TRACE(c.ackFlag);
     StreamRecorder rec;
     PreviewGuard a(conn->Handle(), PreviewRequest(0, 0, &rec));
-    ASSERT_TRUE(rec.WaitForFrames(3, kWaitMs));
+    ASSERT_TRUE(rec.WaitForFrames(3, kPreviewWaitMs));
     const size_t from = rec.Codes().Codes().size();
     ASSERT_EQ(sim->Command("refuse 71 " + std::to_string(c.ackFlag) + " 1"), "ok");
     ASSERT_EQ(sim->Command("close streams").rfind("ok", 0), 0u);
@@ -320,11 +320,11 @@ TEST_F(PreviewRecovery, AReconnectingStreamHearsOfASessionRefusalOnlyAsAFailedOp
     if (c.code != 0) want.push_back(c.code);
     want.insert(want.end(), {QVNetMsgPreviewOpenStreamFail, QVNetMsgPreviewOpenStream,
                              QVNetMsgPreviewOpenStreamSuccess, QVNetMsgPreviewNetworkFrameArrive});
-    ASSERT_TRUE(rec.Codes().WaitForSequence(want, kWaitMs, from));
+    ASSERT_TRUE(rec.Codes().WaitForSequence(want, kPreviewWaitMs, from));
     const std::vector<uint32_t> codes = rec.Codes().Codes();
     EXPECT_EQ(std::vector<uint32_t>(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end()), want);
     const size_t frames = rec.FrameCount();
-    EXPECT_TRUE(rec.WaitForFrames(frames + 3, kWaitMs));
+    EXPECT_TRUE(rec.WaitForFrames(frames + 3, kPreviewWaitMs));
   }
 }
 
