@@ -40,6 +40,12 @@ void PlaybackTest::TearDown() {
     settings->setEdition(flag, false);
 }
 
+QDateTime utcAt(const char* text) {
+  QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  t.setTimeSpec(Qt::UTC);
+  return t;
+}
+
 DateTime dateTime(const QTime& t, int day) {
   DateTime d{};
   d.year = 2024;

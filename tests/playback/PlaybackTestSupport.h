@@ -4,6 +4,7 @@
 // widget, and a widget rendered into an image.
 #pragma once
 
+#include <QDateTime>
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
@@ -35,6 +36,10 @@ DateTime dateTime(const QTime& t, int day = 15);
 // A record of the type from begin to end, coloured as the time line's
 // colour of the type (without the edition swap).
 _recfile_info_t record(const QTime& begin, const QTime& end, quint32 type = 1, int day = 15);
+// The UTC time written "yyyy-MM-dd hh:mm:ss".
+QDateTime utcAt(const char* text);
+// The size unit of record files.
+constexpr quint32 kMiB = 1048576;
 
 // A mouse event of the type at p, with the left button held for presses
 // and moves while held is true.

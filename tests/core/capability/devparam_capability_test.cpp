@@ -12,8 +12,25 @@
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 
-using namespace qvtest;
-using namespace qvtest::devinfo;
+using qvtest::DevInfoBuilder;
+using qvtest::JsonObjectOf;
+using qvtest::Payload;
+using qvtest::devinfo::kAlarmInNum;
+using qvtest::devinfo::kControlBit;
+using qvtest::devinfo::kControlBit2;
+using qvtest::devinfo::kControlBitArray;
+using qvtest::devinfo::kDualtalkShowTag;
+using qvtest::devinfo::kFlagWord;
+using qvtest::devinfo::kHighType;
+using qvtest::devinfo::kIsAdmin;
+using qvtest::devinfo::kIsFishEye;
+using qvtest::devinfo::kLowType;
+using qvtest::devinfo::kPageControl;
+using qvtest::devinfo::kPageControl2;
+using qvtest::devinfo::kPreviewNum;
+using qvtest::devinfo::kRemoteSearchLogFlag;
+using qvtest::devinfo::kTalkMode;
+using qvtest::devinfo::kUserSetRight;
 
 namespace {
 

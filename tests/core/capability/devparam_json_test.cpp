@@ -9,7 +9,7 @@
 #include "core/DevParamTestSupport.h"
 #include "core/capability/QVDevParamWrap.h"
 
-using namespace qvtest;
+using qvtest::DevInfoBuilder;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "core/DevParamTestSupport.h"
 #include "core/capability/QVDevParamWrap.h"
 
-using namespace qvtest;
+using qvtest::DevInfoBuilder;
+using qvtest::Payload;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/DevParamTestSupport.h"
 #include "core/capability/QVDevParamWrap.h"
 
-using namespace qvtest;
-using namespace qvtest::devinfo;
+using qvtest::DevInfoBuilder;
+using qvtest::Payload;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DevTestReceiver.h"
+#include "core/SimDeviceWait.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 
 class DevParamSim : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ class DevParamSim : public ::testing::Test {
     const std::string login =
         wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123");
     ASSERT_EQ(dev->startConnect({&device, nullptr, login.c_str()}), 0);
-    ASSERT_TRUE(hdd.wait(kWaitMs)) << "first all-status report";
+    ASSERT_TRUE(hdd.wait(qvtest::kSimWaitMs)) << "first all-status report";
   }
 
   // Runs a control command and waits until `spy` has `count` more emissions.
@@ -56,7 +56,7 @@ class DevParamSim : public ::testing::Test {
     const int target = spy.count() + count;
     const std::string reply = sim->Command(command);
     EXPECT_EQ(reply.rfind("ok", 0), 0u) << command << ": " << reply;
-    return qvtest::waitUntil([&] { return spy.count() >= target; }, kWaitMs);
+    return qvtest::waitUntil([&] { return spy.count() >= target; }, qvtest::kSimWaitMs);
   }
 
   qvtest::ScopedTimeScale scale{10};
@@ -86,7 +86,7 @@ TEST_F(DevParamSim, HybridRecorderWithShortRecords) {
   EXPECT_EQ(model.getRecordState(4), 15);
   EXPECT_EQ(hdd[0][0].toInt(), 0) << "disk 1 in state 1 is not among the worst states";
   // The channel records (611) follow: channel 6 is offline.
-  ASSERT_TRUE(qvtest::waitUntil([&] { return model.getChState(7) == 2; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return model.getChState(7) == 2; }, qvtest::kSimWaitMs));
   EXPECT_NE(model.getChState(6), 2);
 
   // Short alarm records: the channel number, no live-view marker.
@@ -152,7 +152,7 @@ TEST_F(DevParamSim, RecorderWithLongRecordsAndNotices) {
   std::vector<QJsonObject> offers;
   QObject::connect(&model, &QVDevParamWrap::httpUgradeInfo, [&](QJsonObject& o) { offers.push_back(o); });
   ASSERT_EQ(sim->Command("notice 615 text@0/8=V1 text@8/8=V2 text@16/16=NVR16 text@32/256=New").rfind("ok", 0), 0u);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !offers.empty(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !offers.empty(); }, qvtest::kSimWaitMs));
   const QJsonObject o = offers[0];
   EXPECT_EQ(o.value("NewVersion").toString(), "V2");
   EXPECT_EQ(o.value("model").toString(), "NVR16");

@@ -12,6 +12,7 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/DeviceItemFakes.h"
+#include "core/SimDeviceWait.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 
 std::string DeviceText(int channels, const std::string& password = "devsim", int admin = 1) {
   return "[device]\nchannels=" + std::to_string(channels) + "\n[user admin]\npassword=" + password +
@@ -118,14 +118,14 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   QSignalSpy status(dev, &DeviceIteminfo::sendConnectStatus);
   QSignalSpy counts(dev, &DeviceIteminfo::updateChannelNumAndDevType);
   dev->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
   EXPECT_TRUE(dev->m_connected);
   EXPECT_EQ(dev->m_connStatus, 1);
   EXPECT_EQ(dev->m_connState, 0);
   EXPECT_FALSE(dev->m_lastLoginTime.isEmpty());
   // The channel rows are written on the database thread; the count follows
   // them.
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, qvtest::kSimWaitMs));
   ASSERT_FALSE(counts.isEmpty());
   EXPECT_EQ(counts.last().at(1).toBool(), true) << "the first login brought the channel count";
 
@@ -147,15 +147,15 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   EXPECT_GE(services->connectStatusUpdates, 1);
 
   // Channel states from the device's status reports.
-  ASSERT_TRUE(qvtest::waitUntil([&] { return dev->getChState(0) == 2 && dev->getChState(3) == 2; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return dev->getChState(0) == 2 && dev->getChState(3) == 2; }, qvtest::kSimWaitMs));
   const int updates = services->chStateUpdates;
   ASSERT_EQ(sim->Command("online 2 0").rfind("ok", 0), 0u);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return dev->getChState(2) != 2; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return dev->getChState(2) != 2; }, qvtest::kSimWaitMs));
   EXPECT_GT(services->chStateUpdates, updates);
 
   // A pushed alarm reaches the alarm distributor.
   ASSERT_EQ(sim->Command("alarm 191 1 1").rfind("ok", 0), 0u);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !services->alarms.empty(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !services->alarms.empty(); }, qvtest::kSimWaitMs));
   EXPECT_EQ(services->alarms.back().msg, 191);
   EXPECT_EQ(services->alarms.back().ch, 1u);
   EXPECT_EQ(services->alarms.back().state, 1);
@@ -164,7 +164,7 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   // a modified device out and in again): four rows more, in the tree too.
   status.clear();
   sim->Stop();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !status.isEmpty(); }, kWaitMs)) << "the loss is reported";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !status.isEmpty(); }, qvtest::kSimWaitMs)) << "the loss is reported";
   EXPECT_NE(status[0][0].toInt(), 1);
   EXPECT_EQ(status[0][1].toBool(), true) << "after an earlier login";
   EXPECT_FALSE(dev->m_connected);
@@ -176,8 +176,8 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   dev->m_connected = false;
   status.clear();
   dev->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, qvtest::kSimWaitMs));
   EXPECT_EQ(dev->m_channelNum, 8u);
   EXPECT_EQ(ChannelRows(id), 8);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(DISTINCT NO) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 8);
@@ -195,7 +195,7 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   ASSERT_EQ(closed.count(), 1);
   EXPECT_EQ(closed[0], (QList<QVariant>{id, -1}));
   EXPECT_EQ(LiveSdkDevices(), 0u);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->MainConnections() == 0; }, qvtest::kSimWaitMs));
   const int statuses = status.count();
   const size_t alarms = services->alarms.size();
   sim->Command("alarm 191 2 1");
@@ -214,7 +214,7 @@ TEST_F(DeviceItemSim, RefusedPasswordEndsTheConnectionForGood) {
   ASSERT_NE(dev, nullptr);
   QSignalSpy status(dev, &DeviceIteminfo::sendConnectStatus);
   dev->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 5); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 5); }, qvtest::kSimWaitMs));
   EXPECT_EQ(status.last(), (QList<QVariant>{5, false}));
   EXPECT_EQ(dev->m_dev, nullptr) << "logged out: the SDK stops reconnecting";
   EXPECT_TRUE(dev->isNeedCloseAutoLogin());
@@ -229,13 +229,13 @@ TEST_F(DeviceItemSim, DestroyedWhileLoggedInLeavesNothingRunning) {
   ASSERT_NE(dev, nullptr);
   QSignalSpy status(dev, &DeviceIteminfo::sendConnectStatus);
   dev->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
   dev->queryDevStatusReq();  // a status query timer and commands under way
   dev->queryDevInfo();
   services->devices.clear();
   loaded.clear();  // no logout first
   EXPECT_EQ(LiveSdkDevices(), 0u);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->MainConnections() == 0; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->MainConnections() == 0; }, qvtest::kSimWaitMs));
   sim->Command("alarm 191 1 1");
   sim->Command("report 610");
   ASSERT_TRUE(qvtest::drain(db.wrap()));
@@ -261,12 +261,12 @@ TEST_F(DeviceItemSim, DeviceLoginModeRefusesTheFactoryPasswordOfAnAdministrator)
     QSignalSpy previews(&dev, &DeviceIteminfo::openPreviewForDevLogin);
     dev.login(true);
     if (admin) {
-      ASSERT_TRUE(qvtest::waitUntil([&] { return !cancel.isEmpty(); }, kWaitMs));
+      ASSERT_TRUE(qvtest::waitUntil([&] { return !cancel.isEmpty(); }, qvtest::kSimWaitMs));
       EXPECT_EQ(cancel[0][0].value<void*>(), static_cast<void*>(dev.m_dev));
       EXPECT_FALSE(HasStatus(status, 1));
       EXPECT_FALSE(dev.m_connected);
     } else {
-      ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+      ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
       EXPECT_TRUE(cancel.isEmpty());
       EXPECT_EQ(dev.m_channels.size(), 4) << "own channel objects in device-login mode";
       EXPECT_EQ(dev.getDevRemoteChannel(3)->m_no, 3u);
@@ -296,18 +296,18 @@ TEST_F(DeviceItemSim, FirstLoginDoesNotWaitForTheChannelRows) {
   qvtest::HeldDatabaseThread held(db.wrap());
   ASSERT_TRUE(held.waitHeld());
   dev->login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
   EXPECT_TRUE(dev->channelRowsPending());
   bool turned = false;
   QMetaObject::invokeMethod(dev, [&turned] { turned = true; }, Qt::QueuedConnection);
-  EXPECT_TRUE(qvtest::waitUntil([&] { return turned; }, kWaitMs)) << "the event loop turns";
+  EXPECT_TRUE(qvtest::waitUntil([&] { return turned; }, qvtest::kSimWaitMs)) << "the event loop turns";
   EXPECT_EQ(ChannelRows(id), 0);
   EXPECT_TRUE(services->channelsOf(id).isEmpty());
   EXPECT_EQ(dev->m_channelNum, 0u);
   EXPECT_TRUE(applied.isEmpty());
 
   held.release();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !applied.isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !applied.isEmpty(); }, qvtest::kSimWaitMs));
   EXPECT_FALSE(held.expired()) << "nothing waited for the held thread";
   EXPECT_TRUE(applied[0][0].toBool());
   EXPECT_FALSE(dev->channelRowsPending());
@@ -348,7 +348,7 @@ TEST_F(DeviceItemSim, AnalogCountChangeRenamesTheTreeChannels) {
   QSignalSpy status(&dev, &DeviceIteminfo::sendConnectStatus);
   QSignalSpy counts(&dev, &DeviceIteminfo::updateChannelNumAndDevType);
   dev.login(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return HasStatus(status, 1); }, qvtest::kSimWaitMs));
   EXPECT_EQ(dev.m_analogChNum, 4u);
   const QList<qvChannelData*> tree = services->channelsOf(42);
   ASSERT_EQ(tree.size(), 8);
@@ -358,7 +358,7 @@ TEST_F(DeviceItemSim, AnalogCountChangeRenamesTheTreeChannels) {
   EXPECT_FALSE(counts[0][1].toBool());
   EXPECT_EQ(ChannelRows(42), 0);
   // A hybrid recorder (type 3) answers every channel from its model.
-  ASSERT_TRUE(qvtest::waitUntil([&] { return dev.getChState(7) == 2; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return dev.getChState(7) == 2; }, qvtest::kSimWaitMs));
   EXPECT_NE(dev.getChState(6), 2) << "the profile's channel 6 is offline";
   dev.logout();
 }

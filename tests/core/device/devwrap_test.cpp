@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/DevTestReceiver.h"
+#include "core/SimDeviceWait.h"
 #include "core/device/qvDevWrap.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr int kJsonPage = 429;
 
 QString Envelope(int type, const std::string& data = "") {
@@ -49,7 +49,7 @@ struct SimDevice {
     dev = devBase::createDev(0);
     const std::string login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123");
     if (dev->startConnect({&status, nullptr, login.c_str()}) == 0)
-      loggedIn = status.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", kWaitMs) >= 0;
+      loggedIn = status.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", qvtest::kSimWaitMs) >= 0;
   }
   ~SimDevice() {
     devBase::destroyDev(&dev);
@@ -81,7 +81,7 @@ TEST(DevWrap, AnswersOfEveryKindWithoutADevice) {
   char payload[16] = "hello";
   worker.postSetSimpleMsgToDev(1, nullptr, 0, 612, payload, sizeof payload, &r);
   std::strcpy(payload, "changed");  // the worker has its own copy
-  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.id == 612; }, kWaitMs), 0);
+  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.id == 612; }, qvtest::kSimWaitMs), 0);
   const std::vector<RecordedEvent>& e = r.Events();
   ASSERT_EQ(e.size(), 5u);
   EXPECT_EQ(e[0].type, EVT_PARAM_QUERY_RESULT);
@@ -139,7 +139,7 @@ TEST(DevWrap, RequestsOfOneDeviceRunInTheOrderOfPostingAcrossReceivers) {
     worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("order", i), r);
     worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("order"), r);
   }
-  ASSERT_TRUE(qvtest::waitUntil([&] { return arrivals.size() == 2 * kRounds; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return arrivals.size() == 2 * kRounds; }, qvtest::kSimWaitMs));
   for (int i = 0; i < kRounds; ++i) {
     EXPECT_EQ(arrivals[2 * i], std::make_pair(i % 2, int(EVT_PARAM_SET_RESULT))) << i;
     EXPECT_EQ(arrivals[2 * i + 1], std::make_pair(i % 2, int(EVT_PARAM_QUERY_RESULT))) << i;
@@ -169,7 +169,7 @@ TEST(DevWrap, AReceiverThatUnregisteredGetsNothingButItsRequestStillRuns) {
   worker.RemoveWebRemoteMap(&gone);  // while the device still takes its time
   EXPECT_FALSE(worker.isIntab(&gone));
   worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("late"), &live);
-  ASSERT_GE(live.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_GE(live.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(live.Events().back().json["v"].asInt(), 1) << "the save ran on the device";
   EXPECT_EQ(device.Received(kJsonPage), before + 2);
   ASSERT_TRUE(gone.Drain());
@@ -185,17 +185,17 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   DevTestReceiver fromSilent(&worker), fromLive(&worker);
   ASSERT_EQ(silent.sim->Command("silent on").rfind("ok", 0), 0u);
   worker.postQueryMsgToDev(0, silent.handle(), kJsonPage, QueryOf("anything"), &fromSilent);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kJsonPage) == 1; }, kWaitMs)) << "the silent device has it";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the silent device has it";
   QElapsedTimer clock;
   clock.start();
   worker.postSetMsgToDev(0, live.handle(), kJsonPage, Envelope(2000), SaveText("k", 5), &fromLive);
   worker.postQueryMsgToDev(0, live.handle(), kJsonPage, QueryOf("k"), &fromLive);
-  ASSERT_GE(fromLive.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_GE(fromLive.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(fromLive.Events().back().json["v"].asInt(), 5);
   EXPECT_TRUE(fromSilent.Events().empty()) << "answered before the silent device's time-out (" << clock.elapsed()
                                            << " ms)";
   // The silent device's query ends with its time-out, as a failure.
-  ASSERT_GE(fromSilent.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_GE(fromSilent.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_LT(fromSilent.Events().back().result, 0);
   EXPECT_EQ(fromSilent.Events().back().data, "");
 }
@@ -210,7 +210,7 @@ TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
   DevTestReceiver r(&worker);
   ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
   for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, kWaitMs)) << "the first one runs";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
   worker.dropRequests(device.handle());
   device.dev->stopConnect();
   worker.dropDevice(device.handle());
@@ -229,9 +229,9 @@ TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
   DevTestReceiver r(&worker);
   const size_t before = device.Received(890);
   worker.postSimpleMsgToDev(0, device.handle(), 0, 611, &r);
-  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.type == EVT_SIMPLE_CMD_RESULT; }, kWaitMs), 0);
+  ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.type == EVT_SIMPLE_CMD_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(r.Events().back().id, 611);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(890) > before; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(890) > before; }, qvtest::kSimWaitMs));
   bool found = false;
   for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
     found = found || (e.head.MsgType == 890 && e.head.MsgSubType == 611);
@@ -253,7 +253,7 @@ TEST(DevWrap, ReceiversGoingAwayWhileAnswersArrive) {
     if (i % 3 == 0) QCoreApplication::processEvents();
     shortLived.reset();  // unregisters; answers may be on their way
   }
-  ASSERT_TRUE(qvtest::waitUntil([&] { return stays.Events().size() == size_t(kReceivers * kDevices); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return stays.Events().size() == size_t(kReceivers * kDevices); }, qvtest::kSimWaitMs));
   for (const RecordedEvent& e : stays.Events()) EXPECT_EQ(e.result, -1);
 }
 
@@ -266,7 +266,7 @@ TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
   DevTestReceiver page(worker);
   device.dev->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
   device.dev->queryParam(QueryOf("through"), kJsonPage, &page);
-  ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, kWaitMs), 0);
+  ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   ASSERT_EQ(page.Events().size(), 2u);
   EXPECT_EQ(page.Events()[0].type, EVT_PARAM_SET_RESULT);
   EXPECT_EQ(page.Events()[0].result, 0);

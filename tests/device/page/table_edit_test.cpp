@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kResultWaitMs = 10000;
 
-QPushButton* button(QWidget& page, const QString& tip) {
+QPushButton* buttonWithTip(QWidget& page, const QString& tip) {
   for (QPushButton* b : page.findChildren<QPushButton*>(QStringLiteral("tablebtn")))
     if (b->toolTip() == tip) return b;
   return nullptr;
@@ -50,7 +50,7 @@ TEST_F(DevicePageTest, AddedDeviceIsStoredWithItsGroupAndChannelsAndShown) {
   {
     qvtest::ModalAnswers answers;
     answerDeviceDialog(answers, true);
-    QPushButton* add = button(page, coreText(511));
+    QPushButton* add = buttonWithTip(page, coreText(511));
     ASSERT_NE(add, nullptr);
     QTest::mouseClick(add, Qt::LeftButton);
   }

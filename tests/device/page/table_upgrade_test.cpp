@@ -35,7 +35,7 @@ namespace {
 QLabel* label(QWidget& body, const char* name) { return body.findChild<QLabel*>(QString::fromLatin1(name)); }
 
 // The visible button of the body's current page with this text id's text.
-QPushButton* button(QWidget& body, int textId) {
+QPushButton* buttonOfText(QWidget& body, int textId) {
   auto* stack = body.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
   if (!stack) return nullptr;
   for (QPushButton* b : stack->currentWidget()->findChildren<QPushButton*>())
@@ -97,9 +97,9 @@ TEST_F(UpgradeDialogTest, PagesShowTheProgramsTextsAndDeviceTextsLiterally) {
     QLabel literal(coreText(572).arg(markup));
     literal.setTextFormat(Qt::PlainText);
     EXPECT_EQ(label(*d.body, "m_LabNewVer")->sizeHint().width(), literal.sizeHint().width());
-    ASSERT_NE(button(*d.body, 762), nullptr);
-    ASSERT_NE(button(*d.body, 763), nullptr);
-    EXPECT_EQ(button(*d.body, 762)->objectName(), QStringLiteral("tablebtn"));
+    ASSERT_NE(buttonOfText(*d.body, 762), nullptr);
+    ASSERT_NE(buttonOfText(*d.body, 763), nullptr);
+    EXPECT_EQ(buttonOfText(*d.body, 762)->objectName(), QStringLiteral("tablebtn"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.frame));
     saveShot(d.frame, QStringLiteral("upgrade_offer"));
   }
@@ -108,7 +108,7 @@ TEST_F(UpgradeDialogTest, PagesShowTheProgramsTextsAndDeviceTextsLiterally) {
     d.body->SetInfo(coreText(569));
     EXPECT_EQ(d.body->currentPage(), QVDeviceUpdateWidget::LatestPage);
     EXPECT_EQ(label(*d.body, "m_LabLatest")->text(), coreText(569));
-    EXPECT_NE(button(*d.body, 754), nullptr);
+    EXPECT_NE(buttonOfText(*d.body, 754), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.frame));
     saveShot(d.frame, QStringLiteral("upgrade_latest"));
   }
@@ -138,13 +138,13 @@ TEST_F(UpgradeDialogTest, ProgressReportsMoveTheTipAndOnlyTheEndBringsOk) {
     ShownDialog d(true, styleSheet());
     QSignalSpy starts(d.body, &QVDeviceUpdateWidget::postUpgradeToDev);
     d.body->SetLabel(coreText(574), QString(), QString(), QString());
-    QTest::mouseClick(button(*d.body, 762), Qt::LeftButton);
+    QTest::mouseClick(buttonOfText(*d.body, 762), Qt::LeftButton);
     ASSERT_EQ(starts.count(), 1) << c.name;
     EXPECT_TRUE(starts[0][0].toBool()) << c.name;
     EXPECT_EQ(d.body->currentPage(), QVDeviceUpdateWidget::ProgressPage) << c.name;
     for (const QJsonObject& r : c.reports) d.body->upgradeStatusResp(r);
     EXPECT_EQ(tip(*d.body), coreText(c.tipText)) << c.name;
-    EXPECT_EQ(button(*d.body, 754) != nullptr, c.ok) << c.name;
+    EXPECT_EQ(buttonOfText(*d.body, 754) != nullptr, c.ok) << c.name;
     EXPECT_FALSE(d.body->findChild<QProgressBar*>()->isVisibleTo(d.body)) << c.name;
     if (QByteArray(c.name) == "restarting" || QByteArray(c.name) == "finished") {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.frame));
@@ -180,7 +180,7 @@ TEST_F(UpgradeDialogTest, ButtonsEndTheFrameWithTheirResults) {
     answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog*) {
       for (int text : c.clicks) {
         if (text == 754 && !c.info) body->upgradeStatusResp(report(0));
-        QPushButton* b = button(*body, text);
+        QPushButton* b = buttonOfText(*body, text);
         ASSERT_NE(b, nullptr) << c.name << " " << text;
         QTest::mouseClick(b, Qt::LeftButton);
       }
@@ -204,13 +204,13 @@ TEST_F(UpgradeDialogTest, DeviceLoginStartsOnTheOneDevice) {
   QVDeviceUpdateWidget body(false);
   QSignalSpy starts(&body, &QVDeviceUpdateWidget::postUpgradeToDev);
   body.SetLabel(coreText(574), QString(), QString(), QString());
-  QTest::mouseClick(button(body, 762), Qt::LeftButton);
+  QTest::mouseClick(buttonOfText(body, 762), Qt::LeftButton);
   EXPECT_EQ(starts.count(), 0) << "the body asks the device itself";
   EXPECT_EQ(tip(body), coreText(517));
   emit device->updateProcessBar(report(2));
   EXPECT_EQ(tip(body), coreText(519));
   emit device->updateProcessBar(report(0));
-  EXPECT_NE(button(body, 754), nullptr);
+  EXPECT_NE(buttonOfText(body, 754), nullptr);
 }
 
 // The service fills the dialog from the device object's texts and passes the
@@ -226,12 +226,12 @@ TEST_F(UpgradeDialogTest, ServiceShowsTheTextAndFollowsTheDevice) {
     EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("m_LabOldVer"))->text(), QStringLiteral("Current version: V1"));
     shownNote = label(*body, "m_LabNote")->text();
     QSignalSpy starts(body, &QVDeviceUpdateWidget::postUpgradeToDev);
-    QTest::mouseClick(button(*body, 762), Qt::LeftButton);
+    QTest::mouseClick(buttonOfText(*body, 762), Qt::LeftButton);
     EXPECT_EQ(starts.count(), 1);
     emit device.updateProcessBar(report(3));
     EXPECT_EQ(tip(*body), coreText(518));
     emit device.updateProcessBar(report(0));
-    QTest::mouseClick(button(*body, 754), Qt::LeftButton);
+    QTest::mouseClick(buttonOfText(*body, 754), Qt::LeftButton);
   });
   QVUpgradeDialogText text;
   text.labels = QStringList{QStringLiteral("The current device type is NVR"), coreText(571).arg(QStringLiteral("V1")),
@@ -266,7 +266,7 @@ TEST_F(UpgradeDialogTest, UpgradeCellShowsTheKeptOfferOnceThenWaitsForANewCheck)
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(label(*body, "m_LabNewVer")->text(), QStringLiteral("New version: <b>V2</b>"));
     EXPECT_EQ(label(*body, "m_LabDevType")->text(), QStringLiteral("The current device type is NVR"));
-    QTest::mouseClick(button(*body, 763), Qt::LeftButton);
+    QTest::mouseClick(buttonOfText(*body, 763), Qt::LeftButton);
   });
   page.upgradeDevSlot(row);
   EXPECT_EQ(answers.pending(), 0);

@@ -22,8 +22,8 @@
 
 namespace {
 
-using Dialog = Widget_Playback_DownloadRecord_Cut;
-constexpr quint32 kMiB = 1048576;
+using CutDialog = Widget_Playback_DownloadRecord_Cut;
+using pbtest::kMiB;
 
 class DownloadByTime : public dltest::DownloadDialogTest {
  protected:
@@ -37,8 +37,8 @@ class DownloadByTime : public dltest::DownloadDialogTest {
     }
   }
   // The dialog for the windows, each with a span of 10:05 to 10:20.
-  std::unique_ptr<Dialog> make(std::initializer_list<int> windows) {
-    auto d = std::make_unique<Dialog>();
+  std::unique_ptr<CutDialog> make(std::initializer_list<int> windows) {
+    auto d = std::make_unique<CutDialog>();
     for (int w : windows) {
       QVDownload_Cut cut = makeDownloadCut(w, pbtest::dateTime(QTime(10, 20)), pbtest::dateTime(QTime(10, 5)),
                                            channel, &lists[w % 4]);
@@ -53,7 +53,7 @@ class DownloadByTime : public dltest::DownloadDialogTest {
   void queue(const FakeDevBase::Opened& s, const char* status, int percent = 0) {
     DownloadDialogTest::queue(s, EVT_DOWNLOAD_TIME_STATUS, status, percent);
   }
-  static bool idle(const Dialog& d) {
+  static bool idle(const CutDialog& d) {
     return d.form()->m_pBtnDownload->isEnabled() && !d.form()->m_pBtnStop->isEnabled() && !d.isRunning();
   }
 
@@ -177,7 +177,7 @@ TEST_F(DownloadByTime, NothingAcceptedIsIdleAgainWithANotice) {
   // Window 0 plays a channel of a device that refuses every download.
   FakeDevBase refusing;
   refusing.setResult(QStringLiteral("startDownloadByTime"), -1);
-  auto d = std::make_unique<Dialog>();
+  auto d = std::make_unique<CutDialog>();
   QVDownload_Cut first = makeDownloadCut(0, pbtest::dateTime(QTime(10, 5)), pbtest::dateTime(QTime(10, 20)),
                                          channelOnDevice(8, 0, &refusing), &lists[0]);
   QVDownload_Cut second = makeDownloadCut(2, pbtest::dateTime(QTime(10, 5)), pbtest::dateTime(QTime(10, 20)),

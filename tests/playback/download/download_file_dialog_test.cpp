@@ -24,8 +24,8 @@
 namespace {
 
 using Model = QVPBDownloadFileModel;
-using Dialog = Widget_Playback_DownloadRecord_File;
-constexpr quint32 kMiB = 1048576;
+using FileDialog = Widget_Playback_DownloadRecord_File;
+using pbtest::kMiB;
 
 class DownloadByFile : public dltest::DownloadDialogTest {
  protected:
@@ -37,7 +37,7 @@ class DownloadByFile : public dltest::DownloadDialogTest {
       r.nFileIndex = 40 + i;
       files.append(r);
     }
-    dialog = std::make_unique<Dialog>();
+    dialog = std::make_unique<FileDialog>();
     dialog->SetChannelInfo(channel, &files);
   }
   void TearDown() override {
@@ -70,7 +70,7 @@ class DownloadByFile : public dltest::DownloadDialogTest {
   }
 
   QList<_recfile_info_t> files;
-  std::unique_ptr<Dialog> dialog;
+  std::unique_ptr<FileDialog> dialog;
 };
 
 TEST_F(DownloadByFile, ARunStartsOnlyWhenItsChecksPass) {
@@ -119,7 +119,7 @@ TEST_F(DownloadByFile, ARunStartsOnlyWhenItsChecksPass) {
 
 TEST_F(DownloadByFile, AMissingFolderIsRefused) {
   dltest::setRecordFolder(folder() + QStringLiteral("/missing"), 2);
-  Dialog other;
+  FileDialog other;
   other.SetChannelInfo(channel, &files);
   other.model()->setData(other.model()->index(0, 0), 2, Model::CheckedRole);
   other.downloadFile();
@@ -141,7 +141,7 @@ TEST_F(DownloadByFile, FilesDownloadInCheckedOrderAndEndByTheirStatuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialog = std::make_unique<Dialog>();
+    dialog = std::make_unique<FileDialog>();
     dialog->SetChannelInfo(channel, &files);
     check({2, 0});
     dialog->downloadFile();
@@ -277,7 +277,7 @@ TEST_F(DownloadByFile, ClosingDuringADownloadStopsItAndUnsharesTheFolder) {
 
 TEST_F(DownloadByFile, SizesFollowTheCheckedRowsAndTheFreeSpace) {
   freeMiB = 1001;
-  Dialog shown;
+  FileDialog shown;
   shown.SetChannelInfo(channel, &files);
   EXPECT_EQ(shown.form()->m_pLabFreeSize->text(), "0.98G");
   EXPECT_FALSE(shown.form()->m_pLabFreeSize->isHidden());
@@ -294,7 +294,7 @@ TEST_F(DownloadByFile, SizesFollowTheCheckedRowsAndTheFreeSpace) {
   EXPECT_TRUE(shown.model()->getChkFileLs().isEmpty());
   EXPECT_EQ(shown.form()->m_pLabSelectSize->text(), "0.00M");
   freeMiB = 0;
-  Dialog unknown;
+  FileDialog unknown;
   EXPECT_TRUE(unknown.form()->m_pLabFreeSize->isHidden());
   EXPECT_TRUE(unknown.form()->m_pLabFree->isHidden());
 }

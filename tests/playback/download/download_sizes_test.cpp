@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr quint32 kMiB = 1048576;
+using pbtest::kMiB;
 
 TEST(DownloadSizes, SizeTextsSwitchToGiBAboveTheDialogsLimit) {
   struct Case {

@@ -13,7 +13,7 @@
 namespace {
 
 using Model = QVPBDownloadFileModel;
-constexpr quint32 kMiB = 1048576;
+using pbtest::kMiB;
 
 class DownloadTable : public pbtest::PlaybackTest {
  protected:

@@ -27,7 +27,7 @@
 namespace {
 
 using Model = QVPBDownloadFileModel;
-constexpr quint32 kMiB = 1048576;
+using pbtest::kMiB;
 
 class DownloadTableView : public dltest::DownloadDialogTest {
  protected:

@@ -15,15 +15,10 @@
 
 namespace {
 
+using pbtest::utcAt;
 using pbwindow::kDevice;
 
 constexpr int kTextNoRecord = 154;
-
-QDateTime at(const char* text) {
-  QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  t.setTimeSpec(Qt::UTC);
-  return t;
-}
 
 class FisheyeWindowTest : public pbwindow::WindowTest {
  protected:
@@ -52,7 +47,7 @@ TEST_F(FisheyeWindowTest, SearchRequestsTheTenMinutesAroundTheTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
     Widget_Playback_Fisheye* w = make(1);
-    w->searchRecFile(channel(kDevice, 2), 3, at(c.moment));
+    w->searchRecFile(channel(kDevice, 2), 3, utcAt(c.moment));
     const QJsonObject json = dev().lastJson(QStringLiteral("searchRecordByDay"));
     EXPECT_EQ(json.value(QStringLiteral("begin time")).toString(), QLatin1String(c.begin));
     EXPECT_EQ(json.value(QStringLiteral("end time")).toString(), QLatin1String(c.end));
@@ -81,7 +76,7 @@ TEST_F(FisheyeWindowTest, ResultsGoToTheSearchsWindowIndexAndPlayFromTheTime) {
     dev().clearCalls();
     const int noticesBefore = notices().size();
     Widget_Playback_Fisheye* w = make(1);
-    w->searchRecFile(channel(kDevice, 1), c.wndIndex, at("2024-05-15 12:00:00"));
+    w->searchRecFile(channel(kDevice, 1), c.wndIndex, utcAt("2024-05-15 12:00:00"));
     void* s = search();
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < c.files; ++i)
@@ -121,9 +116,9 @@ TEST_F(FisheyeWindowTest, ResultsGoToTheSearchsWindowIndexAndPlayFromTheTime) {
 // dropped: no segment, no notice, no playback.
 TEST_F(FisheyeWindowTest, LateRepliesAreDropped) {
   Widget_Playback_Fisheye* w = make(1);
-  w->searchRecFile(channel(kDevice, 1), 2, at("2024-05-15 12:00:00"));
+  w->searchRecFile(channel(kDevice, 1), 2, utcAt("2024-05-15 12:00:00"));
   void* first = search();
-  w->searchRecFile(channel(kDevice, 1), 2, at("2024-05-15 13:00:00"));
+  w->searchRecFile(channel(kDevice, 1), 2, utcAt("2024-05-15 13:00:00"));
   void* second = search();
   ASSERT_NE(first, second);
   EXPECT_EQ(dev().openCount(QStringLiteral("searchRecordByDay")), 1);
@@ -144,7 +139,7 @@ TEST_F(FisheyeWindowTest, LateRepliesAreDropped) {
   EXPECT_FALSE(w->videoWidget()->m_bPlaying);
 
   // Replies queued for a window that is gone reach nothing.
-  w->searchRecFile(channel(kDevice, 1), 2, at("2024-05-15 12:00:00"));
+  w->searchRecFile(channel(kDevice, 1), 2, utcAt("2024-05-15 12:00:00"));
   void* third = search();
   dev().postDayFile(third, 1, QStringLiteral("2024-05-15 11:58:00 - 2024-05-15 12:01:00"), 100, 1);
   dev().postDayEnd(third);
@@ -158,7 +153,7 @@ TEST_F(FisheyeWindowTest, ChannelWithoutDeviceObjectSearchesNothing) {
   Widget_Playback_Fisheye* w = make(1);
   devBase* object = device(kDevice)->m_dev;
   device(kDevice)->m_dev = nullptr;
-  w->searchRecFile(channel(kDevice, 1), 0, at("2024-05-15 12:00:00"));
+  w->searchRecFile(channel(kDevice, 1), 0, utcAt("2024-05-15 12:00:00"));
   device(kDevice)->m_dev = object;
   EXPECT_EQ(dev().count(QStringLiteral("searchRecordByDay")), 0);
   EXPECT_TRUE(w->control("fisheyeBtn")->isHidden());

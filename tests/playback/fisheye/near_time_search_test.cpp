@@ -5,16 +5,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "playback/PlaybackTestSupport.h"
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/records/RecordTypes.h"
 
 namespace {
 
-QDateTime at(const char* text) {
-  QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  t.setTimeSpec(Qt::UTC);
-  return t;
-}
+using pbtest::utcAt;
 
 QString text(const DateTime& d) {
   return QStringLiteral("%1-%2-%3 %4:%5:%6")
@@ -48,7 +45,7 @@ TEST(NearTimeSearch, RequestSpansFiveMinutesEachSideAcrossMidnight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
-    const QJsonObject json = QJsonDocument::fromJson(neartime::requestText(6, at(c.moment))).object();
+    const QJsonObject json = QJsonDocument::fromJson(neartime::requestText(6, utcAt(c.moment))).object();
     EXPECT_EQ(json.value(QStringLiteral("begin time")).toString(), QLatin1String(c.begin));
     EXPECT_EQ(json.value(QStringLiteral("end time")).toString(), QLatin1String(c.end));
     EXPECT_EQ(json.value(QStringLiteral("channel")).toDouble(), 6.0);
@@ -91,7 +88,7 @@ TEST(NearTimeSearch, FilesAreClippedWithWholeDateTimesToTheMomentsDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.moment) + " / " + c.file);
     _recfile_info_t file;
-    const bool kept = neartime::readRecord(reply(QLatin1String(c.file)), at(c.moment), file);
+    const bool kept = neartime::readRecord(reply(QLatin1String(c.file)), utcAt(c.moment), file);
     ASSERT_EQ(kept, c.begin != nullptr);
     if (!kept) continue;
     EXPECT_EQ(text(file.detail.begin), QLatin1String(c.begin));
@@ -116,7 +113,7 @@ TEST(NearTimeSearch, ColourFollowsTheTypeReadAsThirtyTwoBits) {
     SCOPED_TRACE(c.type);
     _recfile_info_t file;
     ASSERT_TRUE(neartime::readRecord(reply(QStringLiteral("2023-05-01 11:58:00 - 2023-05-01 11:59:00"), c.type),
-                                     at("2023-05-01 12:00:00"), file));
+                                     utcAt("2023-05-01 12:00:00"), file));
     EXPECT_EQ(file.fillColor, RecordTypes::fillColor(c.colourOf, false));
   }
   // The edition swap never applies here: alarm and I/O keep their own colours.

@@ -8,7 +8,11 @@
 
 namespace {
 
-using namespace RecordTypeChoices;
+using RecordTypeChoices::choiceTextId;
+using RecordTypeChoices::Device;
+using RecordTypeChoices::Item;
+using RecordTypeChoices::itemsFor;
+using RecordTypeChoices::maskOfValue;
 
 // "textId/value" pairs of a list.
 QStringList pairs(const QVector<Item>& items) {

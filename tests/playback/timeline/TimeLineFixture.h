@@ -2,12 +2,16 @@
 // 1319) in the four-row mode, shown on the offscreen screen.
 #pragma once
 
+#include <QColor>
 #include <memory>
 
 #include "playback/PlaybackTestSupport.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 
 namespace pbtest {
+
+// The colour of a row's bar where no record covers it.
+inline const QColor kBar(199, 214, 222);
 
 class TimeLineFixture : public PlaybackTest {
  protected:

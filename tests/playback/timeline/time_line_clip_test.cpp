@@ -6,7 +6,13 @@
 
 namespace {
 
-using namespace TimeLineClip;
+using TimeLineClip::area;
+using TimeLineClip::clampPoint;
+using TimeLineClip::coveredRows;
+using TimeLineClip::cutRows;
+using TimeLineClip::handleRect;
+using TimeLineClip::moveBarRect;
+using TimeLineClip::rowRects;
 
 TEST(TimeLineClip, PointsAreClampedIntoTheArea) {
   const int width = 1400;  // area (120, 30)-(1317, 125)

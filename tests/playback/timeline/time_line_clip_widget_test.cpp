@@ -10,11 +10,10 @@
 namespace {
 
 using pbtest::drag;
+using pbtest::kBar;
 using pbtest::record;
 using pbtest::render;
 using pbtest::sendMouse;
-
-const QColor kBar(199, 214, 222);
 
 class TimeLineClipSelection : public pbtest::TimeLineFixture {
  protected:

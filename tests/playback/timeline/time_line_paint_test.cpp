@@ -10,11 +10,11 @@
 
 namespace {
 
+using pbtest::kBar;
 using pbtest::record;
 using pbtest::render;
 using pbtest::sendMouse;
 
-const QColor kBar(199, 214, 222);
 const QColor kRowsBackground(245, 247, 248);
 const QColor kPointer(0, 43, 54);
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-using namespace TimeLineRows;
+using TimeLineRows::paintedRowCount;
+using TimeLineRows::rowBarColour;
+using TimeLineRows::rowLabel;
+using TimeLineRows::windowOfRow;
 using pbtest::PlaybackTest;
 
 TEST_F(PlaybackTest, RowLabelsAndWindows) {

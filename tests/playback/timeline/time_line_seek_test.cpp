@@ -9,7 +9,12 @@
 
 namespace {
 
-using namespace TimeLineSeek;
+using TimeLineSeek::isValidTime;
+using TimeLineSeek::pointerPastEnd;
+using TimeLineSeek::RecordedSpan;
+using TimeLineSeek::recordedSpan;
+using TimeLineSeek::seeksInRow;
+using TimeLineSeek::seeksSynchronised;
 using pbtest::record;
 
 const QList<_recfile_info_t> kRow{record(QTime(8, 0), QTime(9, 0)), record(QTime(10, 0), QTime(10, 15, 30))};

@@ -13,21 +13,26 @@
 #include "playback/PlaybackTestSupport.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/TimeLineSegments.h"
+#include "playback/timeline/TimeLineViewAt.h"
 
 namespace {
 
-using namespace TimeLine;
+using TimeLine::kScaleLeft;
+using TimeLine::kVisibleTicks;
+using TimeLine::kZoomLevels;
+using TimeLine::PixelRun;
+using TimeLine::recordTypePriority;
+using TimeLine::rowRuns;
+using TimeLine::RowSpans;
+using TimeLine::stepLater;
+using TimeLine::takeSpans;
+using TimeLine::ticksPerDayOf;
+using TimeLine::tickWidthForWidth;
+using TimeLine::timeToX;
+using TimeLine::visitedSpans;
+using TimeLine::zoomChange;
 using pbtest::record;
-
-TimeLineView viewAt(int zoomLevel, int width, int firstTick = 0, int offset = 0) {
-  TimeLineView view;
-  view.zoomLevel = zoomLevel;
-  zoomChange(view);
-  view.tickWidth = tickWidthForWidth(width);
-  for (int i = 0; i < firstTick; ++i) stepLater(view);
-  view.offset = offset;
-  return view;
-}
+using pbtest::viewAt;
 
 // The row painted the plain way: every record in list order, each one
 // filling its pixels over what was there (0: nothing).

@@ -7,19 +7,32 @@
 #include <cmath>
 
 #include "playback/timeline/TimeLineView.h"
+#include "playback/timeline/TimeLineViewAt.h"
 
 namespace {
 
-using namespace TimeLine;
+using TimeLine::dragScale;
+using TimeLine::followClick;
+using TimeLine::kScaleLeft;
+using TimeLine::kVisibleTicks;
+using TimeLine::kZoomLevels;
+using TimeLine::rightMarginFor;
+using TimeLine::scaleEnd;
+using TimeLine::secondToX;
+using TimeLine::startSecond;
+using TimeLine::stepEarlier;
+using TimeLine::stepLater;
+using TimeLine::TickLabel;
+using TimeLine::tickLabels;
+using TimeLine::ticksPerDayOf;
+using TimeLine::tickWidthForWidth;
+using TimeLine::timeToX;
+using TimeLine::xToTime;
+using TimeLine::zoomChange;
+using TimeLine::zoomCoarser;
+using TimeLine::zoomFiner;
 
-TimeLineView viewAt(int zoomLevel, int width, int firstTick = 0) {
-  TimeLineView view;
-  view.zoomLevel = zoomLevel;
-  zoomChange(view);
-  view.tickWidth = tickWidthForWidth(width);
-  for (int i = 0; i < firstTick; ++i) stepLater(view);
-  return view;
-}
+using pbtest::viewAt;
 
 TEST(TimeLineScale, TickWidthByWidthNeverBelowOnePixel) {
   const std::pair<int, int> cases[] = {{1600, 116}, {1400, 100}, {236, 3}, {224, 2}, {223, 1},

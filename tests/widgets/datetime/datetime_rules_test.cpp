@@ -7,7 +7,13 @@
 
 namespace {
 
-using namespace QvDateTimeRules;
+using QvDateTimeRules::confirmed;
+using QvDateTimeRules::halfHours;
+using QvDateTimeRules::halfHourTime;
+using QvDateTimeRules::opensPopup;
+using QvDateTimeRules::popupCorner;
+using QvDateTimeRules::PopupSizes;
+using QvDateTimeRules::popupSizes;
 
 TEST(DateTimeRules, TheRightmost17PixelsOpenThePopup) {
   EXPECT_FALSE(opensPopup(0, 200));

@@ -9,11 +9,12 @@
 
 #include <memory>
 
+#include "playback/window/capture/CaptureVideo.h"
 #include "playback/window/capture/PlaybackFisheyeMouse.h"
 
 namespace {
 
-const QSize kVideo(400, 300);
+using pbtest::kVideo;
 
 std::unique_ptr<QEvent> mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   return std::make_unique<QMouseEvent>(type, QPointF(at), QPointF(at), button,

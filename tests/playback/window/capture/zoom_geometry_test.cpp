@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "playback/window/Widget_Playback_Video.h"
+#include "playback/window/capture/CaptureVideo.h"
 #include "playback/window/capture/PlaybackZoom.h"
 
 namespace {
 
 constexpr float kEps = 1e-4f;
-const QSize kVideo(400, 300);
+using pbtest::kVideo;
 
 struct Gesture {
   QPoint press;
