@@ -89,7 +89,8 @@ void DownloadDialogTest::SetUp() {
 void DownloadDialogTest::TearDown() {
   DownloadSizes::setFreeSpaceQuery(nullptr);
   DownloadStatus::setStallTimeoutMs(0);
-  device->m_dev = nullptr;
+  // SetUp may have stopped before the device was made (no temporary folder).
+  if (device) device->m_dev = nullptr;
   for (DeviceIteminfo* other : m_others) other->m_dev = nullptr;
   m_others.clear();
   m_services.reset();
