@@ -333,48 +333,45 @@ function(qv_add_subdirs)
   endforeach()
 endfunction()
 
-# qv_path_definitions(<target> NAME="value" ...)
-# Defines each macro only for those sources of the target that use it, by
-# itself or through a header of its folder that it includes. For paths of
-# the checkout or the build: they differ between clones, and ccache shares an
-# object between clones only when its command line is the same. Macros of
-# generator expressions ($<TARGET_FILE:...>) work too.
-function(qv_path_definitions target)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(dir ${target} SOURCE_DIR)
+# qv_build_paths(<target> NAME="value" ...)
+# Records paths of the checkout or the build that the target's tests need
+# (generator expressions such as $<TARGET_FILE:...> work too). They are
+# written to qv_build_paths.txt at the top of the build folder and read at
+# run time with qvtest::BuildPath(NAME) (tests/support/BuildPaths.h), not
+# compiled in: the paths differ between clones, and the compiler cache shares
+# an object between clones only when its command line is the same. A name
+# has one value in the whole build.
+function(qv_build_paths target)
+  target_link_libraries(${target} PRIVATE qv_test_support)
+  get_property(recorded GLOBAL PROPERTY QV_BUILD_PATHS)
   foreach(definition ${ARGN})
-    string(REGEX REPLACE "=.*$" "" macro "${definition}")
-    set(used OFF)
-    foreach(source ${sources})
-      if(NOT IS_ABSOLUTE "${source}")
-        set(source ${dir}/${source})
+    if(NOT definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"?([^\"]*)\"?$")
+      message(FATAL_ERROR "qv_build_paths: '${definition}' is not NAME=\"value\"")
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    set(value ${CMAKE_MATCH_2})
+    get_property(known GLOBAL PROPERTY QV_BUILD_PATH_${name} SET)
+    if(known)
+      get_property(old GLOBAL PROPERTY QV_BUILD_PATH_${name})
+      if(NOT old STREQUAL value)
+        message(FATAL_ERROR "qv_build_paths: ${name} is both '${old}' and '${value}'")
       endif()
-      if(NOT EXISTS ${source})
-        continue()
-      endif()
-      file(STRINGS ${source} uses REGEX "${macro}")
-      if(NOT uses)
-        get_filename_component(folder ${source} DIRECTORY)
-        file(STRINGS ${source} includes REGEX "^#include \"[^\"/]+\"")
-        foreach(line ${includes})
-          string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" header "${line}")
-          if(EXISTS ${folder}/${header})
-            file(STRINGS ${folder}/${header} uses REGEX "${macro}")
-            if(uses)
-              break()
-            endif()
-          endif()
-        endforeach()
-      endif()
-      if(uses)
-        set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
-        set(used ON)
-      endif()
-    endforeach()
-    if(NOT used)
-      message(FATAL_ERROR "qv_path_definitions: no source of ${target} uses ${macro}")
+    else()
+      set_property(GLOBAL PROPERTY QV_BUILD_PATH_${name} ${value})
+      set_property(GLOBAL APPEND PROPERTY QV_BUILD_PATHS ${name})
     endif()
   endforeach()
+endfunction()
+
+# Writes the paths recorded by qv_build_paths(), once every target exists.
+function(qv_write_build_paths)
+  get_property(names GLOBAL PROPERTY QV_BUILD_PATHS)
+  set(content "")
+  foreach(name ${names})
+    get_property(value GLOBAL PROPERTY QV_BUILD_PATH_${name})
+    string(APPEND content "${name}=${value}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/qv_build_paths.txt CONTENT "${content}")
 endfunction()
 
 # The Qt headers that most sources of the Qt side include, precompiled: once

@@ -11,6 +11,7 @@
 #include "core/db/DataBaseWork.h"
 #include "core/db/qvDataBase.h"
 #include "support/TempDir.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct BenchDatabase {
   qvtest::TempDir dir;
   QString path = QString::fromStdString(dir.file("bench.db"));
   BenchDatabase() {
-    QFile::copy(QStringLiteral(QV_DEFAULT_DB), path);
+    QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     qvDataBase::setThreadDatabasePath(path);
   }

@@ -30,6 +30,7 @@
 #include "device/table/widget_device_table.h"
 #include "support/TempDir.h"
 #include "wrapper/qt/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct SiteDatabase {
   qvtest::TempDir dir;
   QString path = QString::fromStdString(dir.file("site.db"));
   SiteDatabase() {
-    QFile::copy(QStringLiteral(QV_DEFAULT_DB), path);
+    QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("site-writer"));

@@ -17,6 +17,7 @@
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
 #include "wrapper/qt/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct TreeDatabase {
   qvtest::TempDir dir;
   QString path = QString::fromStdString(dir.file("tree.db"));
   TreeDatabase() {
-    QFile::copy(QStringLiteral(QV_DEFAULT_DB), path);
+    QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-writer"));

@@ -55,6 +55,7 @@ extern "C" int XInitThreads(void);
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
   previewtest::DeviceListScope devices;
 
   qvtest::ChildProcess sim;
-  const uint32_t port = StartBenchSimulator(sim, QV_DEVSIM, QV_DEVSIM_PROFILE, o.host, o.warmupS + o.seconds + 180);
+  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"), o.host, o.warmupS + o.seconds + 180);
   if (port == 0) return 1;
 
   QVPlayInitPlayLib(4, 0, nullptr);

@@ -23,12 +23,13 @@
 
 #include "LiveViewHeartbeat.h"
 #include "LiveViewRoadTimes.h"
+#include "support/BuildPaths.h"
 
 int main(int argc, char** argv) {
   bool road = false, heartbeat = false;
   RoadOptions ro;
   HeartbeatOptions ho;
-  ho.devsim = QV_DEVSIM;
+  ho.devsim = qvtest::BuildPath("QV_DEVSIM");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -48,9 +49,9 @@ int main(int argc, char** argv) {
   }
   if (road) {
     QCoreApplication app(argc, argv);
-    ro.qvclient = QVCLIENT;
-    ro.qvdemoProfile = QVDEMO_PROFILE;
-    ro.defaultDb = QV_DEFAULT_DB;
+    ro.qvclient = qvtest::BuildPath("QVCLIENT");
+    ro.qvdemoProfile = qvtest::BuildPath("QVDEMO_PROFILE");
+    ro.defaultDb = qvtest::BuildPath("QV_DEFAULT_DB");
     return runRoadTimes(ro);
   }
   QApplication app(argc, argv);

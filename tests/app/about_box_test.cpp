@@ -20,6 +20,7 @@
 #include "settings/QVCustomizeKeys.h"
 #include "support/TempDir.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -124,8 +125,8 @@ TEST_F(AboutBoxTest, ScreenshotInItsDialogFrame) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QImage shot = dialog.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/home")));
-    EXPECT_TRUE(shot.save(QStringLiteral(QV_ARTIFACTS_DIR "/home/about_box.png")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home"))));
+    EXPECT_TRUE(shot.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home/about_box.png"))));
     EXPECT_GE(shot.width(), 281);
   }
   qApp->setStyleSheet(QString());

@@ -25,6 +25,7 @@
 #include "support/qt/TemporaryHome.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -117,7 +118,7 @@ struct StartRun {
   bool ignoreReady = false;
   int loopCode = 0;
   bool emaps = true;
-  QString shipped = QStringLiteral(QV_DEFAULT_DB);
+  QString shipped = QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB"));
 
   int code = 99;
   int logins = 0;

@@ -25,6 +25,7 @@
 #include "user/UserTestSupport.h"
 #include "user/qvAccountTableModel.h"
 #include "widgets/HomeToolButton.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -232,8 +233,8 @@ TEST_F(HomePageTest, FormNamesTextsAndScreenshot) {
     EXPECT_EQ(page.tile(13)->mapTo(&page, QPoint()).x() - page.tile(11)->mapTo(&page, QPoint()).x(), 116 + 16);
 
     const QImage shot = page.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/home")));
-    EXPECT_TRUE(shot.save(QStringLiteral(QV_ARTIFACTS_DIR "/home/home_page_1920x1080.png")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home"))));
+    EXPECT_TRUE(shot.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home/home_page_1920x1080.png"))));
     EXPECT_EQ(shot.size(), QSize(1920, 1080));
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(245, 247, 248)) << "the page's own background";
     const QPoint tileCentre = page.tile(0)->mapTo(&page, QPoint(58, 40));

@@ -10,12 +10,13 @@
 
 #include "app/CXmlLanguage.h"
 #include "app/SourceScan.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
   const QStringList files = qvtest::sourceFiles(
-      {QStringLiteral(QV_SOURCE_DIR "/src"), QStringLiteral(QV_SOURCE_DIR "/tests/widgets/gallery")});
+      {QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")), QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))});
   ASSERT_FALSE(files.isEmpty());
   // The lookup's own implementation forwards its argument.
   const qvtest::TextIdScan scan =
@@ -27,7 +28,7 @@ TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
   EXPECT_GE(scan.uses.size(), 50) << "the scan found the calls";
 
   CXmlLanguage english;
-  english.ReadXml(QStringLiteral(QV_LANGUAGE_DIR "/ENU.xml"));
+  english.ReadXml(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/ENU.xml")));
   for (const qvtest::TextIdUse& use : scan.uses) {
     const QString text = english.LoadStringFromID(use.id);
     EXPECT_FALSE(text.trimmed().isEmpty()) << use.where.toStdString() << ": id " << use.id

@@ -12,6 +12,7 @@
 #include "app/QVAppLookups.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ TEST(LanguageFile, ProcessWideTableAndTheCoreLookups) {
 
 TEST(GeneratedLanguageFiles, EveryRowAtItsPositionAndMarkedInThePseudoLanguage) {
   StringTable table;
-  ASSERT_TRUE(table.read(QStringLiteral(QV_STRING_TABLE))) << table.errors().join('\n').toStdString();
+  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_STRING_TABLE")))) << table.errors().join('\n').toStdString();
   CXmlLanguage english, pseudo;
-  english.ReadXml(QStringLiteral(QV_LANGUAGE_DIR "/ENU.xml"));
-  pseudo.ReadXml(QStringLiteral(QV_LANGUAGE_DIR "/PSEUDO.xml"));
+  english.ReadXml(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/ENU.xml")));
+  pseudo.ReadXml(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/PSEUDO.xml")));
   ASSERT_EQ(english.count(), table.lastId() + 1);
   ASSERT_EQ(pseudo.count(), english.count());
   const QString open = QString::fromUtf16(LanguageFileWriter::kPseudoOpen);

@@ -16,6 +16,7 @@
 #include "app/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -29,12 +30,12 @@ TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
 
   Journey journey("qvclient_device");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   QString why = road::reachDeviceManagementPage(journey, kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
@@ -88,7 +89,7 @@ TEST(QvclientDevice, TheMainRoadOfDeviceManagement) {
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
   Journey again("qvclient_device_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
-  ASSERT_TRUE(again.start(QVCLIENT, {}));
+  ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
   // The program comes back on the live-view page with the tree as it was
   // left: the group opened down to its sixteen channels.
   ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);

@@ -21,6 +21,7 @@
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
 #include "support/qt/XWindowClose.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -38,7 +39,7 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
   ClientHome h;
   Journey journey("qvclient_exit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   // The first instance listens once it is past its guard; its login dialog
   // follows once its start-up files (the database and its backup) are made.
   ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(h.runtime + "/qvclient"); }, kExitDeadlineMs));
@@ -51,7 +52,7 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
 
   qputenv("DISPLAY", journey.display().toLocal8Bit());
   std::string out;
-  EXPECT_EQ(runProcess({QVCLIENT}, &out), 0) << "second instance";
+  EXPECT_EQ(runProcess({qvtest::BuildPath("QVCLIENT")}, &out), 0) << "second instance";
   EXPECT_EQ(digest(h.db), before) << "the second start touched no file";
   EXPECT_EQ(digest(h.config + "/qvclientEx.db"), beforeBackup);
 
@@ -69,7 +70,7 @@ TEST(QvclientExit, MissingShippedDatabaseEndsWithMinusOneAndNoDatabase) {
   // A copy of the program without "default.db" beside it.
   TempDir bin;
   const QString folder = QString::fromStdString(bin.path().string());
-  ASSERT_TRUE(QFile::copy(QVCLIENT, folder + "/qvclient"));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QVCLIENT"), folder + "/qvclient"));
   QFile::setPermissions(folder + "/qvclient", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   EXPECT_EQ(runProcess({(folder + "/qvclient").toStdString()}) & 0xff, 255) << "exit code -1";
@@ -82,7 +83,7 @@ TEST(QvclientExit, MissingShippedDatabaseEndsWithMinusOneAndNoDatabase) {
 void seedAutomaticLogin(const ClientHome& h) {
   QDir().mkpath(h.config);
   QSettings(h.config + "/qvclient.ini", QSettings::IniFormat).setValue("function-customize/complete_version", true);
-  ASSERT_TRUE(QFile::copy(QV_DEFAULT_DB, h.db));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), h.db));
   ASSERT_EQ(sqlite3(h.db, "INSERT INTO TUser(Name, Password, Type, AutoLogin, RememberPwd, LastLoginPwd, "
                           "LastLoginTime) VALUES('admin', 'stored', 0, 1, 1, 'stored', '2026-01-01 10:00:00')")
                 .exitCode,
@@ -96,7 +97,7 @@ TEST(QvclientExit, ServicesNeverReadyEndWithMinusOneOnAFastClock) {
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   qputenv("QV_TEST_SERVICES_NEVER_READY", "1");
   qputenv("QV_STARTUP_WAIT_SCALE", "10000");  // 600000 ms in 60 ms
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 255) << "exit code -1";
   journey.screenshot("after_exit");
 }
@@ -106,7 +107,7 @@ TEST(QvclientExit, AutomaticLoginOpensTheMainWindow) {
   seedAutomaticLogin(h);
   Journey journey("qvclient_auto_login");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   ASSERT_NE(journey.waitForWindow("qvclient", kExitDeadlineMs), 0ul);
   EXPECT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
     // Near the screen's edges: the splash in the middle does not reach them.
@@ -127,7 +128,7 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   seedAutomaticLogin(h);
   const devsim::LoopbackEndpoint at = sim->Endpoint();
   std::string out;
-  ASSERT_EQ(runProcess({QVDEMO_PROFILE, h.db.toStdString(), QV_DEFAULT_DB, "Simulator", at.host,
+  ASSERT_EQ(runProcess({qvtest::BuildPath("QVDEMO_PROFILE"), h.db.toStdString(), qvtest::BuildPath("QV_DEFAULT_DB"), "Simulator", at.host,
                         std::to_string(at.port), "admin", "devsim"},
                        &out),
             0)
@@ -135,7 +136,7 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
 
   Journey journey("qvclient_main_window");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
   ASSERT_NE(window, 0ul);
   EXPECT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
@@ -173,7 +174,7 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
 
   Journey journey("qvclient_first_run");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   ASSERT_TRUE(journey.waitForScreen("registration_password", [](const QImage& screen) {
     return !Journey::near(screen.pixel(960, 540), Qt::black);
   }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";

@@ -14,6 +14,7 @@
 #include "app/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -32,12 +33,12 @@ TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   std::string error;
   auto sim = startRoadSim(error, kChannels);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
 
   Journey journey("qvclient_group_edit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
   QString why = road::addRoadDevice(journey, sim->Endpoint(), kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kChannels); },

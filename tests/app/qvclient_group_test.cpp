@@ -15,6 +15,7 @@
 #include "app/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -32,12 +33,12 @@ TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedAccountHome(h, QV_DEFAULT_DB);
+  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
 
   Journey journey("qvclient_group");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   QString why = road::addRoadDevice(journey, sim->Endpoint(), kDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kDeadlineMs));
@@ -92,7 +93,7 @@ TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
   Journey again("qvclient_group_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
-  ASSERT_TRUE(again.start(QVCLIENT, {}));
+  ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
   ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kDeadlineMs))
       << "the device did not log in again";

@@ -15,6 +15,7 @@
 #include "devsim/DevSimServices.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -27,10 +28,10 @@ constexpr const char* kNewAddress = "10.213.0.7";
 QString value(const LanRoad& r, const QString& sql) { return sqlite3Value(r.home.db, sql); }
 
 TEST(QvclientLanSearch, FoundDeviceAddedAndReaddressed) {
-  LanRoad r(QV_DEFAULT_DB, kChannels);
+  LanRoad r(qvtest::BuildPath("QV_DEFAULT_DB"), kChannels);
   if (!r.skipReason().isEmpty()) GTEST_SKIP() << r.skipReason().toStdString();
   ASSERT_TRUE(r.error().isEmpty()) << r.error().toStdString();
-  ASSERT_TRUE(r.startClient(QStringLiteral("qvclient_lan_search"), QVCLIENT)) << r.error().toStdString();
+  ASSERT_TRUE(r.startClient(QStringLiteral("qvclient_lan_search"), qvtest::BuildPath("QVCLIENT"))) << r.error().toStdString();
   Journey& journey = *r.journey;
   devsim::DevSimServer& sim = *r.sim;
 

@@ -19,6 +19,7 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/XWindowClose.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -73,12 +74,12 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, QVDEMO_PROFILE, QV_DEFAULT_DB);
+  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
 
   Journey journey("qvclient_liveview");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QVCLIENT, {}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   // Start, main window, home page, the live-view page from its tile, the
   // device's channels in the tree.
   QString why = road::reachLiveViewPage(journey, *sim, kDeadlineMs);
@@ -176,7 +177,7 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   // cell it brings up the cell's control bar, which covers the probes.
   Journey again("qvclient_liveview_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
-  ASSERT_TRUE(again.start(QVCLIENT, {}));
+  ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
   ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
   ASSERT_TRUE(again.moveTo(road::restingPointer()));
   EXPECT_TRUE(again.waitForScreen("15_grid_restored", [&](const QImage& screen) {

@@ -14,6 +14,7 @@
 #include "app/QVStartupFiles.h"
 #include "support/TempDir.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -39,7 +40,7 @@ struct Folders {
     settings = config + "/qvclient.ini";
     database = config + "/qvclient.db";
   }
-  QVStartupFiles files(const QString& shipped = QStringLiteral(QV_DEFAULT_DB)) const {
+  QVStartupFiles files(const QString& shipped = QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB"))) const {
     return QVStartupFiles(settings, shipped, backup);
   }
   TempDir dir;
@@ -70,7 +71,7 @@ TEST(StartupFiles, FirstStartCopiesTheShippedDatabaseAndKeepsABackup) {
 TEST(StartupFiles, BackupsAreMadeOnceAndRestoreMissingFiles) {
   Folders f;
   QSettings(f.settings, QSettings::IniFormat).setValue("gen/a", 1);
-  ASSERT_TRUE(QFile::copy(QV_DEFAULT_DB, f.database));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), f.database));
   ASSERT_TRUE(f.files().pairWithBackups());
   EXPECT_EQ(digest(f.config + "/qvclientEx.ini"), digest(f.settings));
   EXPECT_EQ(digest(f.config + "/qvclientEx.db"), digest(f.database));
@@ -104,7 +105,7 @@ TEST(StartupFiles, MissingOrUnreadableShippedDatabaseIsAnErrorNeverAnEmptyDataba
     EXPECT_FALSE(QFileInfo::exists(f.config + "/qvclientEx.db"));
   }
   // With the database present the shipped one is not needed.
-  ASSERT_TRUE(QFile::copy(QV_DEFAULT_DB, f.database));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), f.database));
   EXPECT_TRUE(f.files(f.root + "/absent.db").pairWithBackups());
 }
 
@@ -118,7 +119,7 @@ TEST(StartupFiles, BackupFolderIsMergedAndConsumed) {
     old.setValue("gen/kept", "old");
     old.setValue("gen/onlyOld", 5);
   }
-  ASSERT_TRUE(QFile::copy(QV_DEFAULT_DB, f.backup + "/qvclient.db"));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), f.backup + "/qvclient.db"));
   ASSERT_EQ(sqlite3(f.backup + "/qvclient.db", "INSERT INTO TGroup(ID, Name, parentID) VALUES(3, 'Old hall', 0)").exitCode,
             0);
   int synced = 0;
@@ -141,7 +142,7 @@ TEST(StartupFiles, BackupDatabaseThatCannotBeMergedLeavesTheLiveOneAsItWas) {
   const QByteArray live = digest(f.database);
   QDir().mkpath(f.backup);
   // A table with a column the current one lacks cannot be merged.
-  ASSERT_TRUE(QFile::copy(QV_DEFAULT_DB, f.backup + "/qvclient.db"));
+  ASSERT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), f.backup + "/qvclient.db"));
   ASSERT_EQ(sqlite3(f.backup + "/qvclient.db",
                     "ALTER TABLE TGroup ADD COLUMN Foreign1 TEXT; INSERT INTO TGroup(ID, Name, parentID, Foreign1) "
                     "VALUES(4, 'Odd', 0, 'x')")

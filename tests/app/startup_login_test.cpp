@@ -20,6 +20,7 @@
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
 #include "user/qvAccountTableModel.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -47,7 +48,7 @@ struct LoginHome {
   LoginHome(bool complete) {
     GlobalArg::setDefaultPaths(QStringLiteral("/opt/qv/qvclient"));
     db = QFileInfo(*GlobalArg::settingConfigPath()).path() + "/qvclient.db";
-    EXPECT_TRUE(QFile::copy(QV_DEFAULT_DB, db));
+    EXPECT_TRUE(QFile::copy(qvtest::BuildPath("QV_DEFAULT_DB"), db));
     InitXmlLanguage(QCoreApplication::applicationDirPath() + "/Language/ENU.xml");
     QVAppSettings::instance()->m_completeVersion = complete;
   }

@@ -40,6 +40,7 @@
 #include "user/Widget_Account_Lock.h"
 #include "user/qvAccountTableModel.h"
 #include "widgets/WidgetTestServices.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -457,7 +458,7 @@ namespace {
 QIcon tile(const char* name) { return QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(name), true)); }
 
 void save(const QImage& image, const QString& name) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/shell");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/shell"));
   ASSERT_TRUE(QDir().mkpath(dir));
   ASSERT_TRUE(image.save(dir + QLatin1Char('/') + name));
 }

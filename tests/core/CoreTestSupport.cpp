@@ -15,6 +15,7 @@
 #include "settings/GlobalArg.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/qt/CustomEvents.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 
@@ -36,8 +37,8 @@ ScopedLoginMode::~ScopedLoginMode() { *GlobalArg::loginType() = m_previous; }
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));
-  if (!QFile::copy(QStringLiteral(QV_DEFAULT_DB), m_path)) {
-    ADD_FAILURE() << "cannot copy " << QV_DEFAULT_DB;
+  if (!QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), m_path)) {
+    ADD_FAILURE() << "cannot copy " << qvtest::BuildPath("QV_DEFAULT_DB");
   }
   QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
   m_wrap = std::make_unique<DataBaseWrap>(m_path);

@@ -12,6 +12,7 @@
 
 #include "devsim/DevSimServer.h"
 #include "support/ChildProcess.h"
+#include "support/BuildPaths.h"
 
 namespace e2e {
 
@@ -28,13 +29,13 @@ class LiveViewRun {
 
   // Where a screenshot named name is kept as a test artefact.
   static std::string Artifact(const std::string& name) {
-    mkdir(QV_E2E_ARTIFACT_DIR, 0755);
-    return std::string(QV_E2E_ARTIFACT_DIR) + "/" + name;
+    mkdir(qvtest::BuildPath("QV_E2E_ARTIFACT_DIR"), 0755);
+    return std::string(qvtest::BuildPath("QV_E2E_ARTIFACT_DIR")) + "/" + name;
   }
 
   // The viewer's exit status; its standard output goes to out.
   int Run(const std::vector<std::string>& viewerArgs, std::string* out) {
-    std::vector<std::string> argv = {QV_LIVEVIEW, "--host", m_host, "--port", std::to_string(m_sim->Endpoint().port),
+    std::vector<std::string> argv = {qvtest::BuildPath("QV_LIVEVIEW"), "--host", m_host, "--port", std::to_string(m_sim->Endpoint().port),
                                      "--user", m_account.name};
     argv.insert(argv.end(), viewerArgs.begin(), viewerArgs.end());
     setenv("QV_DEVICE_PASSWORD", m_account.password.c_str(), 1);

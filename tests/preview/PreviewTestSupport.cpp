@@ -13,6 +13,7 @@
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "support/qt/TemporaryHome.h"
+#include "support/BuildPaths.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void registerSkin() { Q_INIT_RESOURCE(qv_skin); }
@@ -123,7 +124,7 @@ QImage render(QWidget* widget) {
 }
 
 QString artifactPath(const QString& name) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR);
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/preview"));
   QDir().mkpath(dir);
   return dir + QLatin1Char('/') + name;
 }

@@ -16,6 +16,7 @@
 #include "settings/QVLocalDiskInfo.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -56,7 +57,7 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::vector<std::string>& mountArgs, const std::vector<std::string>& steps) {
-  std::vector<std::string> argv{QV_DISK_PROBE};
+  std::vector<std::string> argv{qvtest::BuildPath("QV_DISK_PROBE")};
   argv.insert(argv.end(), mountArgs.begin(), mountArgs.end());
   argv.emplace_back("--");
   argv.insert(argv.end(), steps.begin(), steps.end());

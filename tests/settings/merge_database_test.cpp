@@ -17,6 +17,7 @@
 #include "support/TempDir.h"
 #include "support/Wait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -35,7 +36,7 @@ QString query(const QString& db, const char* sql) {
 // A database made from the shipped default.db, then sql run on it.
 void makeDatabase(const QString& path, const char* sql) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QV_DEFAULT_DB), path));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path));
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
   if (sql) {
     const SqliteResult r = sqlite3(path, QString::fromUtf8(sql));
@@ -273,7 +274,7 @@ TEST(MergeDatabaseRuns, KilledHalfwayLeavesTheLiveDatabaseWhole) {
 
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QStringLiteral(QV_MERGE_CHILD), {f.live, f.backup});
+  child.start(QString::fromUtf8(qvtest::BuildPath("QV_MERGE_CHILD")), {f.live, f.backup});
   ASSERT_TRUE(child.waitForStarted(10000));
   // The merge's transaction writes once its journal exists.
   ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(journal) || child.state() == QProcess::NotRunning; }, 60000));

@@ -35,11 +35,12 @@
 #include "user/qvAccountTableModel.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/views/QvTreeView.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
 
-const QString kArtifacts = QStringLiteral(QV_ARTIFACTS_DIR "/accounts");
+const QString kArtifacts = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/accounts"));
 
 class AccountDialogTest : public ::testing::Test {
  protected:

@@ -40,6 +40,7 @@
 #include "user/widget_ChangePwd.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -305,14 +306,14 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
     widget_ChangePwd* page = d->changePasswordPage();
     if (v.extra.empty()) {
       // The page in the skin, kept for a look.
-      QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/login"));
+      QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login")));
       d->resize(720, 480);
       QTest::keyClicks(page->newPasswordField(), v.password);
       QTest::keyClicks(page->confirmField(), v.password.toUpper());
       page->okButton()->click();
       EXPECT_EQ(page->tipLabel()->text(), coreText(943));
       QApplication::processEvents();  // the pending layout requests
-      EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/change_password_page.png")));
+      EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/change_password_page.png"))));
       page->confirmField()->clear();
     } else {
       page->newPasswordField()->setText(v.password);

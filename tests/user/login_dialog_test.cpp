@@ -38,6 +38,7 @@
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QVComboBoxItem.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -78,14 +79,14 @@ TEST_F(LoginDialogTest, PagesFollowTheEditionAndTheSwitchFlag) {
   {
     auto d = open();
     // Pictures of both pages in the skin, kept for a look.
-    QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/login"));
+    QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login")));
     QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Quorvane_gray1"), 2, true));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     d->resize(720, 480);
-    EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/account_page.png")));
+    EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/account_page.png"))));
     d->lastLoginByDevice(true);
-    EXPECT_TRUE(d->grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/login/device_page.png")));
+    EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/device_page.png"))));
     d->GetStackWidget()->setCurrentIndex(0);
     EXPECT_EQ(d->GetStackWidget()->currentIndex(), 0);
     EXPECT_TRUE(d->accountModeButton()->isVisible());

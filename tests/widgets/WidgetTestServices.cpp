@@ -12,6 +12,7 @@
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/QVWidgetServices.h"
 #include "widgets/notices/Widget_Popup.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 
@@ -29,7 +30,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetE
 
 Model_MsgHelper* installWidgetServices() {
   static Model_ServiceLocator* registry = [] {
-    InitXmlLanguage(QStringLiteral(QV_LANGUAGE_DIR "/ENU.xml"));
+    InitXmlLanguage(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/ENU.xml")));
     installTextAndSkinLookups();
     // Only the widgets' own services, as their setup function registers them.
     registerWidgetServices(ServiceRegistry::instance());

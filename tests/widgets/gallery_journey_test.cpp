@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "support/qt/Journey.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   QTemporaryDir dir;
   const QString reportPath = dir.filePath(QStringLiteral("report.json"));
-  ASSERT_TRUE(journey.start(QStringLiteral(QV_GALLERY),
+  ASSERT_TRUE(journey.start(QString::fromUtf8(qvtest::BuildPath("QV_GALLERY")),
                             {QStringLiteral("--language"), QStringLiteral("PSEUDO.xml"), QStringLiteral("--report"),
                              reportPath}));
   QString line;

@@ -41,13 +41,14 @@
 #include "widgets/views/QvTableView.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/Widget_SearchBox.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 class Gallery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InitXmlLanguage(QStringLiteral(QV_LANGUAGE_DIR "/PSEUDO.xml"));
+    InitXmlLanguage(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/PSEUDO.xml")));
     installTextAndSkinLookups();
     QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Quorvane_gray1"), 2, true));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
@@ -72,11 +73,11 @@ TEST_F(Gallery, EveryTextComesFromTheTable) {
   EXPECT_EQ(window.unmarkedTexts(), QStringList{QStringLiteral("stray: Not from the table")});
   delete stray;
 
-  QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR "/gallery"));
+  QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/gallery")));
   for (int page = 0; page < window.pageCount(); ++page) {
     window.showPage(page);
     const QString name = page == 0 ? QStringLiteral("offscreen") : QStringLiteral("offscreen-%1").arg(page + 1);
-    EXPECT_TRUE(window.grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/gallery/%1.png").arg(name)));
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/gallery/%1.png")).arg(name)));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/qt/Journey.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class TreeDragJourney : public ::testing::Test {
 TEST_F(TreeDragJourney, OnlyLiveNodesOfThisProgramAreDropped) {
   Journey journey(QStringLiteral("tree_drag"));
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(QStringLiteral(QV_DRAG_TREE_WINDOW),
+  ASSERT_TRUE(journey.start(QString::fromUtf8(qvtest::BuildPath("QV_DRAG_TREE_WINDOW")),
                             {QStringLiteral("--title"), QStringLiteral("QV drag site"), QStringLiteral("--at"),
                              QStringLiteral("20,20"), QStringLiteral("--sites")}));
   QString line;
@@ -69,7 +70,7 @@ TEST_F(TreeDragJourney, OnlyLiveNodesOfThisProgramAreDropped) {
 
   qvtest::ChildProcess other;
   ASSERT_TRUE(other.start({"env", ("DISPLAY=" + journey.display()).toStdString(), "QT_QPA_PLATFORM=xcb",
-                           QV_DRAG_TREE_WINDOW, "--title", "QV drag peer", "--at", "1000,20"},
+                           qvtest::BuildPath("QV_DRAG_TREE_WINDOW"), "--title", "QV drag peer", "--at", "1000,20"},
                           qvtest::ChildIo{qvtest::ChildOutput::Capture, qvtest::ChildOutput::Inherit}));
   std::string otherLine;
   Ready peer;

@@ -24,6 +24,7 @@
 #include "widgets/views/MimeData.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/TreeDragRecords.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ QString address(const void* pointer) { return QStringLiteral("0x%1").arg(quintpt
 // A record made by the peer program.
 QByteArray peerRecord(const QStringList& args) {
   QProcess peer;
-  peer.start(QStringLiteral(QV_TREE_DRAG_PEER), args);
+  peer.start(QString::fromUtf8(qvtest::BuildPath("QV_TREE_DRAG_PEER")), args);
   if (!peer.waitForFinished(30000) || peer.exitCode() != 0) return {};
   return QByteArray::fromHex(peer.readAllStandardOutput().trimmed());
 }

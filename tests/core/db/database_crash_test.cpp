@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ TEST(DatabaseCrash, KillDuringABatchKeepsWholeTransactionsOnly) {
   qvtest::TempDir dir;
   const QString db = QString::fromStdString(dir.file("client.db"));
   const QString journal = db + QStringLiteral("-journal");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QV_DEFAULT_DB), db));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), db));
   QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QStringLiteral(QV_DBSTORM), {db, QString::number(kFirst), QString::number(kStorm)});
+  child.start(QString::fromUtf8(qvtest::BuildPath("QV_DBSTORM")), {db, QString::number(kFirst), QString::number(kStorm)});
   ASSERT_TRUE(child.waitForStarted(10000));
   QByteArray out;
   while (!out.contains("committed")) {

@@ -18,6 +18,7 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "wrapper/qt/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -266,7 +267,7 @@ TEST(DataBaseThread, FailureLinesNeverCarryTheValues) {
 // The process-wide instance opens the file beside the settings file.
 TEST(DataBaseThread, ProcessWideInstanceUsesTheSettingsFile) {
   const QString dbPath = qvDataBase::databasePathFor(QVAppSettings::instance()->fileName());
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QV_DEFAULT_DB), dbPath));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), dbPath));
   QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
   DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
   ASSERT_NE(wrap, nullptr);

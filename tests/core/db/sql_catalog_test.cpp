@@ -29,6 +29,7 @@
 #include "user/QVUserForCMSLoginTable.h"
 #include "user/QVUserPwdTable.h"
 #include "user/history/QVDevForCMSLoginTable.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QStringList statementLiteralsInSources() {
   static const QRegularExpression statement(
       QStringLiteral(R"re(^(SELECT|INSERT|UPDATE|DELETE|BEGIN|END|PRAGMA|SAVEPOINT|RELEASE|ROLLBACK|CREATE|DROP|ALTER)(\s|$))re"));
   QStringList found;
-  QDirIterator it(QStringLiteral(QV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+  QDirIterator it(QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -70,7 +71,7 @@ QStringList statementLiteralsInSources() {
 TEST(SqlCatalogue, EveryStatementPreparesAgainstTheShippedDatabase) {
   qvtest::TempDir dir;
   const QString path = QString::fromStdString(dir.file("catalogue.db"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QV_DEFAULT_DB), path));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path));
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("catalogue"));
     db.setDatabaseName(path);

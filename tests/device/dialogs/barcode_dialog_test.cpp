@@ -13,6 +13,7 @@
 
 #include "device/dialogs/Widget_QBarcode.h"
 #include "widgets/barcode/QBarcode.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -120,13 +121,13 @@ TEST(DeviceIdCode, ZbarimgReadsTheIdFromTheDialogsCode) {
   QImage page(scaled.width() + 2 * margin, scaled.height() + 2 * margin, QImage::Format_RGB32);
   page.fill(Qt::white);
   QPainter(&page).drawImage(margin, margin, scaled);
-  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_DEVICE_ARTIFACTS)));
-  const QString path = QStringLiteral(QV_DEVICE_ARTIFACTS "/device_id_code.png");
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(qvtest::BuildPath("QV_DEVICE_ARTIFACTS"))));
+  const QString path = QString::fromStdString(qvtest::BuildFile("QV_DEVICE_ARTIFACTS", "/device_id_code.png"));
   ASSERT_TRUE(page.save(path));
-  dialog.grab().save(QStringLiteral(QV_DEVICE_ARTIFACTS "/device_id_dialog.png"));
+  dialog.grab().save(QString::fromStdString(qvtest::BuildFile("QV_DEVICE_ARTIFACTS", "/device_id_dialog.png")));
 
   QProcess zbar;
-  zbar.start(QStringLiteral(QV_ZBARIMG), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+  zbar.start(QString::fromUtf8(qvtest::BuildPath("QV_ZBARIMG")), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
   ASSERT_TRUE(zbar.waitForFinished(30000));
   EXPECT_EQ(zbar.exitCode(), 0) << zbar.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), id);

@@ -22,6 +22,7 @@
 #include "device/dialogs/Widget_Device_Add.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST_F(DeviceAdd, TheFormHasItsFieldsInTabOrder) {
   EXPECT_EQ(body.objectName(), QStringLiteral("Mydialogwidget"));
   EXPECT_EQ(body.minimumSize(), QSize(400, 430));
   showActive(body);
-  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_DEVICE_ARTIFACTS)));
-  body.grab().save(QStringLiteral(QV_DEVICE_ARTIFACTS "/device_add.png"));
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(qvtest::BuildPath("QV_DEVICE_ARTIFACTS"))));
+  body.grab().save(QString::fromStdString(qvtest::BuildFile("QV_DEVICE_ARTIFACTS", "/device_add.png")));
   auto* grid = body.findChild<QGridLayout*>(QStringLiteral("gridLayout"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->parentWidget()->geometry(), QRect(30, 20, 299, 405));

@@ -21,6 +21,7 @@
 #include "core/services/QVTextSource.h"
 #include "device/dialogs/Widget_Device_Add.h"
 #include "support/qt/SqliteShell.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST_F(DeviceModify, TheFieldsShowTheDevice) {
   depot->m_connStatus = 1;
   Widget_Device_Add body(depot);
   showActive(body);
-  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_DEVICE_ARTIFACTS)));
-  body.grab().save(QStringLiteral(QV_DEVICE_ARTIFACTS "/device_modify.png"));
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(qvtest::BuildPath("QV_DEVICE_ARTIFACTS"))));
+  body.grab().save(QString::fromStdString(qvtest::BuildFile("QV_DEVICE_ARTIFACTS", "/device_modify.png")));
   EXPECT_EQ(field(body, "m_pDeviceName")->text(), QStringLiteral("Depot"));
   EXPECT_EQ(field(body, "m_pIpAddress")->text(), QStringLiteral("127.0.0.1"));
   EXPECT_EQ(field(body, "m_pPort")->text(), QStringLiteral("34567"));

@@ -29,6 +29,7 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "tools/devsim/SimStart.h"
+#include "support/BuildPaths.h"
 
 namespace devicepage {
 namespace {
@@ -360,7 +361,7 @@ TEST_F(ListFileTest, RefusedFileIsNamedWithItsFault) {
 }
 
 TEST_F(ListFileTest, PassphraseDialogsInTheirFramesShowTheirTextsWhole) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device"));
   ASSERT_TRUE(QDir().mkpath(dir));
   for (const auto mode : {DeviceListPassphrase::ForExport, DeviceListPassphrase::ForImport}) {
     auto* body = new DeviceListPassphrase(mode);

@@ -21,6 +21,7 @@
 #include "device/page/QVEquipmentmanagement.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/WaitingDialog.h"
+#include "support/BuildPaths.h"
 
 namespace devicepage {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(DevicePageTest, ScreenshotWithAFewDevices) {
   EXPECT_EQ(page.deviceTable()->tableView()->model()->rowCount(), 5);
   for (QPushButton* button : page.deviceTable()->findChildren<QPushButton*>(QStringLiteral("tablebtn")))
     EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString();
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device"));
   ASSERT_TRUE(QDir().mkpath(dir));
   const QImage shot = page.grab().toImage();
   ASSERT_FALSE(shot.isNull());

@@ -28,6 +28,7 @@
 #include "widgets/WaitingDialog.h"
 #include "widgets/WaitingDialogMaker.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "support/BuildPaths.h"
 
 namespace devicepage {
 namespace {
@@ -50,7 +51,7 @@ QJsonObject report(int status, int process = 40) {
 }
 
 void saveShot(QWidget& widget, const QString& name) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device"));
   ASSERT_TRUE(QDir().mkpath(dir));
   const QImage shot = widget.grab().toImage();
   ASSERT_FALSE(shot.isNull());

@@ -27,6 +27,7 @@
 #include "devsim/DevSimServer.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
+#include "support/BuildPaths.h"
 
 namespace devicepage {
 namespace {
@@ -58,7 +59,7 @@ QPushButton* button(QWidget& body, int textId) {
 }
 
 void saveShot(QWidget& widget, const QString& name) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device/upgrade");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device/upgrade"));
   ASSERT_TRUE(QDir().mkpath(dir));
   QCoreApplication::processEvents();
   const QString file = dir + QStringLiteral("/") + name + QStringLiteral(".png");

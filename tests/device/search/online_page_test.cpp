@@ -40,6 +40,7 @@
 #include "device/search/widget_device_modify_new.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/views/QvTableView.h"
+#include "support/BuildPaths.h"
 
 namespace devicepage {
 namespace {
@@ -554,7 +555,7 @@ TEST_F(OnlinePageTest, ScreenshotOfTheTabWithResults) {
     EXPECT_GT(view->columnWidth(c), view->horizontalHeader()->fontMetrics().horizontalAdvance(title)) << c;
     EXPECT_GE(view->columnWidth(c), Widget_Device_Online::kColumnWidths[c]) << c;
   }
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/device");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device"));
   ASSERT_TRUE(QDir().mkpath(dir));
   const QImage shot = page.grab().toImage();
   ASSERT_FALSE(shot.isNull());

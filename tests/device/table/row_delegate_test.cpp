@@ -24,6 +24,7 @@
 #include "support/qt/QtTestWait.h"
 #include "device/table/QVEquipmentDelegate.h"
 #include "device/table/QVEquipmentHeadView.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -240,8 +241,8 @@ class AppStyleSheet {
 };
 
 void save(const QImage& image, const QString& name) {
-  QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR));
-  EXPECT_TRUE(image.save(QStringLiteral(QV_ARTIFACTS_DIR "/") + name)) << name.toStdString();
+  QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device")));
+  EXPECT_TRUE(image.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device/")) + name)) << name.toStdString();
 }
 
 TEST_F(RowDelegate, PaintsEachRowsButtonsInTheirStates) {

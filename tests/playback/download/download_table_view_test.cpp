@@ -23,6 +23,7 @@
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "widgets/notices/FolderReveal.h"
 #include "wrapper/qt/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class DownloadTableView : public dltest::DownloadDialogTest {
     return o;
   }
   static void save(QWidget* widget, const QString& name) {
-    const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/playback_download");
+    const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback_download"));
     QDir().mkpath(dir);
     EXPECT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name));
   }

@@ -12,6 +12,7 @@
 #include "settings/QVAppSettings.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/QVWidgetActionWidget.h"
+#include "support/BuildPaths.h"
 
 namespace pbgrid {
 
@@ -106,7 +107,7 @@ QString GridTest::textOf(QVWidgetAction* action) {
 }
 
 void GridTest::screenshot(QWidget* widget, const QString& name) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/playback/grid");
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback/grid"));
   QDir().mkpath(dir);
   EXPECT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }

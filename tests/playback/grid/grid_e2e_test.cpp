@@ -33,6 +33,7 @@
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace pbgrid {
 namespace {
@@ -87,7 +88,7 @@ class GridE2E : public GridTest, protected pbtest::SimDevice {
     return true;
   }
   static void save(const QImage& shot, const QString& name) {
-    const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/playback/grid");
+    const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback/grid"));
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
   }

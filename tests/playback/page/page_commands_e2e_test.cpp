@@ -50,6 +50,7 @@
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/video/Widget_Video.h"
+#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
@@ -102,7 +103,7 @@ int firstPictureCounter(const QString& path, const char* format) {
 }
 
 QString artifactDir(const char* journey) {
-  const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/") + QLatin1String(journey);
+  const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/")) + QLatin1String(journey);
   QDir().mkpath(dir);
   return dir;
 }

@@ -39,6 +39,7 @@
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/calendar/QvCalendarButton.h"
+#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
@@ -81,7 +82,7 @@ class PagePictureRoad : public PicturePageTest {
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kWaitMs));
 
-    QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR));
+    QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode")));
     page().resize(1600, 900);
     page().move(0, 0);
     page().show();
@@ -107,7 +108,7 @@ class PagePictureRoad : public PicturePageTest {
         },
         kWaitMs);
     EXPECT_TRUE(settled) << name;
-    page().grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/") + name + ".png");
+    page().grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode/")) + name + ".png");
   }
   // Clicks the button and waits until its page is shown and the wait is
   // over.

@@ -46,6 +46,7 @@
 #include "widgets/calendar/QvCalendarButton.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/video/Widget_Video.h"
+#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
@@ -138,7 +139,7 @@ class PageRoad : public PageTest, protected pbtest::SimDevice {
   }
 
   static void keep(const QImage& shot, const char* step) {
-    const QString dir = QStringLiteral(QV_ARTIFACTS_DIR "/playback-road");
+    const QString dir = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-road"));
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(step) + QStringLiteral(".png"))) << step;
   }

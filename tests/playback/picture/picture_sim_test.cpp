@@ -27,6 +27,7 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
   grid.resize(1100, 900);
   grid.show();
   ASSERT_TRUE(qvtest::waitUntil([&] { return grid.isVisible(); }, kWaitMs));
-  QDir().mkpath(QStringLiteral(QV_ARTIFACTS_DIR));
-  grid.grab().save(QStringLiteral(QV_ARTIFACTS_DIR "/second-page.png"));
+  QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-pictures")));
+  grid.grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-pictures/second-page.png")));
   QVPlayBackImageWidget* tile = grid.tiles()[4];
   EXPECT_EQ(tile->captionText(), QStringLiteral("[CH1]"));
   EXPECT_EQ(tile->timeText(), QStringLiteral("2024-05-01 08-34-00"));

@@ -27,6 +27,7 @@
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace pbwindow {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(WindowE2E, PlaysTheChannelOnTheScreenAndLeavesNoStreamOpen) {
     later = readScreen(w, &shot);
     return later.ok && later.channel == kChannel && later.counter != first.counter;
   }, kWaitMs));
-  const QString artifacts = QStringLiteral(QV_ARTIFACTS_DIR);
+  const QString artifacts = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback"));
   QDir().mkpath(artifacts);
   shot.save(artifacts + QStringLiteral("/window_playing.png"));
 

@@ -13,6 +13,7 @@
 #include "core/services/qvGpuDec.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/WidgetTestServices.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 
@@ -23,7 +24,7 @@ namespace {
 void makeDatabaseOnce() {
   static const bool made = [] {
     QFile::remove(SettingsPagesTest::dbPath());
-    return QFile::copy(QStringLiteral(QV_DEFAULT_DB), SettingsPagesTest::dbPath()) &&
+    return QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), SettingsPagesTest::dbPath()) &&
            QFile::setPermissions(SettingsPagesTest::dbPath(), QFile::ReadOwner | QFile::WriteOwner);
   }();
   ASSERT_TRUE(made);

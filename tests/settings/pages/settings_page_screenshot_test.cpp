@@ -16,6 +16,7 @@
 #include "settings/pages/Widget_Config.h"
 #include "settings/pages/Widget_Config_File.h"
 #include "ui_Widget_Config.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -33,7 +34,7 @@ class SettingsPageScreenshot : public SettingsPagesTest {
     qApp->setStyleSheet(QString());
     SettingsPagesTest::TearDown();
   }
-  static QString folder() { return QStringLiteral(QV_ARTIFACTS_DIR "/settings_page"); }
+  static QString folder() { return QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/settings_page")); }
 
   // Shows the tab and keeps its picture; returns it.
   QImage shoot(Widget_Config& page, int tab, const QString& name) {

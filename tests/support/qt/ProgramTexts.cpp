@@ -3,12 +3,13 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 
 QHash<int, QString> programTexts() {
   QHash<int, QString> texts;
-  QFile file(QStringLiteral(QV_STRINGS_TSV));
+  QFile file(QString::fromUtf8(qvtest::BuildPath("QV_STRINGS_TSV")));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return texts;
   QTextStream in(&file);
   in.setCodec("UTF-8");

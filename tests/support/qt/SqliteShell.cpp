@@ -1,6 +1,7 @@
 #include "support/qt/SqliteShell.h"
 
 #include <QProcess>
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 
@@ -12,7 +13,7 @@ QStringList SqliteResult::rows() const {
 
 SqliteResult sqlite3(const QString& dbFile, const QString& sql) {
   QProcess shell;
-  shell.start(QStringLiteral(QV_SQLITE3),
+  shell.start(QString::fromUtf8(qvtest::BuildPath("QV_SQLITE3")),
               {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-cmd"),
                QStringLiteral(".timeout 2000"), dbFile, sql});
   SqliteResult result;

@@ -12,13 +12,14 @@
 #include "devsim/DevSimReports.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgHead.h"
+#include "support/BuildPaths.h"
 
 using namespace devsim;
 
 TEST(DevSimConfig, ExampleFilesLoad) {
   DevSimConfig cfg;
   std::string error;
-  ASSERT_TRUE(LoadConfigFile(DEVSIM_EXAMPLE_CONFIG, cfg, error)) << error;
+  ASSERT_TRUE(LoadConfigFile(qvtest::BuildPath("DEVSIM_EXAMPLE_CONFIG"), cfg, error)) << error;
   ASSERT_EQ(cfg.channels.size(), 4u);
   EXPECT_EQ(cfg.login, LoginProfile::Srp);
   EXPECT_EQ(cfg.channels[3].main.codec, VideoCodec::H265);
@@ -32,7 +33,7 @@ TEST(DevSimConfig, ExampleFilesLoad) {
   EXPECT_FALSE(op->playback.test(2));
   EXPECT_TRUE(op->backup.none());
 
-  ASSERT_TRUE(LoadConfigFile(DEVSIM_LEGACY_CONFIG, cfg, error)) << error;
+  ASSERT_TRUE(LoadConfigFile(qvtest::BuildPath("DEVSIM_LEGACY_CONFIG"), cfg, error)) << error;
   EXPECT_EQ(cfg.login, LoginProfile::Legacy);
   EXPECT_EQ(cfg.packBytes, 8192u);
   EXPECT_FALSE(cfg.device.longAlarmRecords);
@@ -89,7 +90,7 @@ TEST(DevSimConfig, DeviceProfilesLoad) {
   for (const auto& p : profiles) {
     DevSimConfig cfg;
     std::string error;
-    ASSERT_TRUE(LoadConfigFile(std::string(DEVSIM_PROFILES) + "/" + p.file + ".ini", cfg, error)) << error;
+    ASSERT_TRUE(LoadConfigFile(std::string(qvtest::BuildPath("DEVSIM_PROFILES")) + "/" + p.file + ".ini", cfg, error)) << error;
     EXPECT_EQ(cfg.device.deviceType, p.type) << p.file;
     EXPECT_EQ(cfg.channels.size(), p.channels) << p.file;
     EXPECT_EQ(cfg.channelRecordBytes, p.recordBytes) << p.file;

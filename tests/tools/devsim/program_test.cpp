@@ -8,6 +8,7 @@
 
 #include "SimTestUtil.h"
 #include "support/ChildProcess.h"
+#include "support/BuildPaths.h"
 
 using namespace devsimtest;
 
@@ -17,7 +18,7 @@ namespace {
 class DevSimChild {
  public:
   bool Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {DEVSIM_PROGRAM};
+    std::vector<std::string> argv = {qvtest::BuildPath("DEVSIM_PROGRAM")};
     argv.insert(argv.end(), args.begin(), args.end());
     qvtest::ChildIo io;
     io.out = qvtest::ChildOutput::Capture;
@@ -44,7 +45,7 @@ devsim::LoopbackEndpoint EndpointFrom(const std::string& line, const std::string
 
 TEST(DevSimProgram, ServesTheExampleConfigAndObeysTheControlPort) {
   DevSimChild child;
-  ASSERT_TRUE(child.Start({"--config", DEVSIM_EXAMPLE_CONFIG, "--listen", "127.0.0.41:0", "--control",
+  ASSERT_TRUE(child.Start({"--config", qvtest::BuildPath("DEVSIM_EXAMPLE_CONFIG"), "--listen", "127.0.0.41:0", "--control",
                            "127.0.0.41:0", "--lifetime-s", "30"}));
   std::string line;
   ASSERT_TRUE(child.ReadLine(line, 60000)) << "no listen line";  // encoding first; CI may be busy
@@ -70,7 +71,7 @@ TEST(DevSimProgram, ServesTheExampleConfigAndObeysTheControlPort) {
   ASSERT_TRUE(ReceiveAndDecode(stream, 5, false, s));
   devsim::DevSimConfig cfg;
   std::string error;
-  ASSERT_TRUE(devsim::LoadConfigFile(DEVSIM_EXAMPLE_CONFIG, cfg, error)) << error;
+  ASSERT_TRUE(devsim::LoadConfigFile(qvtest::BuildPath("DEVSIM_EXAMPLE_CONFIG"), cfg, error)) << error;
   EXPECT_TRUE(CheckStream(s, 1, cfg.channels[1].sub, cfg.channels[1].colour, cfg.channels[1].sub.gop * cfg.loopGops));
 
   // Commands over the control port, then quit.

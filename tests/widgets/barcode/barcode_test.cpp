@@ -11,6 +11,7 @@
 
 #include "support/qt/QtLogCapture.h"
 #include "widgets/barcode/QBarcode.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QString decode(const QImage& picture) {
   const QString path = dir.filePath(QStringLiteral("qr.png"));
   if (!page.save(path)) return QStringLiteral("<not saved>");
   QProcess zbar;
-  zbar.start(QStringLiteral(QV_ZBARIMG), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+  zbar.start(QString::fromUtf8(qvtest::BuildPath("QV_ZBARIMG")), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
   if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0) return QStringLiteral("<not decoded>");
   QString text = QString::fromUtf8(zbar.readAllStandardOutput());
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);

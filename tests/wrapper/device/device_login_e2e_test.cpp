@@ -13,6 +13,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/device/CQVDevice.h"
+#include "support/BuildPaths.h"
 
 using namespace wraptest;
 using Texts = std::vector<std::string>;
@@ -20,7 +21,7 @@ using Texts = std::vector<std::string>;
 namespace {
 
 Json::Value ReadJsonFile(const std::string& name) {
-  std::ifstream in(std::string(QV_WRAPPER_TEST_DATA) + "/" + name);
+  std::ifstream in(std::string(qvtest::BuildPath("QV_WRAPPER_TEST_DATA")) + "/" + name);
   std::stringstream text;
   text << in.rdbuf();
   return ParsedJson(text.str());
@@ -146,7 +147,7 @@ class LookupSetup {
     ConnAddressSetDdnsHosts({"127.0.0.1"});
     P2PBrokerOptions options;
     options.listenPort = 0;
-    options.daemonPath = QV_P2PSTUB_PATH;
+    options.daemonPath = qvtest::BuildPath("QV_P2PSTUB_PATH");
     options.daemonArgs = {"--broker", "127.0.0.1:{port}", "--keepalive-ms", "50", "--map",
                           "DEV1=" + host + ":" + std::to_string(port)};
     options.daemonStartWaitMs = 25000;

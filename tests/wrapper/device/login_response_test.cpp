@@ -11,6 +11,7 @@
 
 #include "wrapper/JsonText.h"
 #include "wrapper/device/LoginResponse.h"
+#include "support/BuildPaths.h"
 
 using namespace qvwrapper;
 
@@ -39,7 +40,7 @@ void PutU32(DevInfoBlock& b, size_t offset, uint32_t v) {
 }  // namespace
 
 TEST(LoginResponse, AllZeroBlockGivesEveryKeyWithZeroValues) {
-  const Json::Value expected = ReadJsonFile(QV_WRAPPER_TEST_DATA "/login_rsp_zero.json");
+  const Json::Value expected = ReadJsonFile(qvtest::BuildFile("QV_WRAPPER_TEST_DATA", "/login_rsp_zero.json"));
   ASSERT_TRUE(expected.isObject());
   const Json::Value actual = Response(DevInfoBlock{});
   EXPECT_EQ(actual.getMemberNames(), expected.getMemberNames());

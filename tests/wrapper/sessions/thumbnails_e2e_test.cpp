@@ -208,7 +208,9 @@ TEST_F(Thumbnails, StoppingDuringTheFetchEndsItAndNothingArrivesAfterwards) {
     ASSERT_NE(session, nullptr);
     // Round 0 stops at once, the others once the day list is out (the
     // fetch has started or is starting).
-    if (round > 0) ASSERT_GE(log.WaitFor([](const Json::Value& v) { return v.isObject(); }, kWaitMs), 0);
+    if (round > 0) {
+      ASSERT_GE(log.WaitFor([](const Json::Value& v) { return v.isObject(); }, kWaitMs), 0);
+    }
     EXPECT_EQ(qv_stop_playback_thumbnails(session), 0);
     const size_t atStop = log.Count();
     EXPECT_EQ(device.session_count(), 0u);

@@ -51,6 +51,7 @@
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/RenderFactory.h"
 #include "support/ChildProcess.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
   }
 
   qvtest::ChildProcess sim;
-  const uint32_t port = StartBenchSimulator(sim, QV_DEVSIM, QV_DEVSIM_PROFILE, o.host, o.warmupS + o.seconds + 120);
+  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"), o.host, o.warmupS + o.seconds + 120);
   if (port == 0) return 1;
 
   LiveViewWindows windows;

@@ -16,6 +16,7 @@
 #include "sdk/net/p2p/P2PProcess.h"
 #include "sdk/net/QVNetStatus.h"
 #include "support/WallClock.h"
+#include "support/BuildPaths.h"
 
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
@@ -33,7 +34,7 @@ class P2PLogin : public ::testing::Test {
   void UseStubProgram(const devsim::DevSimServer& sim, const char* mapSuffix = "") {
     P2PBrokerOptions options;
     options.listenPort = 0;
-    options.daemonPath = QV_P2PSTUB_PATH;
+    options.daemonPath = qvtest::BuildPath("QV_P2PSTUB_PATH");
     options.daemonArgs = {"--broker", "127.0.0.1:{port}", "--keepalive-ms", "50", "--map",
                           "DEV1=" + sim.Endpoint().host + ":" + std::to_string(sim.Endpoint().port) + mapSuffix};
     options.daemonStartWaitMs = 25000;  // scaled: 5 s for the child to start under a sanitizer

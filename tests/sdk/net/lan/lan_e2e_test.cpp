@@ -16,6 +16,7 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/lan/LanLocalAddresses.h"
 #include "sdk/net/lan/LanMsg.h"
+#include "support/BuildPaths.h"
 
 using namespace lantest;
 using qvnettest::TimeScale;
@@ -248,7 +249,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   ASSERT_TRUE(sim) << error;
   const std::string ipNetnsExec = kIpProgram;
   std::string output;
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "search", "6", "4"},
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "6", "4"},
                        kWaitMs, output),
             0)
       << output;
@@ -262,7 +263,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   EXPECT_EQ(devices[0]["media"], std::to_string(sim->Endpoint().port));
   EXPECT_EQ(DatagramsOfType(*sim, 625), 1u);
 
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "setup", "12", "admin",
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "setup", "12", "admin",
                         "secret1", NetnsPair::kDeviceIp, "10.213.0.7", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
                        kWaitMs, output),
             0)
@@ -275,7 +276,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   EXPECT_GE(DatagramsOfType(*sim, 13), 1u);
 
   // The device now reports its new address.
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "search", "1", "4"},
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "1", "4"},
                        kWaitMs, output),
             0);
   devices = ParseDevices(output, ended);
@@ -286,7 +287,7 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   // The older entry point broadcasts both forms (the account texts fit).
   const size_t before = sim->Services().Lan()->Changes().size();
   ASSERT_EQ(
-      RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "setup-legacy", "12", "admin",
+      RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "setup-legacy", "12", "admin",
                   "secret1", "10.213.0.7", "10.213.0.9", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
                  kWaitMs, output),
       0)
@@ -312,7 +313,7 @@ TEST(LanNetnsE2E, DeviceServedAtItsNamespaceAddressTakesLoginsFromTheClientNames
   // A broadcast search from the client's namespace finds the device at the
   // address it is served at, with the port it listens on.
   std::string output;
-  ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "search", "6", "4"}, kWaitMs,
+  ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "6", "4"}, kWaitMs,
                        output),
             0)
       << output;
@@ -334,7 +335,7 @@ TEST(LanNetnsE2E, DeviceServedAtItsNamespaceAddressTakesLoginsFromTheClientNames
       {"not-the-password", "login=failed codes=0,1,100,104"},
   };
   for (const Login& l : logins) {
-    ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), QV_LAN_CLIENT_PATH, "login", NetnsPair::kDeviceIp,
+    ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "login", NetnsPair::kDeviceIp,
                           port, "admin", l.password, "4"},
                          kWaitMs, output),
               0)

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "sdk/net/msg/MsgLog.h"
+#include "support/BuildPaths.h"
 
 namespace msgtest {
 
@@ -90,7 +91,7 @@ std::vector<uint8_t> PayloadOf(const MsgBuf& buf) {
 }
 
 std::map<std::string, std::string> LoadVectors(const std::string& fileName) {
-  std::ifstream in(std::string(QV_MSG_TEST_DATA) + "/" + fileName);
+  std::ifstream in(std::string(qvtest::BuildPath("QV_MSG_TEST_DATA")) + "/" + fileName);
   if (!in) throw std::runtime_error("missing vector file " + fileName);
   std::map<std::string, std::string> out;
   std::string line;
