@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   previewtest::DeviceListScope devices;
 
   qvtest::ChildProcess sim;
-  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"), o.host, o.warmupS + o.seconds + 180);
+  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"),
+                                            o.host, o.warmupS + o.seconds + 180);
   if (port == 0) return 1;
 
   QVPlayInitPlayLib(4, 0, nullptr);

@@ -234,7 +234,8 @@ TEST_F(HomePageTest, FormNamesTextsAndScreenshot) {
 
     const QImage shot = page.grab().toImage();
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home"))));
-    EXPECT_TRUE(shot.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home/home_page_1920x1080.png"))));
+    EXPECT_TRUE(
+        shot.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/home/home_page_1920x1080.png"))));
     EXPECT_EQ(shot.size(), QSize(1920, 1080));
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(245, 247, 248)) << "the page's own background";
     const QPoint tileCentre = page.tile(0)->mapTo(&page, QPoint(58, 40));

@@ -15,8 +15,9 @@
 namespace {
 
 TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
-  const QStringList files = qvtest::sourceFiles(
-      {QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")), QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))});
+  const QStringList files =
+      qvtest::sourceFiles({QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")),
+                           QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))});
   ASSERT_FALSE(files.isEmpty());
   // The lookup's own implementation forwards its argument.
   const qvtest::TextIdScan scan =

@@ -96,7 +96,8 @@ TEST(LanguageFile, ProcessWideTableAndTheCoreLookups) {
 
 TEST(GeneratedLanguageFiles, EveryRowAtItsPositionAndMarkedInThePseudoLanguage) {
   StringTable table;
-  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_STRING_TABLE")))) << table.errors().join('\n').toStdString();
+  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_STRING_TABLE"))))
+      << table.errors().join('\n').toStdString();
   CXmlLanguage english, pseudo;
   english.ReadXml(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/ENU.xml")));
   pseudo.ReadXml(QString::fromStdString(qvtest::BuildFile("QV_LANGUAGE_DIR", "/PSEUDO.xml")));

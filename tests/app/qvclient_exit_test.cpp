@@ -128,8 +128,8 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   seedAutomaticLogin(h);
   const devsim::LoopbackEndpoint at = sim->Endpoint();
   std::string out;
-  ASSERT_EQ(runProcess({qvtest::BuildPath("QVDEMO_PROFILE"), h.db.toStdString(), qvtest::BuildPath("QV_DEFAULT_DB"), "Simulator", at.host,
-                        std::to_string(at.port), "admin", "devsim"},
+  ASSERT_EQ(runProcess({qvtest::BuildPath("QVDEMO_PROFILE"), h.db.toStdString(), qvtest::BuildPath("QV_DEFAULT_DB"),
+                        "Simulator", at.host, std::to_string(at.port), "admin", "devsim"},
                        &out),
             0)
       << out;

@@ -31,7 +31,8 @@ TEST(QvclientLanSearch, FoundDeviceAddedAndReaddressed) {
   LanRoad r(qvtest::BuildPath("QV_DEFAULT_DB"), kChannels);
   if (!r.skipReason().isEmpty()) GTEST_SKIP() << r.skipReason().toStdString();
   ASSERT_TRUE(r.error().isEmpty()) << r.error().toStdString();
-  ASSERT_TRUE(r.startClient(QStringLiteral("qvclient_lan_search"), qvtest::BuildPath("QVCLIENT"))) << r.error().toStdString();
+  ASSERT_TRUE(r.startClient(QStringLiteral("qvclient_lan_search"), qvtest::BuildPath("QVCLIENT")))
+      << r.error().toStdString();
   Journey& journey = *r.journey;
   devsim::DevSimServer& sim = *r.sim;
 

@@ -66,8 +66,9 @@ TEST(SkinLookup, OverrideFolderBesideTheProgram) {
 }
 
 TEST(SkinPictures, EveryNameTheCodeAsksForExists) {
-  const QList<qvtest::PictureUse> uses = qvtest::scanPictureNames(qvtest::sourceFiles(
-      {QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")), QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))}));
+  const QList<qvtest::PictureUse> uses = qvtest::scanPictureNames(
+      qvtest::sourceFiles({QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")),
+                           QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))}));
   EXPECT_GE(uses.size(), 80) << "the scan found the names";
   for (const qvtest::PictureUse& use : uses) {
     const QString path = ResFun::GetPngResUrlByName(use.name, false);
@@ -82,7 +83,8 @@ TEST(SkinPictures, EveryNameTheCodeAsksForExists) {
 
 TEST(SkinPictures, EachAtTheSizeOfItsRow) {
   SkinTable table;
-  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_SKIN_TABLE")))) << table.errors().join('\n').toStdString();
+  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_SKIN_TABLE"))))
+      << table.errors().join('\n').toStdString();
   for (const SkinPicture& picture : table.pictures()) {
     if (picture.style == SkinStyle::Spin) {
       // An animated GIF beside the PNG pictures: its frames at the row's size.

@@ -35,8 +35,8 @@ class LiveViewRun {
 
   // The viewer's exit status; its standard output goes to out.
   int Run(const std::vector<std::string>& viewerArgs, std::string* out) {
-    std::vector<std::string> argv = {qvtest::BuildPath("QV_LIVEVIEW"), "--host", m_host, "--port", std::to_string(m_sim->Endpoint().port),
-                                     "--user", m_account.name};
+    std::vector<std::string> argv = {qvtest::BuildPath("QV_LIVEVIEW"),       "--host", m_host,        "--port",
+                                     std::to_string(m_sim->Endpoint().port), "--user", m_account.name};
     argv.insert(argv.end(), viewerArgs.begin(), viewerArgs.end());
     setenv("QV_DEVICE_PASSWORD", m_account.password.c_str(), 1);
     const int rc = qvtest::runProcess(argv, out);

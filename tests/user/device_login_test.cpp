@@ -313,7 +313,8 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
       page->okButton()->click();
       EXPECT_EQ(page->tipLabel()->text(), coreText(943));
       QApplication::processEvents();  // the pending layout requests
-      EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/change_password_page.png"))));
+      EXPECT_TRUE(d->grab().save(
+          QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/change_password_page.png"))));
       page->confirmField()->clear();
     } else {
       page->newPasswordField()->setText(v.password);

@@ -84,9 +84,11 @@ TEST_F(LoginDialogTest, PagesFollowTheEditionAndTheSwitchFlag) {
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     d->resize(720, 480);
-    EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/account_page.png"))));
+    EXPECT_TRUE(
+        d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/account_page.png"))));
     d->lastLoginByDevice(true);
-    EXPECT_TRUE(d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/device_page.png"))));
+    EXPECT_TRUE(
+        d->grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/login/device_page.png"))));
     d->GetStackWidget()->setCurrentIndex(0);
     EXPECT_EQ(d->GetStackWidget()->currentIndex(), 0);
     EXPECT_TRUE(d->accountModeButton()->isVisible());

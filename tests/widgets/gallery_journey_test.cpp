@@ -57,9 +57,9 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   QTemporaryDir dir;
   const QString reportPath = dir.filePath(QStringLiteral("report.json"));
-  ASSERT_TRUE(journey.start(QString::fromUtf8(qvtest::BuildPath("QV_GALLERY")),
-                            {QStringLiteral("--language"), QStringLiteral("PSEUDO.xml"), QStringLiteral("--report"),
-                             reportPath}));
+  ASSERT_TRUE(journey.start(
+      QString::fromUtf8(qvtest::BuildPath("QV_GALLERY")),
+      {QStringLiteral("--language"), QStringLiteral("PSEUDO.xml"), QStringLiteral("--report"), reportPath}));
   QString line;
   ASSERT_TRUE(journey.readLine(line)) << "the gallery did not come up";
   ASSERT_EQ(line, QStringLiteral("ready"));

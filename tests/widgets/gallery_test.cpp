@@ -77,7 +77,8 @@ TEST_F(Gallery, EveryTextComesFromTheTable) {
   for (int page = 0; page < window.pageCount(); ++page) {
     window.showPage(page);
     const QString name = page == 0 ? QStringLiteral("offscreen") : QStringLiteral("offscreen-%1").arg(page + 1);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/gallery/%1.png")).arg(name)));
+    EXPECT_TRUE(
+        window.grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/gallery/%1.png")).arg(name)));
   }
 }
 

@@ -131,7 +131,9 @@ std::string LoginJson(const std::string& address, uint32_t port, const std::stri
   return WriteJsonText(j);
 }
 
-std::string ProfilePath(const std::string& name) { return std::string(qvtest::BuildPath("QV_DEVSIM_PROFILES")) + "/" + name + ".ini"; }
+std::string ProfilePath(const std::string& name) {
+  return std::string(qvtest::BuildPath("QV_DEVSIM_PROFILES")) + "/" + name + ".ini";
+}
 
 std::unique_ptr<devsim::DevSimServer> StartProfile(const std::string& name, const std::string& extraConfig,
                                                    const std::string& host) {

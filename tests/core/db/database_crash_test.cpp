@@ -27,7 +27,8 @@ TEST(DatabaseCrash, KillDuringABatchKeepsWholeTransactionsOnly) {
 
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QString::fromUtf8(qvtest::BuildPath("QV_DBSTORM")), {db, QString::number(kFirst), QString::number(kStorm)});
+  child.start(QString::fromUtf8(qvtest::BuildPath("QV_DBSTORM")),
+              {db, QString::number(kFirst), QString::number(kStorm)});
   ASSERT_TRUE(child.waitForStarted(10000));
   QByteArray out;
   while (!out.contains("committed")) {

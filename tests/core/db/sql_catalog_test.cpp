@@ -50,8 +50,8 @@ QStringList statementLiteralsInSources() {
   static const QRegularExpression statement(
       QStringLiteral(R"re(^(SELECT|INSERT|UPDATE|DELETE|BEGIN|END|PRAGMA|SAVEPOINT|RELEASE|ROLLBACK|CREATE|DROP|ALTER)(\s|$))re"));
   QStringList found;
-  QDirIterator it(QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                  QDirIterator::Subdirectories);
+  QDirIterator it(QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")),
+                  {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     if (path.contains(QLatin1String("/src/sdk/"))) continue;  // no SQL below the wrapper

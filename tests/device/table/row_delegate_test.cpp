@@ -242,7 +242,8 @@ class AppStyleSheet {
 
 void save(const QImage& image, const QString& name) {
   QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device")));
-  EXPECT_TRUE(image.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device/")) + name)) << name.toStdString();
+  EXPECT_TRUE(image.save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/device/")) + name))
+      << name.toStdString();
 }
 
 TEST_F(RowDelegate, PaintsEachRowsButtonsInTheirStates) {

@@ -108,7 +108,8 @@ class PagePictureRoad : public PicturePageTest {
         },
         kWaitMs);
     EXPECT_TRUE(settled) << name;
-    page().grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode/")) + name + ".png");
+    page().grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode/")) + name +
+                       ".png");
   }
   // Clicks the button and waits until its page is shown and the wait is
   // over.

@@ -55,7 +55,8 @@ Journey::~Journey() = default;  // the program, then the server, stop by their o
 // QV_ARTIFACTS_DIR in the environment moves the screenshots elsewhere, so
 // that runs side by side keep their own.
 QString Journey::artifactsDir() const {
-  return qEnvironmentVariable("QV_ARTIFACTS_DIR", QString::fromUtf8(qvtest::BuildPath("QV_ARTIFACTS_DIR"))) + QLatin1Char('/') + m_name;
+  return qEnvironmentVariable("QV_ARTIFACTS_DIR", QString::fromUtf8(qvtest::BuildPath("QV_ARTIFACTS_DIR"))) +
+         QLatin1Char('/') + m_name;
 }
 
 bool Journey::start(const QString& program, const QStringList& arguments, const QStringList& environment) {

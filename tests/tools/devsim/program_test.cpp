@@ -45,8 +45,8 @@ devsim::LoopbackEndpoint EndpointFrom(const std::string& line, const std::string
 
 TEST(DevSimProgram, ServesTheExampleConfigAndObeysTheControlPort) {
   DevSimChild child;
-  ASSERT_TRUE(child.Start({"--config", qvtest::BuildPath("DEVSIM_EXAMPLE_CONFIG"), "--listen", "127.0.0.41:0", "--control",
-                           "127.0.0.41:0", "--lifetime-s", "30"}));
+  ASSERT_TRUE(child.Start({"--config", qvtest::BuildPath("DEVSIM_EXAMPLE_CONFIG"), "--listen", "127.0.0.41:0",
+                           "--control", "127.0.0.41:0", "--lifetime-s", "30"}));
   std::string line;
   ASSERT_TRUE(child.ReadLine(line, 60000)) << "no listen line";  // encoding first; CI may be busy
   const devsim::LoopbackEndpoint at = EndpointFrom(line, "listen");

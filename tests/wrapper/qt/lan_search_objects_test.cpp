@@ -122,7 +122,8 @@ TEST_F(LanSearchObjects, InsideANetworkNamespaceASearchFindsTheDeviceAndAChangeR
                                   error, netns.DeviceNs());
   ASSERT_TRUE(sim) << error;
   auto runApp = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> argv{lantest::kIpProgram, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_SEARCH_APP_PATH"), "10"};
+    std::vector<std::string> argv{
+        lantest::kIpProgram, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_SEARCH_APP_PATH"), "10"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
     EXPECT_EQ(lantest::RunProgram(argv, kDevEventWaitMs, output), 0) << output;

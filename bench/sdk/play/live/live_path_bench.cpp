@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
   }
 
   qvtest::ChildProcess sim;
-  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"), o.host, o.warmupS + o.seconds + 120);
+  const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"),
+                                            o.host, o.warmupS + o.seconds + 120);
   if (port == 0) return 1;
 
   LiveViewWindows windows;

@@ -249,7 +249,8 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   ASSERT_TRUE(sim) << error;
   const std::string ipNetnsExec = kIpProgram;
   std::string output;
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "6", "4"},
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"),
+                        "search", "6", "4"},
                        kWaitMs, output),
             0)
       << output;
@@ -263,8 +264,9 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   EXPECT_EQ(devices[0]["media"], std::to_string(sim->Endpoint().port));
   EXPECT_EQ(DatagramsOfType(*sim, 625), 1u);
 
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "setup", "12", "admin",
-                        "secret1", NetnsPair::kDeviceIp, "10.213.0.7", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"),
+                        "setup", "12", "admin", "secret1", NetnsPair::kDeviceIp, "10.213.0.7", "255.255.255.0",
+                        NetnsPair::kClientIp, mac, "4"},
                        kWaitMs, output),
             0)
       << output;
@@ -276,7 +278,8 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
   EXPECT_GE(DatagramsOfType(*sim, 13), 1u);
 
   // The device now reports its new address.
-  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "1", "4"},
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"),
+                        "search", "1", "4"},
                        kWaitMs, output),
             0);
   devices = ParseDevices(output, ended);
@@ -286,11 +289,11 @@ TEST(LanNetnsE2E, BroadcastSearchAndSetupInsideANetworkNamespace) {
 
   // The older entry point broadcasts both forms (the account texts fit).
   const size_t before = sim->Services().Lan()->Changes().size();
-  ASSERT_EQ(
-      RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "setup-legacy", "12", "admin",
-                  "secret1", "10.213.0.7", "10.213.0.9", "255.255.255.0", NetnsPair::kClientIp, mac, "4"},
-                 kWaitMs, output),
-      0)
+  ASSERT_EQ(RunProgram({ipNetnsExec, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"),
+                        "setup-legacy", "12", "admin", "secret1", "10.213.0.7", "10.213.0.9", "255.255.255.0",
+                        NetnsPair::kClientIp, mac, "4"},
+                       kWaitMs, output),
+            0)
       << output;
   EXPECT_NE(output.find("result=1"), std::string::npos) << output;
   const auto later = sim->Services().Lan()->Changes();
@@ -313,9 +316,10 @@ TEST(LanNetnsE2E, DeviceServedAtItsNamespaceAddressTakesLoginsFromTheClientNames
   // A broadcast search from the client's namespace finds the device at the
   // address it is served at, with the port it listens on.
   std::string output;
-  ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "6", "4"}, kWaitMs,
-                       output),
-            0)
+  ASSERT_EQ(
+      RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "search", "6", "4"},
+                 kWaitMs, output),
+      0)
       << output;
   bool ended = false;
   auto devices = ParseDevices(output, ended);
@@ -335,8 +339,8 @@ TEST(LanNetnsE2E, DeviceServedAtItsNamespaceAddressTakesLoginsFromTheClientNames
       {"not-the-password", "login=failed codes=0,1,100,104"},
   };
   for (const Login& l : logins) {
-    ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "login", NetnsPair::kDeviceIp,
-                          port, "admin", l.password, "4"},
+    ASSERT_EQ(RunProgram({ip, "netns", "exec", netns.ClientNs(), qvtest::BuildPath("QV_LAN_CLIENT_PATH"), "login",
+                          NetnsPair::kDeviceIp, port, "admin", l.password, "4"},
                          kWaitMs, output),
               0)
         << output;
