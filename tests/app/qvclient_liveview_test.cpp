@@ -154,11 +154,15 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   journey.screenshot("13_page_left");
   const uint32_t beforeReturn = lastStreamId(*sim);
   ASSERT_TRUE(journey.click(road::liveViewTab()));
+  // Paused cells keep their last pictures, so the screen alone cannot tell
+  // that they play again: the device's sixteen new streams do.
+  EXPECT_TRUE(waitUntil([&] {
+    return sim->Streams() == size_t(kRoadChannels) && lastStreamId(*sim) >= beforeReturn + kRoadChannels;
+  }, kDeadlineMs)) << "sixteen new streams: " << sim->Streams() << " open, last id " << lastStreamId(*sim)
+                   << " after " << beforeReturn;
   EXPECT_TRUE(journey.waitForScreen("14_page_shown_again", [&](const QImage& screen) {
     return sixteenShown(screen, *sim);
-  }, kDeadlineMs)) << "the sixteen cells play again";
-  EXPECT_EQ(sim->Streams(), size_t(kRoadChannels));
-  EXPECT_GE(lastStreamId(*sim), beforeReturn + kRoadChannels) << "sixteen new streams";
+  }, kDeadlineMs)) << "the sixteen cells show their channels again";
 
   // Closed and confirmed: the window-state file holds the grid of sixteen
   // (layout 10, four by four), cell 0 selected with its sound on.
