@@ -343,7 +343,6 @@ endfunction()
 # has one value in the whole build.
 function(qv_build_paths target)
   target_link_libraries(${target} PRIVATE qv_test_support)
-  get_property(recorded GLOBAL PROPERTY QV_BUILD_PATHS)
   foreach(definition ${ARGN})
     if(NOT definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"?([^\"]*)\"?$")
       message(FATAL_ERROR "qv_build_paths: '${definition}' is not NAME=\"value\"")

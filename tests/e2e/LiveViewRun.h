@@ -29,8 +29,8 @@ class LiveViewRun {
 
   // Where a screenshot named name is kept as a test artefact.
   static std::string Artifact(const std::string& name) {
-    mkdir(qvtest::BuildPath("QV_E2E_ARTIFACT_DIR"), 0755);
-    return std::string(qvtest::BuildPath("QV_E2E_ARTIFACT_DIR")) + "/" + name;
+    mkdir(qvtest::BuildPath("QV_ARTIFACTS_DIR"), 0755);
+    return std::string(qvtest::BuildPath("QV_ARTIFACTS_DIR")) + "/" + name;
   }
 
   // The viewer's exit status; its standard output goes to out.

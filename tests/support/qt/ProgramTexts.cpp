@@ -9,7 +9,7 @@ namespace qvtest {
 
 QHash<int, QString> programTexts() {
   QHash<int, QString> texts;
-  QFile file(QString::fromUtf8(qvtest::BuildPath("QV_STRINGS_TSV")));
+  QFile file(QString::fromUtf8(qvtest::BuildPath("QV_STRING_TABLE")));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return texts;
   QTextStream in(&file);
   in.setCodec("UTF-8");

@@ -90,7 +90,7 @@ TEST(DevSimConfig, DeviceProfilesLoad) {
   for (const auto& p : profiles) {
     DevSimConfig cfg;
     std::string error;
-    ASSERT_TRUE(LoadConfigFile(std::string(qvtest::BuildPath("DEVSIM_PROFILES")) + "/" + p.file + ".ini", cfg, error))
+    ASSERT_TRUE(LoadConfigFile(std::string(qvtest::BuildPath("QV_DEVSIM_PROFILES")) + "/" + p.file + ".ini", cfg, error))
         << error;
     EXPECT_EQ(cfg.device.deviceType, p.type) << p.file;
     EXPECT_EQ(cfg.channels.size(), p.channels) << p.file;

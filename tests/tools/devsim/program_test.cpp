@@ -18,7 +18,7 @@ namespace {
 class DevSimChild {
  public:
   bool Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {qvtest::BuildPath("DEVSIM_PROGRAM")};
+    std::vector<std::string> argv = {qvtest::BuildPath("QV_DEVSIM")};
     argv.insert(argv.end(), args.begin(), args.end());
     qvtest::ChildIo io;
     io.out = qvtest::ChildOutput::Capture;
