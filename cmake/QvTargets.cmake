@@ -231,6 +231,11 @@ function(qv_add_gtest name)
   endif()
   if(A_QT)
     qv_enable_qt(${name})
+    # A test's QObjects include their own moc output, so AUTOMOC's source is
+    # empty here: without the precompiled header its compile costs nothing
+    # instead of the seconds of loading the header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(A_WIDGETS)
       set(test_main qv_qt_widgets_test_main)
     else()
@@ -374,14 +379,36 @@ function(qv_write_build_paths)
 endfunction()
 
 # The Qt headers that most sources of the Qt side include, precompiled: once
-# per Qt library, and once with GoogleTest's for all Qt test programs.
+# for all Qt libraries, and once with GoogleTest's for all Qt test programs.
 set(QV_QT_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QMap>
     <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QThread> <QtCore/QMutex> <QtCore/QCoreApplication>)
 
 function(qv_qt_precompile target)
-  foreach(header ${QV_QT_PCH_HEADERS})
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-  endforeach()
+  # Test code is compiled without optimisation (tests/CMakeLists.txt), and a
+  # header is only valid for sources compiled as it was.
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    qv_qt_gtest_pch_target()
+    target_precompile_headers(${target} REUSE_FROM qv_qt_gtest_pch)
+  else()
+    qv_qt_lib_pch_target()
+    target_precompile_headers(${target} REUSE_FROM qv_qt_lib_pch)
+  endif()
+endfunction()
+
+# The libraries' header is built once, with the flags they share (Qt's -fPIC);
+# the QtCore headers it holds read none of the libraries' own definitions.
+function(qv_qt_lib_pch_target)
+  if(TARGET qv_qt_lib_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/qv_qt_lib_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Builds the precompiled Qt header the Qt libraries reuse.\n")
+  endif()
+  add_library(qv_qt_lib_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(qv_qt_lib_pch PRIVATE Qt5::Core qv_warnings)
+  target_precompile_headers(qv_qt_lib_pch PRIVATE ${QV_QT_PCH_HEADERS})
 endfunction()
 
 function(qv_qt_gtest_pch_target)

@@ -65,7 +65,7 @@ TEST(LanguageIds, TheScanReadsEachFormOfId) {
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (QList<int>{3, 12, 20, 40})) << "0 guarded by the condition is no id";
   for (const auto& use : scan.uses)
-    if (use.id == 12) EXPECT_EQ(use.argCalls, 2);
+    if (use.id == 12) { EXPECT_EQ(use.argCalls, 2); }
   ASSERT_EQ(scan.unresolved.size(), 1);
   EXPECT_TRUE(scan.unresolved.first().endsWith(QStringLiteral(":13: x + 1")));
 }

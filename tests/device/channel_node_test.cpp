@@ -61,7 +61,7 @@ TEST(ChannelNode, DeviceEventsMoveThePreviewStatus) {
     }
     clock.advance(1);
     EXPECT_EQ(video.count(), c.video == -1 ? 0 : 1);
-    if (c.video == 1) EXPECT_TRUE(video[0][0].toBool()) << "video lost one second later";
+    if (c.video == 1) { EXPECT_TRUE(video[0][0].toBool()) << "video lost one second later"; }
   }
 }
 

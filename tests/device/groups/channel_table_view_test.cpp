@@ -123,7 +123,7 @@ TEST_F(ChannelTableViewTest, EditButtonPressAndReleaseRules) {
     EXPECT_EQ(delegate->OperateEvent(&event, option, index), c.handled) << what;
     EXPECT_EQ(delegate->buttonState(), c.state) << what;
     ASSERT_EQ(spy.count(), c.emits ? 1 : 0) << what;
-    if (c.emits) EXPECT_EQ(spy.at(0).at(0).toInt(), row);
+    if (c.emits) { EXPECT_EQ(spy.at(0).at(0).toInt(), row); }
   }
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
   EXPECT_FALSE(delegate->OperateEvent(&key, option, index)) << "keys are not the buttons'";

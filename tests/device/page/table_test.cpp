@@ -130,7 +130,7 @@ TEST_F(DevicePageTest, ButtonsColumnsAndSorting) {
   EXPECT_GE(view->columnWidth(2), 100);
   EXPECT_GE(view->columnWidth(2), textNeed(2));
   EXPECT_GE(view->columnWidth(5), share);
-  if (textNeed(5) < share) EXPECT_EQ(view->columnWidth(5), share);
+  if (textNeed(5) < share) { EXPECT_EQ(view->columnWidth(5), share); }
   // A header text wider than its share widens its column instead of being cut.
   const QFont normal = head->font();
   QFont large = normal;

@@ -476,7 +476,7 @@ TEST_F(OnlinePageTest, NetworkChangeReachesTheRowsOwnDeviceAndSearchesAgain) {
     EXPECT_TRUE(lan->searches[searchesBefore - 1].stopped);
     EXPECT_EQ(model()->rowCount(), 0);
     EXPECT_EQ(notices().size(), c.notice ? 1 : 0) << c.what;
-    if (c.notice && !notices().isEmpty()) EXPECT_EQ(notices().first(), coreText(4575));
+    if (c.notice && !notices().isEmpty()) { EXPECT_EQ(notices().first(), coreText(4575)); }
     lan->end();
     deliver();
   }

@@ -153,7 +153,7 @@ TEST_F(DownloadByFile, FilesDownloadInCheckedOrderAndEndByTheirStatuses) {
     EXPECT_EQ(files[2].nDownloadState, Model::Downloading);
     for (const char* status : c.statuses) {
       post(first, status, 50);
-      if (QLatin1String(status) == QLatin1String("download percent")) EXPECT_EQ(files[2].nDownloadPercent, 50);
+      if (QLatin1String(status) == QLatin1String("download percent")) { EXPECT_EQ(files[2].nDownloadPercent, 50); }
     }
     EXPECT_EQ(files[2].nDownloadState, c.state);
     EXPECT_TRUE(stopped(first)) << "the session is closed";

@@ -382,7 +382,7 @@ TEST_F(PageCommands, FisheyeIsRefusedForAnotherBackEndAndIgnoredForAWindowThatDo
     EXPECT_EQ(w->m_bPlaying, c.play) << "not stopped";
     EXPECT_EQ(stack()->currentWidget(), page().grid());
     EXPECT_EQ(notices().size(), before + (c.notice != 0 ? 1 : 0));
-    if (c.notice != 0 && !notices().isEmpty()) EXPECT_EQ(notices().last(), coreText(c.notice));
+    if (c.notice != 0 && !notices().isEmpty()) { EXPECT_EQ(notices().last(), coreText(c.notice)); }
     w->stop();
   }
   device(pbwindow::kOtherDevice)->m_factoryType = 0;

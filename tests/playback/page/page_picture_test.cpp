@@ -215,7 +215,7 @@ TEST_F(PagePictureTest, TotalsGiveThePagesOfThirty) {
     // No pictures: a notice and an empty grid.
     const bool none = c.pages == 0;
     EXPECT_EQ(notices().size(), before + (none ? 1 : 0)) << c.total;
-    if (none) EXPECT_EQ(notices().last(), coreText(1224));
+    if (none) { EXPECT_EQ(notices().last(), coreText(1224)); }
     EXPECT_EQ(page().pictureGrid()->tiles().size(), qMax(0, qMin(c.total, 30))) << c.total;
   }
 }

@@ -96,7 +96,7 @@ TEST(PictureReply, TakesOnlyAFinePictureAnswer) {
     service.ParseJsonData(c.text, int(qstrlen(c.text)), nullptr);
     EXPECT_EQ(counts.count(), c.accepted ? 1 : 0);
     EXPECT_EQ(pages.count(), c.accepted ? 1 : 0);
-    if (c.accepted) EXPECT_EQ(counts.at(0).at(0).toInt(), c.total);
+    if (c.accepted) { EXPECT_EQ(counts.at(0).at(0).toInt(), c.total); }
     EXPECT_EQ(service.m_total, c.total);
     EXPECT_EQ(service.m_pictures.size(), c.pictures);
   }

@@ -60,7 +60,7 @@ TEST(PreviewTalkRequest, TheTalkModeChoosesTheStartAndItsKeys) {
     EXPECT_EQ(o.value("talk mode").toString(), QStringLiteral("full duplex")) << c.mode;
     EXPECT_EQ(o.value("sample rate").toInt(), 8000) << c.mode;
     EXPECT_EQ(o.contains("channel"), c.channel) << c.mode;
-    if (c.channel) EXPECT_EQ(o.value("channel").toInt(), 3) << c.mode;
+    if (c.channel) { EXPECT_EQ(o.value("channel").toInt(), 3) << c.mode; }
   }
 }
 

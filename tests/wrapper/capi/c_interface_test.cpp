@@ -215,8 +215,8 @@ TEST(CInterface, EveryCallAnswersNullHandlesAndUnreadableJsonWithItsCode) {
   EXPECT_EQ(qv_destroy_device(made), 0);
   for (const Row& row : rows) {
     ok = true;
-    if (row.nullHandle) EXPECT_EQ(row.nullHandle(), row.nullResult) << row.name << " with a null handle";
-    if (row.badJson) EXPECT_EQ(row.badJson(), row.badJsonResult) << row.name << " with JSON that does not parse";
+    if (row.nullHandle) { EXPECT_EQ(row.nullHandle(), row.nullResult) << row.name << " with a null handle"; }
+    if (row.badJson) { EXPECT_EQ(row.badJson(), row.badJsonResult) << row.name << " with JSON that does not parse"; }
   }
 }
 

@@ -164,8 +164,8 @@ TEST(RemoteTestRequests, KindsAndVariantsNoDeviceDefinesAreRefused) {
   for (const char* json : {"[1, 2]", "5", "\"text\"", "null"}) {
     for (unsigned kind : {309u, 321u, 329u, 436u, 710u}) {
       ASSERT_EQ(BuildRemoteTestRequest(kind, ParsedText(json), request), RemoteTestBuild::Ok) << kind << json;
-      if (kind == 309) EXPECT_EQ(request.body, std::vector<uint8_t>(20, 0));
-      if (kind == 321) EXPECT_TRUE(request.body.empty()) << "no message, no body";
+      if (kind == 309) { EXPECT_EQ(request.body, std::vector<uint8_t>(20, 0)); }
+      if (kind == 321) { EXPECT_TRUE(request.body.empty()) << "no message, no body"; }
     }
   }
 }
@@ -208,7 +208,7 @@ TEST(PtzCommands, UnknownCommandsAndNegativeChannelsAreInvalid) {
   for (const auto& c : cases) {
     PtzCommand command;
     EXPECT_EQ(ParsePtzCommand(c.json, c.family, command), c.result) << c.json;
-    if (c.result != PtzParse::Ok) EXPECT_EQ(command.code, 0u) << c.json;
+    if (c.result != PtzParse::Ok) { EXPECT_EQ(command.code, 0u) << c.json; }
   }
 }
 
