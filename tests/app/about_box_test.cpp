@@ -75,11 +75,11 @@ TEST_F(AboutBoxTest, StandardEditionShowsNameAndVersion) {
   EXPECT_TRUE(label(about, "label_contactCaption")->isHidden());
   EXPECT_TRUE(label(about, "label_contact")->isHidden());
   EXPECT_EQ(label(about, "label_pic")->size(), QSize(48, 48));
-  const QPixmap* picture = label(about, "label_pic")->pixmap();
-  ASSERT_NE(picture, nullptr);
+  const QPixmap picture = label(about, "label_pic")->pixmap(Qt::ReturnByValue);
+  ASSERT_FALSE(picture.isNull());
   const QImage builtIn(ResFun::GetPngResUrlByName(QStringLiteral("app"), true));
   ASSERT_FALSE(builtIn.isNull());
-  EXPECT_EQ(picture->toImage().convertToFormat(QImage::Format_ARGB32), builtIn.convertToFormat(QImage::Format_ARGB32))
+  EXPECT_EQ(picture.toImage().convertToFormat(QImage::Format_ARGB32), builtIn.convertToFormat(QImage::Format_ARGB32))
       << "the built-in picture";
 }
 
@@ -107,8 +107,8 @@ TEST_F(AboutBoxTest, PictureFromTheSkinFolderBesideTheProgram) {
   QImage shown;
   {
     Widget_About about;
-    const QPixmap* picture = label(about, "label_pic")->pixmap();
-    if (picture) shown = picture->toImage();
+    const QPixmap picture = label(about, "label_pic")->pixmap(Qt::ReturnByValue);
+    if (!picture.isNull()) shown = picture.toImage();
   }
   QFile::remove(path);
   QDir().rmdir(folder);  // only when nothing else is in it

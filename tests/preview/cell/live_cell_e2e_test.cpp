@@ -132,7 +132,9 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
   shot.save(previewtest::artifactPath(QStringLiteral("live_cell_channel2.png")));
   EXPECT_TRUE(seen) << "the cell shows (" << shown.red() << ", " << shown.green() << ", " << shown.blue() << ")";
   for (uint32_t other = 0; other < config.channels.size(); ++other) {
-    if (other != 2) EXPECT_LT(distance(shown, config.channels[2].colour), distance(shown, config.channels[other].colour));
+    if (other != 2) {
+      EXPECT_LT(distance(shown, config.channels[2].colour), distance(shown, config.channels[other].colour));
+    }
   }
   EXPECT_EQ(ch->m_previewStatus, qvChannelData::Playing);
 
