@@ -16,6 +16,8 @@ void DevRecordPlay::RequestDataLocked() {
 }
 
 void DevRecordPlay::RequestData() {
+  ConnCallerScope caller(m_callers);
+  if (!caller.Entered()) return;
   m_requestPending = true;
   ServePendingRequest();
 }
@@ -25,6 +27,11 @@ void DevRecordPlay::ServePendingRequest() {
     if (m_requestPending.exchange(false)) RequestDataLocked();
     m_stateGate.unlock();
   }
+}
+
+void DevRecordPlay::Replay() {
+  ConnCallerScope caller(m_callers);
+  if (caller.Entered()) m_replayEvent.Set();
 }
 
 void DevRecordPlay::Reposition(const QVNetTimeSpan& span) {
@@ -37,6 +44,8 @@ void DevRecordPlay::Reverse(const QVNetTimeSpan& span, uint8_t code) {
 }
 
 void DevRecordPlay::Reposition(const QVNetTimeSpan& span, uint16_t msgType, uint16_t msgSubType) {
+  ConnCallerScope caller(m_callers);
+  if (!caller.Entered()) return;
   {
     StateHold state(*this);
     m_param.begin = span.begin;
@@ -70,6 +79,8 @@ void DevRecordPlay::Reposition(const QVNetTimeSpan& span, uint16_t msgType, uint
 }
 
 bool DevRecordPlay::PlayControl(uint32_t code) {
+  ConnCallerScope caller(m_callers);
+  if (!caller.Entered()) return false;
   if (!Queue(kMsgTypeRecordPlayControl, static_cast<uint16_t>(code), nullptr, 0)) return false;
   std::lock_guard<std::mutex> repos(m_reposLock);
   m_param.playControl = static_cast<uint8_t>(code);

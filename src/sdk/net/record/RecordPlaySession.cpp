@@ -26,13 +26,19 @@ DevRecordPlay::~DevRecordPlay() { Stop(); }
 bool DevRecordPlay::Start() { return m_task.Start(&DevRecordPlay::RecordPlayFun, this); }
 
 void DevRecordPlay::Stop() {
-  if (!m_task.Started()) return;
-  m_task.RequestStop();
-  m_socket.Kill();
-  m_replayEvent.Set();
-  m_queue.Post(kStopPosts);
-  m_task.Join();
-  m_queue.Clear();
+  m_callers.Close();
+  if (m_task.Started()) {
+    m_task.RequestStop();
+    m_socket.Kill();
+    m_replayEvent.Set();
+    m_queue.Post(kStopPosts);
+    m_task.Join();
+    m_queue.Clear();
+  }
+  // The stream is closed now, so a reposition still on its way in fails to
+  // queue; one that queued before is woken here if the stream never ended.
+  m_reposDone.Set();
+  m_callers.WaitUntilEmpty();
 }
 
 long DevRecordPlay::RecordPlayFun(void* self) {

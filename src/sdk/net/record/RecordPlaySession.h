@@ -25,6 +25,7 @@
 
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/base/SysEvent.h"
+#include "sdk/net/conn/ConnCallerGate.h"
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/QVNet.h"
@@ -55,7 +56,9 @@ class DevRecordPlay {
   // Starts the receive task; false when it cannot be started.
   bool Start();
   // Ends both tasks, releasing a caller waiting in a reposition; returns
-  // once the receive task has ended. Not from the session's callbacks.
+  // once the receive task has ended and every caller inside the methods
+  // below has left, so that the handle's stop may free the session. Calls
+  // made after it return at once. Not from the session's callbacks.
   void Stop();
 
   // Flow control: asks for more data. Never blocks: while the state gate is
@@ -69,7 +72,7 @@ class DevRecordPlay {
   // The same with reverse play; the code (20-26) becomes the play control.
   void Reverse(const QVNetTimeSpan& span, uint8_t code);
   // Lets the receive task go on after a confirmed reposition.
-  void Replay() { m_replayEvent.Set(); }
+  void Replay();
   // Queues a play-control message; true when queued.
   bool PlayControl(uint32_t code);
 
@@ -145,6 +148,10 @@ class DevRecordPlay {
 
   std::mutex m_reposLock;
   bool m_reposPending = false;
+
+  // Callers inside RequestData, Reposition, Reverse, Replay and PlayControl:
+  // a reposition waits for its confirmation on another thread than the stop.
+  ConnCallerGate m_callers;
 
   bool m_firstFrame = false;  // receive task only
 };
