@@ -175,23 +175,35 @@ function(qv_add_test_library name)
   qv_unity(${name})
 endfunction()
 
+# qv_shared_pch(<name> <what the dummy source says> [EXECUTABLES] LIBS ... HEADERS ...)
+# An object library that only builds a precompiled header for other targets
+# to reuse (REUSE_FROM); made once, in the folder of its first user, whose
+# flags it takes. EXECUTABLES: compiled as the test programs are
+# (position-independent executables, with Qt's -fPIC after it where Qt is
+# linked), so that the header stays valid for them.
+function(qv_shared_pch name text)
+  cmake_parse_arguments(A "EXECUTABLES" "" "LIBS;HEADERS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// ${text}\n")
+  endif()
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+  if(A_EXECUTABLES)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
+  target_precompile_headers(${name} PRIVATE ${A_HEADERS})
+endfunction()
+
 # One precompiled header of GoogleTest and GoogleMock, the costliest headers
 # of every test source, built once and reused by every test program.
 function(qv_gtest_pch_target)
-  if(TARGET qv_gtest_pch)
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/qv_gtest_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Builds the precompiled GoogleTest header the test programs reuse.\n")
-  endif()
-  add_library(qv_gtest_pch OBJECT EXCLUDE_FROM_ALL ${source})
-  # Compiled as the test programs are (position-independent executables), so
-  # that the header stays valid for them.
-  set_target_properties(qv_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(qv_gtest_pch PRIVATE -fPIE)
-  target_link_libraries(qv_gtest_pch PRIVATE GTest::gtest GTest::gmock qv_warnings)
-  target_precompile_headers(qv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  qv_shared_pch(qv_gtest_pch "Builds the precompiled GoogleTest header the test programs reuse." EXECUTABLES
+                LIBS GTest::gtest GTest::gmock HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT] [PER_TEST])
@@ -399,31 +411,12 @@ endfunction()
 # The libraries' header is built once, with the flags they share (Qt's -fPIC);
 # the QtCore headers it holds read none of the libraries' own definitions.
 function(qv_qt_lib_pch_target)
-  if(TARGET qv_qt_lib_pch)
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/qv_qt_lib_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Builds the precompiled Qt header the Qt libraries reuse.\n")
-  endif()
-  add_library(qv_qt_lib_pch OBJECT EXCLUDE_FROM_ALL ${source})
-  target_link_libraries(qv_qt_lib_pch PRIVATE Qt5::Core qv_warnings)
-  target_precompile_headers(qv_qt_lib_pch PRIVATE ${QV_QT_PCH_HEADERS})
+  qv_shared_pch(qv_qt_lib_pch "Builds the precompiled Qt header the Qt libraries reuse."
+                LIBS Qt5::Core HEADERS ${QV_QT_PCH_HEADERS})
 endfunction()
 
 function(qv_qt_gtest_pch_target)
-  if(TARGET qv_qt_gtest_pch)
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/qv_qt_gtest_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Builds the precompiled GoogleTest and Qt header the Qt test programs reuse.\n")
-  endif()
-  add_library(qv_qt_gtest_pch OBJECT EXCLUDE_FROM_ALL ${source})
-  # Compiled as the test programs are: position-independent executables,
-  # with Qt's -fPIC after it.
-  set_target_properties(qv_qt_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(qv_qt_gtest_pch PRIVATE -fPIE)
-  target_link_libraries(qv_qt_gtest_pch PRIVATE GTest::gtest GTest::gmock Qt5::Core qv_warnings)
-  target_precompile_headers(qv_qt_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
+  qv_shared_pch(qv_qt_gtest_pch "Builds the precompiled GoogleTest and Qt header the Qt test programs reuse."
+                EXECUTABLES LIBS GTest::gtest GTest::gmock Qt5::Core
+                HEADERS <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
 endfunction()
