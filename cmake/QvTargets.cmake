@@ -290,6 +290,7 @@ function(qv_add_gtest name)
   endif()
   qv_unity(${name})
   if(NOT skip)
+    set_property(GLOBAL APPEND PROPERTY QV_RUN_PROGRAMS ${name})
     if(A_PER_TEST)
       qv_discover_gtest_suites(${name} ${A_TIMEOUT} "${props}" PER_TEST)
     else()
@@ -310,6 +311,7 @@ function(qv_add_fuzzer name)
   if(QV_FUZZ)
     add_executable(${name} ${A_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY QV_RUN_PROGRAMS ${name})
   elseif(QV_PARTIAL_BUILD)
     # The TSan build has no use for corpus replays.
     add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
@@ -419,4 +421,25 @@ function(qv_qt_gtest_pch_target)
   qv_shared_pch(qv_qt_gtest_pch "Builds the precompiled GoogleTest and Qt header the Qt test programs reuse."
                 EXECUTABLES LIBS GTest::gtest GTest::gmock Qt5::Core
                 HEADERS <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
+endfunction()
+
+# qv_partial_build_leaves_out_helpers(<folder>)
+# In the partial builds "all" is the tests or fuzzers they run: the helper
+# programs that other tests start (a drag peer, a disk probe, a test window
+# linking the whole interface) are left out, so that their libraries are not
+# compiled for nothing. A test that starts one depends on it and still gets it
+# built; a program that CTest itself runs is listed in QV_RUN_PROGRAMS.
+function(qv_partial_build_leaves_out_helpers folder)
+  get_property(built GLOBAL PROPERTY QV_RUN_PROGRAMS)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST built)
+      set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder ${subfolders})
+    qv_partial_build_leaves_out_helpers(${subfolder})
+  endforeach()
 endfunction()
