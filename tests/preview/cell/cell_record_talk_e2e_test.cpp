@@ -26,6 +26,7 @@
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
+#include "preview/cell/CellSimWait.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
@@ -48,13 +49,13 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+using previewtest::kSimWaitMs;
 constexpr int kFps = 25;
 // Frames the device sends while the cell records.
 constexpr uint64_t kRecordedFrames = 4 * kFps;
 
 // Talk shown (byte 185) in old mode (byte 462 = 0): the talk goes to the device.
-const char* const kSimConfig =
+const char* const kCellFeaturesSimConfig =
     "[device]\nname = CellFeatures\nchannels = 4\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 320\nheight = 240\nfps = 25\ngop = 25\n"
@@ -88,7 +89,7 @@ class CellFeaturesE2E : public ::testing::Test {
     if (!qvtest::haveProgram("ffprobe")) GTEST_SKIP() << "ffprobe is missing";
     previewtest::prepare();
     QVPlayInitPlayLib(4, 0, nullptr);
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 180000);
+    sim = devsimtest::StartSim(kCellFeaturesSimConfig, "127.0.0.1", 180000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
     ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
@@ -149,13 +150,13 @@ class CellFeaturesE2E : public ::testing::Test {
 
 TEST_F(CellFeaturesE2E, ARecordingFromTheControlBarIsAnMp4OfTheStreamInTheRecordFolder) {
   PreviewVideoFrame* frame = play(0, 2);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() > uint64_t(kFps); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() > uint64_t(kFps); }, kSimWaitMs));
 
   // The pointer on the cell brings its bar; the screenshot shows both.
   QCursor::setPos(frame->mapToGlobal(frame->rect().center()));
   VideoControlBarManager* bar = grid->controlBarManager();
   ASSERT_TRUE(qvtest::waitUntil([&] { return bar->controlBar()->isVisible() && bar->currentFrame() == frame; },
-                                kWaitMs))
+                                kSimWaitMs))
       << "the bar shows on the cell under the pointer";
   QTest::qWait(200);  // lets the bar paint before the grab
   const QImage shot = qvtest::grabXScreen(QString::fromLocal8Bit(std::getenv("DISPLAY")));
@@ -170,7 +171,7 @@ TEST_F(CellFeaturesE2E, ARecordingFromTheControlBarIsAnMp4OfTheStreamInTheRecord
   EXPECT_TRUE(path.startsWith(QString::fromStdString(folders.file("video")) + "/Manual Record/")) << path.toStdString();
   EXPECT_TRUE(path.endsWith(".mp4"));
   const uint64_t from = framesSent();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() >= from + kRecordedFrames; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() >= from + kRecordedFrames; }, kSimWaitMs));
   bar->OnRecordBtnClick();
   const uint64_t sentUntilStop = framesSent();
   EXPECT_FALSE(frame->video()->isRecording());
@@ -205,7 +206,7 @@ TEST_F(CellFeaturesE2E, ARecordingFromTheControlBarIsAnMp4OfTheStreamInTheRecord
         picture = files.first().filePath();
         return true;
       },
-      kWaitMs));
+      kSimWaitMs));
   EXPECT_TRUE(services.notices().contains(picture));
   EXPECT_EQ(probe(picture, "stream=codec_name"), "png");
   EXPECT_EQ(probe(picture, "stream=width"), "160");
@@ -213,12 +214,12 @@ TEST_F(CellFeaturesE2E, ARecordingFromTheControlBarIsAnMp4OfTheStreamInTheRecord
 
 TEST_F(CellFeaturesE2E, ARecordingWhoseStopFailsKeepsItsFileAndSaysSo) {
   PreviewVideoFrame* frame = play(0, 1);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() > uint64_t(kFps); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() > uint64_t(kFps); }, kSimWaitMs));
   frame->startOrStopRecord();
   ASSERT_TRUE(frame->video()->isRecording());
   const QString path = frame->video()->recordFilePath();
   const uint64_t from = framesSent();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() >= from + 2 * kFps; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return framesSent() >= from + 2 * kFps; }, kSimWaitMs));
   // The recording ends behind the cell's back: its own stop then fails.
   ASSERT_EQ(sdk->stopRecord(frame->video()->session()), 0);
   ASSERT_TRUE(QFileInfo::exists(path));
@@ -233,12 +234,12 @@ TEST_F(CellFeaturesE2E, ARecordingWhoseStopFailsKeepsItsFileAndSaysSo) {
 TEST_F(CellFeaturesE2E, ATalkOpenedInASecondCellEndsTheFirst) {
   PreviewVideoFrame* a = play(0, 0);
   PreviewVideoFrame* b = play(1, 1);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 2; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 2; }, kSimWaitMs));
 
   a->video()->openTalk();
   ASSERT_TRUE(a->video()->isTalking());
   EXPECT_EQ(PreviewVideo::m_nOpenTalk, 1);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().running && sim->Talks().opened == 1; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().running && sim->Talks().opened == 1; }, kSimWaitMs));
 
   QSignalSpy aChanged(a, &PreviewVideoFrame::videoStatusChanged);
   b->video()->openTalk();
@@ -247,14 +248,14 @@ TEST_F(CellFeaturesE2E, ATalkOpenedInASecondCellEndsTheFirst) {
   EXPECT_TRUE(b->video()->isTalking());
   EXPECT_EQ(PreviewVideo::m_nOpenTalk, 1);
   EXPECT_GE(aChanged.count(), 1);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().opened == 2 && sim->Talks().running; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().opened == 2 && sim->Talks().running; }, kSimWaitMs));
   QTest::qWait(300);  // a late second open would show as busy
   EXPECT_EQ(sim->Talks().refusedBusy, 0u) << "the device never had two talks";
   EXPECT_TRUE(services.notices().isEmpty()) << services.notices().join(',').toStdString();
 
   // The device ends the talk: the cell ends it too.
   EXPECT_NE(sim->Command("talk-end").find("ended=1"), std::string::npos);
-  EXPECT_TRUE(qvtest::waitUntil([&] { return !b->video()->isTalking(); }, kWaitMs));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !b->video()->isTalking(); }, kSimWaitMs));
   EXPECT_EQ(PreviewVideo::m_nOpenTalk, 0);
 
   // A refused talk leaves the count alone and says so.
@@ -262,7 +263,7 @@ TEST_F(CellFeaturesE2E, ATalkOpenedInASecondCellEndsTheFirst) {
   a->video()->openTalk();
   if (a->video()->isTalking()) {
     // The refusal came as a status after the start: the talk ends with it.
-    EXPECT_TRUE(qvtest::waitUntil([&] { return !a->video()->isTalking(); }, kWaitMs));
+    EXPECT_TRUE(qvtest::waitUntil([&] { return !a->video()->isTalking(); }, kSimWaitMs));
   } else {
     EXPECT_TRUE(services.notices().contains(QStringLiteral("T169")));
   }
@@ -272,11 +273,11 @@ TEST_F(CellFeaturesE2E, ATalkOpenedInASecondCellEndsTheFirst) {
   // Stopping a talking cell ends its talk at the device.
   b->video()->openTalk();
   ASSERT_TRUE(b->video()->isTalking());
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().running; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Talks().running; }, kSimWaitMs));
   b->stopPreview();
   EXPECT_FALSE(b->video()->isTalking());
   EXPECT_EQ(PreviewVideo::m_nOpenTalk, 0);
-  EXPECT_TRUE(qvtest::waitUntil([&] { return !sim->Talks().running; }, kWaitMs));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !sim->Talks().running; }, kSimWaitMs));
 }
 
 TEST_F(CellFeaturesE2E, SoundIsWantedAudibleMutedAndClosed) {

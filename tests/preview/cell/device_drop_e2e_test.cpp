@@ -44,7 +44,7 @@ constexpr quint64 kDeviceId = 1;
 constexpr quint64 kChannelNo = 2;
 const QSize kSubSize(176, 144);
 
-const char* const kSimConfig =
+const char* const kDroppedSimConfig =
     "[device]\nname = Dropped\nchannels = 4\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
@@ -70,7 +70,7 @@ class DeviceDropE2E : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     QVPlayInitPlayLib(4, 0, nullptr);
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 150000);
+    sim = devsimtest::StartSim(kDroppedSimConfig, "127.0.0.1", 150000);
     ASSERT_TRUE(sim);
     // The group tree the device object reports its channel states to, with
     // one channel of the device.
@@ -207,7 +207,7 @@ TEST_F(DeviceDropE2E, ACellOfADroppedDeviceShowsItOfflineAndPlaysAgainAfterTheLo
 
   // The device is back where it was: the device object logs in again by
   // itself, the cell opens the stream and the screen shows the channel.
-  sim = devsimtest::StartSimAt(kSimConfig, host, port, 120000);
+  sim = devsimtest::StartSimAt(kDroppedSimConfig, host, port, 120000);
   ASSERT_TRUE(sim);
   ASSERT_TRUE(qvtest::waitUntil([&] { return hasStatus(connect, 1); }, kWaitMs)) << "the device never came back";
   ASSERT_TRUE(qvtest::waitUntil([&] { return reports.size() >= 2; }, kWaitMs)) << "the cell heard of no return";

@@ -20,6 +20,7 @@
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
+#include "preview/cell/CellSimWait.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -36,9 +37,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+using previewtest::kSimWaitMs;
 
-const char* const kSimConfig =
+const char* const kLiveCellSimConfig =
     "[device]\nname = LiveCell\nchannels = 4\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 320\nheight = 240\nfps = 25\ngop = 25\n"
@@ -71,7 +72,7 @@ class LiveCellE2E : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     QVPlayInitPlayLib(4, 0, nullptr);
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
+    sim = devsimtest::StartSim(kLiveCellSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
     ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
@@ -114,7 +115,7 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
   PreviewVideoFrame* frame = grid->cells().at(3);
   frame->setChannel(ch, true);
   ASSERT_NE(frame->video()->session(), nullptr);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kSimWaitMs));
   EXPECT_EQ(sim->SentStreams().back().channel, 2u);
   EXPECT_EQ(sim->SentStreams().back().streamType, 1);
 
@@ -127,7 +128,7 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
         shown = shownColour(frame, &shot);
         return shown.isValid() && distance(shown, config.channels[2].colour) < 60;
       },
-      kWaitMs);
+      kSimWaitMs);
   ASSERT_FALSE(shot.isNull());
   shot.save(previewtest::artifactPath(QStringLiteral("live_cell_channel2.png")));
   EXPECT_TRUE(seen) << "the cell shows (" << shown.red() << ", " << shown.green() << ", " << shown.blue() << ")";
@@ -147,13 +148,13 @@ TEST_F(LiveCellE2E, ACellShowsItsChannelAndMaximisingAsksForTheMainStream) {
         const auto streams = sim->SentStreams();
         return !streams.empty() && streams.back().streamType == 0 && !streams.back().ended;
       },
-      kWaitMs))
+      kSimWaitMs))
       << "the device serves the main stream";
 
   // The stop ends the stream at the device.
   frame->stopPreview();
   EXPECT_EQ(frame->video()->session(), nullptr);
-  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kWaitMs)) << "the device still sends";
+  EXPECT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 0; }, kSimWaitMs)) << "the device still sends";
   EXPECT_EQ(services.log(), (QStringList{"start 2", "stop 2"}));
 }
 
@@ -178,7 +179,7 @@ TEST_F(LiveCellE2E, TheCellDrawsItsMarksOverThePictureAndZoomsIntoADraggedArea) 
         const QColor shown = shownColour(frame, &shot);
         return shown.isValid() && distance(shown, config.channels[1].colour) < 60;
       },
-      kWaitMs));
+      kSimWaitMs));
 
   // Pictures of one plain colour, so that the screen shows where they are.
   QImage magenta(32, 32, QImage::Format_ARGB32);
@@ -203,7 +204,7 @@ TEST_F(LiveCellE2E, TheCellDrawsItsMarksOverThePictureAndZoomsIntoADraggedArea) 
   EXPECT_EQ(cell->overlay()->state().alarmPicture, 5);
 
   ch->m_recordState = 1;
-  ASSERT_TRUE(qvtest::waitUntil([&] { return cell->overlay()->state().recordState == 1; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return cell->overlay()->state().recordState == 1; }, kSimWaitMs));
   const int w = cell->width();
   const QPoint origin = cell->mapToGlobal(QPoint(0, 0));
   const auto markShown = [&](const QRect& mark) {
@@ -214,7 +215,7 @@ TEST_F(LiveCellE2E, TheCellDrawsItsMarksOverThePictureAndZoomsIntoADraggedArea) 
   };
   const QRect alarm(w - 37, 5, 32, 32);
   const QRect recording(w - 37 - 34, 5, 32, 32);
-  EXPECT_TRUE(qvtest::waitUntil([&] { return markShown(alarm) && markShown(recording); }, kWaitMs))
+  EXPECT_TRUE(qvtest::waitUntil([&] { return markShown(alarm) && markShown(recording); }, kSimWaitMs))
       << "the marks are not on the screen";
   shot.save(previewtest::artifactPath(QStringLiteral("live_cell_marks.png")));
 

@@ -19,16 +19,14 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/grid/BuiltInLayouts.h"
 #include "preview/grid/GridFakes.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace {
-
-QVVideoScreenLayout& layout(int index) { return *QVVideoScreenLayoutManager::instance()->getLayout(index); }
 
 class OpenTest : public ::testing::Test {
  protected:
@@ -37,7 +35,7 @@ class OpenTest : public ::testing::Test {
     devices.addDevice(1);
     screen = std::make_unique<QVVideoScreen>();
     screen->resize(802, 602);
-    screen->setLayout(layout(1));  // 2 x 2
+    screen->setLayout(previewtest::builtInLayout(1));  // 2 x 2
   }
   void TearDown() override {
     screen.reset();

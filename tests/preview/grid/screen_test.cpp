@@ -19,15 +19,13 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/grid/BuiltInLayouts.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVLayoutWindows.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 
 namespace {
-
-QVVideoScreenLayout& layout(int index) { return *QVVideoScreenLayoutManager::instance()->getLayout(index); }
 
 void mouse(QWidget* target, QEvent::Type type) {
   QMouseEvent event(type, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -73,11 +71,11 @@ class ScreenTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ScreenTest, CellsAreMadeOnceAndReusedByLaterLayouts) {
-  screen->setLayout(layout(4));
+  screen->setLayout(previewtest::builtInLayout(4));
   ASSERT_EQ(screen->cells().size(), 9);
   EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   const QList<PreviewVideoFrame*> made = screen->cells();
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   EXPECT_EQ(screen->cells(), made);
   EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3}));
   for (PreviewVideoFrame* frame : made) EXPECT_EQ(frame->video()->screen(), screen.get());
@@ -87,7 +85,7 @@ TEST_F(ScreenTest, EachLayoutPlacesItsCellsOnItsWindowRectangles) {
   screen->show();
   for (int index = 0; index < 20; ++index) {
     SCOPED_TRACE(index);
-    QVVideoScreenLayout& l = layout(index);
+    QVVideoScreenLayout& l = previewtest::builtInLayout(index);
     screen->setLayout(l);
     screen->layout()->activate();
     unsigned char rows = 0, columns = 0;
@@ -110,7 +108,7 @@ TEST_F(ScreenTest, EachLayoutPlacesItsCellsOnItsWindowRectangles) {
 }
 
 TEST_F(ScreenTest, PagingStaysWithinThePagesOfUsedCells) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   QSignalSpy pages(screen.get(), &QVVideoScreen::updatePageInfoRequest);
   screen->nextScreenPage();
   EXPECT_EQ(screen->pageStart(), 0);
@@ -134,7 +132,7 @@ TEST_F(ScreenTest, PagingStaysWithinThePagesOfUsedCells) {
 }
 
 TEST_F(ScreenTest, StoppingTheLastUsedCellTurnsBackToThePageOfTheLastUsed) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   use(1, 1);
   use(9, 9);
   screen->turnToPage(2);
@@ -148,7 +146,7 @@ TEST_F(ScreenTest, StoppingTheLastUsedCellTurnsBackToThePageOfTheLastUsed) {
 }
 
 TEST_F(ScreenTest, SelectingACellOnAnotherPageTurnsToIt) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   use(6, 6);
   QSignalSpy changed(screen.get(), &QVVideoScreen::curVideoStatusChanged);
   screen->setSelectedVideo(screen->cells().at(6));
@@ -162,27 +160,27 @@ TEST_F(ScreenTest, SelectingACellOnAnotherPageTurnsToIt) {
 }
 
 TEST_F(ScreenTest, DoubleClicksMaximiseAUsedCellOnTheMainStreamAndRestoreIt) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   qvChannelData* ch = use(2, 2);
   QSignalSpy streamButtons(screen.get(), &QVVideoScreen::updateStreamBtnStatusReq);
   PreviewVideoFrame* empty = screen->cells().at(1);
   mouse(empty, QEvent::MouseButtonPress);
   mouse(empty, QEvent::MouseButtonDblClick);
-  EXPECT_EQ(screen->shownLayout(), &layout(1));  // an empty cell is not maximised
+  EXPECT_EQ(screen->shownLayout(), &previewtest::builtInLayout(1));  // an empty cell is not maximised
 
   PreviewVideoFrame* used = screen->cells().at(2);
   mouse(used, QEvent::MouseButtonPress);
   EXPECT_TRUE(used->pressed());
   mouse(used, QEvent::MouseButtonDblClick);
   EXPECT_FALSE(used->pressed());
-  EXPECT_EQ(screen->shownLayout(), &layout(0));
+  EXPECT_EQ(screen->shownLayout(), &previewtest::builtInLayout(0));
   EXPECT_EQ(screen->pageStart(), 2);
   EXPECT_EQ(shown(), QList<int>{2});
   EXPECT_EQ(used->video()->streamType(), 0);
   EXPECT_EQ(ch->m_streamType, 0u);
 
   mouse(used, QEvent::MouseButtonDblClick);
-  EXPECT_EQ(screen->shownLayout(), &layout(1));
+  EXPECT_EQ(screen->shownLayout(), &previewtest::builtInLayout(1));
   EXPECT_EQ(screen->pageStart(), 0);
   EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3}));
   EXPECT_EQ(used->video()->streamType(), 1);
@@ -192,23 +190,23 @@ TEST_F(ScreenTest, DoubleClicksMaximiseAUsedCellOnTheMainStreamAndRestoreIt) {
 }
 
 TEST_F(ScreenTest, TheSingleWindowLayoutIsNeverMaximised) {
-  screen->setLayout(layout(0));
+  screen->setLayout(previewtest::builtInLayout(0));
   use(0, 0);
   mouse(screen->cells().at(0), QEvent::MouseButtonPress);
   mouse(screen->cells().at(0), QEvent::MouseButtonDblClick);
-  EXPECT_EQ(screen->shownLayout(), &layout(0));
-  EXPECT_EQ(screen->chosenLayout(), &layout(0));
+  EXPECT_EQ(screen->shownLayout(), &previewtest::builtInLayout(0));
+  EXPECT_EQ(screen->chosenLayout(), &previewtest::builtInLayout(0));
   EXPECT_EQ(screen->cells().at(0)->video()->streamType(), 1);
 }
 
 TEST_F(ScreenTest, PagingWhileMaximisedMovesOneWindowAndSwitchesStreams) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   use(0, 0);
   use(1, 1);
   use(2, 2);
   screen->setSelectedVideo(screen->cells().at(0));
   screen->maxmizeOrRestoreVideo();
-  ASSERT_EQ(screen->shownLayout(), &layout(0));
+  ASSERT_EQ(screen->shownLayout(), &previewtest::builtInLayout(0));
   screen->nextScreenPage();
   EXPECT_EQ(screen->pageStart(), 1);
   EXPECT_EQ(screen->selectedVideo(), screen->cells().at(1));
@@ -228,7 +226,7 @@ TEST_F(ScreenTest, EscapeTakesTheWholeScreenAndGivesItBack) {
   auto* stack = new QStackedWidget(&window);
   QVVideoScreen* grid = screen.release();
   stack->addWidget(grid);
-  grid->setLayout(layout(1));
+  grid->setLayout(previewtest::builtInLayout(1));
   window.show();
   QSignalSpy strip(grid, &QVVideoScreen::UpdataStrip);
 
@@ -261,14 +259,14 @@ TEST_F(ScreenTest, EscapeTakesTheWholeScreenAndGivesItBack) {
 }
 
 TEST_F(ScreenTest, AGridOutsideAStackIgnoresFullScreen) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   screen->dofullOrRestoreScreen();
   EXPECT_FALSE(screen->isFullScreen());
   EXPECT_FALSE(screen->isWindow() && screen->windowFlags().testFlag(Qt::BypassWindowManagerHint));
 }
 
 TEST_F(ScreenTest, ADroppedCellSwapsPlacesAndKeepsItsChannel) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   qvChannelData* ch = use(0, 0);
   PreviewVideoFrame* a = screen->cells().at(0);
   PreviewVideoFrame* b = screen->cells().at(2);
@@ -282,8 +280,8 @@ TEST_F(ScreenTest, ADroppedCellSwapsPlacesAndKeepsItsChannel) {
 
 TEST_F(ScreenTest, CellsOfTwoGridsSwapTheirChannels) {
   QVVideoScreen other;
-  other.setLayout(layout(1));
-  screen->setLayout(layout(1));
+  other.setLayout(previewtest::builtInLayout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   qvChannelData* chA = use(0, 0);
   qvChannelData* chB = devices.channel(1, 7);
   other.cells().at(1)->setChannel(chB, true);
@@ -309,7 +307,7 @@ TEST_F(ScreenTest, ScreenshotsOfTheGridInSomeLayouts) {
     const char* name;
   } shots[] = {{1, "grid_4"}, {2, "grid_6"}, {7, "grid_13"}, {15, "grid_32"}, {18, "grid_35"}};
   for (const auto& shot : shots) {
-    screen->setLayout(layout(shot.index));
+    screen->setLayout(previewtest::builtInLayout(shot.index));
     screen->setSelectedVideo(screen->cells().at(1));
     screen->layout()->activate();
     const QImage image = previewtest::render(screen.get());
@@ -324,7 +322,7 @@ TEST_F(ScreenTest, ScreenshotsOfTheGridInSomeLayouts) {
 }
 
 TEST_F(ScreenTest, TheSelectedCellTellsThePageItsChannel) {
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   qvChannelData* ch = use(1, 5);
   QSignalSpy treeIndexes(screen.get(), &QVVideoScreen::syncGroupTreeRequest);
   QSignalSpy channels(screen.get(), &QVVideoScreen::syncChannelReq);

@@ -18,21 +18,19 @@
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "preview/grid/BuiltInLayouts.h"
 #include "preview/grid/FaceStrip.h"
 #include "preview/grid/GridFakes.h"
 #include "preview/grid/GridRestorePlan.h"
 #include "preview/grid/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSettingsStore.h"
 #include "support/qt/ModalAnswers.h"
 
 namespace {
-
-QVVideoScreenLayout& layout(int index) { return *QVVideoScreenLayoutManager::instance()->getLayout(index); }
 
 void setLiveViewStatus(bool on) {
   QVAppSettings* settings = Model_ServiceLocator::getSettings();
@@ -50,7 +48,7 @@ class StateTest : public ::testing::Test {
     window->resize(802, 602);
     screen = new QVVideoScreen(window.get());
     screen->setGeometry(0, 0, 802, 602);
-    screen->setLayout(layout(1));  // 2 x 2
+    screen->setLayout(previewtest::builtInLayout(1));  // 2 x 2
     window->show();
   }
   void TearDown() override {
@@ -250,16 +248,16 @@ TEST_F(StateTest, TheReportNamesUsedCellsTheSelectionAndAMaximisedCell) {
   EXPECT_EQ(enlarged.isScreenEnlarge, 1);
   EXPECT_EQ(enlarged.screenBeginIndex, 3);
 
-  screen->setLayout(layout(0));
+  screen->setLayout(previewtest::builtInLayout(0));
   MainViewStatus single;
   screen->getLastStatus(single);
   EXPECT_EQ(single.isScreenEnlarge, 0);
 
   // The report restores the maximised cell.
-  screen->setLayout(layout(1));
+  screen->setLayout(previewtest::builtInLayout(1));
   QVVideoScreen other(window.get());
   other.setGeometry(0, 0, 802, 602);
-  other.setLayout(layout(1));
+  other.setLayout(previewtest::builtInLayout(1));
   other.show();
   screen->cells().at(1)->setChannel(nullptr, false);
   screen->cells().at(3)->setChannel(nullptr, false);
@@ -267,7 +265,7 @@ TEST_F(StateTest, TheReportNamesUsedCellsTheSelectionAndAMaximisedCell) {
   other.doRestorePreview();
   EXPECT_EQ(other.cells().at(3)->channel(), b);
   EXPECT_EQ(other.selectedVideo(), other.cells().at(3));
-  EXPECT_EQ(other.shownLayout(), &layout(0)) << "the saved cell is maximised again";
+  EXPECT_EQ(other.shownLayout(), &previewtest::builtInLayout(0)) << "the saved cell is maximised again";
 }
 
 namespace {
@@ -286,7 +284,7 @@ TEST_F(StateTest, TheFacePanelFloatsAtTheRightEdgeOrDocksBesideTheCells) {
   ServiceRegistry::instance().install<QVFaceAlarmPanelApi>(panels);
   QVVideoScreen grid(window.get());
   grid.setGeometry(0, 0, 802, 602);
-  grid.setLayout(layout(1));
+  grid.setLayout(previewtest::builtInLayout(1));
   grid.show();
   ServiceRegistry::instance().remove<QVFaceAlarmPanelApi>();
   QWidget* panel = grid.faceAlarmReport();
@@ -324,7 +322,7 @@ TEST_F(StateTest, TheFacePanelSlidesOutAtTheRightEdgeOfTheFullScreenGrid) {
   auto* grid = new QVVideoScreen(&stack);
   stack.addWidget(grid);
   stack.resize(802, 602);
-  grid->setLayout(layout(1));
+  grid->setLayout(previewtest::builtInLayout(1));
   stack.show();
   ServiceRegistry::instance().remove<QVFaceAlarmPanelApi>();
   QVAppSettings* settings = Model_ServiceLocator::getSettings();
