@@ -29,6 +29,8 @@ ClientHome::ClientHome() {
   ini = config + "/qvclient.ini";
 }
 
+QString homeDbValue(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
+
 QSize roadPictureSize() { return QSize(352, 288); }
 
 std::string roadSimConfig(int channels) {

@@ -29,6 +29,14 @@ struct ClientHome {
   QString runtime, config, db, ini;
 };
 
+// How long a journey waits for one step of the program: a window, a screen,
+// a connection or a row in the database.
+constexpr int kJourneyDeadlineMs = 60000;
+
+// The single value a query on the home's database prints (sqlite3 command
+// line), or "" on error.
+QString homeDbValue(const ClientHome& h, const QString& sql);
+
 // The simulator every channel of which draws its own colour and number
 // (its configuration: a device named "Road", user "admin", password
 // "devsim").

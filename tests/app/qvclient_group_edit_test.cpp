@@ -19,19 +19,16 @@
 namespace qvtest {
 namespace {
 
-constexpr int kDeadlineMs = 60000;
 // More channels than the add-channels dialog takes at once.
-constexpr int kChannels = 18;
+constexpr int kGroupEditChannels = 18;
 constexpr int kTickLimit = 16;
-
-QString value(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
 
 }  // namespace
 
 TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   ClientHome h;
   std::string error;
-  auto sim = startRoadSim(error, kChannels);
+  auto sim = startRoadSim(error, kGroupEditChannels);
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
@@ -39,77 +36,77 @@ TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   Journey journey("qvclient_group_edit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
-  QString why = road::addRoadDevice(journey, sim->Endpoint(), kDeadlineMs);
+  QString why = road::addRoadDevice(journey, sim->Endpoint(), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kChannels); },
-                        kDeadlineMs));
-  const QString deviceGroup = value(h, "SELECT GroupID FROM TGroupChannel LIMIT 1");
+  ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kGroupEditChannels); },
+                        kJourneyDeadlineMs));
+  const QString deviceGroup = homeDbValue(h, "SELECT GroupID FROM TGroupChannel LIMIT 1");
 
   // A group added below the top group through the name dialog (its name
   // sorts before the device's group).
   const QString name = QStringLiteral("Gate West");
-  why = road::addGroup(journey, name, kDeadlineMs);
+  why = road::addGroup(journey, name, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return !value(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'").isEmpty(); },
-                        kDeadlineMs))
+  ASSERT_TRUE(waitUntil([&] { return !homeDbValue(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'").isEmpty(); },
+                        kJourneyDeadlineMs))
       << "no row of the new group in TGroup";
-  const QString group = value(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'");
-  EXPECT_EQ(value(h, "SELECT parentID FROM TGroup WHERE ID = " + group), "1");
+  const QString group = homeDbValue(h, "SELECT ID FROM TGroup WHERE Name = '" + name + "'");
+  EXPECT_EQ(homeDbValue(h, "SELECT parentID FROM TGroup WHERE ID = " + group), "1");
   ASSERT_TRUE(journey.waitForScreen("12_group_row", [](const QImage& screen) {
     return road::rowHasText(screen, road::editingTreeRow(road::kNewGroupRow));
-  }, kDeadlineMs)) << "the tree shows no row of the new group";
+  }, kJourneyDeadlineMs)) << "the tree shows no row of the new group";
 
   // The device's first channel dragged from the table onto the new group.
-  why = road::listEditingChannels(journey, road::kDeviceGroupRow, 2, kDeadlineMs);
+  why = road::listEditingChannels(journey, road::kDeviceGroupRow, 2, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const QString moved = value(h, "SELECT ID FROM TGroupChannel WHERE NO = 0");
-  why = road::dragChannelToGroup(journey, 0, road::kNewGroupRow, kDeadlineMs);
+  const QString moved = homeDbValue(h, "SELECT ID FROM TGroupChannel WHERE NO = 0");
+  why = road::dragChannelToGroup(journey, 0, road::kNewGroupRow, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved) == group; },
-                        kDeadlineMs))
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved) == group; },
+                        kJourneyDeadlineMs))
       << "the dragged channel's row stays in group "
-      << value(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved).toStdString();
-  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
-            QString::number(kChannels - 1));
+      << homeDbValue(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved).toStdString();
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
+            QString::number(kGroupEditChannels - 1));
 
   // The add-channels dialog: sixteen ticked, the seventeenth refused with
   // its notice, the ticked ones added (the one already there once).
-  why = road::openAddChannels(journey, road::kNewGroupRow, kDeadlineMs);
+  why = road::openAddChannels(journey, road::kNewGroupRow, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  why = road::tickSourceChannels(journey, kTickLimit + 1, kDeadlineMs);
+  why = road::tickSourceChannels(journey, kTickLimit + 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  why = road::importTickedChannels(journey, kDeadlineMs);
+  why = road::importTickedChannels(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group) ==
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group) ==
                                      QString::number(kTickLimit); },
-                        kDeadlineMs))
-      << value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group).toStdString();
-  EXPECT_EQ(value(h, "SELECT count(DISTINCT NO) FROM TGroupChannel WHERE GroupID = " + group),
+                        kJourneyDeadlineMs))
+      << homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group).toStdString();
+  EXPECT_EQ(homeDbValue(h, "SELECT count(DISTINCT NO) FROM TGroupChannel WHERE GroupID = " + group),
             QString::number(kTickLimit));
-  EXPECT_EQ(value(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE GroupID = %1 AND NO >= %2")
+  EXPECT_EQ(homeDbValue(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE GroupID = %1 AND NO >= %2")
                          .arg(group)
                          .arg(kTickLimit)),
             "0");
-  why = road::closeAddChannels(journey, kDeadlineMs);
+  why = road::closeAddChannels(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The group deleted with everything in it: its row, its channels (the
   // dragged one too) and their rights; the device's own group keeps its
   // seventeen.
-  why = road::deleteGroup(journey, road::kNewGroupRow, kDeadlineMs);
+  why = road::deleteGroup(journey, road::kNewGroupRow, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroup WHERE ID = " + group) == "0"; }, kDeadlineMs));
-  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group), "0");
-  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE ID = " + moved), "0");
-  EXPECT_EQ(value(h, "SELECT count(*) FROM TChannelRight WHERE GroupChannelID NOT IN (SELECT ID FROM TGroupChannel)"),
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TGroup WHERE ID = " + group) == "0"; }, kJourneyDeadlineMs));
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group), "0");
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE ID = " + moved), "0");
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TChannelRight WHERE GroupChannelID NOT IN (SELECT ID FROM TGroupChannel)"),
             "0");
-  EXPECT_EQ(value(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
-            QString::number(kChannels - 1));
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
+            QString::number(kGroupEditChannels - 1));
 
-  why = road::closeProgram(journey, kDeadlineMs);
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
   EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_EQ(value(h, "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(value(h, "PRAGMA foreign_key_check"), "");
+  EXPECT_EQ(homeDbValue(h, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(homeDbValue(h, "PRAGMA foreign_key_check"), "");
 }
 
 }  // namespace qvtest

@@ -20,11 +20,8 @@
 namespace qvtest {
 namespace {
 
-constexpr int kDeadlineMs = 60000;
 // Channel 2 of the device: number 1 counted from 0.
 constexpr int kEdited = 1;
-
-QString value(const ClientHome& h, const QString& sql) { return sqlite3Value(h.db, sql); }
 
 }  // namespace
 
@@ -39,27 +36,27 @@ TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
   Journey journey("qvclient_group");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  QString why = road::addRoadDevice(journey, sim->Endpoint(), kDeadlineMs);
+  QString why = road::addRoadDevice(journey, sim->Endpoint(), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return value(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kDeadlineMs));
+  ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TGroupChannel") == "16"; }, kJourneyDeadlineMs));
 
   // The group page: the device's group, its sixteen channels online.
-  why = road::listGroupChannels(journey, kRoadChannels, kDeadlineMs);
+  why = road::listGroupChannels(journey, kRoadChannels, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QImage listed = journey.grab();
 
   // Channel 2 renamed and turned into a dome camera.
   const QString name = QStringLiteral("Cam \"S\u00fcd\" 2");
-  why = road::editChannel(journey, kEdited, name, true, kDeadlineMs);
+  why = road::editChannel(journey, kEdited, name, true, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QString edited = QStringLiteral("FROM TGroupChannel WHERE NO = %1").arg(kEdited);
-  EXPECT_TRUE(waitUntil([&] { return value(h, "SELECT Name " + edited) == name; }, kDeadlineMs))
-      << value(h, "SELECT Name " + edited).toStdString();
-  EXPECT_EQ(value(h, "SELECT Reserve2 " + edited), "1");
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT Name " + edited) == name; }, kJourneyDeadlineMs))
+      << homeDbValue(h, "SELECT Name " + edited).toStdString();
+  EXPECT_EQ(homeDbValue(h, "SELECT Reserve2 " + edited), "1");
   // The other channels are as they were.
-  EXPECT_EQ(value(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE NO <> %1 AND Reserve2 = 0").arg(kEdited)),
+  EXPECT_EQ(homeDbValue(h, QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE NO <> %1 AND Reserve2 = 0").arg(kEdited)),
             "15");
-  EXPECT_EQ(value(h, "SELECT count(DISTINCT Name) FROM TGroupChannel"), "16");
+  EXPECT_EQ(homeDbValue(h, "SELECT count(DISTINCT Name) FROM TGroupChannel"), "16");
   // Another row selected: the edited one shows on its own ground, as after
   // a new start.
   journey.click(road::channelTableName(kEdited + 3));
@@ -67,7 +64,7 @@ TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
     const QRect cell = road::channelTableNameCell(kEdited);
     return road::rowHasText(screen, road::channelTableName(kEdited)) &&
            road::textOf(screen, cell) != road::textOf(listed, cell);
-  }, kDeadlineMs)) << "the table does not show the new name";
+  }, kJourneyDeadlineMs)) << "the table does not show the new name";
   const QImage tableName = road::textOf(journey.grab(), road::channelTableNameCell(kEdited));
 
   // The live view's tree: the new name with the dome picture, the other
@@ -81,40 +78,40 @@ TEST(QvclientGroup, TheGroupPageRenamesAChannelIntoADomeCamera) {
            road::showsPicture(screen, road::treeIconArea(kEdited - 1), fixed, dome) &&
            road::showsPicture(screen, road::treeIconArea(kEdited + 1), fixed, dome);
   };
-  why = road::openLiveViewTree(journey, kDeadlineMs);
+  why = road::openLiveViewTree(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(journey.waitForScreen("11_tree_dome", treeShowsDome, kDeadlineMs))
+  ASSERT_TRUE(journey.waitForScreen("11_tree_dome", treeShowsDome, kJourneyDeadlineMs))
       << "the tree does not show the dome picture on the renamed channel only";
   const QImage treeName = road::textOf(journey.grab(), road::treeNameArea(kEdited));
 
   // A new start: the tree and the table show what the edit left.
-  why = road::closeProgram(journey, kDeadlineMs);
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kJourneyDeadlineMs));
   Journey again("qvclient_group_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
   ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
-  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kDeadlineMs))
+  ASSERT_NE(again.waitForWindow("qvclient", kJourneyDeadlineMs), 0ul);
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs))
       << "the device did not log in again";
-  why = road::openLiveViewTree(again, kDeadlineMs);
+  why = road::openLiveViewTree(again, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_TRUE(again.waitForScreen("12_tree_dome_restored", [&](const QImage& screen) {
     return treeShowsDome(screen) && road::textOf(screen, road::treeNameArea(kEdited)) == treeName;
-  }, kDeadlineMs)) << "the tree does not show the stored name with the dome picture";
+  }, kJourneyDeadlineMs)) << "the tree does not show the stored name with the dome picture";
 
-  why = road::reachDeviceManagementPage(again, kDeadlineMs);
+  why = road::reachDeviceManagementPage(again, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  why = road::listGroupChannels(again, kRoadChannels, kDeadlineMs);
+  why = road::listGroupChannels(again, kRoadChannels, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_TRUE(again.waitForScreen("13_table_restored", [&](const QImage& screen) {
     return road::textOf(screen, road::channelTableNameCell(kEdited)) == tableName;
-  }, kDeadlineMs)) << "the table does not show the stored name";
+  }, kJourneyDeadlineMs)) << "the table does not show the stored name";
 
-  why = road::closeProgram(again, kDeadlineMs);
+  why = road::closeProgram(again, kJourneyDeadlineMs);
   EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_EQ(value(h, "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(value(h, "PRAGMA foreign_key_check"), "");
+  EXPECT_EQ(homeDbValue(h, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(homeDbValue(h, "PRAGMA foreign_key_check"), "");
 }
 
 }  // namespace qvtest

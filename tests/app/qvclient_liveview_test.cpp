@@ -24,8 +24,6 @@
 namespace qvtest {
 namespace {
 
-constexpr int kDeadlineMs = 60000;
-
 // Whether the simulator's message log holds a PTZ command of these words
 // ("ptz=up start ch=0").
 bool logged(devsim::DevSimServer& sim, const std::string& words) {
@@ -82,7 +80,7 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   // Start, main window, home page, the live-view page from its tile, the
   // device's channels in the tree.
-  QString why = road::reachLiveViewPage(journey, *sim, kDeadlineMs);
+  QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // A double click on the first channel: its picture in cell 0 (of the
@@ -93,7 +91,7 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   ASSERT_TRUE(doubleClick(journey, road::channelRow(0)));
   const bool firstShown = journey.waitForScreen("06_channel_in_cell_0", [&](const QImage& screen) {
     return cellShows(screen, road::cellRect(2, 0), *sim, 0);
-  }, kDeadlineMs);
+  }, kJourneyDeadlineMs);
   const qint64 firstPictureMs = clock.elapsed();
   ASSERT_TRUE(firstShown) << "channel 0's picture in cell 0";
   ::testing::Test::RecordProperty("double_click_to_picture_ms", int(firstPictureMs));
@@ -102,7 +100,7 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
 
   // The group's menu, "Open all channels": sixteen cells, each its own
   // channel, on sixteen streams.
-  why = road::openGroupMenu(journey, kDeadlineMs);
+  why = road::openGroupMenu(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   journey.screenshot("07_group_menu");
   ASSERT_TRUE(journey.click(road::openAllItem()));
@@ -110,9 +108,9 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   const bool allShown = journey.waitForScreen("08_group_of_sixteen", [&](const QImage& screen) {
     shot = screen;
     return sixteenShown(screen, *sim);
-  }, kDeadlineMs);
+  }, kJourneyDeadlineMs);
   ASSERT_TRUE(allShown) << "cells not showing their channel: " << wrongCells(shot, *sim, 4, kRoadChannels).size();
-  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kDeadlineMs)) << sim->Streams();
+  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kJourneyDeadlineMs)) << sim->Streams();
 
   // Cell 0 selected, the PTZ panel: the disc's up arrow pressed and
   // released, preset 3 called; each reaches the device for channel 0.
@@ -120,15 +118,15 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   ASSERT_TRUE(journey.click(road::ptzTab()));
   ASSERT_TRUE(journey.waitForScreen("09_ptz_panel", [](const QImage& screen) {
     return Journey::near(screen.pixel(road::presetRow(3)), Qt::white, 12);
-  }, kDeadlineMs)) << "the PTZ panel with its presets";
+  }, kJourneyDeadlineMs)) << "the PTZ panel with its presets";
   ASSERT_TRUE(journey.moveTo(road::ptzUp()));
   ASSERT_TRUE(journey.press());
-  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=up start ch=0"); }, kDeadlineMs)) << "the direction's start";
+  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=up start ch=0"); }, kJourneyDeadlineMs)) << "the direction's start";
   ASSERT_TRUE(journey.release());
-  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=up stop ch=0"); }, kDeadlineMs)) << "the direction's stop";
+  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=up stop ch=0"); }, kJourneyDeadlineMs)) << "the direction's stop";
   ASSERT_TRUE(journey.click(road::presetRow(3)));
   ASSERT_TRUE(journey.click(road::presetCall()));
-  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=preset call ch=0 no=3"); }, kDeadlineMs)) << "the preset call";
+  EXPECT_TRUE(waitUntil([&] { return logged(*sim, "ptz=preset call ch=0 no=3"); }, kJourneyDeadlineMs)) << "the preset call";
   journey.screenshot("10_ptz_sent");
 
   // Sound on for cell 0: the volume button opens its panel, whose
@@ -139,17 +137,17 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   ASSERT_TRUE(journey.click(road::volumeButton()));
   ASSERT_TRUE(journey.waitForScreen("11_volume_panel", [&](const QImage& screen) {
     return screen.copy(panelStrip) != beforePanel.copy(panelStrip);
-  }, kDeadlineMs)) << "the volume panel below the toolbar";
+  }, kJourneyDeadlineMs)) << "the volume panel below the toolbar";
   ASSERT_TRUE(journey.click(road::soundSwitch()));
   ASSERT_TRUE(journey.waitForScreen("12_sound_on", [&](const QImage& screen) {
     return screen.pixel(road::volumeButton()) != soundOff;
-  }, kDeadlineMs)) << "the volume button shows the sound on";
+  }, kJourneyDeadlineMs)) << "the volume button shows the sound on";
 
   // Leaving the page (the home tab) pauses its cells: the device stops
   // sending. Coming back plays the same sixteen cells again.
   ASSERT_TRUE(journey.click(road::homeTab()));
   ASSERT_TRUE(journey.moveTo(road::restingPointer()));
-  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == 0; }, kDeadlineMs))
+  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == 0; }, kJourneyDeadlineMs))
       << "the device still sends " << sim->Streams() << " streams";
   journey.screenshot("13_page_left");
   const uint32_t beforeReturn = lastStreamId(*sim);
@@ -158,17 +156,17 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   // that they play again: the device's sixteen new streams do.
   EXPECT_TRUE(waitUntil([&] {
     return sim->Streams() == size_t(kRoadChannels) && lastStreamId(*sim) >= beforeReturn + kRoadChannels;
-  }, kDeadlineMs)) << "sixteen new streams: " << sim->Streams() << " open, last id " << lastStreamId(*sim)
+  }, kJourneyDeadlineMs)) << "sixteen new streams: " << sim->Streams() << " open, last id " << lastStreamId(*sim)
                    << " after " << beforeReturn;
   EXPECT_TRUE(journey.waitForScreen("14_page_shown_again", [&](const QImage& screen) {
     return sixteenShown(screen, *sim);
-  }, kDeadlineMs)) << "the sixteen cells show their channels again";
+  }, kJourneyDeadlineMs)) << "the sixteen cells show their channels again";
 
   // Closed and confirmed: the window-state file holds the grid of sixteen
   // (layout 10, four by four), cell 0 selected with its sound on.
-  why = road::closeProgram(journey, kDeadlineMs);
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  EXPECT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kDeadlineMs));
+  EXPECT_TRUE(waitUntil([&] { return sim->MainConnections() == 0; }, kJourneyDeadlineMs));
   const QString statusFile = h.config + "/statusConfig.ini";
   SavedGrid saved = readSavedGrid(statusFile);
   EXPECT_EQ(saved.layout, 10);
@@ -182,17 +180,17 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   Journey again("qvclient_liveview_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
   ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_NE(again.waitForWindow("qvclient", kDeadlineMs), 0ul);
+  ASSERT_NE(again.waitForWindow("qvclient", kJourneyDeadlineMs), 0ul);
   ASSERT_TRUE(again.moveTo(road::restingPointer()));
   EXPECT_TRUE(again.waitForScreen("15_grid_restored", [&](const QImage& screen) {
     return sixteenShown(screen, *sim);
-  }, kDeadlineMs)) << "the grid of sixteen comes back";
-  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kDeadlineMs)) << sim->Streams();
+  }, kJourneyDeadlineMs)) << "the grid of sixteen comes back";
+  EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kJourneyDeadlineMs)) << sim->Streams();
 
   // Its own close saves the same grid again, with cell 0's sound on: the
   // restored cell opened its sound again.
   QFile::remove(statusFile);
-  why = road::closeProgram(again, kDeadlineMs);
+  why = road::closeProgram(again, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   saved = readSavedGrid(statusFile);
   EXPECT_EQ(saved.layout, 10);

@@ -20,6 +20,10 @@ class QEvent;
 
 namespace qvtest {
 
+// Hash iterations of test accounts and passwords (fast; the hash carries its
+// count).
+inline constexpr int kTestHashIterations = 1000;
+
 // A database file made from default.db in a temporary folder, with a
 // database thread over it. The thread is stopped (pending batch written)
 // when the object goes.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/services/QVServiceApis.h"
 #include "user/QVAccountSessionApi.h"
@@ -22,9 +23,6 @@ class QVDevForCMSLogins;
 class qvAccountTableModel;
 
 namespace qvtest {
-
-// Hash iterations of test accounts (fast; the hash carries its count).
-inline constexpr int kTestHashIterations = 1000;
 
 // Inserts an account with the password hashed; returns its ID (0 on failure).
 qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password, int type = 1,

@@ -19,15 +19,13 @@
 namespace qvtest {
 namespace {
 
-constexpr int kFastIterations = 1000;
-
 const QStringList kHostileNames = hostileNames();
 
 std::unique_ptr<QVUser> account(const QString& name, const QString& password, int type = 1) {
   auto user = std::make_unique<QVUser>();
   user->Name = name;
   user->Type = static_cast<qint8>(type);
-  user->Password = qvPasswordHash::make(password, kFastIterations);
+  user->Password = qvPasswordHash::make(password, kTestHashIterations);
   user->PwdLength = password.size();
   return user;
 }
@@ -107,7 +105,7 @@ TEST_F(UserTableTest, LoginKeepsTheBookkeepingAndEndsAutoLoginAfterAPasswordChan
   EXPECT_EQ(column(id, "AutoLogin"), QStringLiteral("1"));
 
   // A new password ends automatic login until the next login.
-  user->Password = qvPasswordHash::make(QStringLiteral("changed"), kFastIterations);
+  user->Password = qvPasswordHash::make(QStringLiteral("changed"), kTestHashIterations);
   ASSERT_TRUE(table.modifyUser(*user));
   std::unique_ptr<QVUser> reread(table.getUser(QStringLiteral("op")));
   ASSERT_TRUE(reread);

@@ -4,14 +4,13 @@
 
 #include <QStringList>
 
+#include "core/CoreTestSupport.h"
 #include "core/crypto/PasswordHash.h"
 
 namespace {
 
-constexpr int kFastIterations = 1000;
-
 TEST(PasswordHash, OnlyThePasswordMatches) {
-  const QString hash = qvPasswordHash::make(QStringLiteral("s3cret"), kFastIterations);
+  const QString hash = qvPasswordHash::make(QStringLiteral("s3cret"), qvtest::kTestHashIterations);
   ASSERT_TRUE(qvPasswordHash::isHash(hash));
   EXPECT_TRUE(qvPasswordHash::verify(QStringLiteral("s3cret"), hash));
   for (const QString& wrong : {QString(), QStringLiteral("s3cre"), QStringLiteral("s3cret "), QStringLiteral("S3cret")}) {
@@ -19,7 +18,7 @@ TEST(PasswordHash, OnlyThePasswordMatches) {
     EXPECT_FALSE(qvPasswordHash::verify(wrong, hash));
   }
   // A fresh salt each time: equal passwords, different hashes, both valid.
-  const QString again = qvPasswordHash::make(QStringLiteral("s3cret"), kFastIterations);
+  const QString again = qvPasswordHash::make(QStringLiteral("s3cret"), qvtest::kTestHashIterations);
   EXPECT_NE(again, hash);
   EXPECT_TRUE(qvPasswordHash::verify(QStringLiteral("s3cret"), again));
   // Not the password in any readable form.
@@ -36,7 +35,7 @@ TEST(PasswordHash, DefaultFormCarriesItsIterations) {
 }
 
 TEST(PasswordHash, MalformedHashesNeverMatch) {
-  const QString good = qvPasswordHash::make(QStringLiteral("pw"), kFastIterations);
+  const QString good = qvPasswordHash::make(QStringLiteral("pw"), qvtest::kTestHashIterations);
   const QStringList parts = good.split('$');
   const QStringList bad = {
       QString(),

@@ -239,7 +239,7 @@ TEST(FoundDeviceList, KeptRecordsCarryTheNormalisedId) {
   EXPECT_EQ(s.ids(), (QStringList{"", "ABCDEFGHI"}));
 }
 
-Json::Value parse(const QByteArray& text) {
+Json::Value parseJsonValue(const QByteArray& text) {
   Json::Value v;
   Json::CharReaderBuilder b;
   std::unique_ptr<Json::CharReader> reader(b.newCharReader());
@@ -249,10 +249,10 @@ Json::Value parse(const QByteArray& text) {
 }
 
 TEST(FoundDeviceJson, RequestsCarryTheirKeys) {
-  Json::Value plain = parse(searchRequestJson());
+  Json::Value plain = parseJsonValue(searchRequestJson());
   EXPECT_EQ(plain.getMemberNames(), std::vector<std::string>{"oem type"});
   EXPECT_EQ(plain["oem type"].asString(), "default");
-  Json::Value range = parse(searchRequestJson(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9")));
+  Json::Value range = parseJsonValue(searchRequestJson(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9")));
   EXPECT_EQ(range["start ip"].asString(), "10.0.0.1");
   EXPECT_EQ(range["stop ip"].asString(), "10.0.0.9");
   EXPECT_FALSE(searchRequestJson().contains('\n')) << "written compactly";
@@ -264,7 +264,7 @@ TEST(FoundDeviceJson, RequestsCarryTheirKeys) {
   r.user = QStringLiteral("admin");
   r.password = QStringLiteral("s3cret");
   r.networkMode = QStringLiteral("dhcp");
-  const Json::Value change = parse(networkChangeJson(r));
+  const Json::Value change = parseJsonValue(networkChangeJson(r));
   EXPECT_EQ(change["change ip"].asString(), "192.168.1.77");
   EXPECT_EQ(change["original ip"].asString(), "192.168.1.20");
   EXPECT_EQ(change["user"].asString(), "admin");
@@ -289,7 +289,7 @@ TEST(FoundDeviceJson, ThePasswordLeavesTheRecordOnceCleared) {
   r.clearPassword();
   EXPECT_TRUE(r.password.isEmpty());
   EXPECT_EQ(shared, "s3cret");
-  EXPECT_EQ(parse(networkChangeJson(r))["password"].asString(), "");
+  EXPECT_EQ(parseJsonValue(networkChangeJson(r))["password"].asString(), "");
 }
 
 TEST(SearchAddressRules, ARangeSearchTakesCompleteOrderedAddressesUpToASlash16) {

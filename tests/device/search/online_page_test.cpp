@@ -54,7 +54,7 @@ QVOnlineDevicesModel* model() { return QVOnlineDevicesModel::getOnlineDeviceMode
 // Delivers the answers posted so far.
 void deliver() { QCoreApplication::sendPostedEvents(); }
 
-QJsonObject parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parseJsonObject(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
 
 // The addresses of the shown rows, in address order.
 QStringList shownAddresses() {
@@ -413,7 +413,7 @@ TEST_F(OnlinePageTest, RangeSearchTakesOnlyARangeTheSearchCanCover) {
       continue;
     }
     ASSERT_EQ(lan->searches.size(), before + 1) << c.start << " - " << c.end;
-    const QJsonObject request = parse(lan->last().request);
+    const QJsonObject request = parseJsonObject(lan->last().request);
     EXPECT_EQ(request.value("oem type").toString(), "default");
     EXPECT_EQ(request.value("start ip").toString(), c.start);
     EXPECT_EQ(request.value("stop ip").toString(), c.end);
@@ -460,7 +460,7 @@ TEST_F(OnlinePageTest, NetworkChangeReachesTheRowsOwnDeviceAndSearchesAgain) {
     page.EidtedDevInfoRespone(rowOfAddress("192.168.1.50", 34568));
     ASSERT_EQ(lan->changes.size(), 1u) << c.what;
     EXPECT_EQ(lan->changes[0].search, searchHandle) << "through the search that found it";
-    const QJsonObject sent = parse(lan->changes[0].request);
+    const QJsonObject sent = parseJsonObject(lan->changes[0].request);
     EXPECT_EQ(sent.value("original ip").toString(), "192.168.1.50");
     EXPECT_EQ(sent.value("change ip").toString(), "192.168.1.60");
     EXPECT_EQ(sent.value("mac addr").toString(), "02:00:00:00:00:0b") << "the edited row's device";
@@ -514,7 +514,7 @@ TEST_F(OnlinePageTest, PasswordLeavesTheRecordOnceSentAndACancelledChangeKeepsTh
   });
   page.EidtedDevInfoRespone(0);
   ASSERT_EQ(lan->changes.size(), 1u);
-  EXPECT_EQ(parse(lan->changes[0].request).value("password").toString(), "Secret-99");
+  EXPECT_EQ(parseJsonObject(lan->changes[0].request).value("password").toString(), "Secret-99");
   EXPECT_TRUE(clearedWhenSent);
 }
 
