@@ -7,6 +7,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/records/RecordTypes.h"
+#include "playback/search/RecordFileClip.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/TemporaryHome.h"
@@ -45,6 +46,8 @@ QDateTime utcAt(const char* text) {
   t.setTimeSpec(Qt::UTC);
   return t;
 }
+
+QString dateTimeText(const DateTime& t) { return toQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 DateTime dateTime(const QTime& t, int day) {
   DateTime d{};

@@ -1,7 +1,7 @@
 // What the playback tests share: a temporary home with the settings and 16
 // playback windows, texts that read "T<id>" and the real skin pictures,
-// record entries made from times of day, mouse events sent straight to a
-// widget, and a widget rendered into an image.
+// record entries made from times of day, device times as text, mouse events
+// sent straight to a widget, and a widget rendered into an image.
 #pragma once
 
 #include <QDateTime>
@@ -38,6 +38,8 @@ DateTime dateTime(const QTime& t, int day = 15);
 _recfile_info_t record(const QTime& begin, const QTime& end, quint32 type = 1, int day = 15);
 // The UTC time written "yyyy-MM-dd hh:mm:ss".
 QDateTime utcAt(const char* text);
+// A device time written "yyyy-MM-dd hh:mm:ss".
+QString dateTimeText(const DateTime& t);
 // The size unit of record files.
 constexpr quint32 kMiB = 1048576;
 

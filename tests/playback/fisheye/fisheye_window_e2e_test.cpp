@@ -21,6 +21,7 @@
 #include "devsim/DevSimServer.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/support/SimDevice.h"
+#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
@@ -36,11 +37,11 @@
 namespace pbwindow {
 namespace {
 
-constexpr int kWaitMs = 20000;
-constexpr int kChannel = 1;
+using pbtest::kSimWaitMs;
+constexpr int kFisheyeChannel = 1;
 
 // A square main stream keeps the fisheye circle round.
-const char* const kSimConfig =
+const char* const kFisheyeSimConfig =
     "[device]\nname = Fisheye\nchannels = 2\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 480\nheight = 480\nfps = 25\ngop = 25\nbitrate_kbps = 1500\n"
@@ -49,7 +50,7 @@ const char* const kSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class AllRights : public QVUserRightApi {
+class PlaybackRights : public QVUserRightApi {
  public:
   bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
   bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
@@ -63,8 +64,8 @@ class FisheyeWindowE2E : public WindowTest, protected pbtest::SimDevice {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<AllRights>());
-    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
+    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<PlaybackRights>());
+    ASSERT_TRUE(startSimDevice(kFisheyeSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY")) return;
@@ -99,11 +100,11 @@ TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {
   auto* face = new Widget_Playback_Fisheye(m_parent.get(), 1);
   face->setGeometry(0, 0, 861, 606);
   face->show();
-  face->searchRecFile(channel(kDevice, kChannel), 2, QDateTime(QDate(2024, 6, 10), QTime(10, 2, 30)));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return face->videoWidget()->m_bPlaying; }, kWaitMs)) << "no playback";
+  face->searchRecFile(channel(kDevice, kFisheyeChannel), 2, QDateTime(QDate(2024, 6, 10), QTime(10, 2, 30)));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return face->videoWidget()->m_bPlaying; }, kSimWaitMs)) << "no playback";
   EXPECT_EQ(face->timeLine()->getAllRecFilesCount(2), 1);
   ASSERT_TRUE(qvtest::waitUntil(
-      [&] { return face->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:0")); }, kWaitMs))
+      [&] { return face->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:0")); }, kSimWaitMs))
       << face->videoWidget()->timeText().toStdString();
   delete face;
 
@@ -112,14 +113,14 @@ TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {
   auto* w = new Widget_Playback_Fisheye(m_parent.get(), 0);
   w->setGeometry(0, 0, 861, 606);
   w->show();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return w->videoWidget()->video()->isVisible(); }, kWaitMs));
-  w->SetPBChannel(channel(kDevice, kChannel), 0);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->videoWidget()->video()->isVisible(); }, kSimWaitMs));
+  w->SetPBChannel(channel(kDevice, kFisheyeChannel), 0);
   w->SetRecordFile(m_timeLine->getWndRecTime(0));
   w->setStartRecoedInfo(QStringLiteral("2024-06-10 10:00:00"), QStringLiteral("2024-06-10 10:05:00"),
                         QStringLiteral("main stream"), 4294967295u);
   ASSERT_TRUE(w->videoWidget()->m_bPlaying);
   ASSERT_TRUE(qvtest::waitUntil(
-      [&] { return w->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs));
+      [&] { return w->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kSimWaitMs));
   QImage shot;
   std::vector<int> circle;
   EXPECT_TRUE(qvtest::waitUntil(
@@ -127,7 +128,7 @@ TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {
         circle = probe(w, &shot);
         return !circle.empty() && std::count(circle.begin(), circle.end(), -1) <= 1;
       },
-      kWaitMs))
+      kSimWaitMs))
       << "no picture";
   shot.save(previewtest::artifactPath(QStringLiteral("playback_fisheye_circle.png")));
 
@@ -140,7 +141,7 @@ TEST_F(FisheyeWindowE2E, SearchPlaysAndThePanoramaUnrollsTheRecordedRoom) {
         unrolled = probe(w, &shot);
         return unrolled == panorama;
       },
-      kWaitMs);
+      kSimWaitMs);
   shot.save(previewtest::artifactPath(QStringLiteral("playback_fisheye_panorama.png")));
   EXPECT_NE(circle, panorama);
   EXPECT_EQ(unrolled, panorama);

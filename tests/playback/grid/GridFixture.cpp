@@ -1,5 +1,6 @@
 #include "playback/grid/GridFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>

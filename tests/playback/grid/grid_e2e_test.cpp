@@ -38,10 +38,10 @@
 namespace pbgrid {
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kGridWaitMs = 30000;
 const QSize kPicture(352, 288);
 
-const char* const kSimConfig =
+const char* const kGridSimConfig =
     "[device]\nname = Recorder\nchannels = 4\n"
     "[devinfo]\nu8@282 = 2\n"
     "[login]\nprofile = srp\n"
@@ -59,7 +59,7 @@ class GridE2E : public GridTest, protected pbtest::SimDevice {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     GridTest::SetUp();
-    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
+    ASSERT_TRUE(startSimDevice(kGridSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY")) return;
@@ -99,14 +99,14 @@ TEST_F(GridE2E, FourWindowsPlayTheirChannelsAndTheGridGoesFullScreenAndBack) {
   m_page->setGeometry(0, 0, 800, 600);
   m_timeLine->hide();
   for (int n = 0; n < 4; ++n) {
-    ASSERT_EQ(pbtest::fillRowFromDaySearch(sdk, rec, m_timeLine, n, n, QStringLiteral("2024-06-10"), kWaitMs), 1);
+    ASSERT_EQ(pbtest::fillRowFromDaySearch(sdk, rec, m_timeLine, n, n, QStringLiteral("2024-06-10"), kGridWaitMs), 1);
     Widget_Playback_Video* w = cell(n);
     w->setChannel(channel(pbwindow::kDevice, quint64(n)));
     w->setStartRecoedInfo(QStringLiteral("2024-06-10 10:00:00"), QStringLiteral("2024-06-10 12:00:00"),
                           QStringLiteral("main stream"), 4294967295ull);
     w->showVideoCtrlBar(true);
   }
-  ASSERT_TRUE(qvtest::waitUntil([&] { return cell(3)->video()->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return cell(3)->video()->isVisible(); }, kGridWaitMs));
   for (int n = 0; n < 4; ++n) {
     cell(n)->controlBarEnter(false, 30);
     cell(n)->play();
@@ -115,31 +115,31 @@ TEST_F(GridE2E, FourWindowsPlayTheirChannelsAndTheGridGoesFullScreenAndBack) {
 
   QImage shot;
   int first[4] = {};
-  ASSERT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, first); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, first); }, kGridWaitMs));
   int later[4] = {};
-  ASSERT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, later, first); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, later, first); }, kGridWaitMs));
   save(shot, QStringLiteral("e2e_2x2_playing"));
 
   // Full screen: the grid alone over the whole screen, the page hidden.
   m_grid->doFullscreen();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return m_grid->isVisible() && m_page->isHidden(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return m_grid->isVisible() && m_page->isHidden(); }, kGridWaitMs));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_TRUE(qvtest::waitUntil([&] { return m_grid->geometry() == screen; }, kWaitMs))
+  EXPECT_TRUE(qvtest::waitUntil([&] { return m_grid->geometry() == screen; }, kGridWaitMs))
       << "geometry " << m_grid->geometry().width() << "x" << m_grid->geometry().height();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_grid));
   // The windows go on playing over the whole screen.
   int full[4] = {};
-  EXPECT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, full, later); }, kWaitMs));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, full, later); }, kGridWaitMs));
   save(shot, QStringLiteral("e2e_full_screen"));
 
   // Escape brings it back into the page.
   QTest::keyClick(m_grid, Qt::Key_Escape);
   EXPECT_FALSE(m_grid->isFullScreen());
-  ASSERT_TRUE(qvtest::waitUntil([&] { return m_page->isVisible() && m_grid->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return m_page->isVisible() && m_grid->isVisible(); }, kGridWaitMs));
   EXPECT_EQ(m_grid->parentWidget(), m_stacked);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
   int back[4] = {};
-  EXPECT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, back, full); }, kWaitMs));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return allShowTheirChannels(&shot, back, full); }, kGridWaitMs));
   save(shot, QStringLiteral("e2e_after_escape"));
 
   for (int n = 0; n < 4; ++n) cell(n)->stop();
@@ -147,7 +147,7 @@ TEST_F(GridE2E, FourWindowsPlayTheirChannelsAndTheGridGoesFullScreenAndBack) {
     for (const devsim::SentStream& s : sim->SentStreams())
       if (!s.ended) return false;
     return true;
-  }, kWaitMs));
+  }, kGridWaitMs));
   EXPECT_GE(sim->SentStreams().size(), 4u);
 }
 
@@ -208,19 +208,19 @@ TEST_F(GridDragE2E, AWindowDraggedOntoAnotherAsksForTheSwapAndAForeignWindowIsRe
   // Title bar onto title bar: window 0 onto window 3.
   const QPoint target = cell(3)->mapToGlobal(QPoint(100, 10));
   std::unique_ptr<QProcess> input(startDrags({{cell(0)->mapToGlobal(QPoint(100, 10)), target}}));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !swap.isEmpty(); }, kWaitMs)) << "the window drag reached window 3";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !swap.isEmpty(); }, kGridWaitMs)) << "the window drag reached window 3";
   ASSERT_EQ(swap.size(), 1);
   EXPECT_EQ(swap.at(0).at(0).value<Widget_Playback_Video*>(), cell(0));
   EXPECT_EQ(swap.at(0).at(1).value<Widget_Playback_Video*>(), cell(3));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kGridWaitMs));
 
   // The stranger's drag reaches window 3 and is refused there; its drag
   // object goes once the drag has ended.
   seen.types.clear();
   input.reset(startDrags({{stranger->mapToGlobal(QPoint(100, 10)), target}}));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return seen.types.contains(QEvent::DragEnter); }, kWaitMs));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kWaitMs));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !stranger->findChild<QDrag*>(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return seen.types.contains(QEvent::DragEnter); }, kGridWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return input->state() == QProcess::NotRunning; }, kGridWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !stranger->findChild<QDrag*>(); }, kGridWaitMs));
   EXPECT_FALSE(seen.types.contains(QEvent::Drop));
   EXPECT_EQ(swap.size(), 1) << "the foreign window's drop was refused";
 }

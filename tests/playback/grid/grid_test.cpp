@@ -24,14 +24,14 @@
 namespace pbgrid {
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kMenuWaitMs = 5000;
 
 class GridMenu : public GridTest {
  protected:
   // Right press on the window; the menu's entries as they pop up.
   QList<bool> menuOn(QWidget* target) {
     press(target, Qt::RightButton);
-    EXPECT_TRUE(qvtest::waitUntil([&] { return m_grid->menu()->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(qvtest::waitUntil([&] { return m_grid->menu()->isVisible(); }, kMenuWaitMs));
     const QList<bool> out = enabled();
     m_grid->menu()->hide();
     return out;
@@ -101,7 +101,7 @@ TEST_F(GridMenu, TheMenuPopsUpBesideThePressAndOnlyForTheRightButton) {
   EXPECT_FALSE(m_grid->menu()->isVisible());
   EXPECT_EQ(m_grid->curSelWnd(), w) << "any press selects the window";
   press(w, Qt::RightButton, QPoint(30, 50));
-  ASSERT_TRUE(qvtest::waitUntil([&] { return m_grid->menu()->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return m_grid->menu()->isVisible(); }, kMenuWaitMs));
   // At the press plus (2, 2), unless the screen's edge moved it.
   const QPoint expected = w->mapToGlobal(QPoint(30, 50)) + QPoint(2, 2);
   EXPECT_EQ(m_grid->menu()->pos(), expected);

@@ -55,13 +55,13 @@
 namespace pbpage {
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kJourneyWaitMs = 60000;
 constexpr int kFps = 25;
 constexpr int kSide = 128;  // picture side: the counter digits read back
 
 // Channels 0 to 3: five minutes from 10:00; channel 4: three files of eight
 // seconds; channel 5: a fisheye camera.
-const char* const kSimConfig =
+const char* const kJourneySimConfig =
     "[device]\nname = Journeys\nchannels = 6\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 128\nheight = 128\nfps = 25\ngop = 25\n"
@@ -138,7 +138,7 @@ class PageJourney : public PageTest, protected pbtest::SimDevice {
     PageTest::SetUp();
     ASSERT_TRUE(m_folder.isValid());
     dltest::setRecordFolder(m_folder.path(), 2);  // MP4
-    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
+    ASSERT_TRUE(startSimDevice(kJourneySimConfig, device()));
     showPage();
   }
   void TearDown() override {
@@ -153,7 +153,7 @@ class PageJourney : public PageTest, protected pbtest::SimDevice {
     page().calendar()->setSelectDate(kDay);
     page().setGeometry(0, 0, 1880, 1000);
     page().show();
-    ASSERT_TRUE(qvtest::waitUntil([&] { return page().isVisible(); }, kWaitMs));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return page().isVisible(); }, kJourneyWaitMs));
   }
 
   // The page built again with the fisheye edition flag on.
@@ -171,7 +171,7 @@ class PageJourney : public PageTest, protected pbtest::SimDevice {
     markSelectedDay();
     page().searchRecFilesByDay();
     ASSERT_TRUE(qvtest::waitUntil(
-        [&] { return page().waitDialog() == nullptr && !page().recordSearch()->isRunning(); }, kWaitMs))
+        [&] { return page().waitDialog() == nullptr && !page().recordSearch()->isRunning(); }, kJourneyWaitMs))
         << "the search did not end";
     for (int n = 0; n < int(channels.size()); ++n)
       ASSERT_GT(page().timeCtrl()->getAllRecFilesCount(n), 0) << "window " << n;
@@ -234,7 +234,7 @@ TEST_F(PageJourney, ByTimeFourWindowsWriteTheMarkedTwoMinutes) {
     screenshot("clip-by-time", "2-dialog");
     body->form()->m_pBtnDownload->click();
     EXPECT_TRUE(body->isRunning());
-    EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kWaitMs)) << "the download did not end";
+    EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kJourneyWaitMs)) << "the download did not end";
     screenshot("clip-by-time", "3-done");
     for (int w = 0; w < 4; ++w) {
       files << body->downloadFileName(w);
@@ -293,7 +293,7 @@ TEST_F(PageJourney, ByFileTheCutFileFailsAndTheOthersComplete) {
     body->form()->m_pBtnDownload->click();
     EXPECT_TRUE(body->isRunning());
     EXPECT_EQ(Model_ServiceLocator::getPlaybackVideoPath(), m_folder.path()) << "shared while running";
-    EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kWaitMs)) << "the download did not end";
+    EXPECT_TRUE(qvtest::waitUntil([&] { return !body->isRunning(); }, kJourneyWaitMs)) << "the download did not end";
     screenshot("download-by-file", "1-done");
     EXPECT_TRUE(body->form()->m_pBtnDownload->isEnabled()) << "idle again";
     for (int row = 0; row < 3; ++row) {
@@ -333,11 +333,11 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   ASSERT_NE(page().fisheye(), nullptr);
   searchDay({5, 0});
   button("m_pBtnPlayAll")->click();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kJourneyWaitMs));
   // At once, before the windows' clocks have read a play time: they resume
   // from the start of their spans.
   at(0)->setSelected(true);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return button("m_pBtnFisheye")->isEnabled(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return button("m_pBtnFisheye")->isEnabled(); }, kJourneyWaitMs));
   screenshot("fisheye", "1-grid");
 
   button("m_pBtnFisheye")->click();
@@ -348,7 +348,7 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
   EXPECT_FALSE(at(1)->m_bPlaying);
   ASSERT_TRUE(fish->videoWidget()->m_bPlaying);
   ASSERT_TRUE(qvtest::waitUntil(
-      [&] { return fish->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+      [&] { return fish->videoWidget()->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kJourneyWaitMs))
       << fish->videoWidget()->timeText().toStdString();
   Widget_Video* video = fish->videoWidget()->video();
   QImage circle;
@@ -357,7 +357,7 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
         circle = screenshot("fisheye", "2-circle");
         return !circle.isNull() && changedShare(circle, QImage(circle.size(), circle.format()), video) > 0.2;
       },
-      kWaitMs))
+      kJourneyWaitMs))
       << "no picture";
 
   // Ceiling, seventh button: the 360-degree panorama unrolls the circle.
@@ -369,17 +369,17 @@ TEST_F(PageJourney, FisheyeTakesTheGridsPlaceDewarpsAndGivesTheGridBack) {
         panorama = screenshot("fisheye", "3-panorama");
         return changedShare(circle, panorama, video) > 0.3;
       },
-      kWaitMs))
+      kJourneyWaitMs))
       << "the picture was not dewarped";
 
   static_cast<QAbstractButton*>(fish->control("fisheyeBtn"))->click();
   EXPECT_EQ(stack->currentWidget(), page().grid());
   EXPECT_FALSE(page().timeCtrl()->isHidden());
-  EXPECT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kWaitMs))
+  EXPECT_TRUE(qvtest::waitUntil([&] { return at(0)->m_bPlaying && at(1)->m_bPlaying; }, kJourneyWaitMs))
       << "the windows resume";
   for (int n : {0, 1})
     EXPECT_TRUE(qvtest::waitUntil(
-        [&] { return at(n)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+        [&] { return at(n)->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kJourneyWaitMs))
         << "window " << n << " shows no play time: " << at(n)->timeText().toStdString();
   screenshot("fisheye", "4-grid-again");
 }

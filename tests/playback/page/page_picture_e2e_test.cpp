@@ -32,6 +32,7 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
+#include "playback/support/SimDeviceWait.h"
 #include "sdk/play/QVPlay.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
@@ -44,9 +45,9 @@
 namespace pbpage {
 namespace {
 
-constexpr int kWaitMs = 20000;
+using pbtest::kSimWaitMs;
 constexpr int kStored = 61;
-const char* const kSimConfig =
+const char* const kPictureSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"
     "[pictures]\nstored=61\ninterval_s=60\nplayback=1\n";
 // The simulator's pictures are taken from 08:00:00 of this day on.
@@ -64,7 +65,7 @@ class PagePictureRoad : public PicturePageTest {
   void SetUp() override {
     PicturePageTest::SetUp();
     QVPlayInitPlayLib(4, 0, nullptr);
-    sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
+    sim = devsimtest::StartSim(kPictureSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     simDevice = std::make_unique<DeviceIteminfo>(true);
     simDevice->m_ID = 31;
@@ -77,10 +78,10 @@ class PagePictureRoad : public PicturePageTest {
     simDevice->login(false);
     // The device information announces picture playback: the device
     // object opens its picture channel after the login.
-    ASSERT_TRUE(qvtest::waitUntil([&] { return simDevice->m_picPlaybackOpen; }, kWaitMs));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return simDevice->m_picPlaybackOpen; }, kSimWaitMs));
     ASSERT_NE(simDevice->m_picPlaybackHandle, nullptr);
     ASSERT_TRUE(qvtest::waitUntil(
-        [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kWaitMs));
+        [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
 
     QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode")));
     page().resize(1600, 900);
@@ -106,7 +107,7 @@ class PagePictureRoad : public PicturePageTest {
           return tiles.isEmpty() || tiles.last()->mapTo(contents, QPoint(0, tiles.last()->height())).y() <=
                                         contents->height();
         },
-        kWaitMs);
+        kSimWaitMs);
     EXPECT_TRUE(settled) << name;
     page().grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-picture-mode/")) + name +
                        ".png");
@@ -118,7 +119,7 @@ class PagePictureRoad : public PicturePageTest {
     QTest::mouseClick(button, Qt::LeftButton);
     if (!qvtest::waitUntil(
             [&] { return served().size() > before && !page().isPicWaiting() && page().waitDialog() == nullptr; },
-            kWaitMs))
+            kSimWaitMs))
       return ::testing::AssertionFailure() << "no page after " << button->objectName().toStdString();
     return ::testing::AssertionSuccess();
   }

@@ -22,6 +22,7 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
+#include "playback/support/SimDeviceWait.h"
 #include "preview/PreviewSimLogin.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr int kStored = 61;
-constexpr int kWaitMs = 20000;
+using pbtest::kSimWaitMs;
 const char* const kSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"
     "[pictures]\nstored=61\ninterval_s=60\n";
@@ -50,7 +51,7 @@ class PictureSim : public pbtest::PlaybackTest {
     ASSERT_NE(device.m_picPlaybackHandle, nullptr);
     device.m_picPlaybackOpen = true;
     ASSERT_TRUE(qvtest::waitUntil(
-        [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kWaitMs));
+        [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
     ServiceRegistry::instance().install<QVPicOperateObj>(std::shared_ptr<QVPicOperateObj>(&service, [](auto*) {}));
     ASSERT_EQ(Model_ServiceLocator::getPicOperateObj(), &service);
     service.SetPicPlayBackParam(QStringLiteral("2024-05-01 00:00:00"), QStringLiteral("2024-05-01 23:59:59"),
@@ -71,7 +72,7 @@ class PictureSim : public pbtest::PlaybackTest {
   ::testing::AssertionResult askPage(int page) {
     QSignalSpy pages(&service, &QVPicOperateObj::updatePlayBackPicForPageReq);
     service.getPlayBackPicForPage(page);
-    if (!qvtest::waitUntil([&] { return !pages.isEmpty(); }, kWaitMs))
+    if (!qvtest::waitUntil([&] { return !pages.isEmpty(); }, kSimWaitMs))
       return ::testing::AssertionFailure() << "no pictures for page " << page;
     return ::testing::AssertionSuccess();
   }
@@ -137,7 +138,7 @@ TEST_F(PictureSim, AFilledGridShowsThePageAndSavesAPicture) {
   grid.setAttribute(Qt::WA_StyledBackground);
   grid.resize(1100, 900);
   grid.show();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return grid.isVisible(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return grid.isVisible(); }, kSimWaitMs));
   QDir().mkpath(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-pictures")));
   grid.grab().save(QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/playback-pictures/second-page.png")));
   QVPlayBackImageWidget* tile = grid.tiles()[4];
@@ -161,7 +162,7 @@ TEST_F(PictureSim, ARefusingDeviceLeavesTheTotalAndSendsNoSignal) {
   QSignalSpy pages(&service, &QVPicOperateObj::updatePlayBackPicForPageReq);
   service.getPlayBackPicForPage(1);
   // The refusal empties the list when it arrives.
-  ASSERT_TRUE(qvtest::waitUntil([&] { return service.m_pictures.isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return service.m_pictures.isEmpty(); }, kSimWaitMs));
   EXPECT_EQ(totals.count(), 0);
   EXPECT_EQ(pages.count(), 0);
   EXPECT_EQ(service.m_total, kStored);

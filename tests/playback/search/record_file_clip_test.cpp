@@ -11,7 +11,7 @@
 
 namespace {
 
-QString text(const DateTime& t) { return toQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+using pbtest::dateTimeText;
 
 struct ClipCase {
   const char* name;
@@ -59,8 +59,8 @@ TEST(RecordFileClip, KeepsAndClipsByWholeDateTimes) {
                           QTime::fromString(c.end, QStringLiteral("hh:mm:ss"))};
     EXPECT_EQ(clipRecordToSpan(rec, span), c.kept);
     if (c.kept) {
-      EXPECT_EQ(text(rec.begin), QString::fromLatin1(c.clippedBegin));
-      EXPECT_EQ(text(rec.end), QString::fromLatin1(c.clippedEnd));
+      EXPECT_EQ(dateTimeText(rec.begin), QString::fromLatin1(c.clippedBegin));
+      EXPECT_EQ(dateTimeText(rec.end), QString::fromLatin1(c.clippedEnd));
       EXPECT_EQ(rec.recordType, 2u);
       EXPECT_EQ(rec.fileSize, 100u);
     } else {
@@ -74,8 +74,8 @@ TEST(RecordFileClip, KeepsAndClipsByWholeDateTimes) {
 TEST(RecordFileClip, ReadsOnlyTheDeviceTimeText) {
   DateTime begin{}, end{};
   ASSERT_TRUE(parseRecordTimes(QStringLiteral("2024-02-29 23:59:58 - 2024-03-01 00:00:02"), begin, end));
-  EXPECT_EQ(text(begin), QStringLiteral("2024-02-29 23:59:58"));
-  EXPECT_EQ(text(end), QStringLiteral("2024-03-01 00:00:02"));
+  EXPECT_EQ(dateTimeText(begin), QStringLiteral("2024-02-29 23:59:58"));
+  EXPECT_EQ(dateTimeText(end), QStringLiteral("2024-03-01 00:00:02"));
   for (const char* bad : {"", "2024-05-15 08:00:00", "2024-05-15 08:00:00 - ", "2024-05-15 08:00:00-2024-05-15 09:00:00",
                           "2024-13-15 08:00:00 - 2024-05-15 09:00:00", "2024-05-15 25:00:00 - 2024-05-15 09:00:00",
                           "x2024-05-15 08:00:00 - 2024-05-15 09:00:00"}) {
@@ -98,7 +98,7 @@ TEST(RecordFileClip, ReadsTheTimesAsTheyStandInEveryLocalZone) {
       SCOPED_TRACE(time);
       DateTime begin{}, end{};
       ASSERT_TRUE(parseRecordTimes(QString::fromLatin1(time), begin, end));
-      EXPECT_EQ(text(begin) + QStringLiteral(" - ") + text(end), QString::fromLatin1(time));
+      EXPECT_EQ(dateTimeText(begin) + QStringLiteral(" - ") + dateTimeText(end), QString::fromLatin1(time));
     }
   }
   if (hadZone)

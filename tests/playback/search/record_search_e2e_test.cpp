@@ -23,6 +23,8 @@
 
 namespace {
 
+using pbtest::dateTimeText;
+
 constexpr int kWaitMs = 30000;
 
 // Four channels record the same schedule on three days of June 2024; one
@@ -38,8 +40,6 @@ const char* const kSimConfig =
     "schedule = 08:00:00+600/1,12:30:00+900/1\n"
     "recording = 2 2024-06-10 23:55:00 600 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
-
-QString text(const DateTime& t) { return toQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 class RecordSearchE2E : public pbtest::PlaybackTest {
  protected:
@@ -88,7 +88,8 @@ class RecordSearchE2E : public pbtest::PlaybackTest {
   }
   std::vector<std::string> row(int w) {
     std::vector<std::string> out;
-    for (const _recfile_info_t& r : rows[w]) out.push_back((text(r.detail.begin) + " - " + text(r.detail.end)).toStdString());
+    for (const _recfile_info_t& r : rows[w])
+      out.push_back((dateTimeText(r.detail.begin) + " - " + dateTimeText(r.detail.end)).toStdString());
     std::sort(out.begin(), out.end());
     return out;
   }

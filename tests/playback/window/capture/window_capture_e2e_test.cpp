@@ -13,6 +13,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "devsim/DevSimServer.h"
 #include "playback/support/SimDevice.h"
+#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
@@ -29,10 +30,10 @@
 namespace pbwindow {
 namespace {
 
-constexpr int kWaitMs = 20000;
-constexpr int kChannel = 1;
+using pbtest::kSimWaitMs;
+constexpr int kRecordedChannel = 1;
 
-const char* const kSimConfig =
+const char* const kCaptureSimConfig =
     "[device]\nname = Recorder\nchannels = 2\n"
     "[login]\nprofile = srp\n"
     "[main]\nwidth = 352\nheight = 288\nfps = 25\ngop = 25\nbitrate_kbps = 512\n"
@@ -41,7 +42,7 @@ const char* const kSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class AllRights : public QVUserRightApi {
+class CaptureRights : public QVUserRightApi {
  public:
   bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
   bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
@@ -65,14 +66,14 @@ class CaptureE2E : public WindowTest, protected pbtest::SimDevice {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!qvtest::haveProgram("ffprobe")) GTEST_SKIP() << "no ffprobe";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<AllRights>());
+    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<CaptureRights>());
     QVSettingsStore* store = QVAppSettingItemBase::settings();
     QVAppSettings* settings = QVAppSettings::instance();
     store->setValue(settings->videoPath.key(), QString::fromStdString(dir.file("video")));
     store->setValue(settings->picturePath.key(), QString::fromStdString(dir.file("picture")));
     store->setValue(settings->recordType.key(), 2);   // .mp4
     store->setValue(settings->captureType.key(), 2);  // .png
-    ASSERT_TRUE(startSimDevice(kSimConfig, device()));
+    ASSERT_TRUE(startSimDevice(kCaptureSimConfig, device()));
   }
   void TearDown() override {
     if (!std::getenv("DISPLAY") || !qvtest::haveProgram("ffprobe")) return;
@@ -90,14 +91,14 @@ TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
   m_timeLine->AddWndRecTime(0, pbtest::record(QTime(10, 0), QTime(10, 5)));
   Widget_Playback_Video* w = window(0);
   w->setGeometry(0, 0, 640, 520);
-  w->setChannel(channel(kDevice, kChannel));
+  w->setChannel(channel(kDevice, kRecordedChannel));
   w->setStartRecoedInfo(QStringLiteral("2024-06-10 10:00:00"), QStringLiteral("2024-06-10 10:05:00"),
                         QStringLiteral("main stream"), 4294967295ull);
   m_parent->show();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return w->isVisible() && w->video()->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->isVisible() && w->video()->isVisible(); }, kSimWaitMs));
   w->play();
   ASSERT_TRUE(w->m_bPlaying);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kWaitMs))
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText().startsWith(QStringLiteral("2024-06-10 10:")); }, kSimWaitMs))
       << w->timeText().toStdString();
 
   // The snapshot: named by the play time, a picture of the stream's size.
@@ -111,7 +112,7 @@ TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
     QImageReader reader(picture);
     image = reader.read();
     return !image.isNull();
-  }, kWaitMs)) << picture.toStdString();
+  }, kSimWaitMs)) << picture.toStdString();
   EXPECT_EQ(image.size(), QSize(352, 288));
 
   // The clip: a couple of seconds of play time, then ffprobe reads frames.
@@ -119,9 +120,9 @@ TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
   ASSERT_TRUE(w->m_bRecording);
   const QString clip = w->clipRecordPath();
   const QString started = w->timeText();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText() > started && QFileInfo(clip).size() > 0; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText() > started && QFileInfo(clip).size() > 0; }, kSimWaitMs));
   const QString later = w->timeText();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText() > later; }, kWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return w->timeText() > later; }, kSimWaitMs));
   w->record();
   EXPECT_FALSE(w->m_bRecording);
   EXPECT_EQ(notices().last(), clip) << "the toast with the clip's path";

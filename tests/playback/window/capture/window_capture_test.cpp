@@ -16,6 +16,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "playback/window/WindowFixture.h"
+#include "playback/window/capture/CaptureVideo.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
@@ -24,7 +25,7 @@
 namespace pbwindow {
 namespace {
 
-constexpr float kEps = 1e-4f;
+using pbtest::kZoomEps;
 const char kPlayTime[] = "2024-05-15 08:30:05";
 
 class Rights : public QVUserRightApi {
@@ -257,24 +258,24 @@ TEST_F(CaptureWindow, ZoomDragsOnTheVideoAreaAndThePlayerDrawsTheBand) {
     EXPECT_EQ(r.red, 1.0f);
     EXPECT_EQ(r.green, 0.0f);
     EXPECT_EQ(r.count, 1);
-    EXPECT_NEAR(r.rect.left(), 0.25, kEps);
-    EXPECT_NEAR(r.rect.top(), 50.0 / 300, kEps);
-    EXPECT_NEAR(r.rect.left() + r.rect.width(), 299.0 / 400, kEps);
-    EXPECT_NEAR(r.rect.top() + r.rect.height(), 199.0 / 300, kEps);
+    EXPECT_NEAR(r.rect.left(), 0.25, kZoomEps);
+    EXPECT_NEAR(r.rect.top(), 50.0 / 300, kZoomEps);
+    EXPECT_NEAR(r.rect.left() + r.rect.width(), 299.0 / 400, kZoomEps);
+    EXPECT_NEAR(r.rect.top() + r.rect.height(), 199.0 / 300, kZoomEps);
   }
   pbtest::sendMouse(area, QEvent::MouseButtonRelease, {300, 200});
   QJsonObject shown = lastViewArea(dev());
-  EXPECT_NEAR(shown.value("left").toDouble(), 0.25, kEps);
-  EXPECT_NEAR(shown.value("top").toDouble(), 0.1667, kEps);
-  EXPECT_NEAR(shown.value("right").toDouble(), 0.7475, kEps);
-  EXPECT_NEAR(shown.value("bottom").toDouble(), 0.6633, kEps);
+  EXPECT_NEAR(shown.value("left").toDouble(), 0.25, kZoomEps);
+  EXPECT_NEAR(shown.value("top").toDouble(), 0.1667, kZoomEps);
+  EXPECT_NEAR(shown.value("right").toDouble(), 0.7475, kZoomEps);
+  EXPECT_NEAR(shown.value("bottom").toDouble(), 0.6633, kZoomEps);
   EXPECT_TRUE(w->drawState().band.isNull()) << "the band is gone from what the callback reads";
 
   // Nested, then a click shows the whole picture again.
   pbtest::drag(area, {0, 0}, {{200, 150}});
   shown = lastViewArea(dev());
-  EXPECT_NEAR(shown.value("right").toDouble(), 0.4975, kEps);
-  EXPECT_NEAR(shown.value("bottom").toDouble(), 124.0 / 300, kEps);
+  EXPECT_NEAR(shown.value("right").toDouble(), 0.4975, kZoomEps);
+  EXPECT_NEAR(shown.value("bottom").toDouble(), 124.0 / 300, kZoomEps);
   pbtest::drag(area, {50, 50}, {});
   shown = lastViewArea(dev());
   EXPECT_EQ(shown.value("left").toDouble(), 0.0);

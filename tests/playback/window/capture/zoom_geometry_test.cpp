@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kEps = 1e-4f;
 using pbtest::kVideo;
+using pbtest::kZoomEps;
 
 struct Gesture {
   QPoint press;
@@ -20,10 +20,10 @@ struct Gesture {
 };
 
 void expectRect(const qv_rect& r, float left, float top, float right, float bottom, const char* what) {
-  EXPECT_NEAR(r.left, left, kEps) << what;
-  EXPECT_NEAR(r.top, top, kEps) << what;
-  EXPECT_NEAR(r.right, right, kEps) << what;
-  EXPECT_NEAR(r.bottom, bottom, kEps) << what;
+  EXPECT_NEAR(r.left, left, kZoomEps) << what;
+  EXPECT_NEAR(r.top, top, kZoomEps) << what;
+  EXPECT_NEAR(r.right, right, kZoomEps) << what;
+  EXPECT_NEAR(r.bottom, bottom, kZoomEps) << what;
 }
 
 qv_rect play(playbackzoom::ZoomState& state, const std::vector<Gesture>& gestures) {
