@@ -29,6 +29,7 @@
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimRecords.h"
 #include "devsim/DevSimServer.h"
+#include "playback/PlaybackTestSupport.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/options/Widget_Playback_SearchConfig.h"
 #include "playback/page/PageFixture.h"
@@ -98,8 +99,6 @@ int spreadOf(const int* counters) {
 }
 
 QDateTime utc(const QDate& day, const QTime& time) { return QDateTime(day, time, Qt::UTC); }
-
-QString text(const DateTime& t) { return toQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 class PageRoad : public PageTest, protected pbtest::SimDevice {
  protected:
@@ -216,7 +215,7 @@ TEST_F(PageRoad, FourChannelsAreFoundPlayInStepFollowASeekAndLeaveNoStream) {
                         QStringLiteral(" /%1").arg(r.type);
     QStringList found;
     for (const _recfile_info_t& e : *page().timeCtrl()->getAllRecFiles(n))
-      found << text(e.detail.begin) + QStringLiteral(" - ") + text(e.detail.end) +
+      found << pbtest::dateTimeText(e.detail.begin) + QStringLiteral(" - ") + pbtest::dateTimeText(e.detail.end) +
                    QStringLiteral(" /%1").arg(e.detail.recordType);
     EXPECT_EQ(expected.size(), 2) << "the schedule records twice a day";
     EXPECT_EQ(found, expected) << "row " << n;
