@@ -62,6 +62,11 @@ qvDevWrap::~qvDevWrap() {
     for (auto& entry : m_queues) entry.second.pending.clear();
   }
   m_pool.waitForDone();
+  // A worker's last step is leaving the queue lock, after waking the waiters
+  // of dropDevice(). Taking the lock once more orders that step before the
+  // members go by a lock of ours, not only by the pool's own, which the
+  // thread sanitizer cannot see.
+  std::lock_guard<std::mutex> lock(m_queueMutex);
 }
 
 // ---- Posting -------------------------------------------------------------------
