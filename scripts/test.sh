@@ -19,6 +19,60 @@ cache_before=$(cache_counts)
 
 scripts/build.sh build
 t2=$(date +%s)
+
+# While a test run mostly waits (on devices, players and timers), the next
+# build takes the processor time it leaves: it starts at idle priority
+# (SCHED_IDLE), and once the tests are done it is raised to normal priority
+# and waited for. Raising a priority needs root; elsewhere, or with
+# QV_OVERLAP=0, the builds run after the tests.
+overlap=0
+if [ "${QV_OVERLAP:-1}" = 1 ] && [ "$(id -u)" -eq 0 ] && chrt --idle 0 true 2>/dev/null; then
+  overlap=1
+fi
+# start_build <log> <command...>: in the background at idle priority, or
+# (without overlap) at once in the foreground; bg_secs is what it took there.
+start_build() {
+  bg_log=$1; shift
+  bg_secs=0
+  bg_status=0
+  if [ $overlap = 1 ]; then
+    chrt --idle 0 "$@" >"$bg_log" 2>&1 &
+    bg_pid=$!
+  else
+    bg_t=$(date +%s)
+    "$@" >"$bg_log" 2>&1 || bg_status=$?
+    bg_secs=$(( $(date +%s) - bg_t ))
+  fi
+}
+# The process and all its descendants.
+process_tree() {
+  ps -e -o pid=,ppid= | awk -v root="$1" '
+    { parent[$1] = $2 }
+    END { for (p in parent) { q = p; while (q != "" && q != root && q > 1) q = parent[q]; if (q == root) print p } }'
+}
+# finish_build: the build started last, raised to normal priority, to its end.
+finish_build() {
+  if [ $overlap = 1 ]; then
+    # Twice, to catch a compile started while its parent was being raised.
+    for pass in 1 2; do
+      for p in $(process_tree "$bg_pid"); do chrt -a -o -p 0 "$p" 2>/dev/null || true; done
+    done
+    wait "$bg_pid" || bg_status=$?
+  fi
+  grep -v '^\[[0-9]*/[0-9]*\] ' "$bg_log" | tail -n 60 || true
+  if [ "$bg_status" -ne 0 ]; then
+    echo "build FAILED ($bg_log)"
+    exit 1
+  fi
+}
+
+# The thread-sanitizer build of the concurrency tests: the SDKs', and those
+# of the Qt side that are labelled so (device objects); Qt's own libraries
+# are not instrumented, the events' hand-over is annotated instead.
+mkdir -p build-tsan
+start_build build-tsan/build.log scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
+
 # Tests that open windows need a display; Xvfb gives one everywhere.
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -26,13 +80,13 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
 scripts/failed_output.sh build/ctest.log
 t3=$(date +%s)
-
-# Concurrency tests again under TSan: the SDKs', and those of the Qt side
-# that are labelled so (device objects); Qt's own libraries are not
-# instrumented, the events' hand-over is annotated instead.
-scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
+tsan_before=$bg_secs
+finish_build
 t3b=$(date +%s)
+# Fuzzers: clang + libFuzzer, built beside the TSan tests.
+mkdir -p build-fuzz
+start_build build-fuzz/build.log env CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
   ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 300 >build-tsan/ctest.log 2>&1 || status=1
@@ -40,15 +94,15 @@ echo "TSan: $(grep 'tests passed' build-tsan/ctest.log || echo 'FAILED')"
 grep -A30 'The following tests FAILED' build-tsan/ctest.log || true
 scripts/failed_output.sh build-tsan/ctest.log
 t4=$(date +%s)
-
-# Fuzzers: clang + libFuzzer, each for a short fixed time after replaying its corpus.
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fuzz_before=$bg_secs
+finish_build
 t4b=$(date +%s)
+# Each fuzzer runs for a short fixed time after replaying its corpus.
 scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" || status=1
 t5=$(date +%s)
 
-echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2)), tsan build $((t3b-t3)), tsan tests $((t4-t3b)), fuzz build $((t4b-t4)), fuzz run $((t5-t4b)), total $((t5-t0))"
+# A build beside a test run counts only for the time it took after the tests.
+echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_before)), tsan build $((t3b-t3+tsan_before)), tsan tests $((t4-t3b-fuzz_before)), fuzz build $((t4b-t4+fuzz_before)), fuzz run $((t5-t4b)), total $((t5-t0))"
 set -- $cache_before
 cache_after=$(cache_counts)
 echo "ccache: $(( ${cache_after% *} - $1 )) hits, $(( ${cache_after#* } - $2 )) misses in this run's builds"
