@@ -106,12 +106,14 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     MainWindowStandIn window;
     Model_ServiceLocator registry;
     startRegistry(registry, window);
-
-    // Start-up: one 1039, with the device's group in the tree.
-    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
+    // The device list exists once the services are made; its signals are
+    // watched before any event runs, so a quick login is not missed.
     QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
     ASSERT_NE(devices, nullptr);
     QSignalSpy connectChanges(devices, &QVEquipmentModel::devConnectStatusChange);
+
+    // Start-up: one 1039, with the device's group in the tree.
+    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
     DeviceIteminfo* dev = devices->deviceById(id);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
