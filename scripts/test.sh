@@ -44,18 +44,31 @@ start_build() {
     bg_secs=$(( $(date +%s) - bg_t ))
   fi
 }
-# The process and all its descendants.
-process_tree() {
-  ps -e -o pid=,ppid= | awk -v root="$1" '
-    { parent[$1] = $2 }
-    END { for (p in parent) { q = p; while (q != "" && q != root && q > 1) q = parent[q]; if (q == root) print p } }'
+# The processes of the tree under a process that still run at idle priority.
+idle_in_tree() {
+  ps -e -o pid=,ppid=,cls= | awk -v root="$1" '
+    { parent[$1] = $2; cls[$1] = $3 }
+    END {
+      for (p in parent) {
+        if (cls[p] != "IDL") continue
+        q = p
+        while (q != "" && q != root && q > 1) q = parent[q]
+        if (q == root) print p
+      }
+    }'
 }
 # finish_build: the build started last, raised to normal priority, to its end.
 finish_build() {
   if [ $overlap = 1 ]; then
-    # Twice, to catch a compile started while its parent was being raised.
-    for pass in 1 2; do
-      for p in $(process_tree "$bg_pid"); do chrt -a -o -p 0 "$p" 2>/dev/null || true; done
+    # Until none is left at idle priority: a compile started while its
+    # parent was being raised would inherit it, and on a busy machine an
+    # idle process gets next to no time at all.
+    pass=0
+    while [ $pass -lt 100 ]; do
+      idle=$(idle_in_tree "$bg_pid")
+      [ -n "$idle" ] || break
+      for p in $idle; do chrt -a -o -p 0 "$p" 2>/dev/null || true; done
+      pass=$((pass + 1))
     done
     wait "$bg_pid" || bg_status=$?
   fi
