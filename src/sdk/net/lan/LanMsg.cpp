@@ -87,7 +87,9 @@ bool TakeSearchReply(const uint8_t* datagram, size_t size, const MsgHeadWrap& re
   MsgHeadWrap head;
   uint32_t bodyBytes = 0;
   const uint8_t* body = MatchingBody(datagram, size, request, head, bodyBytes);
-  if (body == nullptr) return false;
+  // A bare head is the query itself, not a device: a search socket that the
+  // system bound to the very port it asks on receives its own query.
+  if (body == nullptr || bodyBytes == 0) return false;
   std::memset(&out, 0, sizeof out);
   std::memcpy(&out, body, std::min<size_t>(bodyBytes, sizeof out));
   // Texts are read as C strings later: none may run into the next field.

@@ -100,6 +100,7 @@ TEST(LanMsg, SearchRepliesAreMatchedCutAndTerminated) {
       {"more bytes than declared", longer},
       {"extension beyond the size", withExtension},
       {"shorter than a header", Bytes(15, 0)},
+      {"the query itself, no body", Datagram(request, Bytes())},
   };
   for (const Case& c : cases)
     EXPECT_FALSE(TakeSearchReply(c.datagram.data(), c.datagram.size(), request, dev)) << c.name;
