@@ -3,6 +3,7 @@
 // and stops at every stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,6 +51,19 @@ const devsim::SentFrame* FirstCut(const devsim::SentStream& s) {
   for (const devsim::SentFrame& f : s.frames)
     if (!f.whole) return &f;
   return nullptr;
+}
+
+// The client ends a stream at the first pack it refuses, so whatever the
+// device sent after that frame, before it saw the stream close, is never
+// read: each stream's record is cut there. How many frames that is depends
+// only on how soon the client's receive thread ran.
+std::vector<devsim::SentStream> UpToTheFirstDamagedFrame(std::vector<devsim::SentStream> streams) {
+  for (devsim::SentStream& s : streams) {
+    const auto damaged =
+        std::find_if(s.frames.begin(), s.frames.end(), [](const devsim::SentFrame& f) { return !f.whole; });
+    s.frames.erase(damaged, s.frames.end());
+  }
+  return streams;
 }
 
 }  // namespace
@@ -125,7 +139,10 @@ TEST_F(PreviewRecovery, BrokenPacksEndTheStreamAndItReopens) {
     const size_t n = rec.FrameCount();
     ASSERT_TRUE(rec.WaitForFrames(n + 5, kPreviewWaitMs));
     a.Stop();
-    EXPECT_TRUE(DeliveredInOrder(rec.Frames(), Sent(), 8));
+    const auto sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_NE(FirstCut(sent[0]), nullptr);
+    EXPECT_TRUE(DeliveredInOrder(rec.Frames(), UpToTheFirstDamagedFrame(sent), 8));
     a.Stop();
     conn.reset();
     sim.reset();
