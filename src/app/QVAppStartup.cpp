@@ -12,7 +12,7 @@
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/PreviewServices.h"
 #include "previewextras/PreviewExtrasServices.h"
-#include "settings/pages/SettingsPages.h"
+#include "settingspages/SettingsPages.h"
 #include "user/UserServices.h"
 #include "widgets/QVWidgetServices.h"
 

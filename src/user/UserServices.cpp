@@ -6,12 +6,12 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
-#include "user/QVAccountSessionDialogs.h"
-#include "user/QVChannelRightTable.h"
-#include "user/QVCurUserRight.h"
-#include "user/Widget_Account_Table.h"
+#include "user/accounts/QVAccountSessionDialogs.h"
+#include "user/rights/QVChannelRightTable.h"
+#include "user/rights/QVCurUserRight.h"
+#include "user/admin/Widget_Account_Table.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "user/qvAccountTableModel.h"
+#include "user/accounts/qvAccountTableModel.h"
 
 namespace {
 

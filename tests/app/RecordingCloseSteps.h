@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "app/QVCloseSteps.h"
+#include "app/close/QVCloseSteps.h"
 
 namespace qvtest {
 

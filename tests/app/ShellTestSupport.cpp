@@ -5,7 +5,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
-#include "app/TitleBar.h"
+#include "app/shell/TitleBar.h"
 #include "core/services/ServiceRegistry.h"
 
 namespace qvtest {

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/QVWindBase.h"
+#include "app/shell/QVWindBase.h"
 #include "core/services/QVShellPageApis.h"
 
 class QDrag;

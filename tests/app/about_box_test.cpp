@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/CXmlLanguage.h"
+#include "app/lookups/CXmlLanguage.h"
 #include "app/HomeTestEnvironment.h"
-#include "app/ResFun.h"
-#include "app/Widget_About.h"
+#include "app/lookups/ResFun.h"
+#include "app/shell/Widget_About.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVCustomizeKeys.h"
 #include "support/TempDir.h"

@@ -12,11 +12,11 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "app/CXmlLanguage.h"
-#include "app/QVAppMain.h"
-#include "app/QVServiceReadyWait.h"
-#include "app/QVStartupClock.h"
-#include "app/QVStartupWindowApi.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/startup/QVAppMain.h"
+#include "app/startup/QVServiceReadyWait.h"
+#include "app/startup/QVStartupClock.h"
+#include "app/startup/QVStartupWindowApi.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "app/CXmlLanguage.h"
-#include "app/QvCloseFlash.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/close/QvCloseFlash.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "app/QVCloseSequence.h"
+#include "app/close/QVCloseSequence.h"
 #include "app/RecordingCloseSteps.h"
 #include "support/qt/QtTestWait.h"
 

@@ -22,7 +22,7 @@
 #include "device/qvgroupTable.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "user/QVChannelRightTable.h"
+#include "user/rights/QVChannelRightTable.h"
 
 namespace qvtest {
 namespace {

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <vector>
 
-#include "app/qvFileOpt.h"
+#include "app/startup/qvFileOpt.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {

@@ -13,17 +13,17 @@
 #include <memory>
 #include <set>
 
-#include "app/CXmlLanguage.h"
+#include "app/lookups/CXmlLanguage.h"
 #include "app/HomeTestEnvironment.h"
-#include "app/QVHomeTiles.h"
-#include "app/QVHomepage.h"
-#include "app/ResFun.h"
+#include "app/home/QVHomeTiles.h"
+#include "app/home/QVHomepage.h"
+#include "app/lookups/ResFun.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
 #include "user/UserTestSupport.h"
-#include "user/qvAccountTableModel.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "widgets/HomeToolButton.h"
 #include "support/BuildPaths.h"
 

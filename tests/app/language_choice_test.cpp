@@ -6,9 +6,9 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "app/CXmlLanguage.h"
-#include "app/QVCustomizeStep.h"
-#include "app/QVLanguageChoice.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/startup/QVCustomizeStep.h"
+#include "app/startup/QVLanguageChoice.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSettingsStore.h"

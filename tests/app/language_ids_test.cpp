@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "app/CXmlLanguage.h"
+#include "app/lookups/CXmlLanguage.h"
 #include "app/SourceScan.h"
 #include "support/BuildPaths.h"
 

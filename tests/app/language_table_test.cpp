@@ -8,8 +8,8 @@
 
 #include "LanguageFileWriter.h"
 #include "StringTable.h"
-#include "app/CXmlLanguage.h"
-#include "app/QVAppLookups.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/QVAppLookups.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "support/BuildPaths.h"

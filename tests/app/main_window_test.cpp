@@ -9,10 +9,10 @@
 #include <QSettings>
 #include <QStackedWidget>
 
-#include "app/MainWindow.h"
-#include "app/QVCloseSequence.h"
+#include "app/shell/MainWindow.h"
+#include "app/close/QVCloseSequence.h"
 #include "app/RecordingCloseSteps.h"
-#include "app/TitleBar.h"
+#include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"

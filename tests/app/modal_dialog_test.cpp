@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QVAppLookups.h"
+#include "app/lookups/QVAppLookups.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/WaitingDialogMaker.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "core/services/QVPageRegistry.h"
-#include "settings/pages/SettingsPages.h"
+#include "settingspages/SettingsPages.h"
 
 namespace {
 

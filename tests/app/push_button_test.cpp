@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "app/QvPushButton.h"
-#include "app/ResFun.h"
+#include "app/shell/QvPushButton.h"
+#include "app/lookups/ResFun.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/WidgetTestServices.h"
 

@@ -12,7 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "app/QVSingleInstanceServer.h"
+#include "app/startup/QVSingleInstanceServer.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 

@@ -13,7 +13,7 @@
 #include <QImageReader>
 
 #include "SkinTable.h"
-#include "app/ResFun.h"
+#include "app/lookups/ResFun.h"
 #include "app/SourceScan.h"
 #include "support/BuildPaths.h"
 

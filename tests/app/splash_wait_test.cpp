@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 
-#include "app/CXmlLanguage.h"
-#include "app/QVServiceReadyWait.h"
-#include "app/QVStartupClock.h"
-#include "app/QvSplashScreen.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/startup/QVServiceReadyWait.h"
+#include "app/startup/QVStartupClock.h"
+#include "app/startup/QvSplashScreen.h"
 #include "support/qt/TemporaryHome.h"
 
 namespace qvtest {

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/QVStartupFiles.h"
+#include "app/startup/QVStartupFiles.h"
 #include "support/TempDir.h"
 #include "support/qt/SqliteShell.h"
 #include "support/BuildPaths.h"

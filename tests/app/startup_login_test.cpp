@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/CXmlLanguage.h"
+#include "app/lookups/CXmlLanguage.h"
 #include "app/QVAppStartup.h"
-#include "app/QVStartupLogin.h"
-#include "app/QVStartupLoginDialogs.h"
+#include "app/startup/QVStartupLogin.h"
+#include "app/startup/QVStartupLoginDialogs.h"
 #include "core/accounts/QVUser.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -19,7 +19,7 @@
 #include "settings/QVSettingsStore.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
-#include "user/qvAccountTableModel.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {

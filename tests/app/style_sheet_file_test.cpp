@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "app/ResFun.h"
+#include "app/lookups/ResFun.h"
 
 namespace {
 

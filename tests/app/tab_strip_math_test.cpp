@@ -3,8 +3,8 @@
 // swaps, where a size preset and a new sub-window go.
 #include <gtest/gtest.h>
 
-#include "app/ShellGeometry.h"
-#include "app/TabStripMath.h"
+#include "app/shell/ShellGeometry.h"
+#include "app/shell/TabStripMath.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 
-#include "app/CXmlLanguage.h"
-#include "app/QVTab.h"
-#include "app/QVTabDragMime.h"
-#include "app/QvPushButton.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/shell/QVTab.h"
+#include "app/shell/QVTabDragMime.h"
+#include "app/shell/QvPushButton.h"
 #include "app/ShellTestSupport.h"
-#include "app/TitleBar.h"
+#include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
 #include "support/qt/QtTestWait.h"
 #include "user/AdminTestSupport.h"

@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include "app/CXmlLanguage.h"
-#include "app/TitleBar.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSettings>
 
-#include "app/Widget_Status.h"
+#include "app/shell/Widget_Status.h"
 #include "settings/GlobalArg.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/crypto/PasswordHash.h"
 #include "core/services/ServiceRegistry.h"
-#include "user/QVAttemptBackoff.h"
-#include "user/QVUserPwdTable.h"
+#include "user/admin/QVAttemptBackoff.h"
+#include "user/admin/QVUserPwdTable.h"
 #include "user/UserTestSupport.h"
 
 namespace qvtest {

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "user/QVLockLogApi.h"
-#include "user/SecurityAnswer.h"
+#include "user/admin/QVLockLogApi.h"
+#include "user/admin/SecurityAnswer.h"
 
 class DataBaseWrap;
 

@@ -11,9 +11,9 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
-#include "user/QVCurUserRight.h"
+#include "user/rights/QVCurUserRight.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "user/qvAccountTableModel.h"
+#include "user/accounts/qvAccountTableModel.h"
 
 namespace qvtest {
 

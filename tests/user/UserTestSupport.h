@@ -14,7 +14,7 @@
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/services/QVServiceApis.h"
-#include "user/QVAccountSessionApi.h"
+#include "user/accounts/QVAccountSessionApi.h"
 
 class DataBaseWrap;
 class DeviceIteminfo;

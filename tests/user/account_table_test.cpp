@@ -15,12 +15,12 @@
 #include "core/accounts/QVUser.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/SqliteShell.h"
-#include "user/AccountCheckBoxHeaderView.h"
-#include "user/AccountCheckBoxTableView.h"
+#include "user/admin/AccountCheckBoxHeaderView.h"
+#include "user/admin/AccountCheckBoxTableView.h"
 #include "user/AdminTestSupport.h"
 #include "user/UserTestSupport.h"
-#include "user/qvAccountTableBtnDelegate.h"
-#include "user/qvAccountTableModel.h"
+#include "user/admin/qvAccountTableBtnDelegate.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "widgets/WidgetTestServices.h"
 
 namespace qvtest {

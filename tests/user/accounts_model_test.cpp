@@ -16,12 +16,12 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
-#include "user/QVChannelRight.h"
-#include "user/QVChannelRightTable.h"
-#include "user/QVCurUserRight.h"
-#include "user/QVUserForCMSLoginTable.h"
+#include "user/rights/QVChannelRight.h"
+#include "user/rights/QVChannelRightTable.h"
+#include "user/rights/QVCurUserRight.h"
+#include "user/login/QVUserForCMSLoginTable.h"
 #include "user/UserTestSupport.h"
-#include "user/qvAccountTableModel.h"
+#include "user/accounts/qvAccountTableModel.h"
 
 namespace qvtest {
 namespace {

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "core/services/QVTextSource.h"
-#include "user/widget_ChangePwd.h"
+#include "user/login/widget_ChangePwd.h"
 #include "widgets/WidgetTestServices.h"
 
 namespace qvtest {

@@ -17,9 +17,9 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
-#include "user/QVChannelRight.h"
-#include "user/QVChannelRightTable.h"
-#include "user/QVCurUserRight.h"
+#include "user/rights/QVChannelRight.h"
+#include "user/rights/QVChannelRightTable.h"
+#include "user/rights/QVCurUserRight.h"
 #include "user/UserTestSupport.h"
 
 namespace qvtest {

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ResFun.h"
+#include "app/lookups/ResFun.h"
 #include "core/CoreTestSupport.h"
 #include "core/crypto/PasswordCipher.h"
 #include "core/device/DeviceIteminfo.h"
@@ -34,10 +34,10 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "user/UserTestSupport.h"
-#include "user/Widget_UserLogin.h"
+#include "user/login/Widget_UserLogin.h"
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "user/widget_ChangePwd.h"
+#include "user/login/widget_ChangePwd.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"
 #include "support/BuildPaths.h"

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/ResFun.h"
+#include "app/lookups/ResFun.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"
 #include "core/accounts/QVUserTable.h"
@@ -29,11 +29,11 @@
 #include "settings/QVAppSettings.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/SqliteShell.h"
-#include "user/QVAccountSessionDialogs.h"
-#include "user/QVUserForCMSLoginTable.h"
+#include "user/accounts/QVAccountSessionDialogs.h"
+#include "user/login/QVUserForCMSLoginTable.h"
 #include "user/UserTestSupport.h"
-#include "user/Widget_UserLogin.h"
-#include "user/qvAccountTableModel.h"
+#include "user/login/Widget_UserLogin.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"

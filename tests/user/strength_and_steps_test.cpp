@@ -8,9 +8,9 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
-#include "user/PasswordStrength.h"
-#include "user/Widget_CipherStrength.h"
-#include "user/Widget_Register_Wizard.h"
+#include "user/admin/PasswordStrength.h"
+#include "user/admin/Widget_CipherStrength.h"
+#include "user/admin/Widget_Register_Wizard.h"
 #include "widgets/WidgetTestServices.h"
 
 namespace qvtest {

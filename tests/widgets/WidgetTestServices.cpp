@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-#include "app/CXmlLanguage.h"
-#include "app/QVAppLookups.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/QVAppLookups.h"
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "GalleryWindow.h"
-#include "app/CXmlLanguage.h"
-#include "app/QVAppLookups.h"
-#include "app/ResFun.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/QVAppLookups.h"
+#include "app/lookups/ResFun.h"
 #include "widgets/HomeToolButton.h"
 #include "widgets/SSPushButton.h"
 #include "widgets/SSRadioButton.h"

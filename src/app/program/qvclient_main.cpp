@@ -25,12 +25,12 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "app/CSingleApp.h"
-#include "app/QVAppMain.h"
-#include "app/QVEventLoopClock.h"
-#include "app/QVStartupLogin.h"
-#include "app/QVStartupLoginWindows.h"
-#include "app/MainWindow.h"
+#include "app/startup/CSingleApp.h"
+#include "app/startup/QVAppMain.h"
+#include "app/startup/QVEventLoopClock.h"
+#include "app/startup/QVStartupLogin.h"
+#include "app/startup/QVStartupLoginWindows.h"
+#include "app/shell/MainWindow.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "device/groups/widget_device_group.h"
 #include "widgets/Model_MsgHelper.h"

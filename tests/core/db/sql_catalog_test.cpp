@@ -25,9 +25,9 @@
 #include "previewextras/views/QVViewTable.h"
 #include "settings/CMergerCfgAndDatabase.h"
 #include "support/TempDir.h"
-#include "user/QVChannelRightTable.h"
-#include "user/QVUserForCMSLoginTable.h"
-#include "user/QVUserPwdTable.h"
+#include "user/rights/QVChannelRightTable.h"
+#include "user/login/QVUserForCMSLoginTable.h"
+#include "user/admin/QVUserPwdTable.h"
 #include "user/history/QVDevForCMSLoginTable.h"
 #include "support/BuildPaths.h"
 

@@ -17,8 +17,8 @@
 #include <functional>
 
 #include "EquipmentTableFixture.h"
-#include "app/QVAppLookups.h"
-#include "app/ResFun.h"
+#include "app/lookups/QVAppLookups.h"
+#include "app/lookups/ResFun.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "support/qt/QtTestWait.h"

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "DragTreeWindow.h"
-#include "app/QVAppLookups.h"
+#include "app/lookups/QVAppLookups.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/CXmlLanguage.h"
-#include "app/ResFun.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "device/qvTreeModel.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/QVSwitchControl.h"

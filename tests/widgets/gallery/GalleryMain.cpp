@@ -15,9 +15,9 @@
 #include <QWindow>
 
 #include "GalleryWindow.h"
-#include "app/CXmlLanguage.h"
-#include "app/QVAppLookups.h"
-#include "app/ResFun.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/QVAppLookups.h"
+#include "app/lookups/ResFun.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 #include "GalleryCalendarAndIndicators.h"
-#include "app/CXmlLanguage.h"
-#include "app/ResFun.h"
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "widgets/HomeToolButton.h"
 #include "widgets/QVStyleSheet.h"
 #include "widgets/SSPushButton.h"

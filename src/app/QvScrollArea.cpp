@@ -1,3 +1,0 @@
-#include "app/QvScrollArea.h"
-
-QvScrollArea::QvScrollArea(QWidget* parent) : QScrollArea(parent) {}

@@ -1,0 +1,65 @@
+#include "app/close/QVAppCloseSteps.h"
+
+#include <QMap>
+#include <QTimer>
+
+#include "app/close/AppCloseLog.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+
+void QVAppCloseSteps::stopRecordings(std::function<void(bool stopped)> done) {
+  // No local-record engine in this build: no recording runs. The answer
+  // still comes later on the main thread, as the record worker's would.
+  qCDebug(lcClose) << "no local-record engine: no recording to stop";
+  QTimer::singleShot(0, [done = std::move(done)] {
+    if (done) done(true);
+  });
+}
+
+void QVAppCloseSteps::logoutAllDevices() {
+  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
+  if (!devices) return;
+  const QMap<quint64, DeviceIteminfo*> all = devices->deviceMap();  // ascending IDs
+  for (DeviceIteminfo* device : all) {
+    if (device) device->logout();
+  }
+}
+
+void QVAppCloseSteps::stopAlarmCapture() { qCDebug(lcClose) << "no alarm-capture worker to stop"; }
+
+void QVAppCloseSteps::stopRecordDirWorker() { qCDebug(lcClose) << "no record-directory worker to stop"; }
+
+bool QVAppCloseSteps::stopDatabaseWithFlush() {
+  DataBaseWrap* db = DataBaseWrap::getDbWrap();
+  if (!db || !db->isDataThreadWork()) return true;  // nothing left to write
+  // The pending batch is written by the stop; a database that no longer
+  // takes statements cannot take it either.
+  bool open = false;
+  db->sendSqlexec([&open](QSqlQuery*, bool ok) { open = ok; });
+  db->stopWaitSql(nullptr);
+  return open;
+}
+
+void QVAppCloseSteps::deleteFaceCache() { qCDebug(lcClose) << "no face-data disk thread: no face cache to delete"; }
+
+void QVAppCloseSteps::closeWebSession() { qCDebug(lcClose) << "no device web page session to close"; }
+
+void QVAppCloseSteps::logoutLoginDevice() {
+  if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+}
+
+void QVAppCloseSteps::stopDatabaseNoFlush() {
+  if (DataBaseWrap* db = DataBaseWrap::getDbWrap()) db->stopSqlnoWait();
+}
+
+void QVAppCloseSteps::stopFaceThread() { qCDebug(lcClose) << "no face-data disk thread to stop"; }
+
+QvCloseFlashWatch QVAppCloseSteps::threadWatch() {
+  QvCloseFlashWatch watch;
+  watch.databaseThread = [] {
+    DataBaseWrap* db = DataBaseWrap::getDbWrap();
+    return db && db->isDataThreadWork();
+  };
+  return watch;
+}

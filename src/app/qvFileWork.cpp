@@ -1,5 +1,0 @@
-#include "app/qvFileWork.h"
-
-void qvFileWork::recvFileOpt(fileCallback job) {
-  if (job) job();
-}

@@ -1,0 +1,3 @@
+#include "app/shell/QvScrollArea.h"
+
+QvScrollArea::QvScrollArea(QWidget* parent) : QScrollArea(parent) {}

@@ -1,0 +1,208 @@
+#include "app/startup/QVAppMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSplashScreen>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTranslator>
+#include <QWidget>
+
+#include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/QVAppLookups.h"
+#include "app/QVAppStartup.h"
+#include "app/startup/QVCustomizeStep.h"
+#include "app/startup/QVEventLoopClock.h"
+#include "app/startup/QVLanguageChoice.h"
+#include "app/startup/QVServiceReadyWait.h"
+#include "app/startup/QVStartupFiles.h"
+#include "app/startup/QVStartupWindowApi.h"
+#include "app/startup/QvSplashScreen.h"
+#include "app/startup/qvFileOpt.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/qvGpuDec.h"
+#include "settings/GlobalArg.h"
+#include "settings/QVAppSettings.h"
+#include "sdk/net/QVNet.h"
+#include "sdk/play/QVPlay.h"
+#include "wrapper/qt/devBase.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcStart, "qv.app.start")
+
+void applyStyleSheet() {
+  QFile file(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+  if (!file.open(QIODevice::ReadOnly)) return;  // Qt's own look
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app->setStyleSheet(QString::fromUtf8(file.readAll()));
+  }
+}
+
+void logoutAllDevices() {
+  QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi();
+  if (!devices) return;
+  const QMap<quint64, DeviceIteminfo*> all = devices->deviceMap();
+  for (DeviceIteminfo* device : all) {
+    if (device) device->logout();
+  }
+}
+
+// The SDKs from step 4 to the end of the sequence, whichever way it ends:
+// the player is released first, the network SDK second.
+struct SdkLifetime {
+  SdkLifetime() {
+    QVNetInit();
+    QVPlayInitPlayLib(4, 0, nullptr);
+  }
+  ~SdkLifetime() {
+    qvFileOpt::destroyInstance();
+    QVPlayDeinitPlayLib();
+    QVNetRelease();
+  }
+};
+
+}  // namespace
+
+QVAppMain::QVAppMain(QVAppMainSeams seams) : m_seams(std::move(seams)) {}
+
+QVAppMain::~QVAppMain() = default;
+
+QList<QByteArray> QVAppMain::wrapperOptions(bool bivorEdition, const QString& applicationFolder) {
+  QList<QByteArray> options;
+  if (bivorEdition) {
+    options.append(QJsonDocument(QJsonObject{{QStringLiteral("bivor p2p directory"),
+                                              applicationFolder + QStringLiteral("/Documents")}})
+                       .toJson(QJsonDocument::Compact));
+  }
+  unsigned count = 0;
+  if (qvGpuDec::isSupportGpuDec()) {
+    const QVAppSettings* settings = QVAppSettings::instance();
+    count = settings ? static_cast<unsigned>(settings->gpuNumber.value()) : 0u;
+  }
+  if (count <= 64) {
+    options.append(QJsonDocument(QJsonObject{{QStringLiteral("max hardware decode num"), static_cast<int>(count)}})
+                       .toJson(QJsonDocument::Compact));
+  }
+  return options;
+}
+
+int QVAppMain::run() {
+  // Step 4: the SDKs (their results change nothing).
+  SdkLifetime sdks;
+  // Step 5 and 6: plug-ins beside the program, UTF-8 locale codec.
+  const QString appFolder = QCoreApplication::applicationDirPath();
+  const QString plugins = QDir(appFolder).absoluteFilePath(QStringLiteral("plugins"));
+  QCoreApplication::addLibraryPath(plugins);
+  qCDebug(lcStart) << plugins;
+  QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
+  // Step 7.
+  applyStyleSheet();
+
+  // Step 8: names, paths and the files with their backups.
+  GlobalArg::setDefaultPaths(QCoreApplication::applicationFilePath());
+  const QString program = *GlobalArg::programName();
+  const QString shipped =
+      m_seams.shippedDatabase.isEmpty() ? appFolder + QStringLiteral("/default.db") : m_seams.shippedDatabase;
+  const QString backupFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               QLatin1Char('/') + program + QStringLiteral("/backup");
+  QVStartupFiles files(*GlobalArg::settingConfigPath(), shipped, backupFolder);
+  if (!files.pairWithBackups()) {
+    qCCritical(lcStart).noquote() << files.error();
+    if (m_seams.showError) m_seams.showError(files.error());
+    return -1;
+  }
+  // Step 9: the customization keys (this makes the settings object).
+  QVCustomizeStep::apply(files.settingsPath());
+  // Step 10.
+  if (!files.mergeBackupFolder([] {
+        if (QVAppSettings* settings = QVAppSettings::instance()) settings->sync();
+      })) {
+    qCCritical(lcStart).noquote() << files.error();
+    if (m_seams.showError) m_seams.showError(files.error());
+    return -1;
+  }
+  // Step 11.
+  QTranslator translator;
+  QVLanguageChoice::choose(appFolder, translator);
+  installTextAndSkinLookups();
+
+  int code = 0;
+  {
+    // Step 12: the registry and the user services.
+    installAppServices();
+    // The splash of the wait, made with the other services (a widget: only
+    // the program registers it, not the headless set-up of the tests).
+    ServiceRegistry::instance().addMaker<QvSplashScreen>(
+        ServiceStage::Services, [](QObject*) { return std::make_shared<QvSplashScreen>(); });
+    Model_ServiceLocator registry;
+    registry.createUserServices();
+    Model_ServiceLocator::initUserServices();
+
+    // Step 13: the wrapper's start-up options.
+    const QVAppSettings* settings = QVAppSettings::instance();
+    const bool bivor = settings && settings->edition(QVEditionFlag::bivorEdition);
+    for (const QByteArray& option : wrapperOptions(bivor, appFolder)) {
+      const int result = devBase::initBivorNetParam(option.constData());
+      qCDebug(lcStart) << "wrapper option" << option << "result:" << result;
+    }
+
+    // Step 14: registration or login.
+    const int login = m_seams.login ? m_seams.login() : 0;
+    if (login != 1) {
+      code = login < 0 ? -1 : 0;
+    } else {
+      qCInfo(lcStart) << "logged in";
+      // Steps 15 and 16.
+      Model_ServiceLocator::repairDB();
+      registry.createServices();
+      std::unique_ptr<QVStartupWindowApi> window = m_seams.makeMainWindow();
+      Model_ServiceLocator::setMainWnd(window->registryWindow());
+
+      // Step 17.
+      bool ready = true;
+      QvSplashScreen* splash = nullptr;
+      if (Model_ServiceLocator::qv_nLoginType == 0) {
+        splash = Model_ServiceLocator::getStartSplashScreen();
+        if (splash) {
+          splash->raise();
+          splash->show();
+        }
+        QVEventLoopClock realClock;
+        QVStartupClock& clock = m_seams.clock ? *m_seams.clock : realClock;
+        QVServiceReadyWait wait(clock, true);
+        window->setReadyCallbacks([&wait] { wait.servicesLoaded(); }, [&wait] { wait.repairFinished(); });
+        registry.initServices();
+        ready = wait.wait();
+        window->setReadyCallbacks({}, {});
+        window->onShowctrl();
+        if (!ready) {
+          qCCritical(lcStart) << "the services did not report ready in time";
+          if (m_seams.showNotice) m_seams.showNotice(LoadStringFromID(1144));
+          logoutAllDevices();
+          if (splash) splash->finish(window->widget());
+          code = -1;
+        }
+      }
+      if (ready) {
+        // Step 18 and 19.
+        window->showMaxReq();
+        window->setServiceState(true);
+        qCInfo(lcStart) << "main window shown";
+        if (splash) splash->finish(window->widget());
+        code = m_seams.runEventLoop ? m_seams.runEventLoop() : 0;
+        if (code == 0 && m_seams.logUserLogoff) m_seams.logUserLogoff();
+      }
+      // Step 20: the window first, then the registry.
+      window.reset();
+    }
+  }
+  removeAppServices();
+  return code;
+}

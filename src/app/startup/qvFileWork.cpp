@@ -1,0 +1,5 @@
+#include "app/startup/qvFileWork.h"
+
+void qvFileWork::recvFileOpt(fileCallback job) {
+  if (job) job();
+}

@@ -1,8 +1,0 @@
-#include "settings/pages/SettingsPages.h"
-
-#include "core/services/QVPageRegistry.h"
-#include "settings/pages/Widget_Config.h"
-
-void registerSettingsPages(QVPageRegistry& pages) {
-  pages.setMaker(kPageSystemConfig, [](QWidget* parent) { return new Widget_Config(parent); });
-}

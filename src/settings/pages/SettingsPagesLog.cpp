@@ -1,3 +1,0 @@
-#include "settings/pages/SettingsPagesLog.h"
-
-Q_LOGGING_CATEGORY(lcSettingsPages, "qv.settings.pages")

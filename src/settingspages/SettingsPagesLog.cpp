@@ -1,0 +1,3 @@
+#include "settingspages/SettingsPagesLog.h"
+
+Q_LOGGING_CATEGORY(lcSettingsPages, "qv.settings.pages")

@@ -1,3 +1,0 @@
-#include "user/UserLog.h"
-
-Q_LOGGING_CATEGORY(lcUser, "qv.user")

@@ -1,0 +1,3 @@
+#include "user/accounts/UserLog.h"
+
+Q_LOGGING_CATEGORY(lcUser, "qv.user")

@@ -1,0 +1,132 @@
+#include "user/admin/qvAccountTableBtnDelegate.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "core/accounts/QVUser.h"
+#include "core/services/QVResourcePaths.h"
+#include "user/accounts/qvAccountTableModel.h"
+#include "widgets/SSPushButton.h"
+
+namespace {
+
+constexpr int kDeletableRole = Qt::UserRole + 1;  // 257: the account may be deleted
+
+// The check mark the accounts model keeps on each of its records.
+int accountCheckState(const QVUser* user) { return user->property("qvCheckState").toInt(); }
+
+SSPushButton* styleButton(const char* picture) {
+  auto* button = new SSPushButton();
+  button->setBorderImage(pngResUrl(QString::fromLatin1(picture)), 3, 20, 6, 0);
+  return button;
+}
+
+}  // namespace
+
+qvAccountTableBtnDelegate::qvAccountTableBtnDelegate(int checkColumn, QObject* parent)
+    : QStyledItemDelegate(parent),
+      m_checkColumn(checkColumn),
+      m_pDeleteButton(styleButton("Equipmentmanagement/delete")),
+      m_pEditButton(styleButton("Equipmentmanagement/Edit")) {}
+
+qvAccountTableBtnDelegate::~qvAccountTableBtnDelegate() {
+  delete m_pDeleteButton;
+  delete m_pEditButton;
+}
+
+void qvAccountTableBtnDelegate::setDeletePushButton(int) {}
+
+QRect qvAccountTableBtnDelegate::buttonRect(const QRect& cell, int i) const {
+  const int left = cell.left() + (cell.width() - m_btnCount * m_btnWidth - (m_btnCount - 1) * m_btnSpacing) / 2;
+  const int top = cell.top() + (cell.height() - m_btnHeight) / 2;
+  return QRect(left + i * (m_btnWidth + m_btnSpacing), top, m_btnWidth, m_btnHeight);
+}
+
+void qvAccountTableBtnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  if (!index.isValid()) return;
+  QStyleOptionViewItem plain(option);
+  plain.state &= ~QStyle::State_HasFocus;
+  QStyledItemDelegate::paint(painter, plain, index);
+  if (index.column() != kOperationsColumn) return;
+  const bool deletable = index.data(kDeletableRole).toBool();
+  for (int i = 0; i < m_btnCount; ++i) {
+    QStyleOptionButton button;
+    button.rect = buttonRect(option.rect, i);
+    const bool available = i == 0 || deletable;
+    if (available) {
+      button.state = QStyle::State_Enabled;
+      if (button.rect.contains(m_mousePos)) {
+        if (m_pressState == 1) button.state |= QStyle::State_Sunken;
+        if (m_pressState == 0) button.state |= QStyle::State_MouseOver;
+      }
+    } else {
+      button.state = QStyle::State_Off;
+    }
+    QWidget* styleWidget = i == 0 ? m_pEditButton : m_pDeleteButton;
+    styleWidget->style()->drawControl(QStyle::CE_PushButton, &button, painter, styleWidget);
+  }
+}
+
+bool qvAccountTableBtnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                            const QStyleOptionViewItem& option, const QModelIndex& index) {
+  const Qt::ItemFlags flags = model->flags(index);
+  if (!flags.testFlag(Qt::ItemIsEnabled) || !option.state.testFlag(QStyle::State_Enabled)) return false;
+  if (index.column() == m_checkColumn && flags.testFlag(Qt::ItemIsUserCheckable)) {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    QStyleOptionViewItem copy(option);
+    initStyleOption(&copy, index);
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &copy, option.widget);
+    if (!box.contains(mouse->pos())) return false;
+    const int state = copy.checkState == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    model->setData(index, state, Qt::CheckStateRole);
+    return true;
+  }
+  if (index.column() == kOperationsColumn) return buttonEvent(event, option, index);
+  return false;
+}
+
+bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) {
+  if (!index.isValid()) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  m_pressState = -1;
+  m_mousePos = mouse->localPos().toPoint();
+  const bool deletable = index.data(kDeletableRole).toBool();
+  for (int i = 0; i < m_btnCount; ++i) {
+    m_bHandled = true;
+    if (!buttonRect(option.rect, i).contains(m_mousePos) || (i == 1 && !deletable)) continue;
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+      m_pressState = 1;
+    } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+      if (i == 0)
+        emit modifyRow(index.row());
+      else
+        emit delChnRow(index.row());
+    } else if (type == QEvent::MouseMove) {
+      m_pressState = 0;
+    }
+  }
+  return m_bHandled;
+}
+
+void qvAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  if (index.column() == m_checkColumn) {
+    const qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(index.model());
+    if (!accounts) accounts = qobject_cast<const qvAccountTableModel*>(index.model());
+    if (const QVUser* user = accounts ? accounts->objectPointFromIndex(index) : nullptr) {
+      option->index = index;
+      option->features |= QStyleOptionViewItem::HasCheckIndicator;
+      option->checkState = Qt::CheckState(accountCheckState(user));
+    }
+  }
+  QStyledItemDelegate::initStyleOption(option, index);
+}
