@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "app/QVAppStartup.h"
 #include "app/lookups/CXmlLanguage.h"
 #include "app/startup/QVAppMain.h"
 #include "app/startup/QVServiceReadyWait.h"
@@ -151,6 +152,8 @@ struct StartRun {
       clock.hold = [this] { return !window.loaded; };
       clock.holdTimer.start();
     }
+    seams.installServices = [] { installAppServices(); };
+    seams.removeServices = removeAppServices;
     seams.clock = &clock;
     seams.shippedDatabase = shipped;
     code = QVAppMain(seams).run();

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <memory>
 
+#include "app/QVAppStartup.h"
 #include "app/startup/CSingleApp.h"
 #include "app/startup/QVAppMain.h"
 #include "app/startup/QVEventLoopClock.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     Model_MsgHelper* notices = Model_ServiceLocator::getMsgHelper();
     if (boxes && notices) notices->NoticeInfo(QString(), text, 3, 0);
   };
+  seams.installServices = [] { installAppServices(); };
+  seams.removeServices = removeAppServices;
   seams.clock = &clock;
   return QVAppMain(seams).run();
 }

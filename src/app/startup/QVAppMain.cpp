@@ -16,7 +16,6 @@
 
 #include "app/lookups/CXmlLanguage.h"
 #include "app/lookups/QVAppLookups.h"
-#include "app/QVAppStartup.h"
 #include "app/startup/QVCustomizeStep.h"
 #include "app/startup/QVEventLoopClock.h"
 #include "app/startup/QVLanguageChoice.h"
@@ -136,7 +135,7 @@ int QVAppMain::run() {
   int code = 0;
   {
     // Step 12: the registry and the user services.
-    installAppServices();
+    if (m_seams.installServices) m_seams.installServices();
     // The splash of the wait, made with the other services (a widget: only
     // the program registers it, not the headless set-up of the tests).
     ServiceRegistry::instance().addMaker<QvSplashScreen>(
@@ -203,6 +202,6 @@ int QVAppMain::run() {
       window.reset();
     }
   }
-  removeAppServices();
+  if (m_seams.removeServices) m_seams.removeServices();
   return code;
 }

@@ -31,6 +31,11 @@ struct QVAppMainSeams {
   std::function<void(const QString&)> showNotice;
   // Writes the system log's user-logoff entry (the loop ended with 0).
   std::function<void()> logUserLogoff;
+  // Registers every subsystem's services and pages (step 12), and removes
+  // them at the end of the sequence: the application's setup, which sits
+  // above the start-up sequence. Unset: nothing is registered.
+  std::function<void()> installServices;
+  std::function<void()> removeServices;
   // The clock of the wait behind the splash; null: the real one.
   QVStartupClock* clock = nullptr;
   // The shipped database; empty: "default.db" in the application folder.
