@@ -22,7 +22,7 @@ static_assert(sizeof(QVNetRecordPlayParam) == 80, "playback record is 80 bytes")
 DevConnection* Conn(QVNetConnHandle conn) { return DevConnectionFromHandle(conn); }
 
 // A search per item or as one array, by the day request's kind.
-bool DaySearchOf(const QVNetRecordDayReq& req, bool perItemOnly, RecordSearch& search) {
+bool DaySearchOf(const QVNetRecordDayReq& req, bool perItemOnly, RecordSearchRequest& search) {
   search.msgSubType = kRecordSearchDetail;
   search.body = DaySearchBody(req);
   search.user = req.user;
@@ -53,8 +53,8 @@ bool DaySearchOf(const QVNetRecordDayReq& req, bool perItemOnly, RecordSearch& s
   }
 }
 
-RecordSearch MonthSearchOf(const QVNetRecordMonthReq& req) {
-  RecordSearch search;
+RecordSearchRequest MonthSearchOf(const QVNetRecordMonthReq& req) {
+  RecordSearchRequest search;
   search.msgType = kMsgTypeRecordSearch;
   search.msgSubType = kRecordSearchOutline;
   search.body = MonthSearchBody(req);
@@ -67,7 +67,7 @@ enum class QueryForm { Plain, Ex, NewEx };
 
 // The older record: detail items to detailCallback, outline items to
 // outlineCallback, one per call.
-bool QuerySearchOf(const QVNetQueryRecordReq& req, QueryForm form, RecordSearch& search) {
+bool QuerySearchOf(const QVNetQueryRecordReq& req, QueryForm form, RecordSearchRequest& search) {
   search.msgType = form == QueryForm::NewEx ? kMsgTypeRecordSearchNew : kMsgTypeRecordSearch;
   search.body = form == QueryForm::Plain ? req.body : QueryRecordExBody(req);
   search.user = req.user;
@@ -88,7 +88,7 @@ bool QuerySearchOf(const QVNetQueryRecordReq& req, QueryForm form, RecordSearch&
 
 int RunQuery(QVNetConnHandle conn, const QVNetQueryRecordReq* req, QueryForm form, const char* name) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search;
+  RecordSearchRequest search;
   if (!QuerySearchOf(*req, form, search)) return 0;
   if (QVNetLogEnabled(gEnableRecordPlayStatus)) QVNetWriteLog("%s begin\n", name);
   const int result = RunSyncRecordSearch(*Conn(conn), search,
@@ -144,7 +144,7 @@ extern "C" {
 
 int QVNetSyncQueryRecordFileByMonth(QVNetConnHandle conn, const QVNetRecordMonthReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search = MonthSearchOf(*req);
+  RecordSearchRequest search = MonthSearchOf(*req);
   search.kind = kAsyncKindOutlineItems;
   search.callback = ToAnyCallback(req->itemCallback);
   return RunSyncRecordSearch(*Conn(conn), search, NoRightResult::Two);
@@ -152,7 +152,7 @@ int QVNetSyncQueryRecordFileByMonth(QVNetConnHandle conn, const QVNetRecordMonth
 
 uint32_t QVNetAsyncQueryRecordFileByMonth(QVNetConnHandle conn, const QVNetRecordMonthReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search = MonthSearchOf(*req);
+  RecordSearchRequest search = MonthSearchOf(*req);
   if (req->itemCallback != nullptr) {
     search.kind = kAsyncKindOutlineItems;
     search.callback = ToAnyCallback(req->itemCallback);
@@ -167,7 +167,7 @@ uint32_t QVNetAsyncQueryRecordFileByMonth(QVNetConnHandle conn, const QVNetRecor
 
 int QVNetSyncQueryRecordFileByDay(QVNetConnHandle conn, const QVNetRecordDayReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search;
+  RecordSearchRequest search;
   if (!DaySearchOf(*req, true, search)) return 0;
   search.statusCallback = nullptr;
   return RunSyncRecordSearch(*Conn(conn), search, NoRightResult::Two);
@@ -175,7 +175,7 @@ int QVNetSyncQueryRecordFileByDay(QVNetConnHandle conn, const QVNetRecordDayReq*
 
 uint32_t QVNetAsyncQueryRecordFileByDay(QVNetConnHandle conn, const QVNetRecordDayReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search;
+  RecordSearchRequest search;
   if (!DaySearchOf(*req, false, search)) return 0;
   return StartAsyncRecordSearch(*Conn(conn), search);
 }
@@ -199,14 +199,14 @@ int QVNetNewQueryRecordEx(QVNetConnHandle conn, const QVNetQueryRecordReq* req) 
 
 uint32_t QVNetAsyncQueryRecord(QVNetConnHandle conn, const QVNetQueryRecordReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search;
+  RecordSearchRequest search;
   if (!QuerySearchOf(*req, QueryForm::Plain, search)) return 0;
   return StartAsyncRecordSearch(*Conn(conn), search);
 }
 
 uint32_t QVNetAsyncQueryRecordEx(QVNetConnHandle conn, const QVNetQueryRecordReq* req) {
   if (conn == nullptr || req == nullptr) return 0;
-  RecordSearch search;
+  RecordSearchRequest search;
   if (!QuerySearchOf(*req, QueryForm::Ex, search)) return 0;
   search.statusCallback = req->statusCallback;
   return StartAsyncRecordSearch(*Conn(conn), search);

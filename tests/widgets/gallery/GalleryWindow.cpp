@@ -37,9 +37,9 @@ const QString kClose = QStringLiteral("\u27e7");
 enum Column { Normal, Hover, Pressed, Disabled, Checked };
 
 // A title bar as the dialog frame's, for the style-sheet service.
-class TitleBar : public QFrame {
+class GalleryTitleBar : public QFrame {
  public:
-  explicit TitleBar(int index, QWidget* parent) : QFrame(parent), m_index(index) {}
+  explicit GalleryTitleBar(int index, QWidget* parent) : QFrame(parent), m_index(index) {}
   int getStyleIndex() const { return m_index; }
 
  private:
@@ -79,7 +79,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   // The title bar row: the style-sheet service's blue bar with the title
   // bar's strips (16-pixel frames).
   QVStyleSheet styles;
-  auto* bar = new TitleBar(0, this);
+  auto* bar = new GalleryTitleBar(0, this);
   bar->setObjectName(QStringLiteral("dialog_titlebar"));
   styles.DialogTitleBar(QStringLiteral("SetStyle"), bar);
   auto* barRow = new QHBoxLayout(bar);

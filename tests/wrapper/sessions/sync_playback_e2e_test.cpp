@@ -18,7 +18,7 @@ using namespace sessiontest;
 
 namespace {
 
-class SyncPlayback : public SessionSimTest {
+class SyncPlaybackE2E : public SessionSimTest {
  protected:
   void SetUp() override { StartSim(SessionSimConfig(2, true)); }
 
@@ -117,7 +117,7 @@ class SyncPlayback : public SessionSimTest {
 
 }  // namespace
 
-TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
+TEST_F(SyncPlaybackE2E, FourMembersNeverDriftMoreThanOneFrameApart) {
   std::vector<PictureLog> pictures(4);
   std::vector<base_instance*> members;
   for (uint32_t c = 0; c < 4; ++c) members.push_back(Member(c, &pictures[c]));
@@ -171,7 +171,7 @@ TEST_F(SyncPlayback, FourMembersNeverDriftMoreThanOneFrameApart) {
   EXPECT_EQ(device.session_count(), 0u);
 }
 
-TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
+TEST_F(SyncPlaybackE2E, MembersJoinLeaveAndAreTakenInOnce) {
   wraptest::LogCapture lines;
   PictureLog a, b, c, d;
   base_instance* ma = Member(0, &a);
@@ -227,7 +227,7 @@ TEST_F(SyncPlayback, MembersJoinLeaveAndAreTakenInOnce) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "[:] call <sync_playback start> result:fail\n"), 3);
 }
 
-TEST_F(SyncPlayback, TheEndOfTheTimeLineIsReported) {
+TEST_F(SyncPlaybackE2E, TheEndOfTheTimeLineIsReported) {
   TextLog& log = NewLog();
   PictureLog a, b;
   base_instance* group =
@@ -242,7 +242,7 @@ TEST_F(SyncPlayback, TheEndOfTheTimeLineIsReported) {
   EXPECT_EQ(stopper.Now(), 0);
 }
 
-TEST_F(SyncPlayback, ALogoutDetachesTheMembersOfAPlayingGroup) {
+TEST_F(SyncPlaybackE2E, ALogoutDetachesTheMembersOfAPlayingGroup) {
   std::vector<PictureLog> pictures(2);
   base_instance* first = Member(0, &pictures[0]);
   base_instance* second = Member(1, &pictures[1]);

@@ -59,7 +59,7 @@ QVNetRecordSearchBody QueryRecordExBody(const QVNetQueryRecordReq& req) {
   return body;
 }
 
-uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearch& search) {
+uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearchRequest& search) {
   AsyncRequestEntry entry;
   entry.head = connection.NewRequestHead(search.msgType, search.msgSubType, sizeof search.body);
   entry.kind = search.kind;
@@ -78,7 +78,7 @@ uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearch& s
   return entry.head.Seq;
 }
 
-int RunSyncRecordSearch(DevConnection& connection, const RecordSearch& search, NoRightResult noRight) {
+int RunSyncRecordSearch(DevConnection& connection, const RecordSearchRequest& search, NoRightResult noRight) {
   const MsgHeadWrap head = connection.NewRequestHead(search.msgType, search.msgSubType, sizeof search.body);
   auto reply = std::make_unique<MsgBuf>();
   if (!connection.SyncRequest(head, &search.body, *reply, QvScaledMs(kSyncWaitMs))) return 0;

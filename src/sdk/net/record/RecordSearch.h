@@ -22,7 +22,7 @@ QVNetRecordSearchBody DaySearchBody(const QVNetRecordDayReq& req);
 QVNetRecordSearchBody QueryRecordExBody(const QVNetQueryRecordReq& req);
 
 // One search: what is sent and to whom the reply goes.
-struct RecordSearch {
+struct RecordSearchRequest {
   uint16_t msgType = 0;     // 111 or 112
   uint16_t msgSubType = 0;  // 101 detail, 102 outline
   QVNetRecordSearchBody body{};
@@ -34,7 +34,7 @@ struct RecordSearch {
 
 // Registers the search under its Seq and sends it. The Seq, or 0 when it
 // could not be sent (not logged in, send failed).
-uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearch& search);
+uint32_t StartAsyncRecordSearch(DevConnection& connection, const RecordSearchRequest& search);
 
 // What a synchronous search returns when the device refuses for lack of
 // rights.
@@ -42,7 +42,7 @@ enum class NoRightResult : int { Two = 2, Zero = 0 };
 
 // Sends and waits up to 20 s: 1 when the reply was delivered, 2 (or 0, as
 // asked) when refused for lack of rights, 0 for no reply or another refusal.
-int RunSyncRecordSearch(DevConnection& connection, const RecordSearch& search, NoRightResult noRight);
+int RunSyncRecordSearch(DevConnection& connection, const RecordSearchRequest& search, NoRightResult noRight);
 
 // The 28- and 48-byte detail items and the 12-byte outline items.
 constexpr uint32_t kRecordDetailBytes = 28;

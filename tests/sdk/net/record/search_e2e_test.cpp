@@ -113,7 +113,7 @@ QVNetRecordDayReq DayReq(uint32_t channel, int64_t from, int64_t to, uint32_t ki
   return req;
 }
 
-class RecordSearch : public RecordSimTest {
+class RecordSearchE2E : public RecordSimTest {
  protected:
   void SetUp() override { StartRecordSim(); }
   // The bytes of the recording's main-stream frames, as the detail items give its size.
@@ -126,7 +126,7 @@ class RecordSearch : public RecordSimTest {
 
 }  // namespace
 
-TEST_F(RecordSearch, MonthOutlineGivesTheDaysOfTheCatalogue) {
+TEST_F(RecordSearchE2E, MonthOutlineGivesTheDaysOfTheCatalogue) {
   struct Case {
     std::set<uint32_t> channels;
     int month;
@@ -167,7 +167,7 @@ TEST_F(RecordSearch, MonthOutlineGivesTheDaysOfTheCatalogue) {
   EXPECT_EQ(sync.endMarks, 1);
 }
 
-TEST_F(RecordSearch, DayDetailGivesTheRecordingsOfTheSpanInEitherForm) {
+TEST_F(RecordSearchE2E, DayDetailGivesTheRecordingsOfTheSpanInEitherForm) {
   struct Case {
     uint32_t channel;
     int64_t from, to;
@@ -227,7 +227,7 @@ TEST_F(RecordSearch, DayDetailGivesTheRecordingsOfTheSpanInEitherForm) {
   EXPECT_EQ(sent.back().body[56], 1);
 }
 
-TEST_F(RecordSearch, RefusalForLackOfRightsReachesEveryKindOfCaller) {
+TEST_F(RecordSearchE2E, RefusalForLackOfRightsReachesEveryKindOfCaller) {
   Connection viewer(*sim, "viewer", "view2");
   ASSERT_TRUE(viewer.LoggedIn(kWaitMs));
   // Asynchronous month search of channel 1: the status callback, then the
@@ -265,7 +265,7 @@ TEST_F(RecordSearch, RefusalForLackOfRightsReachesEveryKindOfCaller) {
   EXPECT_EQ(sync.items.size(), 3u);
 }
 
-TEST_F(RecordSearch, CallsThatSendNothingAndAStoppedSearch) {
+TEST_F(RecordSearchE2E, CallsThatSendNothingAndAStoppedSearch) {
   const size_t before = Logged(*sim, 111).size() + Logged(*sim, 112).size();
   Found found;
   QVNetRecordDayReq bad = DayReq(0, Utc(2024, 5, 1), Utc(2024, 5, 2), 5, found);
