@@ -29,6 +29,8 @@
 
 namespace sessiontest {
 
+using namespace qvnet;
+
 constexpr uint32_t kWaitMs = 20000;
 constexpr uint32_t kFps = 25;
 constexpr uint64_t kFrameUs = 1000000 / kFps;

@@ -19,6 +19,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class Link;
 
 constexpr uint8_t kStreamTypeAlarmInfo = 5;

@@ -8,6 +8,8 @@
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/net/msg/MsgHead.h"
 
+using namespace qvnet;
+
 namespace devsim {
 namespace {
 

@@ -19,6 +19,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class DevSimCore;
 
 // The settings a search reports (the configured ones until a change).

@@ -18,6 +18,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class DevSimCore;
 struct UserConfig;
 

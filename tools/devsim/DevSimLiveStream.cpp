@@ -11,6 +11,8 @@
 #include "sdk/net/msg/MsgHead.h"
 #include "sdk/net/msg/Sha256.h"
 
+using namespace qvnet;
+
 namespace devsim {
 namespace {
 

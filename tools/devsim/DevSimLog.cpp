@@ -7,6 +7,8 @@
 #include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgTypes.h"
 
+using namespace qvnet;
+
 namespace devsim {
 
 uint64_t SteadyNowMs() {

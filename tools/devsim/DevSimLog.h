@@ -16,6 +16,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 enum class LinkKind { Unknown, Main, Stream, Session, Datagram };
 
 struct LogEntry {

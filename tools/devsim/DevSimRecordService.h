@@ -12,6 +12,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class DevSimCore;
 
 

@@ -6,6 +6,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgHead.h"
 
+using namespace qvnet;
+
 namespace devsim {
 
 bool ReadDateTime(const uint8_t* p, int64_t& seconds) {

@@ -12,6 +12,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 constexpr uint32_t kAllStatusBytes = 2220;
 constexpr uint32_t kChannelStatusBytes = 312;
 constexpr uint32_t kAlarmLongBytes = 616;

@@ -21,6 +21,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class DevSimCore;
 class Link;
 class LanResponder;

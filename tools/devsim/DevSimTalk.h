@@ -14,6 +14,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class Link;
 
 constexpr size_t kTalkFramesKept = 4096;

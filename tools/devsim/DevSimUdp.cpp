@@ -19,6 +19,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgScramble.h"
 
+using namespace qvnet;
+
 namespace devsim {
 namespace {
 

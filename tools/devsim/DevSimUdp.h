@@ -26,6 +26,8 @@
 
 namespace devsim {
 
+using namespace qvnet;
+
 class DevSimCore;
 class DevSrpServer;
 class Link;

@@ -9,6 +9,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgTypes.h"
 
+using namespace qvnet;
+
 namespace devsim {
 namespace {
 

@@ -23,6 +23,8 @@
 
 namespace p2pstub {
 
+using namespace qvnet;
+
 struct TunnelTarget {
   std::string host = "127.0.0.1";  // loopback only
   uint16_t port = 0;               // 0: the device port of the request

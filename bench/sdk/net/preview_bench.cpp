@@ -29,6 +29,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -6,6 +6,8 @@
 #include "sdk/net/alarm/CAlarmParamInfo.h"
 #include "sdk/net/alarm/CAlarmRequestInfo.h"
 
+using namespace qvnet;
+
 extern "C" {
 
 QVNetAlarmInfoHandle QVNetStartAlarmRequestInfo(QVNetConnHandle conn, const QVNetAlarmRequestInfoParam* param) {

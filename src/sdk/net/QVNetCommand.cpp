@@ -7,6 +7,8 @@
 #include "sdk/net/param/DevCommands.h"
 #include "sdk/net/param/SecondSocketExchange.h"
 
+using namespace qvnet;
+
 namespace {
 
 // A push-mode connection from the record: the address is the device's, or

@@ -5,6 +5,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 
+using namespace qvnet;
+
 static_assert(sizeof(QVNetConnectionParamLegacy) == 88, "the older record is the first 88 bytes");
 
 extern "C" {

@@ -4,6 +4,8 @@
 #include "sdk/net/talk/DualtalkSession.h"
 #include "sdk/net/QVNet.h"
 
+using namespace qvnet;
+
 extern "C" {
 
 QVNetDualtalkHandle QVNetStartDualtalk(QVNetConnHandle conn, const QVNetDualtalkParam* param) {

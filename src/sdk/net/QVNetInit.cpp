@@ -8,6 +8,8 @@
 #include "sdk/net/QVNetLogIni.h"
 #include "sdk/net/QVNetSettings.h"
 
+using namespace qvnet;
+
 namespace {
 // errno values the SDK itself sets carry some of these bits; system errno
 // values never do.

@@ -4,6 +4,8 @@
 #include "sdk/net/lan/LanNetSetup.h"
 #include "sdk/net/lan/LanSearch.h"
 
+using namespace qvnet;
+
 static_assert(sizeof(QVNetNewDevInfoLegacy) == kOldSettingsBytes, "the older settings record is the older body");
 
 extern "C" {

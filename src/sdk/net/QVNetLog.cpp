@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace qvnet {
+
 namespace {
 
 // The open log file, or null. Written only under gLogLock; read without it as a
@@ -95,3 +97,5 @@ size_t QVNetFormatLogLine(char (&line)[kQVNetLogLineSize], const std::tm& localT
   va_end(args);
   return length;
 }
+
+}  // namespace qvnet

@@ -11,6 +11,8 @@
 
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 constexpr size_t kQVNetLogLineSize = 1024;
 
 bool QVNetLogFileOpen();
@@ -31,3 +33,5 @@ size_t QVNetFormatLogLineV(char (&line)[kQVNetLogLineSize], const std::tm& local
                            va_list args);
 size_t QVNetFormatLogLine(char (&line)[kQVNetLogLineSize], const std::tm& localTime, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 
 #include "sdk/net/QVNetLog.h"
 
+namespace qvnet {
+
 namespace {
 constexpr const char* kSection = "QVNetLogConig";
 }
@@ -23,3 +25,5 @@ bool QVNetLoadLogSettings(const char* iniPath) {
   const std::string path = reader.Get(kSection, "log_path", "");
   return QVNetConfigureLog(switches, path.c_str());
 }
+
+}  // namespace qvnet

@@ -4,6 +4,8 @@
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
 
+using namespace qvnet;
+
 extern "C" {
 
 int QVNetQueryParam(QVNetConnHandle conn, const QVNetQueryParamReq* req) {

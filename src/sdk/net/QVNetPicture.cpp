@@ -8,6 +8,8 @@
 #include "sdk/net/picture/DevicePicture.h"
 #include "sdk/net/picture/TimingConn.h"
 
+using namespace qvnet;
+
 namespace {
 
 constexpr uint16_t kMsgTypePictureQuery = 111;

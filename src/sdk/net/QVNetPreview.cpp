@@ -9,6 +9,8 @@
 #include "sdk/net/preview/PreviewSession.h"
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kJoinIFrameBodyBytes = 8;   // the first 8 bytes of the joining request
@@ -78,6 +80,10 @@ bool SendForceIFrame(DevConnection& connection, uint32_t channel, uint8_t stream
   // Not awaited: the device does not answer it.
   return connection.SendToDevice(connection.NewRequestHead(kMsgTypeForceIFrame, 0, sizeof body), body);
 }
+
+}  // namespace qvnet
+
+using namespace qvnet;
 
 extern "C" {
 

@@ -14,6 +14,8 @@
 #include "sdk/net/record/RecordPlaySession.h"
 #include "sdk/net/record/RecordSearch.h"
 
+using namespace qvnet;
+
 namespace {
 
 static_assert(sizeof(QVNetRecordPlayParamLegacy) == 64, "older playback record is 64 bytes");

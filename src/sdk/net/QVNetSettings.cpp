@@ -8,6 +8,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/p2p/P2PBroker.h"
 
+namespace qvnet {
+
 namespace {
 
 std::mutex gSettingsLock;
@@ -84,3 +86,5 @@ void QVNetRunP2PBrokerReleaseHook() {
     P2PBrokerRelease();
   }
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qvnet {
+
 constexpr size_t kQVNetPathSize = 260;           // g_log_file_directory, gBivorP2PPath
 constexpr size_t kQVNetP2PServerInfoSize = 520;  // gP2PServerInfo
 
@@ -36,3 +38,5 @@ bool QVNetScrambleRequested();
 using QVNetReleaseHook = void (*)();
 void QVNetSetP2PBrokerReleaseHook(QVNetReleaseHook hook);
 void QVNetRunP2PBrokerReleaseHook();
+
+}  // namespace qvnet

@@ -3,6 +3,8 @@
 #include "sdk/net/picture/ChannelThumbnails.h"
 #include "sdk/net/picture/PlaybackThumbnails.h"
 
+using namespace qvnet;
+
 extern "C" {
 
 QVNetThumbnailsHandle QVNetStartGetPlaybackThumbnails(QVNetConnHandle conn, const QVNetThumbnailsParam* param) {

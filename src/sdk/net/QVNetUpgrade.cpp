@@ -4,6 +4,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/upgrade/DevRemoteUpgrade.h"
 
+using namespace qvnet;
+
 namespace {
 
 QVNetUpgradeHandle StartUpgrade(QVNetConnHandle conn, const QVNetRemoteUpgradeParam& param) {

@@ -20,6 +20,8 @@
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 
+using namespace qvnet;
+
 namespace {
 
 constexpr int kSearchWaitMs = 30000;

@@ -19,6 +19,8 @@
 
 namespace qvnettest {
 
+using namespace qvnet;
+
 using qvtest::CodeLog;
 using qvtest::ReadFile;
 using qvtest::SplitLines;

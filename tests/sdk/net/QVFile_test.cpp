@@ -7,6 +7,8 @@
 #include "NetTestSupport.h"
 #include "sdk/net/upgrade/QVFile.h"
 
+using namespace qvnet;
+
 using qvnettest::TempDir;
 
 namespace {

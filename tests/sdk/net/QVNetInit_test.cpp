@@ -9,6 +9,8 @@
 #include "NetTestSupport.h"
 #include "sdk/net/QVNetLogIni.h"
 
+using namespace qvnet;
+
 using qvnettest::MakeLogParam;
 using qvnettest::ReadFile;
 using qvnettest::TempDir;

@@ -12,6 +12,8 @@
 #include "NetTestSupport.h"
 #include "sdk/net/QVNetLog.h"
 
+using namespace qvnet;
+
 using qvnettest::MakeLogParam;
 using qvnettest::ReadFile;
 using qvnettest::SplitLines;

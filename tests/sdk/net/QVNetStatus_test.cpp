@@ -6,6 +6,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/msg/NetLog.h"
 
+using namespace qvnet;
+
 namespace {
 
 // The status table as the protocol documents it, typed in independently of

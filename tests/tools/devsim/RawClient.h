@@ -17,6 +17,8 @@
 
 namespace devsimtest {
 
+using namespace qvnet;
+
 struct Reply {
   bool ok = false;  // a message arrived and decoded
   MsgHeadWrap head{};

@@ -13,6 +13,8 @@
 
 namespace devsimtest {
 
+using namespace qvnet;
+
 class TestSrpClient {
  public:
   TestSrpClient();

@@ -14,6 +14,8 @@
 #include "sdk/net/msg/MsgHead.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 using namespace devsim;
 
 TEST(DevSimConfig, ExampleFilesLoad) {

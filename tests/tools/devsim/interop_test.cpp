@@ -8,6 +8,8 @@
 #include "SimTestUtil.h"
 #include "sdk/net/msg/QVSocketOwner.h"
 
+using namespace qvnet;
+
 using namespace devsimtest;
 
 namespace {

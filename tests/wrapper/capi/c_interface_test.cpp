@@ -24,6 +24,8 @@
 #include "wrapper/device/DeviceRights.h"
 #include "wrapper/sessions/base_instance.h"
 
+using namespace qvnet;
+
 using namespace qvwrapper;
 
 namespace {

@@ -25,6 +25,8 @@
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

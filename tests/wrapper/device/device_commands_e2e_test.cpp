@@ -18,6 +18,8 @@
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

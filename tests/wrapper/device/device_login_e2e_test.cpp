@@ -15,6 +15,8 @@
 #include "wrapper/device/CQVDevice.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 using namespace wraptest;
 using Texts = std::vector<std::string>;
 

@@ -11,6 +11,8 @@
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/device/CQVDevice.h"
 
+using namespace qvnet;
+
 using namespace wraptest;
 
 namespace {

@@ -23,6 +23,8 @@
 #include "wrapper/qt/searchBase.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 namespace {
 
 const std::string kMac = "02:00:00:00:02:02";

@@ -10,6 +10,8 @@
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/device/CQVDevice.h"
 
+using namespace qvnet;
+
 using namespace wraptest;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/convert_file.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/search_modify.h"
 
+using namespace qvnet;
+
 using sessiontest::kWaitMs;
 using sessiontest::TextLog;
 

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "wrapper/SessionTestSupport.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

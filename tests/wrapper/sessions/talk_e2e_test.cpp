@@ -24,6 +24,8 @@
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/talk.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

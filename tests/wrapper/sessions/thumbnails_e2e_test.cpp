@@ -19,6 +19,8 @@
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/remote_playback_thumbnails.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/sessions/upgrade.h"
 
+using namespace qvnet;
+
 using namespace sessiontest;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 constexpr uint8_t kAlarmInfoStreamType = 5;
 constexpr uint32_t kAlarmInfoOpenBytes = 12;
 constexpr uint32_t kAlarmParamOpenBytes = 264;
@@ -23,3 +25,5 @@ constexpr int kAlarmParamStopPosts = 5;
 constexpr uint32_t kAlarmPacedAboveBytes = 102400;
 constexpr uint32_t kAlarmPaceChunkBytes = 1024;
 constexpr uint32_t kAlarmPaceDelayMs = 5;
+
+}  // namespace qvnet

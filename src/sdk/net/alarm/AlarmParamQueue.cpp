@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace qvnet {
+
 void AlarmParamQueue::Push(std::vector<uint8_t> message) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -87,3 +89,5 @@ std::vector<uint8_t> BuildAlarmParamMessage(MsgHeadWrap head, const void* body, 
   if (bodyBytes != 0) std::memcpy(message.data() + sizeof head, body, bodyBytes);
   return message;
 }
+
+}  // namespace qvnet

@@ -12,6 +12,8 @@
 
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 class AlarmParamQueue {
  public:
   explicit AlarmParamQueue(int32_t attempts) : m_attemptsLeft(attempts) {}
@@ -47,3 +49,5 @@ class AlarmParamQueue {
 
 // A whole message: the header (MsgSize set to the body's length) and the body.
 std::vector<uint8_t> BuildAlarmParamMessage(MsgHeadWrap head, const void* body, uint32_t bodyBytes);
+
+}  // namespace qvnet

@@ -8,6 +8,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 
+namespace qvnet {
+
 namespace {
 
 bool Open(DevConnection& connection, QVSyncSocketWrapper& socket, std::mutex& socketLock, CSysEvent& stopEvent,
@@ -37,3 +39,5 @@ AlarmAttempt OpenAlarmSession(DevConnection& connection, QVSyncSocketWrapper& so
   stopEvent.Wait(QvScaledMs(kAlarmRetryWaitMs));
   return AlarmAttempt::Retry;
 }
+
+}  // namespace qvnet

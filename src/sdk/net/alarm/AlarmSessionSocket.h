@@ -12,6 +12,8 @@
 #include "sdk/base/SysEvent.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 struct AlarmOpenRequest {
@@ -31,3 +33,5 @@ enum class AlarmAttempt {
 // event is clear, so a stop that kills it under the same lock is never missed.
 AlarmAttempt OpenAlarmSession(DevConnection& connection, QVSyncSocketWrapper& socket, std::mutex& socketLock,
                               CSysEvent& stopEvent, const std::atomic<bool>& running, const AlarmOpenRequest& request);
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 #include "sdk/net/alarm/AlarmSessionSocket.h"
 
+namespace qvnet {
+
 namespace {
 constexpr uintptr_t kStateOpened = 1;
 constexpr uintptr_t kStateClosed = 2;
@@ -177,3 +179,5 @@ void CAlarmParamInfo::SendOne(const std::vector<uint8_t>& message) {
   m_socket.SendMsg(head, head.MsgSize != 0 ? message.data() + sizeof head : nullptr, QVCapabilityBlock::Omit,
                    paced ? kAlarmPaceChunkBytes : 0, paced ? kAlarmPaceDelayMs : 0);
 }
+
+}  // namespace qvnet

@@ -20,6 +20,8 @@
 #include "sdk/net/alarm/AlarmParamQueue.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 class CAlarmParamInfo {
@@ -74,3 +76,5 @@ inline CAlarmParamInfo* AlarmParamInfoFromHandle(QVNetAlarmParamHandle handle) {
 inline QVNetAlarmParamHandle HandleOfAlarmParamInfo(CAlarmParamInfo* session) {
   return reinterpret_cast<QVNetAlarmParamHandle>(session);
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/alarm/AlarmMsgTypes.h"
 #include "sdk/net/alarm/AlarmSessionSocket.h"
 
+namespace qvnet {
+
 namespace {
 constexpr size_t kReportHeadOffset = 32;  // the per-type tail of the frame header
 }  // namespace
@@ -106,3 +108,5 @@ void CAlarmRequestInfo::Deliver(const uint8_t* frame, uint32_t bytes) {
   m_reportCallback(reinterpret_cast<const char*>(frame + kQVFrameHeadSize), static_cast<int>(bytes - kQVFrameHeadSize),
                    reinterpret_cast<const QVReportHeadOut*>(frame + kReportHeadOffset), m_user);
 }
+
+}  // namespace qvnet

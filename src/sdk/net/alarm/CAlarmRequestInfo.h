@@ -18,6 +18,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 class CAlarmRequestInfo {
@@ -62,3 +64,5 @@ inline CAlarmRequestInfo* AlarmRequestInfoFromHandle(QVNetAlarmInfoHandle handle
 inline QVNetAlarmInfoHandle HandleOfAlarmRequestInfo(CAlarmRequestInfo* session) {
   return reinterpret_cast<QVNetAlarmInfoHandle>(session);
 }
+
+}  // namespace qvnet

@@ -7,6 +7,8 @@
 #include "sdk/net/conn/ConnMainTimeouts.h"
 #include "sdk/net/conn/ConnSocket.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint16_t kHttpPort = 80;
@@ -234,3 +236,5 @@ void ConnAddressSetLookupPortsForTest(uint16_t httpPort, uint16_t ddnsPort) {
   gHttpPort.store(httpPort);
   gDdnsPort.store(ddnsPort);
 }
+
+}  // namespace qvnet

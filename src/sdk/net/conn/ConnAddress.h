@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qvnet {
+
 class ConnSocket;
 
 constexpr uint32_t kP2PTypeDirect = 0;
@@ -60,3 +62,5 @@ std::vector<std::string> ConnAddressDdnsHosts();
 // Test hook: the ports of the lookup servers (80 for HTTP, 7026 for the DDNS
 // directory unless set), so tests can run stub servers on ephemeral ports.
 void ConnAddressSetLookupPortsForTest(uint16_t httpPort, uint16_t ddnsPort);
+
+}  // namespace qvnet

@@ -1,5 +1,7 @@
 #include "sdk/net/conn/ConnCallerGate.h"
 
+namespace qvnet {
+
 bool ConnCallerGate::Enter() {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_closed) return false;
@@ -33,3 +35,5 @@ size_t ConnCallerGate::Inside() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_inside;
 }
+
+}  // namespace qvnet

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <mutex>
 
+namespace qvnet {
+
 class ConnCallerGate {
  public:
   // False while the gate is closed: the caller must not go on.
@@ -43,3 +45,5 @@ class ConnCallerScope {
   ConnCallerGate& m_gate;
   const bool m_entered;
 };
+
+}  // namespace qvnet

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace qvnet {
+
 void ConnDevInfo::Reset() {
   std::lock_guard<std::mutex> lock(m_lock);
   std::memset(m_block, 0, sizeof m_block);
@@ -67,3 +69,5 @@ std::vector<uint8_t> ConnDevInfo::Snapshot() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return std::vector<uint8_t>(m_block, m_block + m_length);
 }
+
+}  // namespace qvnet

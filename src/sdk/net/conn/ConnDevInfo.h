@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace qvnet {
+
 class ConnDevInfo {
  public:
   static constexpr uint32_t kCapacity = 3280;        // longest accepted login reply
@@ -46,3 +48,5 @@ class ConnDevInfo {
   uint8_t m_block[kCapacity];
   uint32_t m_length = kInitialLength;
 };
+
+}  // namespace qvnet

@@ -1,5 +1,7 @@
 #include "sdk/net/conn/ConnDispatch.h"
 
+namespace qvnet {
+
 namespace {
 
 // Remote tests outside the asynchronous-only list (adding cameras, camera
@@ -31,3 +33,5 @@ ConnRoute ConnRouteOf(uint16_t msgType) {
       return ConnRoute::SyncOnly;
   }
 }
+
+}  // namespace qvnet

@@ -7,6 +7,8 @@
 
 #include "sdk/net/msg/MsgTypes.h"
 
+namespace qvnet {
+
 enum class ConnRoute {
   Ignore,              // heartbeat replies and the like
   SyncOnly,            // every type not listed elsewhere
@@ -17,3 +19,5 @@ enum class ConnRoute {
 };
 
 ConnRoute ConnRouteOf(uint16_t msgType);
+
+}  // namespace qvnet

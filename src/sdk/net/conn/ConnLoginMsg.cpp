@@ -9,6 +9,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/msg/Sha256.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint8_t kOemHashed = 5;
@@ -104,3 +106,5 @@ LoginRefusal MapLoginRefusal(uint16_t ackFlag, bool exchangeOk, bool probeFlag) 
   }
   return r;
 }
+
+}  // namespace qvnet

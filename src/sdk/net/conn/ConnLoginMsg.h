@@ -8,6 +8,8 @@
 
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 constexpr uint32_t kLoginBodyBytes = 80;
 constexpr uint32_t kHashedLoginBodyBytes = 520;
 constexpr uint32_t kLoginNameFieldBytes = 36;
@@ -45,3 +47,5 @@ struct LoginRefusal {
 // exchangeOk: the exchange itself succeeded (the AckFlag is the device's).
 // probeFlag: this login used the SRP probe.
 LoginRefusal MapLoginRefusal(uint16_t ackFlag, bool exchangeOk, bool probeFlag);
+
+}  // namespace qvnet

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 inline constexpr uint32_t kMainSendTimeoutMs = 5000;
 inline constexpr uint32_t kMainRecvTimeoutMs = 15000;
 inline constexpr uint32_t kMainConnectTimeoutMs = 5000;
+
+}  // namespace qvnet

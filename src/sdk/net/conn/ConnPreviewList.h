@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+namespace qvnet {
+
 class ConnPreviewSession {
  public:
   // Runs on the connection's task with the list locked: kill the stream
@@ -45,3 +47,5 @@ struct ConnPreviewList {
     for (ConnPreviewSession* s : left) s->EndWithConnection();
   }
 };
+
+}  // namespace qvnet

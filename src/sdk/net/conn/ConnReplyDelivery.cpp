@@ -6,6 +6,8 @@
 
 #include "sdk/base/ByteOrder.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kStatusBlockBytes = 72;
@@ -130,3 +132,5 @@ void DeliverAsyncReply(const AsyncRequestEntry& e, uint16_t ackFlag, const uint8
       return;
   }
 }
+
+}  // namespace qvnet

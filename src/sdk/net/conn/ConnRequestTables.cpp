@@ -4,6 +4,8 @@
 
 #include "sdk/net/conn/ConnReplyDelivery.h"
 
+namespace qvnet {
+
 namespace {
 
 bool KeepsAfterReply(const AsyncRequestEntry& e) {
@@ -110,3 +112,5 @@ size_t ConnAsyncTable::Size() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_entries.size();
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 
 #include "sdk/net/conn/ConnRequestTypes.h"
 
+namespace qvnet {
+
 class ConnSyncTable {
  public:
   // False (nothing registered) while the table is closed.
@@ -57,3 +59,5 @@ class ConnAsyncTable {
   mutable std::mutex m_lock;
   std::map<uint32_t, AsyncRequestEntry> m_entries;
 };
+
+}  // namespace qvnet

@@ -10,6 +10,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 // Owned by the waiting caller (on its stack) for the length of one request.
 struct SyncRequestRecord {
   const MsgHeadWrap* requestHead = nullptr;  // MsgType, MsgSubType and Seq are matched
@@ -55,3 +57,5 @@ struct AsyncRequestEntry {
   uint8_t oneShot = 0;                         // MsgType 429: forget after the first reply
   QVNetQueryStatusCallback noRight = nullptr;  // called first when the reply carries AckFlag 50
 };
+
+}  // namespace qvnet

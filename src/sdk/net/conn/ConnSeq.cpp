@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace qvnet {
+
 namespace {
 std::atomic<uint32_t> gSeqCounter{0};
 }  // namespace
@@ -14,3 +16,5 @@ uint32_t QVNetNextSeq() {
 }
 
 void QVNetSetSeqCounterForTest(uint32_t value) { gSeqCounter.store(value, std::memory_order_relaxed); }
+
+}  // namespace qvnet

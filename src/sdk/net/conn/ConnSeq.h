@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 // The next Seq: one atomic increment, no lock. The first value is 1. At the
 // wrap of 2^32 the value 0 is skipped, because 0 is the failure result of
 // every asynchronous call.
@@ -12,3 +14,5 @@ uint32_t QVNetNextSeq();
 
 // Test hook: the value the counter holds (the next Seq is one more).
 void QVNetSetSeqCounterForTest(uint32_t value);
+
+}  // namespace qvnet

@@ -8,6 +8,8 @@
 #include "sdk/net/conn/ConnSocket.h"
 #include "sdk/net/conn/DevConnection.h"
 
+namespace qvnet {
+
 namespace {
 constexpr uint32_t kLoginPollMs = 100;
 }  // namespace
@@ -61,3 +63,5 @@ SessionOpenResult OpenSessionSocket(DevConnection& connection, QVSyncSocketWrapp
   if (connected != SessionOpenResult::Opened) return connected;
   return SendSessionOpen(socket, head, body, reply);
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 struct SessionSocketOptions {
@@ -54,3 +56,5 @@ SessionOpenResult SendSessionOpen(QVSyncSocketWrapper& socket, const MsgHeadWrap
 SessionOpenResult OpenSessionSocket(DevConnection& connection, QVSyncSocketWrapper& socket, CSysEvent& sessionStop,
                                     const SessionSocketOptions& options, std::mutex* socketLock,
                                     const MsgHeadWrap& head, const void* body, MsgBuf& reply);
+
+}  // namespace qvnet

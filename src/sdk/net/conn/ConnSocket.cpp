@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace qvnet {
+
 bool ResolveNumericHost(const std::string& host, uint16_t port, QVTransport transport, std::string& numeric) {
   if (host.empty()) return false;
   addrinfo hints{};
@@ -54,3 +56,5 @@ void ConnSocket::Close() {
   std::lock_guard<std::mutex> lock(m_lifecycle);
   m_sock.Close();
 }
+
+}  // namespace qvnet

@@ -11,6 +11,8 @@
 
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 // Resolves host (IP text or name) to numeric address text, outside any lock:
 // name resolution may block, and nothing can cut it short.
 bool ResolveNumericHost(const std::string& host, uint16_t port, QVTransport transport, std::string& numeric);
@@ -38,3 +40,5 @@ class ConnSocket {
   std::mutex m_lifecycle;
   QVSyncSocketWrapper m_sock;
 };
+
+}  // namespace qvnet

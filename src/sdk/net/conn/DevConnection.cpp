@@ -10,6 +10,8 @@
 #include "sdk/net/p2p/P2PBroker.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kMaxPort = 65535;
@@ -296,3 +298,5 @@ std::string DevConnection::DeviceLabel() const {
   std::lock_guard<std::mutex> lock(m_addrLock);
   return m_host;
 }
+
+}  // namespace qvnet

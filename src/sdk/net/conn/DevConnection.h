@@ -33,6 +33,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSocketOwner.h"
 
+namespace qvnet {
+
 // One-shot connections that deliver a single parameter block instead of
 // logging in.
 enum class ConnPushMode : uint8_t { None = 0, PushParam = 1, SavePassword = 2 };
@@ -221,3 +223,5 @@ inline DevConnection* DevConnectionFromHandle(QVNetConnHandle handle) {
 inline QVNetConnHandle HandleOfDevConnection(DevConnection* connection) {
   return reinterpret_cast<QVNetConnHandle>(connection);
 }
+
+}  // namespace qvnet

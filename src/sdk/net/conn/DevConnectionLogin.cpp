@@ -12,6 +12,8 @@
 #include "sdk/net/p2p/P2PBroker.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kTunnelWaitMs = 15000;
@@ -214,3 +216,5 @@ bool DevConnection::SendParamToDevice() {
   m_main.Close();
   return false;  // a push connection ends after its one exchange
 }
+
+}  // namespace qvnet

@@ -8,6 +8,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kHeartbeatIntervalMs = 5000;
@@ -198,3 +200,5 @@ void DevConnection::CloseDown() {
   m_main.Close();
   m_async.EndAll();
 }
+
+}  // namespace qvnet

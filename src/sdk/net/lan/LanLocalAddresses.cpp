@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace qvnet {
+
 namespace {
 
 std::mutex gLock;
@@ -38,3 +40,5 @@ void LanSetLocalAddressesForTest(const std::vector<std::string>& addresses) {
   std::lock_guard<std::mutex> lock(gLock);
   gPinned = addresses;
 }
+
+}  // namespace qvnet

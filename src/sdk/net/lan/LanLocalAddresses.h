@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+namespace qvnet {
+
 // Dotted texts; "0.0.0.0" alone when there is none.
 std::vector<std::string> LanLocalAddresses();
 // Tests pin the addresses (an empty list restores the interfaces').
 void LanSetLocalAddressesForTest(const std::vector<std::string>& addresses);
+
+}  // namespace qvnet

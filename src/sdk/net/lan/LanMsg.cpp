@@ -9,6 +9,8 @@
 
 #include "sdk/net/conn/ConnSeq.h"
 
+namespace qvnet {
+
 namespace {
 
 std::atomic<uint16_t> gDevicePort{0};  // 0: the protocol's port
@@ -174,3 +176,5 @@ std::vector<SearchDevRsp> DistinctByMac(const std::vector<SearchDevRsp>& records
     if (seen.insert(std::string(r.mac, strnlen(r.mac, sizeof r.mac))).second) out.push_back(r);
   return out;
 }
+
+}  // namespace qvnet

@@ -11,6 +11,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 constexpr uint16_t kLanDevicePort = 9333;
 constexpr uint32_t kOldSettingsBytes = 116;
 constexpr size_t kMatchTextBytes = 16;
@@ -65,3 +67,5 @@ bool SkippedInRange(uint32_t address);
 
 // Keeps the first record of every MAC text, in order.
 std::vector<SearchDevRsp> DistinctByMac(const std::vector<SearchDevRsp>& records);
+
+}  // namespace qvnet

@@ -17,6 +17,8 @@
 #include "sdk/net/lan/LanMsg.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kPointSendTimeoutMs = 3000;
@@ -93,3 +95,5 @@ int SetNewDevInfo(const QVNetNewDevInfo& info) {
   for (std::thread& t : threads) t.join();
   return accepted > 0 ? 1 : 0;
 }
+
+}  // namespace qvnet

@@ -7,5 +7,9 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 // 1 when at least one exchange got an accepting reply, else 0.
 int SetNewDevInfo(const QVNetNewDevInfo& info);
+
+}  // namespace qvnet

@@ -17,6 +17,8 @@
 #include "sdk/net/lan/LanMsg.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kSendTimeoutMs = 1000;
@@ -162,3 +164,5 @@ void StartRangeSearch(const QVNetSearchRangeParam& range) {
   }
   StartJobs(param, jobs);
 }
+
+}  // namespace qvnet

@@ -7,5 +7,9 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 void StartBroadcastSearch(const QVNetSearchParam& param);
 void StartRangeSearch(const QVNetSearchRangeParam& param);
+
+}  // namespace qvnet

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qvnet {
+
 struct DigestCtxDeleter {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
@@ -12,3 +14,5 @@ struct DigestCtxDeleter {
 struct CipherCtxDeleter {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
+
+}  // namespace qvnet

@@ -4,6 +4,8 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint8_t kPackSizeClassMask = 0x03;
@@ -134,3 +136,5 @@ bool FrameAssembler::Complete(Check check) {
   m_lastGoodFrameNo = head.FrameNo;
   return true;
 }
+
+}  // namespace qvnet

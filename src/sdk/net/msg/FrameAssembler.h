@@ -31,6 +31,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 class FrameAssembler {
  public:
   static constexpr uint32_t kSmallChunkBytes = 1400;
@@ -93,3 +95,5 @@ class FrameAssembler {
   uint32_t m_frameBytes = 0;
   std::vector<uint64_t> m_received;  // one bit per PackNo
 };
+
+}  // namespace qvnet

@@ -4,6 +4,8 @@
 
 #include "sdk/base/HexDigits.h"
 
+namespace qvnet {
+
 bool hex_to_string(const uint8_t* data, size_t length, char* buffer, size_t bufferLength) {
   if (!data || !buffer || length == 0 || bufferLength == 0) return false;
   if (length > (static_cast<size_t>(-1) / 2) || 2 * length >= bufferLength) return false;
@@ -31,3 +33,5 @@ bool string_to_hex(const char* text, size_t length, uint8_t* buffer, size_t capa
     buffer[i] = static_cast<uint8_t>((DigitValue(text[2 * i]) << 4) | DigitValue(text[2 * i + 1]));
   return true;
 }
+
+}  // namespace qvnet

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qvnet {
+
 void MsgBuf::FreeData() {
   separate.reset();
   separateSize = 0;
@@ -47,3 +49,5 @@ void PackBuf::Clear() {
   std::memset(&head, 0, sizeof head);
   std::memset(data, 0, sizeof data);
 }
+
+}  // namespace qvnet

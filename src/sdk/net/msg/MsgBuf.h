@@ -7,6 +7,8 @@
 
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 constexpr uint32_t kMsgInlineBytes = 102400;          // extension + payload kept inline
 constexpr uint32_t kMsgMaxPayloadBytes = 16777216;    // largest accepted MsgSize (16 MiB)
 constexpr uint32_t kPackMaxDataBytes = 8192;
@@ -58,3 +60,5 @@ struct PackBuf {
 };
 
 static_assert(sizeof(PackBuf) == kPackBufBytes, "pack buffer is 8460 bytes");
+
+}  // namespace qvnet

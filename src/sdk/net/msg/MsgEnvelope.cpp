@@ -11,6 +11,8 @@
 #include "sdk/net/msg/HexText.h"
 #include "sdk/net/msg/MsgLog.h"
 
+namespace qvnet {
+
 namespace {
 
 // SHA-1 over block bytes 0-7, block bytes 144 to blockBytes-1 and the inner
@@ -116,3 +118,5 @@ bool EnvelopeOpen(const MsgEnvelopeKey& key, MsgBuf& buf) {
   }
   return true;
 }
+
+}  // namespace qvnet

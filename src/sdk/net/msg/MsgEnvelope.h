@@ -9,6 +9,8 @@
 
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 constexpr uint32_t kEnvelopeBlockBytes = 400;
 constexpr uint32_t kEnvelopeMinBlockBytes = 144;   // size, counter and digest field
 constexpr size_t kEnvelopeDigestOffset = 8;
@@ -38,3 +40,5 @@ bool EnvelopeSeal(const MsgEnvelopeKey& key, uint32_t counter, uint8_t* region, 
 // the buffer's message (its payload stays in the separate area if the
 // envelope had one). false (the buffer's contents undefined) on any failure.
 bool EnvelopeOpen(const MsgEnvelopeKey& key, MsgBuf& buf);
+
+}  // namespace qvnet

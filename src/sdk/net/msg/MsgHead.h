@@ -7,6 +7,8 @@
 
 #include "sdk/net/msg/MsgTypes.h"
 
+namespace qvnet {
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian hosts only");
 
 // Byte 0 of both headers: bits 0-1 coding, bits 2-7 extension length in words.
@@ -62,3 +64,5 @@ constexpr size_t kMsgHeadScrambleOffset = 2;
 constexpr size_t kMsgHeadScrambleBytes = sizeof(MsgHeadWrap) - kMsgHeadScrambleOffset;
 // MsgSize inside that span.
 constexpr size_t kMsgSizeInScrambleSpan = offsetof(MsgHeadWrap, MsgSize) - kMsgHeadScrambleOffset;
+
+}  // namespace qvnet

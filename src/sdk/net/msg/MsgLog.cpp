@@ -6,6 +6,8 @@
 #include "sdk/base/QvLog.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 std::atomic<MsgLogHook> g_hook{nullptr};
@@ -31,3 +33,5 @@ void MsgLogf(MsgLogKind kind, const char* format, ...) {
   MsgLogHook hook = g_hook.load();
   (hook ? hook : DefaultHook)(kind, line);
 }
+
+}  // namespace qvnet

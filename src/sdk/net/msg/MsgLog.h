@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 
+namespace qvnet {
+
 enum class MsgLogKind {
   NetErr,      // socket errors, creation and shutdown (switch gEnableNetErr)
   Diagnostic,  // refused messages and packs; warnings of the log facility by default
@@ -18,3 +20,5 @@ typedef void (*MsgLogHook)(MsgLogKind kind, const char* line);
 void SetMsgLogHook(MsgLogHook hook);
 
 void MsgLogf(MsgLogKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace qvnet

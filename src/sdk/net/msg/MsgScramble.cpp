@@ -1,5 +1,7 @@
 #include "sdk/net/msg/MsgScramble.h"
 
+namespace qvnet {
+
 namespace {
 
 enum class Direction { Forward, Backward };
@@ -33,3 +35,5 @@ void Transpose(uint8_t* span, size_t length, Direction dir) {
 void Scramble(uint8_t* span, size_t length) { Transpose(span, length, Direction::Forward); }
 
 void Descramble(uint8_t* span, size_t length) { Transpose(span, length, Direction::Backward); }
+
+}  // namespace qvnet

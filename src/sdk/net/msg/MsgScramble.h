@@ -20,5 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qvnet {
+
 void Scramble(uint8_t* span, size_t length);
 void Descramble(uint8_t* span, size_t length);
+
+}  // namespace qvnet

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 // ---- message types ----
 constexpr uint16_t kMsgTypeUserLogin = 31;   // login body (80 bytes, or 520 in the hashed form)
 // The login message of OEM types 1, 3, 4, 6 and 7; every other OEM type logs
@@ -161,3 +163,5 @@ constexpr uint8_t kPackTypeReposDoneAlt = 7;
 constexpr uint8_t kPackTypeDualtalkHeartbeat = 6;
 // Ends the pictures of a picture or thumbnail session.
 constexpr uint8_t kPackTypePicturesEnd = 3;
+
+}  // namespace qvnet

@@ -1,5 +1,7 @@
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 std::atomic<QVNetLogWriter> gWriter{nullptr};
@@ -175,3 +177,5 @@ const char* QVNetStatusName(uint32_t code, QVNetStatusContext context) {
   }
   return kUnknownStatus;
 }
+
+}  // namespace qvnet

@@ -16,6 +16,8 @@
 
 #include "sdk/net/QVNetStatus.h"
 
+namespace qvnet {
+
 // The switches, in the order of QVNetLogParam.switches. Atomic because they are
 // set by QVNetInitLog while connection tasks may already test them.
 extern std::atomic<uint8_t> gEnableNetErr;
@@ -79,3 +81,5 @@ void QVNetLogStatusLine(const char* device, uint32_t port, int autoReconnect, ui
 // The placeholder tells only whether a secret was given, not its length.
 const char* QVNetLogSecret(const char* secret);
 const char* QVNetLogSecret(const void* secret, size_t length);
+
+}  // namespace qvnet

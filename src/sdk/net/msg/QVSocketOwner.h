@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qvnet {
+
 class QVSocketOwner {
  public:
   virtual ~QVSocketOwner() = default;
@@ -13,3 +15,5 @@ class QVSocketOwner {
   virtual const std::string& LoginPassword() const = 0;  // as typed
   virtual uint32_t MainSocketCodingMode() const = 0;
 };
+
+}  // namespace qvnet

@@ -10,6 +10,8 @@
 #include "sdk/net/msg/SrpBigNum.h"
 #include "sdk/net/msg/SrpHandshakeMsg.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr char kSrpGroup[] = "1024";
@@ -114,3 +116,5 @@ int QVSyncSocketWrapper::RunHandshake(const MsgHeadWrap& head, const void* paylo
   if (!SendMsg(head, payload) || !RecvMsg(reply)) return 0;
   return 1;
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/msg/MsgLog.h"
 #include "sdk/net/msg/MsgScramble.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr size_t kSendHeadRoom = 40;   // room to prefix the envelope's outer header
@@ -225,3 +227,5 @@ int QVSyncSocketWrapper::SendRaw(const void* first, size_t firstLength, const vo
 void QVSyncSocketWrapper::SetModeFromReply(const MsgBuf& reply) {
   m_codingMode.store(reply.head.Coding() != 0 ? kQVCodingScrambled : kQVCodingPlain);
 }
+
+}  // namespace qvnet

@@ -16,6 +16,8 @@
 #include "sdk/net/msg/QvSrp6Client.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 // Coding mode of a socket.
 enum QVCodingMode : uint32_t {
   kQVCodingPlain = 0,
@@ -79,3 +81,5 @@ class QVSyncSocketWrapper : public SyncSocket {
   qv_srp6_client m_srp;
   MsgEnvelopeKey m_envelopeKey;
 };
+
+}  // namespace qvnet

@@ -14,6 +14,8 @@
 #include "sdk/net/msg/SrpClientMath.h"
 #include "sdk/net/msg/SrpProof.h"
 
+namespace qvnet {
+
 qv_srp6_client::qv_srp6_client() {
   std::memset(m_key, 0, sizeof m_key);
   std::memset(m_iv, 0, sizeof m_iv);
@@ -110,3 +112,5 @@ void qv_srp6_client::get_key_iv(uint8_t key[kKeyAreaBytes], uint8_t iv[kKeyAreaB
   std::memcpy(key, m_key, kKeyAreaBytes);
   std::memcpy(iv, m_iv, kKeyAreaBytes);
 }
+
+}  // namespace qvnet

@@ -14,6 +14,8 @@
 
 struct SRP_gN_st;
 
+namespace qvnet {
+
 class qv_srp6_client {
  public:
   static constexpr size_t kKeyAreaBytes = 1024;
@@ -55,3 +57,5 @@ class qv_srp6_client {
   uint8_t m_key[kKeyAreaBytes];
   uint8_t m_iv[kKeyAreaBytes];
 };
+
+}  // namespace qvnet

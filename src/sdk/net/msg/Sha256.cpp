@@ -5,6 +5,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/base/HexDigits.h"
 
+namespace qvnet {
+
 namespace {
 
 const uint32_t sha256_k[64] = {
@@ -107,3 +109,5 @@ std::string sha256(std::string_view text) {
   ctx.final(digest);
   return QVHexText(digest, SHA256::kDigestBytes, HexLetters::kLower);
 }
+
+}  // namespace qvnet

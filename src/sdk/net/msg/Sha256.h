@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace qvnet {
+
 class SHA256 {
  public:
   static constexpr size_t kDigestBytes = 32;
@@ -28,3 +30,5 @@ class SHA256 {
 
 // The digest of a text as 64 lower-case hex digits.
 std::string sha256(std::string_view text);
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace qvnet {
+
 struct BnClearDeleter {
   void operator()(BIGNUM* bn) const { BN_clear_free(bn); }
 };
@@ -52,3 +54,5 @@ inline void WipeString(std::string& s) {
   if (!s.empty()) OPENSSL_cleanse(&s[0], s.size());
   s.clear();
 }
+
+}  // namespace qvnet

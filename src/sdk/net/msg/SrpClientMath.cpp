@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace qvnet {
+
 BnPtr SrpCalcPremaster(const BIGNUM* N, const BIGNUM* g, const BIGNUM* B, const BIGNUM* x, const BIGNUM* a,
                        const BIGNUM* u) {
   if (!N || !g || !B || !x || !a || !u) return nullptr;
@@ -29,3 +31,5 @@ bool SrpCalcClientSecret(const BIGNUM* N, const BIGNUM* g, const BIGNUM* a, cons
   out.S = SrpCalcPremaster(N, g, B, out.x.get(), a, out.u.get());
   return out.S != nullptr;
 }
+
+}  // namespace qvnet

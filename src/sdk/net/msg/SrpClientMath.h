@@ -11,6 +11,8 @@
 #include "sdk/net/msg/SrpBigNum.h"
 #include "sdk/net/msg/StringPiece.h"
 
+namespace qvnet {
+
 struct SrpClientSecret {
   BnPtr u;
   BnPtr x;
@@ -23,3 +25,5 @@ bool SrpCalcClientSecret(const BIGNUM* N, const BIGNUM* g, const BIGNUM* a, cons
 // The premaster secret from u and x; null when B is 0 mod N or u is 0.
 BnPtr SrpCalcPremaster(const BIGNUM* N, const BIGNUM* g, const BIGNUM* B, const BIGNUM* x, const BIGNUM* a,
                        const BIGNUM* u);
+
+}  // namespace qvnet

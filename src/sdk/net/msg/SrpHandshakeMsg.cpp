@@ -4,6 +4,8 @@
 
 #include "sdk/base/ByteOrder.h"
 
+namespace qvnet {
+
 namespace {
 
 void AppendText(std::vector<uint8_t>& out, const std::string& text) {
@@ -52,3 +54,5 @@ bool ParseDeviceProof(const uint8_t* body, size_t length, std::string& M2) {
   if (!body || length <= 8) return false;
   return TakeText(body + 8, length - 8, M2);
 }
+
+}  // namespace qvnet

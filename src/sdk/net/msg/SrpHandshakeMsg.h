@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+namespace qvnet {
+
 std::vector<uint8_t> BuildClientHello(const std::string& A, const std::string& I);
 std::vector<uint8_t> BuildClientProof(const std::string& M1);
 
 // Every length and terminator is checked against the received bytes.
 bool ParseDeviceHello(const uint8_t* body, size_t length, std::string& B, std::string& salt);
 bool ParseDeviceProof(const uint8_t* body, size_t length, std::string& M2);
+
+}  // namespace qvnet

@@ -8,6 +8,8 @@
 #include "sdk/net/msg/EvpCtxHandles.h"
 #include "sdk/net/msg/SrpBigNum.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr int kSha1Bytes = 20;
@@ -82,3 +84,5 @@ BIGNUM* SRC_Calc_M2(const BIGNUM* N, const BIGNUM* A, const BIGNUM* M1, const BI
   if (!h.Final(digest)) return nullptr;
   return BN_bin2bn(digest, sizeof digest, nullptr);
 }
+
+}  // namespace qvnet

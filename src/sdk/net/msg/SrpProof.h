@@ -11,6 +11,10 @@
 
 #include "sdk/net/msg/StringPiece.h"
 
+namespace qvnet {
+
 BIGNUM* SRC_Calc_M1(const BIGNUM* N, const BIGNUM* g, string_piece I, const BIGNUM* s, const BIGNUM* A,
                     const BIGNUM* B, const BIGNUM* S);
 BIGNUM* SRC_Calc_M2(const BIGNUM* N, const BIGNUM* A, const BIGNUM* M1, const BIGNUM* S);
+
+}  // namespace qvnet

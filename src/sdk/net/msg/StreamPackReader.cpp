@@ -4,6 +4,8 @@
 
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 static_assert(StreamPackReader::kBufferBytes >= kPackBufBytes, "a whole pack fits in the buffer");
 
 StreamPackReader::StreamPackReader(SyncSocket& socket)
@@ -36,3 +38,5 @@ int StreamPackReader::Next(PackBuf& pack) {
   if (m_begin == m_end) m_begin = m_end = 0;
   return PackIsValid(pack.head) ? 1 : 0;
 }
+
+}  // namespace qvnet

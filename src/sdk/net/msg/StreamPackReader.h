@@ -11,6 +11,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 class StreamPackReader {
  public:
   explicit StreamPackReader(SyncSocket& socket);
@@ -33,3 +35,5 @@ class StreamPackReader {
   size_t m_begin = 0;  // first unread byte
   size_t m_end = 0;    // one past the last received byte
 };
+
+}  // namespace qvnet

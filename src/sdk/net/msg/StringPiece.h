@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace qvnet {
+
 struct string_piece {
   const char* data = nullptr;
   size_t size = 0;
@@ -16,3 +18,5 @@ struct string_piece {
 
   std::string_view view() const { return data ? std::string_view(data, size) : std::string_view(); }
 };
+
+}  // namespace qvnet

@@ -17,6 +17,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/MsgLog.h"
 
+namespace qvnet {
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -388,3 +390,5 @@ uint16_t SyncSocket::GetFreePort() {
   ::close(fd);
   return port;
 }
+
+}  // namespace qvnet

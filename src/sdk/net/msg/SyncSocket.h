@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qvnet {
+
 enum class QVTransport { Udp = 0, Tcp = 1 };
 enum class QVWaitFor { Read, Write };
 
@@ -83,3 +85,5 @@ class SyncSocket {
   socklen_t m_peerLength = 0;
   QVTransport m_transport = QVTransport::Tcp;
 };
+
+}  // namespace qvnet

@@ -15,6 +15,8 @@
 #include "sdk/base/TaskPool.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kDaemonSilenceMs = 6000;  // a daemon must send keep-alives more often
@@ -335,3 +337,5 @@ CP2PServer* P2PBroker() {
 CP2PServer* P2PBrokerIfCreated() { return gLiveBroker.load(); }
 
 void P2PBrokerRelease() { Singleton<CP2PServer>::destroy(); }
+
+}  // namespace qvnet

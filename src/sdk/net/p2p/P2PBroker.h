@@ -16,6 +16,8 @@
 #include "sdk/net/p2p/P2PProcess.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 struct P2PBrokerOptions {
   std::string listenHost = "127.0.0.1";
   uint16_t listenPort = kP2PDaemonPort;  // 0: an ephemeral port (tests)
@@ -109,3 +111,5 @@ CP2PServer* P2PBroker();
 // The broker if it exists, else null (creates nothing).
 CP2PServer* P2PBrokerIfCreated();
 void P2PBrokerRelease();
+
+}  // namespace qvnet

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qvnet {
+
 bool SendP2PDaemonMsg(SyncSocket& socket, uint16_t type, const void* body, uint32_t bodyLength) {
   if (bodyLength > kP2PMaxBodyBytes || (bodyLength != 0 && body == nullptr)) return false;
   uint8_t wire[sizeof(P2PDaemonMsgHead) + kP2PMaxBodyBytes];
@@ -19,3 +21,5 @@ bool RecvP2PDaemonMsg(SyncSocket& socket, P2PDaemonMsg& msg) {
   msg.body.assign(msg.head.bodyLength, 0);
   return msg.head.bodyLength == 0 || socket.Recv(msg.body.data(), msg.body.size());
 }
+
+}  // namespace qvnet

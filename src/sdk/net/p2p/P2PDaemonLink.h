@@ -9,6 +9,8 @@
 
 #include "sdk/net/msg/SyncSocket.h"
 
+namespace qvnet {
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian hosts only");
 static_assert(sizeof(void*) == 8, "64-bit hosts only");
 
@@ -102,3 +104,5 @@ bool SendP2PDaemonMsg(SyncSocket& socket, uint16_t type, const void* body, uint3
 // Receives one message. A body longer than kP2PMaxBodyBytes is refused: the
 // stream can no longer be trusted and the caller ends the link.
 bool RecvP2PDaemonMsg(SyncSocket& socket, P2PDaemonMsg& msg);
+
+}  // namespace qvnet

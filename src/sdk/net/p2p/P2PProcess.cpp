@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace qvnet {
+
 namespace {
 
 // posix_spawn attributes: own process group, signals back to their defaults
@@ -124,3 +126,5 @@ pid_t ChildProcess::Pid() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_pid;
 }
+
+}  // namespace qvnet

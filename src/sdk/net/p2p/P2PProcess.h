@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qvnet {
+
 // The folder of the running executable (its path cut at the last '/').
 std::string ExecutableDirectory();
 
@@ -37,3 +39,5 @@ class ChildProcess {
   mutable std::mutex m_lock;
   pid_t m_pid = -1;
 };
+
+}  // namespace qvnet

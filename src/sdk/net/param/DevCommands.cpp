@@ -11,6 +11,8 @@
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
 
+namespace qvnet {
+
 static_assert(sizeof(QVNetPTZBody) == kPtzBodyBytes, "the PTZ body is sent whole");
 
 int PtzControl(DevConnection& connection, uint32_t command, QVNetPTZBody* body) {
@@ -89,3 +91,5 @@ int RequestControl(DevConnection& connection, const QVNetReqControlReq& req) {
   }
   return 1;
 }
+
+}  // namespace qvnet

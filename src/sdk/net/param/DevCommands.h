@@ -7,6 +7,8 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 // 1 done, 2 refused for lack of rights, 0 failed. Command 52 with a body
@@ -21,3 +23,5 @@ int SimpleCommand(DevConnection& connection, const QVNetSimpleCmdReq& req);
 // 1 when answered with AckFlag 0 (the reply copied up to the buffer's size),
 // else 0.
 int RequestControl(DevConnection& connection, const QVNetReqControlReq& req);
+
+}  // namespace qvnet

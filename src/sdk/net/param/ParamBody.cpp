@@ -5,6 +5,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kMinBlockBytes = 4;  // a block holds at least its size field
@@ -64,3 +66,5 @@ bool MakeSaveBody(const void* header, const void* items, int32_t itemCount, std:
   }
   return true;
 }
+
+}  // namespace qvnet

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qvnet {
+
 // The length-prefixed form {u32 n}{n bytes of the block, whose first u32 is
 // n}; empty for a null block. False (body cleared) for an impossible n.
 bool MakeReqData(const void* block, std::vector<uint8_t>& body);
@@ -18,3 +20,5 @@ bool MakeReqData(const void* block, std::vector<uint8_t>& body);
 // stands in for the header. Neither header nor items (or a count below 1
 // without a header): empty body. False for impossible sizes.
 bool MakeSaveBody(const void* header, const void* items, int32_t itemCount, std::vector<uint8_t>& body);
+
+}  // namespace qvnet

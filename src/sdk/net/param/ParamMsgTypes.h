@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 
 // Remote tests of this type travel as a parameter query (211) with this
 // sub-type, and their replies are unpacked into their list elements.
@@ -28,3 +30,5 @@ constexpr uint32_t kSecondSocketRecvBufferBytes = 1048576;
 constexpr uint32_t kLogQueryBodyBytes = 32;
 constexpr uint32_t kParamFileFirstBodyBytes = 8;
 constexpr uint32_t kImportHeadBytes = 40;
+
+}  // namespace qvnet

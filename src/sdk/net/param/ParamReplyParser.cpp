@@ -8,6 +8,8 @@
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/param/ParamMsgTypes.h"
 
+namespace qvnet {
+
 namespace {
 
 // Writes the size field of a record of `recordBytes` bytes: as much of the
@@ -150,3 +152,5 @@ int CopyRawReply(const uint8_t* body, uint32_t msgSize, void* itemDestination, c
   }
   return 1;
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 struct ParamReplySink {
   uint32_t paramType = 0;
   uint32_t itemSize = 0;  // the caller's item record
@@ -45,3 +47,5 @@ int ParseTemporaryReply(uint8_t* body, uint32_t msgSize, void* itemDestination, 
 // item callback (zero-filled up to itemSize when the reply is shorter). An
 // empty reply succeeds; neither destination nor callback fails.
 int CopyRawReply(const uint8_t* body, uint32_t msgSize, void* itemDestination, const ParamReplySink& sink);
+
+}  // namespace qvnet

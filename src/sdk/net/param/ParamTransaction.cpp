@@ -10,6 +10,8 @@
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamReplyParser.h"
 
+namespace qvnet {
+
 namespace {
 
 uint16_t Low16(uint32_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
@@ -157,3 +159,5 @@ uint32_t StartAsyncParamJson(DevConnection& connection, const QVNetJsonParamReq&
   }
   return entry.head.Seq;
 }
+
+}  // namespace qvnet

@@ -12,6 +12,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 // Results of the binary calls.
@@ -57,3 +59,5 @@ int SetParamJson(DevConnection& connection, const QVNetJsonParamReq& req);
 // The request id (Seq), or 0.
 enum class JsonRequestKind { Query, Save };
 uint32_t StartAsyncParamJson(DevConnection& connection, const QVNetJsonParamReq& req, JsonRequestKind kind);
+
+}  // namespace qvnet

@@ -10,6 +10,8 @@
 #include "sdk/net/param/ParamMsgTypes.h"
 #include "sdk/net/param/ParamTransaction.h"
 
+namespace qvnet {
+
 static_assert(sizeof(QVNetLogCondition) + 8 == kLogQueryBodyBytes, "log query body: session, 0, condition");
 
 namespace {
@@ -117,3 +119,5 @@ int ExportParamFile(DevConnection& connection, const QVNetExportReq& req) {
   req.callback(length != 0 ? reply->Payload() : nullptr, length, req.user);
   return 1;
 }
+
+}  // namespace qvnet

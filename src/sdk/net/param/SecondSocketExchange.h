@@ -8,6 +8,8 @@
 
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 // 1 when the callback got the reply, else 0.
@@ -17,3 +19,5 @@ int QueryDeviceLog(DevConnection& connection, const QVNetQueryLogReq& req);
 int ImportParamFile(DevConnection& connection, const void* importBlock);
 // 1 when the callback got the file; 2 refused for lack of rights; else 0.
 int ExportParamFile(DevConnection& connection, const QVNetExportReq& req);
+
+}  // namespace qvnet

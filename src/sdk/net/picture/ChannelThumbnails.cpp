@@ -2,6 +2,8 @@
 
 #include "sdk/net/picture/PictureFiles.h"
 
+namespace qvnet {
+
 static_assert(sizeof(QVNetChannelThumbnailAnswer) == 40, "channel answers are 40 bytes");
 
 std::unique_ptr<CChannelThumbnailsConn> CChannelThumbnailsConn::Create(DevConnection& connection,
@@ -53,3 +55,5 @@ void CChannelThumbnailsConn::OnPicture(const ThumbnailAnswer& answer, const uint
 void CChannelThumbnailsConn::OnFinished() {
   if (m_task.Running()) m_callback(nullptr, m_user);
 }
+
+}  // namespace qvnet

@@ -11,6 +11,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/picture/ThumbnailSession.h"
 
+namespace qvnet {
+
 class CChannelThumbnailsConn final : public ThumbnailSession {
  public:
   // Null as for playback thumbnails (CThumbnailsConn::Create).
@@ -42,3 +44,5 @@ inline CChannelThumbnailsConn* CChannelThumbnailsConnFromHandle(QVNetChannelThum
 inline QVNetChannelThumbnailsHandle HandleOfCChannelThumbnailsConn(CChannelThumbnailsConn* session) {
   return reinterpret_cast<QVNetChannelThumbnailsHandle>(session);
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/picture/PictureFiles.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kCaptureBodyBytes = 20;
@@ -113,3 +115,5 @@ void CAsyncDeviceCapture::CaptureOnce() {
     return;
   ReceivePicture(m_task.Socket(), *reply, path);
 }
+
+}  // namespace qvnet

@@ -16,6 +16,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/picture/SessionTask.h"
 
+namespace qvnet {
+
 struct DeviceCaptureTimers {
   // Fixed protocol timers (scaled for tests by QvScaledMs).
   static constexpr uint32_t kSendTimeoutMs = 5000;
@@ -54,3 +56,5 @@ inline CAsyncDeviceCapture* CAsyncDeviceCaptureFromHandle(QVNetCaptureHandle han
 inline QVNetCaptureHandle HandleOfCAsyncDeviceCapture(CAsyncDeviceCapture* capture) {
   return reinterpret_cast<QVNetCaptureHandle>(capture);
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/QVNetStatus.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint8_t kPackTypeNoData = 2;
@@ -135,3 +137,5 @@ void GetDevicePicture::Report(uint32_t code) {
                      QVNetStatusName(code, QVNetStatusContext::Playback));
   if (m_statusCallback != nullptr && m_task.Running()) m_statusCallback(code, m_user);
 }
+
+}  // namespace qvnet

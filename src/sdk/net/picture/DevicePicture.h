@@ -15,6 +15,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/picture/SessionTask.h"
 
+namespace qvnet {
+
 constexpr uint32_t kPictureRequestBytes = 64;           // the most of a request that is sent
 constexpr uint32_t kPictureRequestSessionOffset = 32;
 
@@ -56,3 +58,5 @@ inline GetDevicePicture* GetDevicePictureFromHandle(QVNetPictureHandle handle) {
 inline QVNetPictureHandle HandleOfGetDevicePicture(GetDevicePicture* session) {
   return reinterpret_cast<QVNetPictureHandle>(session);
 }
+
+}  // namespace qvnet

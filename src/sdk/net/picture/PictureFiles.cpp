@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 
+namespace qvnet {
+
 namespace {
 
 constexpr mode_t kFolderMode = 0777;  // less the creation mask
@@ -145,3 +147,5 @@ bool WriteNewPictureFile(const std::string& folder, const std::string& stem, con
   }
   return false;
 }
+
+}  // namespace qvnet

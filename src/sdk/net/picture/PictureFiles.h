@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qvnet {
+
 // Creates the folder with every missing parent (access mode 0777 less the
 // process's creation mask); an existing folder is fine. False when the path
 // does not name a folder afterwards.
@@ -54,3 +56,5 @@ class PictureFileWriter {
 // receives the name written.
 bool WriteNewPictureFile(const std::string& folder, const std::string& stem, const char* ext, const uint8_t* data,
                          size_t length, std::string& path);
+
+}  // namespace qvnet

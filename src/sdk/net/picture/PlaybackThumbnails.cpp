@@ -4,6 +4,8 @@
 
 #include "sdk/net/picture/PictureFiles.h"
 
+namespace qvnet {
+
 static_assert(sizeof(QVNetPlaybackThumbnailAnswer) == kMaxThumbnailAnswerBytes, "playback answers are 112 bytes");
 
 std::unique_ptr<CThumbnailsConn> CThumbnailsConn::Create(DevConnection& connection,
@@ -124,3 +126,5 @@ void CThumbnailsConn::Decode(const Entry& entry) {
   }
   m_callback(&result, m_user);
 }
+
+}  // namespace qvnet

@@ -15,6 +15,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/picture/ThumbnailSession.h"
 
+namespace qvnet {
+
 class CThumbnailsConn final : public ThumbnailSession {
  public:
   // Null when the items, the callback or the folder are missing or unusable
@@ -63,3 +65,5 @@ inline CThumbnailsConn* CThumbnailsConnFromHandle(QVNetThumbnailsHandle handle) 
 inline QVNetThumbnailsHandle HandleOfCThumbnailsConn(CThumbnailsConn* session) {
   return reinterpret_cast<QVNetThumbnailsHandle>(session);
 }
+
+}  // namespace qvnet

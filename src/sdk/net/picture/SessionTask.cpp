@@ -3,6 +3,8 @@
 #include "sdk/base/QvTimeScale.h"
 #include "sdk/net/conn/DevConnection.h"
 
+namespace qvnet {
+
 SessionTask::SessionTask(DevConnection& connection)
     : m_connection(connection), m_socket(std::make_unique<QVSyncSocketWrapper>(&connection)) {
   m_wake.Init(true, false);
@@ -80,3 +82,5 @@ void SessionTask::CloseSocket() {
   std::lock_guard<std::mutex> lock(m_socketLock);
   m_socket->Close();
 }
+
+}  // namespace qvnet

@@ -21,6 +21,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 // The socket settings and retries of the sessions that try up to three times
@@ -81,3 +83,5 @@ class SessionTask {
   std::mutex m_socketLock;
   std::unique_ptr<QVSyncSocketWrapper> m_socket;
 };
+
+}  // namespace qvnet

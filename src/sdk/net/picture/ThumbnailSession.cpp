@@ -10,6 +10,8 @@
 #include "sdk/net/msg/NetLog.h"
 #include "sdk/net/picture/PictureFiles.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint8_t kPackTypeAnswer = 5;
@@ -110,3 +112,5 @@ void ThumbnailSession::Log(const char* what) const {
   QVNetWriteTopicLog(gEnableRecordPlayStatus, "======%s :%zu thumbnails=%p\n", what, m_index,
                      static_cast<const void*>(this));
 }
+
+}  // namespace qvnet

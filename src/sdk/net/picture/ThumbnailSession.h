@@ -17,6 +17,8 @@
 #include "sdk/net/picture/SessionTask.h"
 #include "sdk/net/picture/ThumbnailWire.h"
 
+namespace qvnet {
+
 class ThumbnailSession {
  public:
   virtual ~ThumbnailSession() = default;
@@ -56,3 +58,5 @@ class ThumbnailSession {
   const std::string m_folder;
   size_t m_index = 0;  // the first item not yet answered
 };
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 const ThumbnailKind kPlaybackThumbnails{811, 48, 112, 4, 8};
 const ThumbnailKind kChannelThumbnails{812, 56, 40, 12, 17};
 
@@ -41,3 +43,5 @@ bool PictureMatchesAnswer(const ThumbnailAnswer& answer, const uint8_t* frame, u
   const uint64_t announced = uint64_t(head.FrameSize) + kQVFrameHeadSize;
   return announced == answer.pictureBytes && announced <= frameBytes;
 }
+
+}  // namespace qvnet

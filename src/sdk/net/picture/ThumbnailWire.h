@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qvnet {
+
 // The two kinds of thumbnail session differ only in these numbers.
 struct ThumbnailKind {
   uint16_t msgType;            // request
@@ -44,3 +46,5 @@ ThumbnailAnswer ReadThumbnailAnswer(const ThumbnailKind& kind, const uint8_t* da
 // header's FrameSize + 40 must equal the announced size, and the frame must
 // hold that many bytes.
 bool PictureMatchesAnswer(const ThumbnailAnswer& answer, const uint8_t* frame, uint32_t frameBytes);
+
+}  // namespace qvnet

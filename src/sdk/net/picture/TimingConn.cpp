@@ -4,6 +4,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 namespace {
 }  // namespace
 
@@ -45,3 +47,5 @@ void CTimingConn::Exchange() {
   }
   m_callback(nullptr, m_user);
 }
+
+}  // namespace qvnet

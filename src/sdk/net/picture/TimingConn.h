@@ -11,6 +11,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/picture/SessionTask.h"
 
+namespace qvnet {
+
 class CTimingConn {
  public:
   // Fixed protocol timers (scaled for tests by QvScaledMs).
@@ -41,3 +43,5 @@ class CTimingConn {
 
 inline CTimingConn* CTimingConnFromHandle(QVNetTimingHandle handle) { return reinterpret_cast<CTimingConn*>(handle); }
 inline QVNetTimingHandle HandleOfCTimingConn(CTimingConn* timing) { return reinterpret_cast<QVNetTimingHandle>(timing); }
+
+}  // namespace qvnet

@@ -7,6 +7,8 @@
 
 #include "sdk/base/QvClock.h"
 
+namespace qvnet {
+
 class PreviewBitRate {
  public:
   PreviewBitRate() : m_startMs(QvClockNowMs()) {}
@@ -40,3 +42,5 @@ class PreviewBitRate {
   uint64_t m_bytes = 0;
   uint64_t m_startMs;
 };
+
+}  // namespace qvnet

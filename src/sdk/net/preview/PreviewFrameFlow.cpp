@@ -4,6 +4,8 @@
 
 #include "sdk/base/FrameHeadUtil.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kDecodeOnlyMinDistance = 2;
@@ -56,3 +58,5 @@ void PreviewFrameFlow::AddPack(const PackHead& head, const uint8_t* data) {
   }
   if (m_assembler.AddPack(head, data, FrameAssembler::Check::On)) m_held = true;
 }
+
+}  // namespace qvnet

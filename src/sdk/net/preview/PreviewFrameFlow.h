@@ -12,6 +12,8 @@
 
 #include "sdk/net/msg/FrameAssembler.h"
 
+namespace qvnet {
+
 class PreviewFrameSink {
  public:
   // One complete frame (header and payload) and its assembled byte count;
@@ -49,3 +51,5 @@ class PreviewFrameFlow {
 // A pack that begins a frame: at least a frame header's worth of data,
 // starting with the tag "QVFm".
 bool PackStartsFrame(const PackHead& head, const uint8_t* data);
+
+}  // namespace qvnet

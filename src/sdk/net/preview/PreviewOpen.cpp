@@ -13,6 +13,8 @@
 #include "sdk/net/preview/PreviewSession.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kOpenBodyBytes = 12;
@@ -164,3 +166,5 @@ void DevConnection::DevPreview::SendUdpClose() {
   m_connection.SendToDevice(m_connection.NewRequestHead(kMsgTypeUdpClose, 0, kStreamIdBytes), body);
   m_opened = false;
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 #include "sdk/net/msg/MsgLog.h"
 #include "sdk/net/msg/StreamPackReader.h"
 
+namespace qvnet {
+
 namespace {
 
 bool IsPlausiblePack(const PackHead& head) {
@@ -113,3 +115,5 @@ void DevConnection::DevPreview::OnHeldFrameDiscarded(uint32_t frameNo) {
   std::snprintf(text, sizeof text, "frame %u dropped: the next pack does not begin a frame", frameNo);
   Log(text);
 }
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 #include "sdk/net/conn/ConnSessionSocket.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 constexpr uint32_t kOpenFailPauseMs = 1000;
 }  // namespace
@@ -170,3 +172,5 @@ void DevConnection::DevPreview::Log(const char* message) {
                 host.c_str(), static_cast<unsigned>(port), static_cast<void*>(this), m_key.protocol, m_key.channel,
                 m_key.streamType, m_key.content, m_key.timepos, m_autoReconnect.load() ? 1 : 0, message);
 }
+
+}  // namespace qvnet

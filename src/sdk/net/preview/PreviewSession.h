@@ -30,6 +30,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class StreamPackReader;
 
 // What makes two requests the same device stream.
@@ -150,3 +152,5 @@ PreviewStreamEntry* StartPreviewStream(DevConnection& connection, const QVNetPre
 bool StopPreviewStream(DevConnection& connection, const PreviewStreamEntry* entry);
 uint64_t PreviewStreamBitRate(DevConnection& connection, const PreviewStreamEntry* entry);
 bool SendForceIFrame(DevConnection& connection, uint32_t channel, uint8_t streamType);
+
+}  // namespace qvnet

@@ -15,6 +15,8 @@
 #include "sdk/net/record/RecordTime.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kSpanItemBytes = 28;
@@ -302,3 +304,5 @@ void DevDownloadRecord::Send(uint32_t code, uint32_t value) {
     m_connection.ReportSessionStatus(code, m_user);
   }
 }
+
+}  // namespace qvnet

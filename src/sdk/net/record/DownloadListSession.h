@@ -26,6 +26,8 @@
 #include "sdk/net/record/RecordSessionSocket.h"
 #include "sdk/net/record/RecordSessionTask.h"
 
+namespace qvnet {
+
 enum class DownloadFlavour { Record, Picture };
 
 class DevDownloadRecord {
@@ -108,3 +110,5 @@ inline DevDownloadRecord* DevDownloadRecordFromHandle(QVNetDownloadRecordHandle 
 inline QVNetDownloadRecordHandle HandleOfDevDownloadRecord(DevDownloadRecord* download) {
   return reinterpret_cast<QVNetDownloadRecordHandle>(download);
 }
+
+}  // namespace qvnet

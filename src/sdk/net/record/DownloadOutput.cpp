@@ -5,6 +5,8 @@
 #include "sdk/net/record/RecordTime.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
+namespace qvnet {
+
 std::string DownloadExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
@@ -42,3 +44,5 @@ bool DownloadOutput::Close() {
   m_file.reset();
   return ok;
 }
+
+}  // namespace qvnet

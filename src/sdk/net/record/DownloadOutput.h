@@ -10,6 +10,8 @@
 
 #include "sdk/play/record/BaseRecordFile.h"
 
+namespace qvnet {
+
 // The text after the name's last '.', or empty when it has none.
 std::string DownloadExtension(const std::string& name);
 // "<name without its extension>_YYYY-MM-DD_hh-mm-ss.<extension>", with the
@@ -34,3 +36,5 @@ class DownloadOutput {
  private:
   std::unique_ptr<CBaseRecordFile> m_file;
 };
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 class DownloadProgress {
  public:
   static constexpr uint64_t kMinIntervalMs = 301;
@@ -35,3 +37,5 @@ class DownloadProgress {
   uint32_t m_last = 0;
   uint64_t m_lastMs = 0;
 };
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/record/RecordPackReceive.h"
 #include "sdk/play/record/RecordFileFactory.h"
 
+namespace qvnet {
+
 DownloadRecord::LoopEnd DownloadRecord::ReceiveLoop(TaskState& st) {
   auto pack = std::make_unique<PackBuf>();
   for (;;) {
@@ -108,3 +110,5 @@ DownloadRecord::LoopEnd DownloadRecord::OnFrame(TaskState& st, const uint8_t* fr
   if (percent >= 0) Send(QVNetMsgDownloadRecordPercent, static_cast<uint32_t>(percent), index);
   return LoopEnd::Continue;
 }
+
+}  // namespace qvnet

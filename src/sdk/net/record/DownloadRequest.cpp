@@ -4,6 +4,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/RecordMsg.h"
 
+namespace qvnet {
+
 std::vector<uint8_t> BuildDownloadRequest(const DownloadRequestHead& head, const uint8_t* items, size_t itemBytes) {
   const uint32_t headBytes = head.longHead ? kDownloadLongHeadBytes : kDownloadShortHeadBytes;
   std::vector<uint8_t> body(headBytes, 0);
@@ -41,3 +43,5 @@ SessionSocketOptions DownloadSocketOptions() {
   options.connectTimeoutMs = 5000;
   return options;
 }
+
+}  // namespace qvnet

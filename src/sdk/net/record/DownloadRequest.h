@@ -11,6 +11,8 @@
 
 #include "sdk/net/conn/ConnSessionSocket.h"
 
+namespace qvnet {
+
 struct DownloadRequestHead {
   bool longHead = true;
   uint32_t sessionValue = 0;
@@ -33,3 +35,5 @@ uint32_t DownloadRefusalCode(uint16_t ackFlag);
 // The download socket: send time-out 3 s, receive time-out 5 s, 1 MiB of
 // receive buffer, 5 s to connect.
 SessionSocketOptions DownloadSocketOptions();
+
+}  // namespace qvnet

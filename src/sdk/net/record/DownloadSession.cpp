@@ -12,6 +12,8 @@
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordTime.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr size_t kFileNameEntryBytes = 512;
@@ -200,3 +202,5 @@ void DownloadRecord::Send(uint32_t code, uint32_t value, uint32_t index) {
   // Silent once stopped: the caller is tearing the download down.
   if (m_callback != nullptr && m_task.Running()) m_callback(code, value, index, m_user);
 }
+
+}  // namespace qvnet

@@ -27,6 +27,8 @@
 #include "sdk/net/record/RecordSessionTask.h"
 #include "sdk/play/record/BaseRecordFile.h"
 
+namespace qvnet {
+
 class DownloadRecord {
  public:
   // Pause before a request is sent again (scaled for tests by QvScaledMs);
@@ -112,3 +114,5 @@ inline DownloadRecord* DownloadRecordFromHandle(QVNetDownloadHandle handle) {
 inline QVNetDownloadHandle HandleOfDownloadRecord(DownloadRecord* download) {
   return reinterpret_cast<QVNetDownloadHandle>(download);
 }
+
+}  // namespace qvnet

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace qvnet {
+
 // Record search on the connection socket.
 constexpr uint16_t kRecordSearchDetail = 101;
 constexpr uint16_t kRecordSearchOutline = 102;
@@ -26,3 +28,5 @@ inline bool IsReverseCode(uint32_t code) { return code >= kPlayReverseFirst && c
 constexpr uint32_t kSpanBodyBytes = 16;
 
 // Refusals shared by playback and downloads.
+
+}  // namespace qvnet

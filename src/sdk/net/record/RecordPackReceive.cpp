@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace qvnet {
+
 PackReceive ReceiveRecordPack(QVSyncSocketWrapper& socket, PackBuf& pack) {
   errno = 0;
   if (socket.RecvPack(pack) == 1) return PackReceive::Ok;
@@ -16,3 +18,5 @@ PackReceive ReceiveRecordPack(QVSyncSocketWrapper& socket, PackBuf& pack) {
   if (fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return PackReceive::Closed;
   return PackReceive::Failed;
 }
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 enum class PackReceive {
   Ok,
   TimedOut,  // no pack within the receive time-out
@@ -14,3 +16,5 @@ enum class PackReceive {
 };
 
 PackReceive ReceiveRecordPack(QVSyncSocketWrapper& socket, PackBuf& pack);
+
+}  // namespace qvnet

@@ -5,6 +5,8 @@
 #include "sdk/net/record/RecordMsg.h"
 #include "sdk/net/record/RecordPlaySession.h"
 
+namespace qvnet {
+
 bool DevRecordPlay::Queue(uint16_t msgType, uint16_t msgSubType, const void* body, uint32_t bodyBytes) {
   return m_queue.Push(m_connection.NewRequestHead(msgType, msgSubType, bodyBytes), body, bodyBytes);
 }
@@ -88,3 +90,5 @@ bool DevRecordPlay::PlayControl(uint32_t code) {
   m_needData = true;
   return true;
 }
+
+}  // namespace qvnet

@@ -10,6 +10,8 @@
 #include "sdk/net/record/RecordPlaySession.h"
 #include "sdk/net/record/RecordTime.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kOpenBodyBytes = 68;
@@ -84,3 +86,5 @@ bool DevRecordPlay::Open() {
   m_socket.Close();
   return false;
 }
+
+}  // namespace qvnet

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qvnet {
+
 bool RecordPlayQueue::Push(const MsgHeadWrap& head, const void* body, uint32_t bodyBytes) {
   Message m;
   m.head = head;
@@ -55,3 +57,5 @@ size_t RecordPlayQueue::Size() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_messages.size();
 }
+
+}  // namespace qvnet

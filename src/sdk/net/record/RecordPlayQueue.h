@@ -12,6 +12,8 @@
 
 #include "sdk/net/msg/MsgHead.h"
 
+namespace qvnet {
+
 class RecordPlayQueue {
  public:
   struct Message {
@@ -40,3 +42,5 @@ class RecordPlayQueue {
   bool m_open = false;
   uint32_t m_posts = 0;
 };
+
+}  // namespace qvnet

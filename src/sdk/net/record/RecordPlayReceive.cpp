@@ -10,6 +10,8 @@
 #include "sdk/net/record/RecordPackReceive.h"
 #include "sdk/net/record/RecordPlaySession.h"
 
+namespace qvnet {
+
 namespace {
 constexpr size_t kHeaderNoticeBytes = 8;  // FrameTag, FrameType, EncodeType, ChannelFlags
 }  // namespace
@@ -148,3 +150,5 @@ void DevRecordPlay::OnFrame(uint8_t* frame, uint32_t bytes) {
     m_needData = false;
   }
 }
+
+}  // namespace qvnet

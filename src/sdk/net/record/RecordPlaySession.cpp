@@ -9,6 +9,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/record/RecordMsg.h"
 
+namespace qvnet {
+
 namespace {
 constexpr uint32_t kClosePosts = 100;
 constexpr uint32_t kStopPosts = 5;
@@ -168,3 +170,5 @@ void DevRecordPlay::Log(const char* message) {
   QVNetWriteLog("dev(%s,%u,ch%d) recordplay=%p %s\n", host.c_str(), static_cast<unsigned>(port),
                 static_cast<int>(m_param.channel), static_cast<void*>(this), message);
 }
+
+}  // namespace qvnet

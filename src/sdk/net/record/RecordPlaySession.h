@@ -35,6 +35,8 @@
 #include "sdk/net/record/RecordSessionTask.h"
 #include "sdk/net/record/TryLockGate.h"
 
+namespace qvnet {
+
 enum class RecordPlayKind : uint8_t { KeyFrameCapture = 0, Playback = 1 };
 
 class DevRecordPlay {
@@ -162,3 +164,5 @@ inline DevRecordPlay* DevRecordPlayFromHandle(QVNetRecordPlayHandle handle) {
 inline QVNetRecordPlayHandle HandleOfDevRecordPlay(DevRecordPlay* play) {
   return reinterpret_cast<QVNetRecordPlayHandle>(play);
 }
+
+}  // namespace qvnet

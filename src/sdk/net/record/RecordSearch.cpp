@@ -8,6 +8,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kSyncWaitMs = 20000;
@@ -93,3 +95,5 @@ int RunSyncRecordSearch(DevConnection& connection, const RecordSearchRequest& se
   DeliverAsyncReply(entry, 0, reply->Payload(), reply->PayloadSize());
   return 1;
 }
+
+}  // namespace qvnet

@@ -12,6 +12,8 @@
 #include "sdk/net/conn/ConnRequestTypes.h"
 #include "sdk/net/QVNet.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 // Bodies built from the callers' records.
@@ -48,3 +50,5 @@ int RunSyncRecordSearch(DevConnection& connection, const RecordSearchRequest& se
 constexpr uint32_t kRecordDetailBytes = 28;
 constexpr uint32_t kRecordDetailNewBytes = 48;
 constexpr uint32_t kRecordOutlineBytes = 12;
+
+}  // namespace qvnet

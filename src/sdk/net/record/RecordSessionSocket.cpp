@@ -2,6 +2,8 @@
 
 #include "sdk/net/conn/DevConnection.h"
 
+namespace qvnet {
+
 RecordSessionSocket::~RecordSessionSocket() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_socket.reset();
@@ -31,3 +33,5 @@ void RecordSessionSocket::Close() {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_socket) m_socket->Close();
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 class DevConnection;
 
 class RecordSessionSocket {
@@ -37,3 +39,5 @@ class RecordSessionSocket {
   std::mutex m_lock;
   std::unique_ptr<QVSyncSocketWrapper> m_socket;
 };
+
+}  // namespace qvnet

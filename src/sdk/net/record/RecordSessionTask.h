@@ -10,6 +10,8 @@
 #include "sdk/base/TaskPool.h"
 #include "sdk/net/record/RecordSessionSocket.h"
 
+namespace qvnet {
+
 class RecordSessionTask {
  public:
   RecordSessionTask() {
@@ -62,3 +64,5 @@ class RecordSessionTask {
   CSysEvent m_wake;   // manual reset: set by a stop
   CSysEvent m_ended;  // manual reset
 };
+
+}  // namespace qvnet

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace qvnet {
+
 DateTime DateTimeOfUtcSeconds(int64_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm cal {};
@@ -26,3 +28,5 @@ int64_t UtcSecondsOf(const DateTime& time) {
   cal.tm_sec = time.second;
   return static_cast<int64_t>(timegm(&cal));
 }
+
+}  // namespace qvnet

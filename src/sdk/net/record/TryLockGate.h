@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace qvnet {
+
 class TryLockGate {
  public:
   void lock() {
@@ -33,3 +35,5 @@ class TryLockGate {
   std::condition_variable m_free;
   bool m_held = false;
 };
+
+}  // namespace qvnet

@@ -5,6 +5,8 @@
 
 #include "sdk/base/QvClock.h"
 
+namespace qvnet {
+
 DualtalkSendQueue::DualtalkSendQueue() { m_posted.Init(false, false); }
 
 bool DualtalkSendQueue::Push(const QVFrameHead& frame) {
@@ -76,3 +78,5 @@ size_t DualtalkSendQueue::Size() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_frames.size();
 }
+
+}  // namespace qvnet

@@ -14,6 +14,8 @@
 #include "sdk/base/SysEvent.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 // The largest frame SendFrame can cut into packs.
 constexpr size_t kDualtalkMaxFrameBytes = size_t(0xFFFF) * kMsgPackDataBytes;
 
@@ -46,3 +48,5 @@ class DualtalkSendQueue {
   uint32_t m_posts = 0;  // the semaphore's count
   CSysEvent m_posted;    // automatic reset: set by every post
 };
+
+}  // namespace qvnet

@@ -11,6 +11,8 @@
 #include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/msg/NetLog.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kOpenBodyBytes = 16;
@@ -209,3 +211,5 @@ void DevDualtalk::Log(uint32_t code) {
   QVNetWriteLog("dev(%s,%u) dualtalk=%p %s\n", host.c_str(), static_cast<unsigned>(port), static_cast<void*>(this),
                 QVNetStatusName(code));
 }
+
+}  // namespace qvnet

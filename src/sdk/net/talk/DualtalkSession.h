@@ -29,6 +29,8 @@
 #include "sdk/net/msg/MsgBuf.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+namespace qvnet {
+
 enum class DualtalkMode { Old, HalfDuplex, FullDuplex, Analog };
 
 // The mode a parameter record asks for: analogue audio wins over the other
@@ -102,3 +104,5 @@ inline DevDualtalk* DevDualtalkFromHandle(QVNetDualtalkHandle handle) {
 inline QVNetDualtalkHandle HandleOfDevDualtalk(DevDualtalk* talk) {
   return reinterpret_cast<QVNetDualtalkHandle>(talk);
 }
+
+}  // namespace qvnet

@@ -13,6 +13,8 @@
 #include "sdk/net/upgrade/FirmwareFile.h"
 #include "sdk/net/upgrade/UpgradeChecksum.h"
 
+namespace qvnet {
+
 DevRemoteUpgrade::DevRemoteUpgrade(DevConnection& connection, const QVNetRemoteUpgradeParam& param)
     : m_connection(connection),
       m_path(param.path != nullptr ? param.path : ""),
@@ -227,3 +229,5 @@ void DevRemoteUpgrade::Report(uint32_t code, uintptr_t value) {
   }
   if (m_callback != nullptr) m_callback(code, value, m_user);
 }
+
+}  // namespace qvnet

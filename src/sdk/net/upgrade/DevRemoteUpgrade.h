@@ -32,6 +32,8 @@
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/upgrade/UpgradeMsg.h"
 
+namespace qvnet {
+
 class DevRemoteUpgrade {
  public:
   // Fixed protocol timers (scaled for tests by QvScaledMs).
@@ -128,3 +130,5 @@ inline DevRemoteUpgrade* DevRemoteUpgradeFromHandle(QVNetUpgradeHandle handle) {
 inline QVNetUpgradeHandle HandleOfDevRemoteUpgrade(DevRemoteUpgrade* upgrade) {
   return reinterpret_cast<QVNetUpgradeHandle>(upgrade);
 }
+
+}  // namespace qvnet

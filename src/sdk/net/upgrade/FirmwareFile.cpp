@@ -4,6 +4,8 @@
 #include "sdk/net/upgrade/UpgradeChecksum.h"
 #include "sdk/net/upgrade/UpgradeMsg.h"
 
+namespace qvnet {
+
 const char* FirmwareCheckName(FirmwareCheck check) {
   switch (check) {
     case FirmwareCheck::Ok: return "ok";
@@ -60,3 +62,5 @@ bool UpgradeBaseName(const std::string& path, std::string& name) {
   name = cut == std::string::npos ? path : path.substr(cut + 1);
   return name.size() < kUpgradeNameFieldBytes;
 }
+
+}  // namespace qvnet

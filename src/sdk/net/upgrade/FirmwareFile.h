@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qvnet {
+
 constexpr size_t kFirmwareHeadBytes = 276;
 constexpr size_t kFirmwarePartEntryBytes = 92;
 constexpr size_t kFirmwareChecksumOffset = 4;
@@ -55,3 +57,5 @@ uint32_t FirmwareFileChecksum(const uint8_t* file, size_t size);
 // neither). False when the name does not fit its 256-byte field with its
 // terminating zero.
 bool UpgradeBaseName(const std::string& path, std::string& name);
+
+}  // namespace qvnet

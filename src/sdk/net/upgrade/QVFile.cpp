@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+namespace qvnet {
+
 namespace {
 constexpr int kOk = 0;
 constexpr int kFailed = -1;
@@ -51,3 +53,5 @@ int CQVFile::Close() {
   }
   return kOk;
 }
+
+}  // namespace qvnet

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace qvnet {
+
 enum class QVFileMode { Read, Write };
 
 class CQVFile {
@@ -34,3 +36,5 @@ class CQVFile {
  private:
   FILE* file_ = nullptr;
 };
+
+}  // namespace qvnet

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kPolynomial = 0xEDB88320u;
@@ -24,3 +26,5 @@ uint32_t UpgradeChecksum(uint32_t crc, const uint8_t* data, size_t length) {
   for (size_t i = 0; i < length; ++i) crc = kTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
   return crc;
 }
+
+}  // namespace qvnet

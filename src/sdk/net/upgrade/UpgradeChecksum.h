@@ -7,5 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qvnet {
+
 // Folds `length` bytes into `crc` (0 to start).
 uint32_t UpgradeChecksum(uint32_t crc, const uint8_t* data, size_t length);
+
+}  // namespace qvnet

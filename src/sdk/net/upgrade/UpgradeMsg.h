@@ -7,6 +7,8 @@
 
 #include "sdk/net/msg/MsgTypes.h"
 
+namespace qvnet {
+
 // Upgrade modes (the caller's choice of how the file is offered).
 enum UpgradeMode : uint32_t {
   kUpgradeModeFirmware = 3,      // checksum, the device picks the parts it wants
@@ -45,3 +47,5 @@ inline uint16_t UpgradeMsgTypeOf(uint32_t mode) {
     default: return 0;
   }
 }
+
+}  // namespace qvnet

@@ -5,6 +5,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/upgrade/FirmwareFile.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kChannelRecordHeadBytes = 9;  // length, channel, finished flag
@@ -68,3 +70,5 @@ bool AnyChannelBit(const uint32_t (&masks)[kUpgradeChannelMaskWords]) {
     if (word != 0) return true;
   return false;
 }
+
+}  // namespace qvnet

@@ -9,6 +9,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/upgrade/UpgradeMsg.h"
 
+namespace qvnet {
+
 // Modes 3 and 6: the session value, the file's head and part table as they
 // are in the file (`file` holds at least 276 + 92 x partCount bytes), then
 // the zero-padded name.
@@ -32,3 +34,5 @@ bool SplitChannelProgress(uint8_t* body, uint32_t length, std::vector<QVNetUpgra
 // beyond the masks.
 bool ClearChannelBit(uint32_t (&masks)[kUpgradeChannelMaskWords], uint32_t channel);
 bool AnyChannelBit(const uint32_t (&masks)[kUpgradeChannelMaskWords]);
+
+}  // namespace qvnet

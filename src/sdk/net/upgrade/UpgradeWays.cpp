@@ -8,6 +8,8 @@
 #include "sdk/net/upgrade/FirmwareFile.h"
 #include "sdk/net/upgrade/UpgradeRequest.h"
 
+namespace qvnet {
+
 namespace {
 
 constexpr uint32_t kWantReplyBytes = 8;  // u32 mask of wanted parts, u32 bytes wanted
@@ -178,3 +180,5 @@ void DevRemoteUpgrade::OfferRawStream() {
   QVNetWriteTopicLog(gEnableRemoteUpgradeStatus, "Upgrade file unknown error, ack:%d\n", static_cast<int>(ackFlag));
   Report(QVNetMsgRemoteUpgradeClosed);
 }
+
+}  // namespace qvnet

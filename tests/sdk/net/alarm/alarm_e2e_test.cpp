@@ -10,6 +10,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/alarm/CAlarmParamInfo.h"
 
+using namespace qvnet;
+
 using namespace paramtest;
 using qvnettest::TimeScale;
 using qvnettest::WaitUntil;

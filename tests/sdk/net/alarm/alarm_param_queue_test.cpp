@@ -8,6 +8,8 @@
 
 #include "sdk/net/alarm/AlarmParamQueue.h"
 
+using namespace qvnet;
+
 namespace {
 
 std::vector<uint8_t> Text(uint16_t type, const std::string& body) {

@@ -16,6 +16,8 @@
 #include "sdk/net/conn/ConnAddress.h"
 #include "sdk/base/TaskPool.h"
 
+using namespace qvnet;
+
 namespace conntest {
 namespace {
 

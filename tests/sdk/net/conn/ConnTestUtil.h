@@ -23,6 +23,8 @@
 
 namespace conntest {
 
+using namespace qvnet;
+
 using qvnettest::TimeScale;
 
 // The longest a connection test waits for one reply, status or simulator event.

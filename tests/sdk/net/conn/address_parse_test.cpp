@@ -5,6 +5,8 @@
 
 #include "sdk/net/conn/ConnAddress.h"
 
+using namespace qvnet;
+
 TEST(ConnAddress, RequestsAsTheServersExpectThem) {
   EXPECT_EQ(BuildIdServerRequest(11, "AB12", "id.example"),
             "GET /get_info?dev_id=AB12 HTTP/1.1\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nHost: id.example\r\n\r\n");

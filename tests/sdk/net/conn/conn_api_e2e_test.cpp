@@ -8,6 +8,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 
 TEST(ConnApi, ArgumentChecks) {

@@ -9,6 +9,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
 using Codes = std::vector<uint32_t>;

@@ -10,6 +10,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 
 TEST(ConnMulti, EightConnectionsToEightSimulators) {

@@ -17,6 +17,8 @@
 #include "sdk/net/QVNetLog.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Codes = std::vector<uint32_t>;
 

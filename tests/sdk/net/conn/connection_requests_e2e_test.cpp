@@ -12,6 +12,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "support/WallClock.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
 

@@ -6,6 +6,8 @@
 
 #include "sdk/net/conn/ConnDevInfo.h"
 
+using namespace qvnet;
+
 namespace {
 
 std::vector<uint8_t> Block(uint32_t length, uint16_t trailing, uint32_t session = 0xCAFEF00D) {

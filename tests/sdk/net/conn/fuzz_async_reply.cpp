@@ -4,6 +4,8 @@
 
 #include "sdk/net/conn/ConnReplyDelivery.h"
 
+using namespace qvnet;
+
 namespace {
 
 size_t gTotal = 0;

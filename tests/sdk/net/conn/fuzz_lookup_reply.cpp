@@ -6,6 +6,8 @@
 
 #include "sdk/net/conn/ConnAddress.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 8193) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);

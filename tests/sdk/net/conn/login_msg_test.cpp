@@ -8,6 +8,8 @@
 #include "sdk/net/conn/ConnLoginMsg.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 namespace {
 
 std::string TextAt(const std::vector<uint8_t>& b, size_t at, size_t field) {

@@ -15,6 +15,8 @@
 #include "support/Loopback.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Codes = std::vector<uint32_t>;
 

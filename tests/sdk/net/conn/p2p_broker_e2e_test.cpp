@@ -12,6 +12,8 @@
 #include "p2pstub/P2PStubDaemon.h"
 #include "sdk/net/p2p/P2PBroker.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "sdk/net/p2p/P2PDaemonLink.h"
 
+using namespace qvnet;
+
 namespace {
 
 struct Pair {

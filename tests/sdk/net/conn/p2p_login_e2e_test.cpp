@@ -18,6 +18,8 @@
 #include "support/WallClock.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
 using Codes = std::vector<uint32_t>;

@@ -6,6 +6,8 @@
 
 #include "sdk/net/conn/ConnReplyDelivery.h"
 
+using namespace qvnet;
+
 namespace {
 
 struct Calls {

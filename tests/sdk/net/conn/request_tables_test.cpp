@@ -8,6 +8,8 @@
 
 #include "sdk/net/conn/ConnRequestTables.h"
 
+using namespace qvnet;
+
 namespace {
 
 std::unique_ptr<MsgBuf> Reply(uint16_t type, uint16_t sub, uint32_t seq, std::vector<uint8_t> body = {},

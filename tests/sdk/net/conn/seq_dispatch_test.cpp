@@ -8,6 +8,8 @@
 #include "sdk/net/conn/ConnDispatch.h"
 #include "sdk/net/conn/ConnSeq.h"
 
+using namespace qvnet;
+
 TEST(ConnSeq, StartsAtOneAndSkipsZeroAtTheWrap) {
   QVNetSetSeqCounterForTest(0);
   EXPECT_EQ(QVNetNextSeq(), 1u);

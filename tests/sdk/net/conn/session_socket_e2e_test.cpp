@@ -13,6 +13,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "support/WallClock.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using Clock = std::chrono::steady_clock;
 

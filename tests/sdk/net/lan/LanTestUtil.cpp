@@ -16,6 +16,8 @@
 #include "../conn/ConnTestUtil.h"
 #include "sdk/net/lan/LanMsg.h"
 
+using namespace qvnet;
+
 extern char** environ;
 
 namespace lantest {

@@ -7,6 +7,8 @@
 
 #include "sdk/net/lan/LanMsg.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   MsgHeadWrap request{};

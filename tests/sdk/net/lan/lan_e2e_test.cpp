@@ -18,6 +18,8 @@
 #include "sdk/net/lan/LanMsg.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 using namespace lantest;
 using qvnettest::TimeScale;
 

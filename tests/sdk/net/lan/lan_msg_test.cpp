@@ -9,6 +9,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/lan/LanMsg.h"
 
+using namespace qvnet;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

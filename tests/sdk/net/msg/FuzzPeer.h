@@ -8,6 +8,8 @@
 
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+using namespace qvnet;
+
 class FuzzPeer {
  public:
   // Inputs that are empty or above 64 KiB are refused (ok() false).

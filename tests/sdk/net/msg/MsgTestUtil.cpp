@@ -11,6 +11,8 @@
 #include "sdk/net/msg/MsgLog.h"
 #include "support/BuildPaths.h"
 
+using namespace qvnet;
+
 namespace msgtest {
 
 SocketPair::SocketPair(int type) {

@@ -14,6 +14,8 @@
 
 namespace msgtest {
 
+using namespace qvnet;
+
 // A connected pair of sockets (stream or datagram); open ends are closed on
 // destruction. Both ends get 5 s receive and send time-outs so a fault
 // cannot hang a test.

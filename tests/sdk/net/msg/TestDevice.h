@@ -14,6 +14,8 @@
 
 namespace msgtest {
 
+using namespace qvnet;
+
 struct ReceivedMsg {
   MsgHeadWrap head;
   std::vector<uint8_t> payload;

@@ -9,6 +9,8 @@
 #include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgEnvelope.h"
 
+using namespace qvnet;
+
 using msgtest::FromHex;
 using msgtest::MakeHead;
 using msgtest::Pattern;

@@ -12,6 +12,8 @@
 #include "sdk/net/msg/MsgScramble.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+using namespace qvnet;
+
 using msgtest::MakeHead;
 using msgtest::Pattern;
 using msgtest::PayloadOf;

@@ -11,6 +11,8 @@
 #include "sdk/base/HexDigits.h"
 #include "sdk/net/msg/MsgEnvelope.h"
 
+using namespace qvnet;
+
 namespace {
 
 void FixDigest(std::vector<uint8_t>& p) {

@@ -7,6 +7,8 @@
 #include "FuzzPeer.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPeer peer(data, size);
   if (!peer.ok()) return 0;

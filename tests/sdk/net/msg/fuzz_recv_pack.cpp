@@ -8,6 +8,8 @@
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/msg/StreamPackReader.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPeer peer(data, size);
   if (!peer.ok()) return 0;

@@ -6,6 +6,8 @@
 #include "sdk/net/msg/HexText.h"
 #include "sdk/net/msg/Sha256.h"
 
+using namespace qvnet;
+
 // FIPS 180-4 examples (NIST's "abc" and two-block messages, the one million
 // 'a' message) and the digest of the empty text.
 TEST(Sha256, Fips180Vectors) {

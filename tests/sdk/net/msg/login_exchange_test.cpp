@@ -11,6 +11,8 @@
 #include "TestDevice.h"
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 
+using namespace qvnet;
+
 using msgtest::DeviceFault;
 using msgtest::DeviceLoginScript;
 using msgtest::MakeHead;

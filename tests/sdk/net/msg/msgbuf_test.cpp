@@ -6,6 +6,8 @@
 #include "MsgTestUtil.h"
 #include "sdk/net/msg/MsgBuf.h"
 
+using namespace qvnet;
+
 using msgtest::Pattern;
 
 // Deep copies keep header, extension and payload, inline or separate, and

@@ -7,6 +7,8 @@
 #include "sdk/net/msg/MsgHead.h"
 #include "sdk/net/msg/MsgScramble.h"
 
+using namespace qvnet;
+
 using msgtest::Pattern;
 
 TEST(Scramble, InvertsForEveryLengthAndKeepsTheFirstByte) {

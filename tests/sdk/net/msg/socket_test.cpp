@@ -10,6 +10,8 @@
 #include "support/Loopback.h"
 #include "sdk/net/msg/SyncSocket.h"
 
+using namespace qvnet;
+
 TEST(SyncSocket, ConnectsSendsAndReceivesOverLoopback) {
   qvtest::LoopbackListener listener;
   ASSERT_TRUE(listener.Ok());

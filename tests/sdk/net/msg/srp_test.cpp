@@ -17,6 +17,8 @@
 #include "sdk/net/msg/SrpClientMath.h"
 #include "sdk/net/msg/SrpProof.h"
 
+using namespace qvnet;
+
 using msgtest::FromHex;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "sdk/net/msg/QVSyncSocketWrapper.h"
 #include "sdk/net/msg/StreamPackReader.h"
 
+using namespace qvnet;
+
 using msgtest::Pattern;
 using msgtest::SocketPair;
 using msgtest::WriteAll;

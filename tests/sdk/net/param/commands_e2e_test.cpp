@@ -11,6 +11,8 @@
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 using namespace paramtest;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "sdk/net/param/ParamReplyParser.h"
 
+using namespace qvnet;
+
 namespace {
 
 size_t gTotal = 0;

@@ -5,6 +5,8 @@
 
 #include "sdk/net/param/ParamBody.h"
 
+using namespace qvnet;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

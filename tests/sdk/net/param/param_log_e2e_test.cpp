@@ -6,6 +6,8 @@
 #include "sdk/net/NetTestSupport.h"
 #include "sdk/net/QVNet.h"
 
+using namespace qvnet;
+
 using namespace paramtest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/param/ParamReplyParser.h"
 
+using namespace qvnet;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -19,6 +19,8 @@
 
 namespace picturetest {
 
+using namespace qvnet;
+
 // The longest a picture test waits for a session's result or a file.
 constexpr uint32_t kPictureWaitMs = 20000;
 // Simulator settings: three channels, the last one offline (it has no pictures).

@@ -14,6 +14,8 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/conn/ConnTestUtil.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using namespace picturetest;
 

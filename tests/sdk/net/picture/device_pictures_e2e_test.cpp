@@ -12,6 +12,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/conn/ConnTestUtil.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using namespace picturetest;
 

@@ -9,6 +9,8 @@
 #include "sdk/net/picture/DevicePicture.h"
 #include "sdk/net/picture/ThumbnailWire.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const ThumbnailKind& kind = data[0] % 2 == 0 ? kPlaybackThumbnails : kChannelThumbnails;

@@ -17,6 +17,8 @@
 #include "sdk/net/picture/PictureFiles.h"
 #include "sdk/net/picture/ThumbnailWire.h"
 
+using namespace qvnet;
+
 using picturetest::FolderEntries;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/conn/ConnTestUtil.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using namespace picturetest;
 

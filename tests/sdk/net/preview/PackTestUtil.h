@@ -11,6 +11,8 @@
 
 namespace packtest {
 
+using namespace qvnet;
+
 struct Pack {
   PackHead head{};
   std::vector<uint8_t> data;

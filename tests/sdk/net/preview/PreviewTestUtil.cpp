@@ -12,6 +12,8 @@
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNetStatus.h"
 
+using namespace qvnet;
+
 namespace previewtest {
 namespace {
 

@@ -22,6 +22,8 @@
 
 namespace previewtest {
 
+using namespace qvnet;
+
 using Digest = std::array<uint8_t, 32>;
 
 // The longest a preview test waits for a stream's frames or status.

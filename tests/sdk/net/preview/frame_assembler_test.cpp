@@ -9,6 +9,8 @@
 #include "PackTestUtil.h"
 #include "sdk/net/msg/FrameAssembler.h"
 
+using namespace qvnet;
+
 using packtest::Cut;
 using packtest::MakeFrame;
 using packtest::Pack;

@@ -11,6 +11,8 @@
 #include "sdk/net/msg/FrameAssembler.h"
 #include "sdk/net/preview/PreviewFrameFlow.h"
 
+using namespace qvnet;
+
 namespace {
 
 volatile uint8_t gSink = 0;

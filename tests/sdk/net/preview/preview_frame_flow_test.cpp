@@ -10,6 +10,8 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/net/preview/PreviewFrameFlow.h"
 
+using namespace qvnet;
+
 using packtest::Cut;
 using packtest::MakeFrame;
 using packtest::Pack;

@@ -18,6 +18,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/msg/MsgHead.h"
 
+using namespace qvnet;
+
 using namespace previewtest;
 
 namespace {

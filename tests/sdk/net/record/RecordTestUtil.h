@@ -21,6 +21,8 @@
 
 namespace recordtest {
 
+using namespace qvnet;
+
 using previewtest::Connection;
 using previewtest::Digest;
 using qvnettest::CodeLog;

@@ -9,6 +9,8 @@
 #include "sdk/net/conn/ConnReplyDelivery.h"
 #include "sdk/net/record/RecordSearch.h"
 
+using namespace qvnet;
+
 namespace {
 
 size_t gSum = 0;

@@ -12,6 +12,8 @@
 #include "sdk/net/record/RecordSearch.h"
 #include "sdk/net/record/RecordTime.h"
 
+using namespace qvnet;
+
 namespace {
 
 std::vector<uint8_t> BytesOf(const QVNetRecordSearchBody& body) {

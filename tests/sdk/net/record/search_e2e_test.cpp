@@ -10,6 +10,8 @@
 #include "RecordTestUtil.h"
 #include "sdk/net/conn/DevConnection.h"
 
+using namespace qvnet;
+
 using namespace recordtest;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "sdk/play/audio/FfmpegReference.h"
 #include "sdk/play/seams/TestAudioBackend.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "TalkTestUtil.h"
 #include "sdk/net/talk/DualtalkSendQueue.h"
 
+using namespace qvnet;
+
 using talktest::TalkFrame;
 
 namespace {

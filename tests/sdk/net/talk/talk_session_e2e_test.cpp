@@ -16,6 +16,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "support/WallClock.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using talktest::OwnStatus;
 using talktest::TalkFrame;

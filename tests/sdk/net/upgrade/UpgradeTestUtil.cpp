@@ -7,6 +7,8 @@
 #include "sdk/net/QVNetStatus.h"
 #include "sdk/net/upgrade/FirmwareFile.h"
 
+using namespace qvnet;
+
 namespace upgradetest {
 
 void PutU32(std::vector<uint8_t>& file, size_t offset, uint32_t value) {

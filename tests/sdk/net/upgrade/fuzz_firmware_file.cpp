@@ -10,6 +10,8 @@
 #include "sdk/net/upgrade/FirmwareFile.h"
 #include "sdk/net/upgrade/UpgradeRequest.h"
 
+using namespace qvnet;
+
 namespace {
 
 uint64_t Check(const uint8_t* data, size_t size) {

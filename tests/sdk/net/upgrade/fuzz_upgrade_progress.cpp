@@ -7,6 +7,8 @@
 
 #include "sdk/net/upgrade/UpgradeRequest.h"
 
+using namespace qvnet;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> body(data, data + size);
   std::vector<QVNetUpgradeChannelProgress*> records;

@@ -18,6 +18,8 @@
 #include "sdk/net/upgrade/DevRemoteUpgrade.h"
 #include "sdk/net/upgrade/FirmwareFile.h"
 
+using namespace qvnet;
+
 using namespace conntest;
 using namespace upgradetest;
 using Clock = std::chrono::steady_clock;

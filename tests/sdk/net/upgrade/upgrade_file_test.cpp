@@ -14,6 +14,8 @@
 #include "sdk/net/upgrade/UpgradeChecksum.h"
 #include "sdk/net/upgrade/UpgradeRequest.h"
 
+using namespace qvnet;
+
 using namespace upgradetest;
 
 namespace {
