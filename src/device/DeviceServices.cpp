@@ -10,7 +10,7 @@
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/QVDeviceUpgradeDialogs.h"
 #include "device/groups/QVPlayBackModelDelege.h"
-#include "device/qvChannelRightTree.h"
+#include "device/QVChannelRightTree.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"

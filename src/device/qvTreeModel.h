@@ -21,8 +21,8 @@
 #include <memory>
 
 #include "core/services/QVGroupTreeLookupApi.h"
-#include "core/tree/qvTreeModelBase.h"
-#include "device/qvGroupRows.h"
+#include "core/tree/QVTreeModelBase.h"
+#include "device/QVGroupRows.h"
 
 class DataBaseWrap;
 class qvDataBase;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/db/SqlStatement.h"
-#include "device/qvGroupRows.h"
+#include "device/QVGroupRows.h"
 
 class DataBaseWrap;
 class qvChannelData;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/db/SqlStatement.h"
-#include "device/qvGroupRows.h"
+#include "device/QVGroupRows.h"
 
 class DataBaseWrap;
 class qvDataBase;

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 
 namespace qvtest {
 

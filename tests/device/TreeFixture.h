@@ -9,7 +9,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "device/qvGroupRows.h"
+#include "device/QVGroupRows.h"
 
 class QAbstractItemModel;
 class QModelIndex;

@@ -23,7 +23,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvChannelRightTree.h"
+#include "device/QVChannelRightTree.h"
 #include "device/qvTreeModel.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/SqliteShell.h"

@@ -10,7 +10,7 @@
 #include "core/CoreLog.h"
 #include "core/db/DataBaseWork.h"
 #include "core/db/qvDataBase.h"
-#include "core/db/qvSavepoint.h"
+#include "core/db/QVSavepoint.h"
 #include "wrapper/qt/CustomEvents.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/qvDataBase.h"
-#include "core/db/qvSavepoint.h"
+#include "core/db/QVSavepoint.h"
 #include "core/device/DeviceRowTables.h"
 #include "core/tree/qvTreeNodes.h"
 

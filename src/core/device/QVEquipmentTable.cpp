@@ -7,7 +7,7 @@
 #include "core/crypto/PasswordCipher.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
-#include "core/db/qvSavepoint.h"
+#include "core/db/QVSavepoint.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/DeviceRowTables.h"
 #include "core/tree/qvTreeNodes.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/DateTimeRecord.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 
 class DeviceIteminfo;
 class QAbstractItemDelegate;

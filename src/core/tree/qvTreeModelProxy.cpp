@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "core/CoreLog.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 
 qvTreeModelProxy::qvTreeModelProxy(bool keepGroupText, QObject* parent)

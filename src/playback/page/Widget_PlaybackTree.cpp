@@ -5,7 +5,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "playback/page/Widget_Playback.h"
 #include "playback/window/Widget_Playback_Video.h"

@@ -10,7 +10,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"

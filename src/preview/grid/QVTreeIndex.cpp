@@ -1,6 +1,6 @@
 #include "preview/grid/QVTreeIndex.h"
 
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 
 namespace {
 QModelIndex findBelow(const qvTreeModelBase& model, const QModelIndex& parent, const qvItemData* node) {

@@ -8,7 +8,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"

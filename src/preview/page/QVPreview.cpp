@@ -12,7 +12,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/grid/QVVideoScreen.h"

@@ -16,7 +16,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/StreamTexts.h"
 #include "widgets/views/TreeDragRecords.h"

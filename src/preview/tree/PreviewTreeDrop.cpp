@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QPersistentModelIndex>
 
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "widgets/views/MimeData.h"
 #include "widgets/views/TreeDragRecords.h"

@@ -9,7 +9,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "user/accounts/QVAccountLogApi.h"
 #include "user/accounts/QVAccountSessionApi.h"

@@ -13,7 +13,7 @@
 #include "core/accounts/QVUser.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "user/admin/AdminFormParts.h"
 #include "user/admin/QVChannelRightDelega.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "widgets/barcode/QvQrSymbol.h"
+#include "widgets/barcode/QVQrSymbol.h"
 
 class QBarcode : public QWidget {
   Q_OBJECT

@@ -13,7 +13,7 @@
 #include <QVector>
 #include <memory>
 
-#include "widgets/calendar/QvCalendarPage.h"
+#include "widgets/calendar/QVCalendarPage.h"
 
 class QvCalendarButton;
 class Ui_QvCalendar;

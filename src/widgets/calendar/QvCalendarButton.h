@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QPushButton>
 
-#include "widgets/calendar/QvCalendarPage.h"
+#include "widgets/calendar/QVCalendarPage.h"
 
 class QvCalendarButton : public QPushButton {
   Q_OBJECT

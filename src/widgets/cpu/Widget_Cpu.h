@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "widgets/cpu/QvCpuLoad.h"
+#include "widgets/cpu/CpuLoad.h"
 
 class QTimer;
 class QvCpuToolTip;

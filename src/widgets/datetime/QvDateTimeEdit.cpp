@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "widgets/datetime/QvDateTimeEditPopup.h"
-#include "widgets/datetime/QvDateTimeRules.h"
+#include "widgets/datetime/DateTimeRules.h"
 
 QvDateTimeEdit::QvDateTimeEdit(QWidget* parent)
     : QDateTimeEdit(parent), m_popup(std::make_unique<QvDateTimeEditPopup>()) {

@@ -12,7 +12,7 @@
 
 #include "core/services/QVTextSource.h"
 #include "widgets/calendar/QvCalendar.h"
-#include "widgets/datetime/QvDateTimeRules.h"
+#include "widgets/datetime/DateTimeRules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QSortFilterProxyModel>
 
 #include "core/services/QVResourcePaths.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "widgets/views/TreeDragRecords.h"
 

@@ -14,7 +14,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "widgets/views/TreeDragRecords.h"
 

@@ -4,7 +4,7 @@
 #include <QIODevice>
 #include <QPersistentModelIndex>
 
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "widgets/views/MimeData.h"
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "widgets/volume/QvVolumeState.h"
+#include "widgets/volume/QVVolumeState.h"
 
 class Ui_QvVolumeWidget;
 

@@ -6,7 +6,7 @@
 #include "core/services/QVGroupChannelStoreApi.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "device/DeviceLoginType.h"
 #include "device/DeviceServices.h"
 #include "device/dialogs/Widget_Device_Add.h"

@@ -5,7 +5,7 @@
 
 #include <QPoint>
 
-#include "widgets/barcode/QvQrSymbol.h"
+#include "widgets/barcode/QVQrSymbol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // selection, as tables of months.
 #include <gtest/gtest.h>
 
-#include "widgets/calendar/QvCalendarPage.h"
+#include "widgets/calendar/QVCalendarPage.h"
 
 namespace {
 

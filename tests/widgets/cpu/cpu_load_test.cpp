@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-#include "widgets/cpu/QvCpuLoad.h"
+#include "widgets/cpu/CpuLoad.h"
 
 namespace {
 

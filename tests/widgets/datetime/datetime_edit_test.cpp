@@ -17,7 +17,7 @@
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/datetime/QvDateTimeEdit.h"
 #include "widgets/datetime/QvDateTimeEditPopup.h"
-#include "widgets/datetime/QvDateTimeRules.h"
+#include "widgets/datetime/DateTimeRules.h"
 
 namespace {
 

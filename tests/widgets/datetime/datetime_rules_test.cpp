@@ -3,7 +3,7 @@
 // and the confirmed value.
 #include <gtest/gtest.h>
 
-#include "widgets/datetime/QvDateTimeRules.h"
+#include "widgets/datetime/DateTimeRules.h"
 
 namespace {
 

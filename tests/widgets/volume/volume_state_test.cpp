@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/volume/QvVolumeState.h"
+#include "widgets/volume/QVVolumeState.h"
 
 namespace {
 

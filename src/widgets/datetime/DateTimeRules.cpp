@@ -1,4 +1,4 @@
-#include "widgets/datetime/QvDateTimeRules.h"
+#include "widgets/datetime/DateTimeRules.h"
 
 namespace QvDateTimeRules {
 

@@ -1,4 +1,4 @@
-#include "widgets/volume/QvVolumeState.h"
+#include "widgets/volume/QVVolumeState.h"
 
 QvVolumeState::Effects QvVolumeState::button() {
   m_soundOn = !m_soundOn;

@@ -1,4 +1,4 @@
-#include "widgets/cpu/QvCpuLoad.h"
+#include "widgets/cpu/CpuLoad.h"
 
 #include <QList>
 #include <algorithm>

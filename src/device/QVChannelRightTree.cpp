@@ -1,4 +1,4 @@
-#include "device/qvChannelRightTree.h"
+#include "device/QVChannelRightTree.h"
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"

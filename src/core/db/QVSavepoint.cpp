@@ -1,4 +1,4 @@
-#include "core/db/qvSavepoint.h"
+#include "core/db/QVSavepoint.h"
 
 namespace {
 const char kSavepoint[] = "SAVEPOINT qv_unit";

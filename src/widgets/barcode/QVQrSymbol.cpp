@@ -1,4 +1,4 @@
-#include "widgets/barcode/QvQrSymbol.h"
+#include "widgets/barcode/QVQrSymbol.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "widgets/calendar/QvCalendarPage.h"
+#include "widgets/calendar/QVCalendarPage.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/tree/qvTreeModelBase.h"
+#include "core/tree/QVTreeModelBase.h"
 
 #include "core/CoreLog.h"
 
