@@ -15,8 +15,8 @@
 
 namespace {
 
-qvSqlStatement alarmRow(int i) {
-  return qvSqlStatement(
+QVSqlStatement alarmRow(int i) {
+  return QVSqlStatement(
       QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
                      "Content, Comment) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
       {1, i % 64, i % 16, i % 256, QStringLiteral("2024-05-06 07:08:09"), 3, 3, QString()});

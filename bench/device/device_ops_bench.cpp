@@ -88,7 +88,7 @@ SiteDatabase& site() {
 struct Site {
   explicit Site(DataBaseWrap* db, bool withDevices) : tree(nullptr, db), devices(nullptr, db) {
     ServiceRegistry& r = ServiceRegistry::instance();
-    r.install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
+    r.install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
     r.install<QVDeviceListApi>(std::shared_ptr<QVEquipmentModel>(&devices, [](QVEquipmentModel*) {}));
     r.install<QVGroupRowsApi>(makeGroupRows());
     proxy.setRexType(qvTreeModelProxy::rexChannels);
@@ -108,7 +108,7 @@ struct Site {
   ~Site() {
     view.setModel(nullptr);
     ServiceRegistry& r = ServiceRegistry::instance();
-    r.remove<qvTreeModelBase>();
+    r.remove<QVTreeModelBase>();
     r.remove<QVDeviceListApi>();
     r.remove<QVGroupRowsApi>();
   }

@@ -22,13 +22,13 @@ constexpr int kChannelsPerGroup = 16;
 struct GroupSite {
   qvTreeModel tree;
   GroupSite() {
-    QList<qvGroupRow> groups{{1, 0, QStringLiteral("All")}};
-    QList<qvChannelRow> channels;
+    QList<QVGroupRow> groups{{1, 0, QStringLiteral("All")}};
+    QList<QVChannelRow> channels;
     for (int g = 0; g < kGroups; ++g) {
       const quint64 groupId = quint64(g + 2);
       groups.append({groupId, 1, QStringLiteral("NVR %1").arg(g, 4, 10, QLatin1Char('0'))});
       for (int c = 0; c < kChannelsPerGroup; ++c) {
-        qvChannelRow row;
+        QVChannelRow row;
         row.id = quint64(g * kChannelsPerGroup + c + 1);
         row.name = QStringLiteral("CH%1").arg(c + 1);
         row.groupId = groupId;
@@ -41,10 +41,10 @@ struct GroupSite {
     tree.copyGroupData(tree.groupMap(), true);
     tree.copyChannelData();
     tree.initModel();
-    ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
+    ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
   }
   ~GroupSite() {
-    ServiceRegistry::instance().remove<qvTreeModelBase>();
+    ServiceRegistry::instance().remove<QVTreeModelBase>();
     qvDevTableModel::getDevTableModel()->updataChannelInfo({});
   }
 };

@@ -24,18 +24,18 @@ namespace {
 constexpr int kDevices = 1000;
 constexpr int kChannelsPerDevice = 16;
 
-QList<qvGroupRow> groupRows() {
-  QList<qvGroupRow> rows{{1, 0, QStringLiteral("All")}};
+QList<QVGroupRow> groupRows() {
+  QList<QVGroupRow> rows{{1, 0, QStringLiteral("All")}};
   for (int d = 0; d < kDevices; ++d) rows.append({quint64(d + 2), 1, QStringLiteral("NVR %1").arg(d, 4, 10, QLatin1Char('0'))});
   return rows;
 }
 
-QList<qvChannelRow> channelRows() {
-  QList<qvChannelRow> rows;
+QList<QVChannelRow> channelRows() {
+  QList<QVChannelRow> rows;
   quint64 id = 1;
   for (int d = 0; d < kDevices; ++d) {
     for (int c = 0; c < kChannelsPerDevice; ++c) {
-      qvChannelRow row;
+      QVChannelRow row;
       row.id = id++;
       row.name = QStringLiteral("CH%1").arg(c + 1);
       row.groupId = quint64(d + 2);
@@ -61,7 +61,7 @@ struct TreeDatabase {
       db.transaction();
       QSqlQuery group(db);
       group.prepare(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(?, ?, ?)"));
-      for (const qvGroupRow& row : groupRows()) {
+      for (const QVGroupRow& row : groupRows()) {
         group.addBindValue(qlonglong(row.id));
         group.addBindValue(row.name);
         group.addBindValue(qlonglong(row.parentId));
@@ -69,7 +69,7 @@ struct TreeDatabase {
       }
       QSqlQuery channel(db);
       channel.prepare(QStringLiteral("INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO) VALUES(?, ?, ?, ?, ?)"));
-      for (const qvChannelRow& row : channelRows()) {
+      for (const QVChannelRow& row : channelRows()) {
         channel.addBindValue(qlonglong(row.id));
         channel.addBindValue(row.name);
         channel.addBindValue(qlonglong(row.groupId));
@@ -126,8 +126,8 @@ void BM_TreeStartUpFromDatabase(benchmark::State& state) {
 BENCHMARK(BM_TreeStartUpFromDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_TreeBuildFromRows(benchmark::State& state) {
-  const QList<qvGroupRow> groups = groupRows();
-  const QList<qvChannelRow> channels = channelRows();
+  const QList<QVGroupRow> groups = groupRows();
+  const QList<QVChannelRow> channels = channelRows();
   for (auto _ : state) {
     auto model = std::make_unique<qvTreeModel>();
     model->setLoadedRows(groups, channels);

@@ -16,7 +16,7 @@ bool QVChannelAlarmConfigTable::addAlarmConfig(qvDataBase* db, const QList<qvCha
   bool ok = true;
   for (const qvChannelData* channel : channels) {
     for (int alarmType : kDefaultAlarmTypes) {
-      ok = db->execSql(qvSqlStatement(QString::fromLatin1(kInsertDefault), {sqlId(channel->m_ID), alarmType})) && ok;
+      ok = db->execSql(QVSqlStatement(QString::fromLatin1(kInsertDefault), {sqlId(channel->m_ID), alarmType})) && ok;
     }
   }
   return ok;

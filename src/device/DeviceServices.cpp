@@ -76,13 +76,13 @@ class PlaybackChecks : public QVPlaybackChecksApi {
 std::shared_ptr<QVGroupRowsApi> makeGroupRows() { return std::make_shared<GroupRows>(); }
 
 void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
-  registry.addMaker<qvTreeModelBase, QVGroupTreeLookupApi>(ServiceStage::AccountModels,
+  registry.addMaker<QVTreeModelBase, QVGroupTreeLookupApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new qvTreeModel(parent, db); });
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [db](QObject* parent) { return new QVEquipmentModel(parent, db); });
   registry.install<QVGroupRowsApi>(makeGroupRows());
   registry.install<QVPlaybackChecksApi>(std::make_shared<PlaybackChecks>());
-  registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
+  registry.install<QVChannelRightTreeApi>(std::make_shared<QVChannelRightTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
   registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());
   registry.install<QVUpgradeDialogApi>(std::make_shared<QVDeviceUpgradeDialogs>());

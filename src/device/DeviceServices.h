@@ -1,5 +1,5 @@
 // Device management's services for the registry: the group tree model
-// (qvTreeModel, reached as qvTreeModelBase), the device list model
+// (qvTreeModel, reached as QVTreeModelBase), the device list model
 // (QVEquipmentModel, reached as QVDeviceListApi), both made in account login
 // mode, the group and group-channel rows of a device (QVGroupRowsApi), the
 // LAN search of devices through the wrapper (QVLanSearchApi) and the device

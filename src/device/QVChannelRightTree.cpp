@@ -4,22 +4,22 @@
 #include "core/tree/qvChannelData.h"
 #include "device/qvTreeModel.h"
 
-qvTreeModel* qvChannelRightTree::tree() { return Model_ServiceLocator::getGroupModel(); }
+qvTreeModel* QVChannelRightTree::tree() { return Model_ServiceLocator::getGroupModel(); }
 
-void qvChannelRightTree::setItemDisable(bool disable) {
+void QVChannelRightTree::setItemDisable(bool disable) {
   if (qvTreeModel* model = tree()) model->SetItemDisable(disable);
 }
 
-void qvChannelRightTree::allChannelCheck() {
+void QVChannelRightTree::allChannelCheck() {
   if (qvTreeModel* model = tree()) model->AllChannelCheck();
 }
 
-QList<quint64> qvChannelRightTree::channelIds() const {
+QList<quint64> QVChannelRightTree::channelIds() const {
   qvTreeModel* model = tree();
   return model ? model->getmChannel().keys() : QList<quint64>();
 }
 
-bool qvChannelRightTree::setChannelMark(quint64 channelId, int state) {
+bool QVChannelRightTree::setChannelMark(quint64 channelId, int state) {
   qvTreeModel* model = tree();
   qvChannelData* channel = model ? model->getChForID(channelId) : nullptr;
   if (!channel) return false;
@@ -29,7 +29,7 @@ bool qvChannelRightTree::setChannelMark(quint64 channelId, int state) {
   return true;
 }
 
-int qvChannelRightTree::channelMark(quint64 channelId) const {
+int QVChannelRightTree::channelMark(quint64 channelId) const {
   qvTreeModel* model = tree();
   const qvChannelData* channel = model ? model->getChForID(channelId) : nullptr;
   return channel ? channel->m_rightsCheckState : -1;

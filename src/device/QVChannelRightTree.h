@@ -6,7 +6,7 @@
 
 class qvTreeModel;
 
-class qvChannelRightTree : public QVChannelRightTreeApi {
+class QVChannelRightTree : public QVChannelRightTreeApi {
  public:
   void setItemDisable(bool disable) override;
   void allChannelCheck() override;

@@ -5,13 +5,13 @@
 #include <QList>
 #include <QString>
 
-struct qvGroupRow {
+struct QVGroupRow {
   quint64 id = 0;
   quint64 parentId = 0;
   QString name;
 };
 
-struct qvChannelRow {
+struct QVChannelRow {
   quint64 id = 0;
   QString name;
   quint64 groupId = 0;

@@ -4,7 +4,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 
-bool runTransaction(qvDataBase& db, const qvTransactionBody& body) {
+bool runTransaction(qvDataBase& db, const QVTransactionBody& body) {
   if (!db.isOpen() || !db.beginTransaction()) return false;
   if (!body(db)) {
     db.rollbackTransaction();
@@ -20,7 +20,7 @@ bool runTransaction(qvDataBase& db, const qvTransactionBody& body) {
 // the table classes do.
 static DataBaseWrap* wrapOrProgramDb(DataBaseWrap* db) { return db ? db : DataBaseWrap::getDbWrap(); }
 
-bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body) {
+bool sendTransaction(DataBaseWrap* db, const QVTransactionBody& body) {
   db = wrapOrProgramDb(db);
   if (!db) return false;
   bool ok = false;
@@ -32,7 +32,7 @@ bool sendTransaction(DataBaseWrap* db, const qvTransactionBody& body) {
   return ok;
 }
 
-void postTransaction(DataBaseWrap* db, const qvTransactionBody& body, const std::function<void(bool)>& done) {
+void postTransaction(DataBaseWrap* db, const QVTransactionBody& body, const std::function<void(bool)>& done) {
   db = wrapOrProgramDb(db);
   if (!db) {
     if (done) done(false);

@@ -17,7 +17,7 @@ constexpr int kIconRoles[] = {qvTreeModel::PreviewIconRole, qvTreeModel::LocalRe
                               qvTreeModel::EmapIconRole};
 }  // namespace
 
-qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : qvTreeModelBase(parent), m_db(db) {
+qvTreeModel::qvTreeModel(QObject* parent, DataBaseWrap* db) : QVTreeModelBase(parent), m_db(db) {
   qRegisterMetaType<qvChannelData*>();  // openChannelPreview's argument, also across threads
   m_root = new qvGroupData();
   m_root->setTreeItemType(qvItemData::RootItem);
@@ -219,16 +219,16 @@ void qvTreeModel::announce(qvItemData* node) { updateItemIcon(node); }
 
 void qvTreeModel::InitData(QObject* receiver) {
   // Fresh lists: a load still running for an earlier call keeps its own.
-  m_loadedGroups = std::make_shared<QList<qvGroupRow>>();
+  m_loadedGroups = std::make_shared<QList<QVGroupRow>>();
   m_parentIndex.clear();
   qvgroupTable(nullptr, m_db).getGroup(m_loadedGroups, receiver);
-  m_loadedChannels = std::make_shared<QList<qvChannelRow>>();
+  m_loadedChannels = std::make_shared<QList<QVChannelRow>>();
   qvgroupChTable(nullptr, m_db).getChannel(m_loadedChannels, receiver);
 }
 
-void qvTreeModel::setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels) {
-  m_loadedGroups = std::make_shared<QList<qvGroupRow>>(groups);
-  m_loadedChannels = std::make_shared<QList<qvChannelRow>>(channels);
+void qvTreeModel::setLoadedRows(const QList<QVGroupRow>& groups, const QList<QVChannelRow>& channels) {
+  m_loadedGroups = std::make_shared<QList<QVGroupRow>>(groups);
+  m_loadedChannels = std::make_shared<QList<QVChannelRow>>(channels);
 }
 
 void qvTreeModel::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) {
@@ -236,7 +236,7 @@ void qvTreeModel::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) 
   // the loaded records are not kept themselves; rows are never kept). A
   // group already in the map takes the row's name and parent.
   Q_UNUSED(copy);
-  for (const qvGroupRow& row : qAsConst(*m_loadedGroups)) {
+  for (const QVGroupRow& row : qAsConst(*m_loadedGroups)) {
     qvGroupData* group = groups.value(row.id);
     if (!group) {
       group = new qvGroupData();
@@ -257,7 +257,7 @@ void qvTreeModel::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) 
 }
 
 void qvTreeModel::copyChannelData() {
-  for (const qvChannelRow& row : qAsConst(*m_loadedChannels)) {
+  for (const QVChannelRow& row : qAsConst(*m_loadedChannels)) {
     if (m_channelMap.contains(row.id)) continue;  // already a node
     auto* channel = new qvChannelData();
     channel->m_ID = row.id;
@@ -272,8 +272,8 @@ void qvTreeModel::copyChannelData() {
   m_loadedChannels->clear();
 }
 
-void qvTreeModel::initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) {
-  for (const qvChannelRecordPlan& plan : plans) {
+void qvTreeModel::initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) {
+  for (const QVChannelRecordPlan& plan : plans) {
     if (qvChannelData* channel = m_channelMap.value(plan.channelId)) channel->m_localRecordStrategyID = plan.strategyId;
   }
 }

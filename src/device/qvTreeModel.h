@@ -45,7 +45,7 @@ struct QVLocalRecordPlan {
   bool IsStart = false;
 };
 
-class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
+class qvTreeModel : public QVTreeModelBase, public QVGroupTreeLookupApi {
   Q_OBJECT
 
  public:
@@ -119,12 +119,12 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   void InitData(QObject* receiver) override;
   void copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) override;
   void copyChannelData() override;
-  void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) override;
+  void initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) override;
   void initModel() override;
   // Builds the device-channel list's nodes of the devices that have none.
   void initDeviceModel() override;
   // Feeds loaded rows without the database (the loads do the same).
-  void setLoadedRows(const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
+  void setLoadedRows(const QList<QVGroupRow>& groups, const QList<QVChannelRow>& channels);
   // Inserts a node under parent (null: the top group) at its sorted place.
   void addChild(qvItemData* parent, qvItemData* node);
   // Gives a childless node (null: the root) its children in one step.
@@ -300,8 +300,8 @@ class qvTreeModel : public qvTreeModelBase, public QVGroupTreeLookupApi {
   QList<qvChannelData*> m_importedChannels;
   bool m_notInitialised = true;
   // Filled on the database thread by the loads, taken by the copies.
-  std::shared_ptr<QList<qvGroupRow>> m_loadedGroups = std::make_shared<QList<qvGroupRow>>();
-  std::shared_ptr<QList<qvChannelRow>> m_loadedChannels = std::make_shared<QList<qvChannelRow>>();
+  std::shared_ptr<QList<QVGroupRow>> m_loadedGroups = std::make_shared<QList<QVGroupRow>>();
+  std::shared_ptr<QList<QVChannelRow>> m_loadedChannels = std::make_shared<QList<QVChannelRow>>();
   QMap<quint64, qvChannelData*> m_channelMap;
   QMap<quint64, qvGroupData*> m_deviceNodeMap;
   QList<qvChannelData*> m_deviceChannelList;

@@ -48,17 +48,17 @@ void takeIds(const QList<qvChannelData*>& channels, const QList<quint64>& ids) {
 qvgroupChTable::qvgroupChTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
-void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver, quint64 id) {
+void qvgroupChTable::getChannel(std::shared_ptr<QList<QVChannelRow>> out, QObject* receiver, quint64 id) {
   if (!m_db) {
     qvgroupTable::notifyUI(EVT_GROUP_CHANNELS_RESULT, qvgroupTable::kOpLoad, false, receiver);
     return;
   }
-  const qvSqlStatement select = id == 0 ? qvSqlStatement(QString::fromLatin1(kSelectChannels))
-                                        : qvSqlStatement(QString::fromLatin1(kSelectChannel), {sqlId(id)});
+  const QVSqlStatement select = id == 0 ? QVSqlStatement(QString::fromLatin1(kSelectChannels))
+                                        : QVSqlStatement(QString::fromLatin1(kSelectChannel), {sqlId(id)});
   m_db->postSqlexec(select, [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
-        qvChannelRow row;
+        QVChannelRow row;
         row.id = query->value(0).toULongLong();
         row.name = query->value(1).toString();
         row.groupId = query->value(2).toULongLong();
@@ -73,8 +73,8 @@ void qvgroupChTable::getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObjec
   });
 }
 
-qvSqlStatement qvgroupChTable::getAddStr(const qvChannelData& c) {
-  return qvSqlStatement(QString::fromLatin1(kInsertChannel), {c.itemName(), sqlId(c.m_groupID), sqlId(c.m_deviceID),
+QVSqlStatement qvgroupChTable::getAddStr(const qvChannelData& c) {
+  return QVSqlStatement(QString::fromLatin1(kInsertChannel), {c.itemName(), sqlId(c.m_groupID), sqlId(c.m_deviceID),
                                                               sqlId(c.m_no), sqlId(c.m_streamType), c.m_reserve2});
 }
 
@@ -151,7 +151,7 @@ bool qvgroupChTable::addChannel(const QList<qvChannelData*>& channels) {
 bool qvgroupChTable::modChannel(const qvChannelData& c) {
   if (!m_db) return false;
   bool done = false;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kUpdateChannel),
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kUpdateChannel),
                                    {c.itemName(), sqlId(c.m_groupID), sqlId(c.m_deviceID), sqlId(c.m_no),
                                     sqlId(c.m_streamType), c.m_reserve2, sqlId(c.m_ID)}),
                     [&done](QSqlQuery* query, bool ok) { done = ok && query; });
@@ -176,7 +176,7 @@ bool qvgroupChTable::delChannels(const QList<quint64>& channelIds, qvDataBase* d
   for (quint64 id : channelIds) {
     qCDebug(lcDatabase) << "delete dev in thread :" << id;
     for (const char* sql : kDeleteChannelRows) {
-      if (!db->execSql(qvSqlStatement(QString::fromLatin1(sql), {sqlId(id)}))) return false;
+      if (!db->execSql(QVSqlStatement(QString::fromLatin1(sql), {sqlId(id)}))) return false;
     }
   }
   return true;

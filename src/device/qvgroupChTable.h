@@ -27,9 +27,9 @@ class qvgroupChTable : public QObject {
   // Queued: reads the group channels (id 0: all; else the one row), in ID
   // order, into out (shared with the job; read it once the event has come);
   // event 1032, op 3, to the receiver, which must outlive the job.
-  void getChannel(std::shared_ptr<QList<qvChannelRow>> out, QObject* receiver, quint64 id = 0);
+  void getChannel(std::shared_ptr<QList<QVChannelRow>> out, QObject* receiver, quint64 id = 0);
 
-  static qvSqlStatement getAddStr(const qvChannelData& channel);
+  static QVSqlStatement getAddStr(const qvChannelData& channel);
   // Blocking: inserts the channel; true once its ID is the new row id.
   bool addChannel(qvChannelData& channel);
   // Inside a database job: inserts the channel; on success its ID is set.

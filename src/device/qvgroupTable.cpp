@@ -27,17 +27,17 @@ void qvgroupTable::notifyUI(int type, int op, bool ok, QObject* receiver, const 
   qvPostDataBaseEvent(type, op, ok, receiver, text);
 }
 
-void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver, quint64 id) {
+void qvgroupTable::getGroup(std::shared_ptr<QList<QVGroupRow>> out, QObject* receiver, quint64 id) {
   if (!m_db) {
     notifyUI(EVT_GROUPS_LOADED, kOpLoad, false, receiver);
     return;
   }
-  const qvSqlStatement select = id == 0 ? qvSqlStatement(QString::fromLatin1(kSelectGroups))
-                                        : qvSqlStatement(QString::fromLatin1(kSelectSubtree), {sqlId(id), sqlId(id)});
+  const QVSqlStatement select = id == 0 ? QVSqlStatement(QString::fromLatin1(kSelectGroups))
+                                        : QVSqlStatement(QString::fromLatin1(kSelectSubtree), {sqlId(id), sqlId(id)});
   m_db->postSqlexec(select, [rows = std::move(out), receiver](QSqlQuery* query, bool ok) {
     if (ok && query) {
       while (query->next()) {
-        qvGroupRow row;
+        QVGroupRow row;
         row.id = query->value(0).toULongLong();
         row.name = query->value(1).toString();
         row.parentId = query->value(2).toULongLong();
@@ -48,14 +48,14 @@ void qvgroupTable::getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* rec
   });
 }
 
-qvSqlStatement qvgroupTable::getAddStr(const qvGroupData& group) {
-  return qvSqlStatement(QString::fromLatin1(kInsertGroup), {group.itemName(), sqlId(group.m_parentID)});
+QVSqlStatement qvgroupTable::getAddStr(const qvGroupData& group) {
+  return QVSqlStatement(QString::fromLatin1(kInsertGroup), {group.itemName(), sqlId(group.m_parentID)});
 }
 
 bool qvgroupTable::addGroup(qvGroupData& group) {
   if (!m_db) return false;
   quint64 id = 0;
-  const qvSqlStatement insert = getAddStr(group);
+  const QVSqlStatement insert = getAddStr(group);
   m_db->sendSqlexec(insert, [&id](QSqlQuery* query, bool ok) {
     if (ok && query) id = query->lastInsertId().toULongLong();
   });
@@ -73,7 +73,7 @@ bool qvgroupTable::addGroup(qvGroupData& group, qvDataBase* db) {
 bool qvgroupTable::modGroup(const qvGroupData& group) {
   if (!m_db) return false;
   bool done = false;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kUpdateGroup),
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kUpdateGroup),
                                    {group.itemName(), sqlId(group.m_parentID), sqlId(group.m_ID)}),
                     [&done](QSqlQuery* query, bool ok) { done = ok && query; });
   return done;
@@ -87,7 +87,7 @@ bool qvgroupTable::delGroups(const QList<quint64>& groupIds, qvDataBase* db) {
   if (!db) return false;
   for (quint64 id : groupIds) {
     qCDebug(lcDatabase) << "delete Group in thread :" << kDeleteGroup << id;
-    if (!db->execSql(qvSqlStatement(QString::fromLatin1(kDeleteGroup), {sqlId(id)}))) return false;
+    if (!db->execSql(QVSqlStatement(QString::fromLatin1(kDeleteGroup), {sqlId(id)}))) return false;
   }
   return true;
 }

@@ -34,10 +34,10 @@ class qvgroupTable : public QObject {
   // so it outlives a caller that goes early; read it once the event has
   // come); event 1031, op 3, to the receiver, which must outlive the job.
   // id 0: every group; otherwise that group and every group below it.
-  void getGroup(std::shared_ptr<QList<qvGroupRow>> out, QObject* receiver, quint64 id = 0);
+  void getGroup(std::shared_ptr<QList<QVGroupRow>> out, QObject* receiver, quint64 id = 0);
 
   // The insert of a group: its name and parent group ID.
-  static qvSqlStatement getAddStr(const qvGroupData& group);
+  static QVSqlStatement getAddStr(const qvGroupData& group);
   // Blocking: inserts the group; true once its ID is the new row id.
   bool addGroup(qvGroupData& group);
   // Inside a database job: inserts the group; on success its ID is the new

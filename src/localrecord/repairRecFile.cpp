@@ -145,7 +145,7 @@ void repairRecFile::repairNullFsFishSlot() {
       base.beginTransaction();
       bool written = true;
       for (const Candidate& file : repaired) {
-        const qvSqlStatement update(QStringLiteral("update %1 set StartTime = ?, EndTime = ? where ID = ?").arg(table),
+        const QVSqlStatement update(QStringLiteral("update %1 set StartTime = ?, EndTime = ? where ID = ?").arg(table),
                                     {file.startTime.toString(kTimeFormat), file.endTime.toString(kTimeFormat),
                                      static_cast<qlonglong>(file.id)});
         written = base.execSql(update) && written;

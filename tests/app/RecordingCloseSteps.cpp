@@ -19,8 +19,8 @@ bool RecordingCloseSteps::stopDatabaseWithFlush() {
   return flushOk;
 }
 
-QvCloseFlashWatch RecordingCloseSteps::threadWatch() {
-  QvCloseFlashWatch watch;
+QVCloseFlashWatch RecordingCloseSteps::threadWatch() {
+  QVCloseFlashWatch watch;
   watch.databaseThread = [this] { return threadsRunning; };
   watch.nowMs = clock;
   return watch;

@@ -32,7 +32,7 @@ class RecordingCloseSteps : public QVCloseSteps {
   void logoutLoginDevice() override { order << "logoutLoginDevice"; }
   void stopDatabaseNoFlush() override { order << "stopDatabaseNoFlush"; }
   void stopFaceThread() override { order << "stopFaceThread"; }
-  QvCloseFlashWatch threadWatch() override;
+  QVCloseFlashWatch threadWatch() override;
 };
 
 }  // namespace qvtest

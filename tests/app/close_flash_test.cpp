@@ -17,8 +17,8 @@ struct Watched {
   qint64 now = 50000;
   bool database = false, face = false, recordDir = false, record = false;
   std::vector<char> asked;
-  QvCloseFlashWatch watch() {
-    QvCloseFlashWatch w;
+  QVCloseFlashWatch watch() {
+    QVCloseFlashWatch w;
     w.databaseThread = [this] { return asked.push_back('d'), database; };
     w.faceDiskThread = [this] { return asked.push_back('f'), face; };
     w.recordDirWorker = [this] { return asked.push_back('r'), recordDir; };

@@ -99,7 +99,7 @@ void DbEventRecorder::customEvent(QEvent* event) {
 }
 
 bool TestRowTables::addGroup(qvDataBase& db, qvGroupData& group) {
-  if (!db.execSql(qvSqlStatement(QStringLiteral("INSERT INTO TGroup(Name,parentID) VALUES(?,?)"),
+  if (!db.execSql(QVSqlStatement(QStringLiteral("INSERT INTO TGroup(Name,parentID) VALUES(?,?)"),
                                  {group.itemName(), sqlId(group.m_parentID)})))
     return false;
   group.m_ID = db.query().lastInsertId().toULongLong();
@@ -116,7 +116,7 @@ bool TestRowTables::addChannels(quint64 deviceId, quint64 groupId, qvDataBase& d
       ok = false;
       continue;
     }
-    const bool inserted = db.execSql(qvSqlStatement(
+    const bool inserted = db.execSql(QVSqlStatement(
         QStringLiteral("INSERT INTO TGroupChannel(Name,GroupID,DeviceID,NO,StreamType,Reserve2) VALUES(?,?,?,?,?,?)"),
         {channel->itemName(), sqlId(groupId), sqlId(deviceId), sqlId(channel->m_no), sqlId(channel->m_streamType),
          channel->m_reserve2}));
@@ -130,7 +130,7 @@ bool TestRowTables::addAlarmConfig(qvDataBase& db, const QList<qvChannelData*>& 
   bool ok = true;
   for (qvChannelData* channel : channels) {
     for (int alarmType : {0, 1, 2, 8, 4}) {
-      ok = db.execSql(qvSqlStatement(
+      ok = db.execSql(QVSqlStatement(
                QStringLiteral("INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture,TriggerRecord,TriggerPopup,"
                               "TriggerSound,AlarmType,IntelligentBit) VALUES(?,0,0,0,0,?,0)"),
                {sqlId(channel->m_ID), alarmType})) &&
@@ -150,7 +150,7 @@ bool TestRowTables::insertChannelRights(qvDataBase& db, const QList<qvChannelDat
   bool ok = true;
   for (qint64 user : users) {
     for (qvChannelData* channel : channels) {
-      ok = db.execSql(qvSqlStatement(
+      ok = db.execSql(QVSqlStatement(
                QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, "
                               "Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
                               "VALUES(?, ?, 1, 1, 1, 1, 1, 1, 1, 1)"),
@@ -164,14 +164,14 @@ bool TestRowTables::insertChannelRights(qvDataBase& db, const QList<qvChannelDat
 bool TestRowTables::delGroups(qvDataBase& db, const QList<quint64>& groupIds) {
   bool ok = true;
   for (quint64 id : groupIds)
-    ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroup WHERE ID = ?"), {sqlId(id)})) && ok;
+    ok = db.execSql(QVSqlStatement(QStringLiteral("DELETE FROM TGroup WHERE ID = ?"), {sqlId(id)})) && ok;
   return ok;
 }
 
 bool TestRowTables::delChannels(qvDataBase& db, const QList<quint64>& channelIds) {
   bool ok = true;
   for (quint64 id : channelIds)
-    ok = db.execSql(qvSqlStatement(QStringLiteral("DELETE FROM TGroupChannel WHERE ID = ?"), {sqlId(id)})) && ok;
+    ok = db.execSql(QVSqlStatement(QStringLiteral("DELETE FROM TGroupChannel WHERE ID = ?"), {sqlId(id)})) && ok;
   return ok;
 }
 

@@ -69,7 +69,7 @@ std::unique_ptr<QVWaitingDialogApi> FakeDeviceItemServices::createWaitingDialog(
 
 ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shared<FakeDeviceItemServices>()) {
   ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.install<qvTreeModelBase>(m_services);
+  registry.install<QVTreeModelBase>(m_services);
   registry.install<QVDeviceListApi>(m_services);
   registry.install<QVAlarmDistributorApi>(m_services);
   registry.install<QVUrgentAlarmApi>(m_services);
@@ -82,7 +82,7 @@ ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shar
 
 ScopedDeviceItemServices::~ScopedDeviceItemServices() {
   ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.remove<qvTreeModelBase>();
+  registry.remove<QVTreeModelBase>();
   registry.remove<QVDeviceListApi>();
   registry.remove<QVAlarmDistributorApi>();
   registry.remove<QVUrgentAlarmApi>();

@@ -81,7 +81,7 @@ RegistryStandIns::RegistryStandIns() {
 
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
                                      [this](QObject* parent) { return ++made, new DeviceListStandIn(parent); });
-  registry.addMaker<qvTreeModelBase>(ServiceStage::AccountModels, [this](QObject* parent) {
+  registry.addMaker<QVTreeModelBase>(ServiceStage::AccountModels, [this](QObject* parent) {
     return ++made, new TreeStandIn(parent, &registryCalls());
   });
   registry.addObjectMaker<QVOnlineDevicesModel>(ServiceStage::AccountModels, plain);

@@ -73,8 +73,8 @@ class RecordPlansStandIn : public QObject, public QVRecordPlanApi {
  public:
   using QObject::QObject;
   void init(QObject* receiver) override;
-  QList<qvChannelRecordPlan> planList() const override { return plans; }
-  QList<qvChannelRecordPlan> plans;
+  QList<QVChannelRecordPlan> planList() const override { return plans; }
+  QList<QVChannelRecordPlan> plans;
 };
 
 class FaceOperateStandIn : public QObject, public QVFaceOperateApi {

@@ -29,7 +29,7 @@ void TreeStandIn::copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) 
 
 void TreeStandIn::copyChannelData() { record(QStringLiteral("tree.copyChannelData")); }
 
-void TreeStandIn::initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) {
+void TreeStandIn::initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) {
   record(QStringLiteral("tree.initTreeForRecordStategyIDs"));
   plansTaken = plans;
 }

@@ -11,10 +11,10 @@
 
 namespace qvtest {
 
-class TreeStandIn : public qvTreeModelBase {
+class TreeStandIn : public QVTreeModelBase {
  public:
   explicit TreeStandIn(QObject* parent = nullptr, QStringList* calls = nullptr)
-      : qvTreeModelBase(parent), m_calls(calls) {}
+      : QVTreeModelBase(parent), m_calls(calls) {}
   ~TreeStandIn() override;
 
   QModelIndex index(int, int, const QModelIndex&) const override { return {}; }
@@ -29,7 +29,7 @@ class TreeStandIn : public qvTreeModelBase {
   void InitData(QObject* receiver) override;
   void copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) override;
   void copyChannelData() override;
-  void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) override;
+  void initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) override;
   void initModel() override;
 
   void updateChStates(DeviceIteminfo*, int chNo, bool online, int type) override;
@@ -44,7 +44,7 @@ class TreeStandIn : public qvTreeModelBase {
   QList<qvChannelData*> channelsOf(quint64 deviceId) const;
 
   QList<qvChannelData*> channels;  // owned
-  QList<qvChannelRecordPlan> plansTaken;
+  QList<QVChannelRecordPlan> plansTaken;
   bool refuseChannels = false;
   int offlineUpdates = 0;  // updateChStates(..., -1, false, ...)
   int onlineUpdates = 0;   // updateChStates(..., -1, true, ...)

@@ -43,7 +43,7 @@ ScopedDeviceServices::ScopedDeviceServices(qvTreeModel* tree, QVEquipmentModel* 
   r.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(neighbours, neighbours.get()));
   r.install<QVGroupRowsApi>(makeGroupRows());
   // The models stay their owners' (no deleter).
-  if (tree) r.install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(tree, [](qvTreeModel*) {}));
+  if (tree) r.install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(tree, [](qvTreeModel*) {}));
   if (devices) r.install<QVDeviceListApi>(std::shared_ptr<QVEquipmentModel>(devices, [](QVEquipmentModel*) {}));
 }
 
@@ -55,7 +55,7 @@ ScopedDeviceServices::~ScopedDeviceServices() {
   r.remove<QVLocalRecordApi>();
   r.remove<QVUserRightApi>();
   r.remove<QVGroupRowsApi>();
-  r.remove<qvTreeModelBase>();
+  r.remove<QVTreeModelBase>();
   r.remove<QVDeviceListApi>();
 }
 

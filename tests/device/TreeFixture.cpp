@@ -7,13 +7,13 @@
 
 namespace qvtest {
 
-QList<qvGroupRow> sampleGroups() {
+QList<QVGroupRow> sampleGroups() {
   return {{1, 0, QStringLiteral("All")},   {5, 1, QStringLiteral("Lobby")},  {7, 1, QStringLiteral("Garage")},
           {8, 5, QStringLiteral("Lobby East")}, {9, 42, QStringLiteral("Orphan")}};
 }
 
-QList<qvChannelRow> sampleChannels() {
-  QList<qvChannelRow> rows;
+QList<QVChannelRow> sampleChannels() {
+  QList<QVChannelRow> rows;
   const struct {
     quint64 id;
     const char* name;
@@ -22,7 +22,7 @@ QList<qvChannelRow> sampleChannels() {
   } channels[] = {{20, "Door cam", 5, 0}, {21, "Hall cam", 5, 1}, {22, "Gate cam", 7, 0},
                   {23, "Desk cam", 8, 0}, {24, "Lost cam", 42, 0}};
   for (const auto& c : channels) {
-    qvChannelRow row;
+    QVChannelRow row;
     row.id = c.id;
     row.name = QString::fromLatin1(c.name);
     row.groupId = c.group;
@@ -34,7 +34,7 @@ QList<qvChannelRow> sampleChannels() {
   return rows;
 }
 
-void buildTree(qvTreeModel& model, const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels) {
+void buildTree(qvTreeModel& model, const QList<QVGroupRow>& groups, const QList<QVChannelRow>& channels) {
   model.setLoadedRows(groups, channels);
   model.copyGroupData(model.groupMap(), true);
   model.copyChannelData();

@@ -19,10 +19,10 @@ class qvTreeModelProxy;
 
 namespace qvtest {
 
-QList<qvGroupRow> sampleGroups();
-QList<qvChannelRow> sampleChannels();
+QList<QVGroupRow> sampleGroups();
+QList<QVChannelRow> sampleChannels();
 // Feeds the rows to the model and builds its tree as the start-up does.
-void buildTree(qvTreeModel& model, const QList<qvGroupRow>& groups, const QList<qvChannelRow>& channels);
+void buildTree(qvTreeModel& model, const QList<QVGroupRow>& groups, const QList<QVChannelRow>& channels);
 // The sample tree built into model, behind proxy as the channel pickers
 // filter it (match type 1: the groups and their channels).
 void buildFilteredTree(qvTreeModel& model, qvTreeModelProxy& proxy);

@@ -19,9 +19,9 @@ namespace {
 
 using qvtest::sqlite3Value;
 
-QList<quint64> ids(const QList<qvGroupRow>& rows) {
+QList<quint64> ids(const QList<QVGroupRow>& rows) {
   QList<quint64> out;
-  for (const qvGroupRow& row : rows) out << row.id;
+  for (const QVGroupRow& row : rows) out << row.id;
   return out;
 }
 
@@ -33,7 +33,7 @@ TEST(GroupTable, SubtreeLoadMatchesWholePathSteps) {
     QList<quint64> expected;
   } cases[] = {{0, {1, 2, 4, 5, 23}}, {2, {2, 4}}, {1, {1, 2, 4, 5, 23}}, {4, {4}}, {77, {}}};
   for (const auto& c : cases) {
-    auto rows = std::make_shared<QList<qvGroupRow>>();
+    auto rows = std::make_shared<QList<QVGroupRow>>();
     qvtest::DbTextRecorder receiver;
     qvgroupTable(nullptr, db.wrap()).getGroup(rows, &receiver, c.id);
     ASSERT_TRUE(receiver.waitFor(1));
@@ -143,7 +143,7 @@ TEST(GroupChannelTable, LoadsAllOrOneRowAndWritesEveryColumn) {
   ASSERT_TRUE(qvtest::seedDeviceRows(db.path()));
   qvgroupChTable table(nullptr, db.wrap());
   for (quint64 id : {quint64(0), quint64(12), quint64(99)}) {
-    auto rows = std::make_shared<QList<qvChannelRow>>();
+    auto rows = std::make_shared<QList<QVChannelRow>>();
     qvtest::DbTextRecorder receiver;
     table.getChannel(rows, &receiver, id);
     ASSERT_TRUE(receiver.waitFor(1));

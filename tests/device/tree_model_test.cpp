@@ -30,13 +30,13 @@ void writeSample(DataBaseWrap* db) {
   db->sendSqlexec([&written](QSqlQuery*, bool ok) {
     qvDataBase connection;
     written = ok;
-    for (const qvGroupRow& g : qvtest::sampleGroups()) {
-      written = written && connection.execSql(qvSqlStatement(QStringLiteral("INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(?, ?, ?)"),
+    for (const QVGroupRow& g : qvtest::sampleGroups()) {
+      written = written && connection.execSql(QVSqlStatement(QStringLiteral("INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(?, ?, ?)"),
                                                                {sqlId(g.id), g.name, sqlId(g.parentId)}));
     }
-    for (const qvChannelRow& c : qvtest::sampleChannels()) {
+    for (const QVChannelRow& c : qvtest::sampleChannels()) {
       written = written &&
-                connection.execSql(qvSqlStatement(
+                connection.execSql(QVSqlStatement(
                     QStringLiteral("INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2) "
                                    "VALUES(?, ?, ?, ?, ?, ?, ?)"),
                     {sqlId(c.id), c.name, sqlId(c.groupId), sqlId(c.deviceId), sqlId(c.no), sqlId(c.streamType), 0}));
@@ -106,7 +106,7 @@ TEST(TreeModel, QtAnswersByRole) {
 
 TEST(TreeModel, ChannelsOfADevice) {
   qvTreeModel model;
-  QList<qvChannelRow> channels = qvtest::sampleChannels();
+  QList<QVChannelRow> channels = qvtest::sampleChannels();
   channels[1].deviceId = 105;  // Hall cam on the Door cam's device
   channels[1].no = 3;
   qvtest::buildTree(model, qvtest::sampleGroups(), channels);
@@ -152,7 +152,7 @@ TEST(TreeModel, InsertsGoToTheirSortedRow) {
 
 TEST(TreeModel, WithoutTheTopGroupNothingIsBuilt) {
   qvTreeModel model;
-  QList<qvGroupRow> groups = qvtest::sampleGroups();
+  QList<QVGroupRow> groups = qvtest::sampleGroups();
   groups.removeFirst();
   qvtest::buildTree(model, groups, qvtest::sampleChannels());
   EXPECT_EQ(model.rowCount(), 0);

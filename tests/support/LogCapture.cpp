@@ -6,7 +6,7 @@ LogCapture::LogCapture() { QvLogSetSink(&LogCapture::Sink, this); }
 
 LogCapture::~LogCapture() { QvLogSetSink(nullptr, nullptr); }
 
-void LogCapture::Sink(QvLogLevel level, const char* line, void* user) {
+void LogCapture::Sink(QVLogLevel level, const char* line, void* user) {
   auto* self = static_cast<LogCapture*>(user);
   std::lock_guard<std::mutex> lock(self->m_mutex);
   self->m_lines.push_back(Line{level, line});
@@ -17,7 +17,7 @@ std::vector<LogCapture::Line> LogCapture::Lines() const {
   return m_lines;
 }
 
-size_t LogCapture::Count(QvLogLevel level, const std::string& part) const {
+size_t LogCapture::Count(QVLogLevel level, const std::string& part) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   size_t n = 0;
   for (const Line& line : m_lines)

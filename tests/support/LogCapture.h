@@ -13,7 +13,7 @@ namespace qvtest {
 class LogCapture {
  public:
   struct Line {
-    QvLogLevel level;
+    QVLogLevel level;
     std::string text;
   };
 
@@ -24,10 +24,10 @@ class LogCapture {
 
   std::vector<Line> Lines() const;
   // Lines of this level that contain `part`.
-  size_t Count(QvLogLevel level, const std::string& part) const;
+  size_t Count(QVLogLevel level, const std::string& part) const;
 
  private:
-  static void Sink(QvLogLevel level, const char* line, void* user);
+  static void Sink(QVLogLevel level, const char* line, void* user);
 
   mutable std::mutex m_mutex;
   std::vector<Line> m_lines;

@@ -43,7 +43,7 @@ qint64 addAccount(DataBaseWrap* db, const QString& name, const QString& password
 ChannelTree::ChannelTree() : m_root(new qvGroupData()) { m_root->setTreeItemType(qvItemData::TopGroupItem); }
 
 ChannelTree::~ChannelTree() {
-  ServiceRegistry::instance().remove<qvTreeModelBase>();
+  ServiceRegistry::instance().remove<QVTreeModelBase>();
   delete m_root;
 }
 
@@ -59,12 +59,12 @@ qvChannelData* ChannelTree::addChannel(quint64 id, int previewStatus) {
 
 void ChannelTree::install() {
   // Not owned by the registry: the test keeps the tree.
-  ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModelBase>(this, [](qvTreeModelBase*) {}));
+  ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<QVTreeModelBase>(this, [](QVTreeModelBase*) {}));
 }
 
 bool addGroupChannel(DataBaseWrap* db, quint64 id) {
   bool ok = false;
-  db->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TGroupChannel(ID, Name) VALUES(?, ?)"),
+  db->sendSqlexec(QVSqlStatement(QStringLiteral("INSERT INTO TGroupChannel(ID, Name) VALUES(?, ?)"),
                                  {sqlId(id), QStringLiteral("channel %1").arg(id)}),
                   [&ok](QSqlQuery* query, bool done) { ok = done && query; });
   return ok;

@@ -49,9 +49,9 @@ class AccountDialogTest : public ::testing::Test {
     for (quint64 id : {20, 21, 22}) ASSERT_TRUE(addGroupChannel(db.wrap(), id));
     adminId = addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("adminpw"), 0);
     op1Id = addAccount(db.wrap(), QStringLiteral("op1"), QStringLiteral("pw1"), 1);
-    QList<qvChannelRow> channels;
+    QList<QVChannelRow> channels;
     for (quint64 id : {20, 21, 22}) {
-      qvChannelRow row;
+      QVChannelRow row;
       row.id = id;
       row.name = QStringLiteral("Cam %1").arg(id);
       row.groupId = 5;
@@ -64,8 +64,8 @@ class AccountDialogTest : public ::testing::Test {
     tree.copyChannelData();
     tree.initModel();
     ServiceRegistry& registry = ServiceRegistry::instance();
-    registry.install<qvTreeModelBase, qvTreeModel>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
-    registry.install<QVChannelRightTreeApi>(std::make_shared<qvChannelRightTree>());
+    registry.install<QVTreeModelBase, qvTreeModel>(std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));
+    registry.install<QVChannelRightTreeApi>(std::make_shared<QVChannelRightTree>());
     accounts()->InitData();
     ASSERT_TRUE(accounts()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpw"), false, false, false));
     QDir().mkpath(kArtifacts);
@@ -73,7 +73,7 @@ class AccountDialogTest : public ::testing::Test {
   void TearDown() override {
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.remove<QVChannelRightTreeApi>();
-    registry.remove<qvTreeModelBase>();
+    registry.remove<QVTreeModelBase>();
   }
 
   qvAccountTableModel* accounts() { return services.accounts(); }

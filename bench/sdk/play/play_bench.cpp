@@ -154,13 +154,13 @@ void BM_DecodePath(benchmark::State& state, const std::string& name) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
     size_t pictures = 0;
-    CVideoDecodeWrapper wrapper(QvPictureOwnership::kLent);
+    CVideoDecodeWrapper wrapper(QVPictureOwnership::kLent);
     QVDecFrame decoded{};
     for (int loop = 0; loop < kLoops; ++loop) {
       for (const auto& block : stream.blocks) {
         const auto* head = reinterpret_cast<const QVFrameHead*>(block.data());
         if (wrapper.DecodeVideoFrame(head, &decoded, true) == kQvDecodeOk) {
-          QvPicturePtr picture = QvMakePicture(wrapper.PictureHead(), decoded);
+          QVPicturePtr picture = QvMakePicture(wrapper.PictureHead(), decoded);
           benchmark::DoNotOptimize(picture.get());
           ++pictures;
         }

@@ -55,8 +55,8 @@ void QVAppCloseSteps::stopDatabaseNoFlush() {
 
 void QVAppCloseSteps::stopFaceThread() { qCDebug(lcClose) << "no face-data disk thread to stop"; }
 
-QvCloseFlashWatch QVAppCloseSteps::threadWatch() {
-  QvCloseFlashWatch watch;
+QVCloseFlashWatch QVAppCloseSteps::threadWatch() {
+  QVCloseFlashWatch watch;
   watch.databaseThread = [] {
     DataBaseWrap* db = DataBaseWrap::getDbWrap();
     return db && db->isDataThreadWork();

@@ -20,5 +20,5 @@ class QVAppCloseSteps : public QVCloseSteps {
   void logoutLoginDevice() override;
   void stopDatabaseNoFlush() override;
   void stopFaceThread() override;
-  QvCloseFlashWatch threadWatch() override;
+  QVCloseFlashWatch threadWatch() override;
 };

@@ -32,5 +32,5 @@ class QVCloseSteps {
   virtual void stopFaceThread() = 0;
 
   // The worker threads the closing splash waits for.
-  virtual QvCloseFlashWatch threadWatch() = 0;
+  virtual QVCloseFlashWatch threadWatch() = 0;
 };

@@ -11,7 +11,7 @@
 #include "app/lookups/ResFun.h"
 #include "settings/QVAppSettings.h"
 
-QvCloseFlash::QvCloseFlash(QvCloseFlashWatch watch, QWidget* parent) : QFrame(parent), m_watch(std::move(watch)) {
+QvCloseFlash::QvCloseFlash(QVCloseFlashWatch watch, QWidget* parent) : QFrame(parent), m_watch(std::move(watch)) {
   // The form: a tall spacer above a centred column of the text and the animation.
   setObjectName(QStringLiteral("QvCloseFlash"));
   resize(598, 366);

@@ -16,7 +16,7 @@ class QTimer;
 // What the splash watches: each probe answers true while its thread still
 // runs (an empty probe counts as idle); the clock is monotonic milliseconds
 // (empty: the splash's own elapsed timer).
-struct QvCloseFlashWatch {
+struct QVCloseFlashWatch {
   std::function<bool()> databaseThread;
   std::function<bool()> faceDiskThread;
   std::function<bool()> recordDirWorker;
@@ -31,7 +31,7 @@ class QvCloseFlash : public QFrame {
   static constexpr int kPollMs = 200;
   static constexpr qint64 kMinimumMs = 3000;
 
-  explicit QvCloseFlash(QvCloseFlashWatch watch, QWidget* parent = nullptr);
+  explicit QvCloseFlash(QVCloseFlashWatch watch, QWidget* parent = nullptr);
   ~QvCloseFlash() override;
 
   QTimer* pollTimer() const { return m_pTimer; }
@@ -47,7 +47,7 @@ class QvCloseFlash : public QFrame {
  private:
   qint64 now() const;
 
-  QvCloseFlashWatch m_watch;
+  QVCloseFlashWatch m_watch;
   QTimer* m_pTimer = nullptr;  // no parent: deleted by the destructor
   QElapsedTimer m_elapsed;
   qint64 m_startMs = 0;

@@ -125,7 +125,7 @@ bool QVUserTable::run(const QString& sql, const QVariantList& values, DBOperatio
   m_result = false;
   m_callerThread = QThread::currentThread();
   if (!m_db) return false;
-  m_db->sendSqlexec(qvSqlStatement(sql, values),
+  m_db->sendSqlexec(QVSqlStatement(sql, values),
                     [this, op](QSqlQuery* query, bool ok) { OnUserTableOPResult(query, ok, op); });
   return m_result;
 }
@@ -159,7 +159,7 @@ bool QVUserTable::addUser(QVUser* user, qvDataBase& db) {
     qCWarning(lcDatabase) << "account refused: its password is not a password hash";
     return false;
   }
-  if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsertUser), insertValues(*user)))) return false;
+  if (!db.execSql(QVSqlStatement(QString::fromLatin1(kInsertUser), insertValues(*user)))) return false;
   user->ID = db.query().lastInsertId().toLongLong();
   return user->ID > 0;
 }
@@ -170,12 +170,12 @@ bool QVUserTable::modifyUser(const QVUser& user, qvDataBase& db) {
     return false;
   }
   // An update that matched no row is a failure: the account is gone.
-  return db.execSql(qvSqlStatement(QString::fromLatin1(kUpdateUser), updateValues(user))) &&
+  return db.execSql(QVSqlStatement(QString::fromLatin1(kUpdateUser), updateValues(user))) &&
          db.query().numRowsAffected() == 1;
 }
 
 bool QVUserTable::deleteUser(qint64 id, qvDataBase& db) {
-  return db.execSql(qvSqlStatement(QString::fromLatin1(kDeleteById), {id}));
+  return db.execSql(QVSqlStatement(QString::fromLatin1(kDeleteById), {id}));
 }
 
 bool QVUserTable::modifyUserAutoLogin(const QVUser& user) {
@@ -184,13 +184,13 @@ bool QVUserTable::modifyUserAutoLogin(const QVUser& user) {
 
 bool QVUserTable::deleteUser(qint64 id) {
   if (!m_db) return false;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteById), {id}), sqlCallback());
+  m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteById), {id}), sqlCallback());
   return true;
 }
 
 bool QVUserTable::deleteUser(const QString& name) {
   if (!m_db) return false;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteByName), {name}), sqlCallback());
+  m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteByName), {name}), sqlCallback());
   return true;
 }
 

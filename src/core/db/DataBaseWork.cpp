@@ -17,7 +17,7 @@ void DataBaseWork::startTimer() {
   m_timer->start();
 }
 
-void DataBaseWork::runStatement(const qvSqlStatement& statement, const sqlCallback& callback) {
+void DataBaseWork::runStatement(const QVSqlStatement& statement, const sqlCallback& callback) {
   qvDataBase opener;  // retries the opening when it failed before
   qvDataBase* db = qvDataBase::registered();
   if (!db) {
@@ -29,7 +29,7 @@ void DataBaseWork::runStatement(const qvSqlStatement& statement, const sqlCallba
   if (callback) callback(&db->query(), ok);
 }
 
-void DataBaseWork::recvPostSqlData(qvSqlStatement statement, sqlCallback callback) {
+void DataBaseWork::recvPostSqlData(QVSqlStatement statement, sqlCallback callback) {
   runStatement(statement, callback);
 }
 
@@ -37,7 +37,7 @@ void DataBaseWork::recvPostDelData(sqlCallback job) {
   if (job) job(nullptr, true);
 }
 
-void DataBaseWork::recvPostData(QVector<qvSqlStatement> statements, bool /*flag*/) {
+void DataBaseWork::recvPostData(QVector<QVSqlStatement> statements, bool /*flag*/) {
   qvDataBase opener;
   qvDataBase* connection = qvDataBase::registered();
   if (!connection) {
@@ -54,10 +54,10 @@ void DataBaseWork::timeOutWork() {
   qvDataBase* connection = qvDataBase::registered();
   if (!connection) return;
   // The whole batch goes in this tick: a storm cannot build a backlog.
-  QVector<qvSqlStatement> batch;
+  QVector<QVSqlStatement> batch;
   batch.swap(connection->pendingBatch());
   const bool began = db.beginTransaction();
-  for (const qvSqlStatement& statement : batch) connection->execSql(statement);
+  for (const QVSqlStatement& statement : batch) connection->execSql(statement);
   if (!began) return;
   if (!db.endTransaction() && !db.endTransaction()) {
     // Still uncommitted after the busy wait, twice: give the batch up rather

@@ -23,7 +23,7 @@ class DataBaseWork : public QObject {
 
   // One statement (an empty one runs nothing and succeeds) and its callback;
   // without an open database the callback gets a null query and false.
-  void runStatement(const qvSqlStatement& statement, const sqlCallback& callback);
+  void runStatement(const QVSqlStatement& statement, const sqlCallback& callback);
 
   // Ends the timer, writes everything pending in one last transaction, and
   // from then on writes batch statements as soon as they arrive.
@@ -33,8 +33,8 @@ class DataBaseWork : public QObject {
   int dropBatchForStop();
 
  public slots:
-  void recvPostData(QVector<qvSqlStatement> statements, bool flag);
-  void recvPostSqlData(qvSqlStatement statement, sqlCallback callback);
+  void recvPostData(QVector<QVSqlStatement> statements, bool flag);
+  void recvPostSqlData(QVSqlStatement statement, sqlCallback callback);
   void recvPostDelData(sqlCallback job);
   void timeOutWork();
   void startTimer();

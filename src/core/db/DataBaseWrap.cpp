@@ -27,9 +27,9 @@ void destroyDatabase() {
 
 void registerMetaTypes() {
   qRegisterMetaType<sqlCallback>("sqlCallback");
-  qRegisterMetaType<qvSqlStatement>("qvSqlStatement");
-  qRegisterMetaType<QVector<qvSqlStatement>>();
-  qRegisterMetaType<QVector<qvSqlStatement>>("sqlCallbackvector");
+  qRegisterMetaType<QVSqlStatement>("QVSqlStatement");
+  qRegisterMetaType<QVector<QVSqlStatement>>();
+  qRegisterMetaType<QVector<QVSqlStatement>>("sqlCallbackvector");
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void DataBaseWrap::refuse(const sqlCallback& callback) const {
   if (callback) callback(nullptr, false);
 }
 
-void DataBaseWrap::sendSqlexec(const qvSqlStatement& statement, const sqlCallback& callback) {
+void DataBaseWrap::sendSqlexec(const QVSqlStatement& statement, const sqlCallback& callback) {
   if (QThread::currentThread() == m_thread) {
     qCWarning(lcDatabase) << "sendSqlexec on the database thread would wait for itself:" << statement.sql;
     if (callback) callback(nullptr, false);
@@ -107,9 +107,9 @@ void DataBaseWrap::sendSqlexec(const qvSqlStatement& statement, const sqlCallbac
   done.acquire();
 }
 
-void DataBaseWrap::sendSqlexec(const sqlCallback& callback) { sendSqlexec(qvSqlStatement(), callback); }
+void DataBaseWrap::sendSqlexec(const sqlCallback& callback) { sendSqlexec(QVSqlStatement(), callback); }
 
-void DataBaseWrap::postSqlexec(const qvSqlStatement& statement, const sqlCallback& callback) {
+void DataBaseWrap::postSqlexec(const QVSqlStatement& statement, const sqlCallback& callback) {
   QMutexLocker locker(&m_stateLock);
   if (!m_accepting) {
     locker.unlock();
@@ -129,7 +129,7 @@ void DataBaseWrap::postSqlexec(const sqlCallback& job) {
   emit postdelData(job);
 }
 
-void DataBaseWrap::postlogSqlexec(const QVector<qvSqlStatement>& statements) {
+void DataBaseWrap::postlogSqlexec(const QVector<QVSqlStatement>& statements) {
   QMutexLocker locker(&m_stateLock);
   if (!m_accepting) {
     qCWarning(lcDatabase) << "database thread stopped:" << statements.size() << "log statements dropped";
@@ -181,4 +181,4 @@ void DataBaseWrap::stopSqlnoWait() {
   m_thread->wait();
 }
 
-QStringList DataBaseWrap::sqlTexts() { return qvDataBase::sqlTexts() + qvSavepoint::sqlTexts(); }
+QStringList DataBaseWrap::sqlTexts() { return qvDataBase::sqlTexts() + QVSavepoint::sqlTexts(); }

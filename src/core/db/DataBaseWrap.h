@@ -43,14 +43,14 @@ class DataBaseWrap : public QObject {
   // Blocking: returns after the callback has run on the database thread, so
   // the callback may write the caller's variables. Never call it on the
   // database thread itself (refused there: the callback gets null, false).
-  void sendSqlexec(const qvSqlStatement& statement, const sqlCallback& callback);
+  void sendSqlexec(const QVSqlStatement& statement, const sqlCallback& callback);
   void sendSqlexec(const sqlCallback& callback);
   // Queued: returns at once; the callback (may be empty) runs later.
-  void postSqlexec(const qvSqlStatement& statement, const sqlCallback& callback);
+  void postSqlexec(const QVSqlStatement& statement, const sqlCallback& callback);
   void postSqlexec(const sqlCallback& job);
   // Batched: appended to the pending batch, written by the next tick (once a
   // second, the whole batch in one transaction).
-  void postlogSqlexec(const QVector<qvSqlStatement>& statements);
+  void postlogSqlexec(const QVector<QVSqlStatement>& statements);
 
   // Stop with flush: the whole pending batch is written in one last
   // transaction, then the thread ends; a receiver gets one event 1026
@@ -64,8 +64,8 @@ class DataBaseWrap : public QObject {
   static QStringList sqlTexts();
 
  signals:
-  void postData(QVector<qvSqlStatement> statements, bool flag);
-  void postsqlData(qvSqlStatement statement, sqlCallback callback);
+  void postData(QVector<QVSqlStatement> statements, bool flag);
+  void postsqlData(QVSqlStatement statement, sqlCallback callback);
   void postdelData(sqlCallback job);
   void stopTime();
 

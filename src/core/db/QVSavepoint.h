@@ -5,12 +5,12 @@
 
 #include "core/db/qvDataBase.h"
 
-class qvSavepoint {
+class QVSavepoint {
  public:
-  explicit qvSavepoint(qvDataBase& db);
-  ~qvSavepoint();
-  qvSavepoint(const qvSavepoint&) = delete;
-  qvSavepoint& operator=(const qvSavepoint&) = delete;
+  explicit QVSavepoint(qvDataBase& db);
+  ~QVSavepoint();
+  QVSavepoint(const QVSavepoint&) = delete;
+  QVSavepoint& operator=(const QVSavepoint&) = delete;
 
   // False when the savepoint could not be opened (nothing will be undone).
   bool isOpen() const { return m_open; }

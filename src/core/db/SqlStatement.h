@@ -14,12 +14,12 @@
 #include <functional>
 #include <initializer_list>
 
-struct qvSqlStatement {
+struct QVSqlStatement {
   QString sql;
   QVariantList values;
 
-  qvSqlStatement() = default;
-  qvSqlStatement(QString text, QVariantList boundValues = {})
+  QVSqlStatement() = default;
+  QVSqlStatement(QString text, QVariantList boundValues = {})
       : sql(std::move(text)), values(std::move(boundValues)) {}
 };
 
@@ -38,5 +38,5 @@ inline QStringList sqlTextList(std::initializer_list<const char*> texts) {
   return list;
 }
 
-Q_DECLARE_METATYPE(qvSqlStatement)
+Q_DECLARE_METATYPE(QVSqlStatement)
 Q_DECLARE_METATYPE(sqlCallback)

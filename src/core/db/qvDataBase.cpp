@@ -101,7 +101,7 @@ qvDataBase::qvDataBase() {
 
 qvDataBase::~qvDataBase() = default;
 
-bool qvDataBase::execSql(const qvSqlStatement& statement) {
+bool qvDataBase::execSql(const QVSqlStatement& statement) {
   bool ok = false;
   try {
     ok = m_query.prepare(statement.sql);
@@ -119,9 +119,9 @@ bool qvDataBase::execSql(const qvSqlStatement& statement) {
 }
 
 void qvDataBase::execSqls() {
-  const QVector<qvSqlStatement> batch = std::move(m_batch);
+  const QVector<QVSqlStatement> batch = std::move(m_batch);
   m_batch.clear();
-  for (const qvSqlStatement& statement : batch) execSql(statement);
+  for (const QVSqlStatement& statement : batch) execSql(statement);
 }
 
 QString qvDataBase::getNameByID(const QString& table, qint64 id) {

@@ -24,8 +24,8 @@ class qvDataBase : public QSqlDatabase {
   // Runs one statement on this handle's query, binding its values; a
   // failure is logged with the error and the statement text (never its
   // values) and answered false.
-  bool execSql(const qvSqlStatement& statement);
-  bool execSql(const QString& sql) { return execSql(qvSqlStatement(sql)); }
+  bool execSql(const QVSqlStatement& statement);
+  bool execSql(const QString& sql) { return execSql(QVSqlStatement(sql)); }
   // Runs every statement of this handle's pending batch in order, then
   // empties it.
   void execSqls();
@@ -40,7 +40,7 @@ class qvDataBase : public QSqlDatabase {
   bool rollbackTransaction();
 
   QSqlQuery& query() { return m_query; }
-  QVector<qvSqlStatement>& pendingBatch() { return m_batch; }
+  QVector<QVSqlStatement>& pendingBatch() { return m_batch; }
 
   // The calling thread's registered handle, or null when the thread has no
   // open connection.
@@ -65,5 +65,5 @@ class qvDataBase : public QSqlDatabase {
   bool execControl(const char* sql);
 
   QSqlQuery m_query;
-  QVector<qvSqlStatement> m_batch;
+  QVector<QVSqlStatement> m_batch;
 };

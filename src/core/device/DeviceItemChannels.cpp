@@ -71,7 +71,7 @@ void DeviceIteminfo::showChannelState(qvChannelData* channel, bool online, int t
 QString DeviceIteminfo::channelLabel(quint64 no) const { return channelLabelText(no, m_analogChNum); }
 
 void DeviceIteminfo::renameGroupChannels() {
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (tree == nullptr) return;
   QList<qvChannelData*> channels;
   tree->getChsForDev(m_ID, channels, -1);
@@ -143,7 +143,7 @@ void DeviceIteminfo::channelRowsWritten(quint32 count, bool ok, const QList<quin
   }
   const quint32 old = m_channelNum;
   m_channelNum = count;
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (tree && (!removedIds.isEmpty() || count < old)) tree->updateChannels(m_ID, int(count));
   int added = 0;
   for (qvChannelData* channel : candidates) {
@@ -177,7 +177,7 @@ void DeviceIteminfo::forwardChState(int chNo, int type) {
     updateChannelsStates(chNo, type, true);
     return;
   }
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
     tree->updateChStates(this, chNo, true, type);
     if (type == 0) tree->updateChStatesForRealDev(this, chNo, true);
   }

@@ -152,7 +152,7 @@ void DeviceIteminfo::logout() {
   qCDebug(lcDeviceItem) << "logout dev:" << m_name << "ID:" << m_ID;
   if (deviceLoginMode()) {
     updateChannelsStates(-1, 0, true);
-  } else if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+  } else if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
     tree->updateChStates(this, -1, false, 0);
     tree->updateChStatesForRealDev(this, -1, false);
     tree->updateGrpIconStatusForDev(this);
@@ -225,7 +225,7 @@ void DeviceIteminfo::showChannelsOffline() {
     updateChannelsStates(-1, 0, true);
     return;
   }
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (tree) {
     tree->updateChStates(this, -1, false, 0);
     tree->updateChStatesForRealDev(this, -1, false);
@@ -292,7 +292,7 @@ void DeviceIteminfo::loginSucceeded() {
       b_supportFaceAlarm = true;
       emit supportFaceAlarm();
     }
-    qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+    QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
     if (tree) tree->updateChStates(this, -1, true, 0);
     if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) devices->sendDevConnectStatus(m_ID);
     if (tree) {

@@ -43,13 +43,13 @@ QVDeviceChannelRows::Result writeRows(quint64 deviceId, quint64 groupId, quint32
   bool ok = false;
   bool deviceGone = false;
   {
-    qvSavepoint unit(connection);
-    ok = unit.isOpen() && connection.execSql(qvSqlStatement(QString::fromLatin1(kDeviceRow), {sqlId(deviceId)}));
+    QVSavepoint unit(connection);
+    ok = unit.isOpen() && connection.execSql(QVSqlStatement(QString::fromLatin1(kDeviceRow), {sqlId(deviceId)}));
     if (ok && !connection.query().next()) {
       deviceGone = true;
       ok = false;
     }
-    if (ok) ok = connection.execSql(qvSqlStatement(QString::fromLatin1(kChannelRowsOfDevice), {sqlId(deviceId)}));
+    if (ok) ok = connection.execSql(QVSqlStatement(QString::fromLatin1(kChannelRowsOfDevice), {sqlId(deviceId)}));
     if (ok) {
       QSqlQuery& rows = connection.query();
       while (rows.next()) {

@@ -62,7 +62,7 @@ bool insertDeviceUnit(qvDataBase& db, const DeviceRowTables& tables, DeviceItemi
                       const QList<qvChannelData*>& channels) {
   bool ok = false;
   {
-    qvSavepoint unit(db);
+    QVSavepoint unit(db);
     if (unit.isOpen() && tables.groups->addGroup(db, group)) {
       device.m_groupID = group.m_ID;
       ok = QVEquipmentTable::addDevice(device, &db);
@@ -87,7 +87,7 @@ bool finishTransaction(qvDataBase& db, bool began) {
 }
 
 bool deleteDeviceRow(qvDataBase& db, unsigned long long deviceId) {
-  return db.execSql(qvSqlStatement(QString::fromLatin1(kDelete), {sqlId(deviceId)}));
+  return db.execSql(QVSqlStatement(QString::fromLatin1(kDelete), {sqlId(deviceId)}));
 }
 
 DeviceIteminfo* deviceFromRow(const QSqlQuery& q) {
@@ -122,9 +122,9 @@ QString QVEquipmentTable::MEncrypt(const QString& text) { return ::MEncrypt(text
 
 QString QVEquipmentTable::MDecrypt(const QString& storedForm) { return ::MDecrypt(storedForm); }
 
-qvSqlStatement QVEquipmentTable::getAddStr(const DeviceIteminfo& d) {
+QVSqlStatement QVEquipmentTable::getAddStr(const DeviceIteminfo& d) {
   QString user, password;
-  if (!storedCredentials(d, &user, &password)) return qvSqlStatement();
+  if (!storedCredentials(d, &user, &password)) return QVSqlStatement();
   const bool p2p = !d.m_p2pID.isEmpty();
   QVariantList values{d.m_name,          d.m_address,         d.m_idType,        int(d.m_port),
                       user,              password,            d.m_channelNum,    sqlFlag(d.m_isVirtual),
@@ -132,12 +132,12 @@ qvSqlStatement QVEquipmentTable::getAddStr(const DeviceIteminfo& d) {
                       d.m_loginType};
   if (p2p) values << d.m_p2pID;
   values << sqlId(d.m_groupID) << sqlFlag(d.m_supportFaceOP);
-  return qvSqlStatement(QString::fromLatin1(p2p ? kInsertWithP2p : kInsertDevice), values);
+  return QVSqlStatement(QString::fromLatin1(p2p ? kInsertWithP2p : kInsertDevice), values);
 }
 
-qvSqlStatement QVEquipmentTable::getModStr(const DeviceIteminfo& d) {
+QVSqlStatement QVEquipmentTable::getModStr(const DeviceIteminfo& d) {
   QString user, password;
-  if (!storedCredentials(d, &user, &password)) return qvSqlStatement();
+  if (!storedCredentials(d, &user, &password)) return QVSqlStatement();
   const bool p2p = !d.m_p2pID.isEmpty();
   QVariantList values{d.m_name,         d.m_address,         d.m_deviceID,      d.m_idType,
                       int(d.m_port),    user,                password,          d.m_channelNum,
@@ -145,12 +145,12 @@ qvSqlStatement QVEquipmentTable::getModStr(const DeviceIteminfo& d) {
                       d.m_equipmentType, d.m_loginType};
   if (p2p) values << d.m_p2pID;
   values << sqlFlag(d.m_supportFaceOP) << sqlId(d.m_ID);
-  return qvSqlStatement(QString::fromLatin1(p2p ? kUpdateWithP2p : kUpdateDevice), values);
+  return QVSqlStatement(QString::fromLatin1(p2p ? kUpdateWithP2p : kUpdateDevice), values);
 }
 
 bool QVEquipmentTable::addDevice(DeviceIteminfo& device, qvDataBase* db) {
   if (!db || !db->isOpen()) return false;
-  const qvSqlStatement insert = getAddStr(device);
+  const QVSqlStatement insert = getAddStr(device);
   if (insert.sql.isEmpty() || !db->execSql(insert)) return false;
   device.m_ID = db->query().lastInsertId().toULongLong();
   return true;
@@ -210,7 +210,7 @@ void QVEquipmentTable::addDevices(QMap<unsigned int, qvDeviceInfos>& devices, QO
 }
 
 bool QVEquipmentTable::modifyDevice(DeviceIteminfo& device) {
-  const qvSqlStatement update = getModStr(device);
+  const QVSqlStatement update = getModStr(device);
   if (update.sql.isEmpty() || !m_db) return false;
   bool ok = false;
   m_db->sendSqlexec(update, [&ok](QSqlQuery* query, bool success) { ok = query && success; });
@@ -218,7 +218,7 @@ bool QVEquipmentTable::modifyDevice(DeviceIteminfo& device) {
 }
 
 void QVEquipmentTable::modifyDevice(DeviceIteminfo& device, QObject* receiver) {
-  const qvSqlStatement update = getModStr(device);
+  const QVSqlStatement update = getModStr(device);
   if (update.sql.isEmpty() || !m_db) return notify(OpModify, false, receiver);
   m_db->postSqlexec(update, [receiver](QSqlQuery* query, bool ok) { notify(OpModify, query && ok, receiver); });
 }
@@ -253,7 +253,7 @@ bool deleteDeviceRows(const QList<unsigned long long>& groupIds, const QList<uns
   auto collect = [&](const char* sql, const QList<unsigned long long>& keys) {
     for (unsigned long long key : keys) {
       if (!ok) return;
-      ok = db.execSql(qvSqlStatement(QString::fromLatin1(sql), {sqlId(key)}));
+      ok = db.execSql(QVSqlStatement(QString::fromLatin1(sql), {sqlId(key)}));
       while (ok && db.query().next()) {
         const unsigned long long id = db.query().value(0).toULongLong();
         if (!channels.contains(id)) channels << id;
@@ -301,7 +301,7 @@ void QVEquipmentTable::getDevices(QList<DeviceIteminfo*>& out, QObject* receiver
   if (!m_db) return notify(OpLoad, false, receiver);
   QThread* owner = receiver ? receiver->thread() : QThread::currentThread();
   DataBaseWrap* rows = m_db;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kSelectAll)), [&out, receiver, owner, rows](QSqlQuery* query, bool ok) {
+  m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kSelectAll)), [&out, receiver, owner, rows](QSqlQuery* query, bool ok) {
     ok = ok && query;
     if (ok) {
       while (query->next()) {

@@ -42,8 +42,8 @@ class QVEquipmentTable : public QObject {
   // device's user name or password cannot be stored: over 32 bytes, outside
   // Latin-1 or holding a zero character. The P2P identifier is written only
   // when it is not empty; an update never changes GroupID.
-  static qvSqlStatement getAddStr(const DeviceIteminfo& device);
-  static qvSqlStatement getModStr(const DeviceIteminfo& device);
+  static QVSqlStatement getAddStr(const DeviceIteminfo& device);
+  static QVSqlStatement getModStr(const DeviceIteminfo& device);
 
   // The stored-password format (PasswordCipher.h).
   static QString MEncrypt(const QString& text);

@@ -158,7 +158,7 @@ void Model_ServiceLocator::setMainWnd(QVMainWindowApi* window) {
 void Model_ServiceLocator::initServices() {
   if (QVChannelAlarmApi* alarms = service<QVChannelAlarmApi>()) alarms->readAlarmConfig();
   if (QVDeviceListApi* devices = deviceListApi()) devices->InitData(this);
-  if (qvTreeModelBase* tree = groupTree()) tree->InitData(this);
+  if (QVTreeModelBase* tree = groupTree()) tree->InitData(this);
   if (QVRecordPlanApi* plans = service<QVRecordPlanApi>()) plans->init(this);
   if (QVEmapApi* emaps = service<QVEmapApi>()) {
     emaps->init(this);
@@ -174,7 +174,7 @@ void Model_ServiceLocator::customEvent(QEvent* event) {
   auto* result = dynamic_cast<QDataBaseEvent*>(event);
   if (!result || result->m_op != 3) return;  // only loads; a failed load counts as an empty one
   QVDeviceListApi* devices = deviceListApi();
-  qvTreeModelBase* tree = groupTree();
+  QVTreeModelBase* tree = groupTree();
   QVEmapApi* emaps = service<QVEmapApi>();
   switch (static_cast<int>(event->type())) {
     case EVT_DEVICE_TABLE_RESULT:
@@ -213,7 +213,7 @@ void Model_ServiceLocator::onServicesLoaded() {
   m_hMainWnd->openSubWindow(0);
   qCDebug(lcRegistry) << "view :" << timer.elapsed();
   if (QVDeviceListApi* devices = deviceListApi()) devices->LoginAllDevice();
-  if (qvTreeModelBase* tree = groupTree()) tree->initModel();
+  if (QVTreeModelBase* tree = groupTree()) tree->initModel();
   qCDebug(lcRegistry) << "222view :" << timer.elapsed();
   QCoreApplication::postEvent(m_hMainWnd->windowObject(), new QEvent(static_cast<QEvent::Type>(EVT_SERVICES_READY)));
 }

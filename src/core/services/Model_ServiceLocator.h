@@ -111,7 +111,7 @@ class Model_ServiceLocator : public QObject {
   static void setPlaybackVideoPath(const QString& path) { qv_PlaybackVideoPath = path; }
 
   // What the core calls on the tree model and the rights (null as above).
-  static qvTreeModelBase* groupTree() { return service<qvTreeModelBase>(); }
+  static QVTreeModelBase* groupTree() { return service<QVTreeModelBase>(); }
   static QVUserRightApi* curUserRightApi() { return service<QVUserRightApi>(); }
   static QVDeviceListApi* deviceListApi() { return service<QVDeviceListApi>(); }
   // The notice service (pop-up texts); null before createUserServices.

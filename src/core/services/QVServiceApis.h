@@ -65,7 +65,7 @@ class QVRecordPlanApi {
   virtual ~QVRecordPlanApi() = default;
   // Posts the loads of the strategies and the channel plans (event 1045).
   virtual void init(QObject* receiver) = 0;
-  virtual QList<qvChannelRecordPlan> planList() const = 0;
+  virtual QList<QVChannelRecordPlan> planList() const = 0;
 };
 
 class QVChannelAlarmApi {

@@ -8,7 +8,7 @@
 // calls the maker once, at the stage given, and hands the service out
 // through its getters) or ready-made (install: the interface of a
 // subsystem's tables, a hook), kept until removed. A key is the interface
-// the core calls (QVDeviceListApi, qvTreeModelBase, ...) or, for a service
+// the core calls (QVDeviceListApi, QVTreeModelBase, ...) or, for a service
 // only pages use, its class; the service also answers to its own class, to
 // the further interfaces its registration names and, when it is a QObject,
 // with its object (object()). A key nobody registered reads as null, and

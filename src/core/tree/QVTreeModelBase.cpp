@@ -2,6 +2,6 @@
 
 #include "core/CoreLog.h"
 
-void qvTreeModelBase::addGroupChannels(const QList<qvChannelData*>& channels, QObject* /*receiver*/) {
+void QVTreeModelBase::addGroupChannels(const QList<qvChannelData*>& channels, QObject* /*receiver*/) {
   qCWarning(lcTree) << "this tree model has no group channel table;" << channels.size() << "channels not stored";
 }

@@ -16,12 +16,12 @@ class qvItemData;
 class qvGroupData;
 
 // One channel's local-record strategy, as the record plan holder loads it.
-struct qvChannelRecordPlan {
+struct QVChannelRecordPlan {
   quint64 channelId = 0;
   int strategyId = -1;
 };
 
-class qvTreeModelBase : public QAbstractItemModel {
+class QVTreeModelBase : public QAbstractItemModel {
   Q_OBJECT
 
  public:
@@ -39,7 +39,7 @@ class qvTreeModelBase : public QAbstractItemModel {
   // themselves become the map's nodes).
   virtual void copyGroupData(QMap<quint64, qvGroupData*>& groups, bool copy) = 0;
   virtual void copyChannelData() = 0;
-  virtual void initTreeForRecordStategyIDs(const QList<qvChannelRecordPlan>& plans) = 0;
+  virtual void initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) = 0;
   // Builds the tree from the taken groups and channels.
   virtual void initModel() = 0;
 

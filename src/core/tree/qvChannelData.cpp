@@ -113,7 +113,7 @@ void qvChannelData::setPreviewStatus(int status, bool update) {
     return;
   }
   if (update) {
-    if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->nodeChanged(m_modelIndex);
+    if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->nodeChanged(m_modelIndex);
   }
 }
 

@@ -17,7 +17,7 @@ void qvTreeModelProxy::update() {
   // second at 16,000 channels). Views expand again what they show.
   beginResetModel();
   m_matches.clear();
-  if (auto* tree = qobject_cast<qvTreeModelBase*>(sourceModel())) {
+  if (auto* tree = qobject_cast<QVTreeModelBase*>(sourceModel())) {
     if (qvItemData* root = tree->getRoot()) updateCompare(root);
   }
   // The reset drops every mapping: the rows are filtered afresh as they
@@ -37,7 +37,7 @@ bool qvTreeModelProxy::updateCompare(qvItemData* node) {
 }
 
 bool qvTreeModelProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-  auto* tree = qobject_cast<qvTreeModelBase*>(sourceModel());
+  auto* tree = qobject_cast<QVTreeModelBase*>(sourceModel());
   if (!tree) return false;
   const qvItemData* node = tree->objectPointFromIndex(tree->index(sourceRow, 0, sourceParent));
   if (!node) return false;
@@ -48,7 +48,7 @@ bool qvTreeModelProxy::filterAcceptsRow(int sourceRow, const QModelIndex& source
 
 QVariant qvTreeModelProxy::data(const QModelIndex& index, int role) const {
   if (!m_keepGroupText && index.isValid() && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
-    auto* tree = qobject_cast<qvTreeModelBase*>(sourceModel());
+    auto* tree = qobject_cast<QVTreeModelBase*>(sourceModel());
     const QModelIndex source = mapToSource(index);
     const qvItemData* node = tree && source.isValid() ? tree->objectPointFromIndex(source) : nullptr;
     if (node && node->getTreeItemType() == qvItemData::GroupItem) {

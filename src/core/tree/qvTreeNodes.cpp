@@ -109,7 +109,7 @@ void qvItemData::updateInfo() {
 }
 
 void qvItemData::updateMode(QVector<int> /*roles*/) {
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->nodeChanged(m_modelIndex);
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->nodeChanged(m_modelIndex);
 }
 
 // ---- qvGroupData ----
@@ -124,7 +124,7 @@ qvGroupData::~qvGroupData() {
   // Only its own entry: a node that never entered the map (an imported group
   // carrying another installation's ID) must not take out the group that
   // has that ID here.
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
     auto it = tree->groupMap().find(m_ID);
     if (it != tree->groupMap().end() && it.value() == this) tree->groupMap().erase(it);
   }

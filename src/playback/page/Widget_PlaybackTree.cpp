@@ -14,14 +14,14 @@
 namespace {
 
 // The node behind an index of the group model; null for an invalid index.
-qvItemData* nodeAt(qvTreeModelBase* tree, const QModelIndex& source) {
+qvItemData* nodeAt(QVTreeModelBase* tree, const QModelIndex& source) {
   return source.isValid() ? tree->objectPointFromIndex(source) : nullptr;
 }
 
 // The node's index in the group model, found from the root down through its
 // parents so that rows inserted or removed since the node was last shown
 // cannot give a stale index; invalid when the node is not in the tree.
-QModelIndex indexOfNode(qvTreeModelBase* tree, const qvItemData* node) {
+QModelIndex indexOfNode(QVTreeModelBase* tree, const qvItemData* node) {
   const qvItemData* root = tree->getRoot();
   if (node == nullptr || root == nullptr || node == root) return {};
   const auto* parent = qobject_cast<const qvItemData*>(node->parent());
@@ -40,7 +40,7 @@ QModelIndex indexOfNode(qvTreeModelBase* tree, const qvItemData* node) {
 }  // namespace
 
 void Widget_Playback::onTreeViewDoubleClicked(const QModelIndex& index) {
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (m_pTreeProxy == nullptr || tree == nullptr || !index.isValid()) return;
   const qvItemData* node = nodeAt(tree, m_pTreeProxy->mapToSource(index));
   // Groups open and close; a channel row (or no node) does nothing.
@@ -52,7 +52,7 @@ void Widget_Playback::onTreeViewDoubleClicked(const QModelIndex& index) {
 }
 
 void Widget_Playback::syncCurrentPlaybackVideo(const QModelIndex& index) {
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (m_pTreeProxy == nullptr || tree == nullptr || !index.isValid()) return;
   const qvItemData* node = nodeAt(tree, m_pTreeProxy->mapToSource(index));
   if (node == nullptr || node->getTreeItemType() != qvItemData::ChannelItem) return;
@@ -65,7 +65,7 @@ void Widget_Playback::syncCurrentPlaybackVideo(const QModelIndex& index) {
 }
 
 void Widget_Playback::syncPlayBackGroupTree(Widget_Playback_Video* w) {
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (w == nullptr || w->getChannel() == nullptr || m_pTreeProxy == nullptr || tree == nullptr) return;
   if (m_pTreeProxy->sourceModel() != tree) return;
   const QModelIndex source = indexOfNode(tree, w->getChannel());

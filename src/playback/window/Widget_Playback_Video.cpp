@@ -373,7 +373,7 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
   // This window's own channel leaves the check list: with -1 the device's
   // first checked channel would go, whichever window held it.
   if (Model_ServiceLocator::qv_nLoginType == 0) {
-    if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree())
+    if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree())
       tree->removePbCkChannel(devID, int(channel->m_no));
   }
   if (m_timeCtrl) {

@@ -3,7 +3,7 @@
 #include "core/tree/QVTreeModelBase.h"
 
 namespace {
-QModelIndex findBelow(const qvTreeModelBase& model, const QModelIndex& parent, const qvItemData* node) {
+QModelIndex findBelow(const QVTreeModelBase& model, const QModelIndex& parent, const qvItemData* node) {
   const int rows = model.rowCount(parent);
   for (int row = 0; row < rows; ++row) {
     const QModelIndex index = model.index(row, 0, parent);
@@ -15,7 +15,7 @@ QModelIndex findBelow(const qvTreeModelBase& model, const QModelIndex& parent, c
 }
 }  // namespace
 
-QModelIndex treeIndexOf(const qvTreeModelBase& model, const qvItemData* node) {
+QModelIndex treeIndexOf(const QVTreeModelBase& model, const qvItemData* node) {
   if (!node) return {};
   return findBelow(model, QModelIndex(), node);
 }

@@ -5,6 +5,6 @@
 #include <QModelIndex>
 
 class qvItemData;
-class qvTreeModelBase;
+class QVTreeModelBase;
 
-QModelIndex treeIndexOf(const qvTreeModelBase& model, const qvItemData* node);
+QModelIndex treeIndexOf(const QVTreeModelBase& model, const qvItemData* node);

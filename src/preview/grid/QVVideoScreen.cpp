@@ -194,7 +194,7 @@ void QVVideoScreen::syncGroupTree() {
     if (ch) emit syncChannelReq(int(ch->m_no));
     return;
   }
-  const qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  const QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   emit syncGroupTreeRequest(tree && ch ? treeIndexOf(*tree, ch) : QModelIndex());
 }
 

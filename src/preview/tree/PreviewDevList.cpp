@@ -80,7 +80,7 @@ void PreviewDevList::appendRow(qvChannelData* channel, bool checkable) {
 void PreviewDevList::addItemByDev(DeviceIteminfo* dev) {
   if (!dev) return;
   QList<qvChannelData*> channels;
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
     tree->initDeviceModel();
     for (qvChannelData* channel : tree->deviceChannelList())
       if (channel && channel->m_deviceID == dev->m_ID) channels.append(channel);

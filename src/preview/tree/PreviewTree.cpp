@@ -32,7 +32,7 @@ constexpr int kChannelDragWidth = 20;
 constexpr int kGroupDragWidth = 30;
 
 qvItemData* nodeOf(const QModelIndex& source) {
-  const auto* model = qobject_cast<const qvTreeModelBase*>(source.model());
+  const auto* model = qobject_cast<const QVTreeModelBase*>(source.model());
   return model && source.isValid() ? model->objectPointFromIndex(source) : nullptr;
 }
 
@@ -94,7 +94,7 @@ QModelIndex PreviewTree::sourceIndexAt(const QPoint& pos) const {
   // Indexes of the view are proxy indexes once the page set its proxy; a view
   // shown straight on the group tree model needs no mapping.
   if (m_pProxyModel && index.model() == m_pProxyModel) return m_pProxyModel->mapToSource(index);
-  return qobject_cast<const qvTreeModelBase*>(index.model()) ? index : QModelIndex();
+  return qobject_cast<const QVTreeModelBase*>(index.model()) ? index : QModelIndex();
 }
 
 void PreviewTree::mousePressEvent(QMouseEvent* event) {

@@ -23,7 +23,7 @@ int PreviewTreeDrop::node(const QMimeData* data, qvItemData** node) {
   if (node) *node = nullptr;
   if (!ownDrag(data)) return kNoNode;
   const QModelIndex index = groupTreeDragIndex(data);
-  const auto* model = qobject_cast<const qvTreeModelBase*>(index.model());
+  const auto* model = qobject_cast<const QVTreeModelBase*>(index.model());
   qvItemData* found = model ? model->objectPointFromIndex(index) : nullptr;
   if (!found) return kNoNode;
   if (node) *node = found;

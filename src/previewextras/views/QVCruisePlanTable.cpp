@@ -19,24 +19,24 @@ QVCruisePlanTable::QVCruisePlanTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
 bool QVCruisePlanTable::addCruisePlan(QVCruisePlan& plan) {
-  return viewsql::insert(m_db, qvSqlStatement(QString::fromLatin1(kInsertPlan), {plan.Name, sqlFlag(plan.bDefault)}),
+  return viewsql::insert(m_db, QVSqlStatement(QString::fromLatin1(kInsertPlan), {plan.Name, sqlFlag(plan.bDefault)}),
                          plan.ID);
 }
 
 bool QVCruisePlanTable::modCruisePlan(QVCruisePlan& plan) {
-  return viewsql::run(m_db, qvSqlStatement(QString::fromLatin1(kUpdatePlan),
+  return viewsql::run(m_db, QVSqlStatement(QString::fromLatin1(kUpdatePlan),
                                            {plan.Name, QVariant(static_cast<qlonglong>(plan.ID))}));
 }
 
 void QVCruisePlanTable::delCruisePlan(qint64 id) {
   if (!m_db) return;
-  m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeletePlan), {QVariant(static_cast<qlonglong>(id))}),
+  m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeletePlan), {QVariant(static_cast<qlonglong>(id))}),
                     sqlCallback());
 }
 
 void QVCruisePlanTable::getCruisePlans(QList<QVCruisePlan*>& plans) {
   if (!m_db) return;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectPlans)), [&plans](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectPlans)), [&plans](QSqlQuery* query, bool ok) {
     if (!ok || !query) return;
     while (query->next()) {
       auto* plan = new QVCruisePlan();

@@ -30,12 +30,12 @@ QVViewTable::QVViewTable(QObject* parent, DataBaseWrap* db)
     : QObject(parent), m_db(db ? db : DataBaseWrap::getDbWrap()) {}
 
 bool QVViewTable::run(const QString& sql, const QVariantList& values) {
-  return viewsql::run(m_db, qvSqlStatement(sql, values));
+  return viewsql::run(m_db, QVSqlStatement(sql, values));
 }
 
 bool QVViewTable::addView(QVView& view) {
   const QVariantList values{view.Name, int64(view.ScreenIndex), int64(view.Time), int64(view.CruisePlanID)};
-  return viewsql::insert(m_db, qvSqlStatement(QString::fromLatin1(kInsertView), values), view.ID);
+  return viewsql::insert(m_db, QVSqlStatement(QString::fromLatin1(kInsertView), values), view.ID);
 }
 
 bool QVViewTable::modView(QVView& view) {
@@ -44,17 +44,17 @@ bool QVViewTable::modView(QVView& view) {
 }
 
 bool QVViewTable::delView(qint64 id) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteView), {int64(id)}), sqlCallback());
+  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteView), {int64(id)}), sqlCallback());
   return true;
 }
 
 void QVViewTable::delViewEx(qint64 planId) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeletePlanViews), {int64(planId)}), sqlCallback());
+  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeletePlanViews), {int64(planId)}), sqlCallback());
 }
 
 void QVViewTable::readViews(QList<QVView*>& views, const QString& sql, const QVariantList& values) {
   if (!m_db) return;
-  m_db->sendSqlexec(qvSqlStatement(sql, values), [&views](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(sql, values), [&views](QSqlQuery* query, bool ok) {
     if (!ok || !query) return;
     while (query->next()) {
       auto* view = new QVView();
@@ -92,7 +92,7 @@ bool QVViewTable::addViewChs(QVView& view) {
 void QVViewTable::getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId) {
   chs.clear();
   if (!m_db) return;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectViewChs), {int64(viewId)}),
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectViewChs), {int64(viewId)}),
                     [&chs](QSqlQuery* query, bool ok) {
                       if (!ok || !query) return;
                       while (query->next()) {

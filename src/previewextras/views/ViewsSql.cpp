@@ -8,14 +8,14 @@
 
 namespace viewsql {
 
-bool run(DataBaseWrap* db, const qvSqlStatement& statement) {
+bool run(DataBaseWrap* db, const QVSqlStatement& statement) {
   if (!db) return false;
   bool done = false;
   db->sendSqlexec(statement, [&done](QSqlQuery* query, bool ok) { done = ok && query; });
   return done;
 }
 
-bool insert(DataBaseWrap* db, const qvSqlStatement& statement, qint64& id) {
+bool insert(DataBaseWrap* db, const QVSqlStatement& statement, qint64& id) {
   if (!db) return false;
   bool stored = false;
   db->sendSqlexec(statement, [&id, &stored](QSqlQuery* query, bool ok) {

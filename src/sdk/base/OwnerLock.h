@@ -1,6 +1,6 @@
 // A scoped lock for calls that may arrive from a callback of the mutex's own
-// holder. The holder marks its thread (QvOwnerMark) while it calls out with
-// the mutex held; QvLockUnlessOwner then skips locking on that thread (the
+// holder. The holder marks its thread (QVOwnerMark) while it calls out with
+// the mutex held; QVLockUnlessOwner then skips locking on that thread (the
 // callback runs under the holder's lock) and locks on every other thread.
 #pragma once
 
@@ -8,22 +8,22 @@
 #include <mutex>
 #include <thread>
 
-class QvOwnerMark {
+class QVOwnerMark {
  public:
-  explicit QvOwnerMark(std::atomic<std::thread::id>& owner) : m_owner(owner) {
+  explicit QVOwnerMark(std::atomic<std::thread::id>& owner) : m_owner(owner) {
     m_owner.store(std::this_thread::get_id());
   }
-  ~QvOwnerMark() { m_owner.store(std::thread::id()); }
-  QvOwnerMark(const QvOwnerMark&) = delete;
-  QvOwnerMark& operator=(const QvOwnerMark&) = delete;
+  ~QVOwnerMark() { m_owner.store(std::thread::id()); }
+  QVOwnerMark(const QVOwnerMark&) = delete;
+  QVOwnerMark& operator=(const QVOwnerMark&) = delete;
 
  private:
   std::atomic<std::thread::id>& m_owner;
 };
 
-class QvLockUnlessOwner {
+class QVLockUnlessOwner {
  public:
-  QvLockUnlessOwner(std::mutex& mutex, const std::atomic<std::thread::id>& owner)
+  QVLockUnlessOwner(std::mutex& mutex, const std::atomic<std::thread::id>& owner)
       : m_lock(mutex, std::defer_lock) {
     if (owner.load() != std::this_thread::get_id()) m_lock.lock();
   }

@@ -9,21 +9,21 @@
 // Registry of timed waits that sleep on the manual clock. Lock order: the
 // registry mutex before a sleeper's own mutex; a sleeper never takes the
 // registry mutex while it holds its own.
-struct QvClockSleeperList {
+struct QVClockSleeperList {
   std::atomic<bool> manual{false};
   std::atomic<uint64_t> manualUs{0};
   std::mutex mutex;
-  QvClockSleeper* head = nullptr;
+  QVClockSleeper* head = nullptr;
   size_t count = 0;
 
-  void Add(QvClockSleeper* s) {
+  void Add(QVClockSleeper* s) {
     std::lock_guard<std::mutex> lock(mutex);
     s->m_next = head;
     if (head) head->m_prev = s;
     head = s;
     ++count;
   }
-  void Remove(QvClockSleeper* s) {
+  void Remove(QVClockSleeper* s) {
     std::lock_guard<std::mutex> lock(mutex);
     if (s->m_prev) s->m_prev->m_next = s->m_next; else head = s->m_next;
     if (s->m_next) s->m_next->m_prev = s->m_prev;
@@ -32,14 +32,14 @@ struct QvClockSleeperList {
   }
   // Caller holds `mutex`.
   void WakeAllLocked() {
-    for (QvClockSleeper* s = head; s; s = s->m_next) {
+    for (QVClockSleeper* s = head; s; s = s->m_next) {
       std::lock_guard<std::mutex> own(*s->m_mutex);
       s->m_cond->notify_all();
     }
   }
   // Caller holds `mutex`.
   bool AllSeenLocked(uint64_t nowUs) const {
-    for (const QvClockSleeper* s = head; s; s = s->m_next)
+    for (const QVClockSleeper* s = head; s; s = s->m_next)
       if (s->m_seenUs.load(std::memory_order_acquire) < nowUs) return false;
     return true;
   }
@@ -52,8 +52,8 @@ namespace {
 constexpr uint64_t kMaxSliceUs = uint64_t(3600) * 1000000u;
 
 // Never destroyed: detached pool workers may still wait on it at exit.
-QvClockSleeperList& Sleepers() {
-  static QvClockSleeperList* list = new QvClockSleeperList;
+QVClockSleeperList& Sleepers() {
+  static QVClockSleeperList* list = new QVClockSleeperList;
   return *list;
 }
 
@@ -66,7 +66,7 @@ uint64_t MonotonicUs() {
 }  // namespace
 
 uint64_t QvClockNowUs() {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   if (s.manual.load(std::memory_order_acquire)) return s.manualUs.load(std::memory_order_acquire);
   return MonotonicUs();
 }
@@ -80,7 +80,7 @@ uint64_t QvWallNowUs() {
 }
 
 void QvClockInstallManualAt(uint64_t startUs) {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.manualUs.store(startUs, std::memory_order_release);
   s.manual.store(true, std::memory_order_release);
@@ -88,13 +88,13 @@ void QvClockInstallManualAt(uint64_t startUs) {
 }
 
 void QvClockInstallManual() {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   if (s.manual.load(std::memory_order_acquire)) return;
   QvClockInstallManualAt(MonotonicUs());
 }
 
 void QvClockRemoveManual() {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.manual.store(false, std::memory_order_release);
   s.WakeAllLocked();
@@ -103,13 +103,13 @@ void QvClockRemoveManual() {
 bool QvClockIsManual() { return Sleepers().manual.load(std::memory_order_acquire); }
 
 size_t QvClockSleeperCount() {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.count;
 }
 
 bool QvClockWaitForSleepers(size_t count, uint32_t realTimeoutMs) {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
   for (;;) {
     {
@@ -123,7 +123,7 @@ bool QvClockWaitForSleepers(size_t count, uint32_t realTimeoutMs) {
 }
 
 void QvClockAdvanceUs(uint64_t us) {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.manual.load(std::memory_order_acquire)) return;
@@ -136,20 +136,20 @@ void QvClockAdvanceUs(uint64_t us) {
 
 void QvClockAdvanceMs(uint64_t ms) { QvClockAdvanceUs(ms * 1000u); }
 
-QvClockSleeper::QvClockSleeper(std::mutex& mutex, std::condition_variable& cond)
+QVClockSleeper::QVClockSleeper(std::mutex& mutex, std::condition_variable& cond)
     : m_mutex(&mutex), m_cond(&cond) {
-  QvClockSleeperList& s = Sleepers();
+  QVClockSleeperList& s = Sleepers();
   if (s.manual.load(std::memory_order_acquire)) {
     s.Add(this);
     m_registered = true;
   }
 }
 
-QvClockSleeper::~QvClockSleeper() {
+QVClockSleeper::~QVClockSleeper() {
   if (m_registered) Sleepers().Remove(this);
 }
 
-bool QvClockSleeper::WaitUntil(std::unique_lock<std::mutex>& lock, uint64_t deadlineUs) {
+bool QVClockSleeper::WaitUntil(std::unique_lock<std::mutex>& lock, uint64_t deadlineUs) {
   const uint64_t now = QvClockNowUs();
   m_seenUs.store(now, std::memory_order_release);
   if (now >= deadlineUs) return false;

@@ -46,13 +46,13 @@ size_t QvClockSleeperCount();
 bool QvClockWaitForSleepers(size_t count, uint32_t realTimeoutMs);
 
 // Scoped manual clock for tests.
-class QvManualClock {
+class QVManualClock {
  public:
-  QvManualClock() { QvClockInstallManual(); }
-  explicit QvManualClock(uint64_t startUs) { QvClockInstallManualAt(startUs); }
-  ~QvManualClock() { QvClockRemoveManual(); }
-  QvManualClock(const QvManualClock&) = delete;
-  QvManualClock& operator=(const QvManualClock&) = delete;
+  QVManualClock() { QvClockInstallManual(); }
+  explicit QVManualClock(uint64_t startUs) { QvClockInstallManualAt(startUs); }
+  ~QVManualClock() { QvClockRemoveManual(); }
+  QVManualClock(const QVManualClock&) = delete;
+  QVManualClock& operator=(const QVManualClock&) = delete;
 
   uint64_t NowMs() const { return QvClockNowMs(); }
   void AdvanceMs(uint64_t ms) { QvClockAdvanceMs(ms); }
@@ -68,12 +68,12 @@ class QvManualClock {
 // before locking `mutex` and destroy it after unlocking: under the manual
 // clock it registers itself so that advancing the clock can wake it (the
 // clock locks `mutex` to notify, so the waiter must not hold it here).
-class QvClockSleeper {
+class QVClockSleeper {
  public:
-  QvClockSleeper(std::mutex& mutex, std::condition_variable& cond);
-  ~QvClockSleeper();
-  QvClockSleeper(const QvClockSleeper&) = delete;
-  QvClockSleeper& operator=(const QvClockSleeper&) = delete;
+  QVClockSleeper(std::mutex& mutex, std::condition_variable& cond);
+  ~QVClockSleeper();
+  QVClockSleeper(const QVClockSleeper&) = delete;
+  QVClockSleeper& operator=(const QVClockSleeper&) = delete;
 
   // With `lock` held on the mutex: returns false at once when deadlineUs has
   // been reached; otherwise blocks until a notification, a clock change or
@@ -81,11 +81,11 @@ class QvClockSleeper {
   bool WaitUntil(std::unique_lock<std::mutex>& lock, uint64_t deadlineUs);
 
  private:
-  friend struct QvClockSleeperList;
+  friend struct QVClockSleeperList;
   std::mutex* m_mutex;
   std::condition_variable* m_cond;
   std::atomic<uint64_t> m_seenUs{0};
   bool m_registered = false;
-  QvClockSleeper* m_prev = nullptr;
-  QvClockSleeper* m_next = nullptr;
+  QVClockSleeper* m_prev = nullptr;
+  QVClockSleeper* m_next = nullptr;
 };

@@ -9,10 +9,10 @@ namespace {
 // Guards the sink and serialises its calls, so that a sink that is replaced
 // is never called after QvLogSetSink returned.
 std::mutex gLogMutex;
-QvLogSink gSink = nullptr;
+QVLogSink gSink = nullptr;
 void* gSinkUser = nullptr;
 
-void DefaultSink(QvLogLevel level, const char* line) {
+void DefaultSink(QVLogLevel level, const char* line) {
   if (level > QV_LOG_WARNING) return;
   const std::string text = std::string(QvLogLevelName(level)) + ": " + line + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -22,13 +22,13 @@ void DefaultSink(QvLogLevel level, const char* line) {
 
 extern "C" {
 
-void QvLogSetSink(QvLogSink sink, void* user) {
+void QvLogSetSink(QVLogSink sink, void* user) {
   std::lock_guard<std::mutex> lock(gLogMutex);
   gSink = sink;
   gSinkUser = user;
 }
 
-void QvLogWriteV(QvLogLevel level, const char* format, va_list args) {
+void QvLogWriteV(QVLogLevel level, const char* format, va_list args) {
   char small[512];
   va_list copy;
   va_copy(copy, args);
@@ -53,14 +53,14 @@ void QvLogWriteV(QvLogLevel level, const char* format, va_list args) {
   }
 }
 
-void QvLogWrite(QvLogLevel level, const char* format, ...) {
+void QvLogWrite(QVLogLevel level, const char* format, ...) {
   va_list args;
   va_start(args, format);
   QvLogWriteV(level, format, args);
   va_end(args);
 }
 
-const char* QvLogLevelName(QvLogLevel level) {
+const char* QvLogLevelName(QVLogLevel level) {
   switch (level) {
     case QV_LOG_ERROR:
       return "error";

@@ -65,8 +65,8 @@ bool CSysEvent::WaitUntilMs(uint64_t deadlineMs) {
 
 bool CSysEvent::WaitUntilUs(uint64_t deadlineUs) {
   WaiterScope inside(m_mutex, m_waitersGone, m_waiters);
-  // The sleeper is made before and ends after the lock (see QvClockSleeper).
-  QvClockSleeper sleeper(m_mutex, m_cond);
+  // The sleeper is made before and ends after the lock (see QVClockSleeper).
+  QVClockSleeper sleeper(m_mutex, m_cond);
   std::unique_lock<std::mutex> lock(m_mutex);
   while (!m_signalled && !m_destroyed) {
     if (!sleeper.WaitUntil(lock, deadlineUs)) break;

@@ -6,8 +6,8 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/base/QvLog.h"
 
-QvFrameBlock QvFrameBlock::Copy(const void* frame, size_t length) {
-  QvFrameBlock block;
+QVFrameBlock QVFrameBlock::Copy(const void* frame, size_t length) {
+  QVFrameBlock block;
   block.m_data.reset(new (std::nothrow) uint8_t[length + kPadding]);
   if (block.m_data == nullptr) return block;
   std::memcpy(block.m_data.get(), frame, length);
@@ -16,13 +16,13 @@ QvFrameBlock QvFrameBlock::Copy(const void* frame, size_t length) {
   return block;
 }
 
-QvFrameBlock QvFrameQueue::PopFront() {
-  QvFrameBlock front = std::move(m_entries.front());
+QVFrameBlock QVFrameQueue::PopFront() {
+  QVFrameBlock front = std::move(m_entries.front());
   m_entries.pop_front();
   return front;
 }
 
-bool QvFrameQueue::NewestPlayTime(uint64_t* playTimeUs) const {
+bool QVFrameQueue::NewestPlayTime(uint64_t* playTimeUs) const {
   for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
     if (it->IsEndMarker()) continue;
     *playTimeUs = it->Head()->PlayTime;
@@ -31,16 +31,16 @@ bool QvFrameQueue::NewestPlayTime(uint64_t* playTimeUs) const {
   return false;
 }
 
-size_t QvFrameQueue::Trim(size_t limit, int channel) {
+size_t QVFrameQueue::Trim(size_t limit, int channel) {
   const size_t before = m_entries.size();
   const size_t half = limit / 2;
-  QvFrameBlock kept;
+  QVFrameBlock kept;
   while (m_entries.size() > half) {
-    QvFrameBlock front = PopFront();
+    QVFrameBlock front = PopFront();
     if (!front.IsEndMarker() && front.Head()->FrameType == kQVFrameI) kept = std::move(front);
   }
   while (!m_entries.empty()) {
-    const QvFrameBlock& front = m_entries.front();
+    const QVFrameBlock& front = m_entries.front();
     if (!front.IsEndMarker() && IsKeyFrame(*front.Head())) break;
     m_entries.pop_front();
   }

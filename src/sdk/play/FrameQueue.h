@@ -12,14 +12,14 @@
 #include "sdk/base/QVFrameHead.h"
 
 // One queued entry: a frame copy, or an end marker (no data).
-class QvFrameBlock {
+class QVFrameBlock {
  public:
   static constexpr size_t kPadding = 64;
 
-  QvFrameBlock() = default;  // end marker
+  QVFrameBlock() = default;  // end marker
   // Copies length bytes (header + payload) into a padded block; an empty
   // block on exhausted memory (check Valid()).
-  static QvFrameBlock Copy(const void* frame, size_t length);
+  static QVFrameBlock Copy(const void* frame, size_t length);
 
   bool IsEndMarker() const { return m_data == nullptr; }
   bool Valid() const { return m_data != nullptr; }
@@ -32,15 +32,15 @@ class QvFrameBlock {
   size_t m_length = 0;  // without the padding
 };
 
-class QvFrameQueue {
+class QVFrameQueue {
  public:
   size_t Size() const { return m_entries.size(); }
   bool Empty() const { return m_entries.empty(); }
-  void Push(QvFrameBlock block) { m_entries.push_back(std::move(block)); }
-  QvFrameBlock PopFront();
+  void Push(QVFrameBlock block) { m_entries.push_back(std::move(block)); }
+  QVFrameBlock PopFront();
   void Clear() { m_entries.clear(); }
-  const QvFrameBlock& Front() const { return m_entries.front(); }
-  const std::deque<QvFrameBlock>& Entries() const { return m_entries; }
+  const QVFrameBlock& Front() const { return m_entries.front(); }
+  const std::deque<QVFrameBlock>& Entries() const { return m_entries; }
   // PlayTime of the newest queued frame; false when only end markers (or
   // nothing) are queued.
   bool NewestPlayTime(uint64_t* playTimeUs) const;
@@ -53,5 +53,5 @@ class QvFrameQueue {
   size_t Trim(size_t limit, int channel);
 
  private:
-  std::deque<QvFrameBlock> m_entries;
+  std::deque<QVFrameBlock> m_entries;
 };

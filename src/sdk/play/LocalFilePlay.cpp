@@ -63,7 +63,7 @@ int CLocalFilePlay::StopPlay() {
   return 0;
 }
 
-int CLocalFilePlay::GetFrame(QvFrameBlock& out) {
+int CLocalFilePlay::GetFrame(QVFrameBlock& out) {
   const int rc = CNetStreamPlay::GetFrame(out);
   // Drained from above 4/5 to below 2/5 of the limit: read the next burst.
   if (QueueLowAfterHighWithoutLock()) {
@@ -178,14 +178,14 @@ int CLocalFilePlay::GetPosImage(uint64_t time, const char* picturePath, IMAGE_IN
     uint32_t size = 0;
     if (!file || file->SeekByTime(time) != 0 || file->ReadNextFrame(frame, &size) != kRecordOk) return -1;
     // Decoders may read past the end: zeros there.
-    frame.resize(size + QvFrameBlock::kPadding);
+    frame.resize(size + QVFrameBlock::kPadding);
     std::fill(frame.begin() + size, frame.end(), 0);
   }
   CVideoDecodeWrapper decoder;
   QVDecFrame picture{};
   if (decoder.DecodePictureNow(reinterpret_cast<const QVFrameHead*>(frame.data()), &picture) != 0) return -1;
   if (info == nullptr) {
-    const QvCaptureParam param{kQvCaptureFile, const_cast<char*>(picturePath), nullptr, 0, 0};
+    const QVCaptureParam param{kQvCaptureFile, const_cast<char*>(picturePath), nullptr, 0, 0};
     return QvSaveDecodedPicture(&picture, param) ? 0 : -1;
   }
   if (info->requestBuffer == nullptr || info->ready == nullptr) return -1;

@@ -28,7 +28,7 @@ class CLocalFilePlay : public CLocalFileInstance {
 
   int StartPlay() override;
   int StopPlay() override;
-  int GetFrame(QvFrameBlock& out) override;
+  int GetFrame(QVFrameBlock& out) override;
   int SetCurPlayedTime(uint64_t time) override;
   int SetCurPlayedTimeEx(uint64_t time) override;
   int SeekByKeyFrameIndex(int index) override;

@@ -82,7 +82,7 @@ void CLocalFileThumbnail::ServeOne(uint64_t time, uint64_t& lastDelivered) {
     CBaseRecordFile* file = m_source.File();
     uint32_t size = 0;
     if (!file || file->SeekByTime(time) != 0 || file->ReadNextFrame(frame, &size) != kRecordOk) return;
-    frame.resize(size + QvFrameBlock::kPadding);
+    frame.resize(size + QVFrameBlock::kPadding);
     std::fill(frame.begin() + size, frame.end(), 0);
     const QVFrameHead* head = reinterpret_cast<const QVFrameHead*>(frame.data());
     // The same key frame as the picture delivered last: nothing new.
@@ -93,7 +93,7 @@ void CLocalFileThumbnail::ServeOne(uint64_t time, uint64_t& lastDelivered) {
         lastDelivered = head->Time;
         return;
       }
-      next.resize(size + QvFrameBlock::kPadding);
+      next.resize(size + QVFrameBlock::kPadding);
       std::fill(next.begin() + size, next.end(), 0);
     }
   }

@@ -195,14 +195,14 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   if (!m_playing && InSyncGroup()) {
     if (head == nullptr) {
       std::lock_guard<std::mutex> lock(m_frameMutex);
-      m_frames.Push(QvFrameBlock());
+      m_frames.Push(QVFrameBlock());
     }
     return -2;
   }
 
-  QvFrameBlock block;
+  QVFrameBlock block;
   if (head != nullptr) {
-    block = QvFrameBlock::Copy(frame, static_cast<size_t>(length));
+    block = QVFrameBlock::Copy(frame, static_cast<size_t>(length));
     if (!block.Valid()) {
       ++s_lack_resource;
       return -1;
@@ -247,11 +247,11 @@ int CNetStreamPlay::InputNetFrame(const void* frame, int length) {
   return high ? -1 : 0;
 }
 
-int CNetStreamPlay::GetFrame(QvFrameBlock& out) {
+int CNetStreamPlay::GetFrame(QVFrameBlock& out) {
   // Called with the frame mutex held.
   size_t remaining = m_frames.Size();
   while (remaining-- > 0 && !out.Valid()) {
-    QvFrameBlock entry = m_frames.PopFront();
+    QVFrameBlock entry = m_frames.PopFront();
     if (entry.IsEndMarker()) {
       m_endSeen = true;
       m_endMarkerTaken = true;
@@ -318,7 +318,7 @@ int CNetStreamPlay::StopPlay() {
 void CNetStreamPlay::Tidy() {
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_frames.Clear();
-  m_keptKey = QvFrameBlock();
+  m_keptKey = QVFrameBlock();
   m_pictures.clear();
   m_stats.Restart();
   m_pictureDepth = kPictureDepth;
@@ -334,7 +334,7 @@ void CNetStreamPlay::Tidy() {
   m_discardNext = false;
   m_resetDecoder = false;
   m_audioFetched.clear();
-  m_pacing = QvPacingClock();
+  m_pacing = QVPacingClock();
   m_mode = QVPLAY_MODE_NORMAL;
   m_keyOnly = false;
   m_keyOnlyUsed = false;

@@ -89,7 +89,7 @@ class CNetStreamPlay : public CPlayInstance {
   int SetCrossDayCallbackMessageEx(QVPlayMessageCallback callback, void* user) override;
   // Takes the next frame to decode (local file play refills the queue here).
   // Called with the frame mutex held. 0 when a frame was taken.
-  virtual int GetFrame(QvFrameBlock& out);
+  virtual int GetFrame(QVFrameBlock& out);
 
   // ---- pacing and play modes ----
   int SetCushionRange(signed char on, int milliseconds) override;
@@ -102,10 +102,10 @@ class CNetStreamPlay : public CPlayInstance {
   int SetPlayWnd(void* view) override;
   int GetPlayPicSize(int* width, int* height) override;
   int FishSetMode(int mode) override;
-  int FishControl(QvFishControlRequest* request) override;
-  int SetOsdString(int index, const QvOsdInfo* osd) override;
+  int FishControl(QVFishControlRequest* request) override;
+  int SetOsdString(int index, const QVOsdInfo* osd) override;
   int RemoveOsdstring(int index) override;
-  int GetAllOsdstring(QvOsdInfo* osd, bool* used) override;
+  int GetAllOsdstring(QVOsdInfo* osd, bool* used) override;
   int RegisterDrawFun(QVPlayDrawCallback callback, void* user, void* reserved) override;
   int AdjustViewArea(int left, int right, int top, int bottom) override;
   int RenderActualProportion(int on) override;
@@ -248,7 +248,7 @@ class CNetStreamPlay : public CPlayInstance {
   // render of the picture).
   void NoteDecodeStep(uint64_t stepUs);
   // These three return true when the caller has to run Render now.
-  bool QueuePictureWithoutLock(QvPicturePtr picture);
+  bool QueuePictureWithoutLock(QVPicturePtr picture);
   bool QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& head);
   void DrainDecoder(DecodePlace place);
   void ReportLackResource();
@@ -266,10 +266,10 @@ class CNetStreamPlay : public CPlayInstance {
   void ReplaceReshowWithoutLock();
   void AddRenderTimer(uint64_t dueMs);
   void Render();
-  void ShowPicture(QvPicture& picture);
+  void ShowPicture(QVPicture& picture);
   // The picture shown last, again: the output draws it only if it is no
   // longer on screen as drawn.
-  void RefreshPicture(QvPicture& picture);
+  void RefreshPicture(QVPicture& picture);
   // A window or a picture callback takes the pictures: decoding runs.
   bool HasOutput() { return m_output.HasWindow() || m_pictureCallback.Registered(); }
 
@@ -283,14 +283,14 @@ class CNetStreamPlay : public CPlayInstance {
   // Without the frame mutex: closes replaced files, saves the first-key-frame
   // picture and sends the codes and the cross-day notice.
   void RunRecordWork(RecordWork& work);
-  int SaveCurrentPicture(const QvCaptureParam& param);
+  int SaveCurrentPicture(const QVCaptureParam& param);
   void ShowBlack();
   void WakeBlackLoop();
 
   // ---- frame mutex ----
   std::mutex m_frameMutex;
-  QvFrameQueue m_frames;
-  std::deque<QvPicturePtr> m_pictures;
+  QVFrameQueue m_frames;
+  std::deque<QVPicturePtr> m_pictures;
   size_t m_queueLimit = kDefaultQueueLimit;
   size_t m_pictureDepth = kPictureDepth;
   bool m_realTime = true;
@@ -312,11 +312,11 @@ class CNetStreamPlay : public CPlayInstance {
   bool m_endMarkerTaken = false;  // GetFrame took an end marker in this call
   bool m_discardNext = false;
   bool m_resetDecoder = false;
-  std::vector<QvFrameBlock> m_audioFetched;  // audio taken by GetFrame, played once the mutex is released
-  QvPacingClock m_pacing;
+  std::vector<QVFrameBlock> m_audioFetched;  // audio taken by GetFrame, played once the mutex is released
+  QVPacingClock m_pacing;
   uint32_t m_lastAcceptedFrameNo = 0;
   int m_channel = -1;
-  QvFrameBlock m_keptKey;
+  QVFrameBlock m_keptKey;
   CStreamReposition m_reposition;
   CStreamSyncLink m_sync;  // the head report is under the frame mutex
   CStreamRecorder m_recorder;
@@ -327,7 +327,7 @@ class CNetStreamPlay : public CPlayInstance {
   std::atomic<uint64_t> m_shownGeneration{0};
 
   // ---- decode task only ----
-  CVideoDecodeWrapper m_decoder{QvPictureOwnership::kLent};
+  CVideoDecodeWrapper m_decoder{QVPictureOwnership::kLent};
   // Moving average of a decode step in microseconds (written by the decode
   // step, read when a frame is handed over); unknown until one ran.
   static constexpr uint32_t kDecodeStepUnknownUs = UINT32_MAX;

@@ -31,7 +31,7 @@ int CNetStreamPlay::StartRecording(const std::function<int(CStreamRecorder&)>& s
     rc = start(m_recorder);
     if (rc == 0 && !wasRecording && !m_recorder.AtDecoder()) {
       // The frames queued already belong to the recording, up to an end.
-      for (const QvFrameBlock& block : m_frames.Entries()) {
+      for (const QVFrameBlock& block : m_frames.Entries()) {
         if (block.IsEndMarker()) break;
         RecordWithoutLock(block.Bytes(), block.Length());
       }
@@ -80,18 +80,18 @@ int CNetStreamPlay::GetPlayFileTimeRange(uint64_t& begin, uint64_t& end) {
 
 // ---- snapshots -------------------------------------------------------------------------
 
-int CNetStreamPlay::SaveCurrentPicture(const QvCaptureParam& param) {
+int CNetStreamPlay::SaveCurrentPicture(const QVCaptureParam& param) {
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
     if (!m_playing || !m_hasDecoded) return -1;
   }
   bool outOfMemory = false;
-  QvPicturePtr copy = m_shown.CopyCurrentDecoded(&outOfMemory);
+  QVPicturePtr copy = m_shown.CopyCurrentDecoded(&outOfMemory);
   if (copy == nullptr) {
     if (outOfMemory) ++s_lack_resource;
     return -1;
   }
-  QvCaptureParam delivery = param;
+  QVCaptureParam delivery = param;
   delivery.time = copy->head.Time;
   // Encoded on the caller's thread, outside every lock of the instance.
   return QvSaveDecodedPicture(&copy->dec, delivery) ? 0 : -1;
@@ -118,7 +118,7 @@ int CNetStreamPlay::SetCapturePictureCallback(QVPlayCapturePictureCallback callb
 }
 
 bool CNetStreamPlay::DeliverThumbnail(const QVDecFrame& picture, uint64_t time) {
-  QvCaptureParam param{kQvCapturePicture, nullptr, nullptr, 0, time};
+  QVCaptureParam param{kQvCapturePicture, nullptr, nullptr, 0, time};
   {
     std::lock_guard<std::mutex> lock(m_captureMutex);
     if (m_captureCallback == nullptr) return false;
@@ -136,21 +136,21 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* param) {
     return 0;
   }
   m_pictureCallback.Register(param->callback, param->user);
-  QvPicturePtr still;
+  QVPicturePtr still;
   if (param->stillPicture != nullptr && param->stillPictureSize > 0)
     still = QvPictureFromBmp(param->stillPicture, static_cast<size_t>(param->stillPictureSize));
   m_shown.SetStill(std::move(still));
   return 0;
 }
 
-void CNetStreamPlay::ShowPicture(QvPicture& picture) {
+void CNetStreamPlay::ShowPicture(QVPicture& picture) {
   if (m_pictureCallback.Registered())
     m_pictureCallback.Deliver(picture);
   else
     m_output.Show(picture);
 }
 
-void CNetStreamPlay::RefreshPicture(QvPicture& picture) {
+void CNetStreamPlay::RefreshPicture(QVPicture& picture) {
   // A picture callback has the picture already; it is not sent again.
   if (!m_pictureCallback.Registered()) m_output.Refresh(picture);
 }

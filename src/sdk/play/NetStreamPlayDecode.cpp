@@ -60,7 +60,7 @@ void CNetStreamPlay::RenderFromDecode(DecodePlace place) {
     return;
   }
   if (m_output.FreeToShow()) {
-    QvOwnerMark sender(m_output.SenderMark());
+    QVOwnerMark sender(m_output.SenderMark());
     Render();
     return;
   }
@@ -70,7 +70,7 @@ void CNetStreamPlay::RenderFromDecode(DecodePlace place) {
   StartRenderWithoutLock(RenderStart::kPost);
 }
 
-bool CNetStreamPlay::QueuePictureWithoutLock(QvPicturePtr picture) {
+bool CNetStreamPlay::QueuePictureWithoutLock(QVPicturePtr picture) {
   if (m_discardNext) return false;  // decoded from frames that were cleared meanwhile
   m_pictures.push_back(std::move(picture));
   if (!InSyncGroup()) {
@@ -96,7 +96,7 @@ bool CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
     m_hasDecoded = true;
     return false;
   }
-  QvPicturePtr record = QvMakePicture(head, picture);
+  QVPicturePtr record = QvMakePicture(head, picture);
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_hasDecoded = true;
   if (record == nullptr) {
@@ -116,8 +116,8 @@ void CNetStreamPlay::DrainDecoder(DecodePlace place) {
 void CNetStreamPlay::Decode(DecodePlace place) {
   for (;;) {
     Codes codes;
-    QvFrameBlock frame;
-    std::vector<QvFrameBlock> audio;
+    QVFrameBlock frame;
+    std::vector<QVFrameBlock> audio;
     bool endMarker = false;
     bool resetDecoder = false;
     RecordWork recordWork;

@@ -4,11 +4,11 @@
 
 int CNetStreamPlay::SetPlayWnd(void* view) { return m_output.SetPlayWnd(view); }
 int CNetStreamPlay::FishSetMode(int mode) { return m_output.FishSetMode(mode); }
-int CNetStreamPlay::FishControl(QvFishControlRequest* request) { return m_output.FishControl(request); }
+int CNetStreamPlay::FishControl(QVFishControlRequest* request) { return m_output.FishControl(request); }
 int CNetStreamPlay::GetPlayPicSize(int* width, int* height) { return m_output.GetPlayPicSize(width, height); }
-int CNetStreamPlay::SetOsdString(int index, const QvOsdInfo* osd) { return m_output.SetOsdString(index, osd); }
+int CNetStreamPlay::SetOsdString(int index, const QVOsdInfo* osd) { return m_output.SetOsdString(index, osd); }
 int CNetStreamPlay::RemoveOsdstring(int index) { return m_output.RemoveOsdstring(index); }
-int CNetStreamPlay::GetAllOsdstring(QvOsdInfo* osd, bool* used) { return m_output.GetAllOsdstring(osd, used); }
+int CNetStreamPlay::GetAllOsdstring(QVOsdInfo* osd, bool* used) { return m_output.GetAllOsdstring(osd, used); }
 int CNetStreamPlay::RegisterDrawFun(QVPlayDrawCallback callback, void* user, void* /*reserved*/) {
   return m_output.RegisterDrawFun(callback, user);
 }

@@ -123,7 +123,7 @@ bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start) {
   if (m_realTime) return StartRenderWithoutLock(start);
 
   const QVFrameHead& head = m_pictures.front()->head;
-  QvPacingInput in;
+  QVPacingInput in;
   in.playTimeUs = head.PlayTime;
   in.isKey = IsKeyFrame(head);
   in.nowUs = nowUs;
@@ -132,14 +132,14 @@ bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start) {
   in.reverse = m_reverse;
   in.cushionMs = m_cushionMs;
   in.framesQueued = m_frames.NewestPlayTime(&in.newestQueuedPlayTimeUs);
-  const QvPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
+  const QVPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
   switch (decision.action) {
-    case QvPacingAction::kRenderNow:
+    case QVPacingAction::kRenderNow:
       return StartRenderWithoutLock(start);
-    case QvPacingAction::kTimerAt:
+    case QVPacingAction::kTimerAt:
       AddRenderTimer(decision.dueMs);
       break;
-    case QvPacingAction::kRecheck:
+    case QVPacingAction::kRecheck:
       m_renderWaiting = true;
       AddRenderTimer(decision.dueMs);
       break;
@@ -180,7 +180,7 @@ void CNetStreamPlay::Render() {
     bool headNotDue = false;  // a paced picture waits: the current one is looked at again
     if (m_playing) {
       if (m_mode != QVPLAY_MODE_PAUSE || !m_shown.HasCurrent()) {
-        QvPicturePtr taken;
+        QVPicturePtr taken;
         {
           std::lock_guard<std::mutex> lock(m_frameMutex);
           m_reshowPending = false;  // its entry, if any, has run: this is its render
@@ -204,7 +204,7 @@ void CNetStreamPlay::Render() {
     const bool paused = stepped || mode == QVPLAY_MODE_PAUSE;
 
     // Only this step replaces the current picture while the instance plays.
-    QvPicture* current = m_shown.Current();
+    QVPicture* current = m_shown.Current();
     if (current != nullptr) {
       // A picture counts once, however often it is shown again (pause, waits);
       // the still picture never counts.
@@ -240,7 +240,7 @@ void CNetStreamPlay::Render() {
 }
 
 void CNetStreamPlay::RenderWithCurrentPicture() {
-  QvPicture* current = m_shown.CurrentOrStill();
+  QVPicture* current = m_shown.CurrentOrStill();
   if (current != nullptr) ShowPicture(*current);
   m_renderScheduled = false;
 }

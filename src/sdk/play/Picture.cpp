@@ -8,23 +8,23 @@
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/decoder/BaseDecoder.h"
 
-void QVFreePicture(QvPicture* picture) {
+void QVFreePicture(QVPicture* picture) {
   if (picture == nullptr) return;
   CBaseDecoder::ReleasePicture(&picture->dec);
   delete picture;
 }
 
-void QvPictureDeleter::operator()(QvPicture* picture) const { QVFreePicture(picture); }
+void QVPictureDeleter::operator()(QVPicture* picture) const { QVFreePicture(picture); }
 
 namespace {
 
 // Allocates the I420 pixels and points the record's planes at them.
-QvPicturePtr NewCopiedPicture(const QVFrameHead& head, int width, int height) {
+QVPicturePtr NewCopiedPicture(const QVFrameHead& head, int width, int height) {
   const int cw = (width + 1) / 2;
   const int ch = (height + 1) / 2;
   const size_t ySize = static_cast<size_t>(width) * height;
   const size_t cSize = static_cast<size_t>(cw) * ch;
-  QvPicturePtr picture(new (std::nothrow) QvPicture());
+  QVPicturePtr picture(new (std::nothrow) QVPicture());
   if (picture == nullptr) return nullptr;
   picture->pixels.reset(new (std::nothrow) uint8_t[ySize + 2 * cSize]);
   if (picture->pixels == nullptr) return nullptr;
@@ -43,9 +43,9 @@ QvPicturePtr NewCopiedPicture(const QVFrameHead& head, int width, int height) {
 
 }  // namespace
 
-QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded) {
+QVPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded) {
   if (decoded.pDecFrame != nullptr) {
-    QvPicturePtr picture(new (std::nothrow) QvPicture());
+    QVPicturePtr picture(new (std::nothrow) QVPicture());
     if (picture == nullptr) {
       QVDecFrame lent = decoded;
       CBaseDecoder::ReleasePicture(&lent);
@@ -55,7 +55,7 @@ QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded) {
     picture->dec = decoded;
     return picture;
   }
-  QvPicturePtr picture = NewCopiedPicture(head, decoded.width, decoded.height);
+  QVPicturePtr picture = NewCopiedPicture(head, decoded.width, decoded.height);
   if (picture == nullptr) return nullptr;
   QVDecFrame& d = picture->dec;
   if (decoded.pV != nullptr) {
@@ -70,21 +70,21 @@ QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded) {
   return picture;
 }
 
-QvPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height) {
+QVPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   return NewCopiedPicture(head, width, height);
 }
 
-QvPicturePtr QvCopyPicture(const QvPicture& picture) {
+QVPicturePtr QvCopyPicture(const QVPicture& picture) {
   QVDecFrame planes = picture.dec;
   planes.pDecFrame = nullptr;  // copy the pixels, never refer to the decoder's
-  QvPicturePtr copy = QvMakePicture(picture.head, planes);
+  QVPicturePtr copy = QvMakePicture(picture.head, planes);
   if (copy != nullptr) copy->dec.ownPicture = picture.dec.ownPicture;
   return copy;
 }
 
-QvPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v) {
-  QvPicturePtr picture = NewCopiedPicture(QVMakePlayerPictureHead(width, height), width, height);
+QVPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v) {
+  QVPicturePtr picture = NewCopiedPicture(QVMakePlayerPictureHead(width, height), width, height);
   if (picture == nullptr) return nullptr;
   QVDecFrame& d = picture->dec;
   std::memset(d.pY, y, static_cast<size_t>(d.yStride) * height);

@@ -9,31 +9,31 @@
 
 #include "sdk/base/QVFrameHead.h"
 
-struct QvPicture {
+struct QVPicture {
   QVFrameHead head;
   QVDecFrame dec;
   std::unique_ptr<uint8_t[]> pixels;  // null for a lent picture
 };
 
-struct QvPictureDeleter {
-  void operator()(QvPicture* picture) const;
+struct QVPictureDeleter {
+  void operator()(QVPicture* picture) const;
 };
-using QvPicturePtr = std::unique_ptr<QvPicture, QvPictureDeleter>;
+using QVPicturePtr = std::unique_ptr<QVPicture, QVPictureDeleter>;
 
 // Releases either kind of picture (a lent decoder frame goes back to it).
-void QVFreePicture(QvPicture* picture);
+void QVFreePicture(QVPicture* picture);
 
 // Takes a decoded picture: a lent one (pDecFrame set) is referred to, any
 // other is copied into I420 of its own (from planar or semi-planar input;
 // chroma planes of (w+1)/2 x (h+1)/2). Null when memory runs out; a lent
 // frame is then given back.
-QvPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded);
+QVPicturePtr QvMakePicture(const QVFrameHead& head, const QVDecFrame& decoded);
 
 // A picture with its own I420 pixels (contents undefined); null when memory
 // runs out.
-QvPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height);
+QVPicturePtr QvAllocPicture(const QVFrameHead& head, int width, int height);
 // A copy with pixels of its own of any picture (lent ones included).
-QvPicturePtr QvCopyPicture(const QvPicture& picture);
+QVPicturePtr QvCopyPicture(const QVPicture& picture);
 
 // A w x h I420 picture filled with one colour, with a player-built header.
-QvPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v);
+QVPicturePtr QvMakeSolidPicture(uint16_t width, uint16_t height, uint8_t y, uint8_t u, uint8_t v);

@@ -39,9 +39,9 @@ int CPlayInstance::StopDualTalk() { return kNotSupported; }
 int CPlayInstance::RegisterSetDualCallback(QVPlayDualTalkCallback, void*) { return kNotSupported; }
 int CPlayInstance::AddSyncPlayInstance(CPlayInstance*) { return kNotSupported; }
 int CPlayInstance::DelSyncPlayInstance(CPlayInstance*) { return kNotSupported; }
-int CPlayInstance::SetOsdString(int, const QvOsdInfo*) { return kNotSupported; }
+int CPlayInstance::SetOsdString(int, const QVOsdInfo*) { return kNotSupported; }
 int CPlayInstance::RemoveOsdstring(int) { return kNotSupported; }
-int CPlayInstance::GetAllOsdstring(QvOsdInfo*, bool*) { return kNotSupported; }
+int CPlayInstance::GetAllOsdstring(QVOsdInfo*, bool*) { return kNotSupported; }
 int CPlayInstance::RegisterDrawFun(QVPlayDrawCallback, void*, void*) { return kNotSupported; }
 int CPlayInstance::AdjustViewArea(int, int, int, int) { return kNotSupported; }
 int CPlayInstance::RenderActualProportion(int) { return kNotSupported; }
@@ -61,7 +61,7 @@ int CPlayInstance::SetCapturePictureCallback(QVPlayCapturePictureCallback, void*
 int CPlayInstance::GetFrameRate(bool) { return kNotSupported; }
 int CPlayInstance::GetBitRate(bool) { return kNotSupported; }
 int CPlayInstance::FishSetMode(int) { return kNotSupported; }
-int CPlayInstance::FishControl(QvFishControlRequest*) { return kNotSupported; }
+int CPlayInstance::FishControl(QVFishControlRequest*) { return kNotSupported; }
 int CPlayInstance::ClearFrameBuffer() { return kNotSupported; }
 int CPlayInstance::ClearTime() { return kNotSupported; }
 int CPlayInstance::RegisterBeforeRenderCallback(QVPlayBeforeRenderCallback, void*) { return kNotSupported; }

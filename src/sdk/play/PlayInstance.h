@@ -51,9 +51,9 @@ class CPlayInstance {
   virtual int RegisterSetDualCallback(QVPlayDualTalkCallback callback, void* user);
   virtual int AddSyncPlayInstance(CPlayInstance* member);
   virtual int DelSyncPlayInstance(CPlayInstance* member);
-  virtual int SetOsdString(int index, const QvOsdInfo* osd);
+  virtual int SetOsdString(int index, const QVOsdInfo* osd);
   virtual int RemoveOsdstring(int index);
-  virtual int GetAllOsdstring(QvOsdInfo* osd, bool* used);
+  virtual int GetAllOsdstring(QVOsdInfo* osd, bool* used);
   virtual int RegisterDrawFun(QVPlayDrawCallback callback, void* user, void* reserved);
   virtual int AdjustViewArea(int left, int right, int top, int bottom);
   virtual int RenderActualProportion(int on);
@@ -70,7 +70,7 @@ class CPlayInstance {
   virtual int GetFrameRate(bool measured);
   virtual int GetBitRate(bool measured);
   virtual int FishSetMode(int mode);
-  virtual int FishControl(QvFishControlRequest* request);
+  virtual int FishControl(QVFishControlRequest* request);
   virtual int ClearFrameBuffer();
   virtual int ClearTime();
   virtual int RegisterBeforeRenderCallback(QVPlayBeforeRenderCallback callback, void* user);

@@ -223,9 +223,9 @@ int QVPlayRegisterPictureCallback(void* h, const PictureCallbackParam* param) {
 
 // ---- output ----
 
-int QVPlaySetOsdString(void* h, int index, const QvOsdInfo* osd) { QV_FORWARD(h, SetOsdString(index, osd)); }
+int QVPlaySetOsdString(void* h, int index, const QVOsdInfo* osd) { QV_FORWARD(h, SetOsdString(index, osd)); }
 int QVPlayRemoveOsdstring(void* h, int index) { QV_FORWARD(h, RemoveOsdstring(index)); }
-int QVPlayGetAllOsdstring(void* h, QvOsdInfo* osd, bool* used) { QV_FORWARD(h, GetAllOsdstring(osd, used)); }
+int QVPlayGetAllOsdstring(void* h, QVOsdInfo* osd, bool* used) { QV_FORWARD(h, GetAllOsdstring(osd, used)); }
 int QVPlayRegisterDrawFun(void* h, QVPlayDrawCallback callback, void* user) {
   QV_FORWARD(h, RegisterDrawFun(callback, user, nullptr));
 }
@@ -265,7 +265,7 @@ int QVPlayDrawPicture(void* h, int picture, const qv_rect* rect, float alpha) {
 }
 int QVPlayDrawingChanged(void* h) { QV_FORWARD(h, DrawingChanged()); }
 int QVPlayFishSetMode(void* h, int mode) { QV_FORWARD(h, FishSetMode(mode)); }
-int QVPlayFishControl(void* h, QvFishControlRequest* request) { QV_FORWARD(h, FishControl(request)); }
+int QVPlayFishControl(void* h, QVFishControlRequest* request) { QV_FORWARD(h, FishControl(request)); }
 
 // ---- entry points kept for old callers ----
 

@@ -34,10 +34,10 @@ struct qv_rect {
 
 // Records of the renderer and fisheye interfaces, passed by pointer. Callers
 // know the on-screen text and the fisheye request by their interface names.
-struct QvOsdInfo;
-struct QvFishControlRequest;
-typedef struct QvOsdInfo __osd_info_t;
-typedef struct QvFishControlRequest _FISH_CONTROL_REQ_S_;
+struct QVOsdInfo;
+struct QVFishControlRequest;
+typedef struct QVOsdInfo __osd_info_t;
+typedef struct QVFishControlRequest _FISH_CONTROL_REQ_S_;
 
 // Instance kinds of QVPlayCreatePlayInstance.
 enum QVPlayInstanceKind {

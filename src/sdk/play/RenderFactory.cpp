@@ -16,19 +16,19 @@ std::unique_ptr<CBaseRender> WindowRenderFactory(void* view, int rendererKind, b
 }
 
 std::mutex g_factoryMutex;
-QvRenderFactoryFn g_factory = &WindowRenderFactory;
+QVRenderFactoryFn g_factory = &WindowRenderFactory;
 void* g_factoryContext = nullptr;
 
 }  // namespace
 
-void QvSetRenderFactory(QvRenderFactoryFn factory, void* context) {
+void QvSetRenderFactory(QVRenderFactoryFn factory, void* context) {
   std::lock_guard<std::mutex> lock(g_factoryMutex);
   g_factory = factory != nullptr ? factory : &WindowRenderFactory;
   g_factoryContext = factory != nullptr ? context : nullptr;
 }
 
 std::unique_ptr<CBaseRender> QvCreateRender(void* view, int rendererKind, bool fishEye) {
-  QvRenderFactoryFn factory;
+  QVRenderFactoryFn factory;
   void* context;
   {
     std::lock_guard<std::mutex> lock(g_factoryMutex);

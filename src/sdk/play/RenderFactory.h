@@ -11,11 +11,11 @@
 // rendererKind: the application type (4 the core-profile renderer, any other
 // the renderer that can host the fisheye view). fishEye: build that renderer
 // fisheye-capable.
-typedef std::unique_ptr<CBaseRender> (*QvRenderFactoryFn)(void* view, int rendererKind,
+typedef std::unique_ptr<CBaseRender> (*QVRenderFactoryFn)(void* view, int rendererKind,
                                                           bool fishEye, void* context);
 
 // Installs a factory (null restores the default). Set it before instances
 // get their windows; it is read whenever a renderer is made.
-void QvSetRenderFactory(QvRenderFactoryFn factory, void* context);
+void QvSetRenderFactory(QVRenderFactoryFn factory, void* context);
 
 std::unique_ptr<CBaseRender> QvCreateRender(void* view, int rendererKind, bool fishEye);

@@ -7,12 +7,12 @@ bool CShownPicture::HasCurrent() {
   return m_current != nullptr;
 }
 
-QvPicture* CShownPicture::Current() {
+QVPicture* CShownPicture::Current() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_current;
 }
 
-QvPicture* CShownPicture::CurrentOrStill() {
+QVPicture* CShownPicture::CurrentOrStill() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_current != nullptr ? m_current : m_still.get();
 }
@@ -24,7 +24,7 @@ bool CShownPicture::DecodedTime(uint64_t* time) {
   return true;
 }
 
-void CShownPicture::MakeCurrent(QvPicturePtr picture) {
+void CShownPicture::MakeCurrent(QVPicturePtr picture) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_currentOwned = std::move(picture);
   m_current = m_currentOwned.get();
@@ -32,17 +32,17 @@ void CShownPicture::MakeCurrent(QvPicturePtr picture) {
   ++m_generation;
 }
 
-void CShownPicture::SetStill(QvPicturePtr still) {
+void CShownPicture::SetStill(QVPicturePtr still) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_still != nullptr && m_current == m_still.get()) m_formerStill = std::move(m_still);
   m_still = std::move(still);
 }
 
-QvPicturePtr CShownPicture::CopyCurrentDecoded(bool* outOfMemory) {
+QVPicturePtr CShownPicture::CopyCurrentDecoded(bool* outOfMemory) {
   std::lock_guard<std::mutex> lock(m_mutex);
   *outOfMemory = false;
   if (m_current == nullptr || m_current == m_still.get() || m_current == m_formerStill.get()) return nullptr;
-  QvPicturePtr copy = QvCopyPicture(*m_current);
+  QVPicturePtr copy = QvCopyPicture(*m_current);
   *outOfMemory = copy == nullptr;
   return copy;
 }
@@ -56,7 +56,7 @@ bool CShownPicture::ShowStill() {
   return true;
 }
 
-bool CShownPicture::IsStill(const QvPicture* picture) {
+bool CShownPicture::IsStill(const QVPicture* picture) {
   std::lock_guard<std::mutex> lock(m_mutex);
   return picture != nullptr && (picture == m_still.get() || picture == m_formerStill.get());
 }

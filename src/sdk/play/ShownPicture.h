@@ -21,33 +21,33 @@ class CShownPicture {
 
   bool HasCurrent();
   // The current picture, null when none.
-  QvPicture* Current();
+  QVPicture* Current();
   // The current picture, else the still picture, else null.
-  QvPicture* CurrentOrStill();
+  QVPicture* CurrentOrStill();
   // The Time of the current picture when it is a decoded one.
   bool DecodedTime(uint64_t* time);
-  void MakeCurrent(QvPicturePtr picture);
+  void MakeCurrent(QVPicturePtr picture);
   // Makes the still picture current; false when there is none.
   bool ShowStill();
-  bool IsStill(const QvPicture* picture);
+  bool IsStill(const QVPicture* picture);
   // Changes whenever another picture becomes the current one.
   uint64_t Generation();
-  QvPicture* Black() const { return m_black.get(); }
+  QVPicture* Black() const { return m_black.get(); }
   // Replaces the still picture (null: none). A still picture on screen stays
   // alive until it is replaced there, as the render task may be showing it.
-  void SetStill(QvPicturePtr still);
+  void SetStill(QVPicturePtr still);
   // A copy with pixels of its own of the current picture when it is a
   // decoded one; null when there is none (or no memory, *outOfMemory set).
-  QvPicturePtr CopyCurrentDecoded(bool* outOfMemory);
+  QVPicturePtr CopyCurrentDecoded(bool* outOfMemory);
   // Forgets the current and the still picture (the instance goes away).
   void Release();
 
  private:
   std::mutex m_mutex;
-  QvPicture* m_current = nullptr;  // m_currentOwned, or the still picture
-  QvPicturePtr m_currentOwned;
-  QvPicturePtr m_still;
-  QvPicturePtr m_formerStill;  // replaced while it was the current picture
+  QVPicture* m_current = nullptr;  // m_currentOwned, or the still picture
+  QVPicturePtr m_currentOwned;
+  QVPicturePtr m_still;
+  QVPicturePtr m_formerStill;  // replaced while it was the current picture
   uint64_t m_generation = 0;
-  const QvPicturePtr m_black;
+  const QVPicturePtr m_black;
 };

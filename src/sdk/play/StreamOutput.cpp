@@ -39,7 +39,7 @@ bool CStreamOutput::FreeToShow() {
   return lock.owns_lock();
 }
 
-void CStreamOutput::Show(QvPicture& picture) {
+void CStreamOutput::Show(QVPicture& picture) {
   picture.dec.channel = QVFrameChannel(picture.head);
 
   const bool fish = QVIsFisheye(picture.head);
@@ -54,7 +54,7 @@ void CStreamOutput::Show(QvPicture& picture) {
   DrawWithHostLocked([&] { m_renderer->Update(&picture.dec); });
 }
 
-void CStreamOutput::Refresh(QvPicture& picture) {
+void CStreamOutput::Refresh(QVPicture& picture) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
   const bool fishChanged = ApplyFishModeLocked(QVIsFisheye(picture.head));
@@ -75,7 +75,7 @@ void CStreamOutput::DrawWithHostLocked(Draw draw) {
   const bool sender = m_senderThread.load() == std::this_thread::get_id();
   m_renderer->SetHostDrawingMode(m_drawOnChange.load(), changes != m_drawingDrawn.load() && !sender);
   {
-    QvOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
+    QVOwnerMark updating(m_renderThread);  // the wrapper's drawing calls come back on this thread
     draw();
   }
   if (m_renderer->TakeHostDrawingRan()) m_drawingDrawn = changes;
@@ -118,7 +118,7 @@ int CStreamOutput::FishSetMode(int mode) {
   return 0;
 }
 
-int CStreamOutput::FishControl(QvFishControlRequest* request) {
+int CStreamOutput::FishControl(QVFishControlRequest* request) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer != nullptr && m_appliedFishMode != kQvFishEyeModeOff) m_renderer->FishControl(request);
   return 0;
@@ -132,7 +132,7 @@ int CStreamOutput::GetPlayPicSize(int* width, int* height) {
 
 // ---- forwarders under the render mutex, 0 without a renderer ----
 
-int CStreamOutput::SetOsdString(int index, const QvOsdInfo* osd) {
+int CStreamOutput::SetOsdString(int index, const QVOsdInfo* osd) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr || osd == nullptr) return 0;
   return m_renderer->SetOsdString(index, *osd);
@@ -144,7 +144,7 @@ int CStreamOutput::RemoveOsdstring(int index) {
   return m_renderer->RemoveOsdstring(index);
 }
 
-int CStreamOutput::GetAllOsdstring(QvOsdInfo* osd, bool* used) {
+int CStreamOutput::GetAllOsdstring(QVOsdInfo* osd, bool* used) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr || osd == nullptr || used == nullptr) return 0;
   return m_renderer->GetAllOsdstring(osd, used);
@@ -213,30 +213,30 @@ int CStreamOutput::DeletePicture(int picture) {
 // ---- drawing from the draw callback, without the render mutex ----
 
 int CStreamOutput::SetColor(const qv_color* color) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->SetColor(color) : -1;
 }
 int CStreamOutput::DrawLine(const qv_rect* rect, int count) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawLine(rect, count) : -1;
 }
 int CStreamOutput::DrawRect(const qv_rect* rect, int count) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawRect(rect, count) : -1;
 }
 int CStreamOutput::DrawSolidRect(const qv_rect* rect, int count, float alpha) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawSolidRect(rect, count, alpha) : -1;
 }
 int CStreamOutput::DrawHollowCircle(const qv_rect* rect, int count) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawHollowCircle(rect, count) : -1;
 }
 int CStreamOutput::DrawText(const char* text, const qv_rect* rect) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawText(text, rect) : -1;
 }
 int CStreamOutput::DrawPicture(int picture, const qv_rect* rect, float alpha) {
-  QvLockUnlessOwner lock(m_renderMutex, m_renderThread);
+  QVLockUnlessOwner lock(m_renderMutex, m_renderThread);
   return m_renderer != nullptr ? m_renderer->DrawPicture(picture, rect, alpha) : -1;
 }

@@ -45,22 +45,22 @@ class CStreamOutput {
   std::atomic<std::thread::id>& SenderMark() { return m_senderThread; }
   // Hands one picture to the renderer (the render step); sends 34 or 35 when
   // the picture's fisheye flag differs from the last one shown.
-  void Show(QvPicture& picture);
+  void Show(QVPicture& picture);
   // Hands the picture shown last to the renderer again, which draws it only
   // when it is no longer on screen as drawn (CBaseRender::Refresh); a fisheye
   // mode chosen meanwhile makes it a full Show.
-  void Refresh(QvPicture& picture);
+  void Refresh(QVPicture& picture);
   // Releases the renderer (the instance goes away).
   void ReleaseRenderer();
 
   int GetPlayPicSize(int* width, int* height);
   int FishSetMode(int mode);
-  int FishControl(QvFishControlRequest* request);
+  int FishControl(QVFishControlRequest* request);
 
   // 0 without a renderer.
-  int SetOsdString(int index, const QvOsdInfo* osd);
+  int SetOsdString(int index, const QVOsdInfo* osd);
   int RemoveOsdstring(int index);
-  int GetAllOsdstring(QvOsdInfo* osd, bool* used);
+  int GetAllOsdstring(QVOsdInfo* osd, bool* used);
   int RegisterDrawFun(QVPlayDrawCallback callback, void* user);
   int AdjustViewArea(int left, int right, int top, int bottom);
   int RenderActualProportion(int on);

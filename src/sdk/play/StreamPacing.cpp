@@ -10,7 +10,7 @@ namespace {
 
 // A live stream shortens its intervals while too much is queued behind the
 // picture shown last.
-uint64_t ApplyCushion(uint64_t intervalUs, const QvPacingInput& in, uint64_t lastPlayTimeUs) {
+uint64_t ApplyCushion(uint64_t intervalUs, const QVPacingInput& in, uint64_t lastPlayTimeUs) {
   if (in.cushionMs == 0 || !in.framesQueued) return intervalUs;
   if (in.newestQueuedPlayTimeUs <= lastPlayTimeUs) return intervalUs;
   const uint64_t backlogMs = (in.newestQueuedPlayTimeUs - lastPlayTimeUs) / 1000;
@@ -23,12 +23,12 @@ uint64_t ApplyCushion(uint64_t intervalUs, const QvPacingInput& in, uint64_t las
 
 }  // namespace
 
-QvPacingDecision QvPaceHeadPicture(QvPacingClock& clock, const QvPacingInput& in) {
+QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in) {
   if (clock.renderClockUs == 0 || clock.lastPlayTimeUs == 0) {
     clock.renderClockUs = in.nowUs;
     clock.lastPlayTimeUs = in.playTimeUs;
     clock.lastWasKey = in.isKey;
-    return {QvPacingAction::kRenderNow, 0};
+    return {QVPacingAction::kRenderNow, 0};
   }
 
   uint64_t d = in.playTimeUs - clock.lastPlayTimeUs;
@@ -50,12 +50,12 @@ QvPacingDecision QvPaceHeadPicture(QvPacingClock& clock, const QvPacingInput& in
   const uint64_t due = clock.renderClockUs + d;
   const int64_t m = static_cast<int64_t>(due - in.nowUs);
   if (m >= kQvRecheckThresholdUs) {
-    return {QvPacingAction::kRecheck, in.nowUs / 1000 + kQvRecheckDelayMs};
+    return {QVPacingAction::kRecheck, in.nowUs / 1000 + kQvRecheckDelayMs};
   }
   clock.renderClockUs = due;
   clock.lastPlayTimeUs = in.playTimeUs;
   clock.lastWasKey = in.isKey;
-  if (m >= kQvTimerThresholdUs) return {QvPacingAction::kTimerAt, due / 1000};
+  if (m >= kQvTimerThresholdUs) return {QVPacingAction::kTimerAt, due / 1000};
   if (m <= kQvLateResetUs) clock.renderClockUs = in.nowUs;  // late pictures do not pile up lateness
-  return {QvPacingAction::kRenderNow, 0};
+  return {QVPacingAction::kRenderNow, 0};
 }

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 // Clocks kept between pictures (microseconds).
-struct QvPacingClock {
+struct QVPacingClock {
   uint64_t renderClockUs = 0;  // due time of the picture shown last
   uint64_t lastPlayTimeUs = 0; // PlayTime of the picture shown last
   bool lastWasKey = false;
 };
 
-struct QvPacingInput {
+struct QVPacingInput {
   uint64_t playTimeUs = 0;  // PlayTime of the head picture
   bool isKey = false;       // head picture is "I" or "V"
   uint64_t nowUs = 0;       // the clock in whole milliseconds, as microseconds
@@ -24,14 +24,14 @@ struct QvPacingInput {
   uint64_t newestQueuedPlayTimeUs = 0;
 };
 
-enum class QvPacingAction {
+enum class QVPacingAction {
   kRenderNow,  // post the render work item at once
   kTimerAt,    // add a timer entry at dueMs; the clocks moved on
   kRecheck,    // too early: look again at dueMs (now + 40 ms); clocks unchanged
 };
 
-struct QvPacingDecision {
-  QvPacingAction action;
+struct QVPacingDecision {
+  QVPacingAction action;
   uint64_t dueMs;  // for kTimerAt and kRecheck
 };
 
@@ -48,4 +48,4 @@ constexpr int64_t kQvLateResetUs = -3000;
 uint64_t QvScaleIntervalByMode(uint64_t intervalUs, int mode);
 
 // Decides for the head picture and updates the clocks accordingly.
-QvPacingDecision QvPaceHeadPicture(QvPacingClock& clock, const QvPacingInput& in);
+QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in);

@@ -22,7 +22,7 @@ void CStreamPictureCallback::Register(QVPlayPictureCallback callback, void* user
   m_registered = callback != nullptr;
 }
 
-void CStreamPictureCallback::Deliver(const QvPicture& picture) {
+void CStreamPictureCallback::Deliver(const QVPicture& picture) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_callback == nullptr) return;
   QVPlayPictureInfo info{nullptr, 0, 0};
@@ -60,7 +60,7 @@ bool QvPictureToBmp(const QVDecFrame& p, std::vector<uint8_t>& bmp) {
   return rc == 0;
 }
 
-QvPicturePtr QvPictureFromBmp(const uint8_t* data, size_t size) {
+QVPicturePtr QvPictureFromBmp(const uint8_t* data, size_t size) {
   if (!data || size < CStreamPictureCallback::kBmpHeaderBytes || data[0] != 'B' || data[1] != 'M') return nullptr;
   const int32_t width = static_cast<int32_t>(LeU32(data + 18));
   const int32_t height = static_cast<int32_t>(LeU32(data + 22));
@@ -69,7 +69,7 @@ QvPicturePtr QvPictureFromBmp(const uint8_t* data, size_t size) {
   const int rows = height < 0 ? -height : height;
   const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
   if ((size - CStreamPictureCallback::kBmpHeaderBytes) / stride < size_t(rows)) return nullptr;
-  QvPicturePtr picture = QvAllocPicture(QVMakePlayerPictureHead(static_cast<uint16_t>(width), static_cast<uint16_t>(rows)),
+  QVPicturePtr picture = QvAllocPicture(QVMakePlayerPictureHead(static_cast<uint16_t>(width), static_cast<uint16_t>(rows)),
                                         width, rows);
   if (picture == nullptr) return nullptr;
   QVDecFrame& d = picture->dec;

@@ -22,7 +22,7 @@ class CStreamPictureCallback {
   void Register(QVPlayPictureCallback callback, void* user);
   bool Registered() const { return m_registered.load(); }
   // Delivers the picture (or an empty record when it cannot be converted).
-  void Deliver(const QvPicture& picture);
+  void Deliver(const QVPicture& picture);
 
  private:
   std::mutex m_mutex;
@@ -35,7 +35,7 @@ class CStreamPictureCallback {
 // A BMP file in memory (24 bits per pixel, uncompressed, rows from offset
 // 54, bottom-up for a positive height) as an I420 picture with a player-built
 // header; null for anything else or a file shorter than its rows.
-QvPicturePtr QvPictureFromBmp(const uint8_t* data, size_t size);
+QVPicturePtr QvPictureFromBmp(const uint8_t* data, size_t size);
 
 // The top-down 24-bit BMP of an I420 (or NV12) picture: 54-byte header and
 // rows of B, G, R. False when the picture cannot be converted.

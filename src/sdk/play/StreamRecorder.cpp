@@ -52,7 +52,7 @@ void RecordWork::RunFileWork() {
                                           : decoder.DecodePictureNow(head, &picture);
   }
   if (result == 0) {
-    QvCaptureParam param{kQvCaptureFile, const_cast<char*>(picturePath.c_str()), nullptr, 0, 0};
+    QVCaptureParam param{kQvCaptureFile, const_cast<char*>(picturePath.c_str()), nullptr, 0, 0};
     QvSaveDecodedPicture(&picture, param);
   }
   pictureFrames.clear();
@@ -78,7 +78,7 @@ int CStreamRecorder::Open(const std::string& path) {
   m_picturePath = m_pictureTemplate;
   m_recording = true;
   m_justOpened = true;
-  m_lastKey = QvFrameBlock();
+  m_lastKey = QVFrameBlock();
   return 0;
 }
 
@@ -122,7 +122,7 @@ std::unique_ptr<CBaseRecordFile> CStreamRecorder::Stop(uint64_t& begin, uint64_t
   m_justOpened = true;
   m_maxBytes = 0;
   m_switchPending = false;
-  m_lastKey = QvFrameBlock();
+  m_lastKey = QVFrameBlock();
   ResetNames();
   return file;
 }
@@ -145,10 +145,10 @@ void CStreamRecorder::ForgetLimits() {
   ResetNames();
 }
 
-const QvFrameBlock* CStreamRecorder::ReferenceOf(const QVFrameHead& v, const QvFrameBlock& keptKey) const {
+const QVFrameBlock* CStreamRecorder::ReferenceOf(const QVFrameHead& v, const QVFrameBlock& keptKey) const {
   uint32_t referenced = 0;
   if (!QVReferencedFrameNo(v, &referenced)) return nullptr;
-  for (const QvFrameBlock* key : {&m_lastKey, &keptKey})
+  for (const QVFrameBlock* key : {&m_lastKey, &keptKey})
     if (key->Valid() && key->Head()->FrameNo == referenced) return key;
   return nullptr;
 }
@@ -191,12 +191,12 @@ bool CStreamRecorder::WriteOne(const uint8_t* frame, size_t length, RecordWork& 
   return true;
 }
 
-void CStreamRecorder::Record(const uint8_t* frame, size_t length, const QvFrameBlock& keptKey, RecordWork& work) {
+void CStreamRecorder::Record(const uint8_t* frame, size_t length, const QVFrameBlock& keptKey, RecordWork& work) {
   if (!m_recording || !m_file || !frame || length < kQVFrameHeadSize) return;
   QVFrameHead head;
   std::memcpy(&head, frame, sizeof head);
   const bool isKey = head.FrameType == kQVFrameI;
-  const QvFrameBlock* reference = head.FrameType == kQVFrameV ? ReferenceOf(head, keptKey) : nullptr;
+  const QVFrameBlock* reference = head.FrameType == kQVFrameV ? ReferenceOf(head, keptKey) : nullptr;
   const bool startsFile = isKey || reference != nullptr;
 
   if (m_switchPending && startsFile) SwitchFile(work);
@@ -208,13 +208,13 @@ void CStreamRecorder::Record(const uint8_t* frame, size_t length, const QvFrameB
   // A file that starts on a "V" frame gets its reference "I" frame first.
   if (firstKey && reference != nullptr) WriteOne(reference->Bytes(), reference->Length(), work);
   WriteOne(frame, length, work);
-  if (isKey) m_lastKey = QvFrameBlock::Copy(frame, length);
+  if (isKey) m_lastKey = QVFrameBlock::Copy(frame, length);
   if (!firstKey) return;
   m_justOpened = false;
   if (m_picturePath.empty()) return;
   work.pictureFrames.clear();
-  if (reference != nullptr) work.pictureFrames.push_back(QvFrameBlock::Copy(reference->Bytes(), reference->Length()));
-  work.pictureFrames.push_back(QvFrameBlock::Copy(frame, length));
+  if (reference != nullptr) work.pictureFrames.push_back(QVFrameBlock::Copy(reference->Bytes(), reference->Length()));
+  work.pictureFrames.push_back(QVFrameBlock::Copy(frame, length));
   work.picturePath = m_picturePath;
   m_picturePath.clear();
 }

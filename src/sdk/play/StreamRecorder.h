@@ -27,7 +27,7 @@ struct RecordWork {
   std::vector<std::unique_ptr<CBaseRecordFile>> retired;
   // The first key frame of a file, to be saved as a picture: the frames to
   // decode in order (a "V" frame after its reference) and the picture path.
-  std::vector<QvFrameBlock> pictureFrames;
+  std::vector<QVFrameBlock> pictureFrames;
   std::string picturePath;
 
   bool Empty() const { return codes.empty() && !crossedDay && retired.empty() && picturePath.empty(); }
@@ -65,13 +65,13 @@ class CStreamRecorder {
   // Records one frame (header and payload, `length` bytes). keptKey: the
   // last "I" frame the instance decoded (a reference for a "V" frame when
   // the recorder has not seen its own), may be invalid.
-  void Record(const uint8_t* frame, size_t length, const QvFrameBlock& keptKey, RecordWork& work);
+  void Record(const uint8_t* frame, size_t length, const QVFrameBlock& keptKey, RecordWork& work);
 
  private:
   int Open(const std::string& path);
   void ResetNames();
   // The "I" frame a "V" frame refers to, when one is at hand; null otherwise.
-  const QvFrameBlock* ReferenceOf(const QVFrameHead& v, const QvFrameBlock& keptKey) const;
+  const QVFrameBlock* ReferenceOf(const QVFrameHead& v, const QVFrameBlock& keptKey) const;
   bool WriteOne(const uint8_t* frame, size_t length, RecordWork& work);
   void SwitchFile(RecordWork& work);
   void SplitFile(const QVFrameHead& head, RecordWork& work);
@@ -90,7 +90,7 @@ class CStreamRecorder {
   std::string m_pictureTemplate;
   std::string m_picturePath;
   std::unique_ptr<backupspecialinfo_t> m_backup;
-  QvFrameBlock m_lastKey;  // the last "I" frame given while recording
+  QVFrameBlock m_lastKey;  // the last "I" frame given while recording
 };
 
 // The name of a file split off `path` at a frame of time timeUs:

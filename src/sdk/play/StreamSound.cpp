@@ -21,13 +21,13 @@ int CStreamSound::Close() {
   return 0;
 }
 
-void CStreamSound::Play(std::vector<QvFrameBlock>& frames) {
+void CStreamSound::Play(std::vector<QVFrameBlock>& frames) {
   if (frames.empty()) return;
   // Under the sound mutex, so that a frame fetched just before Close cannot
   // start the device again after it was closed.
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_open) return;
-  for (const QvFrameBlock& frame : frames) m_audio.Update(frame.Head(), frame.Length());
+  for (const QVFrameBlock& frame : frames) m_audio.Update(frame.Head(), frame.Length());
   frames.clear();
 }
 

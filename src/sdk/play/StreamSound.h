@@ -33,7 +33,7 @@ class CStreamSound {
   int Close();
   bool IsOpen() const { return m_open.load(); }
   // Plays the frames (and empties the list) unless sound was closed meanwhile.
-  void Play(std::vector<QvFrameBlock>& frames);
+  void Play(std::vector<QVFrameBlock>& frames);
 
   int SetVolume(int volume);
   int GetVolume() { return m_audio.GetVolume(); }

@@ -367,6 +367,6 @@ void qvAccountTableModel::becomeCurrent(QVUser* record) {
 
 QList<qvChannelData*> qvAccountTableModel::playingChannels() const {
   QList<qvChannelData*> playing;
-  if (qvTreeModelBase* tree = Model_ServiceLocator::groupTree()) collectPlaying(tree->getRoot(), playing);
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) collectPlaying(tree->getRoot(), playing);
   return playing;
 }

@@ -17,7 +17,7 @@ const char kDeleteAnswers[] = "DELETE FROM TUserPwdSecurity";
 const char kInsertSuper[] =
     "INSERT INTO TUser(Name, Password, Type, PwdLength, LastLoginPwd) VALUES(?, ?, 0, ?, '')";
 
-bool runBlocking(DataBaseWrap* db, const qvSqlStatement& statement) {
+bool runBlocking(DataBaseWrap* db, const QVSqlStatement& statement) {
   bool result = false;
   if (db) db->sendSqlexec(statement, [&result](QSqlQuery*, bool ok) { result = ok; });
   return result;
@@ -31,13 +31,13 @@ QVUserPwdTable::QVUserPwdTable(QObject* parent, DataBaseWrap* db)
 bool QVUserPwdTable::setSecurityAnswer(const SecurityAnswers& answers) {
   bool all = true;
   for (const SecurityAnswer& a : answers)
-    all = runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer})) && all;
+    all = runBlocking(m_db, QVSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer})) && all;
   return all;
 }
 
 SecurityAnswers QVUserPwdTable::getSecurityAnswer() {
   if (m_db) {
-    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectAnswers)), [this](QSqlQuery* query, bool ok) {
+    m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectAnswers)), [this](QSqlQuery* query, bool ok) {
       if (!query || !ok) return;
       while (query->next()) m_answers.append(SecurityAnswer{query->value(0).toInt(), query->value(1).toString()});
     });
@@ -45,7 +45,7 @@ SecurityAnswers QVUserPwdTable::getSecurityAnswer() {
   return m_answers;
 }
 
-bool QVUserPwdTable::clearData() { return runBlocking(m_db, qvSqlStatement(QString::fromLatin1(kDeleteAnswers))); }
+bool QVUserPwdTable::clearData() { return runBlocking(m_db, QVSqlStatement(QString::fromLatin1(kDeleteAnswers))); }
 
 bool QVUserPwdTable::registerSuperUser(QVUser* admin, const SecurityAnswers& answers) {
   if (!admin || !m_db || !qvPasswordHash::isHash(admin->Password)) return false;
@@ -61,8 +61,8 @@ bool QVUserPwdTable::registerSuperUser(QVUser* admin, const SecurityAnswers& ans
     if (!db.beginTransaction()) return;
     bool all = db.execSql(QString::fromLatin1(kDeleteAnswers));
     for (const SecurityAnswer& a : answers)
-      all = all && db.execSql(qvSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer}));
-    all = all && db.execSql(qvSqlStatement(QString::fromLatin1(kInsertSuper), {name, password, length}));
+      all = all && db.execSql(QVSqlStatement(QString::fromLatin1(kInsertAnswer), {a.questionId, a.answer}));
+    all = all && db.execSql(QVSqlStatement(QString::fromLatin1(kInsertSuper), {name, password, length}));
     if (all) id = db.query().lastInsertId().toLongLong();
     if (all && db.endTransaction()) {
       written = true;

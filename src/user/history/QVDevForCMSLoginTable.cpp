@@ -47,7 +47,7 @@ QString QVDevForCMSLoginTable::plainPassword(const QString& stored) {
 bool QVDevForCMSLoginTable::run(const QString& sql, const QVariantList& values, qint64* insertId) {
   bool done = false;
   if (!m_db) return false;
-  m_db->sendSqlexec(qvSqlStatement(sql, values), [&done, insertId](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(sql, values), [&done, insertId](QSqlQuery* query, bool ok) {
     done = ok && query;
     if (done && insertId) *insertId = query->lastInsertId().toLongLong();
   });
@@ -72,14 +72,14 @@ bool QVDevForCMSLoginTable::modDev(const QVDevForCMSLogin& entry) {
 bool QVDevForCMSLoginTable::clearLastLogin() { return run(QString::fromLatin1(kClearLast), {}); }
 
 void QVDevForCMSLoginTable::delDev(qint64 id) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteDevice), {id}), sqlCallback());
+  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteDevice), {id}), sqlCallback());
 }
 
 bool QVDevForCMSLoginTable::getDevs(QList<QVDevForCMSLogin*>& list) {
   bool done = false;
   if (!m_db) return false;
   QThread* caller = QThread::currentThread();
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectDevices)), [&](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectDevices)), [&](QSqlQuery* query, bool ok) {
     done = ok && query;
     if (!done) return;
     while (query->next()) {
@@ -109,7 +109,7 @@ int QVDevForCMSLoginTable::rewriteClearPasswords() {
   QList<Row> rows;
   bool read = false;
   if (!m_db) return -1;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectPasswords)), [&](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectPasswords)), [&](QSqlQuery* query, bool ok) {
     read = ok && query;
     if (!read) return;
     while (query->next())

@@ -17,7 +17,7 @@ QVUserForCMSLoginTable::QVUserForCMSLoginTable(QObject* parent, DataBaseWrap* db
 QStringList QVUserForCMSLoginTable::getUsers() {
   QStringList names;
   if (!m_db) return names;
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectNames)), [&names](QSqlQuery* query, bool ok) {
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectNames)), [&names](QSqlQuery* query, bool ok) {
     if (!ok || !query) return;
     while (query->next()) names.append(query->value(0).toString());
   });
@@ -27,13 +27,13 @@ QStringList QVUserForCMSLoginTable::getUsers() {
 bool QVUserForCMSLoginTable::addUser(const QString& name) {
   bool done = false;
   if (m_db)
-    m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kInsertName), {name}),
+    m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kInsertName), {name}),
                       [&done](QSqlQuery* query, bool ok) { done = ok && query; });
   return done;
 }
 
 void QVUserForCMSLoginTable::delUser(const QString& name) {
-  if (m_db) m_db->postSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteName), {name}), sqlCallback());
+  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteName), {name}), sqlCallback());
 }
 
 QStringList QVUserForCMSLoginTable::sqlTexts() { return sqlTextList({kSelectNames, kInsertName, kDeleteName}); }

@@ -36,7 +36,7 @@ bool insertRights(const QList<quint64>& channelIds, qvDataBase& db) {
   bool ok = true;
   for (qlonglong account : accounts) {
     for (quint64 channel : channelIds) {
-      ok = db.execSql(qvSqlStatement(QString::fromLatin1(kInsertRights), {account, sqlId(channel)})) && ok;
+      ok = db.execSql(QVSqlStatement(QString::fromLatin1(kInsertRights), {account, sqlId(channel)})) && ok;
     }
   }
   return ok;
@@ -65,7 +65,7 @@ QVChannelRights QVChannelRightTable::getChannelRights(const QVUser* user) {
   QVChannelRights rights;
   if (!user || !m_db) return rights;
   QThread* caller = QThread::currentThread();
-  m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kSelectRights), {user->ID}),
+  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kSelectRights), {user->ID}),
                     [&rights, caller](QSqlQuery* query, bool ok) {
                       if (!ok || !query) return;
                       while (query->next()) {
@@ -98,10 +98,10 @@ void QVChannelRightTable::writeQueued(const QVChannelRights& rights, bool insert
       QVariantList values;
       if (insert) {
         values << row.user << row.channel << row.rights;
-        db.execSql(qvSqlStatement(QString::fromLatin1(kInsertRightsOf), values));
+        db.execSql(QVSqlStatement(QString::fromLatin1(kInsertRightsOf), values));
       } else {
         values << row.rights << row.user << row.channel;
-        db.execSql(qvSqlStatement(QString::fromLatin1(kUpdateRights), values));
+        db.execSql(QVSqlStatement(QString::fromLatin1(kUpdateRights), values));
       }
     }
     if (began) db.endTransaction();
@@ -113,7 +113,7 @@ void QVChannelRightTable::setChannelRights(const QVChannelRights& rights) { writ
 void QVChannelRightTable::InsertChannelRights(const QVChannelRights& rights) { writeQueued(rights, true); }
 
 void QVChannelRightTable::deleteUserRights(qint64 userID) {
-  if (m_db) m_db->sendSqlexec(qvSqlStatement(QString::fromLatin1(kDeleteRights), {userID}), sqlCallback());
+  if (m_db) m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteRights), {userID}), sqlCallback());
 }
 
 bool QVChannelRightTable::InsertForAddChannel(const qvChannelData& channel, qvDataBase* connection) {
@@ -144,17 +144,17 @@ bool QVChannelRightTable::writeRights(const QVChannelRights& rights, qint64 user
     if (!it.value()) continue;
     const QVariantList values = rightValues(*it.value());
     const qint64 channel = static_cast<qint64>(it.key());
-    if (!db.execSql(qvSqlStatement(QString::fromLatin1(kUpdateRights), QVariantList(values) << userID << channel)))
+    if (!db.execSql(QVSqlStatement(QString::fromLatin1(kUpdateRights), QVariantList(values) << userID << channel)))
       return false;
     if (db.query().numRowsAffected() > 0) continue;
-    if (!db.execSql(qvSqlStatement(QString::fromLatin1(kInsertRightsOf), QVariantList{userID, channel} << values)))
+    if (!db.execSql(QVSqlStatement(QString::fromLatin1(kInsertRightsOf), QVariantList{userID, channel} << values)))
       return false;
   }
   return true;
 }
 
 bool QVChannelRightTable::deleteUserRights(qint64 userID, qvDataBase& db) {
-  return db.execSql(qvSqlStatement(QString::fromLatin1(kDeleteRights), {userID}));
+  return db.execSql(QVSqlStatement(QString::fromLatin1(kDeleteRights), {userID}));
 }
 
 QStringList QVChannelRightTable::sqlTexts() {

@@ -22,10 +22,10 @@ QBarcode::QBarcode(QWidget* parent) : QWidget(parent) {
 
 bool QBarcode::setString(QString text) {
   m_text = std::move(text);
-  m_symbol = QvQrSymbol();  // the old symbol goes first
+  m_symbol = QVQrSymbol();  // the old symbol goes first
   const QByteArray bytes = m_text.toUtf8();
-  m_symbol = QvQrSymbol::encode(bytes);
-  if (m_symbol.result() == QvQrSymbol::Result::TooLong)
+  m_symbol = QVQrSymbol::encode(bytes);
+  if (m_symbol.result() == QVQrSymbol::Result::TooLong)
     qCWarning(lcBarcode) << "QR code refused: a text of" << bytes.size()
                          << "bytes is longer than the largest symbol holds at level H";
   else if (m_symbol.isNull())

@@ -18,7 +18,7 @@ class QBarcode : public QWidget {
   // Encodes `text` and repaints; false when no symbol could be made.
   bool setString(QString text);
   QString text() const { return m_text; }
-  const QvQrSymbol& symbol() const { return m_symbol; }
+  const QVQrSymbol& symbol() const { return m_symbol; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -28,5 +28,5 @@ class QBarcode : public QWidget {
 
  private:
   QString m_text;
-  QvQrSymbol m_symbol;
+  QVQrSymbol m_symbol;
 };

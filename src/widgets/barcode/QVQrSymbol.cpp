@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-QvQrSymbol QvQrSymbol::encode(const QByteArray& bytes) {
-  QvQrSymbol symbol;
+QVQrSymbol QVQrSymbol::encode(const QByteArray& bytes) {
+  QVQrSymbol symbol;
   errno = 0;
   symbol.m_code.reset(QRcode_encodeString(bytes.constData(), 2, QR_ECLEVEL_H, QR_MODE_8, 1));
   if (symbol.m_code)
@@ -13,7 +13,7 @@ QvQrSymbol QvQrSymbol::encode(const QByteArray& bytes) {
   return symbol;
 }
 
-bool QvQrSymbol::dark(int row, int column) const {
+bool QVQrSymbol::dark(int row, int column) const {
   const int n = width();
   if (row < 0 || column < 0 || row >= n || column >= n) return false;
   return (m_code->data[row * n + column] & 1) != 0;

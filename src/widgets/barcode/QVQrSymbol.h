@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <memory>
 
-class QvQrSymbol {
+class QVQrSymbol {
  public:
   enum class Result {
     Encoded,
@@ -16,8 +16,8 @@ class QvQrSymbol {
     Failed,   // empty text or no memory
   };
 
-  QvQrSymbol() = default;
-  static QvQrSymbol encode(const QByteArray& bytes);
+  QVQrSymbol() = default;
+  static QVQrSymbol encode(const QByteArray& bytes);
 
   bool isNull() const { return !m_code; }
   Result result() const { return m_result; }

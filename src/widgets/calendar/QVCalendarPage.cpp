@@ -8,9 +8,9 @@ bool sameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && 
 
 }  // namespace
 
-QvCalendarPage::QvCalendarPage(const QDate& start) : m_current(start) { select({start}); }
+QVCalendarPage::QVCalendarPage(const QDate& start) : m_current(start) { select({start}); }
 
-void QvCalendarPage::place(int index, const QDate& date, std::array<bool, kCells>& assigned) {
+void QVCalendarPage::place(int index, const QDate& date, std::array<bool, kCells>& assigned) {
   if (index < 0 || index >= kCells) return;
   Cell& c = m_cells[static_cast<size_t>(index)];
   c.date = date;
@@ -18,7 +18,7 @@ void QvCalendarPage::place(int index, const QDate& date, std::array<bool, kCells
   assigned[static_cast<size_t>(index)] = true;
 }
 
-void QvCalendarPage::redraw(const QDate& date) {
+void QVCalendarPage::redraw(const QDate& date) {
   std::array<bool, kCells> assigned{};
   const QDate first = firstSelected();
   const QDate d1(date.year(), date.month(), 1);
@@ -72,7 +72,7 @@ void QvCalendarPage::redraw(const QDate& date) {
   m_current = d1;
 }
 
-QDate QvCalendarPage::stepped(Step step) const {
+QDate QVCalendarPage::stepped(Step step) const {
   const int year = m_current.year();
   const int month = m_current.month();
   switch (step) {
@@ -88,7 +88,7 @@ QDate QvCalendarPage::stepped(Step step) const {
   return QDate();
 }
 
-bool QvCalendarPage::dragOver(int anchor, int hovered) {
+bool QVCalendarPage::dragOver(int anchor, int hovered) {
   if (anchor < 0 || anchor >= kCells || hovered < 0 || hovered >= kCells || hovered == m_lastHovered) return false;
   m_lastHovered = hovered;
   const QDate& from = cell(anchor).date;
@@ -100,47 +100,47 @@ bool QvCalendarPage::dragOver(int anchor, int hovered) {
   return true;
 }
 
-void QvCalendarPage::select(const QList<QDate>& dates) {
+void QVCalendarPage::select(const QList<QDate>& dates) {
   if (dates.isEmpty()) return;
   m_selected.clear();
   for (const QDate& date : dates) m_selected.push_back(std::make_unique<QDate>(date));
 }
 
-QList<QDate> QvCalendarPage::selection() const {
+QList<QDate> QVCalendarPage::selection() const {
   QList<QDate> dates;
   for (const auto& date : m_selected) dates.append(*date);
   return dates;
 }
 
-QList<QDate*> QvCalendarPage::selectionRecords() const {
+QList<QDate*> QVCalendarPage::selectionRecords() const {
   QList<QDate*> records;
   for (const auto& date : m_selected) records.append(date.get());
   return records;
 }
 
-int QvCalendarPage::indexOf(const QDate& date) const {
+int QVCalendarPage::indexOf(const QDate& date) const {
   if (!date.isValid()) return -1;
   for (int i = 0; i < kCells; ++i)
     if (m_cells[static_cast<size_t>(i)].date == date) return i;
   return -1;
 }
 
-bool QvCalendarPage::setRecordFlag(const QDate& date, bool on) {
+bool QVCalendarPage::setRecordFlag(const QDate& date, bool on) {
   const int i = indexOf(date);
   if (i < 0) return false;
   m_cells[static_cast<size_t>(i)].mark = on;
   return true;
 }
 
-void QvCalendarPage::clearAllRecordFlags() {
+void QVCalendarPage::clearAllRecordFlags() {
   for (Cell& c : m_cells) c.mark = false;
 }
 
-bool QvCalendarPage::curDateHasRecord() const {
+bool QVCalendarPage::curDateHasRecord() const {
   const QDate first = firstSelected();
   return std::any_of(m_cells.begin(), m_cells.end(), [&](const Cell& c) { return c.date == first && c.mark; });
 }
 
-bool QvCalendarPage::curMonthHasRecord() const {
+bool QVCalendarPage::curMonthHasRecord() const {
   return std::any_of(m_cells.begin(), m_cells.end(), [](const Cell& c) { return c.mark; });
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class QvCalendarPage {
+class QVCalendarPage {
  public:
   static constexpr int kCells = 42;
   static constexpr int kColumns = 7;
@@ -29,7 +29,7 @@ class QvCalendarPage {
   };
 
   // Selects `start` alone; nothing is drawn until the first redraw.
-  explicit QvCalendarPage(const QDate& start);
+  explicit QVCalendarPage(const QDate& start);
 
   // Redraws the grid for `date`'s month: selected dates of the shown month
   // or of its spare cells get the Selected status and keep their marks, every

@@ -29,11 +29,11 @@ void QvCalendar::build(const QDate& start) {
   m_ui->m_btnNextMonth->setIcon(right);
   m_ui->m_btnLastYear->setIcon(left);
   m_ui->m_btnNextYear->setIcon(right);
-  for (int i = 0; i < QvCalendarPage::kCells; ++i) {
+  for (int i = 0; i < QVCalendarPage::kCells; ++i) {
     auto* cell = new QvCalendarButton(i, this);
     cell->setFont(font());
     m_cells.append(cell);
-    m_ui->m_dayGrid->addWidget(cell, i / QvCalendarPage::kColumns, i % QvCalendarPage::kColumns);
+    m_ui->m_dayGrid->addWidget(cell, i / QVCalendarPage::kColumns, i % QVCalendarPage::kColumns);
     connect(cell, &QvCalendarButton::clicked, this, &QvCalendar::currentDateChanged);
     connect(cell, &QvCalendarButton::dragPressed, this, [this](QvCalendarButton* pressed, QPoint point) {
       m_pressPoint = point;
@@ -104,8 +104,8 @@ void QvCalendar::calenderShow(const QDate& date) {
 }
 
 void QvCalendar::showCells() {
-  for (int i = 0; i < QvCalendarPage::kCells; ++i) {
-    const QvCalendarPage::Cell& c = m_page.cell(i);
+  for (int i = 0; i < QVCalendarPage::kCells; ++i) {
+    const QVCalendarPage::Cell& c = m_page.cell(i);
     QvCalendarButton* cell = m_cells[i];
     cell->setEnabled(true);
     cell->setDate(c.date.year(), c.date.month(), c.date.day());
@@ -114,15 +114,15 @@ void QvCalendar::showCells() {
   }
 }
 
-void QvCalendar::page(QvCalendarPage::Step step) {
+void QvCalendar::page(QVCalendarPage::Step step) {
   const QDate next = m_page.stepped(step);
   if (next.isValid()) calenderShow(next);
 }
 
-void QvCalendar::backTOLastMonth() { page(QvCalendarPage::Step::PreviousMonth); }
-void QvCalendar::forwordToMonth() { page(QvCalendarPage::Step::NextMonth); }
-void QvCalendar::backTolastyear() { page(QvCalendarPage::Step::PreviousYear); }
-void QvCalendar::forwordToyear() { page(QvCalendarPage::Step::NextYear); }
+void QvCalendar::backTOLastMonth() { page(QVCalendarPage::Step::PreviousMonth); }
+void QvCalendar::forwordToMonth() { page(QVCalendarPage::Step::NextMonth); }
+void QvCalendar::backTolastyear() { page(QVCalendarPage::Step::PreviousYear); }
+void QvCalendar::forwordToyear() { page(QVCalendarPage::Step::NextYear); }
 
 void QvCalendar::currentDateChanged() {
   auto* cell = qobject_cast<QvCalendarButton*>(sender());
@@ -140,7 +140,7 @@ void QvCalendar::mouseMoveEvent(QMouseEvent* event) {
 void QvCalendar::dragTo(QPoint point, Qt::MouseButtons buttons) {
   if (m_noDrag || !(buttons & Qt::LeftButton) || m_pressPoint == QPoint(0, 0) || !m_anchor) return;
   int hovered = -1;
-  for (int i = 0; i < QvCalendarPage::kCells && hovered < 0; ++i)
+  for (int i = 0; i < QVCalendarPage::kCells && hovered < 0; ++i)
     if (m_cells[i]->geometry().contains(point)) hovered = i;
   if (hovered < 0) return;
   if (m_page.dragOver(m_anchor->index(), hovered)) calenderShow(m_page.currentDate());

@@ -67,14 +67,14 @@ class QvCalendar : public QFrame {
 
  private:
   void build(const QDate& start);
-  void page(QvCalendarPage::Step step);
+  void page(QVCalendarPage::Step step);
   void showCells();
   // A drag step over the calendar at `point` (calendar coordinates).
   void dragTo(QPoint point, Qt::MouseButtons buttons);
 
   std::unique_ptr<Ui_QvCalendar> m_ui;
   QStringList m_monthNames;
-  QvCalendarPage m_page;
+  QVCalendarPage m_page;
   QVector<QvCalendarButton*> m_cells;
   QPoint m_pressPoint;  // (0, 0): no left press on a cell in progress
   QvCalendarButton* m_anchor = nullptr;

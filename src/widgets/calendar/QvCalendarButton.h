@@ -13,7 +13,7 @@ class QvCalendarButton : public QPushButton {
   Q_OBJECT
 
  public:
-  using ButtonStatus = QvCalendarPage::ButtonStatus;
+  using ButtonStatus = QVCalendarPage::ButtonStatus;
 
   QvCalendarButton(int index, QWidget* owner);
 

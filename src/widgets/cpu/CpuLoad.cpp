@@ -3,9 +3,9 @@
 #include <QList>
 #include <algorithm>
 
-namespace QvCpuLoad {
+namespace qvCpuLoad {
 
-std::optional<QvCpuTicks> parseProcStat(const QByteArray& text) {
+std::optional<QVCpuTicks> parseProcStat(const QByteArray& text) {
   for (const QByteArray& line : text.split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.value(0) != "cpu") continue;
@@ -18,7 +18,7 @@ std::optional<QvCpuTicks> parseProcStat(const QByteArray& text) {
       values[i] = fields.at(i + 1).toULongLong(&ok);
       if (!ok) return std::nullopt;
     }
-    QvCpuTicks ticks;
+    QVCpuTicks ticks;
     ticks.user = static_cast<quint32>(values[0]);
     ticks.nice = static_cast<quint32>(values[1]);
     ticks.system = static_cast<quint32>(values[2] + values[5] + values[6] + values[7]);
@@ -38,13 +38,13 @@ double percent(quint64 part, quint64 total) {
 
 }  // namespace
 
-QvCpuShare share(const QvCpuTicks& before, const QvCpuTicks& now) {
-  QvCpuShare result;
+QVCpuShare share(const QVCpuTicks& before, const QVCpuTicks& now) {
+  QVCpuShare result;
   // user + nice is summed in 32 bits, as the counters are.
   const quint32 userBefore = before.user + before.nice;
   const quint32 userNow = now.user + now.nice;
   if (userNow < userBefore || now.system < before.system || now.idle < before.idle) {
-    result.outcome = QvCpuShare::Outcome::Backwards;
+    result.outcome = QVCpuShare::Outcome::Backwards;
     return result;
   }
   const quint64 du = quint64(userNow) - userBefore;
@@ -55,8 +55,8 @@ QvCpuShare share(const QvCpuTicks& before, const QvCpuTicks& now) {
   result.user = percent(du, total);
   result.system = percent(ds, total);
   result.load = static_cast<unsigned>(result.user + result.system + 0.5);
-  result.outcome = result.load > 100 ? QvCpuShare::Outcome::AboveHundred : QvCpuShare::Outcome::Load;
+  result.outcome = result.load > 100 ? QVCpuShare::Outcome::AboveHundred : QVCpuShare::Outcome::Load;
   return result;
 }
 
-}  // namespace QvCpuLoad
+}  // namespace qvCpuLoad

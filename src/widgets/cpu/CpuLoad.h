@@ -9,14 +9,14 @@
 
 // The four tick counters of all processors together (32 bits each, so they
 // wrap; the load arithmetic drops a step in which one went backwards).
-struct QvCpuTicks {
+struct QVCpuTicks {
   quint32 user = 0;
   quint32 system = 0;
   quint32 idle = 0;
   quint32 nice = 0;
 };
 
-struct QvCpuShare {
+struct QVCpuShare {
   enum class Outcome {
     Load,          // the load is valid
     NoTime,        // no tick passed between the samples
@@ -29,14 +29,14 @@ struct QvCpuShare {
   unsigned load = 0;  // user + system, rounded; valid only for Outcome::Load
 };
 
-namespace QvCpuLoad {
+namespace qvCpuLoad {
 
 // The counters of the "cpu" line of /proc/stat: user and nice as they are,
 // system with the interrupt, soft-interrupt and stolen time, idle with the
 // time waiting for input and output. None when the line is missing or short.
-std::optional<QvCpuTicks> parseProcStat(const QByteArray& text);
+std::optional<QVCpuTicks> parseProcStat(const QByteArray& text);
 
 // The shares of the time between two samples.
-QvCpuShare share(const QvCpuTicks& before, const QvCpuTicks& now);
+QVCpuShare share(const QVCpuTicks& before, const QVCpuTicks& now);
 
-}  // namespace QvCpuLoad
+}  // namespace qvCpuLoad

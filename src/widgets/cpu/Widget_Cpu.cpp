@@ -72,19 +72,19 @@ void Widget_Cpu::xytimerUpDate() {
 
 void Widget_Cpu::cpuUpDate() {
   const std::optional<QByteArray> text = m_source();
-  const std::optional<QvCpuTicks> now = text ? QvCpuLoad::parseProcStat(*text) : std::nullopt;
+  const std::optional<QVCpuTicks> now = text ? qvCpuLoad::parseProcStat(*text) : std::nullopt;
   if (!now) {
     // The bar stays; the next reading measures from the last good sample.
     qCDebug(lcCpu) << "Error in host_statistics()"
                    << (text ? "(/proc/stat has no cpu line)" : "(cannot read /proc/stat)");
     return;
   }
-  const std::optional<QvCpuTicks> before = m_previous;
+  const std::optional<QVCpuTicks> before = m_previous;
   m_previous = now;
   if (!before) return;
-  const QvCpuShare share = QvCpuLoad::share(*before, *now);
-  if (share.outcome != QvCpuShare::Outcome::Load) {
-    if (share.outcome == QvCpuShare::Outcome::Backwards)
+  const QVCpuShare share = qvCpuLoad::share(*before, *now);
+  if (share.outcome != QVCpuShare::Outcome::Load) {
+    if (share.outcome == QVCpuShare::Outcome::Backwards)
       qCDebug(lcCpu) << "CPU counters went backwards or wrapped; the load bar keeps its value";
     return;
   }

@@ -51,5 +51,5 @@ class Widget_Cpu : public QFrame {
   QTimer* m_timer = nullptr;
   StatSource m_source;
   // The last sample read; none before the first.
-  std::optional<QvCpuTicks> m_previous;
+  std::optional<QVCpuTicks> m_previous;
 };

@@ -1,6 +1,6 @@
 #include "widgets/datetime/DateTimeRules.h"
 
-namespace QvDateTimeRules {
+namespace qvDateTimeRules {
 
 bool opensPopup(int x, int editorWidth) { return x > editorWidth - (kDropDownZone + 1); }
 
@@ -39,4 +39,4 @@ QDateTime confirmed(const QDate& date, const QTime& time) {
   return QDateTime::fromString(text, QStringLiteral("yyyy-M-d HH:mm:ss"));
 }
 
-}  // namespace QvDateTimeRules
+}  // namespace qvDateTimeRules

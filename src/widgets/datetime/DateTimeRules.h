@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTime>
 
-namespace QvDateTimeRules {
+namespace qvDateTimeRules {
 
 // The popup's size on an ordinary screen, and its side frame's height.
 constexpr int kPopupWidth = 323;
@@ -44,4 +44,4 @@ QTime halfHourTime(const QString& entry, const QTime& before);
 // The date and time the popup confirms, to the second.
 QDateTime confirmed(const QDate& date, const QTime& time);
 
-}  // namespace QvDateTimeRules
+}  // namespace qvDateTimeRules

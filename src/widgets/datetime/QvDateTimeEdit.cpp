@@ -20,17 +20,17 @@ void QvDateTimeEdit::currentDateTimeChanged(const QDateTime& datetime) {
 }
 
 void QvDateTimeEdit::mousePressEvent(QMouseEvent* event) {
-  if (!QvDateTimeRules::opensPopup(qRound(event->localPos().x()), width())) {
+  if (!qvDateTimeRules::opensPopup(qRound(event->localPos().x()), width())) {
     QDateTimeEdit::mousePressEvent(event);
     return;
   }
   // The press that closed the popup by clicking outside it does not reopen it.
   event->accept();
-  if (m_popup->now() - m_popup->lastHidden() <= QvDateTimeRules::kReopenGuardMs) return;
+  if (m_popup->now() - m_popup->lastHidden() <= qvDateTimeRules::kReopenGuardMs) return;
   QSize screen(1920, 1080);
   if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
   const QRect editor(mapToGlobal(QPoint(0, 0)), size());
-  m_popup->setGeometry(QRect(QvDateTimeRules::popupCorner(editor, screen, m_popup->size()), m_popup->size()));
+  m_popup->setGeometry(QRect(qvDateTimeRules::popupCorner(editor, screen, m_popup->size()), m_popup->size()));
   m_popup->prepare(dateTime());
   m_popup->show();
 }

@@ -37,7 +37,7 @@ QvDateTimeEditPopup::QvDateTimeEditPopup(QWidget* parent)
   m_title->setObjectName(QStringLiteral("title"));
   m_list = new QListWidget(this);
   m_list->setFocusPolicy(Qt::NoFocus);
-  m_list->addItems(QvDateTimeRules::halfHours());
+  m_list->addItems(qvDateTimeRules::halfHours());
   m_timeEdit = new QTimeEdit(this);
   m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
   m_side = new QFrame(this);
@@ -66,7 +66,7 @@ QvDateTimeEditPopup::QvDateTimeEditPopup(QWidget* parent)
 
   QSize screen(1920, 1080);
   if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
-  const QvDateTimeRules::PopupSizes sizes = QvDateTimeRules::popupSizes(screen);
+  const qvDateTimeRules::PopupSizes sizes = qvDateTimeRules::popupSizes(screen);
   m_side->setFixedHeight(sizes.sideFrameHeight);
   setFixedSize(sizes.popup);
 
@@ -86,13 +86,13 @@ void QvDateTimeEditPopup::prepare(const QDateTime& value) {
 
 void QvDateTimeEditPopup::currentItemChanged(QListWidgetItem* current, QListWidgetItem*) {
   if (!current) return;
-  const QTime time = QvDateTimeRules::halfHourTime(current->text(), m_timeEdit->time());
+  const QTime time = qvDateTimeRules::halfHourTime(current->text(), m_timeEdit->time());
   if (time.isValid()) m_timeEdit->setTime(time);
 }
 
 void QvDateTimeEditPopup::yesResponse() {
   // A dragged range gives only its first date.
-  emit currentDateTimeChanged(QvDateTimeRules::confirmed(*m_calendar->getSelectDate(), m_timeEdit->time()));
+  emit currentDateTimeChanged(qvDateTimeRules::confirmed(*m_calendar->getSelectDate(), m_timeEdit->time()));
   hide();
 }
 

@@ -35,7 +35,7 @@ void CruiseTaskTree::mouseMoveEvent(QMouseEvent* event) {
   if (!source.isValid()) return;
   auto* drag = new QDrag(this);
   drag->setMimeData(makeGroupTreeData(source));
-  const auto* model = qobject_cast<const qvTreeModelBase*>(source.model());
+  const auto* model = qobject_cast<const QVTreeModelBase*>(source.model());
   const qvItemData* node = model ? model->objectPointFromIndex(source) : nullptr;
   const int type = node ? node->getTreeItemType() : 0;
   if (type == qvItemData::ChannelItem)

@@ -87,7 +87,7 @@ void QvTreeView::mouseMoveEvent(QMouseEvent* event) {
 
 void QvTreeView::startNodeDrag(const QModelIndex& index) {
   const QModelIndex source = toSource(index);
-  const auto* model = qobject_cast<const qvTreeModelBase*>(source.model());
+  const auto* model = qobject_cast<const QVTreeModelBase*>(source.model());
   qvItemData* node = model ? model->objectPointFromIndex(source) : nullptr;
   if (!node) return;  // only nodes of the group tree are dragged
   int kind = 0;
@@ -128,7 +128,7 @@ void QvTreeView::collapseGroup() { applyToCurrentGroup(&QTreeView::collapse); }
 
 void QvTreeView::addChildChannels(QObject* recvObj) {
   const QModelIndex target = toSource(currentIndex());
-  auto* model = qobject_cast<qvTreeModelBase*>(const_cast<QAbstractItemModel*>(target.model()));
+  auto* model = qobject_cast<QVTreeModelBase*>(const_cast<QAbstractItemModel*>(target.model()));
   qvItemData* group = model ? model->objectPointFromIndex(target) : nullptr;
   if (!target.isValid() || !group || group->getTreeItemType() == qvItemData::ChannelItem) return;
 
@@ -144,7 +144,7 @@ void QvTreeView::addChildChannels(QObject* recvObj) {
   m_newChannels.clear();
   for (qvChannelData* entry : model->deviceChannelList()) {
     const QModelIndex entryIndex = entry->getModelIndex();
-    const bool checked = model->data(entryIndex, qvTreeModelBase::kCheckMarkRole).toInt() == Qt::Checked;
+    const bool checked = model->data(entryIndex, QVTreeModelBase::kCheckMarkRole).toInt() == Qt::Checked;
     if (checked && !alreadyIn(entry)) {
       auto* channel = new qvChannelData();
       channel->m_deviceID = entry->m_deviceID;
@@ -154,7 +154,7 @@ void QvTreeView::addChildChannels(QObject* recvObj) {
       channel->setTreeItemName(QStringLiteral("%1_%2").arg(Model_ServiceLocator::getChName(channel), entry->itemName()));
       m_newChannels.append(channel);
     }
-    if (entryIndex.isValid()) model->setData(entryIndex, 0, qvTreeModelBase::kCheckMarkRole);
+    if (entryIndex.isValid()) model->setData(entryIndex, 0, QVTreeModelBase::kCheckMarkRole);
   }
   if (m_newChannels.isEmpty()) return;
   model->addGroupChannels(m_newChannels, recvObj);

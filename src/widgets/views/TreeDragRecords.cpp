@@ -14,7 +14,7 @@ constexpr int kDragedIndexBytes = 4 + 8;
 constexpr int kGroupTreeBytes = 3 * 4 + 8;
 
 qvItemData* nodeOf(const QModelIndex& index) {
-  const auto* model = qobject_cast<const qvTreeModelBase*>(index.model());
+  const auto* model = qobject_cast<const QVTreeModelBase*>(index.model());
   return model ? model->objectPointFromIndex(index) : nullptr;
 }
 

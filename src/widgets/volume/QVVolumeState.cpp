@@ -1,11 +1,11 @@
 #include "widgets/volume/QVVolumeState.h"
 
-QvVolumeState::Effects QvVolumeState::button() {
+QVVolumeState::Effects QVVolumeState::button() {
   m_soundOn = !m_soundOn;
   return {m_soundOn, std::nullopt};
 }
 
-QvVolumeState::Effects QvVolumeState::slider(int value) {
+QVVolumeState::Effects QVVolumeState::slider(int value) {
   Effects effects;
   if (value != 0) {
     if (!m_soundOn) {

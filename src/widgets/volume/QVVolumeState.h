@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class QvVolumeState {
+class QVVolumeState {
  public:
   struct Effects {
     std::optional<bool> soundSwitched;  // report SoundControlReq with this

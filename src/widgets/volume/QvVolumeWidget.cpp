@@ -47,14 +47,14 @@ void QvVolumeWidget::Reset() {
 }
 
 void QvVolumeWidget::openOrCloseSound() {
-  const QvVolumeState::Effects effects = m_state.button();
+  const QVVolumeState::Effects effects = m_state.button();
   showIcon();
   if (effects.soundSwitched) emit SoundControlReq(*effects.soundSwitched);
 }
 
 void QvVolumeWidget::valueChangedResp(int value) {
   m_ui->m_LabValue->setText(QString::number(value));
-  const QvVolumeState::Effects effects = m_state.slider(value);
+  const QVVolumeState::Effects effects = m_state.slider(value);
   if (effects.soundSwitched) {
     showIcon();
     emit SoundControlReq(*effects.soundSwitched);

@@ -39,6 +39,6 @@ class QvVolumeWidget : public QWidget {
   void showIcon();
 
   std::unique_ptr<Ui_QvVolumeWidget> m_ui;
-  QvVolumeState m_state;
+  QVVolumeState m_state;
   QString m_iconName;
 };

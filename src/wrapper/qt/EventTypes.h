@@ -6,7 +6,7 @@
 
 #include <QEvent>
 
-enum QvEventType : int {
+enum QVEventType : int {
   EVT_DEV_LOGIN_STATUS = 1000,        // QDevDataEvent: connection status JSON -> DeviceIteminfo
   EVT_DEV_SEARCH_RESULT = 1001,       // QDevDataEvent: one LAN search result, or none at the end
   EVT_PREVIEW_STATUS = 1003,          // QDevDataEvent: live preview status JSON

@@ -74,21 +74,21 @@ struct _Search_Params_ {
 // Remote-test and upgrade records. The wrapper gets the record's token, not
 // its address, as user pointer: a late reply for a record that was freed
 // can never be taken for one of a new record at the same address.
-struct qvDevRecord {
-  explicit qvDevRecord(quintptr recordToken) : token(recordToken) {}
-  virtual ~qvDevRecord() = default;
+struct QVDevRecord {
+  explicit QVDevRecord(quintptr recordToken) : token(recordToken) {}
+  virtual ~QVDevRecord() = default;
   const quintptr token;
 };
 
-struct qvRemoteTestRecord : qvDevRecord {
-  using qvDevRecord::qvDevRecord;
+struct QVRemoteTestRecord : QVDevRecord {
+  using QVDevRecord::QVDevRecord;
   int32_t kind = 0;
   QString json;
   QObject* receiver = nullptr;
 };
 
-struct qvUpgradeRecord : qvDevRecord {
-  using qvDevRecord::qvDevRecord;
+struct QVUpgradeRecord : QVDevRecord {
+  using QVDevRecord::QVDevRecord;
   const char* text = nullptr;  // always null
   QObject* receiver = nullptr;
   void* user = nullptr;

@@ -136,7 +136,7 @@ class qvDev : public devBase {
   int closeSession(void* session, StopCall stop);
 
   // Open remote-test and upgrade records (value 1), under s_devMutex.
-  static std::map<qvDevRecord*, int> m_remotTest;
+  static std::map<QVDevRecord*, int> m_remotTest;
 
   _Session_Context_* newContext(QObject* receiver, void* user, int eventType, void* devHandle);
   // Registers the context with a null handle, runs `start`, then stores the
@@ -145,5 +145,5 @@ class qvDev : public devBase {
   void* openSession(_Session_Context_* context, Start start);
   void* openRecordSession(int eventType, const _Record_Params_& params);
   void* openStreamSession(int eventType, const _Stream_Params_& params);
-  static qvDevRecord* findRecord(void* token);
+  static QVDevRecord* findRecord(void* token);
 };

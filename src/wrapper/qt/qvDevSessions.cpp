@@ -20,7 +20,7 @@ constexpr int kMaxSyncSessions = 16;
 
 }  // namespace
 
-std::map<qvDevRecord*, int> qvDev::m_remotTest;
+std::map<QVDevRecord*, int> qvDev::m_remotTest;
 
 qvDev* qvDev::liveDevice(void* user) {
   auto* dev = static_cast<devBase*>(user);
@@ -105,7 +105,7 @@ void qvDev::FaceOPStatusCallBack(const char* json, void* user) {
 
 // ---- Remote-test and upgrade callbacks -----------------------------------------------
 
-qvDevRecord* qvDev::findRecord(void* token) {
+QVDevRecord* qvDev::findRecord(void* token) {
   for (const auto& entry : m_remotTest)
     if (reinterpret_cast<void*>(entry.first->token) == token) return entry.first;
   return nullptr;
@@ -113,14 +113,14 @@ qvDevRecord* qvDev::findRecord(void* token) {
 
 void qvDev::upgradeCallBack(const char* json, void*, void* user) {
   std::lock_guard<std::mutex> lock(s_devMutex);
-  if (auto* record = dynamic_cast<qvUpgradeRecord*>(findRecord(user)))
+  if (auto* record = dynamic_cast<QVUpgradeRecord*>(findRecord(user)))
     sessionEvent(EVT_UPGRADE_STATUS, json, record->receiver, record->user);
 }
 
 void qvDev::remotTestCallback(unsigned int kind, const char* json, void* user) {
   qCDebug(lcDevObject) << "000 remotTestCallback:" << json << "addr:" << user;
   std::lock_guard<std::mutex> lock(s_devMutex);
-  if (auto* record = dynamic_cast<qvRemoteTestRecord*>(findRecord(user))) {
+  if (auto* record = dynamic_cast<QVRemoteTestRecord*>(findRecord(user))) {
     qCDebug(lcDevObject) << "111 remotTestCallback:" << json;
     remotTestEvent(EVT_REMOTE_TEST_RESULT, static_cast<int>(kind), json, record->receiver, nullptr);
   }
@@ -317,7 +317,7 @@ int qvDev::stopHumanFaceParam(void* session) { return closeSession(session, &qt_
 // ---- Upgrades and remote tests ----------------------------------------------------------
 
 void* qvDev::upgradeStart(const _QVUpgrade_Test_& upgrade) {
-  auto* record = new qvUpgradeRecord(qvNextRegistryToken());
+  auto* record = new QVUpgradeRecord(qvNextRegistryToken());
   record->receiver = upgrade.receiver;
   record->user = upgrade.user;
   {
@@ -333,23 +333,23 @@ void* qvDev::upgradeStart(const _QVUpgrade_Test_& upgrade) {
     return nullptr;
   }
   record->session = session;
-  return static_cast<qvDevRecord*>(record);
+  return static_cast<QVDevRecord*>(record);
 }
 
 void qvDev::upgradeStop(void* upgrade) {
   if (upgrade == nullptr) return;
-  auto* record = static_cast<qvDevRecord*>(upgrade);
+  auto* record = static_cast<QVDevRecord*>(upgrade);
   {
     std::lock_guard<std::mutex> lock(s_devMutex);
     if (m_remotTest.erase(record) == 0) return;  // stopped before
   }
-  auto* ours = dynamic_cast<qvUpgradeRecord*>(record);
+  auto* ours = dynamic_cast<QVUpgradeRecord*>(record);
   if (ours != nullptr && ours->session != nullptr) qt_stop_upgrade(m_vendor, ours->session);
   delete record;
 }
 
 void* qvDev::remoteTestStart(_QVRemote_Test_& test) {
-  auto* record = new qvRemoteTestRecord(qvNextRegistryToken());
+  auto* record = new QVRemoteTestRecord(qvNextRegistryToken());
   record->kind = test.kind;
   record->json = test.json;
   record->receiver = test.receiver;
@@ -360,7 +360,7 @@ void* qvDev::remoteTestStart(_QVRemote_Test_& test) {
   const QByteArray json = test.json.toUtf8();
   const int result = qt_remote_test(m_vendor, m_devHandle, static_cast<unsigned int>(test.kind), json.constData(),
                                     &qvDev::remotTestCallback, reinterpret_cast<void*>(record->token));
-  if (result == 0) return static_cast<qvDevRecord*>(record);
+  if (result == 0) return static_cast<QVDevRecord*>(record);
   std::lock_guard<std::mutex> lock(s_devMutex);
   m_remotTest.erase(record);
   delete record;
@@ -369,7 +369,7 @@ void* qvDev::remoteTestStart(_QVRemote_Test_& test) {
 
 void qvDev::remoteTestStop(void* test) {
   if (test == nullptr) return;
-  auto* record = static_cast<qvDevRecord*>(test);
+  auto* record = static_cast<QVDevRecord*>(test);
   std::lock_guard<std::mutex> lock(s_devMutex);
   if (m_remotTest.erase(record) != 0) delete record;
 }

@@ -23,14 +23,14 @@
 namespace qvtest {
 namespace {
 
-qvSqlStatement logRow(int tag, const QString& comment = QStringLiteral("batch")) {
-  return qvSqlStatement(
+QVSqlStatement logRow(int tag, const QString& comment = QStringLiteral("batch")) {
+  return QVSqlStatement(
       QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment) VALUES(?, ?, ?, ?, ?)"),
       {tag, QStringLiteral("2024-01-01 00:00:00"), 1, QStringLiteral("1"), comment});
 }
 
-QVector<qvSqlStatement> logRows(int count, const QString& comment) {
-  QVector<qvSqlStatement> rows;
+QVector<QVSqlStatement> logRows(int count, const QString& comment) {
+  QVector<QVSqlStatement> rows;
   for (int i = 0; i < count; ++i) rows << logRow(i, comment);
   return rows;
 }
@@ -64,7 +64,7 @@ TEST(DataBaseThread, BlockingQueuedAndJobsRunInSubmissionOrder) {
   });
   db.wrap()->postSqlexec(logRow(3), sqlCallback());  // no callback
   int count = -1;
-  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = ?"),
+  db.wrap()->sendSqlexec(QVSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = ?"),
                                         {QStringLiteral("batch")}),
                          [&](QSqlQuery* q, bool ok) {
                            order.push_back(3);
@@ -86,17 +86,17 @@ TEST(DataBaseThread, BlockingQueuedAndJobsRunInSubmissionOrder) {
 
 TEST(DataBaseThread, BatchIsWrittenWholeByTheNextTick) {
   TestDatabase db;
-  QVector<qvSqlStatement> rows = logRows(1000, QStringLiteral("storm"));
+  QVector<QVSqlStatement> rows = logRows(1000, QStringLiteral("storm"));
   // A failing statement in the middle is logged and skipped; the rest of
   // the batch is still written.
-  rows.insert(500, qvSqlStatement(QStringLiteral("INSERT INTO TSystemLog(NoSuchColumn) VALUES(?)"), {1}));
+  rows.insert(500, QVSqlStatement(QStringLiteral("INSERT INTO TSystemLog(NoSuchColumn) VALUES(?)"), {1}));
   db.wrap()->postlogSqlexec(rows);
   // Written by a tick, not at once.
   int seen = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
         db.wrap()->sendSqlexec(
-            qvSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = 'storm'")),
+            QVSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = 'storm'")),
             [&](QSqlQuery* q, bool ok) { seen = (q && ok && q->next()) ? q->value(0).toInt() : -1; });
         return seen != 0;
       },
@@ -219,7 +219,7 @@ TEST(DataBaseThread, HandlesOfOneThreadShareTheConnectionAndItsTransaction) {
 TEST(DataBaseThread, NameLookupTakesOnlyTableNames) {
   TestDatabase db;
   QString name, hostile;
-  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TGroup(Name, parentID) VALUES(?, 0)"),
+  db.wrap()->sendSqlexec(QVSqlStatement(QStringLiteral("INSERT INTO TGroup(Name, parentID) VALUES(?, 0)"),
                                         {QStringLiteral("lobby")}),
                          sqlCallback());
   db.wrap()->sendSqlexec([&](QSqlQuery*, bool) {
@@ -247,12 +247,12 @@ TEST(DataBaseThread, FailureLinesNeverCarryTheValues) {
   const QString secret = QStringLiteral("Secret-Pw-4711");
   bool ok = true;
   db.wrap()->sendSqlexec(
-      qvSqlStatement(QStringLiteral("INSERT INTO TDevice(Name, Password, NoSuchColumn) VALUES(?, ?, ?)"),
+      QVSqlStatement(QStringLiteral("INSERT INTO TDevice(Name, Password, NoSuchColumn) VALUES(?, ?, ?)"),
                      {QStringLiteral("cam"), secret, 1}),
       [&](QSqlQuery*, bool success) { ok = success; });
-  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
+  db.wrap()->sendSqlexec(QVSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
                          sqlCallback());
-  db.wrap()->sendSqlexec(qvSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
+  db.wrap()->sendSqlexec(QVSqlStatement(QStringLiteral("INSERT INTO TUser(ID, Password) VALUES(?, ?)"), {1, secret}),
                          [&](QSqlQuery*, bool success) { ok = ok || success; });  // a duplicate key
   qInstallMessageHandler(previous);
   EXPECT_FALSE(ok);

@@ -13,11 +13,11 @@
 
 namespace {
 
-QVector<qvSqlStatement> rows(int count, const QString& marker) {
-  QVector<qvSqlStatement> batch;
+QVector<QVSqlStatement> rows(int count, const QString& marker) {
+  QVector<QVSqlStatement> batch;
   batch.reserve(count);
   for (int i = 0; i < count; ++i) {
-    batch << qvSqlStatement(
+    batch << QVSqlStatement(
         QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment) VALUES(?, ?, 2, '2', ?)"),
         {i, QStringLiteral("2024-03-01 10:00:00"), marker});
   }
@@ -26,7 +26,7 @@ QVector<qvSqlStatement> rows(int count, const QString& marker) {
 
 int countOf(DataBaseWrap& db, const QString& marker) {
   int n = -1;
-  db.sendSqlexec(qvSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = ?"), {marker}),
+  db.sendSqlexec(QVSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = ?"), {marker}),
                  [&n](QSqlQuery* q, bool ok) { n = (q && ok && q->next()) ? q->value(0).toInt() : -1; });
   return n;
 }

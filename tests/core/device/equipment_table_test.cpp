@@ -221,7 +221,7 @@ TEST_F(EquipmentTableTest, DeleteReportsAfterEveryRowIsGone) {
   batch.insert(2, kept.infos());
   ASSERT_TRUE(await([&] { table.addDevices(batch, &events); }).ok);
   // A log row waiting for the tick is written by the delete's transaction.
-  db.wrap()->postlogSqlexec({qvSqlStatement(
+  db.wrap()->postlogSqlexec({QVSqlStatement(
       QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment) VALUES(1, ?, 3, '3', ?)"),
       {QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("before delete")})});
 

@@ -203,7 +203,7 @@ TEST(TreeNodes, DestroyedGroupLeavesTheTreeModelsGroupMap) {
   qvtest::RegistryStandIns standIns;
   Model_ServiceLocator registry;
   registry.createServices();
-  qvTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   ASSERT_NE(tree, nullptr);
   qvGroupData other;
   tree->groupMap().insert(5, &other);

@@ -21,7 +21,7 @@ QBarcode* codeOf(Widget_QBarcode& dialog) { return dialog.findChild<QBarcode*>(Q
 
 // The 15 format bits of the copy beside the top-left finder pattern, first
 // bit first, with the fixed mask removed.
-int formatBits(const QvQrSymbol& symbol) {
+int formatBits(const QVQrSymbol& symbol) {
   int bits = 0;
   auto take = [&](int row, int column) { bits = (bits << 1) | (symbol.dark(row, column) ? 1 : 0); };
   for (int column = 0; column < 6; ++column) take(8, column);
@@ -42,7 +42,7 @@ int formatCodeWord(int data) {
 
 // The error correction level of a symbol: "L", "M", "Q" or "H"; "?" when its
 // format bits are not a code word.
-QString correctionLevel(const QvQrSymbol& symbol) {
+QString correctionLevel(const QVQrSymbol& symbol) {
   const int word = formatBits(symbol);
   const int data = word >> 10;
   if (formatCodeWord(data) != word) return QStringLiteral("?");
@@ -50,7 +50,7 @@ QString correctionLevel(const QvQrSymbol& symbol) {
   return QString::fromLatin1(kLevels[data >> 3]);
 }
 
-QStringList modules(const QvQrSymbol& symbol) {
+QStringList modules(const QVQrSymbol& symbol) {
   QStringList rows;
   for (int r = 0; r < symbol.width(); ++r) {
     QString row;
@@ -76,7 +76,7 @@ TEST(DeviceIdCode, AFourteenCharacterIdIsVersionTwoAtLevelH) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), QStringLiteral("QVV1234567890A"));
   EXPECT_TRUE(text->isReadOnly());
-  const QvQrSymbol& symbol = codeOf(dialog)->symbol();
+  const QVQrSymbol& symbol = codeOf(dialog)->symbol();
   EXPECT_EQ(symbol.version(), 2);
   EXPECT_EQ(symbol.width(), 25);
   EXPECT_EQ(correctionLevel(symbol), QStringLiteral("H"));

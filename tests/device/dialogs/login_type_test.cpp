@@ -82,7 +82,7 @@ TEST(DeviceLoginType, DeviceManagementOffersTheRuleToTheCore) {
   registry.remove<QVChannelRightTreeApi>();
   registry.remove<QVGroupRowsApi>();
   registry.remove<QVDeviceListApi>();
-  registry.remove<qvTreeModelBase>();
+  registry.remove<QVTreeModelBase>();
 }
 
 }  // namespace

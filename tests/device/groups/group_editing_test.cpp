@@ -67,7 +67,7 @@ class AllRights : public QVChannelRightRowsApi {
  public:
   bool insertChannelRights(qvDataBase& db, const QList<qvChannelData*>& channels) override {
     for (const qvChannelData* channel : channels) {
-      if (!db.execSql(qvSqlStatement(QStringLiteral("INSERT INTO TChannelRight(UserID, "
+      if (!db.execSql(QVSqlStatement(QStringLiteral("INSERT INTO TChannelRight(UserID, "
                                                     "GroupChannelID) SELECT ID, ? FROM TUser"),
                                      {QVariant(qulonglong(channel->m_ID))})))
         return false;

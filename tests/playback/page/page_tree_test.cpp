@@ -25,10 +25,10 @@ namespace {
 // The sample tree of the device tests (All > Garage, Lobby > Lobby East)
 // with the garage grown to 40 channels, so that the lobby's channels lie
 // below the tree's visible height while the garage is open.
-QList<qvChannelRow> longGarage() {
-  QList<qvChannelRow> rows = qvtest::sampleChannels();
+QList<QVChannelRow> longGarage() {
+  QList<QVChannelRow> rows = qvtest::sampleChannels();
   for (int n = 0; n < 40; ++n) {
-    qvChannelRow row;
+    QVChannelRow row;
     row.id = 200 + quint64(n);
     row.name = QStringLiteral("Garage cam %1").arg(n, 2, 10, QLatin1Char('0'));
     row.groupId = 7;
@@ -44,14 +44,14 @@ class PageTreeTest : public PageTest {
  protected:
   void SetUp() override {
     qvtest::buildTree(m_tree, qvtest::sampleGroups(), longGarage());
-    ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(&m_tree, [](qvTreeModel*) {}));
+    ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(&m_tree, [](qvTreeModel*) {}));
     PageTest::SetUp();
     page().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page()));
   }
   void TearDown() override {
     PageTest::TearDown();
-    ServiceRegistry::instance().remove<qvTreeModelBase>();
+    ServiceRegistry::instance().remove<QVTreeModelBase>();
   }
 
   QvTreeView* tree() { return page().treeView(); }

@@ -75,7 +75,7 @@ class DeviceDropE2E : public ::testing::Test {
     // The group tree the device object reports its channel states to, with
     // one channel of the device.
     tree = std::make_shared<qvTreeModel>();
-    qvChannelRow row;
+    QVChannelRow row;
     row.id = 100;
     row.name = QStringLiteral("Gate cam");
     row.groupId = 7;
@@ -83,7 +83,7 @@ class DeviceDropE2E : public ::testing::Test {
     row.no = kChannelNo;
     row.streamType = 1;
     qvtest::buildTree(*tree, qvtest::sampleGroups(), {row});
-    ServiceRegistry::instance().install<qvTreeModelBase>(tree);
+    ServiceRegistry::instance().install<QVTreeModelBase>(tree);
     QList<qvChannelData*> channels;
     tree->getChsForDev(kDeviceId, channels, int(kChannelNo));
     ASSERT_EQ(channels.size(), 1);
@@ -101,7 +101,7 @@ class DeviceDropE2E : public ::testing::Test {
     PreviewMap::channelToVideo.clear();
     PreviewMap::chToVideo.clear();
     if (device) device->logout();
-    ServiceRegistry::instance().remove<qvTreeModelBase>();
+    ServiceRegistry::instance().remove<QVTreeModelBase>();
   }
 
   QRect onScreen(const QWidget* widget) const { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }

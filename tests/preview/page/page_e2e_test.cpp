@@ -68,10 +68,10 @@ class PageE2E : public ::testing::Test {
     ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
 
     // The group tree: the top group and the simulator's group of four.
-    QList<qvGroupRow> groups{{1, 0, QStringLiteral("All")}, {5, 1, QStringLiteral("Simulator")}};
-    QList<qvChannelRow> rows;
+    QList<QVGroupRow> groups{{1, 0, QStringLiteral("All")}, {5, 1, QStringLiteral("Simulator")}};
+    QList<QVChannelRow> rows;
     for (int no = 0; no < kChannels; ++no) {
-      qvChannelRow row;
+      QVChannelRow row;
       row.id = quint64(20 + no);
       row.name = channelName(no);
       row.groupId = 5;
@@ -85,7 +85,7 @@ class PageE2E : public ::testing::Test {
     model.updateChStates(device, -1, true, 0);
     // The real group tree answers the lookups in place of the grid's fake.
     ServiceRegistry::instance().remove<QVGroupTreeLookupApi>();
-    ServiceRegistry::instance().install<qvTreeModelBase, QVGroupTreeLookupApi>(
+    ServiceRegistry::instance().install<QVTreeModelBase, QVGroupTreeLookupApi>(
         std::shared_ptr<qvTreeModel>(&model, [](qvTreeModel*) {}));
     registerPreviewServices(ServiceRegistry::instance());
 
@@ -102,7 +102,7 @@ class PageE2E : public ::testing::Test {
   void TearDown() override {
     window.reset();
     ServiceRegistry::instance().remove<QVLiveViewPageApi>();
-    ServiceRegistry::instance().remove<qvTreeModelBase>();
+    ServiceRegistry::instance().remove<QVTreeModelBase>();
     PreviewMap::channelToVideo.clear();
     PreviewMap::chToVideo.clear();
     if (device) device->m_dev = nullptr;

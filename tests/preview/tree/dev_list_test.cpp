@@ -187,11 +187,11 @@ class AccountListTest : public ::testing::Test {
     other = devices.addDevice(107);
     other->m_channelNum = 1;
     qvtest::buildFilteredTree(model, proxy);
-    ServiceRegistry::instance().install<qvTreeModelBase>(std::shared_ptr<qvTreeModel>(&model, [](qvTreeModel*) {}));
+    ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(&model, [](qvTreeModel*) {}));
     list.resize(220, 300);
     list.show();
   }
-  void TearDown() override { ServiceRegistry::instance().remove<qvTreeModelBase>(); }
+  void TearDown() override { ServiceRegistry::instance().remove<QVTreeModelBase>(); }
 
   previewtest::DeviceListScope devices;
   DeviceIteminfo* dev = nullptr;

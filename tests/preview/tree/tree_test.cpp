@@ -38,12 +38,12 @@ namespace {
 
 // All (1): Lobby (5) with Door cam (20, device 105 no 0) and Hall cam (21,
 // device 105 no 1); Garage (7) with Gate cam (22, device 107 no 0); Empty (9).
-QList<qvGroupRow> groups() {
+QList<QVGroupRow> groups() {
   return {{1, 0, QStringLiteral("All")}, {5, 1, QStringLiteral("Lobby")}, {7, 1, QStringLiteral("Garage")},
           {9, 1, QStringLiteral("Empty")}};
 }
-QList<qvChannelRow> channels() {
-  QList<qvChannelRow> rows;
+QList<QVChannelRow> channels() {
+  QList<QVChannelRow> rows;
   const struct {
     quint64 id;
     const char* name;
@@ -51,7 +51,7 @@ QList<qvChannelRow> channels() {
     quint64 no;
   } list[] = {{20, "Door cam", 5, 0}, {21, "Hall cam", 5, 1}, {22, "Gate cam", 7, 0}};
   for (const auto& c : list) {
-    qvChannelRow row;
+    QVChannelRow row;
     row.id = c.id;
     row.name = QString::fromLatin1(c.name);
     row.groupId = c.group;

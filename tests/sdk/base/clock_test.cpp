@@ -24,7 +24,7 @@ TEST(QvClock, MonotonicAndWallClocks) {
 
 TEST(QvClock, ManualClockMovesOnlyWhenAdvanced) {
   {
-    QvManualClock clock(123456789);
+    QVManualClock clock(123456789);
     EXPECT_TRUE(QvClockIsManual());
     EXPECT_EQ(QvClockNowUs(), 123456789u);
     EXPECT_EQ(QvClockNowMs(), 123456u);
@@ -47,7 +47,7 @@ TEST(QvClock, ManualClockMovesOnlyWhenAdvanced) {
 
 TEST(QvClock, InstallWithoutStartContinuesFromTheMonotonicTime) {
   const uint64_t before = QvClockNowUs();
-  QvManualClock clock;
+  QVManualClock clock;
   const uint64_t at = QvClockNowUs();
   EXPECT_GE(at, before);
   EXPECT_LT(at - before, 10000000u);

@@ -57,7 +57,7 @@ TEST(QvLog, LinesReachTheSinkWholeWithTheirLevelAndWithoutTheirLineEnd) {
 
 TEST(QvLog, AReplacedSinkIsNotCalledAgain) {
   std::vector<std::string> first;
-  QvLogSetSink([](QvLogLevel, const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+  QvLogSetSink([](QVLogLevel, const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
                &first);
   QvLogWrite(QV_LOG_INFO, "one");
   {
@@ -76,7 +76,7 @@ TEST(QvLog, SinkCallsNeverOverlap) {
     std::atomic<int> calls{0};
   } probe;
   QvLogSetSink(
-      [](QvLogLevel, const char*, void* user) {
+      [](QVLogLevel, const char*, void* user) {
         auto* p = static_cast<Probe*>(user);
         if (p->inside.fetch_add(1) != 0) ++p->overlaps;
         std::this_thread::yield();

@@ -51,7 +51,7 @@ TEST(SysEvent, ManualResetStaysSignalledUntilReset) {
 }
 
 TEST(SysEvent, TimedWaitTimesOutOnTheClock) {
-  QvManualClock clock;
+  QVManualClock clock;
   CSysEvent event;
   event.Init(false, false);
   std::atomic<int> result{-1};
@@ -67,7 +67,7 @@ TEST(SysEvent, TimedWaitTimesOutOnTheClock) {
 }
 
 TEST(SysEvent, TimedWaitReturnsAtOnceWhenSet) {
-  QvManualClock clock;
+  QVManualClock clock;
   CSysEvent event;
   event.Init(false, false);
   std::atomic<int> result{-1};
@@ -96,7 +96,7 @@ TEST(SysEvent, TimedWaitOnTheRealClock) {
 }
 
 TEST(SysEvent, WaitUntilAnAbsoluteDeadline) {
-  QvManualClock clock;
+  QVManualClock clock;
   CSysEvent event;
   event.Init(false, false);
   EXPECT_FALSE(event.WaitUntilMs(QvClockNowMs())) << "deadline already reached";
@@ -149,7 +149,7 @@ class SysEventTwoWaiters : public testing::TestWithParam<TwoWaitersCase> {};
 
 TEST_P(SysEventTwoWaiters, SetReleasesOneOrAll) {
   const TwoWaitersCase c = GetParam();
-  QvManualClock clock;
+  QVManualClock clock;
   CSysEvent event;
   event.Init(c.manualReset, false);
   std::atomic<int> released{0};
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(SysEvent, SysEventTwoWaiters,
                                          TwoWaitersCase{true, 1500, 2}));
 
 TEST(SysEvent, DestroyReleasesEveryWaiter) {
-  QvManualClock clock;
+  QVManualClock clock;
   CSysEvent event;
   event.Init(false, false);
   std::atomic<int> released{0};
@@ -208,7 +208,7 @@ TEST(SysEvent, DestroyReleasesEveryWaiter) {
 }
 
 TEST(SysEvent, DestructorReleasesAWaiterBeforeTheEventGoesAway) {
-  QvManualClock clock;  // lets the test see that the waiter is inside Wait
+  QVManualClock clock;  // lets the test see that the waiter is inside Wait
   auto event = std::make_unique<CSysEvent>();
   event->Init(true, false);
   std::atomic<int> result{-1};

@@ -72,7 +72,7 @@ class TimerMngrTest : public testing::Test {
   // The time line is asleep until its next entry is due.
   void ExpectLineAsleep() { ASSERT_TRUE(m_clock.WaitForSleepers(1)); }
 
-  QvManualClock m_clock;
+  QVManualClock m_clock;
   CSysMMTimerMngr* m_mngr = nullptr;
   uint64_t m_t0 = 0;
   FiringLog m_log;

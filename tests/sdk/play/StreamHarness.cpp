@@ -78,9 +78,9 @@ void StreamHarness::stepMs(uint64_t ms) const {
   }
 }
 
-std::vector<QvRenderedPicture> StreamHarness::distinctPictures() const {
-  std::vector<QvRenderedPicture> out;
-  for (const QvRenderedPicture& p : m_log->Pictures()) {
+std::vector<QVRenderedPicture> StreamHarness::distinctPictures() const {
+  std::vector<QVRenderedPicture> out;
+  for (const QVRenderedPicture& p : m_log->Pictures()) {
     if (!out.empty() && out.back().md5 == p.md5) continue;
     out.push_back(p);
   }

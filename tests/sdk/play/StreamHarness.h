@@ -52,7 +52,7 @@ class StreamHarness {
 
   // The pictures shown, with each run of the same picture shown again
   // (re-renders of the current picture) folded into its first showing.
-  std::vector<QvRenderedPicture> distinctPictures() const;
+  std::vector<QVRenderedPicture> distinctPictures() const;
   bool waitForDistinct(size_t count, uint32_t realTimeoutMs) const;
   int renderersMade() const { return m_renderersMade.load(); }
   bool lastRendererFishEye() const { return m_lastFishEye.load(); }

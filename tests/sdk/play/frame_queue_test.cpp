@@ -11,28 +11,28 @@ namespace {
 
 // One queue entry per character: I, P, V, A frames; E an end marker.
 // FrameNo counts the entries from 1.
-QvFrameQueue MakeQueue(const std::string& layout) {
-  QvFrameQueue q;
+QVFrameQueue MakeQueue(const std::string& layout) {
+  QVFrameQueue q;
   uint32_t no = 0;
   for (char c : layout) {
     ++no;
     if (c == 'E') {
-      q.Push(QvFrameBlock());
+      q.Push(QVFrameBlock());
       continue;
     }
     uint8_t bytes[kQVFrameHeadSize + 4] = {};
     const QVFrameHead head = QVMakeFrameHead(static_cast<uint8_t>(c), kQVVideoH264, no, 4, 0);
     std::memcpy(bytes, &head, sizeof head);
-    q.Push(QvFrameBlock::Copy(bytes, sizeof bytes));
+    q.Push(QVFrameBlock::Copy(bytes, sizeof bytes));
   }
   return q;
 }
 
 // The queue as text: type letter and FrameNo per entry, "*" for decode-only.
-std::string Describe(QvFrameQueue& q) {
+std::string Describe(QVFrameQueue& q) {
   std::string out;
   while (!q.Empty()) {
-    QvFrameBlock b = q.PopFront();
+    QVFrameBlock b = q.PopFront();
     if (!out.empty()) out += ' ';
     if (b.IsEndMarker()) {
       out += 'E';
@@ -67,7 +67,7 @@ TEST(FrameQueueTrim, DropPolicyTable) {
       {"IPPPIPPPIP", 8, "I9 P10"},
   };
   for (const auto& c : cases) {
-    QvFrameQueue q = MakeQueue(c.layout);
+    QVFrameQueue q = MakeQueue(c.layout);
     q.Trim(c.limit, 3);
     EXPECT_EQ(Describe(q), c.after) << c.layout << " limit " << c.limit;
   }
@@ -77,16 +77,16 @@ TEST(FrameQueueTrim, FullQueueOfTwoHundredFifty) {
   // 250 entries: a key frame every 25 frames, the one at 126 a "V" frame.
   std::string layout;
   for (int i = 1; i <= 250; ++i) layout += (i % 25 == 1) ? ((i == 126) ? 'V' : 'I') : 'P';
-  QvFrameQueue q = MakeQueue(layout);
+  QVFrameQueue q = MakeQueue(layout);
   const size_t freed = q.Trim(250, 0);
   // 125 oldest go (the newest "I" among them is 101), then up to the "V"
   // frame at 126, which gets frame 101 back as its decode-only reference.
   EXPECT_EQ(q.Size(), 126u);
   EXPECT_EQ(freed, 124u);
-  QvFrameBlock first = q.PopFront();
+  QVFrameBlock first = q.PopFront();
   EXPECT_EQ(first.Head()->FrameNo, 101u);
   EXPECT_TRUE(QVIsDecodeOnly(*first.Head()));
-  QvFrameBlock second = q.PopFront();
+  QVFrameBlock second = q.PopFront();
   EXPECT_EQ(second.Head()->FrameType, kQVFrameV);
   EXPECT_EQ(second.Head()->FrameNo, 126u);
 }
@@ -94,15 +94,15 @@ TEST(FrameQueueTrim, FullQueueOfTwoHundredFifty) {
 TEST(FrameQueue, CopiesArePaddedWithZerosAndNewestPlayTimeSkipsEndMarkers) {
   uint8_t bytes[kQVFrameHeadSize + 3];
   std::memset(bytes, 0xAB, sizeof bytes);
-  QvFrameBlock b = QvFrameBlock::Copy(bytes, sizeof bytes);
+  QVFrameBlock b = QVFrameBlock::Copy(bytes, sizeof bytes);
   ASSERT_TRUE(b.Valid());
   EXPECT_EQ(b.Length(), sizeof bytes);
-  for (size_t i = 0; i < QvFrameBlock::kPadding; ++i) EXPECT_EQ(b.Bytes()[sizeof bytes + i], 0) << i;
+  for (size_t i = 0; i < QVFrameBlock::kPadding; ++i) EXPECT_EQ(b.Bytes()[sizeof bytes + i], 0) << i;
 
-  QvFrameQueue q = MakeQueue("IPE");
+  QVFrameQueue q = MakeQueue("IPE");
   uint64_t t = 0;
   ASSERT_TRUE(q.NewestPlayTime(&t));
-  QvFrameQueue markers = MakeQueue("EE");
+  QVFrameQueue markers = MakeQueue("EE");
   EXPECT_FALSE(markers.NewestPlayTime(&t));
 }
 

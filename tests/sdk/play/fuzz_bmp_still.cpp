@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bmp(data, data + size);  // exact size: ASan sees any over-read
-  QvPicturePtr picture = QvPictureFromBmp(bmp.data(), bmp.size());
+  QVPicturePtr picture = QvPictureFromBmp(bmp.data(), bmp.size());
   if (picture == nullptr) return 0;
   std::vector<uint8_t> out;
   QvPictureToBmp(picture->dec, out);

@@ -124,7 +124,7 @@ TEST(LocalFilePlay, ListPlaysTheFilesThatOpenInTurnWithTheSourcePictures) {
   param.items = items.data();
   param.count = static_cast<uint32_t>(items.size());
 
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(QVPLAY_KIND_LOCAL_FILE);
   ASSERT_EQ(QVPlayNewOpenPlayFileListEx(h.handle(), &param), 0);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
@@ -162,7 +162,7 @@ TEST(LocalFilePlay, SeeksInAListOpenTheFileOfTheTimeAndStartAtItsKeyFrame) {
     items[i].endTime = item.endTime;
   }
 
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(QVPLAY_KIND_LOCAL_FILE);
   ASSERT_EQ(QVPlayOpenPlayFileListEx(h.handle(), items.data(), items.size()), 0);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
@@ -196,7 +196,7 @@ TEST(LocalFilePlay, SeeksKeepSpeedAndSoundAndReachTheKeyFrameAsked) {
   for (const std::string ext : {"rf", "mp4", "avi"}) {
     const std::string path = dir.file("a." + ext);
     ASSERT_TRUE(qvplaytest::writeRecordFile(path, frames));
-    QvManualClock clock;
+    QVManualClock clock;
     StreamHarness h(QVPLAY_KIND_LOCAL_FILE);
     ASSERT_EQ(QVPlayOpenPlayFile(h.handle(), path.c_str()), 0);
     EXPECT_EQ(QVPlayGetKeyFrameCount(h.handle()), ext == "avi" ? 0 : 4) << ext;  // AVI keeps no count
@@ -431,7 +431,7 @@ TEST(LocalFilePlay, ALongFileIsReadInBurstsAndPlaysToTheEnd) {
     }
   qvplaytest::TempDir dir;
   ASSERT_TRUE(qvplaytest::writeRecordFile(dir.file("long.rf"), frames));
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(QVPLAY_KIND_LOCAL_FILE);
   ASSERT_EQ(QVPlayOpenPlayFile(h.handle(), dir.file("long.rf").c_str()), 0);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);

@@ -67,7 +67,7 @@ TEST(PictureRecord, CopiesPlanarAndSemiPlanarPicturesOfOddSize) {
     planar.height = s.h;
     planar.yStride = yStride;
     planar.uvStride = cStride;
-    QvPicturePtr a = QvMakePicture(head, planar);
+    QVPicturePtr a = QvMakePicture(head, planar);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->head.FrameNo, 42u);
     ExpectSamePicture(a->dec, p, s.w, s.h, yStride, cStride);
@@ -76,7 +76,7 @@ TEST(PictureRecord, CopiesPlanarAndSemiPlanarPicturesOfOddSize) {
     nv12.pU = p.uv.data();
     nv12.pV = nullptr;
     nv12.uvStride = cStride * 2;
-    QvPicturePtr b = QvMakePicture(head, nv12);
+    QVPicturePtr b = QvMakePicture(head, nv12);
     ASSERT_NE(b, nullptr);
     ExpectSamePicture(b->dec, p, s.w, s.h, yStride, cStride);
     // Both copies pack the same way as ffmpeg's rawvideo, so digests agree.
@@ -85,7 +85,7 @@ TEST(PictureRecord, CopiesPlanarAndSemiPlanarPicturesOfOddSize) {
 }
 
 TEST(PictureRecord, SolidPictureIsAPlayerBuiltBlackPicture) {
-  QvPicturePtr black = QvMakeSolidPicture(32, 32, 0, 128, 128);
+  QVPicturePtr black = QvMakeSolidPicture(32, 32, 0, 128, 128);
   ASSERT_NE(black, nullptr);
   EXPECT_EQ(black->dec.ownPicture, 1);
   EXPECT_EQ(black->head.FrameType, kQVFrameI);

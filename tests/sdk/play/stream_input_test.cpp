@@ -178,7 +178,7 @@ TEST(StreamInput, DecodeOnlyPicturesAreDecodedButNotShown) {
 }
 
 TEST(StreamInput, ClearFrameBufferDropsWhatWaitsAndKeepsWhatComesNext) {
-  QvManualClock clock;
+  QVManualClock clock;
   const auto frames = qvplaytest::loadFixture("h264_cif");
   ASSERT_GE(frames.size(), 60u);
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");

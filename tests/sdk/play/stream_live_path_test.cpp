@@ -21,7 +21,7 @@ namespace {
 using qvplaytest::StreamHarness;
 
 TEST(StreamLivePath, ANewPictureReplacesThePendingLookAndIsShownAtOnce) {
-  QvManualClock clock;
+  QVManualClock clock;
   const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 4);
   const auto reference = qvplaytest::fixtureReferenceMd5("h264_cif");
   StreamHarness h(QVPLAY_KIND_NET_STREAM);  // real-time
@@ -135,7 +135,7 @@ std::thread::id FeedOneByOne(StreamHarness& h, const std::vector<qvtest::MediaFr
   return sender;
 }
 
-size_t ShownBy(const std::vector<QvRenderedPicture>& pictures, size_t from, std::thread::id thread) {
+size_t ShownBy(const std::vector<QVRenderedPicture>& pictures, size_t from, std::thread::id thread) {
   size_t n = 0;
   for (size_t i = from; i < pictures.size(); ++i) n += pictures[i].thread == thread ? 1 : 0;
   return n;

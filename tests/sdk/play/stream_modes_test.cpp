@@ -38,7 +38,7 @@ TEST(StreamModes, PicturesArePacedByTheSpeedOfTheMode) {
     int64_t intervalMs;
   } cases[] = {{1, 40}, {4, 80}, {5, 160}, {16, 20}};
   for (const auto& c : cases) {
-    QvManualClock clock;
+    QVManualClock clock;
     StreamHarness h(1);  // remote playback: paced
     ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
     ASSERT_EQ(QVPlaySetPlayMode(h.handle(), c.mode, 0), 0);
@@ -54,7 +54,7 @@ TEST(StreamModes, PicturesArePacedByTheSpeedOfTheMode) {
 }
 
 TEST(StreamModes, APictureFarAheadIsLookedAtAgainAfterFortyMilliseconds) {
-  QvManualClock clock;
+  QVManualClock clock;
   auto frames = FirstCifFrames(3);
   // The second picture lies 70 ms after the first, the third 40 ms later.
   frames[1].head.PlayTime = frames[0].head.PlayTime + 70000;
@@ -79,7 +79,7 @@ TEST(StreamModes, APictureFarAheadIsLookedAtAgainAfterFortyMilliseconds) {
 }
 
 TEST(StreamModes, PauseHoldsThePictureAndSingleStepShowsExactlyOne) {
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(1);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   for (const auto& f : FirstCifFrames(40)) h.feed(f);
@@ -112,7 +112,7 @@ TEST(StreamModes, PauseHoldsThePictureAndSingleStepShowsExactlyOne) {
 TEST(StreamModes, BlackScreenShowsBlackEveryThirtyMillisecondsAndIgnoresFrames) {
   // A fresh timer line: the only timed wait below is then the black loop's.
   QVPlayDeinitPlayLib();
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(2);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   ASSERT_EQ(QVPlaySetPlayMode(h.handle(), 49, 0), 0);
@@ -147,7 +147,7 @@ TEST(StreamModes, BlackScreenShowsBlackEveryThirtyMillisecondsAndIgnoresFrames) 
 }
 
 TEST(StreamModes, StopEndsTheBlackScreenPromptly) {
-  QvManualClock clock;
+  QVManualClock clock;
   StreamHarness h(1);
   ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
   ASSERT_EQ(QVPlaySetPlayMode(h.handle(), 49, 0), 0);

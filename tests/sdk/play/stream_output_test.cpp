@@ -15,8 +15,8 @@ namespace {
 
 using qvplaytest::StreamHarness;
 
-QvOsdInfo Osd(const char* text) {
-  QvOsdInfo osd{};
+QVOsdInfo Osd(const char* text) {
+  QVOsdInfo osd{};
   std::strncpy(osd.fontName, "Sans", sizeof osd.fontName - 1);
   osd.fontSize = 12;
   std::strncpy(osd.text, text, sizeof osd.text - 1);
@@ -65,7 +65,7 @@ TEST(StreamOutput, OtherRendererIsReplacedOnFisheyeSwitchAndKeepsItsState) {
   StreamHarness h(2, true, 0);
   ASSERT_EQ(h.renderersMade(), 1);
   EXPECT_FALSE(h.lastRendererFishEye());
-  const QvOsdInfo osd = Osd("camera 1");
+  const QVOsdInfo osd = Osd("camera 1");
   ASSERT_EQ(QVPlaySetOsdString(h.handle(), 5, &osd), 0);
   ASSERT_EQ(QVPlayRegisterDrawFun(h.handle(), &DrawNothing, nullptr), 0);
 
@@ -79,7 +79,7 @@ TEST(StreamOutput, OtherRendererIsReplacedOnFisheyeSwitchAndKeepsItsState) {
   EXPECT_FALSE(h.lastRendererFishEye());
   EXPECT_EQ(h.log().FishModes(), (std::vector<int>{3, 7, 41}));
 
-  QvOsdInfo all[36];
+  QVOsdInfo all[36];
   bool used[36];
   ASSERT_EQ(QVPlayGetAllOsdstring(h.handle(), all, used), 0);
   EXPECT_TRUE(used[5]);
@@ -89,7 +89,7 @@ TEST(StreamOutput, OtherRendererIsReplacedOnFisheyeSwitchAndKeepsItsState) {
 
 TEST(StreamOutput, ForwardersWithoutARenderer) {
   StreamHarness h(2, false);
-  const QvOsdInfo osd = Osd("x");
+  const QVOsdInfo osd = Osd("x");
   qv_rect rect{0.1f, 0.1f, 0.5f, 0.5f};
   qv_color color{1, 0, 0};
   int w = -7, hgt = -7;

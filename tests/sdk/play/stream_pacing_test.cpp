@@ -10,16 +10,16 @@ constexpr uint64_t kMs = 1000;
 constexpr uint64_t kT0 = 1000000 * kMs;  // an arbitrary clock reading, in whole ms
 
 // The picture shown last was shown at kT0 with PlayTime 10 s.
-QvPacingClock ShownAtT0(bool lastWasKey = false) {
-  QvPacingClock c;
+QVPacingClock ShownAtT0(bool lastWasKey = false) {
+  QVPacingClock c;
   c.renderClockUs = kT0;
   c.lastPlayTimeUs = 10000 * kMs;
   c.lastWasKey = lastWasKey;
   return c;
 }
 
-QvPacingInput Next(int64_t playTimeDeltaUs, uint64_t nowUs, int kind = 1, int mode = 1) {
-  QvPacingInput in;
+QVPacingInput Next(int64_t playTimeDeltaUs, uint64_t nowUs, int kind = 1, int mode = 1) {
+  QVPacingInput in;
   in.playTimeUs = static_cast<uint64_t>(10000 * static_cast<int64_t>(kMs) + playTimeDeltaUs);
   in.nowUs = nowUs;
   in.kind = kind;
@@ -28,11 +28,11 @@ QvPacingInput Next(int64_t playTimeDeltaUs, uint64_t nowUs, int kind = 1, int mo
 }
 
 TEST(StreamPacing, FirstPictureIsShownAtOnceAndStartsTheClocks) {
-  QvPacingClock c;
-  QvPacingInput in = Next(0, kT0);
+  QVPacingClock c;
+  QVPacingInput in = Next(0, kT0);
   in.isKey = true;
-  const QvPacingDecision d = QvPaceHeadPicture(c, in);
-  EXPECT_EQ(d.action, QvPacingAction::kRenderNow);
+  const QVPacingDecision d = QvPaceHeadPicture(c, in);
+  EXPECT_EQ(d.action, QVPacingAction::kRenderNow);
   EXPECT_EQ(c.renderClockUs, kT0);
   EXPECT_EQ(c.lastPlayTimeUs, in.playTimeUs);
   EXPECT_TRUE(c.lastWasKey);
@@ -46,19 +46,19 @@ TEST(StreamPacing, FrameIntervalsBySpeed) {
   } cases[] = {{1, 40},   {3, 40},  {4, 80},  {5, 160}, {6, 320}, {7, 640}, {16, 20},
                {17, 10},  {18, 5},  {20, 40}, {48, 40}, {99, 40}};
   for (const auto& c : cases) {
-    QvPacingClock clock = ShownAtT0();
-    const QvPacingDecision d = QvPaceHeadPicture(clock, Next(40 * kMs, kT0, 1, c.mode));
+    QVPacingClock clock = ShownAtT0();
+    const QVPacingDecision d = QvPaceHeadPicture(clock, Next(40 * kMs, kT0, 1, c.mode));
     if (c.dueAfterMs * kMs >= 66667) {
       // Too far ahead: looked at again in 40 ms, clocks unchanged.
-      EXPECT_EQ(d.action, QvPacingAction::kRecheck) << c.mode;
+      EXPECT_EQ(d.action, QVPacingAction::kRecheck) << c.mode;
       EXPECT_EQ(d.dueMs, kT0 / kMs + 40) << c.mode;
       EXPECT_EQ(clock.renderClockUs, kT0) << c.mode;
     } else if (c.dueAfterMs * kMs >= 3001) {
-      EXPECT_EQ(d.action, QvPacingAction::kTimerAt) << c.mode;
+      EXPECT_EQ(d.action, QVPacingAction::kTimerAt) << c.mode;
       EXPECT_EQ(d.dueMs, kT0 / kMs + c.dueAfterMs) << c.mode;
       EXPECT_EQ(clock.renderClockUs, kT0 + c.dueAfterMs * kMs) << c.mode;
     } else {
-      EXPECT_EQ(d.action, QvPacingAction::kRenderNow) << c.mode;
+      EXPECT_EQ(d.action, QVPacingAction::kRenderNow) << c.mode;
     }
   }
 }
@@ -75,8 +75,8 @@ TEST(StreamPacing, LiveStreamIgnoresSpeedAndUsesTheCushion) {
                {5000, true, 30000}, {400, false, 40000}};
   for (const auto& c : cases) {
     for (int mode : {1, 16}) {  // the mode's speed does not apply to live streams
-      QvPacingClock clock = ShownAtT0();
-      QvPacingInput in = Next(40 * kMs, kT0, 2, mode);
+      QVPacingClock clock = ShownAtT0();
+      QVPacingInput in = Next(40 * kMs, kT0, 2, mode);
       in.cushionMs = 200;
       in.framesQueued = c.queued;
       in.newestQueuedPlayTimeUs = clock.lastPlayTimeUs + c.backlogMs * kMs;
@@ -85,8 +85,8 @@ TEST(StreamPacing, LiveStreamIgnoresSpeedAndUsesTheCushion) {
     }
   }
   // Without a cushion a live stream keeps the frame interval.
-  QvPacingClock clock = ShownAtT0();
-  QvPacingInput in = Next(40 * kMs, kT0, 2);
+  QVPacingClock clock = ShownAtT0();
+  QVPacingInput in = Next(40 * kMs, kT0, 2);
   in.framesQueued = true;
   in.newestQueuedPlayTimeUs = clock.lastPlayTimeUs + 900 * kMs;
   QvPaceHeadPicture(clock, in);
@@ -114,13 +114,13 @@ TEST(StreamPacing, EqualTimesAndJumpsBecomeFortyMilliseconds) {
       {-20000, false, false, 1, true, 20000},
   };
   for (const auto& c : cases) {
-    QvPacingClock clock = ShownAtT0(c.lastKey);
-    QvPacingInput in = Next(c.deltaUs, kT0, 1, c.mode);
+    QVPacingClock clock = ShownAtT0(c.lastKey);
+    QVPacingInput in = Next(c.deltaUs, kT0, 1, c.mode);
     in.isKey = c.key;
     in.reverse = c.reverse;
-    const QvPacingDecision d = QvPaceHeadPicture(clock, in);
+    const QVPacingDecision d = QvPaceHeadPicture(clock, in);
     if (c.intervalUs == 0) {
-      EXPECT_EQ(d.action, QvPacingAction::kRecheck) << c.deltaUs;
+      EXPECT_EQ(d.action, QVPacingAction::kRecheck) << c.deltaUs;
       EXPECT_EQ(clock.renderClockUs, kT0) << c.deltaUs;
     } else {
       EXPECT_EQ(clock.renderClockUs - kT0, c.intervalUs) << c.deltaUs << " mode " << c.mode;
@@ -132,30 +132,30 @@ TEST(StreamPacing, DueTimeDecidesBetweenTimerRecheckAndLateReset) {
   // The next picture is due 40 ms after kT0; the decision is taken at `now`.
   const struct {
     int64_t nowOffsetMs;  // now = kT0 + offset
-    QvPacingAction action;
+    QVPacingAction action;
     int64_t renderClockOffsetMs;  // render clock afterwards, from kT0
     uint64_t dueMs;               // from kT0, for timer and recheck
   } cases[] = {
-      {-30, QvPacingAction::kRecheck, 0, 10},    // due 70 ms ahead: look again in 40 ms
-      {-27, QvPacingAction::kRecheck, 0, 13},    // 67 ms ahead (66.667 ms or more)
-      {-26, QvPacingAction::kTimerAt, 40, 40},   // 66 ms ahead
-      {-25, QvPacingAction::kTimerAt, 40, 40},   // 65 ms ahead: timer at the due time
-      {36, QvPacingAction::kTimerAt, 40, 40},    // 4 ms ahead
-      {37, QvPacingAction::kRenderNow, 40, 0},   // 3 ms ahead: due
-      {40, QvPacingAction::kRenderNow, 40, 0},   // on time
-      {42, QvPacingAction::kRenderNow, 40, 0},   // 2 ms late: ideal time kept
-      {43, QvPacingAction::kRenderNow, 43, 0},   // 3 ms late or more: clock reset to now
-      {45, QvPacingAction::kRenderNow, 45, 0},   // 5 ms late
-      {50, QvPacingAction::kRenderNow, 50, 0},   // 10 ms late
+      {-30, QVPacingAction::kRecheck, 0, 10},    // due 70 ms ahead: look again in 40 ms
+      {-27, QVPacingAction::kRecheck, 0, 13},    // 67 ms ahead (66.667 ms or more)
+      {-26, QVPacingAction::kTimerAt, 40, 40},   // 66 ms ahead
+      {-25, QVPacingAction::kTimerAt, 40, 40},   // 65 ms ahead: timer at the due time
+      {36, QVPacingAction::kTimerAt, 40, 40},    // 4 ms ahead
+      {37, QVPacingAction::kRenderNow, 40, 0},   // 3 ms ahead: due
+      {40, QVPacingAction::kRenderNow, 40, 0},   // on time
+      {42, QVPacingAction::kRenderNow, 40, 0},   // 2 ms late: ideal time kept
+      {43, QVPacingAction::kRenderNow, 43, 0},   // 3 ms late or more: clock reset to now
+      {45, QVPacingAction::kRenderNow, 45, 0},   // 5 ms late
+      {50, QVPacingAction::kRenderNow, 50, 0},   // 10 ms late
   };
   for (const auto& c : cases) {
-    QvPacingClock clock = ShownAtT0();
+    QVPacingClock clock = ShownAtT0();
     const uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(kT0) + c.nowOffsetMs * 1000);
-    const QvPacingDecision d = QvPaceHeadPicture(clock, Next(40 * kMs, now));
+    const QVPacingDecision d = QvPaceHeadPicture(clock, Next(40 * kMs, now));
     EXPECT_EQ(d.action, c.action) << "now " << c.nowOffsetMs;
     EXPECT_EQ(static_cast<int64_t>(clock.renderClockUs - kT0), c.renderClockOffsetMs * 1000)
         << "now " << c.nowOffsetMs;
-    if (c.action != QvPacingAction::kRenderNow) {
+    if (c.action != QVPacingAction::kRenderNow) {
       EXPECT_EQ(d.dueMs, kT0 / kMs + c.dueMs) << "now " << c.nowOffsetMs;
     }
   }

@@ -73,7 +73,7 @@ TEST(StreamStop, StopUnderAFullQueueReturnsPromptly) {
 }
 
 TEST(StreamStop, StopRunsThePendingTimerEntryAtOnce) {
-  QvManualClock clock;  // never advanced: only the stop can end the wait
+  QVManualClock clock;  // never advanced: only the stop can end the wait
   auto frames = qvplaytest::loadFixture("h264_cif");
   frames.resize(20);
   StreamHarness h(1);

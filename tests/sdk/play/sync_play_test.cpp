@@ -169,7 +169,7 @@ TEST(SyncPlay, PtsScalesWithTheModeAndGroupsRefuseNullMembers) {
 }
 
 TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) {
-  QvManualClock clock;
+  QVManualClock clock;
   auto* group = static_cast<CSyncPlay*>(QVPlayCreatePlayInstance(QVPLAY_KIND_SYNC_PLAY));
   SyncGroup messages;
   QVPlaySetCallbackMessageEx(group, &SyncGroup::OnMessage, &messages);
@@ -254,7 +254,7 @@ TEST_F(SyncPlayTest, FourMembersStayWithinOneFrameThroughSpeedPauseAndARemoval) 
 }
 
 TEST_F(SyncPlayTest, AMemberThatNeverReportsDoesNotStopTheOthersAndOneAddedWhileRunningJoins) {
-  QvManualClock clock;
+  QVManualClock clock;
   auto* group = static_cast<CSyncPlay*>(QVPlayCreatePlayInstance(QVPLAY_KIND_SYNC_PLAY));
   // A remote playback member whose frames never come.
   StreamHarness silent(QVPLAY_KIND_NET_FILE);

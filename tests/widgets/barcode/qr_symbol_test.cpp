@@ -25,8 +25,8 @@ TEST(QrSymbol, VersionAndModulesByLength) {
       {25, 4, 33}, {1273, 40, 177},               // the largest symbol at level H
   };
   for (const Case& c : cases) {
-    const QvQrSymbol symbol = QvQrSymbol::encode(text(c.bytes));
-    ASSERT_EQ(symbol.result(), QvQrSymbol::Result::Encoded) << c.bytes;
+    const QVQrSymbol symbol = QVQrSymbol::encode(text(c.bytes));
+    ASSERT_EQ(symbol.result(), QVQrSymbol::Result::Encoded) << c.bytes;
     EXPECT_EQ(symbol.version(), c.version) << c.bytes;
     EXPECT_EQ(symbol.width(), c.modules) << c.bytes;
     EXPECT_EQ(symbol.width(), 17 + 4 * symbol.version()) << c.bytes;
@@ -34,7 +34,7 @@ TEST(QrSymbol, VersionAndModulesByLength) {
 }
 
 TEST(QrSymbol, FinderPatternsInTheCorners) {
-  const QvQrSymbol symbol = QvQrSymbol::encode("qvp2p-0123456789");
+  const QVQrSymbol symbol = QVQrSymbol::encode("qvp2p-0123456789");
   ASSERT_FALSE(symbol.isNull());
   const int n = symbol.width();
   // Each finder: a dark 7x7 ring, a light ring inside, a dark 3x3 core.
@@ -52,11 +52,11 @@ TEST(QrSymbol, FinderPatternsInTheCorners) {
 }
 
 TEST(QrSymbol, TextsNoSymbolHolds) {
-  EXPECT_EQ(QvQrSymbol::encode(text(1274)).result(), QvQrSymbol::Result::TooLong);
-  EXPECT_EQ(QvQrSymbol::encode(text(5000)).result(), QvQrSymbol::Result::TooLong);
-  const QvQrSymbol empty = QvQrSymbol::encode(QByteArray());
+  EXPECT_EQ(QVQrSymbol::encode(text(1274)).result(), QVQrSymbol::Result::TooLong);
+  EXPECT_EQ(QVQrSymbol::encode(text(5000)).result(), QVQrSymbol::Result::TooLong);
+  const QVQrSymbol empty = QVQrSymbol::encode(QByteArray());
   EXPECT_TRUE(empty.isNull());
-  EXPECT_EQ(empty.result(), QvQrSymbol::Result::Failed);
+  EXPECT_EQ(empty.result(), QVQrSymbol::Result::Failed);
   EXPECT_EQ(empty.width(), 0);
 }
 

@@ -7,11 +7,11 @@
 
 namespace {
 
-using Status = QvCalendarPage::ButtonStatus;
-using Step = QvCalendarPage::Step;
+using Status = QVCalendarPage::ButtonStatus;
+using Step = QVCalendarPage::Step;
 
-QvCalendarPage shown(const QDate& selected, const QDate& month) {
-  QvCalendarPage page(selected);
+QVCalendarPage shown(const QDate& selected, const QDate& month) {
+  QVCalendarPage page(selected);
   page.redraw(month);
   return page;
 }
@@ -40,7 +40,7 @@ TEST(CalendarPage, FirstCellsAndMonthEnds) {
       {QDate(2025, 1, 15), 3, 33, QDate(2024, 12, 29), QDate(2025, 2, 8)},
   };
   for (const Case& c : cases) {
-    const QvCalendarPage page = shown(QDate(1999, 1, 1), c.month);
+    const QVCalendarPage page = shown(QDate(1999, 1, 1), c.month);
     const QDate first(c.month.year(), c.month.month(), 1);
     SCOPED_TRACE(first.toString(Qt::ISODate).toStdString());
     EXPECT_EQ(page.indexOf(first), c.firstCell);
@@ -54,7 +54,7 @@ TEST(CalendarPage, FirstCellsAndMonthEnds) {
 
 TEST(CalendarPage, EveryMonthOfThePagingRangeIsConsecutiveDays) {
   for (QDate month(2000, 1, 1); month <= QDate(2036, 12, 1); month = month.addMonths(1)) {
-    const QvCalendarPage page = shown(QDate(1999, 1, 1), month);
+    const QVCalendarPage page = shown(QDate(1999, 1, 1), month);
     const int k = month.dayOfWeek();
     const int trailing = 42 - (month.daysInMonth() + k);
     ASSERT_GE(trailing, 4);
@@ -86,7 +86,7 @@ TEST(CalendarPage, SelectedDatesShowWhereverTheyAreOnThePage) {
       {{QDate(2021, 1, 20)}, QDate(2021, 2, 1), {}},
   };
   for (const Case& c : cases) {
-    QvCalendarPage page(c.selected.first());
+    QVCalendarPage page(c.selected.first());
     page.select(c.selected);
     page.redraw(c.month);
     QList<int> selected;
@@ -97,7 +97,7 @@ TEST(CalendarPage, SelectedDatesShowWhereverTheyAreOnThePage) {
 }
 
 TEST(CalendarPage, RecordMarks) {
-  QvCalendarPage page = shown(QDate(2024, 5, 20), QDate(2024, 5, 1));
+  QVCalendarPage page = shown(QDate(2024, 5, 20), QDate(2024, 5, 1));
   // A date that is not on the page changes nothing.
   EXPECT_FALSE(page.setRecordFlag(QDate(2024, 8, 1), true));
   EXPECT_FALSE(page.curMonthHasRecord());
@@ -114,7 +114,7 @@ TEST(CalendarPage, RecordMarks) {
 }
 
 TEST(CalendarPage, TurningThePageKeepsOnlyTheMarksOfSelectedCells) {
-  QvCalendarPage page = shown(QDate(2024, 5, 20), QDate(2024, 5, 1));
+  QVCalendarPage page = shown(QDate(2024, 5, 20), QDate(2024, 5, 1));
   page.setRecordFlag(QDate(2024, 5, 20), true);
   page.setRecordFlag(QDate(2024, 5, 21), true);
   page.setRecordFlag(QDate(2024, 6, 1), true);  // a spare cell
@@ -151,7 +151,7 @@ TEST(CalendarPage, PagingStaysWithin2000And2036) {
       {QDate(2037, 3, 1), Step::NextYear, QDate(2038, 3, 1)},
   };
   for (const Case& c : cases) {
-    const QvCalendarPage page = shown(c.current, c.current);
+    const QVCalendarPage page = shown(c.current, c.current);
     EXPECT_EQ(page.stepped(c.step), c.expected)
         << c.current.toString(Qt::ISODate).toStdString() << " step " << static_cast<int>(c.step);
   }
@@ -164,7 +164,7 @@ QList<QDate> days(int year, int month, int from, int to) {
 }
 
 TEST(CalendarPage, DragSelectsARunOfOneMonthInGridOrder) {
-  QvCalendarPage page = shown(QDate(2024, 5, 1), QDate(2024, 5, 1));
+  QVCalendarPage page = shown(QDate(2024, 5, 1), QDate(2024, 5, 1));
   const int third = page.indexOf(QDate(2024, 5, 3));
   const int ninth = page.indexOf(QDate(2024, 5, 9));
   // Step by step from the 3rd to the 9th: each new cell changes the run.
@@ -182,7 +182,7 @@ TEST(CalendarPage, DragSelectsARunOfOneMonthInGridOrder) {
 }
 
 TEST(CalendarPage, ANewDragOverTheCellThePreviousOneEndedOnWaitsForAnotherCell) {
-  QvCalendarPage page = shown(QDate(2024, 5, 1), QDate(2024, 5, 1));
+  QVCalendarPage page = shown(QDate(2024, 5, 1), QDate(2024, 5, 1));
   const int fifth = page.indexOf(QDate(2024, 5, 5));
   const int tenth = page.indexOf(QDate(2024, 5, 10));
   EXPECT_TRUE(page.dragOver(fifth, tenth));
@@ -194,7 +194,7 @@ TEST(CalendarPage, ANewDragOverTheCellThePreviousOneEndedOnWaitsForAnotherCell) 
 }
 
 TEST(CalendarPage, SelectionRecordsAreNeverEmpty) {
-  QvCalendarPage page(QDate(2024, 5, 1));
+  QVCalendarPage page(QDate(2024, 5, 1));
   page.select({});
   ASSERT_EQ(page.selectionRecords().size(), 1);
   EXPECT_EQ(*page.selectionRecords().first(), QDate(2024, 5, 1));

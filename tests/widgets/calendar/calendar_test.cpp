@@ -69,10 +69,10 @@ TEST_F(Calendar, ShowsTheMonthOfItsStartDate) {
   EXPECT_EQ(calendar.cell(4)->date(), QDate(2024, 2, 1));
   EXPECT_EQ(calendar.cell(4)->text(), QStringLiteral("1"));
   EXPECT_EQ(calendar.cell(0)->text(), QStringLiteral("28"));
-  EXPECT_EQ(calendar.cell(32)->status(), QvCalendarPage::Selected);
-  EXPECT_EQ(calendar.cell(0)->status(), QvCalendarPage::OtherMonth);
-  EXPECT_EQ(calendar.cell(8)->status(), QvCalendarPage::Weekday);  // Monday 5th
-  EXPECT_EQ(calendar.cell(6)->status(), QvCalendarPage::Weekend);  // Saturday 3rd
+  EXPECT_EQ(calendar.cell(32)->status(), QVCalendarPage::Selected);
+  EXPECT_EQ(calendar.cell(0)->status(), QVCalendarPage::OtherMonth);
+  EXPECT_EQ(calendar.cell(8)->status(), QVCalendarPage::Weekday);  // Monday 5th
+  EXPECT_EQ(calendar.cell(6)->status(), QVCalendarPage::Weekend);  // Saturday 3rd
   EXPECT_FALSE(calendar.cell(0)->styleSheet().isEmpty());
 }
 
@@ -81,12 +81,12 @@ TEST_F(Calendar, ClickingAGreyCellOfTheNextMonthTurnsThePage) {
   show(calendar);
   QSignalSpy redraws(&calendar, &QvCalendar::dateChanged);
   QvCalendarButton* grey = cellOf(calendar, QDate(2024, 3, 2));
-  ASSERT_EQ(grey->status(), QvCalendarPage::OtherMonth);
+  ASSERT_EQ(grey->status(), QVCalendarPage::OtherMonth);
   QTest::mouseClick(grey, Qt::LeftButton);
   EXPECT_EQ(redraws.count(), 1);
   EXPECT_EQ(selection(calendar), QList<QDate>{QDate(2024, 3, 2)});
   EXPECT_EQ(calendar.GetCurrentDate(), QDate(2024, 3, 1));
-  EXPECT_EQ(cellOf(calendar, QDate(2024, 3, 2))->status(), QvCalendarPage::Selected);
+  EXPECT_EQ(cellOf(calendar, QDate(2024, 3, 2))->status(), QVCalendarPage::Selected);
 }
 
 TEST_F(Calendar, DraggingSelectsARunAndRedrawsOncePerCell) {
@@ -111,7 +111,7 @@ TEST_F(Calendar, DraggingSelectsARunAndRedrawsOncePerCell) {
   // Released away from the pressed cell: no click, the run stays.
   release(third, cellOf(calendar, QDate(2024, 5, 9)));
   EXPECT_EQ(selection(calendar), expected);
-  for (const QDate& date : expected) EXPECT_EQ(cellOf(calendar, date)->status(), QvCalendarPage::Selected);
+  for (const QDate& date : expected) EXPECT_EQ(cellOf(calendar, date)->status(), QVCalendarPage::Selected);
   // After the release, moves without a press do nothing.
   dragOver(third, cellOf(calendar, QDate(2024, 5, 20)));
   EXPECT_EQ(selection(calendar), expected);

@@ -10,10 +10,10 @@
 
 namespace {
 
-using Outcome = QvCpuShare::Outcome;
+using Outcome = QVCpuShare::Outcome;
 
-QvCpuTicks ticks(quint32 user, quint32 nice, quint32 system, quint32 idle) {
-  QvCpuTicks t;
+QVCpuTicks ticks(quint32 user, quint32 nice, quint32 system, quint32 idle) {
+  QVCpuTicks t;
   t.user = user;
   t.nice = nice;
   t.system = system;
@@ -23,13 +23,13 @@ QvCpuTicks ticks(quint32 user, quint32 nice, quint32 system, quint32 idle) {
 
 TEST(CpuLoad, SharesOfTheTimeBetweenTwoSamples) {
   struct Case {
-    QvCpuTicks before;
-    QvCpuTicks now;
+    QVCpuTicks before;
+    QVCpuTicks now;
     double user;
     double system;
     unsigned load;
   };
-  const QvCpuTicks base = ticks(1000, 50, 400, 9000);
+  const QVCpuTicks base = ticks(1000, 50, 400, 9000);
   auto plus = [&](quint32 u, quint32 n, quint32 s, quint32 i) {
     return ticks(base.user + u, base.nice + n, base.system + s, base.idle + i);
   };
@@ -48,7 +48,7 @@ TEST(CpuLoad, SharesOfTheTimeBetweenTwoSamples) {
        50},
   };
   for (const Case& c : cases) {
-    const QvCpuShare share = QvCpuLoad::share(c.before, c.now);
+    const QVCpuShare share = qvCpuLoad::share(c.before, c.now);
     ASSERT_EQ(share.outcome, Outcome::Load);
     EXPECT_DOUBLE_EQ(share.user, c.user);
     EXPECT_DOUBLE_EQ(share.system, c.system);
@@ -59,8 +59,8 @@ TEST(CpuLoad, SharesOfTheTimeBetweenTwoSamples) {
 TEST(CpuLoad, StepsThatKeepTheBar) {
   struct Case {
     const char* what;
-    QvCpuTicks before;
-    QvCpuTicks now;
+    QVCpuTicks before;
+    QVCpuTicks now;
     Outcome outcome;
   };
   const Case cases[] = {
@@ -73,7 +73,7 @@ TEST(CpuLoad, StepsThatKeepTheBar) {
       {"a counter reset to zero", ticks(500, 10, 300, 9000), ticks(0, 0, 0, 0), Outcome::Backwards},
   };
   for (const Case& c : cases) {
-    const QvCpuShare share = QvCpuLoad::share(c.before, c.now);
+    const QVCpuShare share = qvCpuLoad::share(c.before, c.now);
     EXPECT_EQ(share.outcome, c.outcome) << c.what;
     EXPECT_LE(share.load, 100u) << c.what;
   }
@@ -85,7 +85,7 @@ TEST(CpuLoad, CountersFromProcStat) {
       "cpu  100 20 30 400 50 6 7 8 9 10\n"
       "cpu0 50 10 15 200 25 3 3 4 4 5\n"
       "intr 12345 0 0\n";
-  const std::optional<QvCpuTicks> t = QvCpuLoad::parseProcStat(text);
+  const std::optional<QVCpuTicks> t = qvCpuLoad::parseProcStat(text);
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->user, 100u);
   EXPECT_EQ(t->nice, 20u);
@@ -93,24 +93,24 @@ TEST(CpuLoad, CountersFromProcStat) {
   EXPECT_EQ(t->idle, 400u + 50);
 
   // Kernels before iowait give four counters.
-  const std::optional<QvCpuTicks> old = QvCpuLoad::parseProcStat("cpu 1 2 3 4\n");
+  const std::optional<QVCpuTicks> old = qvCpuLoad::parseProcStat("cpu 1 2 3 4\n");
   ASSERT_TRUE(old.has_value());
   EXPECT_EQ(old->idle, 4u);
   // 64-bit counters keep their low 32 bits (and then wrap like the rest).
-  const std::optional<QvCpuTicks> big = QvCpuLoad::parseProcStat("cpu 4294967301 0 0 0\n");
+  const std::optional<QVCpuTicks> big = qvCpuLoad::parseProcStat("cpu 4294967301 0 0 0\n");
   ASSERT_TRUE(big.has_value());
   EXPECT_EQ(big->user, 5u);
 
-  EXPECT_FALSE(QvCpuLoad::parseProcStat("cpu 1 2 3\n").has_value());
-  EXPECT_FALSE(QvCpuLoad::parseProcStat("cpu0 1 2 3 4\nintr 1\n").has_value());
-  EXPECT_FALSE(QvCpuLoad::parseProcStat("cpu 1 2 x 4\n").has_value());
-  EXPECT_FALSE(QvCpuLoad::parseProcStat(QByteArray()).has_value());
+  EXPECT_FALSE(qvCpuLoad::parseProcStat("cpu 1 2 3\n").has_value());
+  EXPECT_FALSE(qvCpuLoad::parseProcStat("cpu0 1 2 3 4\nintr 1\n").has_value());
+  EXPECT_FALSE(qvCpuLoad::parseProcStat("cpu 1 2 x 4\n").has_value());
+  EXPECT_FALSE(qvCpuLoad::parseProcStat(QByteArray()).has_value());
 }
 
 TEST(CpuLoad, ThisHostsCountersParse) {
   QFile file(QStringLiteral("/proc/stat"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const std::optional<QvCpuTicks> t = QvCpuLoad::parseProcStat(file.readLine());
+  const std::optional<QVCpuTicks> t = qvCpuLoad::parseProcStat(file.readLine());
   ASSERT_TRUE(t.has_value());
   EXPECT_GT(quint64(t->user) + t->system + t->idle + t->nice, 0u);
 }

@@ -53,8 +53,8 @@ TEST_F(DateTimeEdit, TheDropDownZoneOpensThePopupOnTheEditorsValue) {
   // Beside the editor, as the placement rules say for this screen.
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   const QRect editor(m_edit.mapToGlobal(QPoint(0, 0)), m_edit.size());
-  EXPECT_EQ(popup()->geometry().topLeft(), QvDateTimeRules::popupCorner(editor, screen, popup()->size()));
-  EXPECT_EQ(popup()->size(), QvDateTimeRules::popupSizes(screen).popup);
+  EXPECT_EQ(popup()->geometry().topLeft(), qvDateTimeRules::popupCorner(editor, screen, popup()->size()));
+  EXPECT_EQ(popup()->size(), qvDateTimeRules::popupSizes(screen).popup);
 }
 
 TEST_F(DateTimeEdit, APressRightAfterThePopupClosedDoesNotReopenIt) {

@@ -7,13 +7,13 @@
 
 namespace {
 
-using QvDateTimeRules::confirmed;
-using QvDateTimeRules::halfHours;
-using QvDateTimeRules::halfHourTime;
-using QvDateTimeRules::opensPopup;
-using QvDateTimeRules::popupCorner;
-using QvDateTimeRules::PopupSizes;
-using QvDateTimeRules::popupSizes;
+using qvDateTimeRules::confirmed;
+using qvDateTimeRules::halfHours;
+using qvDateTimeRules::halfHourTime;
+using qvDateTimeRules::opensPopup;
+using qvDateTimeRules::popupCorner;
+using qvDateTimeRules::PopupSizes;
+using qvDateTimeRules::popupSizes;
 
 TEST(DateTimeRules, TheRightmost17PixelsOpenThePopup) {
   EXPECT_FALSE(opensPopup(0, 200));

@@ -18,10 +18,10 @@ Action button() { return {true, 0}; }
 Action slider(int value) { return {false, value}; }
 
 // What the actions report, as "sound:on", "sound:off" and "volume:<n>".
-std::vector<std::string> run(QvVolumeState& state, const std::vector<Action>& actions) {
+std::vector<std::string> run(QVVolumeState& state, const std::vector<Action>& actions) {
   std::vector<std::string> reports;
   for (const Action& a : actions) {
-    const QvVolumeState::Effects e = a.button ? state.button() : state.slider(a.value);
+    const QVVolumeState::Effects e = a.button ? state.button() : state.slider(a.value);
     if (e.soundSwitched) reports.push_back(*e.soundSwitched ? "sound:on" : "sound:off");
     if (e.volume) reports.push_back("volume:" + std::to_string(*e.volume));
   }
@@ -50,13 +50,13 @@ TEST(VolumeState, ReportsOfEachAction) {
        true},
   };
   for (const Case& c : cases) {
-    QvVolumeState state;
+    QVVolumeState state;
     state.set(c.startOn);
     EXPECT_EQ(run(state, c.actions), c.reports) << c.what;
     EXPECT_EQ(state.soundOn(), c.endOn) << c.what;
   }
 }
 
-TEST(VolumeState, StartsWithSoundOff) { EXPECT_FALSE(QvVolumeState().soundOn()); }
+TEST(VolumeState, StartsWithSoundOff) { EXPECT_FALSE(QVVolumeState().soundOn()); }
 
 }  // namespace

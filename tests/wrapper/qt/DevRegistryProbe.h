@@ -46,7 +46,7 @@ struct DevRegistryProbe {
     return devBase::m_preview_local.size();
   }
   // Remote-test and upgrade records.
-  static void addRecord(qvDevRecord* record) {
+  static void addRecord(QVDevRecord* record) {
     std::lock_guard<std::mutex> lock(devBase::s_devMutex);
     qvDev::m_remotTest[record] = 1;
   }

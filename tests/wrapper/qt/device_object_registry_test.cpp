@@ -189,9 +189,9 @@ TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   dev->remoteTestStop(nullptr);
 
   // A registered record, as a start that succeeded leaves it.
-  auto* record = new qvRemoteTestRecord(qvNextRegistryToken());
+  auto* record = new QVRemoteTestRecord(qvNextRegistryToken());
   record->receiver = &rec;
-  auto* upgrade = new qvUpgradeRecord(qvNextRegistryToken());
+  auto* upgrade = new QVUpgradeRecord(qvNextRegistryToken());
   upgrade->receiver = &rec;
   int upgradeUser = 0;
   upgrade->user = &upgradeUser;

@@ -32,7 +32,7 @@ class CAvCodecDecoder : public CBaseDecoder {
   static std::mutex s_ffmpeg_mutex;
 
  protected:
-  explicit CAvCodecDecoder(QvDecoderType type) : CBaseDecoder(type) {}
+  explicit CAvCodecDecoder(QVDecoderType type) : CBaseDecoder(type) {}
   // Opens the codec; sets opened. 0, or -2 when it cannot be opened.
   int OpenCodec(AVCodecID codecId, int threadCount);
 

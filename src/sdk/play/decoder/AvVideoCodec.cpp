@@ -139,7 +139,7 @@ AVFrame* CAvVideoCodec::ToI420(AVFrame* src) {
 }
 
 void CAvVideoCodec::Fill(AVFrame* frame, QVDecFrame* picture, QVFrameHead* head,
-                         QvPictureOwnership ownership) {
+                         QVPictureOwnership ownership) {
   int64_t pts = frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
   const HeadSlot& slot = m_heads[static_cast<size_t>(pts < 0 ? 0 : pts) % kHeadRing];
   *head = (pts >= 0 && slot.pts == pts) ? slot.head : m_lastSent;
@@ -152,7 +152,7 @@ void CAvVideoCodec::Fill(AVFrame* frame, QVDecFrame* picture, QVFrameHead* head,
   picture->yStride = frame->linesize[0];
   picture->uvStride = frame->linesize[1];
   picture->ownPicture = 0;
-  if (ownership == QvPictureOwnership::kLent) {
+  if (ownership == QVPictureOwnership::kLent) {
     picture->pDecFrame = frame;
   } else {
     picture->pDecFrame = nullptr;
@@ -160,7 +160,7 @@ void CAvVideoCodec::Fill(AVFrame* frame, QVDecFrame* picture, QVFrameHead* head,
   }
 }
 
-int CAvVideoCodec::Take(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership) {
+int CAvVideoCodec::Take(QVDecFrame* picture, QVFrameHead* head, QVPictureOwnership ownership) {
   ReleaseBorrowed();
   while (!m_pending.empty()) {
     AVFrame* frame = m_pending.front();
@@ -173,7 +173,7 @@ int CAvVideoCodec::Take(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnersh
   return kQvDecodeNoPicture;
 }
 
-int CAvVideoCodec::Drain(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership) {
+int CAvVideoCodec::Drain(QVDecFrame* picture, QVFrameHead* head, QVPictureOwnership ownership) {
   if (m_context == nullptr) return kQvDecodeNoPicture;
   if (!m_draining) {
     m_draining = true;

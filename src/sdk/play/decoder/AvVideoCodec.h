@@ -37,10 +37,10 @@ class CAvVideoCodec {
   int Send(const QVFrameHead* frame);
   // Takes the oldest decoded picture. 0 picture (head receives the header of
   // its frame), -3 none yet, -1 the picture could not be made 4:2:0.
-  int Take(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership);
+  int Take(QVDecFrame* picture, QVFrameHead* head, QVPictureOwnership ownership);
   // After the last Send: 0 picture, -3 nothing left (the decoder then
   // accepts a new stream).
-  int Drain(QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership);
+  int Drain(QVDecFrame* picture, QVFrameHead* head, QVPictureOwnership ownership);
 
   // Frees a library frame handed out in a lent picture; null is ignored.
   static void FreeFrame(void* frame);
@@ -54,7 +54,7 @@ class CAvVideoCodec {
   // Returns a frame in 8-bit 4:2:0 (the same frame, or a converted one, in
   // which case src is freed), or null when it cannot be converted.
   AVFrame* ToI420(AVFrame* src);
-  void Fill(AVFrame* frame, QVDecFrame* picture, QVFrameHead* head, QvPictureOwnership ownership);
+  void Fill(AVFrame* frame, QVDecFrame* picture, QVFrameHead* head, QVPictureOwnership ownership);
 
   AVCodecContext* m_context = nullptr;
   AVPacket* m_packet = nullptr;

@@ -3,7 +3,7 @@
 #include "sdk/base/QvLog.h"
 #include "sdk/play/decoder/AvVideoCodec.h"
 
-CBaseDecoder::CBaseDecoder(QvDecoderType type) : m_decoderType(type) {}
+CBaseDecoder::CBaseDecoder(QVDecoderType type) : m_decoderType(type) {}
 
 CBaseDecoder::~CBaseDecoder() = default;
 

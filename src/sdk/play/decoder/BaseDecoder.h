@@ -7,14 +7,14 @@
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/decoder/DecodeResult.h"
 
-enum QvDecoderType {
+enum QVDecoderType {
   DECODER_TYPE_FFMPEG = 1,
   DECODER_TYPE_HISI265 = 3,
 };
 
 class CBaseDecoder {
  public:
-  explicit CBaseDecoder(QvDecoderType type);
+  explicit CBaseDecoder(QVDecoderType type);
   virtual ~CBaseDecoder();
   CBaseDecoder(const CBaseDecoder&) = delete;
   CBaseDecoder& operator=(const CBaseDecoder&) = delete;
@@ -35,13 +35,13 @@ class CBaseDecoder {
   // decoder delay this is not the frame of the call that delivered it.
   const QVFrameHead& PictureHead() const { return m_pictureHead; }
 
-  void SetPictureOwnership(QvPictureOwnership ownership) { m_ownership = ownership; }
-  QvPictureOwnership PictureOwnership() const { return m_ownership; }
+  void SetPictureOwnership(QVPictureOwnership ownership) { m_ownership = ownership; }
+  QVPictureOwnership PictureOwnership() const { return m_ownership; }
 
   // Gives back a picture delivered as kLent; does nothing for other pictures.
   static void ReleasePicture(QVDecFrame* picture);
 
-  QvDecoderType DecoderType() const { return m_decoderType; }
+  QVDecoderType DecoderType() const { return m_decoderType; }
   bool IsOpened() const { return m_opened; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -54,7 +54,7 @@ class CBaseDecoder {
   // One information line with the first picture.
   void PrintInfoOnce(const QVFrameHead* frame, const QVDecFrame& picture, int hardwareDecoders);
 
-  QvDecoderType m_decoderType;
+  QVDecoderType m_decoderType;
   bool m_opened = false;
   bool m_hardware = false;
   bool m_enabled = true;
@@ -63,5 +63,5 @@ class CBaseDecoder {
   int m_height = 0;
   int m_frameRate = 0;
   QVFrameHead m_pictureHead{};
-  QvPictureOwnership m_ownership = QvPictureOwnership::kBorrowed;
+  QVPictureOwnership m_ownership = QVPictureOwnership::kBorrowed;
 };

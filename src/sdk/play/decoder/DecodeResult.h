@@ -2,7 +2,7 @@
 // shared by the decoder classes and the libavcodec driver beneath them.
 #pragma once
 
-enum QvDecodeResult {
+enum QVDecodeResult {
   kQvDecodeOk = 0,            // a picture was delivered
   kQvDecodeFailed = -1,       // refused or failed
   kQvDecodeNoDecoder = -2,    // the library decoder could not be created or opened
@@ -10,7 +10,7 @@ enum QvDecodeResult {
 };
 
 // How a delivered picture's planes are owned.
-enum class QvPictureOwnership {
+enum class QVPictureOwnership {
   // The planes belong to the decoder and stay valid until its next call.
   kBorrowed,
   // The picture holds its own reference (pDecFrame set); the receiver gives it

@@ -6,7 +6,7 @@
 #include "sdk/play/decoder/FFmpegDecoder.h"
 #include "sdk/play/decoder/Hisi265Decoder.h"
 
-CVideoDecodeWrapper::CVideoDecodeWrapper(QvPictureOwnership ownership) : m_ownership(ownership) {}
+CVideoDecodeWrapper::CVideoDecodeWrapper(QVPictureOwnership ownership) : m_ownership(ownership) {}
 
 CVideoDecodeWrapper::~CVideoDecodeWrapper() = default;
 

@@ -11,7 +11,7 @@
 
 class CVideoDecodeWrapper {
  public:
-  explicit CVideoDecodeWrapper(QvPictureOwnership ownership = QvPictureOwnership::kBorrowed);
+  explicit CVideoDecodeWrapper(QVPictureOwnership ownership = QVPictureOwnership::kBorrowed);
   ~CVideoDecodeWrapper();
   CVideoDecodeWrapper(const CVideoDecodeWrapper&) = delete;
   CVideoDecodeWrapper& operator=(const CVideoDecodeWrapper&) = delete;
@@ -45,7 +45,7 @@ class CVideoDecodeWrapper {
   static int CodecKey(int encodeType);
 
  private:
-  QvPictureOwnership m_ownership;
+  QVPictureOwnership m_ownership;
   std::unique_ptr<CBaseDecoder> m_decoder;
   bool m_error = true;
   bool m_hasLast = false;

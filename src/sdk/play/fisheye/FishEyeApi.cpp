@@ -80,7 +80,7 @@ bool fishEyeCorrect(void* handle, qvIMAGE_S* image, qvFISH_OUT_INFO_S* out, qvFI
   return handle && Instance(handle)->fishCorrect(image, out, range);
 }
 
-bool fishEyeUIControl(void* handle, QvFishControlRequest& request) {
+bool fishEyeUIControl(void* handle, QVFishControlRequest& request) {
   if (!handle) return false;
   CFishCorrect& fish = *Instance(handle);
   CFishEyeCtrl& ctrl = *fish.Ctrl();

@@ -149,7 +149,7 @@ void CFishEyeCtrl::GlideLocked(std::unique_lock<std::mutex>& lock) {
     if (m_inertiaSteps <= 0) break;
     lock.unlock();
     {
-      QvClockSleeper sleeper(m_mutex, m_wake);  // wakes early on a press or a stop
+      QVClockSleeper sleeper(m_mutex, m_wake);  // wakes early on a press or a stop
       std::unique_lock<std::mutex> sleep(m_mutex);
       const uint64_t deadline = QvClockNowUs() + kGlideStepUs;
       while (m_running && !m_dragging && m_inertiaSteps > 0 && sleeper.WaitUntil(sleep, deadline)) {

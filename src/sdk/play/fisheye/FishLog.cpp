@@ -8,7 +8,7 @@
 
 namespace {
 
-void Write(QvLogLevel level, const char* format, va_list args) {
+void Write(QVLogLevel level, const char* format, va_list args) {
   char line[512];
   std::vsnprintf(line, sizeof(line), format, args);
   size_t n = __builtin_strlen(line);

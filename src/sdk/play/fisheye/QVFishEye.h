@@ -218,7 +218,7 @@ typedef struct {
 
 // One control request of a fisheye window (pointer, PTZ or other event),
 // built by the device wrapper; width, height and channel are written back.
-typedef struct QvFishControlRequest {
+typedef struct QVFishControlRequest {
   int32_t s32View;    // view a snapshot is for
   int32_t s32Type;    // 0 PTZ, 1 pointer, 2 other event
   int32_t s32Width;   // written back: render range of the last frame

@@ -26,7 +26,7 @@ CAppleRender::~CAppleRender() { m_view.reset(); }
 int CAppleRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
 int CAppleRender::Refresh(const QVDecFrame* picture) { return m_view ? m_view->Refresh(picture) : -1; }
 int CAppleRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
-int CAppleRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }
+int CAppleRender::FishControl(QVFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }
 int CAppleRender::SetColor(const qv_color* color) { return m_view ? m_view->SetColor(color) : -1; }
 int CAppleRender::DrawLine(const qv_rect* lines, int count) { return m_view ? m_view->DrawLine(lines, count) : -1; }
 int CAppleRender::DrawRect(const qv_rect* rects, int count) { return m_view ? m_view->DrawRect(rects, count) : -1; }

@@ -48,7 +48,7 @@ CBaseRender::~CBaseRender() {
 int CBaseRender::Update(const QVDecFrame*) { return -1; }
 int CBaseRender::Refresh(const QVDecFrame* picture) { return Update(picture); }
 int CBaseRender::FishSetMode(int) { return -1; }
-int CBaseRender::FishControl(QvFishControlRequest*) { return -1; }
+int CBaseRender::FishControl(QVFishControlRequest*) { return -1; }
 int CBaseRender::SetColor(const qv_color*) { return -1; }
 int CBaseRender::DrawLine(const qv_rect*, int) { return -1; }
 int CBaseRender::DrawRect(const qv_rect*, int) { return -1; }
@@ -58,7 +58,7 @@ int CBaseRender::DrawText(const char*, const qv_rect*) { return -1; }
 int CBaseRender::DrawPicture(int, const qv_rect*, float) { return -1; }
 bool CBaseRender::WindowInZoomStatus() { return false; }
 
-int CBaseRender::SetOsdString(int position, const QvOsdInfo& osd) {
+int CBaseRender::SetOsdString(int position, const QVOsdInfo& osd) {
   ++m_stateGeneration;
   if (!ValidOsdPosition(position)) return -1;
   std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -75,7 +75,7 @@ int CBaseRender::RemoveOsdstring(int position) {
   return 0;
 }
 
-int CBaseRender::GetAllOsdstring(QvOsdInfo* records, bool* used) const {
+int CBaseRender::GetAllOsdstring(QVOsdInfo* records, bool* used) const {
   std::lock_guard<std::mutex> lock(m_stateMutex);
   if (records) std::memcpy(records, m_osd, sizeof(m_osd));
   if (used) std::memcpy(used, m_osdUsed, sizeof(m_osdUsed));

@@ -29,7 +29,7 @@
 #include "sdk/play/QVPlay.h"  // qv_color, qv_rect
 
 // One on-screen text of the C interface (natural alignment, 180 bytes).
-struct QvOsdInfo {
+struct QVOsdInfo {
   char fontName[24];  // NUL-terminated font family
   int32_t fontSize;   // points
   int32_t reserved;
@@ -43,14 +43,14 @@ struct QvOsdInfo {
   int32_t bottom;
   char text[128];  // UTF-8, NUL-terminated
 };
-static_assert(sizeof(QvOsdInfo) == 180, "osd record is 180 bytes");
-static_assert(offsetof(QvOsdInfo, fontSize) == 24);
-static_assert(offsetof(QvOsdInfo, reserved) == 28);
-static_assert(offsetof(QvOsdInfo, red) == 32);
-static_assert(offsetof(QvOsdInfo, blue) == 34);
-static_assert(offsetof(QvOsdInfo, left) == 36);
-static_assert(offsetof(QvOsdInfo, bottom) == 48);
-static_assert(offsetof(QvOsdInfo, text) == 52);
+static_assert(sizeof(QVOsdInfo) == 180, "osd record is 180 bytes");
+static_assert(offsetof(QVOsdInfo, fontSize) == 24);
+static_assert(offsetof(QVOsdInfo, reserved) == 28);
+static_assert(offsetof(QVOsdInfo, red) == 32);
+static_assert(offsetof(QVOsdInfo, blue) == 34);
+static_assert(offsetof(QVOsdInfo, left) == 36);
+static_assert(offsetof(QVOsdInfo, bottom) == 48);
+static_assert(offsetof(QVOsdInfo, text) == 52);
 
 // Picture and window rectangles of the rectangle arithmetic.
 struct RECT {
@@ -61,14 +61,14 @@ struct RECT {
 };
 
 // Fisheye control request; defined by the fisheye interface.
-struct QvFishControlRequest;
-struct QvCaptureParam;  // SaveImage.h
+struct QVFishControlRequest;
+struct QVCaptureParam;  // SaveImage.h
 
 // Fisheye combination value that means "correction off".
 constexpr int kQvFishEyeModeOff = 41;
 
 // Proportion modes of RenderActualProportion; other values behave like stretch.
-enum QvProportionMode : int {
+enum QVProportionMode : int {
   kQvProportionStretch = 0,
   kQvProportionOwnAspect = 1,
   kQvProportion4x3 = 2,
@@ -103,7 +103,7 @@ class CBaseRender {
   // again through Update.
   virtual int Refresh(const QVDecFrame* picture);
   virtual int FishSetMode(int mode);  // qvFISHEYE_COMB_TYPE_E
-  virtual int FishControl(QvFishControlRequest* request);
+  virtual int FishControl(QVFishControlRequest* request);
   virtual int SetColor(const qv_color* color);
   virtual int DrawLine(const qv_rect* lines, int count);
   virtual int DrawRect(const qv_rect* rects, int count);
@@ -119,9 +119,9 @@ class CBaseRender {
   virtual bool WindowInZoomStatus();
 
   // --- state kept by the base ----------------------------------------------
-  int SetOsdString(int position, const QvOsdInfo& osd);  // -1 outside 0..35
+  int SetOsdString(int position, const QVOsdInfo& osd);  // -1 outside 0..35
   int RemoveOsdstring(int position);                        // record stays
-  int GetAllOsdstring(QvOsdInfo* records, bool* used) const;  // 36 each
+  int GetAllOsdstring(QVOsdInfo* records, bool* used) const;  // 36 each
   // -1 when window is non-null and not this renderer's window.
   int RegisterDrawFun(qv_draw_fun fn, void* user, void* window);
   // View area in picture pixels (note the argument order).
@@ -189,7 +189,7 @@ class CBaseRender {
 
   // Snapshot writer shared by all renderers; see SaveImage.h.
   static bool SaveImageWithoutLock(const QVDecFrame* picture,
-                                   const QvCaptureParam& param,
+                                   const QVCaptureParam& param,
                                    const unsigned char* rgb);
 
  private:
@@ -210,7 +210,7 @@ class CBaseRender {
   int m_picWidth = 0;
   int m_picHeight = 0;
   bool m_osdUsed[kOsdCount] = {};
-  QvOsdInfo m_osd[kOsdCount] = {};
+  QVOsdInfo m_osd[kOsdCount] = {};
   qv_draw_fun m_drawFun = nullptr;
   void* m_drawFunUser = nullptr;
   bool m_zoom = false;

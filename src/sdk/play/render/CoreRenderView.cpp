@@ -249,7 +249,7 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
 
 void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
   // The callback's drawing calls come back on this thread, under the view's lock.
-  QvOwnerMark drawing(m_drawThread);
+  QVOwnerMark drawing(m_drawThread);
   if (!base_render_->HostDrawingWanted()) {
     // Never the host's code here (this may be the frame's sender); a view
     // that has no record yet is asked again with a later picture.
@@ -338,7 +338,7 @@ void CoreRenderView::DrawFishEye(int width, int height) {
 }
 
 int CoreRenderView::FishSetMode(int mode) {
-  QvLockUnlessOwner access(m_mutex, m_drawThread);
+  QVLockUnlessOwner access(m_mutex, m_drawThread);
   if (mode != kQvFishEyeModeOff && !m_fish_handle) {
     m_fish_handle = fishEyeCreate();
     if (!m_fish_handle) return -1;
@@ -348,8 +348,8 @@ int CoreRenderView::FishSetMode(int mode) {
   return 0;
 }
 
-int CoreRenderView::FishControl(QvFishControlRequest* request) {
-  QvLockUnlessOwner access(m_mutex, m_drawThread);
+int CoreRenderView::FishControl(QVFishControlRequest* request) {
+  QVLockUnlessOwner access(m_mutex, m_drawThread);
   if (!m_fish_handle || !request) return -1;
   m_redrawWanted = true;
   return fishEyeUIControl(m_fish_handle, *request) ? 0 : -1;
@@ -362,7 +362,7 @@ void* CoreRenderView::FishHandle() const {
 
 int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
-  QvLockUnlessOwner access(m_mutex, m_drawThread);
+  QVLockUnlessOwner access(m_mutex, m_drawThread);
   if (m_recordingHost && OnDrawThread()) m_hostRecord.SetColor(*color);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
@@ -463,7 +463,7 @@ int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
 
 int CoreRenderView::DeletePicture(int id) {
   if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
-  QvLockUnlessOwner access(m_mutex, m_drawThread);
+  QVLockUnlessOwner access(m_mutex, m_drawThread);
   texture_rgba_[id].texture_rgba_uploaded_ = false;
   m_redrawWanted = true;
   return 0;

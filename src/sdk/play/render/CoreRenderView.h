@@ -47,7 +47,7 @@ class CoreRenderView : public IRenderView {
   int FishSetMode(int mode) override;
   // -1 before the first fisheye layout; else the correction's answer (0 when
   // it acted on the request).
-  int FishControl(QvFishControlRequest* request) override;
+  int FishControl(QVFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;

@@ -61,15 +61,15 @@ bool QvChooseEglConfig(EGLDisplay display, EGLint surfaceType, EGLint visualId, 
   return true;
 }
 
-EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QvGlProfile profile) {
+EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QVGlProfile profile) {
   if (!eglBindAPI(EGL_OPENGL_API)) return EGL_NO_CONTEXT;
   const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   const EGLint legacy[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1, EGL_NONE};
   EGLContext context =
-      eglCreateContext(display, config, EGL_NO_CONTEXT, profile == QvGlProfile::kCore32 ? core : legacy);
+      eglCreateContext(display, config, EGL_NO_CONTEXT, profile == QVGlProfile::kCore32 ? core : legacy);
   if (context == EGL_NO_CONTEXT)
-    QvLogWrite(QV_LOG_ERROR, "render: no %s context (0x%x)", profile == QvGlProfile::kCore32 ? "GL 3.2 core" : "legacy GL",
+    QvLogWrite(QV_LOG_ERROR, "render: no %s context (0x%x)", profile == QVGlProfile::kCore32 ? "GL 3.2 core" : "legacy GL",
                eglGetError());
   return context;
 }

@@ -30,10 +30,10 @@ bool QvChooseEglConfig(EGLDisplay display, EGLint surfaceType, EGLint visualId, 
 
 // Context kinds of the views: OpenGL 3.2 core (core-profile and fisheye
 // views) or a legacy context with the fixed-function pipeline (legacy view).
-enum class QvGlProfile { kCore32, kLegacy };
+enum class QVGlProfile { kCore32, kLegacy };
 
 // A context of the profile; EGL_NO_CONTEXT on failure.
-EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QvGlProfile profile);
+EGLContext QvCreateContext(EGLDisplay display, EGLConfig config, QVGlProfile profile);
 
 // Makes context and surface current for desktop GL on the calling thread.
 bool QvEglMakeCurrent(EGLDisplay display, EGLSurface surface, EGLContext context);

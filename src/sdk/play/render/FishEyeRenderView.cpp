@@ -234,7 +234,7 @@ int FishEyeRenderView::FishSetMode(int mode) {
   return 0;
 }
 
-int FishEyeRenderView::FishControl(QvFishControlRequest* request) {
+int FishEyeRenderView::FishControl(QVFishControlRequest* request) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_pFishEyeHandle) return -1;
   if (!request) return 0;

@@ -39,7 +39,7 @@ class FishEyeRenderView : public CPictureOnlyView {
   // layout held so far); every layout takes effect with the next frame.
   int FishSetMode(int mode) override;
   // 1 when the correction acted on the request, 0 when not, -1 without one.
-  int FishControl(QvFishControlRequest* request) override;
+  int FishControl(QVFishControlRequest* request) override;
 
   // The last drawn frame as RGBA rows, top row first (offscreen surfaces).
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-enum QvDrawableKind : int {
+enum QVDrawableKind : int {
   kQvDrawableYuv = 0,    // three single-channel textures, 4x4 transform
   kQvDrawableRgba = 1,   // one RGBA texture
   kQvDrawableSolid = 2,  // no texture, a colour uniform

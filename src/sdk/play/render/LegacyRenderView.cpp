@@ -182,12 +182,12 @@ void LegacyRenderView::DrawUserCallback(int x, int y) {
 // record; font and colour only when it is first shown) when its slot comes
 // into use or moves, and taken away when its slot is freed.
 void LegacyRenderView::DrawTexts() {
-  QvOsdInfo records[CBaseRender::kOsdCount];
+  QVOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   m_pBaseRender->GetAllOsdstring(records, used);
   for (int i = 0; i < CBaseRender::kOsdCount; ++i) {
     TextField& field = m_text[i];
-    const QvOsdInfo& r = records[i];
+    const QVOsdInfo& r = records[i];
     if (!used[i]) {
       if (field.shown) field.shown = false, field.preX = 0, field.preY = 0;
       continue;
@@ -208,7 +208,7 @@ void LegacyRenderView::DrawTexts() {
     field.preY = r.top;
     char text[sizeof(r.text) + 1] = {};
     std::memcpy(text, r.text, sizeof(r.text));
-    QvOsdBitmap bitmap;
+    QVOsdBitmap bitmap;
     QvRenderOsdText(field.font, field.fontSize, field.red, field.green, field.blue, text, field.w, field.h, bitmap);
     if (!field.texture) glGenTextures(1, &field.texture);
     glBindTexture(GL_TEXTURE_2D, field.texture);

@@ -34,7 +34,7 @@ class LegacyRenderView : public CPictureOnlyView {
   // Draws the last converted picture again (after a resize or an expose).
   int Redraw();
   int FishSetMode(int) override { return -1; }
-  int FishControl(QvFishControlRequest*) override { return -1; }
+  int FishControl(QVFishControlRequest*) override { return -1; }
 
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
   // Text fields currently laid over the picture (for tests).

@@ -25,7 +25,7 @@ std::shared_ptr<EglDisplayRef> AcquireSurfacelessDisplay() {
 
 }  // namespace
 
-OffscreenSurface::OffscreenSurface(int width, int height, QvGlProfile profile)
+OffscreenSurface::OffscreenSurface(int width, int height, QVGlProfile profile)
     : m_requestedWidth(width), m_requestedHeight(height) {
   if (width <= 0 || height <= 0) return;
   m_display = AcquireSurfacelessDisplay();

@@ -15,7 +15,7 @@ class EglDisplayRef;
 
 class OffscreenSurface : public CRenderSurface {
  public:
-  OffscreenSurface(int width, int height, QvGlProfile profile = QvGlProfile::kCore32);
+  OffscreenSurface(int width, int height, QVGlProfile profile = QVGlProfile::kCore32);
   ~OffscreenSurface() override;
   OffscreenSurface(const OffscreenSurface&) = delete;
   OffscreenSurface& operator=(const OffscreenSurface&) = delete;

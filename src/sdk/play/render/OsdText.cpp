@@ -73,7 +73,7 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) {
 }  // namespace
 
 bool QvRenderOsdText(const std::string& fontName, int sizePx, uint8_t red, uint8_t green, uint8_t blue,
-                     const std::string& utf8, int boxWidth, int boxHeight, QvOsdBitmap& out) {
+                     const std::string& utf8, int boxWidth, int boxHeight, QVOsdBitmap& out) {
   out.width = std::clamp(boxWidth, 0, kMaxBoxSide);
   out.height = std::clamp(boxHeight, 0, kMaxBoxSide);
   out.rgba.assign((size_t)out.width * out.height * 4, 0);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct QvOsdBitmap {
+struct QVOsdBitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // top row first; alpha is the glyph coverage
@@ -18,4 +18,4 @@ struct QvOsdBitmap {
 // False when no font could be loaded or the box is empty; out then holds an
 // empty bitmap of the box size.
 bool QvRenderOsdText(const std::string& fontName, int sizePx, uint8_t red, uint8_t green, uint8_t blue,
-                     const std::string& utf8, int boxWidth, int boxHeight, QvOsdBitmap& out);
+                     const std::string& utf8, int boxWidth, int boxHeight, QVOsdBitmap& out);

@@ -14,7 +14,7 @@ class IRenderView {
   // tell whether it is still on screen draw it again.
   virtual int Refresh(const QVDecFrame* picture) { return Update(picture); }
   virtual int FishSetMode(int mode) = 0;
-  virtual int FishControl(QvFishControlRequest* request) = 0;
+  virtual int FishControl(QVFishControlRequest* request) = 0;
   virtual int SetColor(const qv_color* color) = 0;
   virtual int DrawLine(const qv_rect* lines, int count) = 0;
   virtual int DrawRect(const qv_rect* rects, int count) = 0;

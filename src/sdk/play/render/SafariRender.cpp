@@ -9,7 +9,7 @@ namespace {
 
 std::unique_ptr<CRenderSurface> ProfileWindowSurface(void* window, bool fishEye) {
   return std::make_unique<X11WindowSurface>((unsigned long)reinterpret_cast<uintptr_t>(window),
-                                            fishEye ? QvGlProfile::kCore32 : QvGlProfile::kLegacy);
+                                            fishEye ? QVGlProfile::kCore32 : QVGlProfile::kLegacy);
 }
 
 template <typename View>
@@ -37,4 +37,4 @@ CSafariRender::~CSafariRender() { m_view.reset(); }
 int CSafariRender::Update(const QVDecFrame* picture) { return m_view ? m_view->Update(picture) : -1; }
 int CSafariRender::Refresh(const QVDecFrame* picture) { return m_view ? m_view->Refresh(picture) : -1; }
 int CSafariRender::FishSetMode(int mode) { return m_view ? m_view->FishSetMode(mode) : -1; }
-int CSafariRender::FishControl(QvFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }
+int CSafariRender::FishControl(QVFishControlRequest* request) { return m_view ? m_view->FishControl(request) : -1; }

@@ -194,11 +194,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-QvImageFormat QvImageFormatForPath(const std::string& path) {
+QVImageFormat QvImageFormatForPath(const std::string& path) {
   const std::string ext = LowerExtension(path);
-  if (ext == "png") return QvImageFormat::Png;
-  if (ext == "bmp") return QvImageFormat::Bmp;
-  return QvImageFormat::Jpeg;
+  if (ext == "png") return QVImageFormat::Png;
+  if (ext == "bmp") return QVImageFormat::Bmp;
+  return QVImageFormat::Jpeg;
 }
 
 bool QvPictureToRgb(const QVDecFrame& p, std::vector<uint8_t>& rgb) {
@@ -219,15 +219,15 @@ bool QvPictureToRgb(const QVDecFrame& p, std::vector<uint8_t>& rgb) {
   return rc == 0;
 }
 
-bool QvEncodeRgb(const uint8_t* rgb, int width, int height, QvImageFormat format, std::vector<uint8_t>& out) {
+bool QvEncodeRgb(const uint8_t* rgb, int width, int height, QVImageFormat format, std::vector<uint8_t>& out) {
   if (!rgb || !SizeOk(width, height)) return false;
   out.clear();
   switch (format) {
-    case QvImageFormat::Png:
+    case QVImageFormat::Png:
       return EncodePng(rgb, width, height, out);
-    case QvImageFormat::Jpeg:
+    case QVImageFormat::Jpeg:
       return EncodeJpeg(rgb, width, height, out);
-    case QvImageFormat::Bmp:
+    case QVImageFormat::Bmp:
       return EncodeBmp(rgb, width, height, out);
   }
   return false;
@@ -251,7 +251,7 @@ bool QvWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
   return ok;
 }
 
-bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QvCaptureParam& param,
+bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QVCaptureParam& param,
                                        const unsigned char* rgb) {
   if (!picture || !rgb || !param.target || !SizeOk(picture->width, picture->height)) return false;
   const int width = picture->width;
@@ -260,7 +260,7 @@ bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QvCaptur
   switch (param.kind) {
     case kQvCaptureBuffer:
     case kQvCapturePicture: {
-      if (!QvEncodeRgb(rgb, width, height, QvImageFormat::Png, encoded)) return false;
+      if (!QvEncodeRgb(rgb, width, height, QVImageFormat::Png, encoded)) return false;
       if (param.kind == kQvCapturePicture)
         reinterpret_cast<qv_capture_picture_fn>(param.target)(encoded.data(), (int)encoded.size(), param.time,
                                                               param.user);
@@ -279,7 +279,7 @@ bool CBaseRender::SaveImageWithoutLock(const QVDecFrame* picture, const QvCaptur
   }
 }
 
-bool QvSaveDecodedPicture(const QVDecFrame* picture, const QvCaptureParam& param) {
+bool QvSaveDecodedPicture(const QVDecFrame* picture, const QVCaptureParam& param) {
   if (!picture) return false;
   std::vector<uint8_t> rgb;
   if (!QvPictureToRgb(*picture, rgb)) return false;

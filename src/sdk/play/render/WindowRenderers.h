@@ -24,7 +24,7 @@ class CAppleRender : public CBaseRender {
   int Update(const QVDecFrame* picture) override;
   int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(QvFishControlRequest* request) override;
+  int FishControl(QVFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
@@ -58,7 +58,7 @@ class CSafariRender : public CBaseRender {
   int Update(const QVDecFrame* picture) override;
   int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(QvFishControlRequest* request) override;
+  int FishControl(QVFishControlRequest* request) override;
   bool WindowInZoomStatus() override { return false; }
 
   bool HasView() const { return m_view != nullptr; }

@@ -7,7 +7,7 @@
 #include "sdk/play/render/EglCommon.h"
 #include "sdk/play/render/X11RenderDisplay.h"
 
-X11WindowSurface::X11WindowSurface(unsigned long window, QvGlProfile profile) : m_window(window) {
+X11WindowSurface::X11WindowSurface(unsigned long window, QVGlProfile profile) : m_window(window) {
   if (window == 0) return;
   m_display = X11RenderDisplay::Acquire();
   if (!m_display) return;

@@ -21,7 +21,7 @@ struct X11WindowState;
 
 class X11WindowSurface : public CRenderSurface {
  public:
-  explicit X11WindowSurface(unsigned long window, QvGlProfile profile = QvGlProfile::kCore32);
+  explicit X11WindowSurface(unsigned long window, QVGlProfile profile = QVGlProfile::kCore32);
   ~X11WindowSurface() override;
   X11WindowSurface(const X11WindowSurface&) = delete;
   X11WindowSurface& operator=(const X11WindowSurface&) = delete;

@@ -18,14 +18,14 @@ struct DecodedPicture {
 };
 
 inline std::vector<DecodedPicture> decodeAll(
-    const std::vector<qvtest::MediaFrame>& frames, QvPictureOwnership ownership,
+    const std::vector<qvtest::MediaFrame>& frames, QVPictureOwnership ownership,
     const std::function<void(QVFrameHead&, size_t)>& edit = nullptr) {
   CVideoDecodeWrapper wrapper(ownership);
   std::vector<DecodedPicture> out;
   std::vector<QVDecFrame> lent;
   auto keep = [&](QVDecFrame& pic) {
     out.push_back({qvtest::PictureMd5(pic), wrapper.PictureHead(), pic.width, pic.height});
-    if (ownership == QvPictureOwnership::kLent) lent.push_back(pic);
+    if (ownership == QVPictureOwnership::kLent) lent.push_back(pic);
   };
   QVDecFrame pic{};
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -37,7 +37,7 @@ inline std::vector<DecodedPicture> decodeAll(
     if (wrapper.DecodeVideoFrame(head, &pic, true) == kQvDecodeOk) keep(pic);
   }
   while (wrapper.Drain(&pic) == kQvDecodeOk) keep(pic);
-  if (ownership == QvPictureOwnership::kLent) {
+  if (ownership == QVPictureOwnership::kLent) {
     // Lent pictures stay valid after the decoder went on (and went away):
     // their digests taken now must equal those taken on arrival.
     wrapper.ReleaseDecoder();

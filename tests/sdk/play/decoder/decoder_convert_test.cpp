@@ -35,7 +35,7 @@ TEST_P(DecoderConversion, ConvertedPicturesMatchFfmpegYuv420p) {
   const auto reference = qvplaytest::ffmpegFrameMd5(stream);
   ASSERT_EQ(reference.size(), frames.size());
 
-  const auto pictures = decodeAll(frames, QvPictureOwnership::kBorrowed);
+  const auto pictures = decodeAll(frames, QVPictureOwnership::kBorrowed);
   ASSERT_EQ(pictures.size(), reference.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
     EXPECT_EQ(pictures[i].width, c.width);

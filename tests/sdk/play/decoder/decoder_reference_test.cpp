@@ -17,17 +17,17 @@ namespace {
 struct ReferenceCase {
   const char* fixture;
   int encodeType;  // -1 keeps the fixture's own; 29 alternates 2 and 9
-  QvPictureOwnership ownership;
+  QVPictureOwnership ownership;
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* os) {
-  *os << c.fixture << " as " << c.encodeType << (c.ownership == QvPictureOwnership::kLent ? " lent" : "");
+  *os << c.fixture << " as " << c.encodeType << (c.ownership == QVPictureOwnership::kLent ? " lent" : "");
 }
 
 std::string caseName(const testing::TestParamInfo<ReferenceCase>& info) {
   std::string name = info.param.fixture;
   if (info.param.encodeType >= 0) name += "_as" + std::to_string(info.param.encodeType);
-  if (info.param.ownership == QvPictureOwnership::kLent) name += "_lent";
+  if (info.param.ownership == QVPictureOwnership::kLent) name += "_lent";
   return name;
 }
 
@@ -62,20 +62,20 @@ TEST_P(DecoderReference, EveryPictureMatchesFfmpegAndKeepsItsFrameHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DecoderReference,
-    testing::Values(ReferenceCase{"h264_cif", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h264_cif", 29, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h264_cif", -1, QvPictureOwnership::kLent},
-                    ReferenceCase{"h264_720p", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h264_1080p", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h265_cif", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h265_cif", 10, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h265_cif", 7, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h265_1080p", -1, QvPictureOwnership::kBorrowed},
+    testing::Values(ReferenceCase{"h264_cif", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h264_cif", 29, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h264_cif", -1, QVPictureOwnership::kLent},
+                    ReferenceCase{"h264_720p", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h264_1080p", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h265_cif", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h265_cif", 10, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h265_cif", 7, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h265_1080p", -1, QVPictureOwnership::kBorrowed},
                     // 1080p at 25 frame/s: the kit's threaded mode, with decoder delay.
-                    ReferenceCase{"h265_1080p", 7, QvPictureOwnership::kLent},
-                    ReferenceCase{"h264_size_change", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h264_to_h265", -1, QvPictureOwnership::kBorrowed},
-                    ReferenceCase{"h264_to_h265", -1, QvPictureOwnership::kLent}),
+                    ReferenceCase{"h265_1080p", 7, QVPictureOwnership::kLent},
+                    ReferenceCase{"h264_size_change", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h264_to_h265", -1, QVPictureOwnership::kBorrowed},
+                    ReferenceCase{"h264_to_h265", -1, QVPictureOwnership::kLent}),
     caseName);
 
 TEST(DecoderDelay, ThreadedKitHoldsPicturesBackAndTheDrainDeliversThem) {

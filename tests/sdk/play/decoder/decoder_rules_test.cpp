@@ -55,7 +55,7 @@ TEST_F(DecodeWrapperRules, DecoderIsKeptAcrossFoldedCodesAndReplacedOnKeyChange)
 TEST_F(DecodeWrapperRules, KitClassServesCodeSevenAndGeneralDecoderTheOthers) {
   const struct {
     int encodeType;
-    QvDecoderType type;
+    QVDecoderType type;
   } cases[] = {{7, DECODER_TYPE_HISI265}, {8, DECODER_TYPE_FFMPEG}, {10, DECODER_TYPE_FFMPEG},
                {1, DECODER_TYPE_FFMPEG}, {2, DECODER_TYPE_FFMPEG}, {9, DECODER_TYPE_FFMPEG}};
   for (const auto& c : cases) {

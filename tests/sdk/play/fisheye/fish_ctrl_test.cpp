@@ -36,7 +36,7 @@ class Fish {
     fishEyeCorrect(m_handle, nullptr, nullptr, &range);
   }
   bool Pointer(int code, float x, float y, float wheel = 0) {
-    QvFishControlRequest r{};
+    QVFishControlRequest r{};
     r.s32Type = FISH_REQ_POINTER;
     r.s32Code = code;
     r.f32X = x;
@@ -55,7 +55,7 @@ class Fish {
     Release(x + dxPx / kSize, y);
   }
   bool Ptz(int cmd, float speed, float zoomStep, bool start) {
-    QvFishControlRequest r{};
+    QVFishControlRequest r{};
     r.s32Type = FISH_REQ_PTZ;
     r.s32Code = cmd;
     r.f32X = speed / 10;
@@ -108,7 +108,7 @@ bool WaitGlideEnd(CFishEyeCtrl& ctrl) {
 
 TEST(FishControlRequest, CoordinatesAreClampedAndTheRenderSizeIsWrittenBack) {
   Fish f(6);
-  QvFishControlRequest r{};
+  QVFishControlRequest r{};
   r.s32Type = FISH_REQ_POINTER;
   r.s32Code = FISH_POINTER_LEFT_DOWN;
   r.f32X = 1.7f;
@@ -129,7 +129,7 @@ TEST(FishControlRequest, CoordinatesAreClampedAndTheRenderSizeIsWrittenBack) {
       {FISH_REQ_POINTER, FISH_POINTER_RIGHT_DOUBLE_CLICK, true},
   };
   for (const Case& c : cases) {
-    QvFishControlRequest q{};
+    QVFishControlRequest q{};
     q.s32Type = c.type;
     q.s32Code = c.code;
     EXPECT_EQ(fishEyeUIControl(f.handle(), q), c.result) << c.type << "/" << c.code;
@@ -227,7 +227,7 @@ TEST(FishDrag, APressOnAMarkerOfTheOverviewPicksThatPtzView) {
 }
 
 TEST(FishGlide, AFlickGlidesWithLinearlyFallingSpeed) {
-  QvManualClock clock;
+  QVManualClock clock;
   Fish f(6);
   f.Press(0.1f, 0.9f);
   f.Move(0.1f + 10 / kSize, 0.9f);
@@ -273,7 +273,7 @@ TEST(FishGlide, SmallStepsFisheyeAndPanoramaHundredEightyViewsDoNotGlide) {
 }
 
 TEST(FishGlide, APressStopsTheGlideAndTheInstanceCanGoMidGlide) {
-  QvManualClock clock;
+  QVManualClock clock;
   Fish f(6);
   const float before = f.View(0).f32Pan;
   f.Flick(0.1f, 0.9f, 50);  // the drag turns the view 10 degrees, then it glides
@@ -388,7 +388,7 @@ TEST(FishPtz, PtzCommandsMoveTheAddressedViewEveryFrameUntilStop) {
 TEST(FishEvents, SnapshotPreviewAndChannelSelectAreRecorded) {
   Fish f(6);
   f.Press(0.9f, 0.1f);  // view 3 (top-right)
-  QvFishControlRequest r{};
+  QVFishControlRequest r{};
   r.s32Type = FISH_REQ_EVENT;
   r.s32Code = FISH_EVENT_CHANNEL_SELECT;
   EXPECT_FALSE(fishEyeUIControl(f.handle(), r));

@@ -540,7 +540,7 @@ TEST(FishSwitch, TransitionEndsOnThe51stDrawnFrame) {
 }
 
 TEST(FishSwitch, SwitchClearsCruiseAndCommandAndKeepsEachCombinationsViews) {
-  QvManualClock clock;
+  QVManualClock clock;
   CFishCorrect fish;
   fish.fishSetMode(6);
   qvFISHEYE_ATTR_S a;
@@ -603,7 +603,7 @@ TEST(FishInitAngle, NegativeRectanglesAreRefusedAndRotationIsKeptForUprightMount
 }
 
 TEST(FishCruise, AutomaticCruiseStepTurnsTheCruiseViewAndSleepsAfterAnAction) {
-  QvManualClock clock;
+  QVManualClock clock;
   CFishCorrect fish;
   fish.fishSetMode(6);
   qvFISHEYE_ATTR_S a;

@@ -70,7 +70,7 @@ class FishView {
   }
   void SetBlock(qvFISHEYE_ATTR_S a) { ASSERT_TRUE(fishEyeSetParam(handle(), &a)); }
   int Request(int type, int code, float x, float y, bool start = true) {
-    QvFishControlRequest r{};
+    QVFishControlRequest r{};
     r.s32Type = type;
     r.s32Code = code;
     r.f32X = x;
@@ -180,7 +180,7 @@ TEST_F(FishRenderTest, ReferenceTellsAWrongProjectionApart) {
 }
 
 TEST_F(FishRenderTest, OutlinesAndTheSelectionFrameFollowAPointerActionAndFade) {
-  QvManualClock clock;
+  QVManualClock clock;
   FishView v(600, 600);
   v.Show(10, m_grid);
   for (int k = 0; k < 8; ++k) EXPECT_EQ(CountColour(v.Read(), g_vColor[k]), 0) << "no outline before an action";

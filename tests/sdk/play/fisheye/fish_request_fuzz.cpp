@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 64 && !in.Empty(); ++step) {
     switch (in.Byte() % 5) {
       case 0: {
-        QvFishControlRequest request{};
+        QVFishControlRequest request{};
         in.Bytes(&request, sizeof(request));
         fishEyeUIControl(handle, request);
         break;

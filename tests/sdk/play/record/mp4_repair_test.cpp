@@ -50,7 +50,7 @@ struct Recording {
 // Writes `count` frames; with stopAtFlush, stops at the first frame after
 // `count` whose write put a run on disk (so nothing is left in memory).
 Recording Record(const std::string& path, uint32_t count, bool stopAtFlush) {
-  QvManualClock clock;
+  QVManualClock clock;
   Recording r;
   CQVMP4RecordFile file;
   EXPECT_EQ(file.Open(path.c_str(), false), 0);

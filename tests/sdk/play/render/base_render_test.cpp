@@ -104,7 +104,7 @@ TEST_F(BaseRenderTest, OwnAspectFitsTheZoomedPart) {
 }
 
 TEST_F(BaseRenderTest, OsdTableKeepsRecordsAndRejectsBadPositions) {
-  QvOsdInfo osd{};
+  QVOsdInfo osd{};
   std::strcpy(osd.fontName, "Sans");
   std::strcpy(osd.text, "Gate 3");
   osd.fontSize = 14;
@@ -117,7 +117,7 @@ TEST_F(BaseRenderTest, OsdTableKeepsRecordsAndRejectsBadPositions) {
   EXPECT_EQ(0, render.SetOsdString(0, osd));
   EXPECT_EQ(0, render.RemoveOsdstring(0));
 
-  QvOsdInfo records[CBaseRender::kOsdCount];
+  QVOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   std::memset(used, 1, sizeof(used));
   EXPECT_EQ(0, render.GetAllOsdstring(records, used));
@@ -180,7 +180,7 @@ void WrapperDraw(void*, void*) {}
 TEST_F(BaseRenderTest, HandoverMovesStateButNotZoom) {
   const std::vector<uint8_t> png = SmallPng();
   auto old = std::make_unique<CBaseRender>(Window(7), true);
-  QvOsdInfo osd{};
+  QVOsdInfo osd{};
   std::strcpy(osd.text, "kept");
   old->SetOsdString(3, osd);
   int user = 0;
@@ -196,7 +196,7 @@ TEST_F(BaseRenderTest, HandoverMovesStateButNotZoom) {
   fresh.TakeOverFrom(*old);
   old.reset();  // must not free the moved pictures
 
-  QvOsdInfo records[CBaseRender::kOsdCount];
+  QVOsdInfo records[CBaseRender::kOsdCount];
   bool used[CBaseRender::kOsdCount];
   fresh.GetAllOsdstring(records, used);
   EXPECT_TRUE(used[3]);

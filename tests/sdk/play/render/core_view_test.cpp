@@ -432,7 +432,7 @@ TEST_F(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
 // with changed: the drawable, what the view draws besides the picture, or a
 // host that draws over every picture.
 TEST_F(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
-  const QvOsdInfo osd{};
+  const QVOsdInfo osd{};
   const struct {
     const char* change;
     std::function<void(OffscreenRender&)> apply;

@@ -26,7 +26,7 @@ class SafariOffscreen {
  public:
   SafariOffscreen(int width, int height, bool fishEye) {
     auto surface = std::make_unique<OffscreenSurface>(width, height,
-                                                      fishEye ? QvGlProfile::kCore32 : QvGlProfile::kLegacy);
+                                                      fishEye ? QVGlProfile::kCore32 : QVGlProfile::kLegacy);
     m_surface = surface.get();
     m_render = std::make_unique<CSafariRender>(reinterpret_cast<void*>(0x77), fishEye, std::move(surface));
   }
@@ -59,7 +59,7 @@ bool IsBlack(const Rgb& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
 class NativeViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OffscreenSurface core(4, 4), legacy(4, 4, QvGlProfile::kLegacy);
+    OffscreenSurface core(4, 4), legacy(4, 4, QVGlProfile::kLegacy);
     if (!core.IsValid() || !legacy.IsValid()) GTEST_SKIP() << "no offscreen EGL contexts";
   }
 
@@ -155,8 +155,8 @@ int BrightPixels(const SafariOffscreen& r, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-QvOsdInfo Osd(const char* text, int left, int top) {
-  QvOsdInfo osd{};
+QVOsdInfo Osd(const char* text, int left, int top) {
+  QVOsdInfo osd{};
   std::strncpy(osd.fontName, "DejaVu Sans", sizeof(osd.fontName) - 1);
   osd.fontSize = 24;
   osd.red = osd.green = osd.blue = 255;
@@ -232,7 +232,7 @@ TEST_F(NativeViewsTest, FisheyeViewDrawsPlainPicturesUntilALayoutIsChosen) {
   ASSERT_TRUE(fishEyeGetParam(fish, &block));
   EXPECT_EQ(block.enCombType, 5);
 
-  QvFishControlRequest request{};
+  QVFishControlRequest request{};
   request.s32Type = FISH_REQ_POINTER;
   request.s32Code = FISH_POINTER_LEFT_DOWN;
   request.f32X = 0.75f;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int sizePx = (int)(int8_t)data[1] * 2;
   const int boxWidth = (int)(int8_t)data[2] * 8, boxHeight = (int)(int8_t)data[3] * 4;
   const std::string text((const char*)data + 6, size - 6);
-  QvOsdBitmap bitmap;
+  QVOsdBitmap bitmap;
   QvRenderOsdText(font, sizePx, data[4], data[5], 0, text, boxWidth, boxHeight, bitmap);
   if (bitmap.rgba.size() != (size_t)bitmap.width * bitmap.height * 4) std::abort();
   return 0;

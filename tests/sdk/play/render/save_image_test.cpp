@@ -19,8 +19,8 @@ using rendertest::kBars;
 constexpr int kWidth = 320;
 constexpr int kHeight = 96;
 
-QvCaptureParam FileParam(const std::string& path) {
-  return QvCaptureParam{kQvCaptureFile, const_cast<char*>(path.c_str()), nullptr, 2, 0};
+QVCaptureParam FileParam(const std::string& path) {
+  return QVCaptureParam{kQvCaptureFile, const_cast<char*>(path.c_str()), nullptr, 2, 0};
 }
 
 // Every bar's centre pixel against the BT.601 reference.
@@ -100,7 +100,7 @@ struct Delivery {
 
 TEST_F(SaveImageTest, CallbacksReceivePngBytes) {
   Delivery buffer, picture;
-  QvCaptureParam kind1{kQvCaptureBuffer,
+  QVCaptureParam kind1{kQvCaptureBuffer,
                                  reinterpret_cast<void*>(+[](unsigned char* data, unsigned length, int value, void* user) {
                                    auto* d = static_cast<Delivery*>(user);
                                    d->bytes.assign(data, data + length);
@@ -108,7 +108,7 @@ TEST_F(SaveImageTest, CallbacksReceivePngBytes) {
                                    ++d->calls;
                                  }),
                                  &buffer, 1234, 0};
-  QvCaptureParam kind2{kQvCapturePicture,
+  QVCaptureParam kind2{kQvCapturePicture,
                                  reinterpret_cast<void*>(+[](void* data, int length, uint64_t time, void* user) {
                                    auto* d = static_cast<Delivery*>(user);
                                    d->bytes.assign((uint8_t*)data, (uint8_t*)data + length);
@@ -140,7 +140,7 @@ TEST_F(SaveImageTest, FailuresAreReportedAndLeaveNoFile) {
   EXPECT_FALSE(QvSaveDecodedPicture(&bars.frame, FileParam(missingFolder)));
   EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
-  QvCaptureParam unknownKind = FileParam(dir.file("x.png"));
+  QVCaptureParam unknownKind = FileParam(dir.file("x.png"));
   unknownKind.kind = 4;
   EXPECT_FALSE(QvSaveDecodedPicture(&bars.frame, unknownKind));
   EXPECT_FALSE(QvSaveDecodedPicture(nullptr, FileParam(dir.file("x.png"))));

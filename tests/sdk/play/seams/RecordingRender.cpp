@@ -9,7 +9,7 @@
 
 CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
 
-void CRenderLog::AddPicture(const QvRenderedPicture& picture) {
+void CRenderLog::AddPicture(const QVRenderedPicture& picture) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pictures.push_back(picture);
@@ -34,9 +34,9 @@ uint64_t CRenderLog::PictureCount() const {
   return m_count;
 }
 
-std::vector<QvRenderedPicture> CRenderLog::Pictures() const {
+std::vector<QVRenderedPicture> CRenderLog::Pictures() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return std::vector<QvRenderedPicture>(m_pictures.begin(), m_pictures.end());
+  return std::vector<QVRenderedPicture>(m_pictures.begin(), m_pictures.end());
 }
 
 std::vector<int> CRenderLog::FishModes() const {
@@ -63,7 +63,7 @@ CRecordingRender::~CRecordingRender() = default;
 int CRecordingRender::Update(const QVDecFrame* picture) {
   if (picture == nullptr) return -1;
   SetPicSize(picture->width, picture->height);
-  QvRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
+  QVRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
                           picture->ownPicture != 0, std::string(), std::this_thread::get_id()};
   if (m_log->TakesDigests()) entry.md5 = qvtest::PictureMd5(*picture);
   const std::chrono::microseconds delay = m_log->UpdateDelay();
@@ -94,7 +94,7 @@ int CRecordingRender::FishSetMode(int mode) {
   return 0;
 }
 
-int CRecordingRender::FishControl(QvFishControlRequest*) { return 0; }
+int CRecordingRender::FishControl(QVFishControlRequest*) { return 0; }
 
 int CRecordingRender::SetColor(const qv_color*) {
   m_log->AddDrawCall();

@@ -16,7 +16,7 @@
 
 #include "sdk/play/render/BaseRender.h"
 
-struct QvRenderedPicture {
+struct QVRenderedPicture {
   uint64_t clockUs;  // QvClockNowUs() when the picture was handed over
   int width;
   int height;
@@ -33,12 +33,12 @@ class CRenderLog {
   // keepEntries: how many of the latest pictures are kept (0: all).
   CRenderLog(bool digests, size_t keepEntries);
 
-  void AddPicture(const QvRenderedPicture& picture);
+  void AddPicture(const QVRenderedPicture& picture);
   void AddFishMode(int mode);
   void AddDrawCall();
 
   uint64_t PictureCount() const;
-  std::vector<QvRenderedPicture> Pictures() const;
+  std::vector<QVRenderedPicture> Pictures() const;
   std::vector<int> FishModes() const;
   uint64_t DrawCalls() const;
   bool TakesDigests() const { return m_digests; }
@@ -54,7 +54,7 @@ class CRenderLog {
   const size_t m_keep;
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_cond;
-  std::deque<QvRenderedPicture> m_pictures;
+  std::deque<QVRenderedPicture> m_pictures;
   uint64_t m_count = 0;
   std::vector<int> m_fishModes;
   uint64_t m_drawCalls = 0;
@@ -69,7 +69,7 @@ class CRecordingRender : public CBaseRender {
   int Update(const QVDecFrame* picture) override;
   int Refresh(const QVDecFrame* picture) override;
   int FishSetMode(int mode) override;
-  int FishControl(QvFishControlRequest* request) override;
+  int FishControl(QVFishControlRequest* request) override;
   int SetColor(const qv_color* color) override;
   int DrawLine(const qv_rect* lines, int count) override;
   int DrawRect(const qv_rect* rects, int count) override;
