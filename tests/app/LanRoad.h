@@ -20,8 +20,6 @@
 
 namespace qvtest {
 
-using namespace qvnet;
-
 // The MAC address the simulator of the setting reports.
 constexpr const char* kLanRoadMac = "02:00:00:00:50:02";
 

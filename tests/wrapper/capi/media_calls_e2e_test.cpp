@@ -25,8 +25,6 @@
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
 
-using namespace qvnet;
-
 using namespace sessiontest;
 
 namespace {
