@@ -4,22 +4,21 @@
 
 #include <QBuffer>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QToolButton>
-#include <QVariant>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/picture/QVFacePicWidget.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 namespace {
-
-QLabel* caption(const QString& text, QWidget* parent) { return galleryIdentifier(text, parent); }
 
 // A picture file's bytes: a gradient with a white frame, 160 x 120.
 QByteArray samplePicture() {
@@ -39,66 +38,45 @@ QByteArray samplePicture() {
   return bytes;
 }
 
-QWidget* layoutMenuColumn(QWidget* parent) {
-  auto* column = new QWidget(parent);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption(QStringLiteral("QVVideoScreenLayoutMenu  (embedded, up to 64 windows)"), column));
-  // The pop-up is see-through: it shows over the dark video grid.
-  auto* backing = new QFrame(column);
-  backing->setObjectName(QStringLiteral("g_layout_menu_backing"));
-  backing->setStyleSheet(QStringLiteral("QFrame#g_layout_menu_backing { background: #232b30; }"));
-  auto* inside = new QVBoxLayout(backing);
-  inside->setContentsMargins(8, 8, 8, 8);
-  auto* menu = new QVVideoScreenLayoutMenu(backing);
+// A frame of the given style rules around one widget, with these margins.
+QFrame* framed(QWidget* widget, const QString& name, const QString& rules, int margin, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(name, rules));
+  auto* inside = new QVBoxLayout(frame);
+  inside->setContentsMargins(margin, margin, margin, margin);
+  widget->setParent(frame);
+  inside->addWidget(widget);
+  return frame;
+}
+
+// The pop-up is see-through: it shows over the dark video grid.
+QWidget* layoutMenu() {
+  auto* menu = new QVVideoScreenLayoutMenu();
   menu->setObjectName(QStringLiteral("g_layout_menu"));
   menu->setWindowFlags(Qt::Widget);
   menu->setLayoutNums(64);
   // The buttons' window counts are data, not texts of the table.
   for (QToolButton* button : menu->buttons()) button->setProperty(kGalleryIdentifier, true);
-  inside->addWidget(menu);
-  layout->addWidget(backing, 0, Qt::AlignLeft);
-  layout->addStretch(1);
-  return column;
+  return menu;
 }
 
-QWidget* fisheyeColumn(QWidget* parent) {
-  auto* column = new QWidget(parent);
-  auto* layout = new QVBoxLayout(column);
+// The picture area with a picture and without one, each in a thin frame
+// that shows the area (it paints nothing without a picture).
+QWidget* pictures(QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption(QStringLiteral("QVFisheyeModeWidget  (ceiling mount, first mode)"), column));
-  auto* panel = new QVFisheyeModeWidget(column);
-  panel->setObjectName(QStringLiteral("g_fisheye_modes"));
-  layout->addWidget(panel);
-  layout->addStretch(1);
-  return column;
-}
-
-QWidget* pictureColumn(QWidget* parent) {
-  auto* column = new QWidget(parent);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption(QStringLiteral("QVFacePicWidget  a picture stretched, and none"), column));
-  auto* row = new QHBoxLayout();
-  row->setSpacing(12);
+  layout->setSpacing(12);
   for (bool withPicture : {true, false}) {
-    // A thin frame shows the area, which paints nothing without a picture.
-    auto* frame = new QFrame(column);
-    frame->setObjectName(QStringLiteral("g_picture_frame"));
-    frame->setStyleSheet(QStringLiteral("QFrame#g_picture_frame { border: 1px solid #9fb3c4; }"));
-    auto* inside = new QVBoxLayout(frame);
-    inside->setContentsMargins(1, 1, 1, 1);
-    auto* picture = new QVFacePicWidget(frame);
+    auto* picture = new QVFacePicWidget();
     picture->setObjectName(withPicture ? QStringLiteral("g_picture") : QStringLiteral("g_picture_none"));
     picture->setFixedSize(154, 150);
     if (withPicture) picture->setPicture(samplePicture());
-    inside->addWidget(picture);
-    row->addWidget(frame);
+    layout->addWidget(framed(picture, QStringLiteral("g_picture_frame"), QStringLiteral("border: 1px solid #9fb3c4;"), 1,
+                             row));
   }
-  row->addStretch(1);
-  layout->addLayout(row);
-  layout->addStretch(1);
-  return column;
+  return row;
 }
 
 }  // namespace
@@ -106,12 +84,22 @@ QWidget* pictureColumn(QWidget* parent) {
 QWidget* makeSharedPanelsSection(QWidget* parent) {
   auto* section = new QWidget(parent);
   section->setObjectName(QStringLiteral("g_shared_section"));
-  auto* row = new QHBoxLayout(section);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(28);
-  row->addWidget(layoutMenuColumn(section), 0, Qt::AlignTop);
-  row->addWidget(fisheyeColumn(section), 0, Qt::AlignTop);
-  row->addWidget(pictureColumn(section), 0, Qt::AlignTop);
-  row->addStretch(1);
+  auto* grid = new QGridLayout(section);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(28);
+  const auto caption = [section](const QString& text) { return galleryIdentifier(text, section); };
+  grid->addWidget(caption(QStringLiteral("QVVideoScreenLayoutMenu  (embedded, up to 64 windows)")), 0, 0);
+  grid->addWidget(framed(layoutMenu(), QStringLiteral("g_layout_menu_backing"), QStringLiteral("background: #232b30;"), 8,
+                         section),
+                  1, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(caption(QStringLiteral("QVFisheyeModeWidget  (ceiling mount, first mode)")), 0, 1);
+  auto* fisheye = new QVFisheyeModeWidget(section);
+  fisheye->setObjectName(QStringLiteral("g_fisheye_modes"));
+  fisheye->setFixedSize(fisheye->size());  // its form's size, as its pages show it
+  grid->addWidget(fisheye, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(caption(QStringLiteral("QVFacePicWidget  a picture stretched, and none")), 0, 2);
+  grid->addWidget(pictures(section), 1, 2, Qt::AlignLeft | Qt::AlignTop);
+  grid->setColumnStretch(3, 1);
+  grid->setRowStretch(2, 1);
   return section;
 }
