@@ -22,7 +22,7 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/GridFakes.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/QVPreview.h"
 #include "sdk/play/QVPlay.h"

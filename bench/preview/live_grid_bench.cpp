@@ -47,7 +47,7 @@ extern "C" int XInitThreads(void);
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/RenderFactory.h"

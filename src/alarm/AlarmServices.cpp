@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "alarm/QVChannelAlarmConfigTable.h"
+#include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 
@@ -21,4 +22,9 @@ void registerAlarmServices(ServiceRegistry& registry) {
   registry.addMaker<QVChannelAlarmConfigTable>(ServiceStage::Registry,
                                                [](QObject*) { return std::make_shared<QVChannelAlarmConfigTable>(); });
   registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
+}
+
+void registerAlarmPages(QVPageRegistry& pages) {
+  pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"), {}});
+  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
 }

@@ -8,6 +8,9 @@
 #include "device/DevicePages.h"
 #include "device/DeviceServices.h"
 #include "emap/EmapServices.h"
+#include "face/FaceServices.h"
+#include "localplayback/LocalPlaybackServices.h"
+#include "localrecord/LocalRecordServices.h"
 #include "playback/PlaybackServices.h"
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/PreviewServices.h"
@@ -32,20 +35,31 @@ void installAppServices(DataBaseWrap* db) {
   registerPreviewServices(registry);     // what the shell calls on the live-view page
   registerPlaybackServices(registry);    // the playback page's shell calls, picture playback
 
-  // The pages of the main window, one line per subsystem that builds pages
-  // (live view, playback, logs, ... add theirs here).
-  QVPageRegistry& pages = QVPageRegistry::instance();
-  registerAppPages(pages);       // the intelligent-search placeholder
-  registerSettingsPages(pages);  // System_Config
-  registerUserPages(pages);      // Account_Management
-  registerPreviewPages(pages);   // Mainview
-  registerPlaybackPages(pages);  // Remote_PlayBack
-  registerDevicePages(pages);    // Device_Management
+  registerEveryPage(QVPageRegistry::instance());
+}
+
+void registerEveryPage(QVPageRegistry& pages) {
+  // The rows of the main window's pages, one line per subsystem with pages
+  // (a subsystem that does not build its page yet registers its row without
+  // a maker).
+  registerAppPages(pages);            // Intelligent_Search
+  registerSettingsPages(pages);       // System_Config
+  registerUserPages(pages);           // Account_Management
+  registerPreviewPages(pages);        // Mainview
+  registerPreviewExtrasPages(pages);  // Cruise_Setting
+  registerPlaybackPages(pages);       // Remote_PlayBack
+  registerDevicePages(pages);         // Device_Management
+  registerAlarmPages(pages);          // Local_Log, Alarm_Config
+  registerLocalRecordPages(pages);    // Local_Record
+  registerLocalPlaybackPages(pages);  // Local_PlayBack, File_Management
+  registerFacePages(pages);           // Face_ID
+  registerEmapPages(pages);           // Emap_Config
 }
 
 void registerAppPages(QVPageRegistry& pages) {
   // The intelligent search has no page of its own: a plain, empty widget.
-  pages.setMaker(kPageIntelligentSearch, [](QWidget* parent) { return new QWidget(parent); });
+  pages.addRow({kPageIntelligentSearch, QStringLiteral("Intelligent_Search"), 656, {},
+                QStringLiteral("home/Header/IntelligentTab"), [](QWidget* parent) { return new QWidget(parent); }});
 }
 
 void removeAppServices() {

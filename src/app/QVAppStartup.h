@@ -9,7 +9,11 @@ class QVPageRegistry;
 // Calls each subsystem's setup function (db: the database the tree model
 // loads from, null the process-wide one).
 void installAppServices(DataBaseWrap* db = nullptr);
-// The application frame's own pages in the main window's page registry.
+// Every subsystem's page rows in the page registry (installAppServices
+// fills the process-wide one with them).
+void registerEveryPage(QVPageRegistry& pages);
+// The application frame's own page in the main window's page registry:
+// page 12, "Intelligent_Search", a plain empty widget.
 void registerAppPages(QVPageRegistry& pages);
 // Removes them again, after the service locator and the device objects
 // have gone.

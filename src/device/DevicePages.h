@@ -1,5 +1,5 @@
-// Device management's setup: its page (page 6, "Device_Management") in the
-// main window's page registry.
+// Device management's setup: the row of its page (page 6,
+// "Device_Management", title text 919) in the main window's page registry.
 #pragma once
 
 class QVPageRegistry;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "emap/QVEmapObjectTable.h"
@@ -17,4 +18,9 @@ class EmapTableRepair : public QVTableRepairApi {
 
 void registerEmapServices(ServiceRegistry& registry) {
   registry.install<QVTableRepairApi>(std::make_shared<EmapTableRepair>());
+}
+
+void registerEmapPages(QVPageRegistry& pages) {
+  pages.addRow({kPageEmapConfig, QStringLiteral("Emap_Config"), 0, QStringLiteral("Emap Config"),
+                QStringLiteral("home/Header/MapTab"), {}});
 }

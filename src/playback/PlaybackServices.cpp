@@ -24,11 +24,12 @@ class PlaybackPageCalls : public QVPlaybackPageApi {
 }  // namespace
 
 void registerPlaybackPages(QVPageRegistry& pages) {
-  pages.setMaker(kPageRemotePlayBack, [](QWidget* parent) {
-    auto* page = new Widget_Playback(parent);
-    page->setObjectName(QStringLiteral("Remote_PlayBack"));
-    return page;
-  });
+  pages.addRow({kPageRemotePlayBack, QStringLiteral("Remote_PlayBack"), 216, {}, QStringLiteral("home/Header/RemotePBTab"),
+                [](QWidget* parent) {
+                  auto* page = new Widget_Playback(parent);
+                  page->setObjectName(QStringLiteral("Remote_PlayBack"));
+                  return page;
+                }});
 }
 
 void registerPlaybackServices(ServiceRegistry& registry) {

@@ -26,11 +26,12 @@ class LiveViewPageCalls : public QVLiveViewPageApi {
 }  // namespace
 
 void registerPreviewPages(QVPageRegistry& pages) {
-  pages.setMaker(kPageMainview, [](QWidget* parent) {
-    auto* page = new QVPreview(parent);
-    page->setObjectName(QStringLiteral("Mainview"));
-    return page;
-  });
+  pages.addRow({kPageMainview, QStringLiteral("Mainview"), 132, {}, QStringLiteral("home/Header/MainViewTab"),
+                [](QWidget* parent) {
+                  auto* page = new QVPreview(parent);
+                  page->setObjectName(QStringLiteral("Mainview"));
+                  return page;
+                }});
 }
 
 void registerPreviewServices(ServiceRegistry& registry) {

@@ -1,5 +1,6 @@
-// The live view's setup: its page (page 0, "Mainview") in the main window's
-// page registry, and what the window shell calls on that page.
+// The live view's setup: the row of its page (page 0, "Mainview", title
+// text 132) in the main window's page registry, and what the window shell
+// calls on that page.
 #pragma once
 
 class QVPageRegistry;

@@ -147,7 +147,8 @@ QVAppSettings::QVAppSettings(const Folders& f)
       version(QStringLiteral("function-customize/version"), QStringLiteral("v1.0.0")),
       alarmSubscribedDevices(QStringLiteral("alarmSubscribedDevice/values"), QVariantList()),
       lastLoginType(QStringLiteral("Login/LastLoginType"), false),
-      passwordCipherKey(QStringLiteral("security/passwordCipherKey"), QString::fromLatin1(kDefaultPasswordCipherKey)) {
+      passwordCipherKey(QStringLiteral("security/passwordCipherKey"), QString::fromLatin1(kDefaultPasswordCipherKey)),
+      groupEditingControls(QStringLiteral("deviceGroups/editingControls"), false) {
   setEdition(QVEditionFlag::faceFeaturesEdition, true);
 }
 

@@ -162,6 +162,9 @@ class QVAppSettings {
   QVAppSettingItem<bool> lastLoginType;
   // Key of the stored-password cipher (32 hex digits).
   QVAppSettingItem<QString> passwordCipherKey;
+  // The device groups tab shows its editing controls (search field, add and
+  // delete group, add and delete channels), which it otherwise keeps hidden.
+  QVAppSettingItem<bool> groupEditingControls;
 
  private:
   struct Folders;

@@ -4,5 +4,6 @@
 #include "settingspages/Widget_Config.h"
 
 void registerSettingsPages(QVPageRegistry& pages) {
-  pages.setMaker(kPageSystemConfig, [](QWidget* parent) { return new Widget_Config(parent); });
+  pages.addRow({kPageSystemConfig, QStringLiteral("System_Config"), 279, {}, QStringLiteral("home/Header/SystemTab"),
+                [](QWidget* parent) { return new Widget_Config(parent); }});
 }

@@ -3,5 +3,6 @@
 
 class QVPageRegistry;
 
-// Registers the settings page ("System_Config").
+// Registers the row of the settings page (page 11, "System_Config", title
+// text 279).
 void registerSettingsPages(QVPageRegistry& pages);

@@ -38,5 +38,7 @@ void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db) {
 }
 
 void registerUserPages(QVPageRegistry& pages) {
-  pages.setMaker(kPageAccountManagement, [](QWidget* parent) { return new Widget_Account_Table(parent); });
+  pages.addRow({kPageAccountManagement, QStringLiteral("Account_Management"), 654, {},
+                QStringLiteral("home/Header/AccountTab"),
+                [](QWidget* parent) { return new Widget_Account_Table(parent); }});
 }

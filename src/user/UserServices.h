@@ -12,5 +12,6 @@ class ServiceRegistry;
 // db null: the process-wide database.
 void registerUserServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 
-// The users subsystem's page of the main window: Account_Management.
+// The row of the users subsystem's page of the main window (page 9,
+// "Account_Management", title text 654).
 void registerUserPages(QVPageRegistry& pages);

@@ -68,10 +68,11 @@ QString listGroupChannels(Journey& journey, int onlineRows, int deadlineMs);
 // camera kind chosen (dome or fixed) and the dialog saved: the dialog gone.
 QString editChannel(Journey& journey, int row, const QString& name, bool dome, int deadlineMs);
 
-// The editing controls (shown with QV_TEST_GROUP_EDITING=1): the tree's add
-// and delete group buttons, the table's add channels button; the rows of a
-// group added below the top group with a name sorted before the device's
-// group, and of the device's group then.
+// The editing controls (shown with the setting
+// "deviceGroups/editingControls"): the tree's add and delete group buttons,
+// the table's add channels button; the rows of a group added below the top
+// group with a name sorted before the device's group, and of the device's
+// group then.
 // With the editing controls the tree sits below its search field and the
 // table below its buttons: row n of each.
 QPoint editingTreeRow(int n);

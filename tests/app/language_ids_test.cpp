@@ -1,6 +1,7 @@
 // Every text id the code asks for (LoadStringFromID, and the core's coreText
 // that it serves) has a non-empty text in the generated English file, with
-// the placeholders its call fills in.
+// the placeholders its call fills in; so has the title of every page row the
+// subsystems register.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <algorithm>
 
 #include "app/lookups/CXmlLanguage.h"
+#include "app/QVAppStartup.h"
 #include "app/SourceScan.h"
+#include "core/services/QVPageRegistry.h"
 #include "support/BuildPaths.h"
 
 namespace {
@@ -19,11 +22,12 @@ TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
       qvtest::sourceFiles({QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/src")),
                            QString::fromStdString(qvtest::BuildFile("QV_SOURCE_DIR", "/tests/widgets/gallery"))});
   ASSERT_FALSE(files.isEmpty());
-  // The lookup's own implementation forwards its argument.
+  // The lookup's own implementation forwards its argument; the page
+  // registry forwards its rows' title ids (checked below).
   const qvtest::TextIdScan scan =
       qvtest::scanTextIds(files, {QStringLiteral("CXmlLanguage.cpp"), QStringLiteral("CXmlLanguage.h"),
                                   QStringLiteral("QVTextSource.cpp"), QStringLiteral("QVTextSource.h"),
-                                  QStringLiteral("QVAppLookups.cpp")});
+                                  QStringLiteral("QVAppLookups.cpp"), QStringLiteral("QVPageRegistry.cpp")});
   EXPECT_TRUE(scan.unresolved.isEmpty()) << "ids the test cannot read; use a literal or a named constant:\n"
                                          << scan.unresolved.join(QLatin1Char('\n')).toStdString();
   EXPECT_GE(scan.uses.size(), 50) << "the scan found the calls";
@@ -39,6 +43,19 @@ TEST(LanguageIds, EveryIdTheCodeUsesHasItsText) {
           << use.where.toStdString() << ": id " << use.id << " is filled in " << use.argCalls
           << " time(s) but its text \"" << text.toStdString() << "\" lacks %" << n;
   }
+
+  QVPageRegistry pages;
+  registerEveryPage(pages);
+  int titled = 0;
+  for (int id = 0; id < kPageCount; ++id) {
+    const QVPageRow row = pages.row(id);
+    if (row.titleId == 0) continue;
+    ++titled;
+    EXPECT_FALSE(english.LoadStringFromID(row.titleId).trimmed().isEmpty())
+        << "page " << id << " (" << row.objectName.toStdString() << "): title id " << row.titleId
+        << " has no text in res/language/strings.tsv";
+  }
+  EXPECT_GE(titled, 13) << "the subsystems registered their page rows";
 }
 
 TEST(LanguageIds, TheScanReadsEachFormOfId) {

@@ -55,11 +55,13 @@ class MainWindowTest : public ::testing::Test {
     *GlobalArg::statusConfigPath() = QString::fromStdString(m_dir.file("statusConfig.ini"));
     QVPageRegistry& pages = QVPageRegistry::instance();
     pages.clear();
-    pages.setMaker(kPageFileManagement, [this](QWidget* parent) {
-      ++m_made;
-      return new QWidget(parent);
-    });
-    pages.setMaker(kPageMainview, [](QWidget* parent) { return new FakeLiveView(parent); });
+    pages.addRow({kPageFileManagement, QStringLiteral("File_Management"), 650, {}, QStringLiteral("home/Header/FileTab"),
+                  [this](QWidget* parent) {
+                    ++m_made;
+                    return new QWidget(parent);
+                  }});
+    pages.addRow({kPageMainview, QStringLiteral("Mainview"), 132, {}, QStringLiteral("home/Header/MainViewTab"),
+                  [](QWidget* parent) { return new FakeLiveView(parent); }});
   }
   void TearDown() override {
     QVPageRegistry::instance().clear();

@@ -1,10 +1,11 @@
-// The page table of the main window: the fixed rows of ids 0-13 (names,
-// titles, icons), the makers that subsystems register, and the settings
-// page that its subsystem registers.
+// The page table of the main window: the rows of ids 0-13 (names, titles,
+// icons) that the subsystems register, the makers among them, and the
+// settings page that its subsystem registers.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
+#include "app/QVAppStartup.h"
 #include "core/services/QVPageRegistry.h"
 #include "settingspages/SettingsPages.h"
 
@@ -18,6 +19,8 @@ struct Row {
 };
 
 TEST(PageRegistry, FixedRowsOfEveryId) {
+  QVPageRegistry pages;
+  registerEveryPage(pages);
   const Row rows[] = {
       {0, "Mainview", 132, "home/Header/MainViewTab"},
       {1, "Remote_PlayBack", 216, "home/Header/RemotePBTab"},
@@ -35,7 +38,7 @@ TEST(PageRegistry, FixedRowsOfEveryId) {
       {13, "Emap_Config", 0, "home/Header/MapTab"},
   };
   for (const Row& expected : rows) {
-    const QVPageRow row = QVPageRegistry::row(expected.id);
+    const QVPageRow row = pages.row(expected.id);
     SCOPED_TRACE(expected.id);
     EXPECT_EQ(row.id, expected.id);
     EXPECT_EQ(row.objectName, QString::fromLatin1(expected.name));
@@ -44,8 +47,8 @@ TEST(PageRegistry, FixedRowsOfEveryId) {
     EXPECT_EQ(row.literalTitle, expected.id == 13 ? QStringLiteral("Emap Config") : QString());
   }
   for (int outside : {-1, 14, 100}) {
-    EXPECT_EQ(QVPageRegistry::row(outside).id, -1) << outside;
-    EXPECT_TRUE(QVPageRegistry::row(outside).objectName.isEmpty());
+    EXPECT_EQ(pages.row(outside).id, -1) << outside;
+    EXPECT_TRUE(pages.row(outside).objectName.isEmpty());
   }
 }
 
@@ -53,12 +56,19 @@ TEST(PageRegistry, OnlyRegisteredIdsAreOfferedAndMade) {
   QVPageRegistry pages;
   for (int id = -1; id <= 14; ++id) EXPECT_FALSE(pages.isOffered(id)) << id;
   int made = 0;
-  pages.setMaker(4, [&made](QWidget* parent) {
+  const auto row = [](int id, QVPageRow::Maker maker) {
+    QVPageRow page;
+    page.id = id;
+    page.objectName = QStringLiteral("Page%1").arg(id);
+    page.maker = std::move(maker);
+    return page;
+  };
+  pages.addRow(row(4, [&made](QWidget* parent) {
     ++made;
     return new QWidget(parent);
-  });
-  pages.setMaker(14, [](QWidget* parent) { return new QWidget(parent); });  // outside the table
-  pages.setMaker(3, {});                                                    // an empty maker offers nothing
+  }));
+  pages.addRow(row(14, [](QWidget* parent) { return new QWidget(parent); }));  // outside the table
+  pages.addRow(row(3, {}));                                                    // an empty maker offers nothing
   EXPECT_TRUE(pages.isOffered(4));
   EXPECT_FALSE(pages.isOffered(14));
   EXPECT_FALSE(pages.isOffered(3));
@@ -69,7 +79,7 @@ TEST(PageRegistry, OnlyRegisteredIdsAreOfferedAndMade) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->parentWidget(), &parent);
   EXPECT_EQ(made, 1);
-  pages.removeMaker(4);
+  pages.removeRow(4);
   EXPECT_FALSE(pages.isOffered(4));
   EXPECT_EQ(pages.make(4, &parent), nullptr);
   EXPECT_EQ(made, 1);

@@ -1,5 +1,6 @@
 // The group page's editing road on the real program qvclient, its editing
-// controls shown (QV_TEST_GROUP_EDITING=1), on a virtual X server with a
+// controls shown (the setting "deviceGroups/editingControls" in the settings
+// file of the temporary home), on a virtual X server with a
 // temporary home and the device simulator added by address: a group added
 // through the name dialog shows in the tree and in TGroup; a channel dragged
 // from the channel table onto it moves there (TGroupChannel.GroupID); the
@@ -8,6 +9,8 @@
 // and the database is whole afterwards.
 // Screenshots of each step are kept under artifacts/qvclient_group_edit/.
 #include <gtest/gtest.h>
+
+#include <QSettings>
 
 #include "app/DeviceRoad.h"
 #include "app/GroupRoad.h"
@@ -32,10 +35,11 @@ TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  QSettings(h.ini, QSettings::IniFormat).setValue(QStringLiteral("deviceGroups/editingControls"), true);
 
   Journey journey("qvclient_group_edit");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}, {QStringLiteral("QV_TEST_GROUP_EDITING=1")}));
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   QString why = road::addRoadDevice(journey, sim->Endpoint(), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TGroupChannel") == QString::number(kGroupEditChannels); },

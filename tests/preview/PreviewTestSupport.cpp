@@ -11,7 +11,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "support/qt/TemporaryHome.h"
 #include "support/BuildPaths.h"
 

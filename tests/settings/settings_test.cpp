@@ -145,6 +145,7 @@ TEST(SettingsItems, DefaultsOfEveryItem) {
       row(s.alarmSubscribedDevices, "alarmSubscribedDevice/values", QVariantList()),
       row(s.lastLoginType, "Login/LastLoginType", false),
       row(s.passwordCipherKey, "security/passwordCipherKey", QStringLiteral("5e3c0b7f28d6a4196f0e3d8c72b5a1e4")),
+      row(s.groupEditingControls, "deviceGroups/editingControls", false),
   };
   for (const DefaultRow& r : rows) {
     SCOPED_TRACE(r.key);
@@ -277,7 +278,7 @@ TEST(SettingsEdition, NameIsMatchedExactlyAndOnlyDeclaredKeysAreWritten) {
         "autoLogin/username", "file/log", "sound/deviceexception", "screenAutoSwitch/interval",
         "screenAutoSwitch/forceSync", "screenAutoSwitch/isOn", "localRecord/durationDays",
         "localRecord/saveIsCover", "localRecord/autoCover", "alarmSubscribedDevice/values",
-        "security/passwordCipherKey"}) {
+        "security/passwordCipherKey", "deviceGroups/editingControls"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(file.contains(QLatin1String(key)));
   }

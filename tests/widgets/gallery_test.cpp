@@ -25,7 +25,10 @@
 #include "widgets/cpu/Widget_Cpu.h"
 #include "widgets/datetime/QvDateTimeEdit.h"
 #include "widgets/datetime/QvDateTimeEditPopup.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/flow/QVFlowlayout.h"
+#include "widgets/picture/QVFacePicWidget.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "widgets/video/Widget_Record_color.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/volume/QvVolumeWidget.h"
@@ -91,7 +94,8 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
     if (auto* skinned = dynamic_cast<SSPushButton*>(button)) pushes.append(skinned);
   EXPECT_GE(tools.size(), 20);
   EXPECT_EQ(pushes.size(), 8);
-  EXPECT_EQ(window.findChildren<SSRadioButton*>().size(), 3);
+  // Three in the radio section, four as the fisheye panel's mounts.
+  EXPECT_EQ(window.findChildren<SSRadioButton*>().size(), 3 + 4);
   EXPECT_EQ(window.findChildren<HomeToolButton*>().size(), 13);
   EXPECT_EQ(window.findChildren<WaitingDialog*>().size(), 1);
   EXPECT_EQ(window.findChildren<Dialog_Base*>().size(), 1);
@@ -130,6 +134,22 @@ TEST_F(Gallery, ShowsTheCalendarAndTheSmallWidgets) {
   for (const QWidget* widget : window.findChildren<QWidget*>())
     if (dynamic_cast<QVFlowlayout*>(widget->layout())) ++flows;
   EXPECT_EQ(flows, 1);
+}
+
+TEST_F(Gallery, ShowsThePanelsSeveralPagesShare) {
+  GalleryWindow window;
+  const auto menus = window.findChildren<QVVideoScreenLayoutMenu*>();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_FALSE(menus.first()->windowFlags().testFlag(Qt::Popup)) << "embedded in its page";
+  const auto fisheye = window.findChildren<QVFisheyeModeWidget*>();
+  ASSERT_EQ(fisheye.size(), 1);
+  EXPECT_EQ(fisheye.first()->findChildren<SSRadioButton*>().size(), 4);
+  const auto pictures = window.findChildren<QVFacePicWidget*>();
+  ASSERT_EQ(pictures.size(), 2);
+  int withPicture = 0;
+  for (const QVFacePicWidget* picture : pictures) withPicture += picture->hasImage() ? 1 : 0;
+  EXPECT_EQ(withPicture, 1);
+  EXPECT_EQ(window.pageCount(), 3);
 }
 
 }  // namespace

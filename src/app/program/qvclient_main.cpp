@@ -5,9 +5,7 @@
 // Test-only settings (environment): QV_STARTUP_WAIT_SCALE=n runs the clock
 // of the splash wait n times faster; QV_TEST_SERVICES_NEVER_READY=1 makes
 // the window ignore the services' ready event; QV_STARTUP_ERRORS=log writes
-// start-up errors and notices to the log only, without a modal box;
-// QV_TEST_GROUP_EDITING=1 shows the groups tab's editing controls, which the
-// tab otherwise keeps hidden.
+// start-up errors and notices to the log only, without a modal box.
 //
 // "--restart-after <pid>": the restart after a simple logout; the program
 // first waits (up to 30 s) for the ending process to go, so that it can take
@@ -33,7 +31,6 @@
 #include "app/startup/QVStartupLoginWindows.h"
 #include "app/shell/MainWindow.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "device/groups/widget_device_group.h"
 #include "widgets/Model_MsgHelper.h"
 
 // From Xlib, declared here: its header defines names that clash with Qt's.
@@ -70,7 +67,6 @@ int main(int argc, char** argv) {
   const bool boxes = qgetenv("QV_STARTUP_ERRORS") != "log";
   const int scale = qEnvironmentVariableIntValue("QV_STARTUP_WAIT_SCALE");
   const bool neverReady = qEnvironmentVariableIntValue("QV_TEST_SERVICES_NEVER_READY") == 1;
-  widget_device_group::setEditingControlsByDefault(qEnvironmentVariableIntValue("QV_TEST_GROUP_EDITING") == 1);
   QVEventLoopClock clock(scale > 1 ? scale : 1);
 
   QVStartupLoginWindows dialogs;

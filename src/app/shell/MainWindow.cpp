@@ -43,27 +43,6 @@ const QString kMainview = QStringLiteral("Mainview");
 
 QIcon skinIcon(const QString& name) { return QIcon(ResFun::GetPngResUrlByName(name, true)); }
 
-// Each title id written out, so that the language check sees every id.
-QString pageTitle(const QVPageRow& row) {
-  switch (row.titleId) {
-    case 132: return LoadStringFromID(132);
-    case 216: return LoadStringFromID(216);
-    case 219: return LoadStringFromID(219);
-    case 279: return LoadStringFromID(279);
-    case 650: return LoadStringFromID(650);
-    case 652: return LoadStringFromID(652);
-    case 653: return LoadStringFromID(653);
-    case 654: return LoadStringFromID(654);
-    case 656: return LoadStringFromID(656);
-    case 744: return LoadStringFromID(744);
-    case 919: return LoadStringFromID(919);
-    case 1148: return LoadStringFromID(1148);
-    case 1152: return LoadStringFromID(1152);
-    case 1153: return LoadStringFromID(1153);
-    default: return row.literalTitle;
-  }
-}
-
 QString closeNoticeText(int textId) {
   switch (textId) {
     case 4461: return LoadStringFromID(4461);
@@ -100,7 +79,7 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
   restoreWindowsStatus();
   CreateConnection();
   SetStyle();
-  for (int id = 0; id < kPageCount; ++id) m_pageNames.insert(id, QVPageRegistry::row(id).objectName);
+  for (int id = 0; id < kPageCount; ++id) m_pageNames.insert(id, QVPageRegistry::instance().row(id).objectName);
 
   QFile picture(QCoreApplication::applicationDirPath() + QStringLiteral("/Loading.bmp"));
   if (picture.open(QIODevice::ReadOnly)) m_loadingPic = picture.readAll();
@@ -178,9 +157,10 @@ void MainWindow::CreateWidget() {
     const QVPageRegistry& pages = QVPageRegistry::instance();
     const auto open = [this, &pages](int id, QWidget*& member) {
       if (member || !pages.isOffered(id)) return;
-      const QVPageRow row = QVPageRegistry::row(id);
+      const QVPageRow row = pages.row(id);
       QWidget* page = pages.make(id, this);
-      if (openPage(page, row.objectName, row.icon, row.icon + QStringLiteral("_on"), pageTitle(row))) member = page;
+      const QString iconOn = row.icon + QStringLiteral("_on");
+      if (openPage(page, row.objectName, row.icon, iconOn, QVPageRegistry::title(row))) member = page;
     };
     open(kPageMainview, m_pPreview);
     open(kPageSystemConfig, m_pConfig);
@@ -278,8 +258,8 @@ void MainWindow::openSubWindow(int id) {
   }
   QWidget* page = QVPageRegistry::instance().make(id, this);
   if (!page) return;
-  const QVPageRow row = QVPageRegistry::row(id);
-  openPage(page, row.objectName, row.icon, row.icon + QStringLiteral("_on"), pageTitle(row));
+  const QVPageRow row = QVPageRegistry::instance().row(id);
+  openPage(page, row.objectName, row.icon, row.icon + QStringLiteral("_on"), QVPageRegistry::title(row));
 }
 
 void MainWindow::bringForward(QWidget* page) {
@@ -370,7 +350,7 @@ void MainWindow::saveWindowsStatus() {
 void MainWindow::restoreWindowsStatus() {
   if (!isAccountLogin()) return;
   const QList<WindowStatus> records = Widget_Status().readWidgetsStatus();
-  const QVPageRow row = QVPageRegistry::row(kPageMainview);
+  const QVPageRow row = QVPageRegistry::instance().row(kPageMainview);
   for (const WindowStatus& record : records) {
     QVWindBase* window = this;
     if (!record.isMainWindow) {
@@ -386,7 +366,7 @@ void MainWindow::restoreWindowsStatus() {
       if (view.viewType != 1 || !QVPageRegistry::instance().isOffered(kPageMainview)) continue;
       QWidget* page = QVPageRegistry::instance().make(kPageMainview, window);
       if (!page) continue;
-      openPage(page, row.objectName, row.icon, row.icon + QStringLiteral("_on"), pageTitle(row));
+      openPage(page, row.objectName, row.icon, row.icon + QStringLiteral("_on"), QVPageRegistry::title(row));
       if (auto* live = dynamic_cast<QVLiveViewStatusApi*>(page)) {
         for (MainViewStatus grid : view.mainViews) live->restoreLastStatus(grid);
       }

@@ -1,8 +1,8 @@
-// The pages the main window can open, by page id (0-13): each row's object
-// name, title text, tab icon and the maker of its page. The names, titles
-// and icons are fixed here; the maker comes from the subsystem that builds
-// the page, registered from its setup function. A row without a maker is
-// not offered: its home tile is hidden and opening it does nothing.
+// The pages the main window can open, by page id (0-13): one row per page
+// with its object name, title, tab icon and maker. Every subsystem registers
+// the rows of its own pages from its setup function; the registry only keeps
+// them. A row without a maker names a page its subsystem does not build yet:
+// it is not offered (its home tile is hidden and opening it does nothing).
 // Main thread only.
 #pragma once
 
@@ -31,31 +31,34 @@ enum QVPageId {
 };
 
 struct QVPageRow {
+  // Makes the page with the window shell as its parent.
+  using Maker = std::function<QWidget*(QWidget* parent)>;
+
   int id = -1;
   QString objectName;
   int titleId = 0;       // 0: the literal title below
-  QString literalTitle;  // "Emap Config", the one title without a text id
+  QString literalTitle;  // for a page whose title has no text id
   QString icon;          // the "_on" picture is this name followed by "_on"
+  Maker maker;           // empty: the page is not offered
 };
 
 class QVPageRegistry {
  public:
-  // Makes the page with the window shell as its parent.
-  using Maker = std::function<QWidget*(QWidget* parent)>;
-
   static QVPageRegistry& instance();
 
-  // The fixed row of a page id; a row with id -1 outside 0-13.
-  static QVPageRow row(int id);
-
-  // Registers (or replaces) the maker of a page id; ids outside 0-13 are ignored.
-  void setMaker(int id, Maker maker);
-  void removeMaker(int id);
+  // Registers (or replaces) the row of its id; ids outside 0-13 are ignored.
+  void addRow(QVPageRow row);
+  void removeRow(int id);
   void clear();
+  // The row of a page id; a row with id -1 where none is registered.
+  QVPageRow row(int id) const;
   bool isOffered(int id) const;
   // Makes the page; null when the id is not offered.
   QWidget* make(int id, QWidget* parent) const;
 
+  // The tab title of a row: the text of its title id, else its literal title.
+  static QString title(const QVPageRow& row);
+
  private:
-  std::map<int, Maker> m_makers;
+  std::map<int, QVPageRow> m_rows;
 };

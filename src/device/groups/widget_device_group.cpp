@@ -18,6 +18,7 @@
 #include "device/groups/qvDevTreeView.h"
 #include "device/groups/widget_channel_add.h"
 #include "device/qvTreeModel.h"
+#include "settings/QVAppSettings.h"
 #include "ui_widget_device_group.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/TreeViewLineDelegate.h"
@@ -29,8 +30,6 @@ constexpr int kAddChannelsTitle = 605;
 constexpr int kDeleteDevicesInUseText = 602;
 constexpr int kDeleteChannelsTitle = 603;
 constexpr int kDeleteChannelsText = 604;
-
-bool g_editingByDefault = false;
 }  // namespace
 
 widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent), ui(new Ui::widget_device_group) {
@@ -40,8 +39,6 @@ widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent), ui(
   connect(ui->m_pTreeView, &qvDevTreeView::showAllchannel, ui->m_chTableView, &CheckBoxTableView::ShowCurrentChannel);
   connect(this, &widget_device_group::updatachnTable, ui->m_pTreeView, &qvDevTreeView::clickTreeitem);
 }
-
-void widget_device_group::setEditingControlsByDefault(bool shown) { g_editingByDefault = shown; }
 
 void widget_device_group::initEditingControls() {
   ui->m_pAddGroup->setText(coreText(kAddText));
@@ -62,7 +59,8 @@ void widget_device_group::initEditingControls() {
   connect(ui->delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
   if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel())
     connect(view, &qvDevTreeView::dragInModReq, tree, &qvTreeModel::dragInModRes);
-  showEditingControls(g_editingByDefault);
+  const QVAppSettings* settings = QVAppSettings::instance();
+  showEditingControls(settings && settings->groupEditingControls.value());
 }
 
 void widget_device_group::showEditingControls(bool shown) {

@@ -4,7 +4,9 @@
 // in the tree. The page shows the organisation without changing it: its
 // editing controls (search field, add and delete group, add and delete
 // channels) are made hidden, and the tree takes no drops and starts no
-// drags, unless editing is switched on (showEditingControls).
+// drags, unless the setting "deviceGroups/editingControls" is on when the
+// page is made (QVAppSettings::groupEditingControls) or editing is switched
+// on (showEditingControls).
 #pragma once
 
 #include <QModelIndex>
@@ -27,9 +29,6 @@ class widget_device_group : public QWidget {
   // Shows or hides the editing controls; shown, the tree takes drops of
   // groups and of channels dragged out of the table.
   void showEditingControls(bool shown);
-  // Whether pages made from now on show them (test-only setting of the
-  // program; off by default).
-  static void setEditingControlsByDefault(bool shown);
 
  public slots:
   // Filters the tree by the text (case-insensitive, plain text).

@@ -4,9 +4,10 @@
 #include "device/page/QVEquipmentmanagement.h"
 
 void registerDevicePages(QVPageRegistry& pages) {
-  pages.setMaker(kPageDeviceManagement, [](QWidget* parent) {
-    auto* page = new QVEquipmentmanagement(parent);
-    page->setObjectName(QStringLiteral("Device_Management"));
-    return page;
-  });
+  pages.addRow({kPageDeviceManagement, QStringLiteral("Device_Management"), 919, {},
+                QStringLiteral("home/Header/DeviceTab"), [](QWidget* parent) {
+                  auto* page = new QVEquipmentmanagement(parent);
+                  page->setObjectName(QStringLiteral("Device_Management"));
+                  return page;
+                }});
 }

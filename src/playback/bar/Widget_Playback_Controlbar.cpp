@@ -1,9 +1,7 @@
 #include "playback/bar/Widget_Playback_Controlbar.h"
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "playback/window/PlaybackToolButtons.h"
-#include "playback/window/Widget_Playback_Video.h"
+#include "playback/bar/PlaybackToolButtons.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "widgets/video/OverrideCursor.h"
@@ -35,14 +33,23 @@ void Widget_Playback_Controlbar::CreateWidget() {
 }
 
 void Widget_Playback_Controlbar::CreateConnection() {
-  connect(m_pBtnSnap, &SSToolButton::clicked, this, &Widget_Playback_Controlbar::onSnap);
-  connect(m_pBtnRecord, &SSToolButton::clicked, this, &Widget_Playback_Controlbar::onRecord);
-  connect(m_pBtnZoom, &SSToolButton::clicked, this, &Widget_Playback_Controlbar::onZoom);
+  // Without a window there is nothing to act on.
+  connect(m_pBtnSnap, &SSToolButton::clicked, this, [this] {
+    if (m_pCurVideoWidget) emit snapRequested();
+  });
+  connect(m_pBtnRecord, &SSToolButton::clicked, this, [this] {
+    if (m_pCurVideoWidget) emit recordRequested();
+  });
+  connect(m_pBtnZoom, &SSToolButton::clicked, this, [this] {
+    if (m_pCurVideoWidget) emit zoomRequested();
+  });
 }
 
-void Widget_Playback_Controlbar::setCurVideoWidget(Widget_Playback_Video* w) { m_pCurVideoWidget = w; }
+void Widget_Playback_Controlbar::setCurVideoWidget(QWidget* w) { m_pCurVideoWidget = w; }
 
-Widget_Playback_Video* Widget_Playback_Controlbar::curVideoWidget() const { return m_pCurVideoWidget; }
+void Widget_Playback_Controlbar::setWindowState(const PlaybackBarState& state) { m_state = state; }
+
+QWidget* Widget_Playback_Controlbar::curVideoWidget() const { return m_pCurVideoWidget; }
 
 void Widget_Playback_Controlbar::hideControlbar(bool hide) {
   if (!m_pVideoControlbar) return;
@@ -50,56 +57,35 @@ void Widget_Playback_Controlbar::hideControlbar(bool hide) {
     if (m_pVideoControlbar->isHidden()) return;
     m_pVideoControlbar->hide();
     if (m_pVideoControlbar->isShowMenu()) m_pVideoControlbar->setMenuHide();
-    if (m_pCurVideoWidget) m_pCurVideoWidget->controlBarEnter(false, m_pVideoControlbar->height());
+    if (m_pCurVideoWidget) emit entered(false, m_pVideoControlbar->height());
     return;
   }
   if (!m_pCurVideoWidget) return;
-  updateControlBar(m_pCurVideoWidget);
+  updateControlBar(m_state);
   m_pVideoControlbar->show();
-  m_pCurVideoWidget->controlBarEnter(true, m_pVideoControlbar->height());
+  emit entered(true, m_pVideoControlbar->height());
   updateBtnZoomState();
 }
 
-void Widget_Playback_Controlbar::updateControlBar(Widget_Playback_Video* w) {
-  if (!w) return;
-  replaceOverrideCursor(w->m_bZoom ? zoomMouseCursor() : QCursor(Qt::ArrowCursor));
-  updateRecordState(w->m_bRecording);
+void Widget_Playback_Controlbar::updateControlBar(const PlaybackBarState& state) {
+  m_state = state;
+  replaceOverrideCursor(state.zooming ? zoomMouseCursor() : QCursor(Qt::ArrowCursor));
+  updateRecordState(state.recording);
   // The same in synchronous and in independent playback.
-  for (SSToolButton* button : {m_pBtnSnap, m_pBtnRecord, m_pBtnZoom}) button->setEnabled(w->m_bPlaying);
+  for (SSToolButton* button : {m_pBtnSnap, m_pBtnRecord, m_pBtnZoom}) button->setEnabled(state.playing);
 }
 
 void Widget_Playback_Controlbar::updateBtnZoomState() {
   if (!m_pCurVideoWidget) return;
-  const bool zoom = Model_ServiceLocator::isSupportVideoZoom(m_pCurVideoWidget->getChannel());
-  m_pBtnZoom->setVisible(zoom);
-  if (!zoom) replaceOverrideCursor(QCursor(Qt::ArrowCursor));
+  m_pBtnZoom->setVisible(m_state.zoomable);
+  if (!m_state.zoomable) replaceOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
 void Widget_Playback_Controlbar::updateRecordState(bool recording) {
+  m_state.recording = recording;
   Widget_Video_Controlbar::setRecordStrip(m_pBtnRecord, recording, m_recordPicture);
 }
 
 bool Widget_Playback_Controlbar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
-}
-
-Widget_Playback_Video* Widget_Playback_Controlbar::selectWindow() {
-  Widget_Playback_Video* w = m_pCurVideoWidget;
-  if (w) w->setSelected(true);
-  return w;
-}
-
-void Widget_Playback_Controlbar::onSnap() {
-  if (Widget_Playback_Video* w = selectWindow()) w->capture();
-}
-
-void Widget_Playback_Controlbar::onRecord() {
-  Widget_Playback_Video* w = selectWindow();
-  if (!w) return;
-  w->record();
-  updateRecordState(w->m_bRecording);
-}
-
-void Widget_Playback_Controlbar::onZoom() {
-  if (Widget_Playback_Video* w = selectWindow()) w->videoZoom();
 }

@@ -1,18 +1,20 @@
 // The small bar of tool buttons at the bottom of a playback window, shown
 // while the mouse is over a window that plays: snapshot, record (a recording
 // picture while a clip runs) and zoom (only for channels whose device
-// zooms). Each window owns one bar that acts on that window only; while the
-// window zooms the bar gives the application the zoom cursor. The page keeps
-// one more instance that never gets a window and only stores state.
+// zooms). Each window owns one bar; the bar knows its window only as a
+// widget: the window pushes its state (PlaybackBarState) and takes the
+// bar's requests and its entering and leaving through the signals. While
+// the window zooms the bar gives the application the zoom cursor. The page
+// keeps one more instance that never gets a window and only stores state.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
+#include "playback/bar/PlaybackBarState.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 
 class SSToolButton;
-class Widget_Playback_Video;
 
 class Widget_Playback_Controlbar : public QWidget {
   Q_OBJECT
@@ -21,20 +23,23 @@ class Widget_Playback_Controlbar : public QWidget {
   explicit Widget_Playback_Controlbar(QWidget* parent);
   ~Widget_Playback_Controlbar() override;
 
-  void setCurVideoWidget(Widget_Playback_Video* w);
-  Widget_Playback_Video* curVideoWidget() const;
+  // The window the bar sits on; without one the bar never shows.
+  void setCurVideoWidget(QWidget* w);
+  QWidget* curVideoWidget() const;
   // The visible bar; the window adds it to its layout under the video area.
   Widget_Video_Controlbar* getVideoControlbar() const { return m_pVideoControlbar; }
+  // The window's state, applied when the bar shows next.
+  void setWindowState(const PlaybackBarState& state);
+  // Shows the bar with the state its window pushed last, or hides it.
   void hideControlbar(bool hide);
   // Cursor, record picture and enabled buttons from the window's state.
-  void updateControlBar(Widget_Playback_Video* w);
+  void updateControlBar(const PlaybackBarState& state);
   // The zoom button only for channels whose device zooms.
   void updateBtnZoomState();
   void updateRecordState(bool recording);
   void setSyncPlay(bool on) { m_bSyncPlay = on; }
   bool isSyncPlay() const { return m_bSyncPlay; }
   void setParent1(QWidget* w) { m_pParent1 = w; }
-  void locateControlBar(Widget_Playback_Video*) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   SSToolButton* zoomButton() const { return m_pBtnZoom; }
@@ -43,23 +48,27 @@ class Widget_Playback_Controlbar : public QWidget {
   // The strip the record button shows now.
   const QString& recordPicture() const { return m_recordPicture; }
 
+ signals:
+  // A button was clicked: the window selects itself and acts.
+  void snapRequested();
+  void recordRequested();
+  void zoomRequested();
+  // The bar showed over its window (with its height) or left it.
+  void entered(bool entered, int height);
+
  private:
   void CreateWidget();
   void CreateConnection();
   SSToolButton* makeButton(const QString& tip, const char* picture, int kind);
-  // The window to act on, selected first; null without one.
-  Widget_Playback_Video* selectWindow();
-  void onSnap();
-  void onRecord();
-  void onZoom();
 
   bool m_bSyncPlay = false;
+  PlaybackBarState m_state;
   SSToolButton* m_pBtnZoom = nullptr;
   SSToolButton* m_pBtnSnap = nullptr;
   SSToolButton* m_pBtnRecord = nullptr;
   QWidget* m_pParent1 = nullptr;
   // Guarded: the page's instance may outlive a window it was shown.
-  QPointer<Widget_Playback_Video> m_pCurVideoWidget;
+  QPointer<QWidget> m_pCurVideoWidget;
   // Owned by the window whose layout holds it; by this bar until then.
   QPointer<Widget_Video_Controlbar> m_pVideoControlbar;
   QString m_recordPicture;

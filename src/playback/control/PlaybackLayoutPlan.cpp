@@ -1,15 +1,15 @@
 #include "playback/control/PlaybackLayoutPlan.h"
 
-#include "preview/grid/QVLayoutWindows.h"
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVLayoutWindows.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 
 namespace PlaybackLayouts {
 
 namespace {
 
-// The layouts never change after they are built, so the live view's
-// catalogue serves the playback page as well.
+// The layouts never change after they are built, so the one catalogue of
+// the common widgets serves the playback page as it serves the live view.
 const QVVideoScreenLayout* layoutAt(int layout) {
   QVVideoScreenLayoutManager* manager = QVVideoScreenLayoutManager::instance();
   if (manager == nullptr || layout < 0 || layout >= manager->count()) return nullptr;

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "playback/records/PlaySpeeds.h"
 #include "playback/search/SearchTexts.h"
 #include "wrapper/qt/CustomEvents.h"

@@ -16,7 +16,7 @@
 #include <QString>
 #include <memory>
 
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "wrapper/qt/DevSessionHandle.h"
 
 

@@ -17,7 +17,7 @@
 #include "playback/page/Widget_Playback.h"
 #include "playback/records/QVDownload_Cut.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/window/PlaybackToolButtons.h"
+#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback.h"

@@ -13,7 +13,7 @@
 #include "playback/records/PlaySpeeds.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/window/PlaybackToolButtons.h"
+#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"

@@ -7,7 +7,7 @@
 #include "playback/page/Widget_Playback.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/Widget_Playback_Video.h"
-#include "preview/grid/QVVideoScreenLayoutMenu.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "ui_Widget_Playback.h"
 
 void Widget_Playback::SetScreenLayout(int layout) {

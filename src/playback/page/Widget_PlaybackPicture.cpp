@@ -15,7 +15,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "playback/options/Widget_Playback_SearchConfig.h"
 #include "playback/page/Widget_Playback.h"
 #include "playback/picture/QVPicOperateObj.h"

@@ -26,7 +26,7 @@
 #include <map>
 #include <memory>
 
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "playback/records/_recfile_info_t.h"
 #include "playback/search/NoAuthorityChannels.h"
 #include "playback/search/RecordFileClip.h"

@@ -22,6 +22,7 @@
 #include <QTime>
 #include <mutex>
 
+#include "playback/bar/PlaybackBarState.h"
 // devBase.h brings the player's qv_rect and the fisheye modes.
 #include "wrapper/qt/DevSessionHandle.h"
 
@@ -92,6 +93,8 @@ class Widget_Playback_Video : public QFrame {
   int getRemoteVolume();
   void closeWnd();
   void controlBarEnter(bool entered, int height);
+  // What the control bar shows of this window.
+  PlaybackBarState controlBarState() const;
   void hideTitleBar();
 
   // Clip, snapshot, zoom and fisheye control (Widget_Playback_VideoCapture.cpp).

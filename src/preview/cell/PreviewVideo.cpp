@@ -22,7 +22,7 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/EventTypes.h"
 

@@ -18,7 +18,7 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 
 namespace {
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }

@@ -15,7 +15,7 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 

@@ -13,7 +13,7 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeRequestJson.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "ui_FisheyeWidget.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"

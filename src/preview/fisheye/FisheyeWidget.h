@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <array>
 
-#include "previewextras/fisheye/FisheyeModeTable.h"
+#include "widgets/fisheye/FisheyeModeTable.h"
 #include "widgets/Widget_DialogBase.h"
 #include "wrapper/qt/DevSessionHandle.h"
 

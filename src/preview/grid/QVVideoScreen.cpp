@@ -13,8 +13,8 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/QVTreeIndex.h"
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/controls/WholeScreen.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/GridMenuPlan.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "widgets/controls/QVWidgetAction.h"
 

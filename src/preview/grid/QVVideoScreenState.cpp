@@ -18,7 +18,7 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/FaceStrip.h"
 #include "preview/grid/GridRestorePlan.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/dialogs/Dialog_Base.h"

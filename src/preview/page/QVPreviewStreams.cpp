@@ -16,7 +16,7 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/QVPreview.h"
 #include "ui_QVPreview.h"

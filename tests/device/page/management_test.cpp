@@ -46,7 +46,7 @@ TEST_F(DevicePageTest, RegisteredAsPageSixWithItsTabs) {
   EXPECT_EQ(tabs->widget(2), management->deviceGroup());
   EXPECT_TRUE(page->autoFillBackground());
   EXPECT_EQ(page->palette().color(QPalette::Inactive, QPalette::Window), QColor(245, 247, 248));
-  EXPECT_EQ(QVPageRegistry::row(kPageDeviceManagement).objectName, QStringLiteral("Device_Management"));
+  EXPECT_EQ(pages.row(kPageDeviceManagement).objectName, QStringLiteral("Device_Management"));
 }
 
 TEST_F(DevicePageTest, AModifiedDeviceRefreshesTheGroupPagesChannelTable) {

@@ -113,18 +113,18 @@ TEST_F(BarTest, ButtonsFollowThePlayingStateAndTheRecordPictureTheClip) {
   Widget_Playback_Controlbar* bar = w->controlBar();
   EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_record"));
   w->m_bRecording = true;
-  bar->updateControlBar(w);
+  bar->updateControlBar(w->controlBarState());
   EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_recording"));
   EXPECT_TRUE(bar->recordButton()->styleSheet().contains(QStringLiteral("Controlbar_recording")));
   w->m_bRecording = false;
   w->m_bPlaying = false;
-  bar->updateControlBar(w);
+  bar->updateControlBar(w->controlBarState());
   EXPECT_EQ(bar->recordPicture(), QStringLiteral("playback/Controlbar_record"));
   for (SSToolButton* b : {bar->snapButton(), bar->recordButton(), bar->zoomButton()}) EXPECT_FALSE(b->isEnabled());
   // The same in synchronous playback.
   w->m_bPlaying = true;
   bar->setSyncPlay(true);
-  bar->updateControlBar(w);
+  bar->updateControlBar(w->controlBarState());
   for (SSToolButton* b : {bar->snapButton(), bar->recordButton(), bar->zoomButton()}) EXPECT_TRUE(b->isEnabled());
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "playback/PlaybackTestSupport.h"
-#include "playback/control/ManualPlaybackTimer.h"
+#include "playback/timer/ManualPlaybackTimer.h"
 #include "playback/control/PagePlaybackControl.h"
 #include "playback/search/RecordSearch.h"
 #include "playback/support/FakeDevBase.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "playback/PlaybackTestSupport.h"
-#include "playback/control/ManualPlaybackTimer.h"
+#include "playback/timer/ManualPlaybackTimer.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/support/FakeDevBase.h"
 

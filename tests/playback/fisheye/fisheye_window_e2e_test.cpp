@@ -25,7 +25,7 @@
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/play/QVPlay.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XScreenGrab.h"

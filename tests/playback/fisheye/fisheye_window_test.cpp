@@ -10,7 +10,7 @@
 #include "core/services/QVTextSource.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/window/WindowFixture.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/SSToolButton.h"
 
 namespace {

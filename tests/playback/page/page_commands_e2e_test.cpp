@@ -37,7 +37,7 @@
 #include "playback/search/RecordSearch.h"
 #include "playback/support/SimDevice.h"
 #include "playback/timeline/TimeLineView.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/base/QVFrameHead.h"
 #include "settings/QVAppSettings.h"
 #include "support/ChildProcess.h"

@@ -7,7 +7,7 @@
 
 #include "playback/options/Widget_Playback_SearchConfig.h"
 #include "playback/page/PageFixture.h"
-#include "preview/grid/QVVideoScreenLayoutMenu.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "settings/GlobalArg.h"
 #include "widgets/volume/QvVolumeWidget.h"
 

@@ -15,7 +15,7 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/cell/PreviewVideoFrame.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/EventTypes.h"
 

@@ -28,7 +28,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/fisheye/FisheyeWidget.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/play/QVPlay.h"
 #include "support/TimeScale.h"
 #include "support/qt/ModalAnswers.h"

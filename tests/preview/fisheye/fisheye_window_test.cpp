@@ -27,7 +27,7 @@
 #include "preview/fisheye/FisheyeWidget.h"
 #include "preview/fisheye/RecordingFisheyeDev.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"

@@ -2,8 +2,8 @@
 // 1: 2 x 2, 4: 3 x 3, ...).
 #pragma once
 
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 
 namespace previewtest {
 

@@ -13,9 +13,9 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/GridFakes.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/controls/QVWidgetAction.h"
 

@@ -21,9 +21,9 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/BuiltInLayouts.h"
 #include "preview/grid/GridFakes.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/BuiltInLayouts.h"
-#include "preview/grid/PreviewMap.h"
-#include "preview/grid/QVLayoutWindows.h"
+#include "preview/cell/PreviewMap.h"
+#include "widgets/splitscreen/QVLayoutWindows.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "preview/grid/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
 
 namespace {
 

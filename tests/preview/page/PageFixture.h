@@ -15,7 +15,7 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/grid/GridFakes.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/page/QVPreview.h"
 
 namespace pagetest {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryCalendarAndIndicators.h"
+#include "GallerySharedPanels.h"
 #include "app/lookups/CXmlLanguage.h"
 #include "app/lookups/ResFun.h"
 #include "widgets/HomeToolButton.h"
@@ -104,11 +105,12 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   }
   outer->addWidget(bar);
 
-  // Two pages under a tab bar, so that every widget fits a 1920x1080 screen.
+  // Three pages under a tab bar, so that every widget fits a 1920x1080 screen.
   m_pageBar = new QTabBar(this);
   m_pageBar->setObjectName(QStringLiteral("g_pages"));
   m_pageBar->addTab(QStringLiteral("Buttons and tiles"));
   m_pageBar->addTab(QStringLiteral("Calendars, indicators, dialogs and views"));
+  m_pageBar->addTab(QStringLiteral("Split screens, fisheye modes and pictures"));
   outer->addWidget(m_pageBar, 0, Qt::AlignLeft);
   m_pages = new QStackedWidget(this);
 
@@ -138,6 +140,12 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   body2->addWidget(makeDialogsSection(this), 0, Qt::AlignTop);
   body2->addStretch(1);
   m_pages->addWidget(second);
+
+  auto* third = new QWidget(m_pages);
+  auto* body3 = new QHBoxLayout(third);
+  body3->setContentsMargins(16, 12, 16, 12);
+  body3->addWidget(makeSharedPanelsSection(third), 0, Qt::AlignTop);
+  m_pages->addWidget(third);
   outer->addWidget(m_pages, 1);
 
   connect(m_pageBar, &QTabBar::currentChanged, this, [this](int index) {

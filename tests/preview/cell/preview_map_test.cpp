@@ -5,7 +5,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "preview/PreviewTestSupport.h"
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "preview/grid/QVLayoutWindows.h"
+#include "widgets/splitscreen/QVLayoutWindows.h"
 
-#include "preview/grid/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
 
 QVector<QRect> layoutWindows(const QVVideoScreenLayout& layout) {
   unsigned char rows = 0;

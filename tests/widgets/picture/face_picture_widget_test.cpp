@@ -2,10 +2,19 @@
 // whole widget, nothing painted without a picture.
 #include <gtest/gtest.h>
 
-#include "face/QVFacePicWidget.h"
-#include "playback/picture/PictureTestSupport.h"
+#include <QBuffer>
+#include <QImage>
+
+#include "widgets/picture/QVFacePicWidget.h"
 
 namespace {
+
+QByteArray pngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 QImage renderOver(QWidget& widget, QColor ground) {
   QImage image(widget.size(), QImage::Format_RGB32);
@@ -23,7 +32,7 @@ TEST(FacePicWidget, PaintsThePictureStretched) {
   QVFacePicWidget widget;
   widget.resize(154, 150);
   EXPECT_FALSE(widget.playMark());
-  widget.setPicture(pictest::pictureFile(picture));
+  widget.setPicture(pngBytes(picture));
   ASSERT_TRUE(widget.hasImage());
   const QImage shown = renderOver(widget, Qt::green);
   for (const QPoint& p : {QPoint(2, 2), QPoint(70, 147), QPoint(2, 147)}) EXPECT_EQ(shown.pixel(p), qRgb(255, 0, 0));

@@ -7,7 +7,7 @@
 
 #include <QMap>
 
-#include "preview/grid/devch_index.h"
+#include "preview/cell/devch_index.h"
 
 class PreviewVideo;
 class qvChannelData;

@@ -1,4 +1,4 @@
-#include "face/QVFacePicWidget.h"
+#include "widgets/picture/QVFacePicWidget.h"
 
 #include <QPainter>
 

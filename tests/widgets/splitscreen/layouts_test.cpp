@@ -6,9 +6,9 @@
 #include <QVector>
 #include <vector>
 
-#include "preview/grid/QVLayoutWindows.h"
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVLayoutWindows.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 
 namespace {
 

@@ -5,13 +5,11 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "preview/PreviewTestSupport.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutMenu.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 TEST(LayoutMenu, EachButtonEmitsItsLayoutIndexAndShowsItsWindowCount) {
-  previewtest::prepare();
   QVVideoScreenLayoutMenu menu;
   EXPECT_EQ(menu.objectName(), "QVVideoScreenLayoutMenu");
   EXPECT_EQ(menu.size(), QSize(270, 127));

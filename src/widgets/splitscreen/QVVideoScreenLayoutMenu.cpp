@@ -1,4 +1,4 @@
-#include "preview/grid/QVVideoScreenLayoutMenu.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 #include <QIcon>
 #include <QToolButton>

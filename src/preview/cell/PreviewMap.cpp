@@ -1,4 +1,4 @@
-#include "preview/grid/PreviewMap.h"
+#include "preview/cell/PreviewMap.h"
 
 #include <QDebug>
 

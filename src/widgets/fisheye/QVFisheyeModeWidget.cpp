@@ -1,4 +1,4 @@
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 
 #include <QButtonGroup>
 

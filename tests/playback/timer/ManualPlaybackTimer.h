@@ -3,7 +3,7 @@
 // stops first, as the Qt timer does).
 #pragma once
 
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 
 class ManualPlaybackTimer : public PlaybackTimer {
  public:

@@ -1,4 +1,4 @@
-#include "previewextras/fisheye/FisheyeModeTable.h"
+#include "widgets/fisheye/FisheyeModeTable.h"
 
 namespace fisheyemodes {
 

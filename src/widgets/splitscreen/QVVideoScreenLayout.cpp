@@ -1,4 +1,4 @@
-#include "preview/grid/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
 
 QVVideoScreenLayout::QVVideoScreenLayout(unsigned char rows, unsigned char columns, QObject* parent)
     : QObject(parent), m_rows(rows), m_columns(columns), m_grid(int(rows) * int(columns), char(1)) {}

@@ -1,4 +1,4 @@
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "preview/grid/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <vector>
 
-#include "previewextras/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/SSToolButton.h"
 
 namespace {

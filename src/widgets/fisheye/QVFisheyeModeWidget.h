@@ -8,7 +8,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "previewextras/fisheye/FisheyeModeTable.h"
+#include "widgets/fisheye/FisheyeModeTable.h"
 
 class QAbstractButton;
 namespace Ui {

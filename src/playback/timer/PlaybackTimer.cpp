@@ -1,4 +1,4 @@
-#include "playback/control/PlaybackTimer.h"
+#include "playback/timer/PlaybackTimer.h"
 
 #include <QTimer>
 
