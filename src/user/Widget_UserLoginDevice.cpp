@@ -15,13 +15,13 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "events/CustomEvents.h"
 #include "user/UserLog.h"
 #include "user/Widget_UserLogin.h"
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/devBase.h"
 #include "widgets/controls/QVComboBox.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/qvTreeModel.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 

@@ -20,12 +20,12 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "settings/GlobalArg.h"
+#include "support/BuildPaths.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
-#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {

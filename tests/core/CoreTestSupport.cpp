@@ -12,10 +12,10 @@
 #include "core/db/qvDataBase.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "events/CustomEvents.h"
 #include "settings/GlobalArg.h"
-#include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
 #include "support/BuildPaths.h"
+#include "support/qt/QtTestWait.h"
 
 namespace qvtest {
 

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "core/services/ServiceRegistry.h"
+#include "events/EventTypes.h"
 #include "settings/GlobalArg.h"
-#include "wrapper/qt/EventTypes.h"
 
 class QVPicOperateObj;  // the key of the picture object (its class belongs to remote playback)
 

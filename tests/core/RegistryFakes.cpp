@@ -4,7 +4,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 

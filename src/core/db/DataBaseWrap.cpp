@@ -11,7 +11,7 @@
 #include "core/db/DataBaseWork.h"
 #include "core/db/qvDataBase.h"
 #include "core/db/qvSavepoint.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

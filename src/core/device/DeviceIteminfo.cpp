@@ -9,8 +9,8 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
+#include "events/CustomEvents.h"
 #include "settings/GlobalArg.h"
-#include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 Q_LOGGING_CATEGORY(lcDeviceItem, "qv.core.device")

@@ -10,9 +10,9 @@
 #include "core/db/qvDataBase.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVResourcePaths.h"
+#include "events/CustomEvents.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
-#include "wrapper/qt/CustomEvents.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
@@ -19,8 +21,6 @@
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
 #include "ui_Widget_Playback_Fisheye.h"
 #include "widgets/SSToolButton.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {

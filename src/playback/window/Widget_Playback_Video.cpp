@@ -11,14 +11,14 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelBase.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
 
 namespace {
 

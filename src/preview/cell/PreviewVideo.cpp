@@ -15,6 +15,8 @@
 #include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewRecordRequest.h"
@@ -23,8 +25,6 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;

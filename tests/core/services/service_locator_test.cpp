@@ -15,11 +15,11 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
+#include "events/CustomEvents.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <QTest>
 
 #include "GroupsTestSupport.h"
+#include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/SeededModelsTest.h"
-#include "core/tree/qvTreeModelProxy.h"
 #include "device/groups/CheckBoxTableView.h"
 #include "device/groups/qvDevTableModel.h"
 #include "device/groups/qvDevTreeView.h"
 #include "device/groups/widget_device_group.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 namespace {

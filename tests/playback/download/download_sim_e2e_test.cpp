@@ -15,6 +15,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "devsim/DevSimServer.h"
+#include "events/EventTypes.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/QVPBDownloadFileModel.h"
@@ -28,7 +29,6 @@
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/DevSessionHandle.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

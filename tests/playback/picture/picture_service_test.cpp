@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "playback/PlaybackTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
+#include "playback/PlaybackTestSupport.h"
 #include "playback/picture/QVPicOperateObj.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
 
 namespace {
 

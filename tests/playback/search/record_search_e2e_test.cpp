@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
+#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/search/RecordSearch.h"
 #include "sdk/play/QVPlay.h"
@@ -18,7 +19,6 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/video/Widget_Video.h"
+#include "events/EventTypes.h"
 #include "playback/window/WindowFixture.h"
-#include "wrapper/qt/EventTypes.h"
+#include "widgets/video/Widget_Video.h"
 
 namespace pbwindow {
 namespace {

@@ -24,6 +24,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
+#include "events/EventTypes.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/CellSimWait.h"
@@ -44,7 +45,6 @@
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

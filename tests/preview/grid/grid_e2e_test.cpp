@@ -17,6 +17,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
+#include "events/EventTypes.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
@@ -34,7 +35,6 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

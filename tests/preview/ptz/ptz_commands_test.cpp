@@ -18,6 +18,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
+#include "events/EventTypes.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
@@ -28,7 +29,6 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
