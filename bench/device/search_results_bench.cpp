@@ -22,12 +22,12 @@
 #include "device/search/DevinceInfo.h"
 #include "device/search/FoundDeviceJson.h"
 #include "device/search/FoundDeviceList.h"
-#include "device/search/QVOnlineDevicesDelegate.h"
 #include "device/search/QVLanSearchApi.h"
+#include "device/search/QVOnlineDevicesDelegate.h"
 #include "device/search/QVOnlineDevicesModel.h"
 #include "device/search/Widget_Device_Online.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

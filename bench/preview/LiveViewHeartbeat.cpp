@@ -17,6 +17,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
+#include "events/EventTypes.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
@@ -29,7 +30,6 @@
 #include "support/qt/XScreenGrab.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
