@@ -31,6 +31,7 @@
 #include "events/EventTypes.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "user/Widget_Account_Lock.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -78,7 +79,7 @@ MainWindow::RestartStarter& restartStarter() {
   return starter;
 }
 
-bool isAccountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
+bool isAccountLogin() { return QVSessionState::loginType() == 0; }
 
 class LoadingPicture : public QVLoadingPictureApi {
  public:
@@ -405,7 +406,7 @@ void MainWindow::restoreWindowsStatus() {
 // ---- close ----
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (Model_ServiceLocator::s_simpleLogout || !m_bConfirmClose) {
+  if (QVSessionState::simpleLogout() || !m_bConfirmClose) {
     QWidget::closeEvent(event);
     return;
   }
@@ -423,12 +424,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-void MainWindow::closeWindowRespone() { m_pClose->start(Model_ServiceLocator::qv_nLoginType); }
+void MainWindow::closeWindowRespone() { m_pClose->start(QVSessionState::loginType()); }
 
 void MainWindow::quitMain() { m_pClose->quitMain(true); }
 
 void MainWindow::OnStopWait() {
-  if (!Model_ServiceLocator::s_simpleLogout) return;
+  if (!QVSessionState::simpleLogout()) return;
   // The program starts again without a shell; the new process waits for
   // this one to end before it takes the single-instance guard.
   const QString program = QCoreApplication::applicationFilePath();

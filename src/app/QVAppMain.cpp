@@ -32,6 +32,7 @@
 #include "settings/QVAppSettings.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/play/QVPlay.h"
+#include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -168,7 +169,7 @@ int QVAppMain::run() {
       // Step 17.
       bool ready = true;
       QvSplashScreen* splash = nullptr;
-      if (Model_ServiceLocator::qv_nLoginType == 0) {
+      if (QVSessionState::loginType() == 0) {
         splash = Model_ServiceLocator::getStartSplashScreen();
         if (splash) {
           splash->raise();

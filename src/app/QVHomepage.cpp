@@ -54,7 +54,7 @@ QVHomeRights currentRights() {
     rights.faceOP = right->isPermissionFaceOP();
     rights.emapOP = right->isPermissionEmapOP();
   }
-  if (const QVAppSettings* settings = Model_ServiceLocator::getSettings()) {
+  if (const QVAppSettings* settings = QVAppSettings::instance()) {
     rights.faceFeature = settings->edition(QVEditionFlag::faceFeaturesEdition);
     for (bool hidden : settings->m_emapHiddenEditions) rights.emapHiddenEdition |= hidden;
   }
@@ -73,7 +73,7 @@ QVHomepage::~QVHomepage() = default;
 void QVHomepage::InitWindows() {
   setObjectName(QStringLiteral("QVHomepage"));
   setMinimumWidth(kMinimumWidth);
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   const bool dark = settings && settings->edition(QVEditionFlag::darkSkinEdition);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, dark ? QColor(35, 43, 48) : QColor(245, 247, 248));

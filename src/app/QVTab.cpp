@@ -14,6 +14,7 @@
 #include "app/ResFun.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "user/qvAccountTableModel.h"
 
 namespace {
@@ -59,8 +60,8 @@ void QVTab::createContent() {
   m_textLabel->hide();
 
   m_iconLabel = new QLabel(this);
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
-  if (settings && settings->edition(QVEditionFlag::bivorEdition) && Model_ServiceLocator::qv_nLoginType == 1)
+  QVAppSettings* settings = QVAppSettings::instance();
+  if (settings && settings->edition(QVEditionFlag::bivorEdition) && QVSessionState::loginType() == 1)
     m_iconLabel->setFixedSize(110, 46);
 
   auto* layout = new QVBoxLayout(this);

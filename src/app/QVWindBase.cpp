@@ -21,6 +21,7 @@
 #include "app/TitleBar.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVShellPageApis.h"
+#include "settings/QVSessionState.h"
 #include "user/QVCurUserRight.h"
 #include "user/Widget_Account_Lock.h"
 #include "user/qvAccountTableModel.h"
@@ -43,7 +44,7 @@ const QString kLiveView = QStringLiteral("Mainview");
 const QString kPlayback = QStringLiteral("Remote_PlayBack");
 const QString kAlarm = QStringLiteral("alarm");
 
-bool accountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
+bool accountLogin() { return QVSessionState::loginType() == 0; }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "user/UserLog.h"
 #include "user/QVUserForCMSLoginTable.h"
@@ -381,7 +382,7 @@ void Widget_UserLogin::ShowpassWord() {
 }
 
 void Widget_UserLogin::writeLastLoginType(bool byDevice) {
-  Model_ServiceLocator::qv_nLoginType = byDevice ? 1 : 0;
+  QVSessionState::setLoginType(byDevice ? 1 : 0);
   QVAppSettings* settings = QVAppSettings::instance();
   if (QVSettingsStore* store = QVAppSettingItemBase::settings(); settings && store)
     store->setValue(settings->lastLoginType.key(), byDevice);

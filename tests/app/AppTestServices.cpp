@@ -9,6 +9,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "device/qvTreeModel.h"
 #include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 
 namespace qvtest {
 
@@ -36,7 +37,7 @@ AppStandIns::~AppStandIns() {
 }
 
 void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window) {
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   registry.createUserServices();
   registry.createServices();
   Model_ServiceLocator::setMainWnd(&window);

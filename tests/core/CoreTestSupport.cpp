@@ -13,7 +13,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "events/CustomEvents.h"
-#include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
@@ -31,9 +31,11 @@ QStringList hostileNames() {
   };
 }
 
-ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(*GlobalArg::loginType()) { *GlobalArg::loginType() = mode; }
+ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(QVSessionState::loginType()) {
+  QVSessionState::setLoginType(mode);
+}
 
-ScopedLoginMode::~ScopedLoginMode() { *GlobalArg::loginType() = m_previous; }
+ScopedLoginMode::~ScopedLoginMode() { QVSessionState::setLoginType(m_previous); }
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));

@@ -9,6 +9,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(ChannelNode, ALossBeforeALoginStopsNothingAfterIt) {
 
 TEST(ChannelNode, DeviceLoginModeRedrawsTheListItemAfterEveryEvent) {
   qvtest::ManualStateTimers clock;
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   qvChannelData channel;
   channel.m_no = 3;
   QSignalSpy item(&channel, &qvChannelData::updateListItemIcon);
@@ -150,7 +151,7 @@ TEST(ChannelNode, DeviceLoginModeRedrawsTheListItemAfterEveryEvent) {
   channel.syncStatusWithDevice(S::DevLogin);
   channel.syncStatusWithDevice(7);
   channel.setPreviewStatus(S::Playing, true);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   ASSERT_EQ(item.count(), 3);
   EXPECT_EQ(item[0][0].toInt(), 3);
   EXPECT_TRUE(video.isEmpty()) << "no video-back report in device-login mode";

@@ -11,8 +11,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVResourcePaths.h"
 #include "events/CustomEvents.h"
-#include "settings/GlobalArg.h"
-#include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -29,9 +28,6 @@ void fillPictures(QList<QImage>& pictures, std::initializer_list<const char*> na
 }
 
 }  // namespace
-
-int& Model_ServiceLocator::qv_nLoginType = *GlobalArg::loginType();
-bool Model_ServiceLocator::s_simpleLogout = false;
 
 DeviceIteminfo* Model_ServiceLocator::qv_DevForDevLogin = nullptr;
 QVUser* Model_ServiceLocator::qv_curUser = nullptr;
@@ -147,7 +143,7 @@ void Model_ServiceLocator::createServices() {
                                     "model/Green_Pir", "model/Red_Pir", "model/Continous", "model/Red_Hdd"});
 
   // The services come after the icons and pictures, which their models show.
-  if (qv_nLoginType == 0) serviceRegistry().make(ServiceStage::AccountModels, this);
+  if (QVSessionState::loginType() == QVSessionState::kAccountLogin) serviceRegistry().make(ServiceStage::AccountModels, this);
   serviceRegistry().make(ServiceStage::Services, this);
 }
 
@@ -240,5 +236,3 @@ void Model_ServiceLocator::fillDevParam(QString address, int port, const QString
   device.m_loginType = loginType;
   device.m_factoryType = 0;
 }
-
-QVAppSettings* Model_ServiceLocator::getSettings() { return QVAppSettings::instance(); }

@@ -26,7 +26,6 @@
 
 class DataBaseWrap;
 class DeviceIteminfo;
-class QVAppSettings;
 class QVUser;
 class qvChannelData;
 // The services' own classes, declared by their subsystems.
@@ -104,7 +103,6 @@ class Model_ServiceLocator : public QObject {
   static qvLocalTreeModel* getLocalTreeModel() { return service<qvLocalTreeModel>(); }
   static QVEMapsModel* getEmapmodel() { return service<QVEMapsModel>(); }
   static QvSplashScreen* getStartSplashScreen() { return service<QvSplashScreen>(); }
-  static QVAppSettings* getSettings();
   static QList<QImage> getPicList() { return qv_PicForPreviewDraw; }
   static QList<QImage> getBivorPicList() { return qv_PicForbivorDraw; }
   static QString getPlaybackVideoPath() { return qv_PlaybackVideoPath; }
@@ -141,11 +139,6 @@ class Model_ServiceLocator : public QObject {
   static int getFileFactoryType(const QString& fileName);
   static DateTime getDateTime(const QString& text);
   static QDateTime getQDateTime(DateTime dateTime);
-
-  // The login mode: 0 account login, 1 device login (the process-wide value
-  // the settings read too).
-  static int& qv_nLoginType;
-  static bool s_simpleLogout;
 
   static QIcon* qv_ChOnline;
   static QIcon* qv_ChOffline;

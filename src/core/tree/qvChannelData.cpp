@@ -6,6 +6,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ qvChannelData::qvChannelData(QObject* parent) : qvItemData(parent) {
 
 qvChannelData::~qvChannelData() = default;
 
-bool qvChannelData::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool qvChannelData::deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 QIcon qvChannelData::icon(int role) {
   if (role == kEmapRole) {

@@ -34,7 +34,7 @@ QString headerText(int column) {
 bool sortable(int column) { return column == 1 || column == 2 || column == QVOnlineDevicesModel::kColumnOperation; }
 
 QColor hoverColour() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::redThemeEdition) ? QColor(255, 102, 102) : QColor(204, 191, 137);
 }
 

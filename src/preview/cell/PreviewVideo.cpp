@@ -25,6 +25,7 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
+#include "settings/QVSessionState.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;
@@ -71,7 +72,7 @@ PreviewVideo::~PreviewVideo() {
   PreviewMap::forgetVideo(this);
 }
 
-bool PreviewVideo::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool PreviewVideo::deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 void PreviewVideo::setPreviewChannel(qvChannelData* ch) {
   if (!ch) return;

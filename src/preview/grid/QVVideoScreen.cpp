@@ -15,6 +15,7 @@
 #include "preview/grid/QVTreeIndex.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "settings/QVSessionState.h"
 #include "widgets/controls/WholeScreen.h"
 
 namespace {
@@ -190,7 +191,7 @@ void QVVideoScreen::setSelectedVideo(PreviewVideoFrame* frame) {
 void QVVideoScreen::syncGroupTree() {
   if (!m_pSelected) return;
   qvChannelData* ch = m_pSelected->channel();
-  if (Model_ServiceLocator::qv_nLoginType == 1) {
+  if (QVSessionState::loginType() == 1) {
     if (ch) emit syncChannelReq(int(ch->m_no));
     return;
   }

@@ -25,6 +25,7 @@
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/grid/QVVideoScreenLayout.h"
 #include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "settings/QVSessionState.h"
 #include "widgets/views/TreeDragRecords.h"
 
 int QVVideoScreen::s_streamType = 1;
@@ -33,7 +34,7 @@ namespace {
 constexpr int kTextChannelOffline = 164;
 constexpr int kIpCamera = 4;
 
-bool deviceLogin() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool deviceLogin() { return QVSessionState::loginType() == 1; }
 
 // Without a rights service nobody is known to have the right.
 bool liveViewPermitted(qvChannelData* ch) {

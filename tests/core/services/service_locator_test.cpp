@@ -17,6 +17,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "events/CustomEvents.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
@@ -29,13 +30,13 @@ class ServiceLocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     standIns = std::make_unique<qvtest::RegistryStandIns>();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     registryCalls().clear();
   }
   void TearDown() override {
     Model_ServiceLocator::setCurUser(nullptr);
     standIns.reset();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
   }
 
   // Lets every posted event be delivered.
@@ -77,7 +78,6 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
   // The getters of the services' own classes answer only for those classes.
   EXPECT_EQ(S::getGroupModel(), nullptr) << "a stand-in is no group tree model";
   EXPECT_EQ(S::getCruisePlans(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getSettings(), QVAppSettings::instance());
   EXPECT_EQ(Model_ServiceLocator::getPicList().size(), 6);
   EXPECT_EQ(Model_ServiceLocator::getBivorPicList().size(), 8);
 
@@ -88,7 +88,7 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
 }
 
 TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();

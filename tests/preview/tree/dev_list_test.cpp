@@ -26,6 +26,7 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewDevList.h"
 #include "preview/tree/PreviewTreeDrop.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class DevListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previewtest::prepare();
-    Model_ServiceLocator::qv_nLoginType = 1;
+    QVSessionState::setLoginType(1);
     registry = std::make_unique<Model_ServiceLocator>();
     registry->createServices();
     registry->createUserServices();
@@ -46,7 +47,7 @@ class DevListTest : public ::testing::Test {
     list.reset();
     if (dev) dev->m_channels.clear();
     registry.reset();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
   }
   // The device of device login with count channels "cam <n>".
   void giveChannels(int count) {
@@ -181,7 +182,7 @@ class AccountListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previewtest::prepare();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     dev = devices.addDevice(105);
     dev->m_channelNum = 3;
     other = devices.addDevice(107);
