@@ -161,7 +161,7 @@ void MainWindow::InitWindows() {
     m_bServiceState = true;
     if (m_onRepaired) m_onRepaired();
   });
-  if (QvSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
+  if (QvSplashScreen* splash = Model_ServiceLocator::service<QvSplashScreen>()) {
     connect(m_pRepairRecFile, &repairRecFile::repairNullFsCount, splash, &QvSplashScreen::updateRepairLocalRecFiles);
     connect(m_pRepairRecFile, &repairRecFile::repairCurNullFsNumber, splash,
             &QvSplashScreen::updateCurRepairLocalRecFile);

@@ -170,7 +170,7 @@ int QVAppMain::run() {
       bool ready = true;
       QvSplashScreen* splash = nullptr;
       if (QVSessionState::loginType() == 0) {
-        splash = Model_ServiceLocator::getStartSplashScreen();
+        splash = Model_ServiceLocator::service<QvSplashScreen>();
         if (splash) {
           splash->raise();
           splash->show();

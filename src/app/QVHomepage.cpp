@@ -48,7 +48,7 @@ QFrame* makeGroup(QWidget* parent, const QString& titleText, int titleSpacing, Q
 QVHomeRights currentRights() {
   QVHomeRights rights;
   if (const QVUser* user = Model_ServiceLocator::getCurUser()) rights.subUser = user->Type == 1;
-  if (const QVCurUserRight* right = Model_ServiceLocator::getCurUserRight()) {
+  if (const QVCurUserRight* right = Model_ServiceLocator::service<QVCurUserRight>()) {
     rights.alarmConfig = right->isPermissionAlrmConfig();
     rights.logOP = right->isPermissionLogOP();
     rights.faceOP = right->isPermissionFaceOP();
@@ -131,7 +131,7 @@ void QVHomepage::CreateLayout() {
     connect(tile, &HomeToolButton::mouseLeave, this, &QVHomepage::clearInfo);
     connect(tile, &HomeToolButton::mouseClicked, this, &QVHomepage::openPage);
   }
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVHomepage::OnUserChangeResponse);
 }
 

@@ -51,7 +51,7 @@ void QVTab::createContent() {
   m_closeBtn->raise();
   connect(m_closeBtn, &QPushButton::clicked, this, &QVTab::closeBtnClicked);
   // A switch of user closes every tab but the home tab.
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVTab::closeBtnClicked);
 
   m_textLabel = new QLabel(m_text, this);

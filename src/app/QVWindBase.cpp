@@ -128,7 +128,7 @@ void QVWindBase::CreateConnection() {
   connect(m_pTitleBar, &TitleBar::lockApp, this, &QVWindBase::LockResponseBase);
   connect(m_pLockWidget, &Widget_Account_Lock::UnlockApp, this, &QVWindBase::UnlockResponseBase);
   connect(this, &QVWindBase::widgetRemoved, this, &QVWindBase::tabClosed);
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVWindBase::CheckCuruserRights);
   connect(this, &QVWindBase::maxWindowRequest, this, &QVWindBase::maxWindowRespone);
 }
@@ -464,7 +464,7 @@ void QVWindBase::showWndMaximize() {}
 
 void QVWindBase::CheckCuruserRights() {
   // Only asks for the rights object, as the shell has no rights of its own.
-  (void)Model_ServiceLocator::getCurUserRight();
+  (void)Model_ServiceLocator::service<QVCurUserRight>();
 }
 
 void QVWindBase::closeEvent(QCloseEvent*) { closeWindBase(); }

@@ -4,7 +4,7 @@
 #include "core/tree/qvChannelData.h"
 #include "device/qvTreeModel.h"
 
-qvTreeModel* qvChannelRightTree::tree() { return Model_ServiceLocator::getGroupModel(); }
+qvTreeModel* qvChannelRightTree::tree() { return Model_ServiceLocator::service<qvTreeModel>(); }
 
 void qvChannelRightTree::setItemDisable(bool disable) {
   if (qvTreeModel* model = tree()) model->SetItemDisable(disable);

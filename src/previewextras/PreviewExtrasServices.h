@@ -1,6 +1,6 @@
 // The live-view extras' services for the registry: the process-wide tour
 // plan collection (QVCruisePlans), made with the services of both login
-// modes and reached through Model_ServiceLocator::getCruisePlans.
+// modes and reached by its class (Model_ServiceLocator::service<QVCruisePlans>()).
 #pragma once
 
 class DataBaseWrap;

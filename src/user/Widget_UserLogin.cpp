@@ -75,7 +75,7 @@ Widget_UserLogin::Widget_UserLogin(QWidget* parent, bool switchUser, DataBaseWra
       m_loginTimer(new QTimer(this)) {
   if (const QVUser* current = Model_ServiceLocator::getCurUser()) m_curUser = std::make_unique<QVUser>(*current);
   m_names = QVUserForCMSLoginTable(nullptr, m_db).getUsers();
-  m_history = Model_ServiceLocator::getDevForCMSLogins();
+  m_history = Model_ServiceLocator::service<QVDevForCMSLogins>();
   if (!m_history) {
     m_ownHistory = std::make_unique<QVDevForCMSLogins>(nullptr, m_db);
     m_history = m_ownHistory.get();
@@ -398,7 +398,7 @@ void Widget_UserLogin::AccountloginResponse() {
     m_pLabTips->setText(coreText(977));
     return;
   }
-  qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
   if (!accounts) {
     qCWarning(lcUser) << "account login refused: no account model";
     m_pLabTips->setText(coreText(978));

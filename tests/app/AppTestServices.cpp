@@ -47,7 +47,7 @@ void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window) {
 void MainWindowStandIn::customEvent(QEvent* event) {
   if (int(event->type()) != EVT_SERVICES_READY) return;
   ++servicesReady;
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   treeRowsAtReady = tree->rowCount(tree->index(0, 0));
 }
 

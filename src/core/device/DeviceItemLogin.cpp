@@ -403,7 +403,7 @@ void DeviceIteminfo::onFaceMessage(QDevDataEvent* event) {
     m_faceLinkStatus = obj;
   } else if (present(obj, "msgType") && msgId.contains(QLatin1String("PicPlayBack"))) {
     qCDebug(lcDeviceItem) << "PicPlayBack";
-    if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPicOperateObj>())
+    if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPictureReplyApi>())
       QCoreApplication::sendEvent(pictures, event);
   } else if (present(obj, "msgType")) {
     emit faceWebParam(event);

@@ -60,7 +60,7 @@ void widget_device_group::initEditingControls() {
   connect(ui->m_pDeleteGroup, &QPushButton::clicked, view, &qvDevTreeView::delCurGroup);
   connect(ui->addbtn, &QPushButton::clicked, this, &widget_device_group::openAddChannels);
   connect(ui->delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
-  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel())
+  if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>())
     connect(view, &qvDevTreeView::dragInModReq, tree, &qvTreeModel::dragInModRes);
   showEditingControls(g_editingByDefault);
 }
@@ -104,7 +104,7 @@ void widget_device_group::deleteCheckedChannels() {
     for (const qvChannelData* channel : qAsConst(table->m_inUseList)) inUse << channel->m_ID;
     if (!askGroupPage(coreText(kDeleteDevicesInUseText), coreText(kDeleteChannelsTitle))) return;
     // The question ran an event loop: only channels still there.
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     for (quint64 id : qAsConst(inUse)) {
       qvChannelData* channel = tree ? tree->getChForID(id) : nullptr;
       if (!channel) continue;
@@ -127,7 +127,7 @@ void widget_device_group::deleteCheckedChannels() {
 widget_device_group::~widget_device_group() { delete ui; }
 
 void widget_device_group::initWindows() {
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   m_pProxy = new qvTreeModelProxy(false, this);
   m_pProxy->setRexType(qvTreeModelProxy::rexGroups);
   m_pProxy->setSourceModel(tree);

@@ -174,7 +174,7 @@ void QVOnlineDevicesModel::addDevice(DevinceInfo* record) {
   r->m_networkMode = record->networkMode;
   r->m_protocol = record->protocol;
   r->m_addByP2P = 0;
-  const QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+  const QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
   r->m_bAdded = devices && devices->getDeviceAddStatus(record->p2pId, record->ip, record->mediaPort);
   r->m_bTicked = false;
   m_pending.append(r);

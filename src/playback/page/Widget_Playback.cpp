@@ -329,7 +329,7 @@ void Widget_Playback::CreateConnection() {
   connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
           [this](quint8 code) { setVideoWndSpeed(code); });
   // Another operator logging on stops what the former one played.
-  if (QObject* users = ServiceRegistry::instance().object<qvAccountTableModel>())
+  if (QObject* users = ServiceRegistry::instance().object<QVAccountModelApi>())
     connect(users, SIGNAL(curUserChangeSingal()), this, SLOT(stopAll()));
   connect(m_pVideos, &Widget_Playback_Videos::onVideoPlayStateChange, this, &Widget_Playback::onPlayStateOfGrid);
   connect(ui->m_pRadioVideo, &QRadioButton::clicked, this, [this] {

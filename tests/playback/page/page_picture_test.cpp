@@ -111,7 +111,7 @@ TEST_F(PagePictureTest, StartsOnTheVideoSideWithThePictureControlsHiddenAndThePi
                      static_cast<QWidget*>(ui().m_pBtnNext), static_cast<QWidget*>(ui().m_pBtnLast),
                      static_cast<QWidget*>(ui().m_pBtnBackup)})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-  EXPECT_EQ(Model_ServiceLocator::getPicOperateObj(), &service);
+  EXPECT_EQ(Model_ServiceLocator::service<QVPicOperateObj>(), &service);
 }
 
 TEST_F(PagePictureTest, TheRadioButtonsSwitchBothSidesAndLeaveTheWindowsAlone) {

@@ -18,6 +18,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVStateIcons.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "device/TreeFixture.h"
@@ -98,13 +99,13 @@ TEST_F(DevListTest, DeviceLoginListsEveryChannelWithItsStatusPicture) {
     EXPECT_EQ(item->sizeHint().height(), 30);
     EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable);
     EXPECT_EQ(item->data(Qt::CheckStateRole), QVariant()) << "no check box";
-    EXPECT_TRUE(same(item->icon(), Model_ServiceLocator::getChIconForStatus(r % 2, 0))) << r;
+    EXPECT_TRUE(same(item->icon(), QVStateIcons::channel(r % 2, 0))) << r;
   }
   // A channel whose status changes redraws its own row only.
   channels[2]->setPreviewStatus(qvChannelData::Playing, true);
-  EXPECT_TRUE(same(list->item(2)->icon(), Model_ServiceLocator::getChIconForStatus(2, 0)));
-  EXPECT_TRUE(same(list->item(1)->icon(), Model_ServiceLocator::getChIconForStatus(1, 0)));
-  EXPECT_TRUE(same(list->item(3)->icon(), Model_ServiceLocator::getChIconForStatus(1, 0)));
+  EXPECT_TRUE(same(list->item(2)->icon(), QVStateIcons::channel(2, 0)));
+  EXPECT_TRUE(same(list->item(1)->icon(), QVStateIcons::channel(1, 0)));
+  EXPECT_TRUE(same(list->item(3)->icon(), QVStateIcons::channel(1, 0)));
   // Numbers without a row are ignored.
   list->updateItemIcon(4);
   list->updateItemIcon(-1);
