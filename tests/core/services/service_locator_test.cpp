@@ -105,6 +105,25 @@ TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
   EXPECT_NE(S::getDevForDevLogin(), nullptr);
 }
 
+// A service of its own class that also answers to an interface.
+class LocatorTestFace {
+ public:
+  virtual ~LocatorTestFace() = default;
+};
+class LocatorTestService : public QObject, public LocatorTestFace {};
+
+TEST_F(ServiceLocatorTest, AServiceObjectAnswersToEveryFaceOfItsService) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  auto service = std::make_shared<LocatorTestService>();
+  registry.install<LocatorTestService, LocatorTestFace>(service);
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestService>(), service.get()) << "by its key";
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestFace>(), service.get()) << "by its interface";
+  EXPECT_EQ(Model_ServiceLocator::service<LocatorTestFace>(), static_cast<LocatorTestFace*>(service.get()));
+  registry.remove<LocatorTestService>();
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestFace>(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestService>(), nullptr);
+}
+
 TEST_F(ServiceLocatorTest, GettersAreNullOnceTheRegistryIsGone) {
   {
     Model_ServiceLocator registry;
