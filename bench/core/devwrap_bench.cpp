@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/device/qvDevWrap.h"
-#include "events/CustomEvents.h"
 #include "support/TimeScale.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
 

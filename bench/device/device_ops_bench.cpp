@@ -28,9 +28,9 @@
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "device/table/widget_device_table.h"
+#include "support/TempDir.h"
 #include "events/EventTypes.h"
 #include "support/BuildPaths.h"
-#include "support/TempDir.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/qvTreeModel.h"
+#include "support/TempDir.h"
 #include "events/EventTypes.h"
 #include "support/BuildPaths.h"
-#include "support/TempDir.h"
 
 namespace {
 

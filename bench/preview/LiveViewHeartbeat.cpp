@@ -17,7 +17,6 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
@@ -30,6 +29,7 @@
 #include "support/qt/XScreenGrab.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -42,7 +42,6 @@ extern "C" int XInitThreads(void);
 #include "StampingRender.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -52,10 +51,11 @@ extern "C" int XInitThreads(void);
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/RenderFactory.h"
-#include "support/BuildPaths.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace {
 

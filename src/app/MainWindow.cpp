@@ -23,19 +23,19 @@
 #include "app/ResFun.h"
 #include "app/TitleBar.h"
 #include "app/Widget_Status.h"
+#include "user/Widget_Account_Lock.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
-#include "core/services/QVLoadingPictureApi.h"
 #include "core/services/QVPageRegistry.h"
+#include "core/services/QVLoadingPictureApi.h"
 #include "core/services/ServiceRegistry.h"
-#include "events/EventTypes.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
-#include "user/Widget_Account_Lock.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "events/EventTypes.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcMain, "qv.app.main")

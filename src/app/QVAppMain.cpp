@@ -30,9 +30,9 @@
 #include "core/services/qvGpuDec.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/play/QVPlay.h"
-#include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "events/CustomEvents.h"
-#include "settings/QVSessionState.h"
 #include "user/UserLog.h"
 #include "user/Widget_UserLogin.h"
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "widgets/controls/QVComboBox.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
+#include "widgets/controls/QVComboBox.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
-#include "support/BuildPaths.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {

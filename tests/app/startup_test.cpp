@@ -21,10 +21,10 @@
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
 #include "emap/QVEmapObjectTable.h"
-#include "events/CustomEvents.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 namespace {

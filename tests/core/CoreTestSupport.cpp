@@ -12,10 +12,10 @@
 #include "core/db/qvDataBase.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
+#include "support/qt/QtTestWait.h"
 #include "events/CustomEvents.h"
 #include "settings/QVSessionState.h"
 #include "support/BuildPaths.h"
-#include "support/qt/QtTestWait.h"
 
 namespace qvtest {
 

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "core/services/ServiceRegistry.h"
-#include "events/EventTypes.h"
 #include "settings/GlobalArg.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 

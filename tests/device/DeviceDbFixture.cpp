@@ -2,9 +2,9 @@
 
 #include <QEvent>
 
-#include "events/CustomEvents.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 

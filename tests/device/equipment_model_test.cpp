@@ -13,8 +13,8 @@
 #include "SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
-#include "events/EventTypes.h"
 #include "support/qt/SqliteShell.h"
+#include "events/EventTypes.h"
 
 namespace {
 

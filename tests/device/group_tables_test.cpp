@@ -12,8 +12,8 @@
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
-#include "events/EventTypes.h"
 #include "support/qt/SqliteShell.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
-#include "events/EventTypes.h"
 #include "support/qt/SqliteShell.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace previewtest {

@@ -18,10 +18,10 @@
 
 #include "app/QVAppStartup.h"
 #include "core/db/DataBaseWrap.h"
+#include "events/CustomEvents.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/tree/qvTreeNodes.h"
-#include "events/CustomEvents.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "events/CustomEvents.h"
 #include "settings/QVAppSettings.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/CoreLog.h"
-#include "events/CustomEvents.h"
 #include "wrapper/QVVendorDispatch.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "device/groups/qvDevTreeView.h"
 #include "device/groups/widget_channel_add.h"
 #include "device/qvTreeModel.h"
-#include "events/EventTypes.h"
 #include "ui_widget_device_group.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/TreeViewLineDelegate.h"
+#include "events/EventTypes.h"
 
 namespace {
 constexpr int kDeleteButtonText = 771;

@@ -24,10 +24,10 @@
 #include "device/search/Widget_Device_Online_NetFilter.h"
 #include "device/search/widget_device_modify_new.h"
 #include "device/table/QVEquipmentHeadView.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "ui_Widget_Device_Online.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 unsigned Widget_Device_Online::s_nNullDeviceID = 1;
 

@@ -20,11 +20,11 @@
 #include "device/table/DeviceTableLayout.h"
 #include "device/table/QVEquipmentDelegate.h"
 #include "device/table/QVEquipmentHeadView.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "ui_widget_device_table.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 quint32 widget_device_table::s_devSeq = 0;
 

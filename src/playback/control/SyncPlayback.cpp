@@ -4,10 +4,10 @@
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
-#include "events/CustomEvents.h"
 #include "playback/control/PlaybackTimer.h"
 #include "playback/records/PlaySpeeds.h"
 #include "playback/search/SearchTexts.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)

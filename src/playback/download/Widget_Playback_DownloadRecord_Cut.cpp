@@ -14,13 +14,13 @@
 #include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "events/EventTypes.h"
 #include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/records/RecordTimes.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
@@ -21,6 +19,8 @@
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
 #include "ui_Widget_Playback_Fisheye.h"
 #include "widgets/SSToolButton.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
-#include "events/CustomEvents.h"
 #include "playback/control/PlaybackTimer.h"
 #include "playback/records/RecordTypes.h"
 #include "playback/search/SearchReplies.h"
 #include "playback/search/SearchTexts.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)

@@ -5,10 +5,10 @@
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
-#include "events/CustomEvents.h"
 #include "playback/records/RecordTypes.h"
 #include "playback/search/SearchReplies.h"
 #include "playback/search/SearchTexts.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
 bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,

@@ -11,8 +11,6 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelBase.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
@@ -20,6 +18,8 @@
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewRecordRequest.h"
@@ -26,6 +24,8 @@
 #include "preview/cell/VideoScreen.h"
 #include "preview/grid/PreviewMap.h"
 #include "settings/QVSessionState.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;

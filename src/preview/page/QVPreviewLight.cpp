@@ -11,14 +11,14 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/QVPreview.h"
 #include "ui_QVPreview.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 void QVPreview::showLightButtons(bool show) {

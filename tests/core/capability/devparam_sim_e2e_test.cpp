@@ -12,10 +12,10 @@
 #include "core/DevTestReceiver.h"
 #include "core/SimDeviceWait.h"
 #include "core/capability/QVDevParamWrap.h"
-#include "events/EventTypes.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

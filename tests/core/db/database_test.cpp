@@ -14,11 +14,11 @@
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
-#include "events/EventTypes.h"
 #include "settings/QVAppSettings.h"
-#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "events/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {

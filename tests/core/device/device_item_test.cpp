@@ -17,10 +17,10 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/tree/qvTreeNodes.h"
-#include "events/CustomEvents.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "core/DevTestReceiver.h"
 #include "core/SimDeviceWait.h"
 #include "core/device/qvDevWrap.h"
-#include "events/CustomEvents.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

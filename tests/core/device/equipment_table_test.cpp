@@ -17,9 +17,9 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/tree/qvTreeNodes.h"
-#include "events/EventTypes.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 namespace {

@@ -16,12 +16,12 @@
 #include "core/services/QVStateIcons.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "events/CustomEvents.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "GroupsTestSupport.h"
-#include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/SeededModelsTest.h"
+#include "core/tree/qvTreeModelProxy.h"
 #include "device/groups/CheckBoxTableView.h"
 #include "device/groups/qvDevTableModel.h"
 #include "device/groups/qvDevTreeView.h"

@@ -13,12 +13,12 @@
 #include <QTimer>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <QTimer>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/QVPBDownloadFileModel.h"
@@ -29,6 +28,7 @@
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/DevSessionHandle.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTime>
 
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/QVPBDownloadFileDelegate.h"
@@ -21,9 +20,10 @@
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "preview/PreviewTestSupport.h"
-#include "support/BuildPaths.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "widgets/notices/FolderReveal.h"
+#include "events/EventTypes.h"
+#include "support/BuildPaths.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <memory>
 
+#include "playback/PlaybackTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
+#include "playback/picture/QVPicOperateObj.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
-#include "playback/PlaybackTestSupport.h"
-#include "playback/picture/QVPicOperateObj.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/search/RecordSearch.h"
 #include "sdk/play/QVPlay.h"
@@ -19,6 +18,7 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

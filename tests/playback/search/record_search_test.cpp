@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/control/ManualPlaybackTimer.h"
 #include "playback/records/RecordTypes.h"
 #include "playback/search/RecordSearch.h"
 #include "playback/support/FakeDevBase.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include "events/EventTypes.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace pbtest {

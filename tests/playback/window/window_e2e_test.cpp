@@ -15,19 +15,19 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "playback/support/SimDaySearch.h"
 #include "playback/support/SimDevice.h"
 #include "playback/window/WindowFixture.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
-#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "support/BuildPaths.h"
 
 namespace pbwindow {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
-#include "events/EventTypes.h"
-#include "playback/window/WindowFixture.h"
 #include "widgets/video/Widget_Video.h"
+#include "playback/window/WindowFixture.h"
+#include "events/EventTypes.h"
 
 namespace pbwindow {
 namespace {

@@ -24,7 +24,6 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/CellSimWait.h"
@@ -45,6 +44,7 @@
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

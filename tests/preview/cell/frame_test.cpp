@@ -11,13 +11,13 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/PreviewMap.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

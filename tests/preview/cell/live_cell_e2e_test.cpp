@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "wrapper/qt/DevEventRecorder.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/CellSimWait.h"
@@ -32,7 +32,7 @@
 #include "support/qt/XScreenGrab.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
-#include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

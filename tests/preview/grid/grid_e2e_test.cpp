@@ -17,7 +17,6 @@
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
@@ -35,6 +34,7 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

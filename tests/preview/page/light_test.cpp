@@ -7,15 +7,15 @@
 #include <QJsonDocument>
 #include <QToolButton>
 
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/PageFixture.h"
 #include "preview/page/PreviewLightRequests.h"
 #include "support/qt/ModalAnswers.h"
 #include "ui_QVPreview.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DeviceMessageQueue.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
@@ -29,6 +28,7 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

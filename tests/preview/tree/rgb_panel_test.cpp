@@ -18,13 +18,13 @@
 #include <memory>
 
 #include "core/device/qvDevWrap.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewRgbControl.h"
 #include "preview/tree/PreviewRgbPanel.h"
 #include "preview/tree/PreviewRgbReader.h"
 #include "support/qt/QtTestWait.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

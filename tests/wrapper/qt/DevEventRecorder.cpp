@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "events/CustomEvents.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
+#include "events/CustomEvents.h"
 
 std::vector<RecordedEvent> DevEventRecorder::Of(int type, size_t from) const {
   std::vector<RecordedEvent> out;

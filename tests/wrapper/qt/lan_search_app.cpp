@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "events/CustomEvents.h"
 #include "sdk/base/QvTimeScale.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
 

@@ -13,15 +13,15 @@
 #include "devsim/DevSimLan.h"
 #include "devsim/DevSimServiceConfig.h"
 #include "devsim/DevSimServices.h"
-#include "events/CustomEvents.h"
 #include "sdk/net/lan/LanLocalAddresses.h"
 #include "sdk/net/lan/LanMsg.h"
 #include "sdk/net/lan/LanTestUtil.h"
-#include "support/BuildPaths.h"
 #include "support/TimeScale.h"
 #include "wrapper/JsonText.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
