@@ -150,7 +150,7 @@ double percentileMs(std::vector<qint64> v, double p) {
 
 QList<qvChannelData*> treeChannels(quint64 deviceId) {
   QList<qvChannelData*> channels;
-  Model_ServiceLocator::getGroupModel()->getChsForDev(deviceId, channels, -1);
+  Model_ServiceLocator::service<qvTreeModel>()->getChsForDev(deviceId, channels, -1);
   return channels;
 }
 
@@ -178,8 +178,8 @@ int run(TimedApplication& app, const Options& o) {
       removeAppServices();
       return 2;
     }
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    QVEquipmentModel* list = Model_ServiceLocator::getDevicesModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
+    QVEquipmentModel* list = Model_ServiceLocator::service<QVEquipmentModel>();
 
     std::unique_ptr<QTreeView> view;
     if (o.view) {

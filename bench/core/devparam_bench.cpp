@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/capability/QVDevParamWrap.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

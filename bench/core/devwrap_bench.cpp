@@ -16,7 +16,7 @@
 #include "support/TimeScale.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
 

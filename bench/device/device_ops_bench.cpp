@@ -29,7 +29,7 @@
 #include "device/qvTreeModel.h"
 #include "device/table/widget_device_table.h"
 #include "support/TempDir.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "support/BuildPaths.h"
 
 namespace {

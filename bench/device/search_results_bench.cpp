@@ -26,8 +26,8 @@
 #include "device/search/QVLanSearchApi.h"
 #include "device/search/QVOnlineDevicesModel.h"
 #include "device/search/Widget_Device_Online.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

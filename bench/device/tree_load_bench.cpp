@@ -16,7 +16,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/qvTreeModel.h"
 #include "support/TempDir.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "support/BuildPaths.h"
 
 namespace {

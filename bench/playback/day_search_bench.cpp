@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
@@ -26,6 +25,7 @@
 #include "playback/support/FakeDevBase.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/TemporaryHome.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/calendar/QvCalendar.h"
@@ -102,7 +102,7 @@ void BM_DaySearchToDrawnTimeLine(benchmark::State& state) {
   registry.install<QVDeviceListApi>(std::shared_ptr<QVDeviceListApi>(services, services.get()));
   registry.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(services, services.get()));
   registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(services, services.get()));
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   {
     Widget_Playback page;
     page.resize(1600, 900);

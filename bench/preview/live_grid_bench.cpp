@@ -53,7 +53,7 @@ extern "C" int XInitThreads(void);
 #include "sdk/play/RenderFactory.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 #include "support/BuildPaths.h"
 

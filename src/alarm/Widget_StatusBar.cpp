@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "widgets/SSToolButton.h"
 
 namespace {
@@ -68,8 +68,8 @@ void Widget_StatusBar::createButtons() {
 
   // The two switches are the operator's, kept across restarts; a device
   // login starts with both off.
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
-  if (settings && Model_ServiceLocator::qv_nLoginType == 0) {
+  QVAppSettings* settings = QVAppSettings::instance();
+  if (settings && QVSessionState::loginType() == 0) {
     m_btnPopup->setToolTip(coreText(991));
     m_bSound = settings->alarmSound.value();
     m_bPopup = settings->alarmPopup.value();
@@ -163,13 +163,13 @@ void Widget_StatusBar::onHideClicked() { setHide(!m_bHide); }
 void Widget_StatusBar::onSoundClicked() {
   m_bSound = !m_bSound;
   m_btnSound->setIcon(picture(m_bSound ? "Alarm/AlarmSoundOn" : "Alarm/AlarmSoundOff"));
-  if (QVAppSettings* settings = Model_ServiceLocator::getSettings()) writeSetting(settings->alarmSound, m_bSound);
+  if (QVAppSettings* settings = QVAppSettings::instance()) writeSetting(settings->alarmSound, m_bSound);
   emit AlarmSoundClicked(m_bSound);
 }
 
 void Widget_StatusBar::onPopupClicked() {
   m_bPopup = !m_bPopup;
   m_btnPopup->setIcon(picture(m_bPopup ? "Alarm/AlarmPopupOn" : "Alarm/AlarmPopupOff"));
-  if (QVAppSettings* settings = Model_ServiceLocator::getSettings()) writeSetting(settings->alarmPopup, m_bPopup);
+  if (QVAppSettings* settings = QVAppSettings::instance()) writeSetting(settings->alarmPopup, m_bPopup);
   emit AlarmPopupClicked(m_bPopup);
 }

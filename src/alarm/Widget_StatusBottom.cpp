@@ -7,6 +7,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 constexpr int kRowHeight = 40;
@@ -31,7 +32,7 @@ Widget_StatusBottom::Widget_StatusBottom(QWidget* parent)
   setFixedHeight(kRowHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_spareBox->hide();
-  if (Model_ServiceLocator::qv_nLoginType != 0) fitToLoginDevice();
+  if (QVSessionState::loginType() != 0) fitToLoginDevice();
 }
 
 Widget_StatusBottom::~Widget_StatusBottom() = default;

@@ -48,11 +48,11 @@ class GroupChannelStore : public QVGroupChannelStoreApi {
 class PlaybackChecks : public QVPlaybackChecksApi {
  public:
   QList<qvChannelData*> playbackCheckList() const override {
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     return tree != nullptr ? tree->getPlaybackCheckLs() : QList<qvChannelData*>();
   }
   void resetPlaybackChecks() override {
-    if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
+    if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>()) {
       tree->resetPlaybackCheckLs();
       tree->resetImagePlaybackCheckLs();
     }
@@ -61,12 +61,12 @@ class PlaybackChecks : public QVPlaybackChecksApi {
     return new QVPlayBackModelDelege(mode, parent);
   }
   DeviceIteminfo* getSelPicDev() const override {
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     return tree != nullptr ? tree->getSelPicDev() : nullptr;
   }
   QList<int> getPicChNoList() const override {
     QList<int> out;
-    if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) tree->getPicChNoList(out);
+    if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>()) tree->getPicChNoList(out);
     return out;
   }
 };

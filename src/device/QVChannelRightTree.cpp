@@ -4,7 +4,7 @@
 #include "core/tree/qvChannelData.h"
 #include "device/qvTreeModel.h"
 
-qvTreeModel* QVChannelRightTree::tree() { return Model_ServiceLocator::getGroupModel(); }
+qvTreeModel* QVChannelRightTree::tree() { return Model_ServiceLocator::service<qvTreeModel>(); }
 
 void QVChannelRightTree::setItemDisable(bool disable) {
   if (qvTreeModel* model = tree()) model->SetItemDisable(disable);

@@ -35,7 +35,7 @@ QVEquipmentModel::~QVEquipmentModel() {
   m_loaded->clear();
 }
 
-qvTreeModel* QVEquipmentModel::tree() const { return Model_ServiceLocator::getGroupModel(); }
+qvTreeModel* QVEquipmentModel::tree() const { return Model_ServiceLocator::service<qvTreeModel>(); }
 
 int QVEquipmentModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown.size(); }
 

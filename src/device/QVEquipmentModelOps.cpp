@@ -9,7 +9,7 @@
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupTable.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

@@ -108,7 +108,7 @@ void qvTreeModel::impModelData(bool ok) {
     }
     groups = m_importedGroups.size();
     QList<qvChannelData*> written = m_importedChannels;
-    QVEquipmentModel* deviceModel = Model_ServiceLocator::getDevicesModel();
+    QVEquipmentModel* deviceModel = Model_ServiceLocator::service<QVEquipmentModel>();
     for (DeviceIteminfo* device : qAsConst(m_importedDevices)) {
       for (qvChannelData* channel : written)
         if (channel->m_deviceID == device->m_ID) channel->m_text3 = device->m_name;

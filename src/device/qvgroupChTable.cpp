@@ -8,7 +8,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTransaction.h"
 #include "device/qvgroupTable.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 const char* const kSelectChannels =

@@ -7,7 +7,7 @@
 #include "core/db/qvDataBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTransaction.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 const char* const kSelectGroups = "SELECT ID, Name, parentID FROM TGroup ORDER BY ID";

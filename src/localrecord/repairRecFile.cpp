@@ -14,7 +14,7 @@
 #include "core/db/qvDataBase.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvDiskWorkThreadWrap.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

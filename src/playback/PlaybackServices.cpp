@@ -34,6 +34,6 @@ void registerPlaybackPages(QVPageRegistry& pages) {
 
 void registerPlaybackServices(ServiceRegistry& registry) {
   registry.install<QVPlaybackPageApi>(std::make_shared<PlaybackPageCalls>());
-  registry.addMaker<QVPicOperateObj>(ServiceStage::Services,
-                                     [](QObject* parent) { return new QVPicOperateObj(parent); });
+  registry.addMaker<QVPictureReplyApi>(ServiceStage::Services,
+                                       [](QObject* parent) { return new QVPicOperateObj(parent); });
 }

@@ -1,7 +1,7 @@
 // Remote playback's setup: the row of its page (page 1, "Remote_PlayBack",
 // title text 216) in the main window's page registry, what the window shell calls on that page, and the
 // picture playback service (QVPicOperateObj), made with the services of both
-// login modes and reached through Model_ServiceLocator::getPicOperateObj;
+// login modes and reached by its class (Model_ServiceLocator::service<...>());
 // the device objects hand it their picture replies.
 #pragma once
 

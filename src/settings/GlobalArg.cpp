@@ -13,7 +13,6 @@ struct SettingPathTag;
 struct StatusPathTag;
 struct WindowIconTag;
 struct PlaybackWndTag;
-struct LoginTypeTag;
 }  // namespace
 
 QString* GlobalArg::companyName() { return qvsettings::processValue<QString, CompanyNameTag>(); }
@@ -22,7 +21,6 @@ QString* GlobalArg::settingConfigPath() { return qvsettings::processValue<QStrin
 QString* GlobalArg::statusConfigPath() { return qvsettings::processValue<QString, StatusPathTag>(); }
 QString* GlobalArg::windowIconPath() { return qvsettings::processValue<QString, WindowIconTag>(); }
 int* GlobalArg::supportPlayBackWnd() { return qvsettings::processValue<int, PlaybackWndTag>(); }
-int* GlobalArg::loginType() { return qvsettings::processValue<int, LoginTypeTag>(); }
 
 QString GlobalArg::configFolder(const QString& programName) {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + programName;

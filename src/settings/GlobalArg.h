@@ -13,10 +13,6 @@ class GlobalArg {
   static QString* statusConfigPath();
   static QString* windowIconPath();
   static int* supportPlayBackWnd();
-  // The login mode of the running application (0 account login, 1 device
-  // login). The service registry's login type refers to this value, so that
-  // the settings (below the registry) can read it.
-  static int* loginType();
 
   // Fills the names and paths for the executable at executablePath: the
   // program name is its file name without the last suffix; the settings file

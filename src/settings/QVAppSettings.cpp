@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 
 struct QVAppSettings::Folders {
   QString picture, video, report, log, facePicCache;
@@ -162,8 +163,7 @@ void QVAppSettings::sync() {
 }
 
 static bool deviceLoginMode() {
-  const int* mode = GlobalArg::loginType();
-  return mode && *mode != 0;
+  return QVSessionState::loginType() != QVSessionState::kAccountLogin;
 }
 
 QString QVAppSettings::getCapturePath() const {

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "settings/QVAppSettingItem.h"
+#include "settings/QVSessionState.h"
 
 // Positions of the edition flags that pages test by name (1 to 87).
 enum class QVEditionFlag : int {
@@ -67,7 +68,7 @@ class QVAppSettings {
   void sync();
 
   // Folders for pictures and records: the device-login folders when the
-  // login mode (GlobalArg::loginType()) is not 0, else the account ones.
+  // login mode (QVSessionState::loginType()) is not 0, else the account ones.
   QString getCapturePath() const;
   QString getRecordPath() const;
 

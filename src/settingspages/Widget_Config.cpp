@@ -8,6 +8,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/qvGpuDec.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/QVSettingsSaveBatch.h"
 #include "settingspages/SettingsPagesLog.h"
 #include "settingspages/Widget_Config_File.h"
@@ -38,7 +39,7 @@ void Widget_Config::CreatConfigWidget() {
   m_pGeneral = new Widget_Config_General(nullptr);
   ui->tabWidget->addTab(m_pGeneral, coreText(100));
   ui->tabWidget->addTab(m_pFile, coreText(86));
-  if (Model_ServiceLocator::qv_nLoginType == 1) {
+  if (QVSessionState::loginType() == 1) {
     // The general tab is not offered (the tab widget's stack still owns it).
     ui->tabWidget->removeTab(0);
   }
@@ -56,7 +57,7 @@ void Widget_Config::InitText() {
 }
 
 void Widget_Config::SaveSet() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   int diskFree = m_pFile->diskFreeAlarm();
   if (diskFree < Widget_Config_File::kDiskFreeMinimum) {
     if (m_pFile->isDiskFreeRowShown()) {
@@ -69,7 +70,7 @@ void Widget_Config::SaveSet() {
     m_pFile->diskFreeField()->setText(QString::number(diskFree));
   }
 
-  const bool deviceLogin = Model_ServiceLocator::qv_nLoginType != 0;
+  const bool deviceLogin = QVSessionState::loginType() != 0;
   QVSettingsSaveBatch batch;
   bool accountSaved = true;
   QString code;
@@ -132,6 +133,6 @@ void Widget_Config::SaveSet() {
 
 void Widget_Config::DefaultSet() {
   const int index = ui->tabWidget->currentIndex();
-  if (Model_ServiceLocator::qv_nLoginType != 0 || index == 1) m_pFile->setDefault();
+  if (QVSessionState::loginType() != 0 || index == 1) m_pFile->setDefault();
   if (index == 0) m_pGeneral->setDefault();
 }

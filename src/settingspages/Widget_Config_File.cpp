@@ -11,6 +11,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/QVLanguageList.h"
 #include "ui_Widget_Config_File.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kPngCapture = 2;
 
-bool deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType != 0; }
+bool deviceLoginMode() { return QVSessionState::loginType() != 0; }
 
 // The logged-in device of device-login mode is a camera or a wireless model.
 bool cameraOrWirelessDevice() {
@@ -51,7 +52,7 @@ Widget_Config_File::Widget_Config_File(QWidget* parent) : QWidget(parent), ui(ne
 Widget_Config_File::~Widget_Config_File() { delete ui; }
 
 void Widget_Config_File::InitWindows() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
 
   ui->groupBox->setTitle(coreText(888));
   ui->groupBox_filePath->setTitle(coreText(889));
@@ -135,7 +136,7 @@ void Widget_Config_File::initSound(QvFileComboBox* chooser, const QString& title
 }
 
 void Widget_Config_File::fillRecordTypes() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   QComboBox* types = ui->RecordTypeCombox;
   if (!settings->edition(QVEditionFlag::lfRecordEdition)) {
     types->addItem(QStringLiteral("rf"), 0);
@@ -221,13 +222,13 @@ void Widget_Config_File::setDiskFreeAlarmDefault() {
 }
 
 void Widget_Config_File::resetFolders() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   setOneEntry(ui->configfilevideoBox, settings->getRecordPath());
   setOneEntry(ui->configfilepictureBox, settings->getCapturePath());
 }
 
 void Widget_Config_File::setDefault() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   // The stored folders again: unsaved folder choices go.
   resetFolders();
   diskFreeField()->setText(QString::number(settings->diskFree.defaultValue()));

@@ -5,6 +5,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/qvGpuDec.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/QVLanguageList.h"
 #include "ui_Widget_Config_General.h"
 
@@ -13,7 +14,7 @@ constexpr int kGpuCountMax = 32;
 }  // namespace
 
 Widget_Config_General::Widget_Config_General(QWidget* parent)
-    : QWidget(parent), ui(new Ui::Widget_Config_General), m_settings(Model_ServiceLocator::getSettings()) {
+    : QWidget(parent), ui(new Ui::Widget_Config_General), m_settings(QVAppSettings::instance()) {
   ui->setupUi(this);
   init();
   InitText();
@@ -36,7 +37,7 @@ void Widget_Config_General::init() {
   ui->streamcheckBox->setText(coreText(904));
   ui->substreamCheckBox->setText(coreText(905));
 
-  if (Model_ServiceLocator::qv_nLoginType == 1) {
+  if (QVSessionState::loginType() == 1) {
     ui->viewlabel_2->hide();
     ui->logKTimecomboBox->hide();
     ui->logincheckBox->hide();
@@ -92,7 +93,7 @@ void Widget_Config_General::InitText() {
   ui->spinBox_GPUNumber->hide();
   ui->label_GPU->hide();
   ui->label_num->hide();
-  if (Model_ServiceLocator::qv_nLoginType != 0 || !qvGpuDec::isSupportGpuDec()) return;
+  if (QVSessionState::loginType() != 0 || !qvGpuDec::isSupportGpuDec()) return;
   ui->label_GPU->setText(coreText(990));
   ui->label_num->setText(QStringLiteral("0~32"));
   ui->spinBox_GPUNumber->show();

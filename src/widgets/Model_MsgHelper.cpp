@@ -124,4 +124,4 @@ void Model_MsgHelper::PopAlarmPoint(const QString& text, int kind, bool success,
 
 void Model_MsgHelper::supportFaceAlarmResp() { emit showFaceAlarm(); }
 
-Model_MsgHelper* Msg() { return Model_ServiceLocator::getMsgHelper(); }
+Model_MsgHelper* Msg() { return Model_ServiceLocator::service<Model_MsgHelper>(); }

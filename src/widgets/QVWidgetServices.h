@@ -1,8 +1,8 @@
 // The services the widgets subsystem offers to the service registry: the
 // notice service (Model_MsgHelper, reached as QVNoticeApi, made with the
 // user services and kept for the process), the style-sheet service
-// (QVStyleSheet, reached through Model_ServiceLocator::getWidgetStyleSheet())
-// and the busy dialogs (QVWaitingDialogMakerApi).
+// (QVStyleSheet, reached by its class) and the busy dialogs
+// (QVWaitingDialogMakerApi).
 #pragma once
 
 class QObject;

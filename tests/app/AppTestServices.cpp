@@ -8,7 +8,8 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "device/qvTreeModel.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 
 namespace qvtest {
 
@@ -36,7 +37,7 @@ AppStandIns::~AppStandIns() {
 }
 
 void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window) {
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   registry.createUserServices();
   registry.createServices();
   Model_ServiceLocator::setMainWnd(&window);
@@ -46,7 +47,7 @@ void startRegistry(Model_ServiceLocator& registry, MainWindowStandIn& window) {
 void MainWindowStandIn::customEvent(QEvent* event) {
   if (int(event->type()) != EVT_SERVICES_READY) return;
   ++servicesReady;
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   treeRowsAtReady = tree->rowCount(tree->index(0, 0));
 }
 

@@ -19,13 +19,15 @@
 #include "app/startup/QVStartupClock.h"
 #include "app/startup/QVStartupWindowApi.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/SqliteShell.h"
 #include "support/qt/TemporaryHome.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {
@@ -137,7 +139,7 @@ struct StartRun {
     QVAppMainSeams seams;
     seams.login = [this] {
       ++logins;
-      Model_ServiceLocator::qv_nLoginType = loginType;
+      QVSessionState::setLoginType(loginType);
       return loginAnswer;
     };
     seams.makeMainWindow = [this] { return std::make_unique<FakeWindow>(window, ignoreReady); };
@@ -246,7 +248,7 @@ TEST(AppMain, DeviceLoginShowsTheWindowWithoutWaiting) {
   EXPECT_EQ(run.clock.slices, 0);
   EXPECT_TRUE(run.window.shown);
   EXPECT_EQ(run.loops, 1);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
 }
 
 TEST(AppMain, MissingShippedDatabaseEndsWithMinusOneBeforeTheLogin) {

@@ -58,7 +58,7 @@ int Count(const QString& path, const QString& sql) { return sqlite3Value(path, s
 // The device's channels in the tree, by number.
 QList<qvChannelData*> TreeChannels(quint64 deviceId) {
   QList<qvChannelData*> channels;
-  Model_ServiceLocator::getGroupModel()->getChsForDev(deviceId, channels, -1);
+  Model_ServiceLocator::service<qvTreeModel>()->getChsForDev(deviceId, channels, -1);
   std::sort(channels.begin(), channels.end(), [](auto* a, auto* b) { return a->m_no < b->m_no; });
   return channels;
 }
@@ -108,7 +108,7 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     startRegistry(registry, window);
     // The device list exists once the services are made; its signals are
     // watched before any event runs, so a quick login is not missed.
-    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
     ASSERT_NE(devices, nullptr);
     QSignalSpy connectChanges(devices, &QVEquipmentModel::devConnectStatusChange);
 
@@ -117,7 +117,7 @@ TEST(AppMainRoad, FromANewDatabaseToLogout) {
     DeviceIteminfo* dev = devices->deviceById(id);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->m_password, QStringLiteral("devsim")) << "deciphered by the loader";
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     qvGroupData* group = tree->getGroupByGrpID(dev->m_groupID);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(window.treeRowsAtReady, 1);
@@ -220,8 +220,8 @@ TEST(AppMainRoad, AnAddedDeviceLogsInAndItsDeleteLeavesNoRow) {
     startRegistry(registry, window);
     ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }, kWaitMs));
     EXPECT_EQ(window.treeRowsAtReady, 0) << "the shipped top group, empty";
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
+    QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
     ASSERT_NE(devices, nullptr);
 
     auto* dev = new DeviceIteminfo(true);

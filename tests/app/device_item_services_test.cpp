@@ -21,7 +21,7 @@ namespace {
 TEST(AppDeviceItemServices, WithoutTheRegistrysServicesEveryCallIsSkipped) {
   TestDatabase db;
   installAppServices(db.wrap());
-  ASSERT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+  ASSERT_EQ(Model_ServiceLocator::service<qvTreeModel>(), nullptr);
   ASSERT_EQ(Model_ServiceLocator::groupTree(), nullptr);
   ASSERT_EQ(Model_ServiceLocator::alarmDistributorApi(), nullptr);
   ASSERT_EQ(Model_ServiceLocator::deviceListApi(), nullptr);

@@ -14,10 +14,10 @@
 #include "app/RecordingCloseSteps.h"
 #include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 
@@ -187,9 +187,9 @@ TEST_F(MainWindowTest, OnlyASimpleLogoutStartsTheProgramAgain) {
   { MainWindow window(nullptr, quickSteps()); }
   EXPECT_TRUE(started.isEmpty()) << "a normal close starts nothing";
 
-  Model_ServiceLocator::s_simpleLogout = true;
+  QVSessionState::setSimpleLogout(true);
   { MainWindow window(nullptr, quickSteps()); }
-  Model_ServiceLocator::s_simpleLogout = false;
+  QVSessionState::setSimpleLogout(false);
   EXPECT_EQ(started, (QStringList{QCoreApplication::applicationFilePath(), "--restart-after",
                                   QString::number(QCoreApplication::applicationPid())}))
       << "the program itself, with an argument list, no shell";

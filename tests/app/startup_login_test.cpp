@@ -131,7 +131,7 @@ TEST(StartupLogin, ARegistrationThatStoredTheAdministratorIsNotStoredTwice) {
       admin->Name = QStringLiteral("admin");
       admin->Type = 0;
       admin->setPlainPassword(QStringLiteral("Adm1n-pass"));
-      EXPECT_TRUE(Model_ServiceLocator::getUsers()->addUser(admin));
+      EXPECT_TRUE(Model_ServiceLocator::service<qvAccountTableModel>()->addUser(admin));
       return {1, false, QString(), true};
     }
   } dialogs;
@@ -168,7 +168,7 @@ void automaticLogin(bool passwordChanged, int loginResult, QStringList seen, int
   LoginHome h(true);
   QVAppSettingItemBase::settings()->setValue("Login/LastLoginType", lastByDevice);
   h.start();
-  qvAccountTableModel* users = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>();
   ASSERT_NE(users, nullptr);
   auto* admin = new QVUser;
   admin->Name = "admin";

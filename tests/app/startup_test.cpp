@@ -24,7 +24,7 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 namespace {
@@ -56,7 +56,7 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     EXPECT_EQ(standIns.emap->lists, 1);
     EXPECT_EQ(standIns.emap->maps, 1);
 
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     const QModelIndex nvr = tree->index(0, 0, tree->index(0, 0));
     EXPECT_EQ(tree->data(nvr).toString(), QStringLiteral("NVR"));
     EXPECT_EQ(tree->rowCount(nvr), 2);
@@ -76,10 +76,10 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
 
     // Remote playback's picture service is made once, by the registry, and
     // is the object the device objects hand their picture replies to.
-    QVPicOperateObj* pictures = Model_ServiceLocator::getPicOperateObj();
+    QVPicOperateObj* pictures = Model_ServiceLocator::service<QVPicOperateObj>();
     ASSERT_NE(pictures, nullptr);
     EXPECT_EQ(pictures->parent(), &registry);
-    EXPECT_EQ(Model_ServiceLocator::serviceObject<QVPicOperateObj>(), pictures);
+    EXPECT_EQ(Model_ServiceLocator::serviceObject<QVPictureReplyApi>(), pictures);
   }
   removeAppServices();
 }

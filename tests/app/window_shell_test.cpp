@@ -30,8 +30,8 @@
 #include "app/ShellTestSupport.h"
 #include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "user/AdminTestSupport.h"
@@ -236,11 +236,11 @@ TEST_F(ShellTest, ADeletedWindowLeavesNoPageInTheRegistry) {
 TEST_F(ShellTest, LogoutClosesTheMainWindowWithoutAQuestion) {
   ScopedLoginMode device(1);
   TitleBar* bar = main->titleBar();
-  Model_ServiceLocator::s_simpleLogout = false;
+  QVSessionState::setSimpleLogout(false);
   bar->logout();
-  EXPECT_TRUE(Model_ServiceLocator::s_simpleLogout);
+  EXPECT_TRUE(QVSessionState::simpleLogout());
   EXPECT_EQ(main->closesWithoutQuestion, 1);
-  Model_ServiceLocator::s_simpleLogout = false;
+  QVSessionState::setSimpleLogout(false);
 }
 
 TEST_F(ShellTest, RemoveAllTabsLeavesTheHomeTabOnly) {

@@ -12,9 +12,9 @@
 #include "core/db/qvDataBase.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
-#include "settings/GlobalArg.h"
 #include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {
@@ -31,9 +31,11 @@ QStringList hostileNames() {
   };
 }
 
-ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(*GlobalArg::loginType()) { *GlobalArg::loginType() = mode; }
+ScopedLoginMode::ScopedLoginMode(int mode) : m_previous(QVSessionState::loginType()) {
+  QVSessionState::setLoginType(mode);
+}
 
-ScopedLoginMode::~ScopedLoginMode() { *GlobalArg::loginType() = m_previous; }
+ScopedLoginMode::~ScopedLoginMode() { QVSessionState::setLoginType(m_previous); }
 
 TestDatabase::TestDatabase() {
   m_path = QString::fromStdString(m_dir.file("client.db"));

@@ -5,9 +5,7 @@
 
 #include "core/services/ServiceRegistry.h"
 #include "settings/GlobalArg.h"
-#include "wrapper/qt/EventTypes.h"
-
-class QVPicOperateObj;  // the key of the picture object (its class belongs to remote playback)
+#include "events/EventTypes.h"
 
 namespace qvtest {
 
@@ -77,7 +75,7 @@ ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shar
   registry.install<QVWaitingDialogMakerApi>(m_services);
   registry.install<QVUpgradeDialogApi>(m_services);
   registry.install<QVFaceOperateApi>(m_services);
-  registry.installObject<QVPicOperateObj>(std::make_shared<PictureObjectStandIn>(*m_services));
+  registry.installObject<QVPictureReplyApi>(std::make_shared<PictureObjectStandIn>(*m_services));
 }
 
 ScopedDeviceItemServices::~ScopedDeviceItemServices() {
@@ -90,7 +88,7 @@ ScopedDeviceItemServices::~ScopedDeviceItemServices() {
   registry.remove<QVWaitingDialogMakerApi>();
   registry.remove<QVUpgradeDialogApi>();
   registry.remove<QVFaceOperateApi>();
-  registry.remove<QVPicOperateObj>();
+  registry.remove<QVPictureReplyApi>();
 }
 
 void ScopedDeviceItemServices::setAlarmDistributor(bool present) {

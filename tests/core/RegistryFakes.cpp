@@ -4,7 +4,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 
@@ -93,7 +93,7 @@ RegistryStandIns::RegistryStandIns() {
   registry.addObjectMaker<QVCruisePlans>(ServiceStage::Services, plain);
   registry.addMaker<QVFaceOperateApi>(ServiceStage::Services,
                                       [this](QObject* parent) { return ++made, new FaceOperateStandIn(parent); });
-  registry.addObjectMaker<QVPicOperateObj>(ServiceStage::Services, plain);
+  registry.addObjectMaker<QVPictureReplyApi>(ServiceStage::Services, plain);
   registry.addObjectMaker<QVLocalRecordFileInfosMng>(ServiceStage::Services, plain);
   registry.addMaker<QVRecordPlanApi>(ServiceStage::Services, [this](QObject* parent) {
     ++made;

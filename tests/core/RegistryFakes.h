@@ -17,6 +17,14 @@ class QThread;
 class QVUser;
 // Keys of the services only pages use (their classes belong to their subsystems).
 class QVChannelAlarmConfigTable;
+class QVCruisePlans;
+class QVDevForCMSLogins;
+class QVLocalRecordFileInfosMng;
+class QVOnlineDevicesModel;
+class QVStyleSheet;
+class QvSplashScreen;
+class qvLocalTreeModel;
+class qvTreeModel;
 
 namespace qvtest {
 

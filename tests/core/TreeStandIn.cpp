@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/tree/qvTreeNodes.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 

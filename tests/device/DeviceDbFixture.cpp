@@ -4,7 +4,7 @@
 
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace qvtest {
 

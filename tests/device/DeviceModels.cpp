@@ -1,7 +1,7 @@
 #include "DeviceModels.h"
 
 #include "DeviceDbFixture.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 

@@ -7,8 +7,10 @@
 
 #include "DeviceFakes.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVStateIcons.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ TEST(ChannelNode, ALossBeforeALoginStopsNothingAfterIt) {
 
 TEST(ChannelNode, DeviceLoginModeRedrawsTheListItemAfterEveryEvent) {
   qvtest::ManualStateTimers clock;
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   qvChannelData channel;
   channel.m_no = 3;
   QSignalSpy item(&channel, &qvChannelData::updateListItemIcon);
@@ -150,7 +152,7 @@ TEST(ChannelNode, DeviceLoginModeRedrawsTheListItemAfterEveryEvent) {
   channel.syncStatusWithDevice(S::DevLogin);
   channel.syncStatusWithDevice(7);
   channel.setPreviewStatus(S::Playing, true);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   ASSERT_EQ(item.count(), 3);
   EXPECT_EQ(item[0][0].toInt(), 3);
   EXPECT_TRUE(video.isEmpty()) << "no video-back report in device-login mode";
@@ -172,22 +174,22 @@ TEST(ChannelNode, IconsByRole) {
   registry.createServices();
   auto same = [](const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); };
   qvChannelData channel;
-  EXPECT_TRUE(same(channel.icon(360), Model_ServiceLocator::getChIconForStatus(0, 0))) << "a new node is offline";
-  EXPECT_TRUE(same(channel.icon(1), Model_ServiceLocator::getChIcon(false, 0)));
+  EXPECT_TRUE(same(channel.icon(360), QVStateIcons::channel(0, 0))) << "a new node is offline";
+  EXPECT_TRUE(same(channel.icon(1), QVStateIcons::channelOnline(false, 0)));
   channel.m_previewStatus = S::Playing;
   channel.m_online = true;
-  EXPECT_TRUE(same(channel.icon(360), Model_ServiceLocator::getChIconForStatus(2, 0)));
-  EXPECT_TRUE(same(channel.icon(368), Model_ServiceLocator::getChIconForStatus(2, 0))) << "not on a map";
+  EXPECT_TRUE(same(channel.icon(360), QVStateIcons::channel(2, 0)));
+  EXPECT_TRUE(same(channel.icon(368), QVStateIcons::channel(2, 0))) << "not on a map";
   channel.m_onMap = true;
-  EXPECT_TRUE(same(channel.icon(368), Model_ServiceLocator::getChIconForStatus(9, 0)));
-  EXPECT_TRUE(same(channel.icon(367), Model_ServiceLocator::getChIconForStatus(2, 0))) << "no strategy";
+  EXPECT_TRUE(same(channel.icon(368), QVStateIcons::channel(9, 0)));
+  EXPECT_TRUE(same(channel.icon(367), QVStateIcons::channel(2, 0))) << "no strategy";
   channel.m_localRecordStrategyID = 4;
-  EXPECT_TRUE(same(channel.icon(367), Model_ServiceLocator::getChIconForStatus(7, 0)));
+  EXPECT_TRUE(same(channel.icon(367), QVStateIcons::channel(7, 0)));
   channel.m_online = false;
-  EXPECT_TRUE(same(channel.icon(367), Model_ServiceLocator::getChIconForStatus(8, 0)));
-  EXPECT_TRUE(same(channel.icon(368), Model_ServiceLocator::getChIconForStatus(10, 0)));
+  EXPECT_TRUE(same(channel.icon(367), QVStateIcons::channel(8, 0)));
+  EXPECT_TRUE(same(channel.icon(368), QVStateIcons::channel(10, 0)));
   channel.m_reserve2 = 1;
-  EXPECT_TRUE(same(channel.icon(1), Model_ServiceLocator::getChIcon(false, 1))) << "dome camera";
+  EXPECT_TRUE(same(channel.icon(1), QVStateIcons::channelOnline(false, 1))) << "dome camera";
   EXPECT_FALSE(QColor(channel.color()).isValid()) << "the view's own text colour";
 }
 

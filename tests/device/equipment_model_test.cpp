@@ -14,7 +14,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVCustomizeKeys.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/TemporaryHome.h"
 
 namespace qvtest {
@@ -239,10 +240,10 @@ TEST(SettingsFolders, SaveFoldersFollowTheLoginMode) {
   QVAppSettings& s = *QVAppSettings::instance();
   store()->setValue(s.videoPath.key(), QStringLiteral("/records/account"));
   store()->setValue(s.picturePath.key(), QStringLiteral("/pictures/account"));
-  *GlobalArg::loginType() = 1;
+  QVSessionState::setLoginType(1);
   EXPECT_EQ(s.getRecordPath(), s.deviceVideoPath.value());
   EXPECT_EQ(s.getCapturePath(), s.devicePicturePath.value());
-  *GlobalArg::loginType() = 0;
+  QVSessionState::setLoginType(0);
   EXPECT_EQ(s.getRecordPath(), QStringLiteral("/records/account"));
   EXPECT_EQ(s.getCapturePath(), QStringLiteral("/pictures/account"));
   store()->remove(s.videoPath.key());

@@ -12,6 +12,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/qvGpuDec.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "widgets/WidgetTestServices.h"
 #include "support/BuildPaths.h"
 
@@ -49,14 +50,14 @@ void SettingsPagesTest::SetUp() {
   syncFile();
   for (int n = 1; n < QVAppSettings::kEditionFlagCount; ++n) settings->m_editionFlags[n] = false;
   settings->m_languageCode.clear();
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   Model_ServiceLocator::setCurUser(nullptr);
   qvGpuDec::setSupportGpuDec(false);
 }
 
 void SettingsPagesTest::TearDown() {
   QToolTip::hideText();
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   Model_ServiceLocator::setCurUser(nullptr);
   delete m_user;
   m_user = nullptr;

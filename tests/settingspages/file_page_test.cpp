@@ -16,6 +16,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/SettingsPagesTestHome.h"
 #include "settingspages/Widget_Config_File.h"
 #include "support/qt/ModalAnswers.h"
@@ -50,7 +51,7 @@ class FilePage : public SettingsPagesTest {
   }
 
   void build(int loginType) {
-    Model_ServiceLocator::qv_nLoginType = loginType;
+    QVSessionState::setLoginType(loginType);
     page = std::make_unique<Widget_Config_File>();
     page->show();
     ui = page->form();

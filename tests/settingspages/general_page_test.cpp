@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/QVLanguageList.h"
 #include "settingspages/SettingsPagesTestHome.h"
 #include "settingspages/Widget_Config_General.h"
@@ -63,7 +63,7 @@ TEST(LanguageList, FillSelectAndRead) {
 class GeneralPage : public SettingsPagesTest {
  protected:
   void build(int loginType) {
-    Model_ServiceLocator::qv_nLoginType = loginType;
+    QVSessionState::setLoginType(loginType);
     page = std::make_unique<Widget_Config_General>();
     ui = page->form();
   }

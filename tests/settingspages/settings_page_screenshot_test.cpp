@@ -12,6 +12,7 @@
 #include "app/lookups/ResFun.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/SettingsPagesTestHome.h"
 #include "settingspages/Widget_Config.h"
 #include "settingspages/Widget_Config_File.h"
@@ -53,7 +54,7 @@ TEST_F(SettingsPageScreenshot, BothModesInTheSkin) {
   QVAppSettings::instance()->setEdition(QVEditionFlag::showDefaultStreamChoice, true);
   QVAppSettings::instance()->setEdition(QVEditionFlag::showAutoConnectOption, true);
   for (int loginType : {0, 1}) {
-    Model_ServiceLocator::qv_nLoginType = loginType;
+    QVSessionState::setLoginType(loginType);
     Widget_Config page;
     page.show();
     const QList<int> tabs = loginType ? QList<int>{0} : QList<int>{0, 1};

@@ -16,9 +16,9 @@
 #include <QToolTip>
 
 #include "core/accounts/QVUser.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvGpuDec.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settingspages/SettingsPagesTestHome.h"
 #include "settingspages/Widget_Config.h"
 #include "settingspages/Widget_Config_File.h"
@@ -61,7 +61,7 @@ Keys storedWith(const Keys& changes) {
 class SettingsPage : public SettingsPagesTest {
  protected:
   void build(int loginType) {
-    Model_ServiceLocator::qv_nLoginType = loginType;
+    QVSessionState::setLoginType(loginType);
     page = std::make_unique<Widget_Config>();
     page->show();
     general = page->generalPage()->form();

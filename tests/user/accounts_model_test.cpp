@@ -106,8 +106,8 @@ TEST_F(AccountsModelTest, PasswordsAreCheckedAgainstTheHashOnly) {
   ASSERT_TRUE(model.userlogin(QStringLiteral("admin"), QStringLiteral("Adm1n!pass"), true, true, false));
   ASSERT_NE(Model_ServiceLocator::getCurUser(), nullptr);
   EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("admin"));
-  ASSERT_NE(Model_ServiceLocator::getCurUserRight(), nullptr) << "the rights object follows the login";
-  EXPECT_TRUE(Model_ServiceLocator::getCurUserRight()->isSuperUser());
+  ASSERT_NE(Model_ServiceLocator::service<QVCurUserRight>(), nullptr) << "the rights object follows the login";
+  EXPECT_TRUE(Model_ServiceLocator::service<QVCurUserRight>()->isSuperUser());
   ASSERT_TRUE(drain(db.wrap()));
   EXPECT_EQ(column(QStringLiteral("admin"), "LoginTimes"), QStringLiteral("1"));
   EXPECT_EQ(column(QStringLiteral("admin"), "AutoLogin"), QStringLiteral("1"));
@@ -187,7 +187,7 @@ TEST_F(AccountsModelTest, SwitchAsksBeforeStoppingPlayingChannels) {
                                          QStringLiteral("logoff admin"), QStringLiteral("login op")}));
   EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("op"));
   EXPECT_EQ(switched.count(), 1);
-  EXPECT_FALSE(Model_ServiceLocator::getCurUserRight()->isSuperUser());
+  EXPECT_FALSE(Model_ServiceLocator::service<QVCurUserRight>()->isSuperUser());
 
   // Nothing playing now: no question.
   session.events.clear();

@@ -192,17 +192,17 @@ TEST(CurUserRightBase, BaseRightsAndTheRegistrysCurrentUser) {
   EXPECT_TRUE(forSub.isPermissionDeleteUser());
 
   // Each current user gets a rights object of its own; the former one goes.
-  QVCurUserRight* first = Model_ServiceLocator::getCurUserRight();
+  QVCurUserRight* first = Model_ServiceLocator::service<QVCurUserRight>();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isSuperUser());
   QPointer<QVCurUserRight> watch(first);
   Model_ServiceLocator::setCurUser(&sub);
   EXPECT_TRUE(watch.isNull());
-  ASSERT_NE(Model_ServiceLocator::getCurUserRight(), nullptr);
-  EXPECT_FALSE(Model_ServiceLocator::getCurUserRight()->isSuperUser());
-  EXPECT_EQ(static_cast<QVUserRightApi*>(Model_ServiceLocator::getCurUserRight()), Model_ServiceLocator::curUserRightApi());
+  ASSERT_NE(Model_ServiceLocator::service<QVCurUserRight>(), nullptr);
+  EXPECT_FALSE(Model_ServiceLocator::service<QVCurUserRight>()->isSuperUser());
+  EXPECT_EQ(static_cast<QVUserRightApi*>(Model_ServiceLocator::service<QVCurUserRight>()), Model_ServiceLocator::curUserRightApi());
   Model_ServiceLocator::setCurUser(nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getCurUserRight(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::service<QVCurUserRight>(), nullptr);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "user/UserTestSupport.h"
@@ -101,7 +102,7 @@ TEST_F(DeviceLoginTest, SuccessIsRememberedOnlyAsTheOperatorAsked) {
     QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
     fill(*d, simHost(), simPort(), QStringLiteral("devsim"), remember);
     QTest::mouseClick(d->deviceLoginButton(), Qt::LeftButton);
-    EXPECT_EQ(Model_ServiceLocator::qv_nLoginType, 1);
+    EXPECT_EQ(QVSessionState::loginType(), 1);
     EXPECT_TRUE(d->loginTimer()->isActive());
     EXPECT_EQ(d->loginTimer()->interval(), Widget_UserLogin::kLoginTimeoutMs);
     EXPECT_EQ(d->deviceLoginButton()->text(), coreText(28)) << "the button cancels while logging in";

@@ -27,6 +27,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/SqliteShell.h"
 #include "user/accounts/QVAccountSessionDialogs.h"
@@ -129,7 +130,7 @@ TEST_F(LoginDialogTest, AccountLoginNoticesAndSuccess) {
   QTest::keyClicks(d->accountPasswordField(), QStringLiteral("adminpw"));
   QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
   EXPECT_EQ(d->accountTips()->text(), coreText(977));
-  EXPECT_EQ(Model_ServiceLocator::qv_nLoginType, 0);
+  EXPECT_EQ(QVSessionState::loginType(), 0);
 
   typeName(*d, QStringLiteral("admin"));
   EXPECT_EQ(d->accountTips()->text(), QString()) << "a typed name clears the notice";

@@ -39,11 +39,11 @@ Model_MsgHelper* installWidgetServices() {
     return made;
   }();
   Q_UNUSED(registry);
-  return Model_ServiceLocator::getMsgHelper();
+  return Model_ServiceLocator::service<Model_MsgHelper>();
 }
 
 QString lastNoticeText() {
-  const Model_MsgHelper* notices = Model_ServiceLocator::getMsgHelper();
+  const Model_MsgHelper* notices = Model_ServiceLocator::service<Model_MsgHelper>();
   const Widget_Popup* toast = notices ? notices->currentToast() : nullptr;
   return toast ? toast->textLabel()->text() : QString();
 }

@@ -48,13 +48,13 @@ QFrame* makeGroup(QWidget* parent, const QString& titleText, int titleSpacing, Q
 QVHomeRights currentRights() {
   QVHomeRights rights;
   if (const QVUser* user = Model_ServiceLocator::getCurUser()) rights.subUser = user->Type == 1;
-  if (const QVCurUserRight* right = Model_ServiceLocator::getCurUserRight()) {
+  if (const QVCurUserRight* right = Model_ServiceLocator::service<QVCurUserRight>()) {
     rights.alarmConfig = right->isPermissionAlrmConfig();
     rights.logOP = right->isPermissionLogOP();
     rights.faceOP = right->isPermissionFaceOP();
     rights.emapOP = right->isPermissionEmapOP();
   }
-  if (const QVAppSettings* settings = Model_ServiceLocator::getSettings()) {
+  if (const QVAppSettings* settings = QVAppSettings::instance()) {
     rights.faceFeature = settings->edition(QVEditionFlag::faceFeaturesEdition);
     for (bool hidden : settings->m_emapHiddenEditions) rights.emapHiddenEdition |= hidden;
   }
@@ -73,7 +73,7 @@ QVHomepage::~QVHomepage() = default;
 void QVHomepage::InitWindows() {
   setObjectName(QStringLiteral("QVHomepage"));
   setMinimumWidth(kMinimumWidth);
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   const bool dark = settings && settings->edition(QVEditionFlag::darkSkinEdition);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, dark ? QColor(35, 43, 48) : QColor(245, 247, 248));
@@ -131,7 +131,7 @@ void QVHomepage::CreateLayout() {
     connect(tile, &HomeToolButton::mouseLeave, this, &QVHomepage::clearInfo);
     connect(tile, &HomeToolButton::mouseClicked, this, &QVHomepage::openPage);
   }
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVHomepage::OnUserChangeResponse);
 }
 

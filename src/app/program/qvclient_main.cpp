@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (boxes) QMessageBox::critical(nullptr, QString(), text);
   };
   seams.showNotice = [boxes](const QString& text) {
-    Model_MsgHelper* notices = Model_ServiceLocator::getMsgHelper();
+    Model_MsgHelper* notices = Model_ServiceLocator::service<Model_MsgHelper>();
     if (boxes && notices) notices->NoticeInfo(QString(), text, 3, 0);
   };
   seams.installServices = [] { installAppServices(); };

@@ -18,7 +18,7 @@
 
 #include "app/QVAppStartup.h"
 #include "core/db/DataBaseWrap.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/tree/qvTreeNodes.h"

@@ -31,10 +31,11 @@
 #include "core/services/ServiceRegistry.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
+#include "settings/QVSessionState.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcMain, "qv.app.main")
@@ -57,7 +58,7 @@ MainWindow::RestartStarter& restartStarter() {
   return starter;
 }
 
-bool isAccountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
+bool isAccountLogin() { return QVSessionState::loginType() == 0; }
 
 class LoadingPicture : public QVLoadingPictureApi {
  public:
@@ -139,7 +140,7 @@ void MainWindow::InitWindows() {
     m_bServiceState = true;
     if (m_onRepaired) m_onRepaired();
   });
-  if (QvSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
+  if (QvSplashScreen* splash = Model_ServiceLocator::service<QvSplashScreen>()) {
     connect(m_pRepairRecFile, &repairRecFile::repairNullFsCount, splash, &QvSplashScreen::updateRepairLocalRecFiles);
     connect(m_pRepairRecFile, &repairRecFile::repairCurNullFsNumber, splash,
             &QvSplashScreen::updateCurRepairLocalRecFile);
@@ -385,7 +386,7 @@ void MainWindow::restoreWindowsStatus() {
 // ---- close ----
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (Model_ServiceLocator::s_simpleLogout || !m_bConfirmClose) {
+  if (QVSessionState::simpleLogout() || !m_bConfirmClose) {
     QWidget::closeEvent(event);
     return;
   }
@@ -403,12 +404,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-void MainWindow::closeWindowRespone() { m_pClose->start(Model_ServiceLocator::qv_nLoginType); }
+void MainWindow::closeWindowRespone() { m_pClose->start(QVSessionState::loginType()); }
 
 void MainWindow::quitMain() { m_pClose->quitMain(true); }
 
 void MainWindow::OnStopWait() {
-  if (!Model_ServiceLocator::s_simpleLogout) return;
+  if (!QVSessionState::simpleLogout()) return;
   // The program starts again without a shell; the new process waits for
   // this one to end before it takes the single-instance guard.
   const QString program = QCoreApplication::applicationFilePath();

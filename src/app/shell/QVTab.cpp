@@ -14,6 +14,7 @@
 #include "app/lookups/ResFun.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "user/accounts/qvAccountTableModel.h"
 
 namespace {
@@ -50,7 +51,7 @@ void QVTab::createContent() {
   m_closeBtn->raise();
   connect(m_closeBtn, &QPushButton::clicked, this, &QVTab::closeBtnClicked);
   // A switch of user closes every tab but the home tab.
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVTab::closeBtnClicked);
 
   m_textLabel = new QLabel(m_text, this);
@@ -59,8 +60,8 @@ void QVTab::createContent() {
   m_textLabel->hide();
 
   m_iconLabel = new QLabel(this);
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
-  if (settings && settings->edition(QVEditionFlag::bivorEdition) && Model_ServiceLocator::qv_nLoginType == 1)
+  QVAppSettings* settings = QVAppSettings::instance();
+  if (settings && settings->edition(QVEditionFlag::bivorEdition) && QVSessionState::loginType() == 1)
     m_iconLabel->setFixedSize(110, 46);
 
   auto* layout = new QVBoxLayout(this);

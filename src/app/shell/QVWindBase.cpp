@@ -21,9 +21,10 @@
 #include "app/shell/TitleBar.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVShellPageApis.h"
-#include "user/rights/QVCurUserRight.h"
-#include "user/admin/Widget_Account_Lock.h"
+#include "settings/QVSessionState.h"
 #include "user/accounts/qvAccountTableModel.h"
+#include "user/admin/Widget_Account_Lock.h"
+#include "user/rights/QVCurUserRight.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -43,7 +44,7 @@ const QString kLiveView = QStringLiteral("Mainview");
 const QString kPlayback = QStringLiteral("Remote_PlayBack");
 const QString kAlarm = QStringLiteral("alarm");
 
-bool accountLogin() { return Model_ServiceLocator::qv_nLoginType == 0; }
+bool accountLogin() { return QVSessionState::loginType() == 0; }
 
 }  // namespace
 
@@ -127,7 +128,7 @@ void QVWindBase::CreateConnection() {
   connect(m_pTitleBar, &TitleBar::lockApp, this, &QVWindBase::LockResponseBase);
   connect(m_pLockWidget, &Widget_Account_Lock::UnlockApp, this, &QVWindBase::UnlockResponseBase);
   connect(this, &QVWindBase::widgetRemoved, this, &QVWindBase::tabClosed);
-  if (qvAccountTableModel* users = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(users, &qvAccountTableModel::curUserChangeSingal, this, &QVWindBase::CheckCuruserRights);
   connect(this, &QVWindBase::maxWindowRequest, this, &QVWindBase::maxWindowRespone);
 }
@@ -463,7 +464,7 @@ void QVWindBase::showWndMaximize() {}
 
 void QVWindBase::CheckCuruserRights() {
   // Only asks for the rights object, as the shell has no rights of its own.
-  (void)Model_ServiceLocator::getCurUserRight();
+  (void)Model_ServiceLocator::service<QVCurUserRight>();
 }
 
 void QVWindBase::closeEvent(QCloseEvent*) { closeWindBase(); }

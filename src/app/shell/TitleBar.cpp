@@ -25,6 +25,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVShellPageApis.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "user/admin/QVLockLogApi.h"
 #include "user/login/Widget_UserLogin.h"
 #include "widgets/Model_MsgHelper.h"
@@ -38,10 +39,10 @@ namespace {
 
 const QSize kDropDownFrame(24, 56);
 
-bool deviceLogin() { return Model_ServiceLocator::qv_nLoginType != 0; }
+bool deviceLogin() { return QVSessionState::loginType() != 0; }
 
 bool bivorEdition() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::bivorEdition);
 }
 
@@ -51,7 +52,7 @@ QString png(const char* name) { return ResFun::GetPngResUrlByName(QString::fromL
 
 TitleBar::TitleBar(QWidget* parent) : QFrame(parent), m_mimeType(QString::fromLatin1(QVTabDragMime::kFormat)) {
   setAcceptDrops(true);
-  if (bivorEdition() && Model_ServiceLocator::qv_nLoginType == 1) m_tabWidth = kBivorTabWidth;
+  if (bivorEdition() && QVSessionState::loginType() == 1) m_tabWidth = kBivorTabWidth;
   CreateWidget();
   CreateConnection();
   CreateLayout();
@@ -648,6 +649,6 @@ void TitleBar::switchUser() {
 }
 
 void TitleBar::logout() {
-  Model_ServiceLocator::s_simpleLogout = true;
+  QVSessionState::setSimpleLogout(true);
   if (QVWindBase::s_mainwindow) QVWindBase::s_mainwindow->closeWindowRespone();
 }

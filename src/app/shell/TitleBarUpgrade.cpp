@@ -21,7 +21,7 @@ const char* const kNormalPicture = "home/Header/Upgrade";
 const char* const kLitPicture = "home/Header/Upgrade_on";
 
 bool bivor() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::bivorEdition);
 }
 

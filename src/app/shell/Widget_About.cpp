@@ -20,7 +20,7 @@ Widget_About::Widget_About(QWidget* parent) : Widget_DialogBase(parent), ui(new 
   ui->label_versionCaption->setText(LoadStringFromID(906));
   ui->label_contactCaption->setText(LoadStringFromID(907));
 
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   if (!settings) return;
   const QString name = programName(QCoreApplication::applicationFilePath());
   ui->label_version->setText(kPrefix + settings->m_version);

@@ -29,6 +29,7 @@
 #include "core/services/qvGpuDec.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/play/QVPlay.h"
 #include "wrapper/qt/devBase.h"
@@ -167,8 +168,8 @@ int QVAppMain::run() {
       // Step 17.
       bool ready = true;
       QvSplashScreen* splash = nullptr;
-      if (Model_ServiceLocator::qv_nLoginType == 0) {
-        splash = Model_ServiceLocator::getStartSplashScreen();
+      if (QVSessionState::loginType() == 0) {
+        splash = Model_ServiceLocator::service<QvSplashScreen>();
         if (splash) {
           splash->raise();
           splash->show();

@@ -25,7 +25,7 @@ int stopDatabase(int code) {
 int QVStartupLogin::run(QVStartupLoginDialogs& dialogs) {
   QVAppSettings* settings = QVAppSettings::instance();
   const bool complete = settings && settings->m_completeVersion;
-  qvAccountTableModel* users = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* users = Model_ServiceLocator::service<qvAccountTableModel>();
   if (!users) {
     dialogs.showError(LoadStringFromID(4402));
     return stopDatabase(-1);

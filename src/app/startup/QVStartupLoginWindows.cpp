@@ -19,7 +19,7 @@ QVStartupLoginDialogs::Registration QVStartupLoginWindows::runRegistration() {
   // The registration wizard writes "admin" and its answers itself.
   Registration registration;
   registration.stored = true;
-  switch (QVSuperUserSetup::run(Model_ServiceLocator::getUsers())) {
+  switch (QVSuperUserSetup::run(Model_ServiceLocator::service<qvAccountTableModel>())) {
     case QVSuperUserSetup::Cancelled:
       registration.result = 0;
       break;
@@ -52,7 +52,7 @@ int QVStartupLoginWindows::runLogin(bool devicePage) {
 }
 
 void QVStartupLoginWindows::toast(const QString& text) {
-  if (Model_MsgHelper* notices = Model_ServiceLocator::getMsgHelper()) *notices << text;
+  if (Model_MsgHelper* notices = Model_ServiceLocator::service<Model_MsgHelper>()) *notices << text;
 }
 
 void QVStartupLoginWindows::showError(const QString& text) {

@@ -6,8 +6,8 @@
 
 #include "core/CoreLog.h"
 #include "core/capability/DigitalChannel.h"
-#include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ void QVDevParamWrap::init(int devType, QJsonObject& devInfo, int vendorType) {
 
   if (m_vendorType == 0) {
     const bool pagePlaybackStream = m_devInfo.contains("PageControl") && Bit(flagKey("PageControl"), 11);
-    const int* loginType = GlobalArg::loginType();
-    const bool accountLogin = loginType != nullptr && *loginType == 0;
+    const bool accountLogin = QVSessionState::loginType() == QVSessionState::kAccountLogin;
     if (pagePlaybackStream || accountLogin) {
       if (QVAppSettings* settings = QVAppSettings::instance())
         settings->setEdition(QVEditionFlag::playbackStreamChoice, true);

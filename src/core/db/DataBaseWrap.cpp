@@ -11,7 +11,8 @@
 #include "core/db/DataBaseWork.h"
 #include "core/db/qvDataBase.h"
 #include "core/db/QVSavepoint.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "core/db/QVSavepoint.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

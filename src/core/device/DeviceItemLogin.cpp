@@ -12,7 +12,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -403,7 +403,7 @@ void DeviceIteminfo::onFaceMessage(QDevDataEvent* event) {
     m_faceLinkStatus = obj;
   } else if (present(obj, "msgType") && msgId.contains(QLatin1String("PicPlayBack"))) {
     qCDebug(lcDeviceItem) << "PicPlayBack";
-    if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPicOperateObj>())
+    if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPictureReplyApi>())
       QCoreApplication::sendEvent(pictures, event);
   } else if (present(obj, "msgType")) {
     emit faceWebParam(event);

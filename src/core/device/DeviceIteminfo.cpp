@@ -9,8 +9,8 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
-#include "settings/GlobalArg.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 
 Q_LOGGING_CATEGORY(lcDeviceItem, "qv.core.device")
@@ -123,8 +123,7 @@ void DeviceIteminfo::CreateConnection() {
 }
 
 bool DeviceIteminfo::deviceLoginMode() {
-  const int* mode = GlobalArg::loginType();
-  return mode != nullptr && *mode == 1;
+  return QVSessionState::loginType() == QVSessionState::kDeviceLogin;
 }
 
 bool DeviceIteminfo::AscendingtoData(const DeviceIteminfo* a, const DeviceIteminfo* b) {

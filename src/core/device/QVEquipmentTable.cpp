@@ -11,7 +11,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/DeviceRowTables.h"
 #include "core/tree/qvTreeNodes.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/CoreLog.h"
 #include "wrapper/QVVendorDispatch.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -10,18 +10,13 @@
 #include "core/db/qvDataBase.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVResourcePaths.h"
-#include "settings/GlobalArg.h"
-#include "settings/QVAppSettings.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "core/services/QVStateIcons.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
 ServiceRegistry& serviceRegistry() { return ServiceRegistry::instance(); }
-
-// A shared icon made once from a skin picture; never freed.
-void makeIcon(QIcon*& icon, const char* name) {
-  if (!icon) icon = new QIcon(pngResUrl(QString::fromLatin1(name)));
-}
 
 void fillPictures(QList<QImage>& pictures, std::initializer_list<const char*> names) {
   if (!pictures.isEmpty()) return;
@@ -30,48 +25,12 @@ void fillPictures(QList<QImage>& pictures, std::initializer_list<const char*> na
 
 }  // namespace
 
-int& Model_ServiceLocator::qv_nLoginType = *GlobalArg::loginType();
-bool Model_ServiceLocator::s_simpleLogout = false;
-
 DeviceIteminfo* Model_ServiceLocator::qv_DevForDevLogin = nullptr;
 QVUser* Model_ServiceLocator::qv_curUser = nullptr;
 QVMainWindowApi* Model_ServiceLocator::m_hMainWnd = nullptr;
 QString Model_ServiceLocator::qv_PlaybackVideoPath;
 QList<QImage> Model_ServiceLocator::qv_PicForPreviewDraw;
 QList<QImage> Model_ServiceLocator::qv_PicForbivorDraw;
-
-QIcon* Model_ServiceLocator::qv_ChOnline = nullptr;
-QIcon* Model_ServiceLocator::qv_ChOffline = nullptr;
-QIcon* Model_ServiceLocator::qv_ChAlarm = nullptr;
-QIcon* Model_ServiceLocator::qv_ChSleep = nullptr;
-QIcon* Model_ServiceLocator::qv_ChOnlinePlay = nullptr;
-QIcon* Model_ServiceLocator::qv_ChOfflinePlay = nullptr;
-QIcon* Model_ServiceLocator::qv_ChAlarmPlay = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOnline = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOffline = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChAlarm = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChSleep = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOnlinePlay = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOfflinePlay = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChAlarmPlay = nullptr;
-QIcon* Model_ServiceLocator::qv_GrpOnline = nullptr;
-QIcon* Model_ServiceLocator::qv_GrpOffline = nullptr;
-QIcon* Model_ServiceLocator::qv_GrpAlarm = nullptr;
-QIcon* Model_ServiceLocator::qv_ChLocalRecOnline = nullptr;
-QIcon* Model_ServiceLocator::qv_ChLocalRecOffline = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChLocalRecOnline = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChLocalRecOffline = nullptr;
-QIcon* Model_ServiceLocator::qv_ChOnlineMap = nullptr;
-QIcon* Model_ServiceLocator::qv_ChOfflineMap = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOnlineMap = nullptr;
-QIcon* Model_ServiceLocator::qv_BallChOfflineMap = nullptr;
-QIcon* Model_ServiceLocator::qv_RedColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_GreenColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_GrayColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_BlackColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_YellowColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_BlueColorIcon = nullptr;
-QIcon* Model_ServiceLocator::qv_WhiteColorIcon = nullptr;
 
 Model_ServiceLocator::Model_ServiceLocator(QObject* parent) : QObject(parent) {
   // The registry's own members (the per-channel alarm linkage and its table).
@@ -108,38 +67,7 @@ void Model_ServiceLocator::repairDB(DataBaseWrap* db) {
 }
 
 void Model_ServiceLocator::createServices() {
-  makeIcon(qv_ChOnline, "model/ch_online");
-  makeIcon(qv_ChOffline, "model/ch_offline");
-  makeIcon(qv_ChAlarm, "model/ch_alarm");
-  makeIcon(qv_ChSleep, "model/ch_sleep");
-  makeIcon(qv_ChOnlinePlay, "model/ch_online+play");
-  makeIcon(qv_ChOfflinePlay, "model/ch_offline+play");
-  makeIcon(qv_ChAlarmPlay, "model/ch_alarm+play");
-  makeIcon(qv_BallChOnline, "model/Ball_machine/ch_online");
-  makeIcon(qv_BallChOffline, "model/Ball_machine/ch_offline");
-  makeIcon(qv_BallChAlarm, "model/Ball_machine/ch_alarm");
-  makeIcon(qv_BallChSleep, "model/Ball_machine/ch_sleep");
-  makeIcon(qv_BallChOnlinePlay, "model/Ball_machine/ch_online+play");
-  makeIcon(qv_BallChOfflinePlay, "model/Ball_machine/ch_offline+play");
-  makeIcon(qv_BallChAlarmPlay, "model/Ball_machine/ch_alarm+play");
-  makeIcon(qv_GrpOnline, "model/grp_online");
-  makeIcon(qv_GrpOffline, "model/grp_offline");
-  makeIcon(qv_GrpAlarm, "model/grp_online+alarm");
-  makeIcon(qv_ChLocalRecOnline, "model/localRec_ch_online");
-  makeIcon(qv_ChLocalRecOffline, "model/localRec_ch_offline");
-  makeIcon(qv_BallChLocalRecOnline, "model/Ball_machine/localRec_ch_online");
-  makeIcon(qv_BallChLocalRecOffline, "model/Ball_machine/localRec_ch_offline");
-  makeIcon(qv_ChOnlineMap, "model/ch_online+map");
-  makeIcon(qv_ChOfflineMap, "model/ch_offline+map");
-  makeIcon(qv_BallChOnlineMap, "model/Ball_machine/ch_online+map");
-  makeIcon(qv_BallChOfflineMap, "model/Ball_machine/ch_offline+map");
-  makeIcon(qv_RedColorIcon, "emap/red-color");
-  makeIcon(qv_GreenColorIcon, "emap/green-color");
-  makeIcon(qv_GrayColorIcon, "emap/gray-color");
-  makeIcon(qv_BlackColorIcon, "emap/black-color");
-  makeIcon(qv_YellowColorIcon, "emap/yellow-color");
-  makeIcon(qv_BlueColorIcon, "emap/blue-color");
-  makeIcon(qv_WhiteColorIcon, "emap/white-color");
+  QVStateIcons::build();
 
   fillPictures(qv_PicForPreviewDraw,
                {"model/covered", "model/intelligent", "model/motion", "model/PIR", "model/recording", "model/IO"});
@@ -147,7 +75,7 @@ void Model_ServiceLocator::createServices() {
                                     "model/Green_Pir", "model/Red_Pir", "model/Continous", "model/Red_Hdd"});
 
   // The services come after the icons and pictures, which their models show.
-  if (qv_nLoginType == 0) serviceRegistry().make(ServiceStage::AccountModels, this);
+  if (QVSessionState::loginType() == QVSessionState::kAccountLogin) serviceRegistry().make(ServiceStage::AccountModels, this);
   serviceRegistry().make(ServiceStage::Services, this);
 }
 
@@ -240,5 +168,3 @@ void Model_ServiceLocator::fillDevParam(QString address, int port, const QString
   device.m_loginType = loginType;
   device.m_factoryType = 0;
 }
-
-QVAppSettings* Model_ServiceLocator::getSettings() { return QVAppSettings::instance(); }

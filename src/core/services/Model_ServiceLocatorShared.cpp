@@ -1,5 +1,5 @@
-// The registry's shared functions: icons by state, layout icons, channel
-// names, the record file size, vendor types and date-time conversions.
+// The registry's shared functions: layout icons, channel names, the record
+// file size, vendor types and date-time conversions.
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
@@ -14,8 +14,6 @@
 
 namespace {
 
-QIcon copyOf(const QIcon* icon) { return icon ? *icon : QIcon(); }
-
 constexpr int kLayoutCount = 18;
 
 QString layoutIcon(int layout, const std::array<const char*, kLayoutCount>& names) {
@@ -24,47 +22,6 @@ QString layoutIcon(int layout, const std::array<const char*, kLayoutCount>& name
 }
 
 }  // namespace
-
-QIcon Model_ServiceLocator::getChIconForStatus(int status, int dome) {
-  using S = Model_ServiceLocator;
-  const bool ball = dome != 0;
-  switch (status) {
-    case 0: return copyOf(ball ? S::qv_BallChOffline : S::qv_ChOffline);
-    case 1: return copyOf(ball ? S::qv_BallChOnline : S::qv_ChOnline);
-    case 2: return copyOf(ball ? S::qv_BallChOnlinePlay : S::qv_ChOnlinePlay);
-    case 3: return copyOf(ball ? S::qv_BallChOfflinePlay : S::qv_ChOfflinePlay);
-    case 4: return copyOf(ball ? S::qv_BallChAlarm : S::qv_ChAlarm);
-    case 6: return copyOf(ball ? S::qv_BallChSleep : S::qv_ChSleep);
-    case 7: return copyOf(ball ? S::qv_BallChLocalRecOnline : S::qv_ChLocalRecOnline);
-    case 8: return copyOf(ball ? S::qv_BallChLocalRecOffline : S::qv_ChLocalRecOffline);
-    case 9: return copyOf(ball ? S::qv_BallChOnlineMap : S::qv_ChOnlineMap);
-    case 10: return copyOf(ball ? S::qv_BallChOfflineMap : S::qv_ChOfflineMap);
-    default: return copyOf(ball ? S::qv_BallChAlarmPlay : S::qv_ChAlarmPlay);
-  }
-}
-
-QIcon Model_ServiceLocator::getGrpIconForStatus(int status) {
-  if (status == 0) return copyOf(qv_GrpOnline);
-  if (status == 1) return copyOf(qv_GrpOffline);
-  return copyOf(qv_GrpAlarm);
-}
-
-QIcon Model_ServiceLocator::getChIcon(bool online, int dome) {
-  if (dome != 0) return copyOf(online ? qv_BallChOnline : qv_BallChOffline);
-  return copyOf(online ? qv_ChOnline : qv_ChOffline);
-}
-
-QIcon Model_ServiceLocator::getColorIcon(int colour) {
-  switch (colour) {
-    case 1: return copyOf(qv_GreenColorIcon);
-    case 2: return copyOf(qv_GrayColorIcon);
-    case 3: return copyOf(qv_BlackColorIcon);
-    case 4: return copyOf(qv_YellowColorIcon);
-    case 5: return copyOf(qv_BlueColorIcon);
-    case 6: return copyOf(qv_WhiteColorIcon);
-    default: return copyOf(qv_RedColorIcon);
-  }
-}
 
 QString Model_ServiceLocator::getViewPicPath(int layout) {
   static const std::array<const char*, kLayoutCount> names = {

@@ -3,8 +3,9 @@
 // recording, e-map, common widgets, face recognition, application frame);
 // each implements its interface here and registers it with the service
 // registry (ServiceRegistry.h) from its subsystem's setup function. The core
-// reaches them through the service locator's getters; one nobody registered
-// is null and skipped.
+// reaches them by interface (Model_ServiceLocator::service<...>() and the
+// locator's getters of these interfaces); one nobody registered is null and
+// skipped.
 #pragma once
 
 #include <QList>
@@ -122,6 +123,14 @@ class QVFaceOperateApi {
   virtual void ParseFaceAlarmData(const char* data, int length, DeviceIteminfo* dev) = 0;
   // Asks the device for its face groups.
   virtual void getFaceGroupInfo(DeviceIteminfo* dev) = 0;
+};
+
+// The picture playback service (remote playback) as the device objects reach
+// it: they send its object their picture playback replies (event 1034), which
+// it reads in its event handler.
+class QVPictureReplyApi {
+ public:
+  virtual ~QVPictureReplyApi() = default;
 };
 
 // ---- Installed ready-made -----------------------------------------------------------

@@ -70,8 +70,12 @@ std::shared_ptr<void> ServiceRegistry::findFace(TypeKey face) const {
 
 QObject* ServiceRegistry::object(TypeKey key) const {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (const Entry& e : m_entries)
-    if (e.key == key && e.present) return e.made.object;
+  for (const Entry& e : m_entries) {
+    if (!e.present) continue;
+    if (e.key == key) return e.made.object;
+    for (const auto& f : e.made.faces)
+      if (f.first == key) return e.made.object;
+  }
   return nullptr;
 }
 

@@ -5,8 +5,8 @@
 // setup function at start-up (src/app/QVAppStartup.cpp lists them all).
 //
 // A service is either made by the service locator (addMaker: the locator
-// calls the maker once, at the stage given, and hands the service out
-// through its getters) or ready-made (install: the interface of a
+// calls the maker once, at the stage given; service<...>() hands it out)
+// or ready-made (install: the interface of a
 // subsystem's tables, a hook), kept until removed. A key is the interface
 // the core calls (QVDeviceListApi, QVTreeModelBase, ...) or, for a service
 // only pages use, its class; the service also answers to its own class, to
@@ -111,7 +111,8 @@ class ServiceRegistry {
   std::shared_ptr<Face> findShared() const {
     return std::static_pointer_cast<Face>(findFace(keyOf<Face>()));
   }
-  // The object of the service of Key, or null.
+  // The object of the service of Key (registered under it or answering to
+  // it), or null.
   template <class Key>
   QObject* object() const {
     return object(keyOf<Key>());

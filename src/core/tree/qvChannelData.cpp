@@ -5,7 +5,9 @@
 #include "core/CoreLog.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
+#include "core/services/QVStateIcons.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -56,21 +58,20 @@ qvChannelData::qvChannelData(QObject* parent) : qvItemData(parent) {
 
 qvChannelData::~qvChannelData() = default;
 
-bool qvChannelData::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool qvChannelData::deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 QIcon qvChannelData::icon(int role) {
   if (role == kEmapRole) {
-    m_icon = m_onMap ? Model_ServiceLocator::getChIconForStatus(m_online ? kOnMapOnline : kOnMapOffline, m_reserve2)
-                     : Model_ServiceLocator::getChIconForStatus(m_previewStatus, m_reserve2);
+    m_icon = m_onMap ? QVStateIcons::channel(m_online ? kOnMapOnline : kOnMapOffline, m_reserve2)
+                     : QVStateIcons::channel(m_previewStatus, m_reserve2);
   } else if (role == kLocalRecordRole) {
     m_icon = m_localRecordStrategyID == -1
-                 ? Model_ServiceLocator::getChIconForStatus(m_previewStatus, m_reserve2)
-                 : Model_ServiceLocator::getChIconForStatus(m_online ? kLocalRecordOnline : kLocalRecordOffline,
-                                                            m_reserve2);
+                 ? QVStateIcons::channel(m_previewStatus, m_reserve2)
+                 : QVStateIcons::channel(m_online ? kLocalRecordOnline : kLocalRecordOffline, m_reserve2);
   } else if (role == kPreviewRole) {
-    m_icon = Model_ServiceLocator::getChIconForStatus(m_previewStatus, m_reserve2);
+    m_icon = QVStateIcons::channel(m_previewStatus, m_reserve2);
   } else {
-    m_icon = Model_ServiceLocator::getChIcon(m_online, m_reserve2);
+    m_icon = QVStateIcons::channelOnline(m_online, m_reserve2);
   }
   return m_icon;
 }

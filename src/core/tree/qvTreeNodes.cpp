@@ -2,6 +2,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
+#include "core/services/QVStateIcons.h"
 #include "settings/QVAppSettings.h"
 
 namespace {
@@ -131,7 +132,7 @@ qvGroupData::~qvGroupData() {
 }
 
 QIcon qvGroupData::icon(int role) {
-  m_icon = Model_ServiceLocator::getGrpIconForStatus(role == kOnlineIconRole ? 0 : m_status);
+  m_icon = QVStateIcons::group(role == kOnlineIconRole ? 0 : m_status);
   return m_icon;
 }
 

@@ -3,6 +3,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "settings/QVSessionState.h"
 #include "ui_QVDeviceUpdateWidget.h"
 
 namespace {
@@ -25,7 +26,7 @@ QString tipOfStatus(int status) {
   }
 }
 
-bool deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 }  // namespace
 

@@ -276,7 +276,7 @@ bool Widget_Device_Add::checkInput() {
     dev.m_address = target;
   }
 
-  QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+  QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
   if (!devices) return true;
   if (devices->checkDevice(ownId, dev.m_name)) return refuseAt(ui->m_pDeviceName, coreText(kNameTaken));
   // An ID login is a duplicate by its ID only: its address and port are not

@@ -15,7 +15,7 @@ constexpr int kEmptyNameText = 621;
 constexpr int kNameTakenText = 622;
 
 bool groupNameTaken(const QString& name) {
-  const qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  const qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   if (!tree) return false;
   for (const qvGroupData* group : tree->getAllGroup())
     if (group && group->itemName() == name) return true;

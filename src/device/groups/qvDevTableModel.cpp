@@ -192,7 +192,7 @@ void qvDevTableModel::deleteChannelsInfo(QObject* receiver) {
   if (m_delIdList.isEmpty()) return;
   // The rows leave with their nodes (watch), and only once the database
   // has let the channels go; a failed delete keeps them listed.
-  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel()) tree->delChannels(m_delIdList, receiver);
+  if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>()) tree->delChannels(m_delIdList, receiver);
   beginResetModel();
   endResetModel();
   analyseDataChange();

@@ -13,8 +13,8 @@
 #include "ui_widget_channel_add.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/TreeViewLineDelegate.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(parent), ui(new Ui::widget_channel_add) {
   ui->setupUi(this);
@@ -29,7 +29,7 @@ widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(pare
     const QPoint centre = mapToGlobal(rect().center());
     emit StartWaitForDialgRequest(centre.x(), centre.y());
   });
-  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel())
+  if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>())
     connect(ui->DestTree, &qvaddChannelTreeView::dragInModReq, tree, &qvTreeModel::dragItemRes);
 }
 
@@ -40,7 +40,7 @@ QvTreeView* widget_channel_add::sourceTree() const { return ui->SourceTree; }
 qvaddChannelTreeView* widget_channel_add::destTree() const { return ui->DestTree; }
 
 void widget_channel_add::initSourceTree() {
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   m_pSourceProxy = new qvTreeModelProxy(true, this);
   m_pSourceProxy->setRexType(qvTreeModelProxy::rexAddSource);
   // The device-channel list is built before the proxy first filters.
@@ -56,7 +56,7 @@ void widget_channel_add::initDestTree() {
   qvaddChannelTreeView* view = ui->DestTree;
   m_pDestProxy = new qvTreeModelProxy(true, this);
   m_pDestProxy->setRexType(qvTreeModelProxy::rexChannels);
-  m_pDestProxy->setSourceModel(Model_ServiceLocator::getGroupModel());
+  m_pDestProxy->setSourceModel(Model_ServiceLocator::service<qvTreeModel>());
   m_pDestProxy->setDynamicSortFilter(true);
   view->setProxyModel(m_pDestProxy);
   view->setModel(m_pDestProxy);

@@ -36,7 +36,7 @@ void widget_channel_modify::showFieldTip(const QString& text) {
 }
 
 bool widget_channel_modify::nameTaken(const QString& name) const {
-  const qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  const qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   if (!tree) return false;
   const QMap<quint64, qvChannelData*> channels = tree->getmChannel();
   for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
@@ -61,7 +61,7 @@ void widget_channel_modify::OnSave() {
     const qint32 oldKind = m_pChannel->m_reserve2;
     m_pChannel->setTreeItemName(text);
     m_pChannel->m_reserve2 = ui->m_radiogun->isChecked() ? 0 : 1;
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     if (tree && tree->modChannel(m_pChannel)) {
       notice(coreText(225), 1);
       if (QVOperationLogApi* log = Model_ServiceLocator::service<QVOperationLogApi>())

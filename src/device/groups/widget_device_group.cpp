@@ -22,7 +22,7 @@
 #include "ui_widget_device_group.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/TreeViewLineDelegate.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 constexpr int kDeleteButtonText = 771;
@@ -57,7 +57,7 @@ void widget_device_group::initEditingControls() {
   connect(ui->m_pDeleteGroup, &QPushButton::clicked, view, &qvDevTreeView::delCurGroup);
   connect(ui->addbtn, &QPushButton::clicked, this, &widget_device_group::openAddChannels);
   connect(ui->delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
-  if (qvTreeModel* tree = Model_ServiceLocator::getGroupModel())
+  if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>())
     connect(view, &qvDevTreeView::dragInModReq, tree, &qvTreeModel::dragInModRes);
   const QVAppSettings* settings = QVAppSettings::instance();
   showEditingControls(settings && settings->groupEditingControls.value());
@@ -102,7 +102,7 @@ void widget_device_group::deleteCheckedChannels() {
     for (const qvChannelData* channel : qAsConst(table->m_inUseList)) inUse << channel->m_ID;
     if (!askGroupPage(coreText(kDeleteDevicesInUseText), coreText(kDeleteChannelsTitle))) return;
     // The question ran an event loop: only channels still there.
-    qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     for (quint64 id : qAsConst(inUse)) {
       qvChannelData* channel = tree ? tree->getChForID(id) : nullptr;
       if (!channel) continue;
@@ -125,7 +125,7 @@ void widget_device_group::deleteCheckedChannels() {
 widget_device_group::~widget_device_group() { delete ui; }
 
 void widget_device_group::initWindows() {
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   m_pProxy = new qvTreeModelProxy(false, this);
   m_pProxy->setRexType(qvTreeModelProxy::rexGroups);
   m_pProxy->setSourceModel(tree);

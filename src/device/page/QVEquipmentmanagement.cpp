@@ -1,6 +1,5 @@
 #include "device/page/QVEquipmentmanagement.h"
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "device/groups/widget_device_group.h"
 #include "device/search/QVEquipment.h"
@@ -67,7 +66,7 @@ QVEquipmentmanagement::~QVEquipmentmanagement() { delete ui; }
 
 void QVEquipmentmanagement::setBackground() {
   setAutoFillBackground(true);
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   const bool dark = settings && settings->edition(QVEditionFlag::darkThemeEdition);
   QPalette palette = this->palette();
   palette.setBrush(QPalette::All, QPalette::Window, dark ? QColor(35, 43, 48) : QColor(245, 247, 248));

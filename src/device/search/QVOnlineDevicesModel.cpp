@@ -34,7 +34,7 @@ QString headerText(int column) {
 bool sortable(int column) { return column == 1 || column == 2 || column == QVOnlineDevicesModel::kColumnOperation; }
 
 QColor hoverColour() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::redThemeEdition) ? QColor(255, 102, 102) : QColor(204, 191, 137);
 }
 
@@ -174,7 +174,7 @@ void QVOnlineDevicesModel::addDevice(DevinceInfo* record) {
   r->m_networkMode = record->networkMode;
   r->m_protocol = record->protocol;
   r->m_addByP2P = 0;
-  const QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+  const QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
   r->m_bAdded = devices && devices->getDeviceAddStatus(record->p2pId, record->ip, record->mediaPort);
   r->m_bTicked = false;
   m_pending.append(r);

@@ -26,8 +26,8 @@
 #include "device/table/QVEquipmentHeadView.h"
 #include "ui_Widget_Device_Online.h"
 #include "widgets/dialogs/Dialog_Base.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 unsigned Widget_Device_Online::s_nNullDeviceID = 1;
 
@@ -292,7 +292,7 @@ void Widget_Device_Online::AddDeviceRespone(int row) {
 }
 
 void Widget_Device_Online::updateDeviceLsStatus() {
-  const QVEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+  const QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
   for (QVEquipment* row : m_addList) {
     // Stored means the device list has it now; a row whose device the
     // table page could not store stays as it was, to be added again.

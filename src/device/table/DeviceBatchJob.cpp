@@ -3,8 +3,8 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 DeviceBatchJob::DeviceBatchJob(quint32 tag, Batch batch) : m_tag(tag), m_batch(std::move(batch)) {}
 

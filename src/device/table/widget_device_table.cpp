@@ -23,8 +23,8 @@
 #include "ui_widget_device_table.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 quint32 widget_device_table::s_devSeq = 0;
 
@@ -34,7 +34,7 @@ constexpr int kStreamSub = 1;
 constexpr int kDefaultSortColumn = 2;
 constexpr int kCheckColumnWidth = 20;
 
-qvTreeModel* groupModel() { return Model_ServiceLocator::getGroupModel(); }
+qvTreeModel* groupModel() { return Model_ServiceLocator::service<qvTreeModel>(); }
 
 // The protocol text of a vendor type.
 QString protocolText(int vendorType) {
@@ -62,7 +62,7 @@ widget_device_table::~widget_device_table() {
   delete ui;
 }
 
-QVEquipmentModel* widget_device_table::model() const { return Model_ServiceLocator::getDevicesModel(); }
+QVEquipmentModel* widget_device_table::model() const { return Model_ServiceLocator::service<QVEquipmentModel>(); }
 
 QTableView* widget_device_table::tableView() const { return ui->tableView; }
 

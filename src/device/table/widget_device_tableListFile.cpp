@@ -75,7 +75,7 @@ bool widget_device_table::askListPassphrase(bool forExport, QString* passphrase,
 
 void widget_device_table::exportDevice() {
   QVEquipmentModel* devices = model();
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   if (!devices || !tree) return;
   QString passphrase;
   bool leaveOut = false;
@@ -104,7 +104,7 @@ void widget_device_table::exportDevice() {
 
 void widget_device_table::importDevice() {
   QVEquipmentModel* devices = model();
-  qvTreeModel* tree = Model_ServiceLocator::getGroupModel();
+  qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
   if (!devices || !tree) return;
   const QString path = chooseDeviceListFile(false);
   if (path.isEmpty()) return;

@@ -7,7 +7,7 @@
 #include "playback/timer/PlaybackTimer.h"
 #include "playback/records/PlaySpeeds.h"
 #include "playback/search/SearchTexts.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)

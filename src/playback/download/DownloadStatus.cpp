@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <atomic>
 
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 std::atomic<int> g_stallMs{0};

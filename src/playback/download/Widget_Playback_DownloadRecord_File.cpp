@@ -20,7 +20,7 @@
 #include "playback/download/QVPBDownloadFileDelegate.h"
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

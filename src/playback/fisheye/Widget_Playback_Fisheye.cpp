@@ -19,8 +19,8 @@
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "ui_Widget_Playback_Fisheye.h"
 #include "widgets/SSToolButton.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "playback/grid/PlaybackMenuPlan.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/WholeScreen.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -42,7 +43,7 @@ QString entryText(int id) {
 }
 
 bool fisheyeEdition() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::fisheyeEdition);
 }
 }  // namespace
@@ -225,7 +226,7 @@ void Widget_Playback_Videos::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (Model_ServiceLocator::qv_nLoginType != 0) {
+  if (QVSessionState::loginType() != 0) {
     if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
   } else if (QVDeviceListApi* devices = Model_ServiceLocator::deviceListApi()) {
     for (DeviceIteminfo* device : devices->deviceMap()) {

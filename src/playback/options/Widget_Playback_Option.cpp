@@ -2,7 +2,6 @@
 
 #include <QSignalBlocker>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/options/SearchOptionTimes.h"
@@ -112,7 +111,7 @@ QString Widget_Playback_Option::getStreamType() {
 }
 
 void Widget_Playback_Option::updateStreamRadio() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   if (ui->m_pCbSubStreamType->isHidden() && settings && settings->edition(QVEditionFlag::playbackStreamChoice))
     ui->m_pCbSubStreamType->show();
 }

@@ -23,7 +23,7 @@ RecordTypeChoices::Device Widget_Playback_Optionl::deviceFacts(const DeviceItemi
   RecordTypeChoices::Device facts;
   if (!device || !device->m_paramWrap) return facts;
   const QVDevParamWrap* wrap = device->m_paramWrap;
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   facts.present = true;
   facts.colourSwapEdition = settings && settings->colourSwapEdition();
   facts.devType = device->m_devType;
@@ -77,7 +77,7 @@ QString Widget_Playback_Optionl::getStreamType() {
 }
 
 void Widget_Playback_Optionl::updateStreamRadio() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   if (ui->m_pComStreamType->count() != 1 || !settings || !settings->edition(QVEditionFlag::playbackStreamChoice))
     return;
   if (m_devParamWrap && m_devParamWrap->isUseHDAndSD()) {

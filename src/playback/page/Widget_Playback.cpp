@@ -31,6 +31,7 @@
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WaitingDialog.h"
@@ -92,7 +93,7 @@ Widget_Playback::~Widget_Playback() {
 }
 
 void Widget_Playback::CreateWidget() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   const bool dark = settings != nullptr && settings->edition(QVEditionFlag::darkSkinEdition);
   QPalette pal = palette();
   pal.setBrush(QPalette::All, QPalette::Window, dark ? QColor(35, 43, 48) : QColor(245, 247, 248));
@@ -133,7 +134,7 @@ void Widget_Playback::CreateWidget() {
     connect(m_pLayoutMenu, &QVVideoScreenLayoutMenu::currentIndexChanged, this, &Widget_Playback::layoutMenuResponse);
   }
 
-  m_bDevLogin = Model_ServiceLocator::qv_nLoginType != 0;
+  m_bDevLogin = QVSessionState::loginType() != 0;
   if (m_bDevLogin && uiTypeOf(Model_ServiceLocator::getDevForDevLogin()) == 3) {
     m_bOptionEmbedded = true;
     m_pOption = new Widget_Playback_Optionl(this);
@@ -328,7 +329,7 @@ void Widget_Playback::CreateConnection() {
   connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
           [this](quint8 code) { setVideoWndSpeed(code); });
   // Another operator logging on stops what the former one played.
-  if (QObject* users = ServiceRegistry::instance().object<qvAccountTableModel>())
+  if (QObject* users = ServiceRegistry::instance().object<QVAccountModelApi>())
     connect(users, SIGNAL(curUserChangeSingal()), this, SLOT(stopAll()));
   connect(m_pVideos, &Widget_Playback_Videos::onVideoPlayStateChange, this, &Widget_Playback::onPlayStateOfGrid);
   connect(ui->m_pRadioVideo, &QRadioButton::clicked, this, [this] {

@@ -61,7 +61,7 @@ void Widget_Playback::connectCommands() {
 }
 
 void Widget_Playback::initFisheye() {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   if (settings == nullptr || !settings->edition(QVEditionFlag::fisheyeEdition)) {
     ui->m_pBtnFisheye->hide();
     return;

@@ -76,7 +76,7 @@ void Widget_Playback::InitImageWindows() {
         m_pPicTreeView->setItemDelegate(delegate);
     }
   }
-  m_pPicOperate = Model_ServiceLocator::getPicOperateObj();
+  m_pPicOperate = Model_ServiceLocator::service<QVPicOperateObj>();
   ui->m_pLabPage->setText(QStringLiteral("/999999"));
   ui->m_pEditPage->setValidator(new QIntValidator(1, kLargestPageNumber, ui->m_pEditPage));
   const std::pair<SSToolButton*, const char*> buttons[] = {{ui->m_pBtnFirst, "faceID/first"},

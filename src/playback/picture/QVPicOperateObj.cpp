@@ -4,8 +4,8 @@
 #include <QJsonValue>
 
 #include "core/device/DeviceIteminfo.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 QVPicOperateObj::QVPicOperateObj(QObject* parent) : QObject(parent) {}

@@ -1,5 +1,6 @@
 // The picture playback service, one for the application (made by the
-// service registry, reached through Model_ServiceLocator::getPicOperateObj).
+// service registry, reached by its class; the device objects reach its object
+// as QVPictureReplyApi).
 // It keeps the parameters of a picture search, asks the device for one page
 // of 30 pictures at a time over the device's face parameter channel (or its
 // picture channel when the device has no face support) and parses the
@@ -15,11 +16,12 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/services/QVServiceApis.h"
 #include "playback/picture/PicturePaging.h"
 
 class DeviceIteminfo;
 
-class QVPicOperateObj : public QObject {
+class QVPicOperateObj : public QObject, public QVPictureReplyApi {
   Q_OBJECT
 
  public:

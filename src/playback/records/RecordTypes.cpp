@@ -1,6 +1,5 @@
 #include "playback/records/RecordTypes.h"
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 
@@ -63,6 +62,6 @@ QString label(quint64 type) {
 }  // namespace RecordTypes
 
 QColor getRecordFileFillColor(quint64 type) {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return RecordTypes::fillColor(type, settings != nullptr && settings->colourSwapEdition());
 }

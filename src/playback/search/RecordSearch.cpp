@@ -8,7 +8,7 @@
 #include "playback/records/RecordTypes.h"
 #include "playback/search/SearchReplies.h"
 #include "playback/search/SearchTexts.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
 
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)

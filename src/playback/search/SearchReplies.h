@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace SearchReplies {
 

@@ -1,6 +1,5 @@
 #include "playback/timeline/TimeLineRows.h"
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 
@@ -22,7 +21,7 @@ QColor rowBarColour(bool rowBarEdition, bool darkSkinEdition) {
 }
 
 QColor rowBarColour() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   if (!settings) return rowBarColour(false, false);
   return rowBarColour(settings->edition(QVEditionFlag::rowBarEdition),
                       settings->edition(QVEditionFlag::darkSkinEdition));

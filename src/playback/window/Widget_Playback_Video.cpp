@@ -15,10 +15,11 @@
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/PlaybackNotice.h"
+#include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
   m_channel = nullptr;
   // This window's own channel leaves the check list: with -1 the device's
   // first checked channel would go, whichever window held it.
-  if (Model_ServiceLocator::qv_nLoginType == 0) {
+  if (QVSessionState::loginType() == 0) {
     if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree())
       tree->removePbCkChannel(devID, int(channel->m_no));
   }

@@ -22,9 +22,10 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "preview/cell/PreviewMap.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "settings/QVSessionState.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;
@@ -71,7 +72,7 @@ PreviewVideo::~PreviewVideo() {
   PreviewMap::forgetVideo(this);
 }
 
-bool PreviewVideo::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool PreviewVideo::deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 void PreviewVideo::setPreviewChannel(qvChannelData* ch) {
   if (!ch) return;

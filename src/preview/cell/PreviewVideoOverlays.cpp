@@ -35,7 +35,7 @@ constexpr int kRgbReplyBytes = 1048576;
 constexpr int kTextOtherVendorFisheye = 1147;
 
 bool statusMarksEdition() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::bivorEdition);
 }
 

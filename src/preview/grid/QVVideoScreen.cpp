@@ -13,6 +13,7 @@
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/QVTreeIndex.h"
+#include "settings/QVSessionState.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/controls/WholeScreen.h"
@@ -190,7 +191,7 @@ void QVVideoScreen::setSelectedVideo(PreviewVideoFrame* frame) {
 void QVVideoScreen::syncGroupTree() {
   if (!m_pSelected) return;
   qvChannelData* ch = m_pSelected->channel();
-  if (Model_ServiceLocator::qv_nLoginType == 1) {
+  if (QVSessionState::loginType() == 1) {
     if (ch) emit syncChannelReq(int(ch->m_no));
     return;
   }

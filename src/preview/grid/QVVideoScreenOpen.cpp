@@ -23,6 +23,7 @@
 #include "preview/grid/GridOpenPlan.h"
 #include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
+#include "settings/QVSessionState.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/views/TreeDragRecords.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kTextChannelOffline = 164;
 constexpr int kIpCamera = 4;
 
-bool deviceLogin() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool deviceLogin() { return QVSessionState::loginType() == 1; }
 
 // Without a rights service nobody is known to have the right.
 bool liveViewPermitted(qvChannelData* ch) {

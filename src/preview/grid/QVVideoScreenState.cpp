@@ -21,6 +21,7 @@
 #include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
@@ -29,12 +30,12 @@ constexpr int kTextCloseQuestion = 206;
 constexpr int kTextCloseTitle = 108;
 
 bool restoreWanted() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return !settings || settings->liveViewStatus.value();
 }
 
 bool faceFeatureOn() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(QVEditionFlag::faceFeaturesEdition) && DeviceIteminfo::b_supportFaceAlarm;
 }
 }  // namespace
@@ -188,7 +189,7 @@ void QVVideoScreen::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (Model_ServiceLocator::qv_nLoginType == 1) {
+  if (QVSessionState::loginType() == 1) {
     if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
   } else if (QVDeviceListApi* list = Model_ServiceLocator::deviceListApi()) {
     for (DeviceIteminfo* device : list->deviceMap()) {

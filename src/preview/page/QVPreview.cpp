@@ -22,13 +22,14 @@
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/QVPreviewModelDelege.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "ui_QVPreview.h"
 #include "widgets/Model_MsgHelper.h"
 
 namespace {
 
 bool edition(QVEditionFlag flag) {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   return settings && settings->edition(flag);
 }
 
@@ -55,7 +56,7 @@ int QVPreview::layoutForWindows(const QVector<int>& counts, int n) {
   return counts.size();
 }
 
-bool QVPreview::deviceLogin() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool QVPreview::deviceLogin() { return QVSessionState::loginType() == 1; }
 
 DeviceIteminfo* QVPreview::loginDevice() { return deviceLogin() ? Model_ServiceLocator::getDevForDevLogin() : nullptr; }
 

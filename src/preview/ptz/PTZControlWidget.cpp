@@ -7,7 +7,6 @@
 #include <QTableWidgetItem>
 #include <cmath>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "preview/ptz/PtzPresetOperations.h"
@@ -59,7 +58,7 @@ QTableWidget* PTZControlWidget::presetTable() const { return ui->presettable; }
 
 void PTZControlWidget::Init() {
   setAutoFillBackground(true);
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   const bool dark = settings && settings->edition(QVEditionFlag::darkThemeEdition);
   QPalette palette = this->palette();
   palette.setColor(QPalette::All, QPalette::Window, dark ? QColor(35, 43, 48) : QColor(245, 247, 248));

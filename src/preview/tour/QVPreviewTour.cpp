@@ -29,7 +29,7 @@ void skinTourButton(SSToolButton* button, const char* picture) {
 
 QVPreviewTour::QVPreviewTour(const QVPreviewTourParts& parts, QObject* parent)
     : QObject(parent), m_parts(parts), m_pTourTimer(new QTimer(this)) {
-  if (!m_parts.plans) m_parts.plans = Model_ServiceLocator::getCruisePlans();
+  if (!m_parts.plans) m_parts.plans = Model_ServiceLocator::service<QVCruisePlans>();
   m_pTourTimer->setSingleShot(true);
   connect(m_pTourTimer, &QTimer::timeout, this, &QVPreviewTour::OnTimeOut);
   if (m_parts.viewList) {

@@ -21,6 +21,7 @@
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/PreviewTree.h"
 #include "preview/tree/StreamTexts.h"
+#include "settings/QVSessionState.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace {
@@ -54,7 +55,7 @@ PreviewDevList::PreviewDevList(QWidget* parent) : QListWidget(parent) {
   m_pMenu->addAction(m_pMobileStream);
 }
 
-bool PreviewDevList::deviceLoginMode() { return Model_ServiceLocator::qv_nLoginType == 1; }
+bool PreviewDevList::deviceLoginMode() { return QVSessionState::loginType() == 1; }
 
 void PreviewDevList::updateStreamTexts() {
   const bool hdSd = m_pDevice && m_pDevice->m_paramWrap && m_pDevice->m_paramWrap->isUseHDAndSD();

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 
 #include "core/device/qvDevWrap.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 // The receiver of one query's answer; it leaves the worker's registry when

@@ -218,7 +218,7 @@ void Widget_Account_Add::Init() {
           QOverload<>::of(&QWidget::update));
 
   if (!m_isAdd) {
-    qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+    qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
     m_rights = QVChannelRightTable(nullptr, accounts ? accounts->database() : nullptr).getChannelRights(m_account);
   }
   SetChannelRights();
@@ -313,7 +313,7 @@ void Widget_Account_Add::OnBtnDefault() {
 }
 
 QString Widget_Account_Add::inputError(bool verifyCurrent) {
-  qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
   const QString name = m_pEdtUserName->text();
   const QString newPassword = m_pEdtNewPwd->text();
   const QString confirm = m_pEdtConfirm->text();
@@ -360,7 +360,7 @@ bool Widget_Account_Add::checkInput() {
 
 void Widget_Account_Add::OnBtnOk() {
   if (!checkInput()) return;
-  qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
   if (!accounts) return;
   CheckChannelRights();
   // The own account's rights cannot be changed here: they are not written.

@@ -15,9 +15,10 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "settings/QVSessionState.h"
+#include "user/accounts/UserLog.h"
 #include "user/admin/QVAttemptBackoff.h"
 #include "user/admin/QVLockLogApi.h"
-#include "user/accounts/UserLog.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void Widget_Account_Lock::ShowPicOnly() {
 }
 
 bool Widget_Account_Lock::passwordMatches(const QString& typed) const {
-  if (Model_ServiceLocator::qv_nLoginType != 0) {
+  if (QVSessionState::loginType() != 0) {
     const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
     return device && !typed.isEmpty() && qvPasswordHash::constantTimeEquals(typed, device->m_password);
   }
@@ -104,7 +105,7 @@ void Widget_Account_Lock::login() {
   backoff.succeed();
   m_lastTip.clear();
   emit UnlockApp();
-  if (Model_ServiceLocator::qv_nLoginType != 0) return;  // the system log keeps nothing in device-login mode
+  if (QVSessionState::loginType() != 0) return;  // the system log keeps nothing in device-login mode
   if (auto* log = Model_ServiceLocator::service<QVLockLogApi>()) {
     log->logUnlock();
   } else {

@@ -63,20 +63,20 @@ Widget_Account_Table::Widget_Account_Table(QWidget* parent) : Widget_DialogBase(
 void Widget_Account_Table::Init() {
   m_tableView->setDragEnabled(true);
   m_tableView->setShowGrid(false);
-  if (qvAccountTableModel* accounts = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>())
     m_tableView->setModelAndDelegate(accounts->getTableModel(), 4, true, -1);
   CheckUserRights();
 }
 
 void Widget_Account_Table::CreatConnection() {
-  if (qvAccountTableModel* accounts = Model_ServiceLocator::getUsers())
+  if (qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>())
     connect(accounts, &qvAccountTableModel::curUserChangeSingal, this, &Widget_Account_Table::CheckUserRights);
   connect(m_pBtnDel, &QPushButton::clicked, this, [this] { deleteChecked(); });
   connect(m_pBtnAdd, &QPushButton::clicked, this, &Widget_Account_Table::OnAddBtnClicked);
 }
 
 void Widget_Account_Table::CheckUserRights() {
-  const QVCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+  const QVCurUserRight* rights = Model_ServiceLocator::service<QVCurUserRight>();
   m_pBtnAdd->setEnabled(rights && rights->isPermissionAddUser());
   m_pBtnDel->setEnabled(rights && rights->isPermissionDeleteUser());
 }
@@ -94,7 +94,7 @@ void Widget_Account_Table::OnAddBtnClicked() {
 }
 
 void Widget_Account_Table::deleteChecked() {
-  qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
   if (!accounts || accounts->rowCount() == 0) {
     failureNotice(coreText(937));
     return;

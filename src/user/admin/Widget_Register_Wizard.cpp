@@ -5,7 +5,6 @@
 #include <QPointF>
 #include <algorithm>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
@@ -30,7 +29,7 @@ void drawIcon(QPainter& painter, const char* name, int x, int y) {
 Widget_Register_Wizard::Widget_Register_Wizard(QWidget* parent) : QWidget(parent) {}
 
 Widget_Register_Wizard::Colours Widget_Register_Wizard::currentColours() {
-  const QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  const QVAppSettings* settings = QVAppSettings::instance();
   const bool green = settings && settings->edition(QVEditionFlag::greenThemeEdition);
   const bool gold = settings && settings->edition(QVEditionFlag::goldThemeEdition);
   Colours c;

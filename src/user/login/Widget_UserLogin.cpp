@@ -22,6 +22,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "user/accounts/UserLog.h"
 #include "user/login/QVUserForCMSLoginTable.h"
@@ -74,7 +75,7 @@ Widget_UserLogin::Widget_UserLogin(QWidget* parent, bool switchUser, DataBaseWra
       m_loginTimer(new QTimer(this)) {
   if (const QVUser* current = Model_ServiceLocator::getCurUser()) m_curUser = std::make_unique<QVUser>(*current);
   m_names = QVUserForCMSLoginTable(nullptr, m_db).getUsers();
-  m_history = Model_ServiceLocator::getDevForCMSLogins();
+  m_history = Model_ServiceLocator::service<QVDevForCMSLogins>();
   if (!m_history) {
     m_ownHistory = std::make_unique<QVDevForCMSLogins>(nullptr, m_db);
     m_history = m_ownHistory.get();
@@ -381,7 +382,7 @@ void Widget_UserLogin::ShowpassWord() {
 }
 
 void Widget_UserLogin::writeLastLoginType(bool byDevice) {
-  Model_ServiceLocator::qv_nLoginType = byDevice ? 1 : 0;
+  QVSessionState::setLoginType(byDevice ? 1 : 0);
   QVAppSettings* settings = QVAppSettings::instance();
   if (QVSettingsStore* store = QVAppSettingItemBase::settings(); settings && store)
     store->setValue(settings->lastLoginType.key(), byDevice);
@@ -397,7 +398,7 @@ void Widget_UserLogin::AccountloginResponse() {
     m_pLabTips->setText(coreText(977));
     return;
   }
-  qvAccountTableModel* accounts = Model_ServiceLocator::getUsers();
+  qvAccountTableModel* accounts = Model_ServiceLocator::service<qvAccountTableModel>();
   if (!accounts) {
     qCWarning(lcUser) << "account login refused: no account model";
     m_pLabTips->setText(coreText(978));

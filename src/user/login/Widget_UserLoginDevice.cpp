@@ -19,7 +19,8 @@
 #include "user/login/Widget_UserLogin.h"
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
+#include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 #include "widgets/controls/QVComboBox.h"
 
@@ -160,7 +161,7 @@ void Widget_UserLogin::logoutDevice() {
 }
 
 void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin) {
-  if (status == 0 || secondLogin || Model_ServiceLocator::qv_nLoginType == 0) return;
+  if (status == 0 || secondLogin || QVSessionState::loginType() == 0) return;
   setDeviceFieldsEnabled(true);
   if (status == 1) {
     m_progressTimer->stop();

@@ -5,6 +5,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
+#include "settings/QVSessionState.h"
 #include "user/rights/QVChannelRightTable.h"
 
 namespace {
@@ -56,7 +57,7 @@ QVChannelRight* QVCurUserRight::searchChannleRight(qvChannelData* channel) const
 
 bool QVCurUserRight::ownRightsApply() const {
   // A record without an account is held to its own (empty) rights.
-  return Model_ServiceLocator::qv_nLoginType == 0 && !isSuper(m_user);
+  return QVSessionState::loginType() == 0 && !isSuper(m_user);
 }
 
 bool QVCurUserRight::ownFlag(qvChannelData* channel, int right) const {

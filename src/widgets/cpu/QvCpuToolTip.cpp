@@ -7,6 +7,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void QvCpuToolTip::setRows(const QString& caption, const QString& who, const QSt
 
 void QvCpuToolTip::fillFromLogin() {
   const QString colon = QStringLiteral(":");
-  if (Model_ServiceLocator::qv_nLoginType != 0) {
+  if (QVSessionState::loginType() != 0) {
     const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
     QString address;
     QString since;

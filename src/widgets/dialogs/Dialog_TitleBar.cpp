@@ -91,7 +91,7 @@ void Dialog_TitleBar::createLayout() {
 
 void Dialog_TitleBar::applyStyle() {
   setObjectName(QStringLiteral("dialog_titlebar"));
-  if (QVStyleSheet* styles = Model_ServiceLocator::getWidgetStyleSheet()) {
+  if (QVStyleSheet* styles = Model_ServiceLocator::service<QVStyleSheet>()) {
     styles->DialogTitleBar(QStringLiteral("SetStyle"), this);
   } else {
     // Before the registry has made the service (tests, tools): the same rule.

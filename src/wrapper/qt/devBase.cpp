@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DevObjectLog.h"
 #include "wrapper/qt/qvDev.h"
 

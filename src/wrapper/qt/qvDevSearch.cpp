@@ -1,6 +1,6 @@
 #include <mutex>
 
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DevObjectLog.h"
 #include "wrapper/qt/qvDev.h"
 

@@ -9,8 +9,8 @@
 #include "core/DevParamTestSupport.h"
 #include "core/capability/DigitalChannel.h"
 #include "core/capability/QVDevParamWrap.h"
-#include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 
 using qvtest::DevInfoBuilder;
 using qvtest::JsonObjectOf;
@@ -356,11 +356,9 @@ TEST(DevParamCapability, AlarmTimerRunsOnlyForOtherVendors) {
 TEST(DevParamCapability, PlaybackStreamChoiceIsSetNeverCleared) {
   QVAppSettings* settings = QVAppSettings::instance();
   ASSERT_NE(settings, nullptr);
-  int* loginType = GlobalArg::loginType();
-  ASSERT_NE(loginType, nullptr);
-  const int savedLoginType = *loginType;
+  const int savedLoginType = QVSessionState::loginType();
   settings->setEdition(QVEditionFlag::playbackStreamChoice, false);
-  *loginType = 1;  // device login: only PageControl bit 11 sets it
+  QVSessionState::setLoginType(1);  // device login: only PageControl bit 11 sets it
   Model other;
   other.Init(DevInfoBuilder().DeviceType(6).U32(kPageControl, 0x80000800u), 1);
   EXPECT_FALSE(settings->edition(QVEditionFlag::playbackStreamChoice)) << "other vendors never set it";
@@ -373,9 +371,9 @@ TEST(DevParamCapability, PlaybackStreamChoiceIsSetNeverCleared) {
   with.Init(DevInfoBuilder().DeviceType(6));
   EXPECT_TRUE(settings->edition(QVEditionFlag::playbackStreamChoice));
   settings->setEdition(QVEditionFlag::playbackStreamChoice, false);
-  *loginType = 0;  // account login sets it for every device of the maker
+  QVSessionState::setLoginType(0);  // account login sets it for every device of the maker
   Model account;
   account.Init(DevInfoBuilder().DeviceType(6));
   EXPECT_TRUE(settings->edition(QVEditionFlag::playbackStreamChoice));
-  *loginType = savedLoginType;
+  QVSessionState::setLoginType(savedLoginType);
 }

@@ -15,7 +15,7 @@
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/WrapperTestSupport.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

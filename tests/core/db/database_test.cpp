@@ -17,7 +17,7 @@
 #include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {

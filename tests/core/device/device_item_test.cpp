@@ -20,7 +20,7 @@
 #include "settings/QVAppSettings.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

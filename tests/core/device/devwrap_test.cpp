@@ -21,7 +21,7 @@
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 namespace {

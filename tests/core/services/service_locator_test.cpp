@@ -13,13 +13,15 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
+#include "core/services/QVStateIcons.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 
@@ -29,13 +31,13 @@ class ServiceLocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     standIns = std::make_unique<qvtest::RegistryStandIns>();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     registryCalls().clear();
   }
   void TearDown() override {
     Model_ServiceLocator::setCurUser(nullptr);
     standIns.reset();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
   }
 
   // Lets every posted event be delivered.
@@ -68,16 +70,15 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
   EXPECT_NE(S::alarmDistributorApi(), nullptr);
   EXPECT_NE(S::serviceObject<QVCruisePlans>(), nullptr);
   EXPECT_NE(S::service<QVFaceOperateApi>(), nullptr);
-  EXPECT_NE(S::serviceObject<QVPicOperateObj>(), nullptr);
+  EXPECT_NE(S::serviceObject<QVPictureReplyApi>(), nullptr);
   EXPECT_NE(S::serviceObject<QVLocalRecordFileInfosMng>(), nullptr);
   EXPECT_NE(S::service<QVRecordPlanApi>(), nullptr);
   EXPECT_NE(S::serviceObject<qvLocalTreeModel>(), nullptr);
   ASSERT_NE(S::serviceObject<QvSplashScreen>(), nullptr);
   EXPECT_EQ(S::serviceObject<QvSplashScreen>()->parent(), nullptr);
   // The getters of the services' own classes answer only for those classes.
-  EXPECT_EQ(S::getGroupModel(), nullptr) << "a stand-in is no group tree model";
-  EXPECT_EQ(S::getCruisePlans(), nullptr);
-  EXPECT_EQ(Model_ServiceLocator::getSettings(), QVAppSettings::instance());
+  EXPECT_EQ(S::service<qvTreeModel>(), nullptr) << "a stand-in is no group tree model";
+  EXPECT_EQ(S::service<QVCruisePlans>(), nullptr);
   EXPECT_EQ(Model_ServiceLocator::getPicList().size(), 6);
   EXPECT_EQ(Model_ServiceLocator::getBivorPicList().size(), 8);
 
@@ -88,7 +89,7 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
 }
 
 TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   Model_ServiceLocator registry;
   registry.createUserServices();
   registry.createServices();
@@ -102,6 +103,25 @@ TEST_F(ServiceLocatorTest, DeviceLoginModeLeavesTheAccountModelsUnmade) {
   EXPECT_NE(S::serviceObject<QVLocalRecordFileInfosMng>(), nullptr);
   EXPECT_NE(S::service<QVRecordPlanApi>(), nullptr);
   EXPECT_NE(S::getDevForDevLogin(), nullptr);
+}
+
+// A service of its own class that also answers to an interface.
+class LocatorTestFace {
+ public:
+  virtual ~LocatorTestFace() = default;
+};
+class LocatorTestService : public QObject, public LocatorTestFace {};
+
+TEST_F(ServiceLocatorTest, AServiceObjectAnswersToEveryFaceOfItsService) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  auto service = std::make_shared<LocatorTestService>();
+  registry.install<LocatorTestService, LocatorTestFace>(service);
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestService>(), service.get()) << "by its key";
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestFace>(), service.get()) << "by its interface";
+  EXPECT_EQ(Model_ServiceLocator::service<LocatorTestFace>(), static_cast<LocatorTestFace*>(service.get()));
+  registry.remove<LocatorTestService>();
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestFace>(), nullptr);
+  EXPECT_EQ(Model_ServiceLocator::serviceObject<LocatorTestService>(), nullptr);
 }
 
 TEST_F(ServiceLocatorTest, GettersAreNullOnceTheRegistryIsGone) {
@@ -248,38 +268,41 @@ class SharedFunctionsTest : public ServiceLocatorTest {
   std::unique_ptr<Model_ServiceLocator> registry;
 };
 
-bool sameIcon(const QIcon& a, const QIcon* b) { return b && a.cacheKey() == b->cacheKey(); }
+bool sameIcon(const QIcon& a, QVStateIcons::Icon b) {
+  const quint64 expected = QVStateIcons::icon(b).cacheKey();  // 0 before the set is built
+  return expected != 0 && a.cacheKey() == expected;
+}
 
 TEST_F(SharedFunctionsTest, ChannelIconsByStateAndKind) {
-  using S = Model_ServiceLocator;
+  using I = QVStateIcons;
   struct Case {
     int status;
-    QIcon* plain;
-    QIcon* dome;
+    I::Icon plain;
+    I::Icon dome;
   };
   const Case cases[] = {
-      {0, S::qv_ChOffline, S::qv_BallChOffline},           {1, S::qv_ChOnline, S::qv_BallChOnline},
-      {2, S::qv_ChOnlinePlay, S::qv_BallChOnlinePlay},     {3, S::qv_ChOfflinePlay, S::qv_BallChOfflinePlay},
-      {4, S::qv_ChAlarm, S::qv_BallChAlarm},               {5, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
-      {6, S::qv_ChSleep, S::qv_BallChSleep},               {7, S::qv_ChLocalRecOnline, S::qv_BallChLocalRecOnline},
-      {8, S::qv_ChLocalRecOffline, S::qv_BallChLocalRecOffline}, {9, S::qv_ChOnlineMap, S::qv_BallChOnlineMap},
-      {10, S::qv_ChOfflineMap, S::qv_BallChOfflineMap},    {99, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
-      {-1, S::qv_ChAlarmPlay, S::qv_BallChAlarmPlay},
+      {0, I::ChOffline, I::BallChOffline},           {1, I::ChOnline, I::BallChOnline},
+      {2, I::ChOnlinePlay, I::BallChOnlinePlay},     {3, I::ChOfflinePlay, I::BallChOfflinePlay},
+      {4, I::ChAlarm, I::BallChAlarm},               {5, I::ChAlarmPlay, I::BallChAlarmPlay},
+      {6, I::ChSleep, I::BallChSleep},               {7, I::ChLocalRecOnline, I::BallChLocalRecOnline},
+      {8, I::ChLocalRecOffline, I::BallChLocalRecOffline}, {9, I::ChOnlineMap, I::BallChOnlineMap},
+      {10, I::ChOfflineMap, I::BallChOfflineMap},    {99, I::ChAlarmPlay, I::BallChAlarmPlay},
+      {-1, I::ChAlarmPlay, I::BallChAlarmPlay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    EXPECT_TRUE(sameIcon(S::getChIconForStatus(c.status, 0), c.plain));
-    EXPECT_TRUE(sameIcon(S::getChIconForStatus(c.status, 1), c.dome));
+    EXPECT_TRUE(sameIcon(I::channel(c.status, 0), c.plain));
+    EXPECT_TRUE(sameIcon(I::channel(c.status, 1), c.dome));
   }
-  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(0), S::qv_GrpOnline));
-  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(1), S::qv_GrpOffline));
-  EXPECT_TRUE(sameIcon(S::getGrpIconForStatus(7), S::qv_GrpAlarm));
-  EXPECT_TRUE(sameIcon(S::getChIcon(true, 0), S::qv_ChOnline));
-  EXPECT_TRUE(sameIcon(S::getChIcon(false, 2), S::qv_BallChOffline));
-  const QIcon* colours[] = {S::qv_RedColorIcon,    S::qv_GreenColorIcon, S::qv_GrayColorIcon, S::qv_BlackColorIcon,
-                            S::qv_YellowColorIcon, S::qv_BlueColorIcon,  S::qv_WhiteColorIcon};
-  for (int colour = 0; colour <= 6; ++colour) EXPECT_TRUE(sameIcon(S::getColorIcon(colour), colours[colour]));
-  EXPECT_TRUE(sameIcon(S::getColorIcon(42), S::qv_RedColorIcon));
+  EXPECT_TRUE(sameIcon(I::group(0), I::GrpOnline));
+  EXPECT_TRUE(sameIcon(I::group(1), I::GrpOffline));
+  EXPECT_TRUE(sameIcon(I::group(7), I::GrpAlarm));
+  EXPECT_TRUE(sameIcon(I::channelOnline(true, 0), I::ChOnline));
+  EXPECT_TRUE(sameIcon(I::channelOnline(false, 2), I::BallChOffline));
+  const I::Icon colours[] = {I::RedColour,    I::GreenColour, I::GrayColour, I::BlackColour,
+                             I::YellowColour, I::BlueColour,  I::WhiteColour};
+  for (int colour = 0; colour <= 6; ++colour) EXPECT_TRUE(sameIcon(I::colour(colour), colours[colour]));
+  EXPECT_TRUE(sameIcon(I::colour(42), I::RedColour));
 }
 
 TEST_F(SharedFunctionsTest, LayoutIconsCoverLayoutsZeroToSeventeen) {

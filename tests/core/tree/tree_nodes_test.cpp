@@ -7,6 +7,7 @@
 #include "core/RegistryFakes.h"
 #include "core/accounts/QVUser.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVStateIcons.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
 
@@ -170,12 +171,13 @@ TEST(TreeNodes, LocalRecordMatchNeedsTheChannelRight) {
 TEST(TreeNodes, GroupIconsColoursAndLocalPlaybackCopy) {
   Model_ServiceLocator registry;
   registry.createServices();  // the shared icons
+  ASSERT_NE(QVStateIcons::icon(QVStateIcons::GrpOffline).cacheKey(), 0u) << "the icons are built";
   qvGroupData group;
   group.m_status = 1;
-  EXPECT_EQ(group.icon(Qt::DecorationRole).cacheKey(), Model_ServiceLocator::qv_GrpOffline->cacheKey());
-  EXPECT_EQ(group.icon(qvGroupData::kOnlineIconRole).cacheKey(), Model_ServiceLocator::qv_GrpOnline->cacheKey());
+  EXPECT_EQ(group.icon(Qt::DecorationRole).cacheKey(), QVStateIcons::icon(QVStateIcons::GrpOffline).cacheKey());
+  EXPECT_EQ(group.icon(qvGroupData::kOnlineIconRole).cacheKey(), QVStateIcons::icon(QVStateIcons::GrpOnline).cacheKey());
   group.m_status = 5;
-  EXPECT_EQ(group.icon(Qt::DecorationRole).cacheKey(), Model_ServiceLocator::qv_GrpAlarm->cacheKey());
+  EXPECT_EQ(group.icon(Qt::DecorationRole).cacheKey(), QVStateIcons::icon(QVStateIcons::GrpAlarm).cacheKey());
   EXPECT_TRUE(qvItemData().icon(Qt::DecorationRole).isNull());
 
   QVAppSettings* settings = QVAppSettings::instance();

@@ -20,8 +20,8 @@
 #include "device/groups/qvDevTableModel.h"
 #include "device/groups/qvDevTreeView.h"
 #include "device/groups/widget_device_group.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 namespace {

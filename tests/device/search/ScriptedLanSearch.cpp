@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 
 #include "core/services/ServiceRegistry.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace qvtest {
 

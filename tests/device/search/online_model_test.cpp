@@ -285,7 +285,7 @@ TEST(OnlineDevicesModel, ColumnsRolesAndFlags) {
 class OnlineModelOnDeviceList : public qvtest::SeededModelsTest {};
 
 TEST_F(OnlineModelOnDeviceList, RowsOfConfiguredDevicesShowAsAdded) {
-  ASSERT_EQ(Model_ServiceLocator::getDevicesModel(), &models.devices);
+  ASSERT_EQ(Model_ServiceLocator::service<QVEquipmentModel>(), &models.devices);
   OnlineModel m;
   m.search({{"known", "127.0.0.1", 34567}, {"other port", "127.0.0.1", 34568}, {"new", "127.0.0.9", 34567}});
   m.model.sort(1, Qt::AscendingOrder);
@@ -327,9 +327,9 @@ TEST(OnlineDevicesModel, TheRegistryHoldsAnInstanceOfItsOwn) {
   ServiceRegistry& registry = ServiceRegistry::instance();
   QObject locator;
   registerDeviceServices(registry, db.wrap());
-  EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel(), nullptr) << "made with the account models";
+  EXPECT_EQ(Model_ServiceLocator::service<QVOnlineDevicesModel>(), nullptr) << "made with the account models";
   registry.make(ServiceStage::AccountModels, &locator);
-  QVOnlineDevicesModel* own = Model_ServiceLocator::getDevOnlineModel();
+  QVOnlineDevicesModel* own = Model_ServiceLocator::service<QVOnlineDevicesModel>();
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, shared);
   EXPECT_EQ(own->parent(), &locator);

@@ -18,7 +18,7 @@
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

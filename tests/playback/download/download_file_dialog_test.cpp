@@ -19,7 +19,7 @@
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/DevSessionHandle.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "preview/PreviewTestSupport.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "widgets/notices/FolderReveal.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "support/BuildPaths.h"
 
 namespace {

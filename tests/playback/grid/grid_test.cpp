@@ -17,6 +17,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "playback/grid/GridFixture.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/controls/QVWidgetAction.h"
@@ -242,7 +243,7 @@ class GridClose : public GridTest {
     for (quint64 id : {pbwindow::kDevice, pbwindow::kOtherDevice}) device(id)->m_isVirtual = true;
   }
   void TearDown() override {
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     GridTest::TearDown();
   }
   bool closeAnswered(int answer) {
@@ -281,7 +282,7 @@ TEST_F(GridClose, CancelKeepsEverythingAndYesLogsOutEveryDevice) {
 TEST_F(GridClose, InDeviceLoginModeTheDeviceListIsLeftAlone) {
   // The one device of that mode is the login device (none in this test),
   // never the devices of the account's device list.
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   ASSERT_EQ(Model_ServiceLocator::getDevForDevLogin(), nullptr);
   QSignalSpy logout7(device(pbwindow::kDevice), &DeviceIteminfo::DevLogout);
   QSignalSpy logout8(device(pbwindow::kOtherDevice), &DeviceIteminfo::DevLogout);

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "settings/QVSessionState.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/calendar/QvCalendarButton.h"
 
@@ -28,7 +28,7 @@ class PageTest::Checks : public QVPlaybackChecksApi, public QVUserRightApi {
 
 void PageTest::SetUp() {
   WindowTest::SetUp();
-  Model_ServiceLocator::qv_nLoginType = loginType();
+  QVSessionState::setLoginType(loginType());
   m_checks = std::make_shared<Checks>(this);
   ServiceRegistry& registry = ServiceRegistry::instance();
   registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(m_checks, m_checks.get()));
@@ -42,7 +42,7 @@ void PageTest::TearDown() {
   deliver();
   ServiceRegistry::instance().remove<QVPlaybackChecksApi>();
   m_checks.reset();
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   WindowTest::TearDown();
 }
 

@@ -10,6 +10,7 @@
 
 #include "playback/page/Widget_Playback.h"
 #include "playback/window/WindowFixture.h"
+#include "settings/QVSessionState.h"
 
 class QAbstractButton;
 
@@ -19,7 +20,7 @@ class PageTest : public pbwindow::WindowTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // The login mode the page is built in (Model_ServiceLocator::qv_nLoginType).
+  // The login mode the page is built in (QVSessionState::loginType()).
   virtual int loginType() const { return 0; }
 
   Widget_Playback& page() { return *m_pagePtr; }

@@ -8,7 +8,7 @@ void PicturePageTest::SetUp() {
   PageTest::SetUp();
   m_pagePtr.reset();
   ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.install<QVPicOperateObj>(std::shared_ptr<QVPicOperateObj>(&service, [](QVPicOperateObj*) {}));
+  registry.install<QVPictureReplyApi>(std::shared_ptr<QVPicOperateObj>(&service, [](QVPicOperateObj*) {}));
   checks = std::make_shared<PictureChecks>([this] { return m_checked; });
   registry.install<QVPlaybackChecksApi>(checks);
   m_pagePtr = std::make_unique<Widget_Playback>(nullptr);
@@ -17,7 +17,7 @@ void PicturePageTest::SetUp() {
 
 void PicturePageTest::TearDown() {
   m_pagePtr.reset();
-  ServiceRegistry::instance().remove<QVPicOperateObj>();
+  ServiceRegistry::instance().remove<QVPictureReplyApi>();
   PageTest::TearDown();
 }
 

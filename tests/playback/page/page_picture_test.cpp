@@ -26,6 +26,7 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
+#include "settings/QVSessionState.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/views/QvTreeView.h"
@@ -110,7 +111,7 @@ TEST_F(PagePictureTest, StartsOnTheVideoSideWithThePictureControlsHiddenAndThePi
                      static_cast<QWidget*>(ui().m_pBtnNext), static_cast<QWidget*>(ui().m_pBtnLast),
                      static_cast<QWidget*>(ui().m_pBtnBackup)})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-  EXPECT_EQ(Model_ServiceLocator::getPicOperateObj(), &service);
+  EXPECT_EQ(Model_ServiceLocator::service<QVPicOperateObj>(), &service);
 }
 
 TEST_F(PagePictureTest, TheRadioButtonsSwitchBothSidesAndLeaveTheWindowsAlone) {
@@ -129,9 +130,9 @@ TEST_F(PagePictureTest, TheRadioButtonsSwitchBothSidesAndLeaveTheWindowsAlone) {
 TEST_F(PagePictureTest, InDeviceLoginModeThePictureSideCannotBeReached) {
   m_pagePtr.reset();
   checks->delegateModes.clear();
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   m_pagePtr = std::make_unique<Widget_Playback>(nullptr);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   page().show();
   EXPECT_TRUE(ui().m_pRadioImage->isHidden());
   EXPECT_TRUE(ui().m_pRadioVideo->isHidden());

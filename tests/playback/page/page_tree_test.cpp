@@ -223,12 +223,12 @@ namespace {
 class PageUserChangeTest : public PageTest {
  protected:
   void SetUp() override {
-    ServiceRegistry::instance().installObject<qvAccountTableModel>(m_users);
+    ServiceRegistry::instance().installObject<QVAccountModelApi>(m_users);
     PageTest::SetUp();
   }
   void TearDown() override {
     PageTest::TearDown();
-    ServiceRegistry::instance().remove<qvAccountTableModel>();
+    ServiceRegistry::instance().remove<QVAccountModelApi>();
   }
   std::shared_ptr<UserChangeSource> m_users = std::make_shared<UserChangeSource>();
 };

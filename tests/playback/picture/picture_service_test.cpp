@@ -10,8 +10,8 @@
 #include "playback/PlaybackTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "playback/picture/QVPicOperateObj.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -52,13 +52,13 @@ class PictureSim : public pbtest::PlaybackTest {
     device.m_picPlaybackOpen = true;
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
-    ServiceRegistry::instance().install<QVPicOperateObj>(std::shared_ptr<QVPicOperateObj>(&service, [](auto*) {}));
-    ASSERT_EQ(Model_ServiceLocator::getPicOperateObj(), &service);
+    ServiceRegistry::instance().install<QVPictureReplyApi>(std::shared_ptr<QVPicOperateObj>(&service, [](auto*) {}));
+    ASSERT_EQ(Model_ServiceLocator::service<QVPicOperateObj>(), &service);
     service.SetPicPlayBackParam(QStringLiteral("2024-05-01 00:00:00"), QStringLiteral("2024-05-01 23:59:59"),
                                 QJsonArray{0}, 0xFFFFFFFFULL, &device);
   }
   void TearDown() override {
-    ServiceRegistry::instance().remove<QVPicOperateObj>();
+    ServiceRegistry::instance().remove<QVPictureReplyApi>();
     if (sdk && device.m_picPlaybackHandle) sdk->stopHumanFaceParam(device.m_picPlaybackHandle);
     device.m_picPlaybackHandle = nullptr;
     device.m_dev = nullptr;

@@ -14,8 +14,8 @@
 #include "playback/records/RecordTypes.h"
 #include "playback/search/RecordSearch.h"
 #include "playback/support/FakeDevBase.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "playback/PlaybackTestSupport.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace pbtest {

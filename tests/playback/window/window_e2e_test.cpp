@@ -25,7 +25,7 @@
 #include "tools/devsim/SimStart.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 #include "support/BuildPaths.h"
 

@@ -7,7 +7,7 @@
 #include "core/tree/qvChannelData.h"
 #include "widgets/video/Widget_Video.h"
 #include "playback/window/WindowFixture.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 namespace pbwindow {
 namespace {

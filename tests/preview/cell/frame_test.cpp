@@ -15,9 +15,9 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
 #include "preview/cell/PreviewVideoFrame.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "preview/cell/PreviewMap.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
 
 namespace {
 

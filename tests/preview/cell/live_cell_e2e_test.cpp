@@ -32,7 +32,7 @@
 #include "support/qt/XScreenGrab.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

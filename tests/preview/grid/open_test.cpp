@@ -23,6 +23,7 @@
 #include "preview/grid/GridFakes.h"
 #include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
+#include "settings/QVSessionState.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/views/TreeDragRecords.h"
 
@@ -39,7 +40,7 @@ class OpenTest : public ::testing::Test {
   }
   void TearDown() override {
     screen.reset();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     PreviewMap::channelToVideo.clear();
     PreviewMap::chToVideo.clear();
   }
@@ -129,13 +130,13 @@ TEST_F(OpenTest, ASingleChannelTakesItsStreamFromItsDeviceAndIsRefusedWhenOfflin
   screen->openChannel(foreign);
   EXPECT_EQ(foreign->m_streamType, 0u);
   // In device login the page's stream choice holds.
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   QVVideoScreen::s_streamType = 2;
   qvChannelData* chosen = devices.channel(1, 5);
   screen->openChannel(chosen);
   EXPECT_EQ(chosen->m_streamType, 2u);
   QVVideoScreen::s_streamType = 1;
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
 
   const QList<int> before = numbers();
   qvChannelData* refused = devices.channel(1, 7);
@@ -185,7 +186,7 @@ TEST_F(OpenTest, TheDeviceLoginDeviceBindsChannelTToWindowTAndStartsOnlyPlayable
   const int statuses[8] = {1, 4, 6, 0, 1, 1, 3, 1};
   for (int t = 0; t < 8; ++t) device->m_channels << devices.channel(5, quint64(t), statuses[t]);
   grid.rights->refused.insert(device->m_channels.at(5));
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   QSignalSpy layoutRequests(screen.get(), &QVVideoScreen::ChangeScreenLayoutRequest);
   screen->openDevAllPreview(true);
   ASSERT_EQ(screen->cells().size(), 8);
@@ -222,10 +223,10 @@ TEST_F(OpenTest, SavedViewsOpenIntoTheirWindowsAndReportFromWindowZero) {
 TEST_F(OpenTest, StopAllEmptiesTheCellsInAccountLoginAndKeepsTheChannelsInDeviceLogin) {
   screen->openChannels(channels(0, 3), -1, false);
   EXPECT_FALSE(screen->isAllPreviewStop());
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   screen->stopAllPreview();
   EXPECT_EQ(numbers(), (QList<int>{0, 1, 2, -1})) << "device login keeps the channels bound";
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   screen->stopAllPreview();
   EXPECT_TRUE(screen->isAllPreviewStop());
   EXPECT_EQ(numbers(), (QList<int>{-1, -1, -1, -1}));

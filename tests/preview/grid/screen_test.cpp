@@ -13,7 +13,6 @@
 #include <QStackedWidget>
 #include <memory>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
@@ -23,6 +22,7 @@
 #include "preview/cell/PreviewMap.h"
 #include "widgets/splitscreen/QVLayoutWindows.h"
 #include "preview/grid/QVVideoScreen.h"
+#include "settings/QVSessionState.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 
 namespace {
@@ -333,12 +333,12 @@ TEST_F(ScreenTest, TheSelectedCellTellsThePageItsChannel) {
   EXPECT_TRUE(channels.isEmpty());
 
   // Device login: the channel's number, and nothing for an empty cell.
-  const int mode = Model_ServiceLocator::qv_nLoginType;
-  Model_ServiceLocator::qv_nLoginType = 1;
+  const int mode = QVSessionState::loginType();
+  QVSessionState::setLoginType(1);
   treeIndexes.clear();
   screen->setSelectedVideo(screen->cells().at(1));
   screen->setSelectedVideo(screen->cells().at(2));
-  Model_ServiceLocator::qv_nLoginType = mode;
+  QVSessionState::setLoginType(mode);
   ASSERT_EQ(channels.count(), 1);
   EXPECT_EQ(channels.at(0).at(0).toInt(), int(ch->m_no));
   EXPECT_TRUE(treeIndexes.isEmpty());

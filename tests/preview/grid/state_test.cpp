@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVFaceAlarmPanelApi.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
@@ -33,7 +32,7 @@
 namespace {
 
 void setLiveViewStatus(bool on) {
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   ASSERT_NE(settings, nullptr);
   QVAppSettingItemBase::settings()->setValue(settings->liveViewStatus.key(), on);
 }
@@ -325,7 +324,7 @@ TEST_F(StateTest, TheFacePanelSlidesOutAtTheRightEdgeOfTheFullScreenGrid) {
   grid->setLayout(previewtest::builtInLayout(1));
   stack.show();
   ServiceRegistry::instance().remove<QVFaceAlarmPanelApi>();
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   settings->setEdition(QVEditionFlag::faceFeaturesEdition, true);
   DeviceIteminfo::b_supportFaceAlarm = true;
   grid->dofullOrRestoreScreen();

@@ -17,6 +17,7 @@
 #include "preview/grid/GridFakes.h"
 #include "preview/cell/PreviewMap.h"
 #include "preview/page/QVPreview.h"
+#include "settings/QVSessionState.h"
 
 namespace pagetest {
 
@@ -35,7 +36,7 @@ class PageFixture {
  public:
   explicit PageFixture(int loginType) {
     previewtest::prepare();
-    Model_ServiceLocator::qv_nLoginType = loginType;
+    QVSessionState::setLoginType(loginType);
   }
   ~PageFixture() {
     window.reset();
@@ -44,7 +45,7 @@ class PageFixture {
     PreviewMap::channelToVideo.clear();
     PreviewMap::chToVideo.clear();
     PreviewVideo::s_mainStreamNum = 0;
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
   }
   PageFixture(const PageFixture&) = delete;
   PageFixture& operator=(const PageFixture&) = delete;

@@ -13,9 +13,9 @@
 #include "preview/page/PreviewLightRequests.h"
 #include "support/qt/ModalAnswers.h"
 #include "ui_QVPreview.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DeviceMessageQueue.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

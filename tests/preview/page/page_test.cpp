@@ -416,7 +416,7 @@ TEST(QVPreviewPage, LeavingThePageAndComingBackRestartsExactlyThePlayingCells) {
 
 TEST(QVPreviewPage, TheSavedStatusBringsBackTheLayoutAndTheCells) {
   PageFixture f(0);
-  QVAppSettings* settings = Model_ServiceLocator::getSettings();
+  QVAppSettings* settings = QVAppSettings::instance();
   ASSERT_NE(settings, nullptr);
   QVAppSettingItemBase::settings()->setValue(settings->liveViewStatus.key(), true);
   f.devices.addDevice(3);

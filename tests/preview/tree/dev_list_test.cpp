@@ -18,6 +18,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVStateIcons.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "device/TreeFixture.h"
@@ -26,6 +27,7 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewDevList.h"
 #include "preview/tree/PreviewTreeDrop.h"
+#include "settings/QVSessionState.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ class DevListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previewtest::prepare();
-    Model_ServiceLocator::qv_nLoginType = 1;
+    QVSessionState::setLoginType(1);
     registry = std::make_unique<Model_ServiceLocator>();
     registry->createServices();
     registry->createUserServices();
@@ -46,7 +48,7 @@ class DevListTest : public ::testing::Test {
     list.reset();
     if (dev) dev->m_channels.clear();
     registry.reset();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
   }
   // The device of device login with count channels "cam <n>".
   void giveChannels(int count) {
@@ -97,13 +99,13 @@ TEST_F(DevListTest, DeviceLoginListsEveryChannelWithItsStatusPicture) {
     EXPECT_EQ(item->sizeHint().height(), 30);
     EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable);
     EXPECT_EQ(item->data(Qt::CheckStateRole), QVariant()) << "no check box";
-    EXPECT_TRUE(same(item->icon(), Model_ServiceLocator::getChIconForStatus(r % 2, 0))) << r;
+    EXPECT_TRUE(same(item->icon(), QVStateIcons::channel(r % 2, 0))) << r;
   }
   // A channel whose status changes redraws its own row only.
   channels[2]->setPreviewStatus(qvChannelData::Playing, true);
-  EXPECT_TRUE(same(list->item(2)->icon(), Model_ServiceLocator::getChIconForStatus(2, 0)));
-  EXPECT_TRUE(same(list->item(1)->icon(), Model_ServiceLocator::getChIconForStatus(1, 0)));
-  EXPECT_TRUE(same(list->item(3)->icon(), Model_ServiceLocator::getChIconForStatus(1, 0)));
+  EXPECT_TRUE(same(list->item(2)->icon(), QVStateIcons::channel(2, 0)));
+  EXPECT_TRUE(same(list->item(1)->icon(), QVStateIcons::channel(1, 0)));
+  EXPECT_TRUE(same(list->item(3)->icon(), QVStateIcons::channel(1, 0)));
   // Numbers without a row are ignored.
   list->updateItemIcon(4);
   list->updateItemIcon(-1);
@@ -181,7 +183,7 @@ class AccountListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previewtest::prepare();
-    Model_ServiceLocator::qv_nLoginType = 0;
+    QVSessionState::setLoginType(0);
     dev = devices.addDevice(105);
     dev->m_channelNum = 3;
     other = devices.addDevice(107);

@@ -23,8 +23,8 @@
 #include "preview/tree/PreviewRgbPanel.h"
 #include "preview/tree/PreviewRgbReader.h"
 #include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
-#include "wrapper/qt/EventTypes.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

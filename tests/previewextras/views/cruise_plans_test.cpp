@@ -159,12 +159,12 @@ TEST_F(CruisePlansTest, TheRegisteredCollectionIsTheLocatorsOne) {
   registerPreviewExtrasServices(registry, db.wrap());
   QObject locator;
   registry.make(ServiceStage::Services, &locator);
-  QVCruisePlans* plans = Model_ServiceLocator::getCruisePlans();
+  QVCruisePlans* plans = Model_ServiceLocator::service<QVCruisePlans>();
   ASSERT_NE(plans, nullptr);
   EXPECT_EQ(plans->parent(), &locator);
   EXPECT_EQ(plans->planList.size(), 1);
   registry.make(ServiceStage::Services, &locator);
-  EXPECT_EQ(Model_ServiceLocator::getCruisePlans(), plans) << "made once";
+  EXPECT_EQ(Model_ServiceLocator::service<QVCruisePlans>(), plans) << "made once";
   registry.forgetMadeWith(&locator);
   registry.remove<QVCruisePlans>();
 }

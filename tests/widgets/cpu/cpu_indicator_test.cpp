@@ -13,6 +13,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
 #include "support/qt/QtLogCapture.h"
 #include "widgets/cpu/QvCpuToolTip.h"
 #include "widgets/cpu/Widget_Cpu.h"
@@ -103,7 +104,7 @@ TEST(CpuIndicator, ThePanelBelowWhileThePointerIsOver) {
   user.Name = QStringLiteral("operator<b>");
   user.LastLoginTime = QStringLiteral("2024-05-01 08:00:00");
   Model_ServiceLocator::setCurUser(&user);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
 
   Widget_Cpu cpu;
   cpu.move(300, 200);
@@ -134,12 +135,12 @@ TEST(CpuIndicator, ThePanelBelowWhileThePointerIsOver) {
   EXPECT_FALSE(cpu.isToolTipShow());
 
   // Device login without its device: the device caption, nothing else.
-  Model_ServiceLocator::qv_nLoginType = 1;
+  QVSessionState::setLoginType(1);
   QApplication::sendEvent(&cpu, &enter);
   EXPECT_EQ(cpu.toolTipPanel()->caption(), coreText(65) + QStringLiteral(":"));
   EXPECT_EQ(cpu.toolTipPanel()->who(), QString());
   QApplication::sendEvent(&cpu, &leave);
-  Model_ServiceLocator::qv_nLoginType = 0;
+  QVSessionState::setLoginType(0);
   Model_ServiceLocator::setCurUser(nullptr);
 }
 

@@ -5,7 +5,7 @@
 
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 std::vector<RecordedEvent> DevEventRecorder::Of(int type, size_t from) const {
   std::vector<RecordedEvent> out;

@@ -27,7 +27,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/common/WrapperLog.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/DevSessionHandle.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"

@@ -11,7 +11,7 @@
 
 #include "DevEventRecorder.h"
 #include "DevRegistryProbe.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
 #include "wrapper/qt/searchBase.h"

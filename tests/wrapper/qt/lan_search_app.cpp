@@ -18,7 +18,7 @@
 #include <string>
 
 #include "sdk/base/QvTimeScale.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
 

@@ -18,7 +18,7 @@
 #include "sdk/net/lan/LanTestUtil.h"
 #include "support/TimeScale.h"
 #include "wrapper/JsonText.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/searchBase.h"
 #include "support/BuildPaths.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "wrapper/qt/EventTypes.h"
+#include "events/EventTypes.h"
 
 class QObject;
 

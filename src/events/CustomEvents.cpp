@@ -1,10 +1,10 @@
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <cstring>
 
-#include "wrapper/qt/EventHandOver.h"
+#include "events/EventHandOver.h"
 
 namespace {
 

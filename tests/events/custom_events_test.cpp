@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/qt/QtTestWait.h"
-#include "wrapper/qt/CustomEvents.h"
+#include "events/CustomEvents.h"
 
 namespace {
 

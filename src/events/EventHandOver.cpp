@@ -1,4 +1,4 @@
-#include "wrapper/qt/EventHandOver.h"
+#include "events/EventHandOver.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define QV_TSAN_HANDOVER 1
