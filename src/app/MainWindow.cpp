@@ -429,6 +429,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+void MainWindow::closeConfirmed() {
+  if (!m_bConfirmClose) return;  // closing already
+  m_bConfirmClose = false;
+  closeWindowRespone();
+}
+
 void MainWindow::closeWindowRespone() { m_pClose->start(Model_ServiceLocator::qv_nLoginType); }
 
 void MainWindow::quitMain() { m_pClose->quitMain(true); }

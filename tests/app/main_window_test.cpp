@@ -167,6 +167,19 @@ TEST_F(MainWindowTest, CloseRunsTheSequenceAndClosesTheWindow) {
                                        "stopDatabaseWithFlush", "deleteFaceCache"}));
 }
 
+// A close confirmed elsewhere (the full-screen grid's question) runs the
+// sequence without a second question, once.
+TEST_F(MainWindowTest, AConfirmedCloseAsksNothingMore) {
+  auto steps = quickSteps();
+  MainWindow window(nullptr, steps);
+  window.show();
+  window.closeConfirmed();
+  window.closeConfirmed();
+  ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }, 20000)) << "no question blocks the close";
+  EXPECT_EQ(steps->order.count("stopRecordings"), 1);
+  EXPECT_EQ(steps->order.count("deleteFaceCache"), 1);
+}
+
 TEST_F(MainWindowTest, DeviceLoginClosesAtOnceWithoutStateFile) {
   ScopedLoginMode device(1);
   auto steps = quickSteps();
