@@ -5,7 +5,8 @@
 // sixteen opens into sixteen cells each showing its own channel, a PTZ
 // direction and a preset reach the device, leaving the page pauses the
 // cells (the device stops sending) and coming back plays them again, and a
-// close and a new start bring back the grid, its layout and its sound.
+// close and a new start bring back the grid, its layout and its sound
+// (shown on the volume button).
 // Screenshots of each step are kept under artifacts/qvclient_liveview/.
 #include <gtest/gtest.h>
 
@@ -185,6 +186,10 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   EXPECT_TRUE(again.waitForScreen("15_grid_restored", [&](const QImage& screen) {
     return sixteenShown(screen, *sim);
   }, kJourneyDeadlineMs)) << "the grid of sixteen comes back";
+  // Cell 0 came back with its sound on, and the volume button says so.
+  EXPECT_TRUE(again.waitForScreen("16_sound_shown_on", [&](const QImage& screen) {
+    return screen.pixel(road::volumeButton()) != soundOff;
+  }, kJourneyDeadlineMs)) << "the volume button shows the restored sound on";
   EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kJourneyDeadlineMs)) << sim->Streams();
 
   // Its own close saves the same grid again, with cell 0's sound on: the
