@@ -178,10 +178,13 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.waitForScreen("registration_password", [](const QImage& screen) {
     return !Journey::near(screen.pixel(960, 540), Qt::black);
   }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";
-  // No window manager: a click into the password field gives it the focus;
-  // Tab leads on through the confirmation, the log-in box and Next.
-  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1022, 502), kExitDeadlineMs));
+  // The password field has the keyboard from the start: with the pointer
+  // over the wizard's heading (no window manager: the keys go to the
+  // window under the pointer) and nothing clicked, the password lands
+  // there; Tab leads on through the confirmation, the log-in box and Next.
+  ASSERT_TRUE(journey.moveTo(QPoint(960, 434)));
   ASSERT_TRUE(journey.type(password));
+  journey.screenshot("registration_typed_without_a_click");
   ASSERT_TRUE(journey.key("Tab"));
   ASSERT_TRUE(journey.type(password));
   ASSERT_TRUE(journey.key("Tab"));
