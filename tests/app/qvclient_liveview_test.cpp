@@ -204,5 +204,37 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
 }
 
+// The layout pop-up as a new operator meets it: it shows a picture of each
+// layout, a choice switches the grid and closes it, and the next click, on
+// the arrow of the device's group in the tree, folds the group.
+TEST(QvclientLiveView, TheLayoutPopupClosesOnAChoice) {
+  ClientHome h;
+  std::string error;
+  auto sim = startRoadSim(error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  Journey journey("qvclient_layout_popup");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  const QImage page = journey.grab();
+  const QRect popup = road::layoutPopupRect();
+  ASSERT_TRUE(journey.click(road::layoutButton()));
+  ASSERT_TRUE(journey.waitForScreen("06_layout_popup", [&](const QImage& screen) {
+    return screen.copy(popup) != page.copy(popup);
+  }, kJourneyDeadlineMs)) << "the pop-up opens above its button";
+  ASSERT_TRUE(journey.click(road::layoutChoice(4)));  // nine windows
+  journey.screenshot("07_nine_windows_chosen");
+  ASSERT_TRUE(journey.click(road::groupExpander()));
+  EXPECT_TRUE(journey.waitForScreen("08_group_folded", [](const QImage& screen) {
+    return !road::rowHasText(screen, road::channelRow(0));
+  }, kJourneyDeadlineMs)) << "the click after the choice reached the tree's arrow";
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
+  EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+}
+
 }  // namespace
 }  // namespace qvtest
