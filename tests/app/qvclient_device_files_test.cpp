@@ -1,6 +1,7 @@
 // Device management's list file and firmware upgrade on the real program
 // qvclient, on a virtual X server with a temporary home and the device
-// simulator added by address: the device list exported under a passphrase
+// simulator added by address: the device's model and P2P identifier, from
+// its system information, in its row and in the database; the device list exported under a passphrase
 // typed twice into a file named in the save dialog (the file holds the
 // device, and its password only sealed); a firmware offer that the device
 // pushes lights the row's upgrade button, a click shows it, Yes sends the
@@ -9,6 +10,7 @@
 // artifacts/qvclient_device_export/ and artifacts/qvclient_device_upgrade/.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <string>
@@ -24,13 +26,37 @@
 namespace qvtest {
 namespace {
 
+// The recorder's system information (block 502, 700 bytes, as hex): its
+// model "DS-NVR2" and its P2P identifier.
+constexpr char kRecorderModel[] = "DS-NVR2";
+constexpr char kRecorderId[] = "DSNVR0000001";
+std::string systemInformationHex() {
+  QByteArray block(700, '\0');
+  block[0] = char(700 & 0xFF);
+  block[1] = char(700 >> 8);
+  const auto put = [&block](int at, const char* text) { block.replace(at, int(qstrlen(text)), text); };
+  put(4, "Road");
+  put(45, kRecorderModel);
+  put(340, kRecorderId);
+  return block.toHex().toStdString();
+}
+
 // A recorder of two channels whose firmware is upgraded over HTTP (bit 25 of
 // its control word): its rows have an upgrade button.
 std::unique_ptr<devsim::DevSimServer> startRecorderSim(std::string& error) {
-  return devsim::StartDevSimFromText(
+  auto sim = devsim::StartDevSimFromText(
       "[device]\ntype = 6\nname = Road\nchannels = 2\n[devinfo]\nu32@464 = 0x02000000\n"
       "[user admin]\npassword = devsim\nadmin = 1\n",
       "127.0.0.1", 900000, error);
+  // The block is longer than a line of the configuration file may be.
+  if (sim) {
+    const std::string reply = sim->Command("param-set 502 " + systemInformationHex());
+    if (reply.rfind("ok", 0) != 0) {
+      error = "param-set 502: " + reply;
+      sim.reset();
+    }
+  }
+  return sim;
 }
 
 bool received(devsim::DevSimServer& sim, int type, int subType = -1) {
@@ -66,6 +92,13 @@ class QvclientDeviceFiles : public ::testing::Test {
 TEST_F(QvclientDeviceFiles, TheDeviceListIsExportedUnderAPassphrase) {
   Journey journey("qvclient_device_export");
   ASSERT_NO_FATAL_FAILURE(start(journey));
+  // What the device says it is fills its row's type and ID, and its row in
+  // the database.
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT EquipmentType FROM TDevice") == kRecorderModel; },
+                        kJourneyDeadlineMs))
+      << "type " << homeDbValue(h, "SELECT EquipmentType FROM TDevice").toStdString();
+  EXPECT_EQ(homeDbValue(h, "SELECT P2PID FROM TDevice"), kRecorderId);
+  journey.screenshot("04b_type_and_id");
   const QImage page = journey.grab();
   const QRect middle(760, 400, 400, 280);
   ASSERT_TRUE(journey.click(road::exportDevicesButton()));
@@ -105,6 +138,7 @@ TEST_F(QvclientDeviceFiles, TheDeviceListIsExportedUnderAPassphrase) {
   const QByteArray bytes = written.readAll();
   EXPECT_TRUE(bytes.contains("Road")) << bytes.constData();
   EXPECT_TRUE(bytes.contains("127.0.0.1"));
+  EXPECT_TRUE(bytes.contains(kRecorderModel));
   EXPECT_FALSE(bytes.contains("devsim")) << "the device's password in clear";
   EXPECT_FALSE(bytes.contains(passphrase.toUtf8())) << "the passphrase in the file";
   const QString why = road::closeProgram(journey, kJourneyDeadlineMs);
