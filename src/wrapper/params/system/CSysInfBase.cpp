@@ -40,6 +40,8 @@ std::string CSysInfBase::QueryAll(const std::string& request) {
 }
 
 int CSysInfBase::SaveAll(const std::string& data) {
+  // Without a logged-in device nothing is saved, not even an empty change.
+  if (connection() == nullptr) return kSaveFailed;
   Json::Value wanted;
   if (data == "null" || !qvwrapper::ParseJsonText(data.c_str(), wanted) || !wanted.isObject()) return kSaveFailed;
   bool failed = false;
