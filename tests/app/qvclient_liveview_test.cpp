@@ -68,21 +68,27 @@ bool sixteenShown(const QImage& screen, const devsim::DevSimServer& sim) {
   return wrongCells(screen, sim, 4, kRoadChannels).isEmpty();
 }
 
-TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
-  ClientHome h;
+// The simulator of sixteen channels stored as the home's device, the
+// program started on the journey's display and led to the live-view page
+// with the device's channels in its tree.
+void startOnTheLiveViewPage(const ClientHome& h, Journey& journey, std::unique_ptr<devsim::DevSimServer>& sim) {
   std::string error;
-  auto sim = startRoadSim(error);
+  sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
-  Journey journey("qvclient_liveview");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  // Start, main window, home page, the live-view page from its tile, the
-  // device's channels in the tree.
-  QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
+  const QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+}
+
+TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
+  ClientHome h;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  Journey journey("qvclient_liveview");
+  ASSERT_NO_FATAL_FAILURE(startOnTheLiveViewPage(h, journey, sim));
+  QString why;
 
   // A double click on the first channel: its picture in cell 0 (of the
   // four the page starts with). The time is recorded; the benchmark holds
@@ -209,16 +215,10 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
 // the arrow of the device's group in the tree, folds the group.
 TEST(QvclientLiveView, TheLayoutPopupClosesOnAChoice) {
   ClientHome h;
-  std::string error;
-  auto sim = startRoadSim(error);
-  ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  std::unique_ptr<devsim::DevSimServer> sim;
   Journey journey("qvclient_layout_popup");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(startOnTheLiveViewPage(h, journey, sim));
+  QString why;
 
   const QImage page = journey.grab();
   const QRect popup = road::layoutPopupRect();

@@ -15,7 +15,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVServiceApis.h"
+#include "core/MainWindowStandIn.h"
 #include "playback/grid/GridFixture.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/ModalAnswers.h"
@@ -279,21 +279,12 @@ TEST_F(GridClose, CancelKeepsEverythingAndYesLogsOutEveryDevice) {
   EXPECT_EQ(dev().openCount(QStringLiteral("startRemotePlay")), 0);
 }
 
-// The main window as the grid sees it: it counts the closes confirmed.
-class ClosingMainWindow : public QVMainWindowApi {
- public:
-  QObject* windowObject() override { return nullptr; }
-  void openSubWindow(int) override {}
-  void closeConfirmed() override { ++closes; }
-  int closes = 0;
-};
-
 // The page's window is hidden while the grid is full screen; after Yes it
 // is never left hidden: the grid goes back into it, and the program closes
 // without asking again.
 TEST_F(GridClose, YesBringsThePageBackAndClosesTheProgram) {
   Model_ServiceLocator locator;  // forgets the main window when it goes
-  ClosingMainWindow program;
+  qvtest::MainWindowStandIn program;
   Model_ServiceLocator::setMainWnd(&program);
   m_grid->doFullscreen();
   ASSERT_TRUE(m_grid->isFullScreen());

@@ -14,7 +14,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVFaceAlarmPanelApi.h"
-#include "core/services/QVServiceApis.h"
+#include "core/MainWindowStandIn.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
@@ -343,21 +343,12 @@ TEST_F(StateTest, TheFacePanelSlidesOutAtTheRightEdgeOfTheFullScreenGrid) {
   grid->dofullOrRestoreScreen();
 }
 
-// The main window as the grid sees it: it counts the closes confirmed.
-class ClosingMainWindow : public QVMainWindowApi {
- public:
-  QObject* windowObject() override { return nullptr; }
-  void openSubWindow(int) override {}
-  void closeConfirmed() override { ++closes; }
-  int closes = 0;
-};
-
 // The window that held the full-screen grid is hidden; after Yes it is
 // never left hidden: the grid goes back into it, and the program closes
 // without asking again.
 TEST_F(StateTest, YesToTheFullScreenCloseBringsTheWindowBackAndClosesTheProgram) {
   Model_ServiceLocator locator;  // forgets the main window when it goes
-  ClosingMainWindow program;
+  qvtest::MainWindowStandIn program;
   Model_ServiceLocator::setMainWnd(&program);
   QWidget holder;
   auto* stack = new QStackedWidget(&holder);
