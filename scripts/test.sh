@@ -92,6 +92,16 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 >build/ctest.log 2>&1 || status=1
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
 scripts/failed_output.sh build/ctest.log
+# The first command of the README: ./run without a display runs its first
+# start on a virtual display of its own, bounded in time.
+run_t=$(date +%s)
+if env -u DISPLAY QV_SKIP_DEPS=1 timeout 600 ./run >build/run.log 2>&1; then
+  echo "./run without a display: passed in $(( $(date +%s) - run_t )) s (build/artifacts/run/)"
+else
+  echo "./run without a display FAILED (build/run.log):"
+  tail -n 20 build/run.log
+  status=1
+fi
 t3=$(date +%s)
 tsan_before=$bg_secs
 finish_build

@@ -51,8 +51,12 @@ TEST(QvclientExit, SecondInstanceEndsWithZeroAndCancelledLoginWithZero) {
   ASSERT_FALSE(before.isEmpty());
 
   qputenv("DISPLAY", journey.display().toLocal8Bit());
-  std::string out;
-  EXPECT_EQ(runProcess({qvtest::BuildPath("QVCLIENT")}, &out), 0) << "second instance";
+  std::string out, err;
+  EXPECT_EQ(runProcess({qvtest::BuildPath("QVCLIENT")}, ChildIo{ChildOutput::Capture, ChildOutput::Capture}, &out, &err),
+            0)
+      << "second instance";
+  // Its start asks Qt for nothing Qt calls deprecated.
+  EXPECT_EQ(err.find("deprecated"), std::string::npos) << err;
   EXPECT_EQ(digest(h.db), before) << "the second start touched no file";
   EXPECT_EQ(digest(h.config + "/qvclientEx.db"), beforeBackup);
 
@@ -178,10 +182,14 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.waitForScreen("registration_password", [](const QImage& screen) {
     return !Journey::near(screen.pixel(960, 540), Qt::black);
   }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";
-  // No window manager: a click into the password field gives it the focus;
-  // Tab leads on through the confirmation, the log-in box and Next.
-  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1022, 502), kExitDeadlineMs));
+  EXPECT_NE(journey.waitForWindow("Initialization", kExitDeadlineMs), 0ul) << "the wizard's window has its title";
+  // The password field has the keyboard from the start: with the pointer
+  // over the wizard's heading (no window manager: the keys go to the
+  // window under the pointer) and nothing clicked, the password lands
+  // there; Tab leads on through the confirmation, the log-in box and Next.
+  ASSERT_TRUE(journey.moveTo(QPoint(960, 434)));
   ASSERT_TRUE(journey.type(password));
+  journey.screenshot("registration_typed_without_a_click");
   ASSERT_TRUE(journey.key("Tab"));
   ASSERT_TRUE(journey.type(password));
   ASSERT_TRUE(journey.key("Tab"));
@@ -207,6 +215,7 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
     return qBlue(band) > qRed(band) + 80;
   }, kExitDeadlineMs)) << "Finish closes the wizard and the login dialog follows";
 
+  EXPECT_NE(journey.waitForWindow("Login", kExitDeadlineMs), 0ul) << "the login dialog's window has its title";
   // "admin" is offered as the name; the new password in its field, Return.
   ASSERT_TRUE(journey.clickForKeyboard(QPoint(1069, 451), kExitDeadlineMs));
   ASSERT_TRUE(journey.type(password));

@@ -59,6 +59,16 @@ void fillPasswords(Widget_SuperUser_register& w, const QString& a, const QString
 
 // ---- First-run registration -------------------------------------------------------------
 
+// The wizard's window names the password field as its focus from the
+// start: keys typed into it before anything was clicked or activated (no
+// window manager) land there.
+TEST_F(AdminTest, TheWizardOpensWithThePasswordFieldFocused) {
+  auto* wizard = new Widget_SuperUser_register(nullptr, db.wrap());
+  Dialog_Base frame(wizard, QString(), nullptr, true, 0);
+  frame.show();
+  EXPECT_EQ(frame.focusWidget(), wizard->passwordField());
+}
+
 TEST_F(AdminTest, RegistrationRefusesBadEntriesAndWritesEverythingAtOnce) {
   // A stale answer row of an earlier, unfinished registration.
   storeAnswers(db.wrap(), {{3, QStringLiteral("old")}});

@@ -637,7 +637,8 @@ void TitleBar::switchUser() {
     return;
   }
   auto* login = new Widget_UserLogin(nullptr, true);
-  Dialog_Base dialog(login, QString(), nullptr, true, 0);
+  // Its title names the window only: the title bar is hidden.
+  Dialog_Base dialog(login, LoadStringFromID(277), nullptr, true, 0);
   dialog.getDialogTitle()->hide();
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();

@@ -142,6 +142,9 @@ class QVMainWindowApi {
   virtual QObject* windowObject() = 0;
   // Opens (or raises) a page; 0 is the live view.
   virtual void openSubWindow(int page) = 0;
+  // Closes the program as after the operator confirmed the close: the
+  // close sequence runs without a second question.
+  virtual void closeConfirmed() {}
 };
 
 // A modal busy dialog (mode 1: no close button). Deleting it closes it,

@@ -93,15 +93,24 @@ void QVEquipmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QStyleOptionViewItem plain(option);
   plain.state &= ~QStyle::State_HasFocus;
   QStyledItemDelegate::paint(painter, plain, index);
+  // The buttons' pictures are drawn for the plain ground: on a selected row
+  // each stands on a plate of it, or it would vanish into the selection.
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  const auto plate = [&](const QRect& rect) {
+    if (selected) painter->fillRect(rect, option.palette.color(QPalette::Base));
+  };
 
   switch (index.column()) {
     case kStatusColumn:
+      plate(equipmentSingleButtonRect(option.rect));
       drawStatus(painter, equipmentSingleButtonRect(option.rect),
                  index.data(QVEquipmentModel::ConnectedRole).toBool());
       break;
     case kDeviceIdColumn:
-      if (index.data(QVEquipmentModel::HasIdRole).toBool())
+      if (index.data(QVEquipmentModel::HasIdRole).toBool()) {
+        plate(equipmentSingleButtonRect(option.rect));
         drawButton(painter, equipmentSingleButtonRect(option.rect), true, m_deviceIdButton.get());
+      }
       break;
     case kOperationsColumn: {
       const EquipmentRowState row = rowState(index);
@@ -117,6 +126,7 @@ void QVEquipmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             styleWidget = m_upgradeButton.get();
             break;
         }
+        plate(slot.rect);
         drawButton(painter, slot.rect, slot.active, styleWidget);
       }
       break;

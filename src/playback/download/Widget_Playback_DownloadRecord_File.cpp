@@ -1,6 +1,7 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 #include <algorithm>
 #include <QDateTime>
 #include <QFile>
@@ -24,7 +25,9 @@
 
 namespace {
 
-constexpr int kColumnWidths[] = {80, 140, 140, 110, 110, 110};
+constexpr int kColumnWidths[] = {70, 140, 140, 90, 110, 220};
+// The path column is the last: it takes the width left, at least its own.
+constexpr int kPathColumn = 5;
 constexpr int kHeaderHeight = 30;
 constexpr double kFilesGiBAbove = 900.0;
 
@@ -90,6 +93,7 @@ void Widget_Playback_DownloadRecord_File::setUp() {
   for (int c = 0; c < 6; ++c) table->setColumnWidth(c, kColumnWidths[c]);
   table->horizontalHeader()->setStretchLastSection(true);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  fitTable();
 
   m_pHeaderCheckBox = new QCheckBox(table->horizontalHeader()->viewport());
   m_pHeaderCheckBox->setObjectName(QStringLiteral("HeadercheckBox"));
@@ -117,6 +121,17 @@ void Widget_Playback_DownloadRecord_File::SetChannelInfo(qvChannelData* channel,
     ui->tableWiew->resizeColumnToContents(c);
     ui->tableWiew->setColumnWidth(c, std::max(kColumnWidths[c], ui->tableWiew->columnWidth(c)));
   }
+  fitTable();
+}
+
+void Widget_Playback_DownloadRecord_File::fitTable() {
+  // The dialog is at least as wide as every column with the path column
+  // whole: nothing hides to the right of the table.
+  QTableView* table = ui->tableWiew;
+  int width = kColumnWidths[kPathColumn];
+  for (int c = 0; c < kPathColumn; ++c) width += table->columnWidth(c);
+  width += 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+  table->setMinimumWidth(width);
 }
 
 devBase* Widget_Playback_DownloadRecord_File::device() const {

@@ -137,6 +137,7 @@ class Widget_Playback_Video : public QFrame {
   // Test and grid access to the parts of the window.
   Widget_Video* video() const { return m_video; }
   QTimer* titleTimer() const { return m_titleTimer; }
+  QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
   QTimer* relayTimer() const { return m_relayTimer; }
   Widget_Playback_Controlbar* controlBar() const { return m_controlBar; }
   void* session() const { return m_session.get(); }
@@ -264,6 +265,7 @@ class Widget_Playback_Video : public QFrame {
   QString m_lastPlayTime;
   QString m_frameType = QStringLiteral("normal frame");
   QTimer* m_titleTimer = nullptr;
+  QTimer* m_firstTimeTimer = nullptr;  // quick reads until the first play time
   Widget_Video* m_video = nullptr;
   QPointer<devBase> m_device;
   qvChannelData* m_channel = nullptr;

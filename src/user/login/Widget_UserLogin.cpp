@@ -273,7 +273,7 @@ void Widget_UserLogin::connectSignals() {
           &Widget_UserLogin::OnDevComboxIndexChange);
   connect(m_EdtDeviceIP, &QVComboBox::removeItemReq, this, &Widget_UserLogin::removeItemRspForDev);
   connect(m_progressTimer, &QTimer::timeout, this, &Widget_UserLogin::OnTimeOut);
-  connect(m_loginTimer, &QTimer::timeout, this, [this] { OnLoginTimeOut(false); });
+  connect(m_loginTimer, &QTimer::timeout, this, &Widget_UserLogin::checkLoginTime);
   if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin())
     connect(device, &DeviceIteminfo::devLoginCancel, this, &Widget_UserLogin::OnDevLoginCancel);
   connect(m_changePwd, &widget_ChangePwd::changePwd, this, &Widget_UserLogin::recieveChangepwd);

@@ -2,6 +2,7 @@
 // device's statuses, the time-out and cancel, the device-login history, and
 // the forced change of a factory-default device password.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +31,18 @@ constexpr int kUserListPage = 505;
 constexpr int kProgressText = 47;
 constexpr int kCancelText = 28;
 constexpr int kLoginText = 973;
+
+Widget_UserLogin::Clock& loginClockSlot() {
+  static Widget_UserLogin::Clock clock;
+  return clock;
+}
+
+qint64 loginClockNow() {
+  if (const Widget_UserLogin::Clock& clock = loginClockSlot()) return clock();
+  static QElapsedTimer steady;
+  if (!steady.isValid()) steady.start();
+  return steady.elapsed();
+}
 
 // The notice of each connection status (0 for none).
 int statusText(int status) {
@@ -146,13 +159,27 @@ void Widget_UserLogin::DeviceloginResponse() {
           Qt::UniqueConnection);
   device->login(true);
   m_progressTimer->start(kProgressMs);
+  m_loginStartMs = loginClockNow();
   m_loginTimer->start(kLoginTimeoutMs);
   m_pBtnDeviceLogin->setText(coreText(kCancelText));
 }
 
+void Widget_UserLogin::setClock(Clock clock) { loginClockSlot() = std::move(clock); }
+
 void Widget_UserLogin::OnTimeOut() {
   ++m_dots;
   m_pLabDevTips->setText(coreText(kProgressText) + QStringLiteral("..").repeated(m_dots % 5));
+  checkLoginTime();
+}
+
+void Widget_UserLogin::checkLoginTime() {
+  if (!m_loginTimer->isActive() && !m_progressTimer->isActive()) return;  // no attempt runs
+  const qint64 left = kLoginTimeoutMs - (loginClockNow() - m_loginStartMs);
+  if (left <= 0) {
+    OnLoginTimeOut(false);
+  } else if (!m_loginTimer->isActive()) {
+    m_loginTimer->start(int(left));  // a timer that fired early waits for the rest
+  }
 }
 
 void Widget_UserLogin::logoutDevice() {
