@@ -202,8 +202,10 @@ TEST_F(MainWindowTest, DeviceLoginClosesAtOnceWithoutStateFile) {
 TEST_F(MainWindowTest, DeviceLoginOpensPlaybackOnlyForADeviceWithRecords) {
   ScopedLoginMode device(1);
   QVPageRegistry& pages = QVPageRegistry::instance();
-  pages.setMaker(kPageSystemConfig, [](QWidget* parent) { return new QWidget(parent); });
-  pages.setMaker(kPageRemotePlayBack, [](QWidget* parent) { return new QWidget(parent); });
+  pages.addRow({kPageSystemConfig, QStringLiteral("System_Config"), 279, {}, QStringLiteral("home/Header/SystemTab"),
+                [](QWidget* parent) { return new QWidget(parent); }});
+  pages.addRow({kPageRemotePlayBack, QStringLiteral("Remote_PlayBack"), 216, {}, QStringLiteral("home/Header/RemotePBTab"),
+                [](QWidget* parent) { return new QWidget(parent); }});
   Model_ServiceLocator locator;
   locator.createUserServices();
   DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();

@@ -17,8 +17,8 @@
 #include "SkinTable.h"
 #include "app/lookups/ResFun.h"
 #include "app/SourceScan.h"
-#include "preview/grid/QVVideoScreenLayout.h"
-#include "preview/grid/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "support/BuildPaths.h"
 
 namespace {
