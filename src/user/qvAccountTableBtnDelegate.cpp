@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 #include "core/accounts/QVUser.h"
 #include "core/services/QVResourcePaths.h"
@@ -39,9 +38,7 @@ qvAccountTableBtnDelegate::~qvAccountTableBtnDelegate() {
 void qvAccountTableBtnDelegate::setDeletePushButton(int) {}
 
 QRect qvAccountTableBtnDelegate::buttonRect(const QRect& cell, int i) const {
-  const int left = cell.left() + (cell.width() - m_btnCount * m_btnWidth - (m_btnCount - 1) * m_btnSpacing) / 2;
-  const int top = cell.top() + (cell.height() - m_btnHeight) / 2;
-  return QRect(left + i * (m_btnWidth + m_btnSpacing), top, m_btnWidth, m_btnHeight);
+  return m_buttons.rect(cell, m_btnCount, i);
 }
 
 void qvAccountTableBtnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -52,22 +49,8 @@ void qvAccountTableBtnDelegate::paint(QPainter* painter, const QStyleOptionViewI
   QStyledItemDelegate::paint(painter, plain, index);
   if (index.column() != kOperationsColumn) return;
   const bool deletable = index.data(kDeletableRole).toBool();
-  for (int i = 0; i < m_btnCount; ++i) {
-    QStyleOptionButton button;
-    button.rect = buttonRect(option.rect, i);
-    const bool available = i == 0 || deletable;
-    if (available) {
-      button.state = QStyle::State_Enabled;
-      if (button.rect.contains(m_mousePos)) {
-        if (m_pressState == 1) button.state |= QStyle::State_Sunken;
-        if (m_pressState == 0) button.state |= QStyle::State_MouseOver;
-      }
-    } else {
-      button.state = QStyle::State_Off;
-    }
-    QWidget* styleWidget = i == 0 ? m_pEditButton : m_pDeleteButton;
-    styleWidget->style()->drawControl(QStyle::CE_PushButton, &button, painter, styleWidget);
-  }
+  for (int i = 0; i < m_btnCount; ++i)
+    m_buttons.paint(painter, buttonRect(option.rect, i), i == 0 || deletable, i == 0 ? m_pEditButton : m_pDeleteButton);
 }
 
 bool qvAccountTableBtnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
@@ -98,24 +81,18 @@ bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionVie
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
     return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
-  m_pressState = -1;
-  m_mousePos = mouse->localPos().toPoint();
+  m_buttons.track(mouse);
   const bool deletable = index.data(kDeletableRole).toBool();
   for (int i = 0; i < m_btnCount; ++i) {
-    m_bHandled = true;
-    if (!buttonRect(option.rect, i).contains(m_mousePos) || (i == 1 && !deletable)) continue;
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      m_pressState = 1;
-    } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      if (i == 0)
-        emit modifyRow(index.row());
-      else
-        emit delChnRow(index.row());
-    } else if (type == QEvent::MouseMove) {
-      m_pressState = 0;
-    }
+    if (i == 1 && !deletable) continue;
+    if (!m_buttons.hit(mouse, buttonRect(option.rect, i))) continue;
+    if (i == 0)
+      emit modifyRow(index.row());
+    else
+      emit delChnRow(index.row());
   }
-  return m_bHandled;
+  // The buttons' presses, releases and moves are all the delegate's.
+  return true;
 }
 
 void qvAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -5,8 +5,9 @@
 // the mouse.
 #pragma once
 
-#include <QPoint>
 #include <QStyledItemDelegate>
+
+#include "widgets/views/TableCellButtons.h"
 
 class SSPushButton;
 
@@ -37,13 +38,8 @@ class qvAccountTableBtnDelegate : public QStyledItemDelegate {
   bool buttonEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
 
   int m_checkColumn;
-  int m_btnWidth = 20;
-  int m_btnHeight = 20;
+  TableCellButtons m_buttons{QSize(20, 20), 3};
   int m_btnCount = 2;
-  int m_btnSpacing = 3;
-  int m_pressState = -1;
   SSPushButton* m_pDeleteButton;
   SSPushButton* m_pEditButton;
-  QPoint m_mousePos;
-  bool m_bHandled = false;
 };

@@ -35,21 +35,16 @@ ModelTablePushbuttonDelegate::~ModelTablePushbuttonDelegate() {
 }
 
 QRect ModelTablePushbuttonDelegate::buttonRect(const QRect& cell, int i) const {
-  const int left = cell.left() + (cell.width() - (m_btnCount * m_btnWidth + (m_btnCount - 1) * m_btnSpacing)) / 2;
-  const int top = cell.top() + (cell.height() - m_btnHeight) / 2;
-  return QRect(left + i * (m_btnWidth + m_btnSpacing), top, m_btnWidth, m_btnHeight);
+  return m_buttons.rect(cell, m_btnCount, i);
 }
 
-QRect ModelTablePushbuttonDelegate::iconRect(const QRect& cell) const {
-  return QRect(cell.left() + (cell.width() - m_btnWidth) / 2, cell.top() + (cell.height() - m_btnHeight) / 2,
-               m_btnWidth, m_btnHeight);
-}
+QRect ModelTablePushbuttonDelegate::iconRect(const QRect& cell) const { return m_buttons.rect(cell, 1, 0); }
 
 void ModelTablePushbuttonDelegate::paintIcon(QPainter* painter, const QRect& cell, bool on, const QIcon& onIcon,
                                              const QIcon& offIcon) const {
   QStyleOptionButton button;
   button.rect = iconRect(cell);
-  button.iconSize = QSize(m_btnWidth, m_btnHeight);
+  button.iconSize = m_buttons.buttonSize();
   button.state = on ? QStyle::State_Enabled : QStyle::State_Off;
   button.icon = on ? onIcon : offIcon;
   // Only the picture: the bevel of a button whose colour is transparent
@@ -72,17 +67,9 @@ void ModelTablePushbuttonDelegate::paint(QPainter* painter, const QStyleOptionVi
       paintIcon(painter, option.rect, index.data(qvDevTableModel::kRecordRole).toInt() != 0, m_recordIcon,
                 m_recordEmptyIcon);
       break;
-    case kEditColumn: {
-      QStyleOptionButton button;
-      button.rect = buttonRect(option.rect, 0);
-      button.state = QStyle::State_Enabled;
-      if (button.rect.contains(m_mousePos)) {
-        if (m_buttonState == 1) button.state |= QStyle::State_Sunken;
-        if (m_buttonState == 0) button.state |= QStyle::State_MouseOver;
-      }
-      m_pEditButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_pEditButton);
+    case kEditColumn:
+      m_buttons.paint(painter, buttonRect(option.rect, 0), true, m_pEditButton);
       break;
-    }
     default:
       break;
   }
@@ -131,20 +118,11 @@ bool ModelTablePushbuttonDelegate::OperateEvent(QEvent* event, const QStyleOptio
       type != QEvent::MouseButtonDblClick)
     return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
-  m_buttonState = -1;
-  m_mousePos = mouse->localPos().toPoint();
-  m_bHandled = true;
+  m_buttons.track(mouse);
+  // A press goes on to the view, which selects the row.
+  m_bHandled = type != QEvent::MouseButtonPress;
   for (int i = 0; i < m_btnCount; ++i) {
-    const bool inside = buttonRect(option.rect, i).contains(m_mousePos);
-    if (type == QEvent::MouseButtonPress) {
-      // A press goes on to the view, which selects the row.
-      m_bHandled = false;
-      if (inside && mouse->button() == Qt::LeftButton) m_buttonState = 1;
-    } else if (type == QEvent::MouseButtonRelease) {
-      if (inside && mouse->button() == Qt::LeftButton) emit ModifyChnRow(index.row());
-    } else if (type == QEvent::MouseMove) {
-      if (inside) m_buttonState = 0;
-    }
+    if (m_buttons.hit(mouse, buttonRect(option.rect, i))) emit ModifyChnRow(index.row());
   }
   return m_bHandled;
 }

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
 #include <QStyledItemDelegate>
+
+#include "widgets/views/TableCellButtons.h"
 
 class QPushButton;
 class SSPushButton;
@@ -27,7 +28,7 @@ class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
   QRect buttonRect(const QRect& cell, int i) const;
   QRect iconRect(const QRect& cell) const;
   // -1 none, 0 mouse over, 1 pressed.
-  int buttonState() const { return m_buttonState; }
+  int buttonState() const { return m_buttons.state(); }
 
   bool OperateEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
 
@@ -49,13 +50,9 @@ class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
   QIcon m_onlineIcon;
   QIcon m_recordEmptyIcon;
   QIcon m_recordIcon;
-  int m_btnWidth = 20;
-  int m_btnHeight = 20;
+  TableCellButtons m_buttons{QSize(20, 20), 3};
   int m_btnCount = 1;
-  int m_btnSpacing = 3;
-  int m_buttonState = -1;
   QPushButton* m_pIconButton;
   SSPushButton* m_pEditButton;
-  QPoint m_mousePos;
   bool m_bHandled = false;
 };
