@@ -120,6 +120,22 @@ void qvDevWrap::postSetSimpleMsgToDev(VendorType vendor, void* handle, int comma
   enqueue(std::move(r));
 }
 
+void qvDevWrap::postPtzToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver) {
+  Request r;
+  r.kind = Kind::Ptz;
+  r.vendor = vendor;
+  r.handle = handle;
+  r.id = tag;
+  r.request = json;
+  r.receiver = receiver;
+  enqueue(std::move(r));
+}
+
+QEvent::Type qvDevWrap::ptzResultEvent() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 void qvDevWrap::enqueue(Request request) {
   {
     // Registered before the request can run, so a fast answer is not lost.
@@ -142,6 +158,13 @@ void qvDevWrap::dropRequests(void* handle) {
   if (it != m_queues.end()) it->second.pending.clear();
 }
 
+int qvDevWrap::pending(void* handle) {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  auto it = m_queues.find(handle);
+  if (it == m_queues.end()) return 0;
+  return static_cast<int>(it->second.pending.size()) + (it->second.busy ? 1 : 0);
+}
+
 void qvDevWrap::dropDevice(void* handle) {
   std::unique_lock<std::mutex> lock(m_queueMutex);
   auto it = m_queues.find(handle);
@@ -160,6 +183,7 @@ void qvDevWrap::drain(void* handle) {
       std::lock_guard<std::mutex> lock(m_queueMutex);
       auto it = m_queues.find(handle);
       if (it == m_queues.end()) return;
+      it->second.busy = false;
       if (it->second.pending.empty()) {
         m_queues.erase(it);
         m_queueEnded.notify_all();
@@ -167,6 +191,7 @@ void qvDevWrap::drain(void* handle) {
       }
       request = std::move(it->second.pending.front());
       it->second.pending.pop_front();
+      it->second.busy = true;
     }
     run(request);
   }
@@ -200,6 +225,12 @@ void qvDevWrap::run(const Request& r) {
       // The copy ends with QByteArray's terminating zero.
       const char* text = r.kind == Kind::SimpleWithData ? r.data.constData() : nullptr;
       answer(r.receiver, EVT_SIMPLE_CMD_RESULT, r.subCommand, result, text);
+      return;
+    }
+    case Kind::Ptz: {
+      const int result = qt_ptz_control(r.vendor, r.handle, r.request.constData());
+      qCDebug(lcDevWorker) << "ptz" << r.request << "result" << result;
+      answer(r.receiver, ptzResultEvent(), r.id, result, r.request.constData());
       return;
     }
   }

@@ -1,16 +1,20 @@
 #include "preview/ptz/QVPreviewPtz.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "preview/ptz/PtzCommandWorker.h"
 #include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
 #include "preview/ptz/QVPtzLogApi.h"
+#include "wrapper/qt/CustomEvents.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 
@@ -21,13 +25,15 @@ constexpr int kNoRight = -18;
 
 }  // namespace
 
-QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, PtzCommandWorker* worker, QObject* parent)
+QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, qvDevWrap* worker, QObject* parent)
     : QObject(parent),
       m_target(std::move(target)),
       m_panel(panel),
-      m_worker(worker != nullptr ? worker : PtzCommandWorker::instance()) {}
+      m_worker(worker != nullptr ? worker : qvDevWrap::getDevWrap()) {}
 
-QVPreviewPtz::~QVPreviewPtz() = default;
+QVPreviewPtz::~QVPreviewPtz() {
+  if (m_worker) m_worker->RemoveWebRemoteMap(this);
+}
 
 void QVPreviewPtz::connectPanel() {
   if (!m_panel) return;
@@ -62,10 +68,31 @@ qvChannelData* QVPreviewPtz::checkedTarget() {
 
 void QVPreviewPtz::send(qvChannelData* channel, const QByteArray& json, std::function<void(int)> onAnswer) {
   QPointer<qvChannelData> guarded(channel);
-  m_worker->post(channel->getDevice(), json, this, [this, guarded, json, onAnswer](int result) {
+  const int tag = m_nextTag++;
+  m_waiting.insert(tag, [guarded, onAnswer](int result) {
     if (guarded && onAnswer) onAnswer(result);
-    emit ptzAnswered(json, result);
   });
+  devBase* sdk = channel->getDevice()->m_dev;
+  if (sdk == nullptr || m_worker == nullptr) {
+    // Not logged in: the failure is answered like any other, later.
+    QCoreApplication::postEvent(this,
+                                new QDevDataEvent(qvDevWrap::ptzResultEvent(), tag, -1, json.constData(), nullptr));
+    return;
+  }
+  m_worker->postPtzToDev(sdk->vendor(), sdk->devHandle(), tag, json, this);
+}
+
+void QVPreviewPtz::customEvent(QEvent* event) {
+  if (event->type() != qvDevWrap::ptzResultEvent()) return;
+  const auto* answer = static_cast<const QDevDataEvent*>(event);
+  const auto waiting = m_waiting.find(answer->m_id);
+  if (waiting == m_waiting.end()) return;
+  const std::function<void(int)> onAnswer = waiting.value();
+  m_waiting.erase(waiting);
+  const QByteArray json = answer->m_data ? QByteArray(answer->m_data) : QByteArray();
+  qCDebug(lcPreviewPtz) << "ptz" << json << "result" << answer->m_result;
+  onAnswer(answer->m_result);
+  emit ptzAnswered(json, answer->m_result);
 }
 
 void QVPreviewPtz::ptzNormalRes(int Type, bool flag, int Speed) {

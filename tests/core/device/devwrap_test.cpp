@@ -273,3 +273,116 @@ TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
   EXPECT_EQ(page.Events()[1].json["v"].asInt(), 7);
   EXPECT_TRUE(worker->isIntab(&page));
 }
+
+namespace {
+
+const QByteArray kPtzUp = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"start","speed":50})";
+const QByteArray kPtzStop = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"stop","speed":50})";
+constexpr uint16_t kPtzMessage = 101;
+
+// The message types a device received after the first `skip`, in order.
+std::vector<uint16_t> ReceivedTypes(const SimDevice& device, size_t skip, std::initializer_list<uint16_t> of) {
+  std::vector<uint16_t> types;
+  for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
+    for (uint16_t t : of)
+      if (e.head.MsgType == t) types.push_back(t);
+  return std::vector<uint16_t>(types.begin() + std::min(skip, types.size()), types.end());
+}
+
+}  // namespace
+
+// Every kind of command of one device, PTZ among them, runs in the order of
+// posting and answers in that order; PTZ answers carry the caller's tag and
+// the text sent.
+TEST(DevWrap, CommandsOfEveryKindRunInTheOrderOfPosting) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  std::vector<int> answers;  // event types, in arrival order
+  r.onEvent = [&](const RecordedEvent& e) { answers.push_back(e.type); };
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  const size_t before = ReceivedTypes(device, 0, {kPtzMessage, kJsonPage}).size();
+  worker.postPtzToDev(0, device.handle(), 7, kPtzUp, &r);
+  worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("between", 3), &r);
+  worker.postPtzToDev(0, device.handle(), 8, kPtzStop, &r);
+  worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("between"), &r);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return answers.size() == 4; }, qvtest::kSimWaitMs));
+  EXPECT_EQ(answers, (std::vector<int>{ptz, EVT_PARAM_SET_RESULT, ptz, EVT_PARAM_QUERY_RESULT}));
+  EXPECT_EQ(ReceivedTypes(device, before, {kPtzMessage, kJsonPage}),
+            (std::vector<uint16_t>{kPtzMessage, kJsonPage, kPtzMessage, kJsonPage}));
+  const std::vector<RecordedEvent> ptzAnswers = r.Of(ptz);
+  ASSERT_EQ(ptzAnswers.size(), 2u);
+  EXPECT_EQ(ptzAnswers[0].id, 7);
+  EXPECT_EQ(ptzAnswers[0].json["flag"].asString(), "start");
+  EXPECT_EQ(ptzAnswers[1].id, 8);
+  EXPECT_EQ(ptzAnswers[1].json["flag"].asString(), "stop");
+  EXPECT_EQ(r.Of(EVT_PARAM_QUERY_RESULT).back().json["v"].asInt(), 3);
+  EXPECT_EQ(worker.pending(device.handle()), 0);
+}
+
+// Two devices side by side: PTZ commands of a live device are answered while
+// a silent device still holds its first one, whose queue waits behind it;
+// removing the silent device then drops what waits. The SDK's PTZ time-out
+// keeps its full 5 s here, far beyond the live device's answers.
+TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
+  SimDevice silent("127.0.0.4"), live("127.0.0.5");
+  ASSERT_TRUE(silent.loggedIn);
+  ASSERT_TRUE(live.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver fromSilent(&worker), fromLive(&worker);
+  ASSERT_EQ(silent.sim->Command("ignore 101").rfind("ok", 0), 0u);
+  worker.postPtzToDev(0, silent.handle(), 1, kPtzUp, &fromSilent);
+  worker.postPtzToDev(0, silent.handle(), 2, kPtzStop, &fromSilent);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
+  for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, live.handle(), tag, kPtzUp, &fromLive);
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  ASSERT_TRUE(qvtest::waitUntil([&] { return fromLive.Count(ptz) == 3; }, qvtest::kSimWaitMs));
+  EXPECT_EQ(live.Received(kPtzMessage), 3u);
+  std::vector<int> tags;
+  for (const RecordedEvent& e : fromLive.Of(ptz)) tags.push_back(e.id);
+  EXPECT_EQ(tags, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(fromSilent.Count(ptz), 0u) << "the silent device still holds its first command";
+  EXPECT_EQ(worker.pending(silent.handle()), 2);
+
+  void* const handle = silent.handle();
+  worker.dropRequests(handle);
+  silent.dev->stopConnect();
+  worker.dropDevice(handle);
+  devBase::destroyDev(&silent.dev);
+  ASSERT_TRUE(fromSilent.Drain());
+  ASSERT_EQ(fromSilent.Count(ptz), 1u) << "only the running command answers";
+  EXPECT_EQ(fromSilent.Of(ptz)[0].id, 1);
+  EXPECT_NE(fromSilent.Of(ptz)[0].result, 0);
+  EXPECT_EQ(silent.Received(kPtzMessage), 1u);
+}
+
+// A device removed while commands wait: those not yet run are dropped and
+// never reach it; only the one running answers.
+TEST(DevWrap, ARemovedDevicesQueuedCommandsAreDroppedNotRun) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  ASSERT_EQ(device.sim->Command("ignore 101").rfind("ok", 0), 0u);
+  for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, device.handle(), tag, kPtzUp, &r);
+  worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
+  EXPECT_EQ(worker.pending(device.handle()), 4);
+  void* const handle = device.handle();
+  worker.dropRequests(handle);
+  EXPECT_EQ(worker.pending(handle), 1) << "only the running command is left";
+  device.dev->stopConnect();
+  worker.dropDevice(handle);
+  EXPECT_EQ(worker.pending(handle), 0);
+  devBase::destroyDev(&device.dev);
+  ASSERT_TRUE(r.Drain());
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  EXPECT_LE(r.Count(ptz), 1u);
+  EXPECT_EQ(r.Count(EVT_PARAM_QUERY_RESULT), 0u);
+  for (const RecordedEvent& e : r.Of(ptz)) EXPECT_EQ(e.id, 1);
+  EXPECT_EQ(device.Received(kPtzMessage), 1u);
+  EXPECT_EQ(device.Received(kJsonPage), 0u);
+}
