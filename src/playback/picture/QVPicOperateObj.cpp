@@ -7,6 +7,7 @@
 #include "wrapper/qt/CustomEvents.h"
 #include "wrapper/qt/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "wrapper/qt/DevRequests.h"
 
 QVPicOperateObj::QVPicOperateObj(QObject* parent) : QObject(parent) {}
 
@@ -20,19 +21,9 @@ void QVPicOperateObj::SetPicPlayBackParam(QString startTime, QString endTime, QJ
 }
 
 QByteArray QVPicOperateObj::pageRequest(int page) const {
-  const QJsonObject data{
-      {QStringLiteral("MsgId"), QStringLiteral("PicPlayBack")},
-      {QStringLiteral("StartTime"), m_startTime},
-      {QStringLiteral("EndTime"), m_endTime},
-      {QStringLiteral("Channel"), m_channels},
-      // The device reads the mask as a JSON number.
-      {QStringLiteral("TypeBits"), static_cast<double>(m_typeBits)},
-      {QStringLiteral("PicStartIndex"), page * kPageSize},
-      {QStringLiteral("PicEndIndex"), page * kPageSize + kPageSize},
-  };
-  const QJsonObject request{{QStringLiteral("msgType"), QStringLiteral("PIC_getPicture")},
-                            {QStringLiteral("data"), data}};
-  return QJsonDocument(request).toJson(QJsonDocument::Indented);
+  return devrequest::picturePage(m_startTime, m_endTime, m_channels, m_typeBits, page * kPageSize,
+                                 page * kPageSize + kPageSize)
+      .indented();
 }
 
 void QVPicOperateObj::getPlayBackPicForPage(int page) {
