@@ -259,7 +259,9 @@ void Widget_UserLogin::recieveChangepwd(QString pwd) {
     return;
   }
   if (!device || !m_sdkDev) return;
-  device->m_password = pwd;
+  DeviceRecord record = device->record();
+  record.m_password = pwd;
+  device->setRecord(record);
   const QByteArray header = devrequest::paramQuery(kUserListPage, 2000).compact();
   const bool c32 = device->m_devInfo.value(QStringLiteral("c32PasswordFlag")).toVariant().toInt() == 1;
   const QJsonObject first = devrequest::devUserWithPassword(m_devUsers.at(0).toObject(), pwd, c32);

@@ -29,12 +29,13 @@ QByteArray QVPicOperateObj::pageRequest(int page) const {
 void QVPicOperateObj::getPlayBackPicForPage(int page) {
   DeviceIteminfo* device = m_device.data();
   if (device == nullptr || device->m_dev == nullptr) return;
-  void* channel = device->m_supportFaceOP ? device->m_faceParamHandle : device->m_picPlaybackHandle;
-  if (channel == nullptr) return;
+  // The device's picture session, borrowed through its handle.
+  const DevSessionHandle& channel = device->pictureSession();
+  if (!channel || channel.device() == nullptr) return;
   const QByteArray text = pageRequest(page);
   // No reply comes for a request the channel did not take; the page's wait
   // ends by its time-out then.
-  device->m_dev->sendHumanFaceParam(channel, text.constData(), text.size());
+  channel.device()->sendHumanFaceParam(channel.get(), text.constData(), text.size());
 }
 
 void QVPicOperateObj::customEvent(QEvent* event) {

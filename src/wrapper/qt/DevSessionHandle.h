@@ -12,7 +12,7 @@
 
 class DevSessionHandle {
  public:
-  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam };
+  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam, RemoteTest };
 
   DevSessionHandle() = default;
   // Takes over a session the device object opened (null: none).
@@ -37,6 +37,7 @@ class DevSessionHandle {
   static DevSessionHandle startTalkToCh(devBase* device, const _Stream_Params_& params);
   static DevSessionHandle startHumanFaceAlarmReport(devBase* device, QObject* receiver);
   static DevSessionHandle startHumanFaceParam(devBase* device, QObject* dataReceiver, QObject* statusReceiver);
+  static DevSessionHandle remoteTestStart(devBase* device, _QVRemote_Test_& test);
 
   // The wrapper's session handle, for the operations on an open session.
   void* get() const { return m_session; }

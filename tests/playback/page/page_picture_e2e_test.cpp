@@ -79,7 +79,7 @@ class PagePictureRoad : public PicturePageTest {
     // The device information announces picture playback: the device
     // object opens its picture channel after the login.
     ASSERT_TRUE(qvtest::waitUntil([&] { return simDevice->m_picPlaybackOpen; }, kSimWaitMs));
-    ASSERT_NE(simDevice->m_picPlaybackHandle, nullptr);
+    ASSERT_TRUE(simDevice->pictureSession());
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
 

@@ -47,8 +47,8 @@ class PictureSim : public pbtest::PlaybackTest {
     // What the device object does after a login to a device with picture
     // playback and without face support: it opens the picture channel.
     QSignalSpy link(&device, &DeviceIteminfo::faceLinkStatus);
-    device.m_picPlaybackHandle = sdk->startHumanFaceParam(&device, &device);
-    ASSERT_NE(device.m_picPlaybackHandle, nullptr);
+    device.adoptPictureSession(DevSessionHandle::startHumanFaceParam(sdk, &device, &device));
+    ASSERT_TRUE(device.pictureSession());
     device.m_picPlaybackOpen = true;
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
@@ -59,8 +59,7 @@ class PictureSim : public pbtest::PlaybackTest {
   }
   void TearDown() override {
     ServiceRegistry::instance().remove<QVPicOperateObj>();
-    if (sdk && device.m_picPlaybackHandle) sdk->stopHumanFaceParam(device.m_picPlaybackHandle);
-    device.m_picPlaybackHandle = nullptr;
+    device.adoptPictureSession(DevSessionHandle());
     device.m_dev = nullptr;
     devBase::destroyDev(&sdk);
     rec.Drain();
