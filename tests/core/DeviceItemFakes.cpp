@@ -70,10 +70,10 @@ std::unique_ptr<QVWaitingDialogApi> FakeDeviceItemServices::createWaitingDialog(
 ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shared<FakeDeviceItemServices>()) {
   ServiceRegistry& registry = ServiceRegistry::instance();
   registry.install<qvTreeModelBase>(m_services);
-  registry.install<QVDeviceListApi>(m_services);
+  registry.install<QVDeviceListApi>(m_services->deviceList);
   registry.install<QVAlarmDistributorApi>(m_services);
   registry.install<QVUrgentAlarmApi>(m_services);
-  registry.install<QVNoticeApi>(m_services);
+  registry.install<QVNoticeApi>(m_services->noticeService);
   registry.install<QVWaitingDialogMakerApi>(m_services);
   registry.install<QVUpgradeDialogApi>(m_services);
   registry.install<QVFaceOperateApi>(m_services);

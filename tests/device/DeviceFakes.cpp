@@ -36,7 +36,7 @@ bool DeviceNeighbours::isPermissionChannelLocalRecordSchedule(qvChannelData* cha
 
 ScopedDeviceServices::ScopedDeviceServices(qvTreeModel* tree, QVEquipmentModel* devices) {
   ServiceRegistry& r = ServiceRegistry::instance();
-  r.install<QVNoticeApi>(std::shared_ptr<QVNoticeApi>(neighbours, neighbours.get()));
+  r.install<QVNoticeApi>(neighbours->noticeService);
   r.install<QVOperationLogApi>(std::shared_ptr<QVOperationLogApi>(neighbours, neighbours.get()));
   r.install<QVAlarmLinkageApi>(std::shared_ptr<QVAlarmLinkageApi>(neighbours, neighbours.get()));
   r.install<QVLocalRecordApi>(std::shared_ptr<QVLocalRecordApi>(neighbours, neighbours.get()));

@@ -12,20 +12,18 @@
 #include <vector>
 
 #include "core/services/QVServiceApis.h"
+#include "core/standins/NoticeRecorder.h"
 
 class QVEquipmentModel;
 class qvTreeModel;
 
 namespace qvtest {
 
-class DeviceNeighbours : public QVNoticeApi,
-                         public QVOperationLogApi,
+class DeviceNeighbours : public QVOperationLogApi,
                          public QVAlarmLinkageApi,
                          public QVLocalRecordApi,
                          public QVUserRightApi {
  public:
-  void setMsg(const QString& text, int, bool) override { notices << text; }
-  void supportFaceAlarmResp() override {}
   void AddDeviceOperation(DeviceIteminfo* dev) override;
   void ModifyDeviceOperation(DeviceIteminfo* dev) override;
   void DelDeviceOperation(DeviceIteminfo* dev) override;
@@ -42,7 +40,9 @@ class DeviceNeighbours : public QVNoticeApi,
   // Schedulable: the channels of these IDs (all with allRights).
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
 
-  QStringList notices;
+  // The notice service, installed beside the neighbours.
+  std::shared_ptr<NoticeRecorder> noticeService = std::make_shared<NoticeRecorder>();
+  QStringList& notices = noticeService->texts;
   QStringList log;      // "AddGroup 5", "DelChannel 20", ...
   QStringList alarms;   // "DelDev 3", "RemoveAlarms 3"
   QStringList records;  // "Stop 20", "Insert 20/10"

@@ -13,6 +13,7 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
+#include "core/standins/DeviceListStandIn.h"
 #include "core/services/QVServiceApis.h"
 #include "user/QVAccountSessionApi.h"
 
@@ -42,17 +43,7 @@ class CompleteVersion {
   bool m_before;
 };
 
-class TestDeviceList : public QVDeviceListApi {
- public:
-  void InitData(QObject*) override {}
-  void InitListParam() override {}
-  void LoginAllDevice() override {}
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
-  void sendDevConnectStatus(quint64) override {}
-
-  QMap<quint64, DeviceIteminfo*> devices;
-};
+using TestDeviceList = DeviceListStandIn;
 
 // Records, in order, "confirm", "stop <channel ids>", "logoff <name>" and
 // "login <name>".

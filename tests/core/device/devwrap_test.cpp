@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "core/DevTestReceiver.h"
-#include "core/SimDeviceWait.h"
 #include "core/device/qvDevWrap.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
@@ -42,31 +43,8 @@ QString SaveText(const char* name, int value) {
 }
 
 // A simulated device with a logged-in device object.
-struct SimDevice {
-  explicit SimDevice(const std::string& host = "127.0.0.1") {
-    sim = wraptest::StartProfile("dvr-8ch", "", host);
-    if (!sim) return;
-    dev = devBase::createDev(0);
-    const std::string login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123");
-    if (dev->startConnect({&status, nullptr, login.c_str()}) == 0)
-      loggedIn = status.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", qvtest::kSimWaitMs) >= 0;
-  }
-  ~SimDevice() {
-    devBase::destroyDev(&dev);
-    status.Drain();
-  }
-  void* handle() const { return dev->devHandle(); }
-  size_t Received(uint16_t type) const {
-    size_t n = 0;
-    for (const devsim::LogEntry& e : sim->Log().Snapshot())
-      if (e.head.MsgType == type) ++n;
-    return n;
-  }
-
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder status;  // outlives the device object
-  devBase* dev = nullptr;
-  bool loggedIn = false;
+struct SimDevice : qvtest::SimDevice {
+  explicit SimDevice(const std::string& host = "127.0.0.1") : qvtest::SimDevice("dvr-8ch", host, "admin", "admin123") {}
 };
 
 }  // namespace
@@ -164,14 +142,14 @@ TEST(DevWrap, AReceiverThatUnregisteredGetsNothingButItsRequestStillRuns) {
   ASSERT_EQ(device.sim->Command("delay 300").rfind("ok", 0), 0u);
   qvDevWrap worker;
   DevTestReceiver gone(&worker), live(&worker);
-  const size_t before = device.Received(kJsonPage);
+  const size_t before = device.received(kJsonPage);
   worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("late", 1), &gone);
   worker.RemoveWebRemoteMap(&gone);  // while the device still takes its time
   EXPECT_FALSE(worker.isIntab(&gone));
   worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("late"), &live);
   ASSERT_GE(live.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(live.Events().back().json["v"].asInt(), 1) << "the save ran on the device";
-  EXPECT_EQ(device.Received(kJsonPage), before + 2);
+  EXPECT_EQ(device.received(kJsonPage), before + 2);
   ASSERT_TRUE(gone.Drain());
   EXPECT_TRUE(gone.Events().empty());
 }
@@ -185,7 +163,7 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   DevTestReceiver fromSilent(&worker), fromLive(&worker);
   ASSERT_EQ(silent.sim->Command("silent on").rfind("ok", 0), 0u);
   worker.postQueryMsgToDev(0, silent.handle(), kJsonPage, QueryOf("anything"), &fromSilent);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the silent device has it";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the silent device has it";
   QElapsedTimer clock;
   clock.start();
   worker.postSetMsgToDev(0, live.handle(), kJsonPage, Envelope(2000), SaveText("k", 5), &fromLive);
@@ -210,15 +188,15 @@ TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
   DevTestReceiver r(&worker);
   ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
   for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
   worker.dropRequests(device.handle());
-  device.dev->stopConnect();
+  device.sdk->stopConnect();
   worker.dropDevice(device.handle());
   worker.dropDevice(device.handle());  // nothing left: returns at once
-  devBase::destroyDev(&device.dev);
+  devBase::destroyDev(&device.sdk);
   ASSERT_TRUE(r.Drain());
   EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
-  EXPECT_EQ(device.Received(kJsonPage), 1u);
+  EXPECT_EQ(device.received(kJsonPage), 1u);
 }
 
 TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
@@ -227,11 +205,11 @@ TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
   ASSERT_TRUE(device.loggedIn);
   qvDevWrap worker;
   DevTestReceiver r(&worker);
-  const size_t before = device.Received(890);
+  const size_t before = device.received(890);
   worker.postSimpleMsgToDev(0, device.handle(), 0, 611, &r);
   ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.type == EVT_SIMPLE_CMD_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(r.Events().back().id, 611);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(890) > before; }, qvtest::kSimWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(890) > before; }, qvtest::kSimWaitMs));
   bool found = false;
   for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
     found = found || (e.head.MsgType == 890 && e.head.MsgSubType == 611);
@@ -264,8 +242,8 @@ TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
   qvDevWrap* worker = qvDevWrap::getDevWrap();
   ASSERT_NE(worker, nullptr);
   DevTestReceiver page(worker);
-  device.dev->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
-  device.dev->queryParam(QueryOf("through"), kJsonPage, &page);
+  device.sdk->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
+  device.sdk->queryParam(QueryOf("through"), kJsonPage, &page);
   ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   ASSERT_EQ(page.Events().size(), 2u);
   EXPECT_EQ(page.Events()[0].type, EVT_PARAM_SET_RESULT);
@@ -335,11 +313,11 @@ TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
   ASSERT_EQ(silent.sim->Command("ignore 101").rfind("ok", 0), 0u);
   worker.postPtzToDev(0, silent.handle(), 1, kPtzUp, &fromSilent);
   worker.postPtzToDev(0, silent.handle(), 2, kPtzStop, &fromSilent);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
   for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, live.handle(), tag, kPtzUp, &fromLive);
   const int ptz = int(qvDevWrap::ptzResultEvent());
   ASSERT_TRUE(qvtest::waitUntil([&] { return fromLive.Count(ptz) == 3; }, qvtest::kSimWaitMs));
-  EXPECT_EQ(live.Received(kPtzMessage), 3u);
+  EXPECT_EQ(live.received(kPtzMessage), 3u);
   std::vector<int> tags;
   for (const RecordedEvent& e : fromLive.Of(ptz)) tags.push_back(e.id);
   EXPECT_EQ(tags, (std::vector<int>{1, 2, 3}));
@@ -348,14 +326,14 @@ TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
 
   void* const handle = silent.handle();
   worker.dropRequests(handle);
-  silent.dev->stopConnect();
+  silent.sdk->stopConnect();
   worker.dropDevice(handle);
-  devBase::destroyDev(&silent.dev);
+  devBase::destroyDev(&silent.sdk);
   ASSERT_TRUE(fromSilent.Drain());
   ASSERT_EQ(fromSilent.Count(ptz), 1u) << "only the running command answers";
   EXPECT_EQ(fromSilent.Of(ptz)[0].id, 1);
   EXPECT_NE(fromSilent.Of(ptz)[0].result, 0);
-  EXPECT_EQ(silent.Received(kPtzMessage), 1u);
+  EXPECT_EQ(silent.received(kPtzMessage), 1u);
 }
 
 // A device removed while commands wait: those not yet run are dropped and
@@ -369,20 +347,20 @@ TEST(DevWrap, ARemovedDevicesQueuedCommandsAreDroppedNotRun) {
   ASSERT_EQ(device.sim->Command("ignore 101").rfind("ok", 0), 0u);
   for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, device.handle(), tag, kPtzUp, &r);
   worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
   EXPECT_EQ(worker.pending(device.handle()), 4);
   void* const handle = device.handle();
   worker.dropRequests(handle);
   EXPECT_EQ(worker.pending(handle), 1) << "only the running command is left";
-  device.dev->stopConnect();
+  device.sdk->stopConnect();
   worker.dropDevice(handle);
   EXPECT_EQ(worker.pending(handle), 0);
-  devBase::destroyDev(&device.dev);
+  devBase::destroyDev(&device.sdk);
   ASSERT_TRUE(r.Drain());
   const int ptz = int(qvDevWrap::ptzResultEvent());
   EXPECT_LE(r.Count(ptz), 1u);
   EXPECT_EQ(r.Count(EVT_PARAM_QUERY_RESULT), 0u);
   for (const RecordedEvent& e : r.Of(ptz)) EXPECT_EQ(e.id, 1);
-  EXPECT_EQ(device.Received(kPtzMessage), 1u);
-  EXPECT_EQ(device.Received(kJsonPage), 0u);
+  EXPECT_EQ(device.received(kPtzMessage), 1u);
+  EXPECT_EQ(device.received(kJsonPage), 0u);
 }

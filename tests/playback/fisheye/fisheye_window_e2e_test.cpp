@@ -17,13 +17,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimFisheye.h"
 #include "devsim/DevSimServer.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
-#include "playback/support/SimDevice.h"
-#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "previewextras/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/play/QVPlay.h"
@@ -37,7 +36,7 @@
 namespace pbwindow {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kFisheyeChannel = 1;
 
 // A square main stream keeps the fisheye circle round.
@@ -59,7 +58,7 @@ class PlaybackRights : public QVUserRightApi {
 // The quadrant colour nearest to the pixel, or -1 when none is near.
 int nearestQuadrant(QRgb pixel) { return devsim::NearestFisheyeQuadrant(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
 
-class FisheyeWindowE2E : public WindowTest, protected pbtest::SimDevice {
+class FisheyeWindowE2E : public WindowTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/page/PicturePageFixture.h"
@@ -32,20 +33,19 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
-#include "playback/support/SimDeviceWait.h"
 #include "sdk/play/QVPlay.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/calendar/QvCalendarButton.h"
-#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kStored = 61;
 const char* const kPictureSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"

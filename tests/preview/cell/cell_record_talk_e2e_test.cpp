@@ -22,11 +22,11 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
-#include "preview/cell/CellSimWait.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
@@ -49,7 +49,7 @@
 
 namespace {
 
-using previewtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kFps = 25;
 // Frames the device sends while the cell records.
 constexpr uint64_t kRecordedFrames = 4 * kFps;
@@ -92,7 +92,7 @@ class CellFeaturesE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kCellFeaturesSimConfig, "127.0.0.1", 180000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     QJsonObject info;
     ASSERT_TRUE(sdk->getDevRsp(info));
     device->m_paramWrap->init(sdk->getDevType(), info, 0);

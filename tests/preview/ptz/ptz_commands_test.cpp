@@ -18,9 +18,9 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/QVPreviewPtz.h"
@@ -79,7 +79,7 @@ class PreviewPtzCommands : public ::testing::Test {
     ServiceRegistry::instance().install<QVUserRightApi>(rights);
     ServiceRegistry::instance().install<QVPtzLogApi>(log);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     target = devices.channel(1, 2);
     ptz = std::make_unique<QVPreviewPtz>([this] { return target; }, &panel, worker);
     ptz->connectPanel();

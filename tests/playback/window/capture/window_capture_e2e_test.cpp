@@ -11,11 +11,10 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
-#include "playback/support/SimDevice.h"
-#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
-#include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
@@ -30,7 +29,7 @@
 namespace pbwindow {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kRecordedChannel = 1;
 
 const char* const kCaptureSimConfig =
@@ -60,7 +59,7 @@ long probedFrames(const QString& path) {
   return std::strtol(out.c_str(), nullptr, 10);
 }
 
-class CaptureE2E : public WindowTest, protected pbtest::SimDevice {
+class CaptureE2E : public WindowTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
