@@ -47,6 +47,20 @@ struct SimDevice : qvtest::SimDevice {
   explicit SimDevice(const std::string& host = "127.0.0.1") : qvtest::SimDevice("dvr-8ch", host, "admin", "admin123") {}
 };
 
+const QByteArray kPtzUp = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"start","speed":50})";
+const QByteArray kPtzStop = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"stop","speed":50})";
+constexpr uint16_t kPtzMessage = 101;
+
+// The message types a device received after the first `skip`, in order.
+std::vector<uint16_t> ReceivedTypes(const SimDevice& device, size_t skip, std::initializer_list<uint16_t> of) {
+  std::vector<uint16_t> types;
+  for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
+    for (uint16_t t : of)
+      if (e.head.MsgType == t) types.push_back(t);
+  return std::vector<uint16_t>(types.begin() + std::min(skip, types.size()), types.end());
+}
+
+
 }  // namespace
 
 TEST(DevWrap, AnswersOfEveryKindWithoutADevice) {
@@ -178,25 +192,56 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   EXPECT_EQ(fromSilent.Events().back().data, "");
 }
 
-// A device going away: its queued requests are dropped and the one running
-// has returned before the wrapper handle may be destroyed.
+// A device going away: its queued requests, of every kind, are dropped and
+// never reach it; the one running has returned (the only one to answer)
+// before the wrapper handle may be destroyed.
 TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
+  struct Case {
+    const char* name;
+    const char* simCommand;  // how the device leaves the first command unanswered
+    bool ptz;                // three PTZ commands and a query, else four queries
+    uint16_t runs;           // the message type of the command that runs
+  } cases[] = {
+      {"queries", "silent on", false, kJsonPage},
+      {"PTZ commands and a query", "ignore 101", true, kPtzMessage},
+  };
   qvtest::ScopedTimeScale scale(10);
-  SimDevice device;
-  ASSERT_TRUE(device.loggedIn);
-  qvDevWrap worker;
-  DevTestReceiver r(&worker);
-  ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
-  for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
-  worker.dropRequests(device.handle());
-  device.sdk->stopConnect();
-  worker.dropDevice(device.handle());
-  worker.dropDevice(device.handle());  // nothing left: returns at once
-  devBase::destroyDev(&device.sdk);
-  ASSERT_TRUE(r.Drain());
-  EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
-  EXPECT_EQ(device.received(kJsonPage), 1u);
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimDevice device;
+    ASSERT_TRUE(device.loggedIn);
+    qvDevWrap worker;
+    DevTestReceiver r(&worker);
+    ASSERT_EQ(device.sim->Command(c.simCommand).rfind("ok", 0), 0u);
+    for (int i = 1; i <= 3; ++i) {
+      if (c.ptz)
+        worker.postPtzToDev(0, device.handle(), i, kPtzUp, &r);
+      else
+        worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+    }
+    worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(c.runs) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
+    void* const handle = device.handle();
+    EXPECT_EQ(worker.pending(handle), 4);
+    worker.dropRequests(handle);
+    EXPECT_EQ(worker.pending(handle), 1) << "only the running command is left";
+    device.sdk->stopConnect();
+    worker.dropDevice(handle);
+    worker.dropDevice(handle);  // nothing left: returns at once
+    EXPECT_EQ(worker.pending(handle), 0);
+    devBase::destroyDev(&device.sdk);
+    ASSERT_TRUE(r.Drain());
+    if (c.ptz) {
+      EXPECT_LE(r.Count(ptz), 1u) << "only the command that was running answers";
+      for (const RecordedEvent& e : r.Of(ptz)) EXPECT_EQ(e.id, 1);
+      EXPECT_EQ(r.Count(EVT_PARAM_QUERY_RESULT), 0u);
+      EXPECT_EQ(device.received(kJsonPage), 0u);
+    } else {
+      EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
+    }
+    EXPECT_EQ(device.received(c.runs), 1u);
+  }
 }
 
 TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
@@ -252,22 +297,6 @@ TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
   EXPECT_TRUE(worker->isIntab(&page));
 }
 
-namespace {
-
-const QByteArray kPtzUp = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"start","speed":50})";
-const QByteArray kPtzStop = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"stop","speed":50})";
-constexpr uint16_t kPtzMessage = 101;
-
-// The message types a device received after the first `skip`, in order.
-std::vector<uint16_t> ReceivedTypes(const SimDevice& device, size_t skip, std::initializer_list<uint16_t> of) {
-  std::vector<uint16_t> types;
-  for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
-    for (uint16_t t : of)
-      if (e.head.MsgType == t) types.push_back(t);
-  return std::vector<uint16_t>(types.begin() + std::min(skip, types.size()), types.end());
-}
-
-}  // namespace
 
 // Every kind of command of one device, PTZ among them, runs in the order of
 // posting and answers in that order; PTZ answers carry the caller's tag and
@@ -334,33 +363,4 @@ TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
   EXPECT_EQ(fromSilent.Of(ptz)[0].id, 1);
   EXPECT_NE(fromSilent.Of(ptz)[0].result, 0);
   EXPECT_EQ(silent.received(kPtzMessage), 1u);
-}
-
-// A device removed while commands wait: those not yet run are dropped and
-// never reach it; only the one running answers.
-TEST(DevWrap, ARemovedDevicesQueuedCommandsAreDroppedNotRun) {
-  qvtest::ScopedTimeScale scale(10);
-  SimDevice device;
-  ASSERT_TRUE(device.loggedIn);
-  qvDevWrap worker;
-  DevTestReceiver r(&worker);
-  ASSERT_EQ(device.sim->Command("ignore 101").rfind("ok", 0), 0u);
-  for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, device.handle(), tag, kPtzUp, &r);
-  worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
-  EXPECT_EQ(worker.pending(device.handle()), 4);
-  void* const handle = device.handle();
-  worker.dropRequests(handle);
-  EXPECT_EQ(worker.pending(handle), 1) << "only the running command is left";
-  device.sdk->stopConnect();
-  worker.dropDevice(handle);
-  EXPECT_EQ(worker.pending(handle), 0);
-  devBase::destroyDev(&device.sdk);
-  ASSERT_TRUE(r.Drain());
-  const int ptz = int(qvDevWrap::ptzResultEvent());
-  EXPECT_LE(r.Count(ptz), 1u);
-  EXPECT_EQ(r.Count(EVT_PARAM_QUERY_RESULT), 0u);
-  for (const RecordedEvent& e : r.Of(ptz)) EXPECT_EQ(e.id, 1);
-  EXPECT_EQ(device.received(kPtzMessage), 1u);
-  EXPECT_EQ(device.received(kJsonPage), 0u);
 }

@@ -49,12 +49,6 @@ const char* const kFisheyeSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class PlaybackRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-};
-
 // The quadrant colour nearest to the pixel, or -1 when none is near.
 int nearestQuadrant(QRgb pixel) { return devsim::NearestFisheyeQuadrant(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
 
@@ -63,7 +57,7 @@ class FisheyeWindowE2E : public WindowTest, protected qvtest::SimDevice {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<PlaybackRights>());
+    // The window tests' rights grant playback.
     ASSERT_TRUE(startSimDevice(kFisheyeSimConfig, device()));
   }
   void TearDown() override {

@@ -46,6 +46,8 @@ class WindowTest : public pbtest::PlaybackTest {
   FakeDevBase& dev(quint64 deviceId = kDevice);
   DeviceIteminfo* device(quint64 deviceId = kDevice);
   void setPlaybackRight(bool allowed);
+  // The operator's rights (the schedule and playback granted at first).
+  qvtest::RightsStandIn& rights() { return **m_rights; }
   const QStringList& notices() const;
   // Posted events delivered.
   static void deliver();

@@ -23,6 +23,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/sim/SimDevice.h"
+#include "core/standins/RightsStandIn.h"
 #include "core/sim/SimDeviceWait.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
@@ -63,12 +64,12 @@ const char* const kCellFeaturesSimConfig =
     "[devinfo]\nu8@185 = 1\nu8@462 = 0\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class AllRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return true; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return true; }
-};
+// The schedule, snapshots and recordings granted.
+std::shared_ptr<qvtest::RightsStandIn> allRights() {
+  auto rights = std::make_shared<qvtest::RightsStandIn>();
+  rights->localRecordSchedule = rights->capture = rights->record = true;
+  return rights;
+}
 
 // ffprobe's value of one entry of the first video stream (or the format).
 std::string probe(const QString& path, const char* entries) {
@@ -134,7 +135,7 @@ class CellFeaturesE2E : public ::testing::Test {
   qvtest::TempDir folders;
   previewtest::DeviceListScope devices;
   previewtest::RecordingServices services;
-  std::shared_ptr<AllRights> rights = std::make_shared<AllRights>();
+  std::shared_ptr<qvtest::RightsStandIn> rights = allRights();
   std::unique_ptr<devsim::DevSimServer> sim;
   DevEventRecorder rec;
   devBase* sdk = nullptr;

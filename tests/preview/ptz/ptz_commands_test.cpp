@@ -19,6 +19,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/sim/SimDevice.h"
+#include "core/standins/RightsStandIn.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewTestSupport.h"
@@ -44,12 +45,12 @@ const char* const kSimConfig =
     "[login]\nprofile = srp\n"
     "[user admin]\npassword = admin1\nadmin = 1\nptz = 0-2\n";
 
-class Rights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return false; }
-  bool isPermissionChannelPTZCtrl(qvChannelData*) const override { return allowed; }
-  bool allowed = true;
-};
+// The operator may steer PTZ until a test refuses it.
+std::shared_ptr<qvtest::RightsStandIn> ptzRights() {
+  auto rights = std::make_shared<qvtest::RightsStandIn>();
+  rights->ptz = true;
+  return rights;
+}
 
 class PtzLog : public QVPtzLogApi {
  public:
@@ -117,7 +118,7 @@ class PreviewPtzCommands : public ::testing::Test {
   // turn a slow answer into a failure.
   previewtest::DeviceListScope devices;
   previewtest::RecordingServices services;
-  std::shared_ptr<Rights> rights = std::make_shared<Rights>();
+  std::shared_ptr<qvtest::RightsStandIn> rights = ptzRights();
   std::shared_ptr<PtzLog> log = std::make_shared<PtzLog>();
   std::unique_ptr<devsim::DevSimServer> sim;
   DevEventRecorder rec;
@@ -166,7 +167,7 @@ TEST_F(PreviewPtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
 
 TEST_F(PreviewPtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
-  rights->allowed = false;
+  rights->ptz = false;
   ptz->ptzNormalRes(3, true, 50);
   ptz->ptzNormalRes(3, false, 50);
   ptz->ptzPresetRes(2, 18);
@@ -175,7 +176,7 @@ TEST_F(PreviewPtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
 
   // The device's own refusal (-18) of channel 3: the notice comes with the
   // answer; a preset refused the same way shows nothing but is marked.
-  rights->allowed = true;
+  rights->ptz = true;
   target = devices.channel(1, 3);
   services.notices().clear();
   ptz->ptzNormalRes(8, true, 50);

@@ -10,7 +10,6 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/ServiceRegistry.h"
 #include "core/sim/SimDevice.h"
 #include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
@@ -41,14 +40,6 @@ const char* const kCaptureSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class CaptureRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return true; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return true; }
-};
-
 // The frames of the first video stream that ffprobe reads (0 when none).
 long probedFrames(const QString& path) {
   std::string out;
@@ -65,7 +56,8 @@ class CaptureE2E : public WindowTest, protected qvtest::SimDevice {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!qvtest::haveProgram("ffprobe")) GTEST_SKIP() << "no ffprobe";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<CaptureRights>());
+    rights().capture = true;
+    rights().record = true;
     QVSettingsStore* store = QVAppSettingItemBase::settings();
     QVAppSettings* settings = QVAppSettings::instance();
     store->setValue(settings->videoPath.key(), QString::fromStdString(dir.file("video")));
