@@ -1,6 +1,5 @@
 #include "user/qvAccountTableBtnDelegate.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,8 +24,7 @@ SSPushButton* styleButton(const char* picture) {
 }  // namespace
 
 qvAccountTableBtnDelegate::qvAccountTableBtnDelegate(int checkColumn, QObject* parent)
-    : QStyledItemDelegate(parent),
-      m_checkColumn(checkColumn),
+    : QvButtonTableDelegate(checkColumn, QSize(20, 20), 3, parent),
       m_pDeleteButton(styleButton("Equipmentmanagement/delete")),
       m_pEditButton(styleButton("Equipmentmanagement/Edit")) {}
 
@@ -41,37 +39,17 @@ QRect qvAccountTableBtnDelegate::buttonRect(const QRect& cell, int i) const {
   return m_buttons.rect(cell, m_btnCount, i);
 }
 
-void qvAccountTableBtnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-  if (!index.isValid()) return;
-  QStyleOptionViewItem plain(option);
-  plain.state &= ~QStyle::State_HasFocus;
-  QStyledItemDelegate::paint(painter, plain, index);
+void qvAccountTableBtnDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
   if (index.column() != kOperationsColumn) return;
   const bool deletable = index.data(kDeletableRole).toBool();
   for (int i = 0; i < m_btnCount; ++i)
     m_buttons.paint(painter, buttonRect(option.rect, i), i == 0 || deletable, i == 0 ? m_pEditButton : m_pDeleteButton);
 }
 
-bool qvAccountTableBtnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                            const QStyleOptionViewItem& option, const QModelIndex& index) {
-  const Qt::ItemFlags flags = model->flags(index);
-  if (!flags.testFlag(Qt::ItemIsEnabled) || !option.state.testFlag(QStyle::State_Enabled)) return false;
-  if (index.column() == m_checkColumn && flags.testFlag(Qt::ItemIsUserCheckable)) {
-    if (event->type() != QEvent::MouseButtonPress) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    QStyleOptionViewItem copy(option);
-    initStyleOption(&copy, index);
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &copy, option.widget);
-    if (!box.contains(mouse->pos())) return false;
-    const int state = copy.checkState == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-    model->setData(index, state, Qt::CheckStateRole);
-    return true;
-  }
-  if (index.column() == kOperationsColumn) return buttonEvent(event, option, index);
-  return false;
+bool qvAccountTableBtnDelegate::cellEvent(QEvent* event, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) {
+  return index.column() == kOperationsColumn && buttonEvent(event, option, index);
 }
 
 bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionViewItem& option,
@@ -95,15 +73,11 @@ bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionVie
   return true;
 }
 
-void qvAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  if (index.column() == m_checkColumn) {
-    const qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(index.model());
-    if (!accounts) accounts = qobject_cast<const qvAccountTableModel*>(index.model());
-    if (const QVUser* user = accounts ? accounts->objectPointFromIndex(index) : nullptr) {
-      option->index = index;
-      option->features |= QStyleOptionViewItem::HasCheckIndicator;
-      option->checkState = Qt::CheckState(accountCheckState(user));
-    }
-  }
-  QStyledItemDelegate::initStyleOption(option, index);
+bool qvAccountTableBtnDelegate::rowCheckState(const QModelIndex& index, Qt::CheckState& state) const {
+  const qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(index.model());
+  if (!accounts) accounts = qobject_cast<const qvAccountTableModel*>(index.model());
+  const QVUser* user = accounts ? accounts->objectPointFromIndex(index) : nullptr;
+  if (!user) return false;
+  state = Qt::CheckState(accountCheckState(user));
+  return true;
 }

@@ -5,13 +5,11 @@
 // the mouse.
 #pragma once
 
-#include <QStyledItemDelegate>
-
-#include "widgets/views/TableCellButtons.h"
+#include "widgets/views/QvButtonTableDelegate.h"
 
 class SSPushButton;
 
-class qvAccountTableBtnDelegate : public QStyledItemDelegate {
+class qvAccountTableBtnDelegate : public QvButtonTableDelegate {
   Q_OBJECT
 
  public:
@@ -29,16 +27,13 @@ class qvAccountTableBtnDelegate : public QStyledItemDelegate {
   void modifyRow(int row);
 
  protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  bool rowCheckState(const QModelIndex& index, Qt::CheckState& state) const override;
+  void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool cellEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
  private:
   bool buttonEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
 
-  int m_checkColumn;
-  TableCellButtons m_buttons{QSize(20, 20), 3};
   int m_btnCount = 2;
   SSPushButton* m_pDeleteButton;
   SSPushButton* m_pEditButton;

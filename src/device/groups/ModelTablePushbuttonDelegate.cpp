@@ -1,6 +1,5 @@
 #include "device/groups/ModelTablePushbuttonDelegate.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -16,9 +15,8 @@ QIcon skinIcon(const char* name) { return QIcon(pngResUrl(QString::fromLatin1(na
 }  // namespace
 
 ModelTablePushbuttonDelegate::ModelTablePushbuttonDelegate(int checkColumn, QObject* parent)
-    : QStyledItemDelegate(parent),
+    : QvButtonTableDelegate(checkColumn, QSize(20, 20), 3, parent),
       m_pParent(parent),
-      m_checkColumn(checkColumn),
       m_offlineIcon(skinIcon("Equipmentmanagement/Offline")),
       m_onlineIcon(skinIcon("Equipmentmanagement/Online")),
       m_recordEmptyIcon(skinIcon("Equipmentmanagement/RecordEmpty")),
@@ -53,11 +51,8 @@ void ModelTablePushbuttonDelegate::paintIcon(QPainter* painter, const QRect& cel
   m_pIconButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_pIconButton);
 }
 
-void ModelTablePushbuttonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) const {
-  QStyleOptionViewItem plain(option);
-  plain.state &= ~QStyle::State_HasFocus;
-  QStyledItemDelegate::paint(painter, plain, index);
+void ModelTablePushbuttonDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
   switch (index.column()) {
     case kOnlineColumn:
       paintIcon(painter, option.rect, index.data(qvDevTableModel::kOnlineRole).toBool(), m_onlineIcon,
@@ -75,40 +70,17 @@ void ModelTablePushbuttonDelegate::paint(QPainter* painter, const QStyleOptionVi
   }
 }
 
-void ModelTablePushbuttonDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  if (index.column() == m_checkColumn) {
-    const qvDevTableModel* table = qvDevTableModel::getProxySourceModel(index.model());
-    if (const qvItemData* node = table ? table->objectPointFromIndex(index) : nullptr) {
-      option->index = index;
-      option->features |= QStyleOptionViewItem::HasCheckIndicator;
-      option->checkState = node->getTableCheckState();
-    }
-  }
-  QStyledItemDelegate::initStyleOption(option, index);
+bool ModelTablePushbuttonDelegate::rowCheckState(const QModelIndex& index, Qt::CheckState& state) const {
+  const qvDevTableModel* table = qvDevTableModel::getProxySourceModel(index.model());
+  const qvItemData* node = table ? table->objectPointFromIndex(index) : nullptr;
+  if (!node) return false;
+  state = node->getTableCheckState();
+  return true;
 }
 
-bool ModelTablePushbuttonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                               const QStyleOptionViewItem& option, const QModelIndex& index) {
-  const Qt::ItemFlags flags = model->flags(index);
-  if (!flags.testFlag(Qt::ItemIsEnabled) || !option.state.testFlag(QStyle::State_Enabled)) return false;
-  if (index.column() == m_checkColumn) {
-    if (!flags.testFlag(Qt::ItemIsUserCheckable) || event->type() != QEvent::MouseButtonPress) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    const qvDevTableModel* table = qvDevTableModel::getProxySourceModel(index.model());
-    const qvItemData* node = table ? table->objectPointFromIndex(index) : nullptr;
-    if (!node) return false;
-    QStyleOptionViewItem copy(option);
-    initStyleOption(&copy, index);
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &copy, option.widget);
-    if (!box.contains(mouse->localPos().toPoint())) return false;
-    model->setData(index, node->getTableCheckState() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
-                   Qt::CheckStateRole);
-    return true;
-  }
-  if (index.column() == kEditColumn) return OperateEvent(event, option, index);
-  return false;
+bool ModelTablePushbuttonDelegate::cellEvent(QEvent* event, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) {
+  return index.column() == kEditColumn && OperateEvent(event, option, index);
 }
 
 bool ModelTablePushbuttonDelegate::OperateEvent(QEvent* event, const QStyleOptionViewItem& option,

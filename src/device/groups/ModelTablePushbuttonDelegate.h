@@ -6,14 +6,13 @@
 #pragma once
 
 #include <QIcon>
-#include <QStyledItemDelegate>
 
-#include "widgets/views/TableCellButtons.h"
+#include "widgets/views/QvButtonTableDelegate.h"
 
 class QPushButton;
 class SSPushButton;
 
-class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
+class ModelTablePushbuttonDelegate : public QvButtonTableDelegate {
   Q_OBJECT
 
  public:
@@ -36,21 +35,18 @@ class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
   void ModifyChnRow(int row);
 
  protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  bool rowCheckState(const QModelIndex& index, Qt::CheckState& state) const override;
+  void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool cellEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
  private:
   void paintIcon(QPainter* painter, const QRect& cell, bool on, const QIcon& onIcon, const QIcon& offIcon) const;
 
   QObject* m_pParent;
-  int m_checkColumn;
   QIcon m_offlineIcon;
   QIcon m_onlineIcon;
   QIcon m_recordEmptyIcon;
   QIcon m_recordIcon;
-  TableCellButtons m_buttons{QSize(20, 20), 3};
   int m_btnCount = 1;
   QPushButton* m_pIconButton;
   SSPushButton* m_pEditButton;
