@@ -73,62 +73,28 @@ qvDevWrap::~qvDevWrap() {
 
 void qvDevWrap::postQueryMsgToDev(VendorType vendor, void* handle, int page, const QString& request,
                                   QObject* receiver) {
-  Request r;
-  r.kind = Kind::Query;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = page;
-  r.request = request.toUtf8();
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  enqueue({Kind::Query, vendor, handle, page, 0, request.toUtf8(), QByteArray(), receiver});
 }
 
 void qvDevWrap::postSetMsgToDev(VendorType vendor, void* handle, int page, const QString& request,
                                 const QString& data, QObject* receiver) {
-  Request r;
-  r.kind = Kind::Set;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = page;
-  r.request = request.toUtf8();
-  r.data = data.toUtf8();
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  enqueue({Kind::Set, vendor, handle, page, 0, request.toUtf8(), data.toUtf8(), receiver});
 }
 
 void qvDevWrap::postSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, QObject* receiver) {
-  Request r;
-  r.kind = Kind::Simple;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = command == 0 ? kDefaultSimpleCommand : command;
-  r.subCommand = subCommand;
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  const int sent = command == 0 ? kDefaultSimpleCommand : command;
+  enqueue({Kind::Simple, vendor, handle, sent, subCommand, QByteArray(), QByteArray(), receiver});
 }
 
 void qvDevWrap::postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                                       int length, QObject* receiver) {
-  Request r;
-  r.kind = Kind::SimpleWithData;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = command;
-  r.subCommand = subCommand;
-  if (data != nullptr && length > 0) r.data = QByteArray(static_cast<const char*>(data), length);
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  QByteArray payload;
+  if (data != nullptr && length > 0) payload = QByteArray(static_cast<const char*>(data), length);
+  enqueue({Kind::SimpleWithData, vendor, handle, command, subCommand, QByteArray(), payload, receiver});
 }
 
 void qvDevWrap::postPtzToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver) {
-  Request r;
-  r.kind = Kind::Ptz;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = tag;
-  r.request = json;
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  enqueue({Kind::Ptz, vendor, handle, tag, 0, json, QByteArray(), receiver});
 }
 
 QEvent::Type qvDevWrap::ptzResultEvent() {
