@@ -38,6 +38,8 @@
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/notices/Widget_Popup.h"
+#include "widgets/views/QvCheckHeaderView.h"
+#include "widgets/views/QvCheckTableView.h"
 #include "widgets/views/QvTableView.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/Widget_SearchBox.h"
@@ -100,6 +102,8 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   EXPECT_EQ(window.findChildren<Widget_Popup*>().size(), 2);
   EXPECT_EQ(window.findChildren<QvTreeView*>().size(), 1);
   EXPECT_EQ(window.findChildren<QvTableView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QvCheckTableView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QvCheckHeaderView*>().size(), 1);
   EXPECT_EQ(window.findChildren<Widget_SearchBox*>().size(), 1);
   EXPECT_EQ(window.findChildren<QVSwitchControl*>().size(), 2);
   EXPECT_EQ(window.findChildren<QVWidgetActionWidget*>().size(), 2);
