@@ -19,6 +19,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/standins/DeviceListStandIn.h"
 #include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedRegistry.h"
 
 namespace qvtest {
 
@@ -88,6 +89,7 @@ class ScopedDeviceItemServices {
 
  private:
   std::shared_ptr<FakeDeviceItemServices> m_services;
+  ScopedRegistry m_registry;
 };
 
 }  // namespace qvtest

@@ -13,6 +13,7 @@
 
 #include "core/services/QVServiceApis.h"
 #include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedRegistry.h"
 
 class QVEquipmentModel;
 class qvTreeModel;
@@ -56,8 +57,10 @@ class DeviceNeighbours : public QVOperationLogApi,
 class ScopedDeviceServices {
  public:
   explicit ScopedDeviceServices(qvTreeModel* tree = nullptr, QVEquipmentModel* devices = nullptr);
-  ~ScopedDeviceServices();
   std::shared_ptr<DeviceNeighbours> neighbours = std::make_shared<DeviceNeighbours>();
+
+ private:
+  ScopedRegistry m_registry;
 };
 
 // Channels made while it lives get state timers of a manual clock.

@@ -14,6 +14,7 @@
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/standins/DeviceListStandIn.h"
+#include "core/standins/ScopedRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "user/QVAccountSessionApi.h"
 
@@ -93,6 +94,7 @@ class UserServicesScope {
   std::shared_ptr<QVDevForCMSLogins> m_history;
   std::shared_ptr<RecordingSession> m_session;
   std::shared_ptr<TestDeviceList> m_devices;
+  ScopedRegistry m_registry;
 };
 
 }  // namespace qvtest
