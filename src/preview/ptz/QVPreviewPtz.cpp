@@ -26,14 +26,15 @@ constexpr int kNoRight = -18;
 }  // namespace
 
 QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, qvDevWrap* worker, QObject* parent)
-    : QObject(parent),
-      m_target(std::move(target)),
-      m_panel(panel),
-      m_worker(worker != nullptr ? worker : qvDevWrap::getDevWrap()) {}
+    : QObject(parent), m_target(std::move(target)), m_panel(panel), m_injected(worker) {}
 
 QVPreviewPtz::~QVPreviewPtz() {
-  if (m_worker) m_worker->RemoveWebRemoteMap(this);
+  // The application's executor may be gone at process end: never made here.
+  qvDevWrap* executor = m_injected ? m_injected : qvDevWrap::existingDevWrap();
+  if (executor) executor->RemoveWebRemoteMap(this);
 }
+
+qvDevWrap* QVPreviewPtz::worker() const { return m_injected ? m_injected : qvDevWrap::getDevWrap(); }
 
 void QVPreviewPtz::connectPanel() {
   if (!m_panel) return;
@@ -73,13 +74,14 @@ void QVPreviewPtz::send(qvChannelData* channel, const QByteArray& json, std::fun
     if (guarded && onAnswer) onAnswer(result);
   });
   devBase* sdk = channel->getDevice()->m_dev;
-  if (sdk == nullptr || m_worker == nullptr) {
+  qvDevWrap* executor = worker();
+  if (sdk == nullptr || executor == nullptr) {
     // Not logged in: the failure is answered like any other, later.
     QCoreApplication::postEvent(this,
                                 new QDevDataEvent(qvDevWrap::ptzResultEvent(), tag, -1, json.constData(), nullptr));
     return;
   }
-  m_worker->postPtzToDev(sdk->vendor(), sdk->devHandle(), tag, json, this);
+  executor->postPtzToDev(sdk->vendor(), sdk->devHandle(), tag, json, this);
 }
 
 void QVPreviewPtz::customEvent(QEvent* event) {

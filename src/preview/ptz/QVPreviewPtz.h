@@ -59,9 +59,12 @@ class QVPreviewPtz : public QObject {
   static void logPtz(qvChannelData* channel);
   static void noRightNotice();
 
+  // The executor commands go to: the one handed in, else the application's.
+  qvDevWrap* worker() const;
+
   Target m_target;
   QPointer<PTZControlWidget> m_panel;
-  qvDevWrap* m_worker;
+  qvDevWrap* m_injected;
   // The commands sent whose answer has not come, by their tag.
   QHash<int, std::function<void(int)>> m_waiting;
   int m_nextTag = 1;
