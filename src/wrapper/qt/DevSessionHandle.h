@@ -1,8 +1,10 @@
-// A device session as a page holds it: the device object that opened it,
-// which of its stops ends it, and the wrapper's session handle. Destroying
-// the holder (or stop()) stops the session through its device object, once.
-// A device object destroyed first ended its sessions with its logout, so
-// nothing is stopped then. Move-only; main thread.
+// A device session as a page or the core's device object holds it (a page
+// borrows the device object's sessions through a const reference): the
+// device object that opened it, which of its stops ends it, and the
+// wrapper's session handle. Destroying the holder (or stop()) stops the
+// session through its device object, once. A device object destroyed first
+// ended its sessions with its logout, so nothing is stopped then.
+// Move-only; main thread.
 #pragma once
 
 #include <QList>
