@@ -113,15 +113,10 @@ void DeviceIteminfo::login(bool queryInfo) {
 }
 
 void DeviceIteminfo::closeSessions() {
-  qvUpgrade::closeSession(m_dev, m_upgradeHandle);
-  if (m_dev != nullptr) {
-    if (m_faceAlarmHandle != nullptr) m_dev->stopHumanFaceAlarmReport(m_faceAlarmHandle);
-    if (m_faceParamHandle != nullptr) m_dev->stopHumanFaceParam(m_faceParamHandle);
-    if (m_picPlaybackHandle != nullptr) m_dev->stopHumanFaceParam(m_picPlaybackHandle);
-  }
-  m_faceAlarmHandle = nullptr;
-  m_faceParamHandle = nullptr;
-  m_picPlaybackHandle = nullptr;
+  m_upgradeSession.stop();
+  m_faceAlarmSession.stop();
+  m_faceParamSession.stop();
+  m_picPlaybackSession.stop();
   if (m_statusTimer != nullptr) m_statusTimer->stop();
 }
 
@@ -288,7 +283,7 @@ void DeviceIteminfo::loginSucceeded() {
     updateChannelsStates(-1, 0, true);
   } else {
     if (m_paramWrap && m_paramWrap->isSupportFaceAlarm()) {
-      if (m_faceAlarmHandle == nullptr) m_faceAlarmHandle = m_dev->startHumanFaceAlarmReport(this);
+      if (!m_faceAlarmSession) m_faceAlarmSession = DevSessionHandle::startHumanFaceAlarmReport(m_dev, this);
       b_supportFaceAlarm = true;
       emit supportFaceAlarm();
     }
@@ -325,20 +320,20 @@ void DeviceIteminfo::queryDevInfo() {
         worker->postQueryMsgToDev(m_factoryType, m_dev->devHandle(), kInfoPage,
                                   QString::fromUtf8(QJsonDocument(request).toJson()), this);
     }
-    // A handle of an earlier check is replaced, never lost.
-    qvUpgrade::closeSession(m_dev, m_upgradeHandle);
-    m_upgradeHandle = m_upgrade.autoCheckFtpUpgrade(this);
+    // A remote test of an earlier check is stopped, never lost.
+    m_upgradeSession.stop();
+    m_upgradeSession = m_upgrade.autoCheckFtpUpgrade(this);
     m_queryInfoOnLogin = false;
   }
   if (m_paramWrap && m_paramWrap->isSupportFaceOperator()) {
-    if (m_faceParamHandle == nullptr) m_faceParamHandle = m_dev->startHumanFaceParam(this, this);
+    if (!m_faceParamSession) m_faceParamSession = DevSessionHandle::startHumanFaceParam(m_dev, this, this);
     m_supportFaceOP = true;
   } else {
     m_supportFaceOP = false;
   }
   if (m_paramWrap && m_paramWrap->isSupportPicPlayBack()) {
-    if (m_faceParamHandle == nullptr && m_picPlaybackHandle == nullptr)
-      m_picPlaybackHandle = m_dev->startHumanFaceParam(this, this);
+    if (!m_faceParamSession && !m_picPlaybackSession)
+      m_picPlaybackSession = DevSessionHandle::startHumanFaceParam(m_dev, this, this);
     m_picPlaybackOpen = true;
   } else {
     m_picPlaybackOpen = false;

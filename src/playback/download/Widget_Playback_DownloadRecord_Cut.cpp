@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +19,7 @@
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -173,13 +172,10 @@ void Widget_Playback_DownloadRecord_Cut::startWindow(const QVDownload_Cut& cut) 
       QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, QVLocalFileNameApi::kDownloadRecord, false),
       m_downloadFileNames);
   if (path.isEmpty()) return;
-  QJsonObject request;
-  request.insert(QStringLiteral("index"), cut.pRecFiles->first().nFileIndex);
-  request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
-  request.insert(QStringLiteral("file name"), path);
-  request.insert(QStringLiteral("begin time"), timeText(cut.beginTime));
-  request.insert(QStringLiteral("end time"), timeText(cut.endTime));
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QByteArray json = devrequest::downloadByTime(cut.pRecFiles->first().nFileIndex,
+                                                     Model_ServiceLocator::getVideoMaxSize(), path,
+                                                     timeText(cut.beginTime), timeText(cut.endTime))
+                              .compact();
 
   auto context = std::make_unique<CutDownloadContext>();
   context->dialog = this;

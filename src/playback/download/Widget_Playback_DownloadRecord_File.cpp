@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
@@ -22,6 +20,7 @@
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -229,10 +228,7 @@ bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime
   const QString path =
       QVLocalFileNameApi::instance()->getRecordFileName(begin, m_pChannel, QVLocalFileNameApi::kDownloadRecord, false);
   if (path.isEmpty()) return false;
-  QJsonObject request;
-  request.insert(QStringLiteral("index"), m_pRecFiles->at(row).nFileIndex);
-  request.insert(QStringLiteral("file name"), path);
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QByteArray json = devrequest::downloadByFile(m_pRecFiles->at(row).nFileIndex, path).compact();
   _Stream_Params_ params;
   params.receiver = this;
   params.user = reinterpret_cast<void*>(++m_nToken);

@@ -20,6 +20,7 @@
 #include "widgets/video/Widget_Video.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -175,14 +176,9 @@ void Widget_Playback_Video::closeWnd() {
 // ---- Play and stop ------------------------------------------------------------------
 
 QByteArray Widget_Playback_Video::playRequest() const {
-  QJsonObject request;
-  request.insert(QStringLiteral("channel"), double(m_channel ? m_channel->m_no : 0));
-  request.insert(QStringLiteral("record type"), double(m_recordType));
-  request.insert(QStringLiteral("stream type"), m_streamType);
-  request.insert(QStringLiteral("begin time"), m_beginTime);
-  request.insert(QStringLiteral("end time"), m_endTime);
-  request.insert(QStringLiteral("sync play"), m_bSyncPlay);
-  return QJsonDocument(request).toJson(QJsonDocument::Compact);
+  return devrequest::remotePlay(qint64(m_channel ? m_channel->m_no : 0), qint64(m_recordType), m_streamType,
+                                m_beginTime, m_endTime, m_bSyncPlay)
+      .compact();
 }
 
 void Widget_Playback_Video::play() {

@@ -8,8 +8,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -26,6 +24,7 @@
 #include "playback/window/capture/PlaybackZoom.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData
   playbackNotice(coreText(kTextNoRight));
   return false;
 }
-
-QByteArray indented(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Indented); }
 
 // One override cursor at a time: the newest replaces the one before.
 void setOverrideCursor(const QCursor& cursor) {
@@ -98,13 +95,12 @@ void Widget_Playback_Video::record() {
     emit updateVideoRecord(false);
     return;
   }
-  QJsonObject request;
-  request.insert(QStringLiteral("file name"), recordPath);
-  request.insert(QStringLiteral("picture name"), QVLocalFileNameApi::pictureBesideRecord(recordPath));
-  request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
+  const QByteArray request = devrequest::localRecord(recordPath, QVLocalFileNameApi::pictureBesideRecord(recordPath),
+                                                    Model_ServiceLocator::getVideoMaxSize())
+                                .indented();
   m_clipPicturePath = QVLocalFileNameApi::pictureBesideRecord(recordPath);
   m_clipRecordPath = recordPath;
-  if (m_device->startRecord(m_session.get(), indented(request).constData()) < 0) {
+  if (m_device->startRecord(m_session.get(), request.constData()) < 0) {
     m_bRecording = false;
     playbackNotice(coreText(kTextClipRefused));
   } else {
@@ -120,9 +116,7 @@ void Widget_Playback_Video::capture() {
   const QString path = QVLocalFileNameApi::instance()->getCaptureFileName(
       shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackCapture, false, false);
   if (path.isEmpty()) return;  // no folder: the naming told the operator
-  QJsonObject request;
-  request.insert(QStringLiteral("picture name"), path);
-  if (m_device->capturePictureByLocal(m_session.get(), indented(request).constData()) < 0) {
+  if (m_device->capturePictureByLocal(m_session.get(), devrequest::snapshot(path).indented().constData()) < 0) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
     playbackNotice(coreText(kTextSnapshotRefused));

@@ -24,6 +24,7 @@
 #include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 #include "widgets/controls/QVComboBox.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -275,10 +276,7 @@ void Widget_UserLogin::OnDevLoginCancel(void* b) {
   // The query goes through the device message worker, which may not exist
   // yet this early in the start-up: made (and installed) here.
   qvDevWrap::getDevWrap();
-  const QJsonObject request{{QStringLiteral("data"), QString(QLatin1String(""))},
-                            {QStringLiteral("type"), 1000},
-                            {QStringLiteral("message"), kUserListPage}};
-  m_sdkDev->queryParam(compactJson(QJsonDocument(request)), kUserListPage, this);
+  m_sdkDev->queryParam(QString::fromUtf8(devrequest::paramQuery(kUserListPage, 1000).compact()), kUserListPage, this);
 }
 
 void Widget_UserLogin::recieveChangepwd(QString pwd) {
@@ -289,23 +287,18 @@ void Widget_UserLogin::recieveChangepwd(QString pwd) {
     return;
   }
   if (!device || !m_sdkDev) return;
-  device->m_password = pwd;
-  const QJsonObject header{{QStringLiteral("message"), kUserListPage},
-                           {QStringLiteral("type"), 2000},
-                           {QStringLiteral("data"), QString(QLatin1String(""))}};
-  QJsonObject first = m_devUsers.at(0).toObject();
-  if (device->m_devInfo.value(QStringLiteral("c32PasswordFlag")).toVariant().toInt() == 1) {
-    first.insert(QStringLiteral("c32Password"), pwd);
-  } else {
-    first.insert(QStringLiteral("Password"), pwd);
-    first.insert(QStringLiteral("Password2"), pwd);
-  }
+  DeviceRecord record = device->record();
+  record.m_password = pwd;
+  device->setRecord(record);
+  const QByteArray header = devrequest::paramQuery(kUserListPage, 2000).compact();
+  const bool c32 = device->m_devInfo.value(QStringLiteral("c32PasswordFlag")).toVariant().toInt() == 1;
+  const QJsonObject first = devrequest::devUserWithPassword(m_devUsers.at(0).toObject(), pwd, c32);
   QJsonArray users = m_devUsers;
   if (users.isEmpty())
     users.append(first);
   else
     users.replace(0, first);
-  m_sdkDev->setParam(compactJson(QJsonDocument(header)), compactJson(QJsonDocument(users)), kUserListPage, this);
+  m_sdkDev->setParam(QString::fromUtf8(header), compactJson(QJsonDocument(users)), kUserListPage, this);
 }
 
 void Widget_UserLogin::customEvent(QEvent* event) {

@@ -1,8 +1,10 @@
-// A device session as a page holds it: the device object that opened it,
-// which of its stops ends it, and the wrapper's session handle. Destroying
-// the holder (or stop()) stops the session through its device object, once.
-// A device object destroyed first ended its sessions with its logout, so
-// nothing is stopped then. Move-only; main thread.
+// A device session as a page or the core's device object holds it (a page
+// borrows the device object's sessions through a const reference): the
+// device object that opened it, which of its stops ends it, and the
+// wrapper's session handle. Destroying the holder (or stop()) stops the
+// session through its device object, once. A device object destroyed first
+// ended its sessions with its logout, so nothing is stopped then.
+// Move-only; main thread.
 #pragma once
 
 #include <QList>
@@ -12,7 +14,7 @@
 
 class DevSessionHandle {
  public:
-  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam };
+  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam, RemoteTest };
 
   DevSessionHandle() = default;
   // Takes over a session the device object opened (null: none).
@@ -37,6 +39,7 @@ class DevSessionHandle {
   static DevSessionHandle startTalkToCh(devBase* device, const _Stream_Params_& params);
   static DevSessionHandle startHumanFaceAlarmReport(devBase* device, QObject* receiver);
   static DevSessionHandle startHumanFaceParam(devBase* device, QObject* dataReceiver, QObject* statusReceiver);
+  static DevSessionHandle remoteTestStart(devBase* device, _QVRemote_Test_& test);
 
   // The wrapper's session handle, for the operations on an open session.
   void* get() const { return m_session; }

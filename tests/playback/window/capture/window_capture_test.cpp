@@ -14,7 +14,6 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/ServiceRegistry.h"
 #include "playback/window/WindowFixture.h"
 #include "playback/window/capture/CaptureVideo.h"
 #include "settings/QVAppSettingItem.h"
@@ -28,21 +27,13 @@ namespace {
 using pbtest::kZoomEps;
 const char kPlayTime[] = "2024-05-15 08:30:05";
 
-class Rights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return capture; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return record; }
-  bool capture = true;
-  bool record = true;
-};
-
 class CaptureWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(rights);
+    rights = &WindowTest::rights();
+    rights->capture = true;
+    rights->record = true;
     QVSettingsStore* store = QVAppSettingItemBase::settings();
     QVAppSettings* settings = QVAppSettings::instance();
     store->setValue(settings->videoPath.key(), video);
@@ -70,7 +61,7 @@ class CaptureWindow : public WindowTest {
     file.write("written");
   }
 
-  std::shared_ptr<Rights> rights = std::make_shared<Rights>();
+  qvtest::RightsStandIn* rights = nullptr;
   qvtest::TempDir dir;
   const QString video = QString::fromStdString(dir.file("video"));
   const QString picture = QString::fromStdString(dir.file("picture"));
