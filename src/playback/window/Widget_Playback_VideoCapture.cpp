@@ -15,7 +15,7 @@
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -92,17 +92,17 @@ void Widget_Playback_Video::record() {
     emit updateVideoRecord(false);
     return;
   }
-  const QString recordPath = QVLocalFileNameApi::instance()->getRecordFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackRecord, false);
+  const QString recordPath = FileSearch::getRecordFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackRecord, false);
   if (recordPath.isEmpty()) {  // no folder: the naming told the operator
     emit updateVideoRecord(false);
     return;
   }
   QJsonObject request;
   request.insert(QStringLiteral("file name"), recordPath);
-  request.insert(QStringLiteral("picture name"), QVLocalFileNameApi::pictureBesideRecord(recordPath));
+  request.insert(QStringLiteral("picture name"), FileSearch::getRecordSnapName(recordPath, false));
   request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
-  m_clipPicturePath = QVLocalFileNameApi::pictureBesideRecord(recordPath);
+  m_clipPicturePath = FileSearch::getRecordSnapName(recordPath, false);
   m_clipRecordPath = recordPath;
   if (m_device->startRecord(m_session.get(), indented(request).constData()) < 0) {
     m_bRecording = false;
@@ -117,8 +117,8 @@ void Widget_Playback_Video::record() {
 void Widget_Playback_Video::capture() {
   if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
   if (!hasRight(&QVUserRightApi::isPermissionChannelCapture, m_channel)) return;
-  const QString path = QVLocalFileNameApi::instance()->getCaptureFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackCapture, false, false);
+  const QString path = FileSearch::getCaptureFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackCapture, false, false);
   if (path.isEmpty()) return;  // no folder: the naming told the operator
   QJsonObject request;
   request.insert(QStringLiteral("picture name"), path);

@@ -3,10 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 
 QString PreviewRecordRequest::pictureName(const QString& recordName) {
-  return QVLocalFileNameApi::pictureBesideRecord(recordName);
+  return FileSearch::getRecordSnapName(recordName, false);
 }
 
 QByteArray PreviewRecordRequest::json(const QString& recordName, quint64 maxFileSize) {
