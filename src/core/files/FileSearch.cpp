@@ -105,6 +105,17 @@ QString folderFor(const QDateTime& time, FileSearch::FileType kind, int& typeInd
   return QString();
 }
 
+// The folder of a channel's new file; empty without channel or folder (the
+// playback kinds tell the operator).
+QString folderOfNewFile(const QDateTime& time, const qvChannelData* channel, FileSearch::FileType kind,
+                        int& typeIndex) {
+  if (!channel) return QString();
+  bool noticed = false;
+  const QString folder = folderFor(time, kind, typeIndex, noticed);
+  if (folder.isEmpty() && !noticed && tellsNoFolder(kind)) noFolderNotice();
+  return folder;
+}
+
 // "<channel ID>_<type index>_<channel name>".
 QString headFields(const qvChannelData* channel, int typeIndex) {
   return QStringLiteral("%1_%2_%3").arg(channel->m_ID).arg(typeIndex).arg(FileSearch::cleanName(channel->itemName()));
@@ -152,28 +163,18 @@ QString FileSearch::generateFileName(const QDateTime& time, qvChannelData* chann
 }
 
 QString FileSearch::getCaptureFileName(const QDateTime& time, qvChannelData* channel, FileType kind, bool, bool) {
-  if (!channel) return QString();
   int typeIndex = 0;
-  bool noticed = false;
-  const QString folder = folderFor(time, kind, typeIndex, noticed);
-  if (folder.isEmpty()) {
-    if (!noticed && tellsNoFolder(kind)) noFolderNotice();
-    return QString();
-  }
+  const QString folder = folderOfNewFile(time, channel, kind, typeIndex);
+  if (folder.isEmpty()) return QString();
   const bool jpg = kind == FT_AlarmCapture || Model_ServiceLocator::getChFactoryType(channel) == 1;
   return freePath(folder, headFields(channel, typeIndex), time.toString(kTimeDigits),
                   jpg ? QStringLiteral(".jpg") : getLocalCaptureFileType(), false);
 }
 
 QString FileSearch::getRecordFileName(const QDateTime& time, qvChannelData* channel, FileType kind, bool) {
-  if (!channel) return QString();
   int typeIndex = 0;
-  bool noticed = false;
-  const QString folder = folderFor(time, kind, typeIndex, noticed);
-  if (folder.isEmpty()) {
-    if (!noticed && tellsNoFolder(kind)) noFolderNotice();
-    return QString();
-  }
+  const QString folder = folderOfNewFile(time, channel, kind, typeIndex);
+  if (folder.isEmpty()) return QString();
   return freePath(folder, headFields(channel, typeIndex), time.toString(kTimeDigits), getLocalRecordFileType(),
                   true);
 }

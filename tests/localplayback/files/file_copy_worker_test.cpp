@@ -6,14 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "localplayback/files/FileCopyWorker.h"
 #include "localplayback/files/LocalFilesTestSupport.h"
+#include "localplayback/files/SlowPipe.h"
 #include "support/qt/QtTestWait.h"
 
 namespace {
@@ -75,39 +72,18 @@ TEST_F(FileCopyWorkerTest, ACopyCancelledInTheMiddleOfAFileLeavesNothing) {
   // The source is a pipe the test feeds: more than a piece, then, once the
   // copy holds it, the cancel and the rest.
   ASSERT_TRUE(QDir().mkpath(video));
-  const QString pipe = video + "/slow.rf";
-  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  std::atomic<bool> goOn{false};
-  std::atomic<bool> firstSent{false};
-  std::thread feeder([&] {
-    // More than a piece: the copy reads and writes while this waits.
-    const QByteArray first(int(FileCopyWorker::kCopyPieceBytes) + 10, 'r');
-    qint64 sent = 0;
-    while (sent < first.size()) {
-      const ssize_t n = ::write(writer, first.constData() + sent, size_t(first.size() - sent));
-      if (n <= 0) break;
-      sent += n;
-    }
-    // All but what the pipe holds is read: the copy has written a piece.
-    firstSent = true;
-    while (!goOn) std::this_thread::yield();
-    // A few bytes more (they fit the pipe) wake a copy waiting for data.
-    (void)::write(writer, "tail", 4);
-    ::close(writer);
-  });
   const QString folder = video + "/saved";
   ASSERT_TRUE(QDir().mkpath(folder));
+  lftest::SlowPipe pipe(video + "/slow.rf", FileCopyWorker::kCopyPieceBytes + 10);
+  ASSERT_TRUE(pipe.ok());
   QSignalSpy finished(&worker, &FileCopyWorker::workFinished);
-  std::thread copier([&] { worker.doCopy(pipe, folder + "/copy.rf"); });
+  std::thread copier([&] { worker.doCopy(video + "/slow.rf", folder + "/copy.rf"); });
   // The copy is under way: it holds the first piece (in a file that has no
   // name yet, or a hidden one, as the file system allows).
-  EXPECT_TRUE(qvtest::waitUntil([&] { return firstSent.load(); }));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return pipe.firstRead(); }));
   worker.requestCancel();
-  goOn = true;
+  pipe.release();
   copier.join();
-  feeder.join();
   EXPECT_EQ(only(finished), (QList<QVariant>{0, 0, true}));
   EXPECT_TRUE(namesIn(folder).isEmpty()) << namesIn(folder).join(',').toStdString();
 }

@@ -10,12 +10,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-#include <atomic>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
@@ -26,6 +21,7 @@
 #include "localplayback/files/FileCopyWorker.h"
 #include "localplayback/files/FileManagementWork.h"
 #include "localplayback/files/LocalFilesTestSupport.h"
+#include "localplayback/files/SlowPipe.h"
 #include "sdk/play/PlayFileUtil.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
@@ -268,37 +264,17 @@ TEST_F(FileManagementWorkTest, ACopyCancelledFromTheDialogLeavesNoFile) {
   // The source delivers its bytes through a pipe: the copy is still running
   // when the operator presses the close button.
   ASSERT_TRUE(QDir().mkpath(video));
-  const QString pipe = video + "/slow.rf";
-  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  std::atomic<bool> goOn{false};
-  std::atomic<bool> firstSent{false};
-  std::thread feeder([&] {
-    const QByteArray first(int(FileCopyWorker::kCopyPieceBytes) + 10, 'r');
-    qint64 sent = 0;
-    while (sent < first.size()) {
-      const ssize_t n = ::write(writer, first.constData() + sent, size_t(first.size() - sent));
-      if (n <= 0) break;
-      sent += n;
-    }
-    // All but what the pipe holds is read: the copy has written a piece.
-    firstSent = true;
-    while (!goOn) std::this_thread::yield();
-    (void)::write(writer, "tail", 4);
-    ::close(writer);
-  });
+  lftest::SlowPipe pipe(video + "/slow.rf", FileCopyWorker::kCopyPieceBytes + 10);
+  ASSERT_TRUE(pipe.ok());
   const QString saved = QString::fromStdString(dir.file("saved"));
   ASSERT_TRUE(QDir().mkpath(saved));
   qvtest::ModalAnswers answers;
   answers.answer(QStringLiteral("WaitingDialog"), [&](QDialog* dialog) {
-    EXPECT_TRUE(qvtest::waitUntil([&] { return firstSent.load(); })) << "the copy holds its first piece";
+    EXPECT_TRUE(qvtest::waitUntil([&] { return pipe.firstRead(); })) << "the copy holds its first piece";
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("closeBtn")), Qt::LeftButton);
-    goOn = true;
+    pipe.release();
   });
-  work.copyFileWorker({pipe, saved + "/copy.rf"}, true);
-  goOn = true;
-  feeder.join();
+  work.copyFileWorker({video + "/slow.rf", saved + "/copy.rf"}, true);
   EXPECT_TRUE(namesIn(saved).isEmpty()) << namesIn(saved).join(',').toStdString();
   EXPECT_EQ(notices().last(), text(4844).arg(0).arg(1));
   EXPECT_FALSE(work.isBusy());
