@@ -137,7 +137,7 @@ QString freePath(const QString& folder, const QString& head, const QString& time
   return QString();
 }
 
-// "yyyy-MM-dd hh:mm:ss" as wall-clock digits (UTC spec); invalid otherwise.
+// "yyyy-MM-dd hh:mm:ss" as wall-clock digits held as UTC; invalid otherwise.
 QDateTime readPlayTime(const QString& text) {
   if (text.size() != 19 || text.at(10) != QLatin1Char(' ')) return QDateTime();
   const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));

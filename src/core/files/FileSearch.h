@@ -97,7 +97,7 @@ class FileSearch {
   // second early (second S is S x 1000000 - 500000); 0 for an invalid time
   // or one before 1970-01-01 00:00:01.
   static quint64 changeQDateTimeToQuint64(QDateTime time);
-  // The nearest whole second of such a stamp, as a UTC-spec date-time.
+  // The nearest whole second of such a stamp, as a date-time in UTC.
   static QDateTime changeQuint64ToTime(quint64 us);
 
   // The kind's type folder ("Manual Capture", ...), empty outside the table.

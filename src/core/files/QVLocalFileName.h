@@ -16,7 +16,7 @@ struct QVLocalFileName {
   quint64 channel = 0;
   // The second field as a number; 0 when it is not one, -1 without it.
   int typeIndex = -1;
-  // The last field's wall-clock digits (UTC spec, no zone conversion);
+  // The last field's wall-clock digits, held as UTC (no zone conversion);
   // invalid when it does not read.
   QDateTime time;
 
@@ -24,6 +24,6 @@ struct QVLocalFileName {
   static QVLocalFileName read(const QString& nameOrPath);
   // The base name's fields.
   static QStringList fields(const QString& nameOrPath);
-  // "yyyyMMddhhmmss" digits as a UTC-spec date-time; invalid otherwise.
+  // "yyyyMMddhhmmss" digits as a date-time in UTC; invalid otherwise.
   static QDateTime readTime(const QString& digits);
 };

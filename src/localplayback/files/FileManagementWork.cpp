@@ -138,8 +138,7 @@ bool FileManagementWork::startConverVideo(const QString& source, const QString& 
 
 void FileManagementWork::startWaitting() {
   if (m_waiting || !m_jobRunning) return;
-  emit jobStarted();
-  if (m_jobRunning && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithClose);
     m_waiting = dialog;
     connect(dialog, &WaitingDialog::canselProcessReq, this, &FileManagementWork::cancelJob);

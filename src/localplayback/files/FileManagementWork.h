@@ -39,7 +39,6 @@ class FileManagementWork : public QObject {
   void setGroupData(qvGroupData* group);
   // Where the waiting dialog is centred (global coordinates).
   void setWaittingDlgPos(const QPoint& centre) { m_dialogCentre = centre; }
-  void setConversionTimeoutMs(int ms) { m_conversion.setTimeoutMs(ms); }
 
   // Searches in the thread; the page gets searchFinishedRequest.
   void searchFileWorker(QVFileSearch search);
@@ -68,13 +67,12 @@ class FileManagementWork : public QObject {
   void cancelJob();
 
   bool isBusy() const { return m_jobRunning; }
+  // The conversion of records (its time-out, its progress).
   QVRecordConversion& conversion() { return m_conversion; }
 
  signals:
   void searchFinishedRequest(QStringList found);
   void removeFileFinished();
-  // A job has begun (the waiting dialog is about to show).
-  void jobStarted();
 
   // To the worker object in its thread.
   void removeFile(QStringList files, bool records);
