@@ -10,7 +10,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/download/DownloadFolder.h"
@@ -226,7 +226,7 @@ bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime
   devBase* dev = device();
   if (!dev) return false;
   const QString path =
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, m_pChannel, QVLocalFileNameApi::kDownloadRecord, false);
+      FileSearch::getRecordFileName(begin, m_pChannel, FileSearch::FT_DownloadRecord, false);
   if (path.isEmpty()) return false;
   const QByteArray json = devrequest::downloadByFile(m_pRecFiles->at(row).nFileIndex, path).compact();
   _Stream_Params_ params;

@@ -13,7 +13,7 @@
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -89,16 +89,16 @@ void Widget_Playback_Video::record() {
     emit updateVideoRecord(false);
     return;
   }
-  const QString recordPath = QVLocalFileNameApi::instance()->getRecordFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackRecord, false);
+  const QString recordPath = FileSearch::getRecordFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackRecord, false);
   if (recordPath.isEmpty()) {  // no folder: the naming told the operator
     emit updateVideoRecord(false);
     return;
   }
-  const QByteArray request = devrequest::localRecord(recordPath, QVLocalFileNameApi::pictureBesideRecord(recordPath),
+  const QByteArray request = devrequest::localRecord(recordPath, FileSearch::getRecordSnapName(recordPath, false),
                                                     Model_ServiceLocator::getVideoMaxSize())
                                 .indented();
-  m_clipPicturePath = QVLocalFileNameApi::pictureBesideRecord(recordPath);
+  m_clipPicturePath = FileSearch::getRecordSnapName(recordPath, false);
   m_clipRecordPath = recordPath;
   if (m_device->startRecord(m_session.get(), request.constData()) < 0) {
     m_bRecording = false;
@@ -113,8 +113,8 @@ void Widget_Playback_Video::record() {
 void Widget_Playback_Video::capture() {
   if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
   if (!hasRight(&QVUserRightApi::isPermissionChannelCapture, m_channel)) return;
-  const QString path = QVLocalFileNameApi::instance()->getCaptureFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackCapture, false, false);
+  const QString path = FileSearch::getCaptureFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackCapture, false, false);
   if (path.isEmpty()) return;  // no folder: the naming told the operator
   if (m_device->capturePictureByLocal(m_session.get(), devrequest::snapshot(path).indented().constData()) < 0) {
     // The name was free before: whatever is there now is this failed attempt.

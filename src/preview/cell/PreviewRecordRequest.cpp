@@ -1,10 +1,10 @@
 #include "preview/cell/PreviewRecordRequest.h"
 
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "wrapper/qt/DevRequests.h"
 
 QString PreviewRecordRequest::pictureName(const QString& recordName) {
-  return QVLocalFileNameApi::pictureBesideRecord(recordName);
+  return FileSearch::getRecordSnapName(recordName, false);
 }
 
 QByteArray PreviewRecordRequest::json(const QString& recordName, quint64 maxFileSize) {

@@ -13,7 +13,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveSoundApi.h"
 #include "core/services/QVLoadingPictureApi.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
@@ -399,8 +399,8 @@ void PreviewVideo::record() {
     return;
   }
   const quint64 size = quint64(Model_ServiceLocator::getVideoMaxSize());
-  const QString recordName = QVLocalFileNameApi::instance()->getRecordFileName(
-      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveRecord, false);
+  const QString recordName = FileSearch::getRecordFileName(
+      QDateTime::currentDateTime(), m_pChannel, FileSearch::FT_MainViewRecord, false);
   m_strRecordFile = recordName;
   const QByteArray json = PreviewRecordRequest::json(recordName, size);
   const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
@@ -414,8 +414,8 @@ void PreviewVideo::record() {
 
 void PreviewVideo::capture() {
   if (!m_session || !m_pDev) return;
-  const QString picture = QVLocalFileNameApi::instance()->getCaptureFileName(
-      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveCapture, false, false);
+  const QString picture = FileSearch::getCaptureFileName(
+      QDateTime::currentDateTime(), m_pChannel, FileSearch::FT_MainViewCapture, false, false);
   const QByteArray json = devrequest::snapshot(picture).compact();
   const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
   if (result < 0) {

@@ -97,7 +97,9 @@ TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
   w->capture();
   ASSERT_EQ(notices().size(), noticesBefore + 1) << "the toast with the picture's path";
   const QString picture = notices().last();
-  EXPECT_TRUE(picture.contains(QStringLiteral("/Manual Capture/20240610/7_CH02_20240610100"))) << picture.toStdString();
+  // Channel 171 (device 7, number 1), type index 2, at a play time of 10:0x.
+  EXPECT_TRUE(picture.contains(QStringLiteral("/Manual Capture/20240610/171_2_init_root_20240610100")))
+      << picture.toStdString();
   QImage image;
   ASSERT_TRUE(qvtest::waitUntil([&] {
     QImageReader reader(picture);
