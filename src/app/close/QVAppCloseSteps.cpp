@@ -30,6 +30,10 @@ void QVAppCloseSteps::stopAlarmCapture() { qCDebug(lcClose) << "no alarm-capture
 
 void QVAppCloseSteps::stopRecordDirWorker() { qCDebug(lcClose) << "no record-directory worker to stop"; }
 
+void QVAppCloseSteps::logUserLogoff() {
+  if (QVLogApi* log = Model_ServiceLocator::service<QVLogApi>()) log->UserLogoff();
+}
+
 bool QVAppCloseSteps::stopDatabaseWithFlush() {
   DataBaseWrap* db = DataBaseWrap::getDbWrap();
   if (!db || !db->isDataThreadWork()) return true;  // nothing left to write
