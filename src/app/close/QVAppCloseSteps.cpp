@@ -37,11 +37,11 @@ void QVAppCloseSteps::logUserLogoff() {
 bool QVAppCloseSteps::stopDatabaseWithFlush() {
   DataBaseWrap* db = DataBaseWrap::getDbWrap();
   if (!db || !db->isDataThreadWork()) return true;  // nothing left to write
-  // The pending batch is written by the stop; a database that no longer
-  // takes statements cannot take it either.
+  // The pending batch is written before the stop returns; a database that
+  // no longer takes statements cannot take it either.
   bool open = false;
   db->sendSqlexec([&open](QSqlQuery*, bool ok) { open = ok; });
-  db->stopWaitSql(nullptr);
+  db->stopAndFlush();
   return open;
 }
 

@@ -69,11 +69,14 @@ DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent)
 }
 
 DataBaseWrap::~DataBaseWrap() {
-  if (m_thread->isRunning()) {
-    endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
-    m_thread->wait();
-  }
+  stopAndFlush();
   delete m_worker;
+}
+
+void DataBaseWrap::stopAndFlush() {
+  if (!m_thread->isRunning()) return;
+  endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
+  m_thread->wait();
 }
 
 bool DataBaseWrap::isDataThreadWork() const { return m_thread && m_thread->isRunning(); }

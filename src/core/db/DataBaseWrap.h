@@ -65,6 +65,10 @@ class DataBaseWrap : public QObject {
   // transaction, then the thread ends; a receiver gets one event 1026
   // (EVT_DB_STOPPED) after the thread has finished. Returns at once.
   void stopWaitSql(QObject* receiver);
+  // Stop with flush that waits: everything queued before runs, the whole
+  // pending batch is written in one last transaction, and the thread has
+  // ended when it returns (no event). Nothing when already stopped.
+  void stopAndFlush();
   // Stop without flush: the pending batch is dropped (the only path that
   // drops it); work queued before still runs; waits for the thread's end.
   void stopSqlnoWait();
