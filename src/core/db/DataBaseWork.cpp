@@ -44,7 +44,9 @@ void DataBaseWork::recvPostDelData(sqlCallback job) {
 }
 
 void DataBaseWork::recvPostData(QVector<QVSqlStatement> statements, bool /*flag*/) {
-  qvDataBase opener;
+  // A handle made while the connection is open would share the pending
+  // batch, so that appending to it copied the whole batch each time.
+  if (!qvDataBase::registered()) qvDataBase opener;
   qvDataBase* connection = qvDataBase::registered();
   if (!connection) {
     qCWarning(lcDatabase) << "database not open," << statements.size() << "log statements dropped";
