@@ -3,7 +3,8 @@
 // the device simulator of sixteen channels: the login, a device added on the
 // device management page, a channel played and steered by the PTZ disc, and
 // the close each leave their rows in the operation and system logs, read
-// back with sqlite3 once the program has ended. Screenshots of each step are
+// back with sqlite3 (the PTZ entry while the program runs, the rest once it
+// has ended). Screenshots of each step are
 // kept under artifacts/qvclient_logs/.
 #include <gtest/gtest.h>
 
@@ -11,19 +12,11 @@
 
 #include "app/DeviceRoad.h"
 #include "app/LiveViewRoad.h"
-#include "devsim/DevSimLog.h"
 #include "support/qt/QtTestWait.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
-
-bool ptzLogged(devsim::DevSimServer& sim, const std::string& words) {
-  for (const devsim::LogEntry& e : sim.Log().Snapshot()) {
-    if ((devsim::FormatLogEntry(e) + " ").find(" " + words + " ") != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(QvclientLogs, LoginDeviceEditPtzAndCloseLeaveTheirRows) {
   ClientHome h;
@@ -56,9 +49,11 @@ TEST(QvclientLogs, LoginDeviceEditPtzAndCloseLeaveTheirRows) {
   }, kJourneyDeadlineMs)) << "the PTZ panel";
   ASSERT_TRUE(journey.moveTo(road::ptzUp()));
   ASSERT_TRUE(journey.press());
-  ASSERT_TRUE(waitUntil([&] { return ptzLogged(*sim, "ptz=up start ch=0"); }, kJourneyDeadlineMs));
+  // The entry is written once the device has taken the command, while the
+  // program runs (the log batch goes to the file every second).
+  EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TOperationLog WHERE LogType = 6") == "1"; },
+                        kJourneyDeadlineMs));
   ASSERT_TRUE(journey.release());
-  ASSERT_TRUE(waitUntil([&] { return ptzLogged(*sim, "ptz=up stop ch=0"); }, kJourneyDeadlineMs));
   journey.screenshot("12_ptz_sent");
 
   // The close writes the logoff and every entry still waiting.

@@ -111,15 +111,8 @@ QString QVAlarmLogTable::getAlarmString(int subType) {
     case QVAlarmLog::kMotion: return coreText(685);
     case QVAlarmLog::kVideoAbnormal: return coreText(686);
     case QVAlarmLog::kAlarmInput: return coreText(687);
-    case QVAlarmLog::kSound: return coreText(257);
-    case QVAlarmLog::kIntelArea: return coreText(186);
-    case QVAlarmLog::kIntelLine: return coreText(120);
-    case QVAlarmLog::kIntelObject: return coreText(250);
-    case QVAlarmLog::kPir: return coreText(734);
-    case QVAlarmLog::kIntel248: return coreText(179);
-    case QVAlarmLog::kIntel249: return coreText(83);
     case QVAlarmLog::kIntelCross: return coreText(688);
-    default: return QString();
+    default: return getAlarmType(subType);  // the others show their type again
   }
 }
 
