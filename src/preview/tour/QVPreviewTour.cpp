@@ -118,11 +118,8 @@ void QVPreviewTour::OnSwitchBtnClick() {
     return;
   }
   m_tourTasks.clear();
-  if (m_parts.plans) {
-    for (const QVCruisePlan* plan : qAsConst(m_parts.plans->planList)) {
-      if (plan->ID == planId) m_tourTasks = plan->tasks;  // the last of the id
-    }
-  }
+  m_tourPlanId = planId;
+  refreshTourTasks();
   if (m_tourTasks.isEmpty()) {
     stopTour();
     return;
@@ -132,9 +129,44 @@ void QVPreviewTour::OnSwitchBtnClick() {
   startTimer(m_tourTasks.at(0));
 }
 
+void QVPreviewTour::refreshTourTasks() {
+  const QVCruisePlan* running = nullptr;
+  if (m_parts.plans) {
+    for (const QVCruisePlan* plan : qAsConst(m_parts.plans->planList)) {
+      if (plan->ID == m_tourPlanId) running = plan;  // the last of the id
+    }
+  }
+  QList<QPointer<QVView>> tasks;
+  if (running) {
+    for (QVView* task : running->tasks) tasks.append(task);
+  } else {
+    tasks = m_tourTasks;
+  }
+  m_tourTasks.clear();
+  for (const QPointer<QVView>& task : qAsConst(tasks)) {
+    if (task) m_tourTasks.append(task);
+  }
+}
+
+QVView* QVPreviewTour::lastOpenedView() const { return m_pLastView.data(); }
+
+QList<QVView*> QVPreviewTour::tourTasks() const {
+  QList<QVView*> tasks;
+  for (const QPointer<QVView>& task : m_tourTasks) {
+    if (task) tasks.append(task.data());
+  }
+  return tasks;
+}
+
 void QVPreviewTour::OnTimeOut() {
   m_pTourTimer->stop();
-  if (m_tourTasks.isEmpty()) return;
+  if (!m_bTourRunning && m_tourTasks.isEmpty()) return;
+  refreshTourTasks();
+  if (m_tourTasks.isEmpty()) {
+    // Every task of the plan was deleted while it ran.
+    if (m_bTourRunning) stopTour();
+    return;
+  }
   ++m_nTourPos;
   if (m_nTourPos >= m_tourTasks.size()) m_nTourPos = 0;
   QVView* task = m_tourTasks.at(m_nTourPos);
