@@ -59,6 +59,8 @@ QVViewScreen::QVViewScreen(QWidget* parent) : QFrame(parent), m_pMenu(new QMenu(
   m_pMobileStream = m_pMenu->addAction(coreText(562), this, &QVViewScreen::OnMobileStreamClick);
 }
 
+QVViewFrame* QVViewScreen::selectedFrame() const { return m_pSelected.data(); }
+
 int QVViewScreen::windowCount() const { return m_pLayout ? m_pLayout->count() : 0; }
 
 QVViewFrame* QVViewScreen::createFrame() {

@@ -53,7 +53,7 @@ class QVViewScreen : public QFrame {
   void setSelectedFrame(QVViewFrame* frame);
 
   const QList<QVViewFrame*>& frames() const { return m_frames; }
-  QVViewFrame* selectedFrame() const { return m_pSelected; }
+  QVViewFrame* selectedFrame() const;
   QMenu* contextMenu() const { return m_pMenu; }
   // The number of windows of the current layout (0 before the first).
   int windowCount() const;
