@@ -6,15 +6,14 @@
 #include <QTimer>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvChannelData.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "previewextras/views/PreviewViewScreenList.h"
 #include "previewextras/views/QVCruisePlan.h"
 #include "previewextras/views/QVCruisePlans.h"
 #include "previewextras/views/QVView.h"
+#include "previewextras/views/ViewPlacements.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -56,14 +55,7 @@ void QVPreviewTour::OnSwitchScreenViewRsp(QVView* view) {
   if (m_parts.grid) m_parts.grid->stopAllPreview();
   if (m_parts.setSoundButtonOff) m_parts.setSoundButtonOff();
   m_pLastView = view;
-  QMap<qvChannelData*, qint64> channels;
-  QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
-  for (auto it = view->ChMap.cbegin(); it != view->ChMap.cend(); ++it) {
-    qvChannelData* ch = tree ? tree->getChForID(quint64(it.value().ChID)) : nullptr;
-    if (!ch) continue;  // deleted since the view was saved
-    ch->m_streamType = quint64(it.value().ViewChStream);
-    channels.insert(ch, it.key());  // a later window of the same channel wins
-  }
+  const QMap<qvChannelData*, qint64> channels = viewPlacements(*view);
   if (m_parts.switchScreenLayout) m_parts.switchScreenLayout(view->ScreenIndex);
   if (m_parts.grid) m_parts.grid->openChannelsForView(channels);
 }

@@ -5,22 +5,20 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
-#include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "previewextras/editor/QVViewScreen.h"
 #include "previewextras/tasks/TaskLayoutFit.h"
 #include "previewextras/views/ExtrasDialogs.h"
 #include "previewextras/views/ExtrasNotice.h"
 #include "previewextras/views/QVView.h"
+#include "previewextras/views/ViewPlacements.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
@@ -161,15 +159,7 @@ void AddCruiseTaskDialog::InitParam() {
   m_pEditTime->setText(QString::number(m_pView->Time));
   m_pEditName->setText(m_pView->Name);
   m_nLayoutIndex = m_pView->ScreenIndex;
-  QMap<qvChannelData*, qint64> placed;
-  QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
-  for (auto it = m_pView->ChMap.cbegin(); it != m_pView->ChMap.cend(); ++it) {
-    qvChannelData* channel = tree ? tree->getChForID(quint64(it.value().ChID)) : nullptr;
-    if (!channel) continue;  // deleted since the task was stored
-    channel->m_streamType = quint64(it.value().ViewChStream);
-    placed.insert(channel, it.key());  // a channel placed twice keeps its last window
-  }
-  m_pViewScreen->setChInofs(placed);
+  m_pViewScreen->setChInofs(viewPlacements(*m_pView));
 }
 
 void AddCruiseTaskDialog::setTaskNames(const QStringList& names) { m_taskNames = names; }

@@ -175,6 +175,16 @@ TEST_F(ViewTableTest, ChangesReplaceTheRowAndTheWindows) {
   EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT count(*) FROM TViewChannel")), QStringLiteral("1"));
   EXPECT_TRUE(views.modViewChs(view));
   EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT count(*) FROM TViewChannel")), QStringLiteral("0"));
+
+  // Replacing is one unit: windows that cannot be stored keep the old ones
+  // rather than leaving the view without windows.
+  view.ChMap[1] = ViewChInfo{6, 1};
+  ASSERT_TRUE(views.modViewChs(view));
+  ASSERT_TRUE(viewstest::refuse(db.path(), QStringLiteral("INSERT"), QStringLiteral("TViewChannel")));
+  view.ChMap.clear();
+  view.ChMap[3] = ViewChInfo{9, 2};
+  EXPECT_FALSE(views.modViewChs(view));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel")), QStringLiteral("6|1|1"));
 }
 
 TEST_F(ViewTableTest, FailedStatementsReportFailureAndKeepWhatWasThere) {
@@ -268,22 +278,4 @@ TEST_F(ViewTableTest, DeletingAViewTakesItsWindowRowsInOneUnitWhateverTheFilesKe
             QStringLiteral("1"));
   EXPECT_EQ(rows(QStringLiteral("SELECT ViewID FROM TViewChannel")), QString::number(kept))
       << "the windows stay with the view that stays";
-}
-
-// Replacing a view's windows is one unit: an insert that fails keeps the old
-// rows rather than leaving the view without windows.
-TEST_F(ViewTableTest, ReplacedWindowsThatCannotBeStoredKeepTheOldOnes) {
-  QVViewTable views = table();
-  QVView view;
-  view.Name = QStringLiteral("Door");
-  view.ChMap[0] = ViewChInfo{5, 0};
-  view.ChMap[1] = ViewChInfo{6, 1};
-  ASSERT_TRUE(views.addView(view));
-  ASSERT_TRUE(views.addViewChs(view));
-  ASSERT_TRUE(viewstest::refuse(db.path(), QStringLiteral("INSERT"), QStringLiteral("TViewChannel")));
-  view.ChMap.clear();
-  view.ChMap[3] = ViewChInfo{9, 2};
-  EXPECT_FALSE(views.modViewChs(view));
-  EXPECT_EQ(rows(QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel ORDER BY ID")),
-            QStringLiteral("5|0|0;6|1|1"));
 }
