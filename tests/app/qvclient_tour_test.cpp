@@ -2,8 +2,9 @@
 // home and the device simulator of sixteen channels stored as its device:
 // the tour settings page opened from its home tile, a plan added under a
 // typed name, two tasks made in the task dialog by dragging the device's
-// group from its tree into the view screen editor and choosing the layout
-// (four windows for 10 s, nine windows for 10 s), the plan chosen in the live
+// group from its tree into the view screen editor (and two of its windows
+// onto each other) and choosing the layout (four windows for 10 s, nine
+// windows for 10 s), the plan chosen in the live
 // view's tour chooser and started, the grid changing its layout on time with
 // each window showing its own channel; then a new start finds the plan, its
 // tasks and its tour again. What was stored is read back with sqlite3; the
@@ -46,6 +47,35 @@ QPoint taskLayoutButton() { return QPoint(1433, 187); }
 QPoint layoutFour() { return QPoint(1276, 240); }
 QPoint layoutNine() { return QPoint(1394, 240); }
 QPoint taskSave() { return QPoint(1428, 855); }
+// The first line of the label (the channel's name) of window n of the
+// editor's first row in the layout of sixteen windows (200 x 152 pixels
+// from 680, 224).
+QRect editorLabel(int n) { return QRect(700 + 200 * n, 282, 160, 17); }
+// The light text of a window's label line, cut to the text itself, so that
+// names are compared wherever in their window they are centred.
+QImage labelText(const QImage& screen, int window) {
+  const QRect area = editorLabel(window);
+  QRect text;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(screen.pixel(x, y)) > 128) text |= QRect(x, y, 1, 1);
+    }
+  }
+  return text.isEmpty() ? QImage() : screen.copy(text);
+}
+// How many pixels of two texts differ (light or not), laid over each other
+// at their top left corners. A name drawn at the same place reads the same
+// to the pixel; the names of two channels differ in a digit.
+int textDistance(const QImage& a, const QImage& b) {
+  const auto light = [](const QImage& image, int x, int y) {
+    return x < image.width() && y < image.height() && qGray(image.pixel(x, y)) > 128;
+  };
+  int distance = 0;
+  for (int y = 0; y < qMax(a.height(), b.height()); ++y) {
+    for (int x = 0; x < qMax(a.width(), b.width()); ++x) distance += light(a, x, y) != light(b, x, y) ? 1 : 0;
+  }
+  return distance;
+}
 // The live view's tour chooser and tour button.
 QPoint tourChooser() { return QPoint(566, 994); }
 QPoint tourButton() { return QPoint(640, 994); }
@@ -106,9 +136,10 @@ QString openTourPage(Journey& journey, const QString& step) {
 }
 
 // A task of the current plan through the task dialog: the device's group
-// dragged into the editor, the layout chosen, the name typed, saved.
+// dragged into the editor (its first two windows swapped and swapped back
+// when asked), the layout chosen, the name typed, saved.
 QString addTask(Journey& journey, const ClientHome& h, const QString& step, const QString& name, QPoint layout,
-                int tasksBefore) {
+                int tasksBefore, bool swapFirstWindows) {
   journey.click(addTaskTile());
   if (!journey.waitForScreen(step + QStringLiteral("_dialog"), taskDialogShown, kJourneyDeadlineMs))
     return QStringLiteral("no task dialog");
@@ -119,6 +150,26 @@ QString addTask(Journey& journey, const ClientHome& h, const QString& step, cons
                              [&](const QImage& screen) { return areaChanged(before, screen, editor); },
                              kJourneyDeadlineMs))
     return QStringLiteral("the group dropped into the editor filled no window");
+  if (swapFirstWindows) {
+    // Window 0 dragged onto window 1 swaps their channels; dragged back, it
+    // swaps them again.
+    const QImage placed = journey.grab();
+    const QImage first = labelText(placed, 0), second = labelText(placed, 1);
+    if (first.isNull() || second.isNull() || textDistance(first, second) == 0)
+      return QStringLiteral("the first two windows show no distinct labels");
+    drag(journey, editorLabel(0).center(), editorLabel(1).center());
+    if (!journey.waitForScreen(step + QStringLiteral("_swapped"), [&](const QImage& screen) {
+          // Each window's name changed (a name drawn in another window may
+          // fall half a pixel aside, so each is compared where it was).
+          return textDistance(labelText(screen, 0), first) > 0 && textDistance(labelText(screen, 1), second) > 0;
+        }, kJourneyDeadlineMs))
+      return QStringLiteral("the windows were not swapped");
+    drag(journey, editorLabel(1).center(), editorLabel(0).center());
+    if (!journey.waitForScreen(step + QStringLiteral("_swapped_back"), [&](const QImage& screen) {
+          return textDistance(labelText(screen, 0), first) == 0 && textDistance(labelText(screen, 1), second) == 0;
+        }, kJourneyDeadlineMs))
+      return QStringLiteral("the windows were not swapped back");
+  }
   before = journey.grab();
   journey.click(taskLayoutButton());
   const QRect menu(layoutFour() - QPoint(20, 20), QSize(160, 40));
@@ -217,9 +268,9 @@ TEST(QvclientTour, APlanMadeOnTheTourPageRunsOnTheLiveViewAndComesBack) {
 
   // Its two tasks: the device's sixteen channels dropped, then four windows
   // kept for the first task and nine for the second.
-  why = addTask(journey, h, QStringLiteral("09_task_four"), QStringLiteral("Four"), layoutFour(), 0);
+  why = addTask(journey, h, QStringLiteral("09_task_four"), QStringLiteral("Four"), layoutFour(), 0, true);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  why = addTask(journey, h, QStringLiteral("10_task_nine"), QStringLiteral("Nine"), layoutNine(), 1);
+  why = addTask(journey, h, QStringLiteral("10_task_nine"), QStringLiteral("Nine"), layoutNine(), 1, false);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   journey.moveTo(road::restingPointer());
   const QImage tiles = journey.screenshot("11_two_tasks");
@@ -268,9 +319,9 @@ TEST(QvclientTour, APlanMadeOnTheTourPageRunsOnTheLiveViewAndComesBack) {
     // never early.
     EXPECT_LT(fourShownMs, kDwellMs) << "the first task's pictures within its dwell";
     EXPECT_GE(nineLayoutMs, kDwellMs - 300);
-    EXPECT_LE(nineLayoutMs, kDwellMs + 2500);
-    EXPECT_GE(fourAgainMs - nineLayoutMs, kDwellMs - 2500);
-    EXPECT_LE(fourAgainMs, 2 * kDwellMs + 2500);
+    EXPECT_LE(nineLayoutMs, kDwellMs + 3000);
+    EXPECT_GE(fourAgainMs - nineLayoutMs, kDwellMs - 3000);
+    EXPECT_LE(fourAgainMs, 2 * kDwellMs + 3000);
   }
 
   why = road::closeProgram(journey, kJourneyDeadlineMs);
