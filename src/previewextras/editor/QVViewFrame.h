@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QLabel;
+class QMimeData;
 class qvChannelData;
 
 class QVViewFrame : public QFrame {
