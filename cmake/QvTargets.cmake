@@ -197,6 +197,9 @@ function(qv_shared_pch name text)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
   target_precompile_headers(${name} PRIVATE ${A_HEADERS})
+  # Clang records its inputs' times in the header, which a copy from the
+  # compiler cache (another clone's files) would then fail.
+  target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
 
 # One precompiled header of GoogleTest and GoogleMock, the costliest headers
@@ -312,11 +315,20 @@ function(qv_add_fuzzer name)
     add_executable(${name} ${A_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY QV_RUN_PROGRAMS ${name})
-  elseif(QV_PARTIAL_BUILD)
-    # The TSan build has no use for corpus replays.
-    add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
   else()
-    add_executable(${name} ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
+    # The corpus replay's main, compiled once for every fuzzer (a library
+    # made in the folder of the first).
+    if(NOT TARGET qv_fuzz_replay_main)
+      qv_static_library(qv_fuzz_replay_main ${QV_FUZZ_REPLAY_MAIN})
+      target_link_libraries(qv_fuzz_replay_main PRIVATE qv_warnings)
+    endif()
+    if(QV_PARTIAL_BUILD)
+      # The TSan build has no use for corpus replays.
+      add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+    else()
+      add_executable(${name} ${A_SOURCES})
+    endif()
+    target_link_libraries(${name} PRIVATE qv_fuzz_replay_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)

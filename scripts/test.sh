@@ -119,6 +119,11 @@ echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_befo
 set -- $cache_before
 cache_after=$(cache_counts)
 echo "ccache: $(( ${cache_after% *} - $1 )) hits, $(( ${cache_after#* } - $2 )) misses in this run's builds"
+# Where the test stages' time went.
+echo "slowest tests (main):"
+scripts/slowest_tests.sh build/ctest.log 10
+echo "slowest tests (tsan):"
+scripts/slowest_tests.sh build-tsan/ctest.log 10
 # The closing line of the main test run.
 grep -E 'tests passed|tests failed' build/ctest.log | tail -n 1
 exit $status
