@@ -1,11 +1,12 @@
-# The fastest linker at hand for the build's two hundred programs: mold,
-# then lld, then gold (each links a test program of the Qt side in a
-# fraction of the default linker's time). QV_LINKER names one instead
+# The fastest linker at hand for the build's two hundred programs: lld,
+# then mold, then gold. On one core lld linked eight of the test programs in
+# 60% of gold's processor time and mold in 65% (gold in a third of the
+# default linker's). QV_LINKER names one instead
 # ("default": the compiler's own). Clang's fuzz build takes no gold, whose
 # handling of the sanitizer runtime it warns about.
 include(CheckLinkerFlag)
-set(QV_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the fastest found of mold, lld, gold; default: the compiler's)")
-set(qv_linkers mold lld)
+set(QV_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the fastest found of lld, mold, gold; default: the compiler's)")
+set(qv_linkers lld mold)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND qv_linkers gold)
 endif()

@@ -34,6 +34,7 @@ def kind(output):
 def read(path):
     steps = {}
     runs = []
+    seen = set()
     with open(path) as log:
         for line in log:
             if line.startswith("#"):
@@ -47,6 +48,11 @@ def read(path):
                 runs.append([start, end])
             runs[-1][0] = min(runs[-1][0], start)
             runs[-1][1] = max(runs[-1][1], end)
+            # A step with several outputs is logged once for each.
+            step = (len(runs), start, end, fields[4] if len(fields) > 4 else output)
+            if step in seen:
+                continue
+            seen.add(step)
             steps[output] = (start, end)
     return steps, runs
 

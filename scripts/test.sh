@@ -110,8 +110,9 @@ t4=$(date +%s)
 fuzz_before=$bg_secs
 finish_build
 t4b=$(date +%s)
-# Each fuzzer runs for a short fixed time after replaying its corpus.
-scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" || status=1
+# Each fuzzer runs for a short fixed time after replaying its corpus, the
+# whole set for about three minutes at most (scripts/soak.sh runs it in full).
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-180}" || status=1
 t5=$(date +%s)
 
 # A build beside a test run counts only for the time it took after the tests.
