@@ -175,6 +175,14 @@ function(qv_add_test_library name)
   qv_unity(${name})
 endfunction()
 
+# Clang: a source takes the precompiled header alone, which stands for its
+# header, without the header's absolute path beside it as well (CMake's
+# default): ccache makes the header's path relative to the checkout but not
+# that one, and every such source would miss in another clone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+endif()
+
 # qv_shared_pch(<name> <what the dummy source says> [EXECUTABLES] LIBS ... HEADERS ...)
 # An object library that only builds a precompiled header for other targets
 # to reuse (REUSE_FROM); made once, in the folder of its first user, whose
