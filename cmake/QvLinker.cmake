@@ -2,8 +2,8 @@
 # then mold, then gold. On one core lld linked eight of the test programs in
 # 60% of gold's processor time and mold in 65% (gold in a third of the
 # default linker's). QV_LINKER names one instead
-# ("default": the compiler's own). Clang's fuzz build takes no gold, whose
-# handling of the sanitizer runtime it warns about.
+# ("default": the compiler's own). Clang takes no gold, whose handling of
+# the sanitizer runtime it warns about in the fuzz build.
 include(CheckLinkerFlag)
 set(QV_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the fastest found of lld, mold, gold; default: the compiler's)")
 set(qv_linkers lld mold)

@@ -205,8 +205,8 @@ function(qv_shared_pch name text)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
   target_precompile_headers(${name} PRIVATE ${A_HEADERS})
-  # Clang records its inputs' times in the header, which a copy from the
-  # compiler cache (another clone's files) would then fail.
+  # Clang records its inputs' times in the header and refuses it once one is
+  # touched, even with its text unchanged (a configure writing it again).
   target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
 
