@@ -40,14 +40,11 @@ case "$out" in
     unplace() { sed -e "s|$build|<build>|g" -e "s|$base|<checkout>|g"; }
     [ -f "$dep" ] || exit 0
     {
-      printf '%s\n' "$@" | unplace
-      # The depfile: "<out>: <file> <file> \" lines.
-      sed -e 's/^[^:]*://' -e 's/\\$//' "$dep" | tr ' ' '\n' | grep -v '^$' | sort -u |
-        while read -r file; do
-          printf '%s\n' "$file" | unplace
-          unplace <"$file" | sha256sum
-        done
-    } | sha256sum >"$out.sum.tmp" && mv "$out.sum.tmp" "$out.sum" || rm -f "$out.sum.tmp"
+      printf '%s\n' "$@"
+      # The depfile ("<out>: <file> <file> \" lines) in the order the
+      # compiler read the files; each file's text after its name.
+      sed -e 's/^[^:]*://' -e 's/\\$//' "$dep" | tr ' ' '\n' | grep -v '^$' | xargs -r sed -s 1F
+    } | unplace | sha256sum >"$out.sum.tmp" && mv "$out.sum.tmp" "$out.sum" || rm -f "$out.sum.tmp"
     exit 0
     ;;
   *) exec "$@" ;;
