@@ -157,7 +157,8 @@ CREATE TABLE TChannelAlarmConfig (
   AlarmType      INTEGER NOT NULL DEFAULT 0,
   IntelligentBit INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX TChannelAlarmConfig_Channel ON TChannelAlarmConfig(ChannelID, AlarmType);
+-- One row per channel and alarm type.
+CREATE UNIQUE INDEX TChannelAlarmConfig_Unique ON TChannelAlarmConfig(ChannelID, AlarmType);
 
 -- Named alarm strategies, their linkage per alarm type and their channels.
 CREATE TABLE TAlarmConfigStrategy (

@@ -2,13 +2,21 @@
 
 #include <memory>
 
-#include "alarm/QVChannelAlarmConfigTable.h"
+#include "alarm/config/QVChannelAlarmConfigTable.h"
+#include "alarm/config/qvChannelAlarm.h"
+#include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
+#include "alarm/urgent/Dialog_Alarm.h"
+#include "alarm/urgent/QVUrgentAlarmPopup.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 
 namespace {
+
+constexpr int kUrgentTitleText = 60;
 
 class ChannelAlarmRows : public QVChannelAlarmRowsApi {
  public:
@@ -20,13 +28,25 @@ class ChannelAlarmRows : public QVChannelAlarmRowsApi {
 }  // namespace
 
 void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db) {
-  registry.addMaker<QVChannelAlarmConfigTable>(ServiceStage::Registry,
-                                               [](QObject*) { return std::make_shared<QVChannelAlarmConfigTable>(); });
+  registry.addMaker<QVChannelAlarmApi>(
+      ServiceStage::Registry, [db](QObject* parent) { return new qvChannelAlarm(db, parent); });
   registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
   registry.install<QVLogApi, QVOperationLogApi>(std::make_shared<QVLog>(db));
+  // The list first: the distributor drains into it.
+  registry.addMaker<alarm_tablemodel>(ServiceStage::Services,
+                                      [](QObject* parent) { return new alarm_tablemodel(parent); });
+  registry.addMaker<QVAlarmDistributorApi, QVAlarmLinkageApi, QVAlarmSwitchesApi>(
+      ServiceStage::Services, [](QObject* parent) { return new DevMsgDistributor(parent); });
 }
 
 void registerAlarmPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"), {}});
   pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
+}
+
+QWidget* makeUrgentAlarmPopup(QWidget* mainWindow) {
+  auto* popup = new Dialog_Alarm(coreText(kUrgentTitleText), mainWindow);
+  popup->hide();
+  ServiceRegistry::instance().install<QVUrgentAlarmApi>(std::make_shared<QVUrgentAlarmPopup>(popup));
+  return popup;
 }

@@ -1,16 +1,25 @@
-// The alarm subsystem's services for the registry: the channel alarm
-// linkage table the registry holds, the default linkage rows of a device's
-// new channels (QVChannelAlarmRowsApi), and the log front end (QVLog under
-// QVLogApi and QVOperationLogApi), through which every subsystem writes its
-// log entries; and the rows of its pages, not built yet: the log search
-// (page 3, "Local_Log", title text 744) and the alarm linkage (page 7,
-// "Alarm_Config", title text 652).
+// The alarm subsystem's services for the registry: the per-channel alarm
+// linkage (qvChannelAlarm under QVChannelAlarmApi, loaded at start-up) and
+// the default linkage rows of a device's new channels
+// (QVChannelAlarmRowsApi); the alarm list (alarm_tablemodel) and the alarm
+// distributor (DevMsgDistributor under QVAlarmDistributorApi, with the
+// device management's hooks QVAlarmLinkageApi and the operator's switches);
+// the log front end (QVLog under QVLogApi and QVOperationLogApi), through
+// which every subsystem writes its log entries; and the rows of its pages,
+// not built yet: the log search (page 3, "Local_Log", title text 744) and
+// the alarm linkage (page 7, "Alarm_Config", title text 652).
 #pragma once
 
 class DataBaseWrap;
 class QVPageRegistry;
+class QWidget;
 class ServiceRegistry;
 
 // db null: the process-wide database.
 void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 void registerAlarmPages(QVPageRegistry& pages);
+
+// The main window's urgent-alarm pop-up (account-login mode), hidden, with
+// the title of text 60; the raisers reach it through the registry
+// (QVUrgentAlarmApi) while it lives.
+QWidget* makeUrgentAlarmPopup(QWidget* mainWindow);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "alarm/distribution/DevMsgDistributor.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
@@ -23,6 +25,9 @@ QIcon picture(const char* name) { return QIcon(pngResUrl(QString::fromLatin1(nam
 void writeSetting(const QVAppSettingItem<bool>& item, bool on) {
   if (QVSettingsStore* store = QVAppSettingItemBase::settings()) store->setValue(item.key(), on);
 }
+
+// The distributor holds the switches the alarm list reads.
+DevMsgDistributor* distributor() { return Model_ServiceLocator::service<DevMsgDistributor>(); }
 
 }  // namespace
 
@@ -75,6 +80,10 @@ void Widget_StatusBar::createButtons() {
     m_bPopup = settings->alarmPopup.value();
     if (m_bSound) m_btnSound->setIcon(picture("Alarm/AlarmSoundOn"));
     if (m_bPopup) m_btnPopup->setIcon(picture("Alarm/AlarmPopupOn"));
+  }
+  if (DevMsgDistributor* alarms = distributor()) {
+    alarms->alarmSoundControl(m_bSound);
+    alarms->alarmPopupControl(m_bPopup);
   }
 
   m_btnAutoHide->setIcon(picture(m_bAutoHide ? "Alarm/AutoHide" : "Alarm/AutoHideDisable"));
@@ -164,6 +173,7 @@ void Widget_StatusBar::onSoundClicked() {
   m_bSound = !m_bSound;
   m_btnSound->setIcon(picture(m_bSound ? "Alarm/AlarmSoundOn" : "Alarm/AlarmSoundOff"));
   if (QVAppSettings* settings = QVAppSettings::instance()) writeSetting(settings->alarmSound, m_bSound);
+  if (DevMsgDistributor* alarms = distributor()) alarms->alarmSoundControl(m_bSound);
   emit AlarmSoundClicked(m_bSound);
 }
 
@@ -171,5 +181,6 @@ void Widget_StatusBar::onPopupClicked() {
   m_bPopup = !m_bPopup;
   m_btnPopup->setIcon(picture(m_bPopup ? "Alarm/AlarmPopupOn" : "Alarm/AlarmPopupOff"));
   if (QVAppSettings* settings = QVAppSettings::instance()) writeSetting(settings->alarmPopup, m_bPopup);
+  if (DevMsgDistributor* alarms = distributor()) alarms->alarmPopupControl(m_bPopup);
   emit AlarmPopupClicked(m_bPopup);
 }

@@ -10,7 +10,9 @@
 
 #include "alarm/Widget_StatusBottom.h"
 #include "alarm/alarm_tableview.h"
+#include "alarm/list/alarm_tablemodel.h"
 #include "core/services/Model_Events.h"
+#include "core/services/Model_ServiceLocator.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ alarm_widget::alarm_widget(QWidget* parent)
       m_bottom(new Widget_StatusBottom()) {
   setUpTable(m_alarmTable);
   setUpTable(m_eventTable);
+  if (alarm_tablemodel* alarms = alarm_tablemodel::getATModel()) {
+    // The list keeps its rows newest first: the view does not sort them.
+    m_alarmTable->setSortingEnabled(false);
+    m_alarmTable->setModel(alarms->itemModel());
+    connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidth);
+  }
   if (Model_Events* events = Model_Events::getETModel()) {
     m_eventTable->setModel(events->itemModel());
     m_eventTable->setColumnWidth(0, kEventTimeWidth);
@@ -64,6 +72,11 @@ alarm_widget::~alarm_widget() = default;
 void alarm_widget::setColumnWidth() {
   for (int column = 0; column < static_cast<int>(std::size(kAlarmColumnWidths)); ++column)
     m_alarmTable->setColumnWidth(column, kAlarmColumnWidths[column]);
+}
+
+void alarm_widget::clearAlarms() {
+  if (alarm_tablemodel* alarms = alarm_tablemodel::getATModel()) alarms->clearList();
+  setColumnWidth();
 }
 
 int alarm_widget::currentIndex() const { return m_stack->currentIndex(); }

@@ -1,7 +1,7 @@
 // The alarm panel: the body of the alarm area. A stack of the alarm table
 // (page 0) and the event table (page 1) above the row of alarm-kind filters.
-// The alarm table shows the alarm list model once the alarms subsystem sets
-// it; the event table shows the core's event list.
+// The alarm table shows the alarm list (the registry's alarm_tablemodel,
+// when it exists); the event table shows the core's event list.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +20,8 @@ class alarm_widget : public QWidget {
 
   // The alarm table's column widths 130, 260, 130, 130, 130, 130.
   void setColumnWidth();
+  // Empties the alarm list (the bar's clear button), then sets the widths.
+  void clearAlarms();
 
   alarm_tableview* alarmTable() const { return m_alarmTable; }
   alarm_tableview* eventTable() const { return m_eventTable; }

@@ -6,8 +6,8 @@
 
 #include <climits>
 
-#include "alarm/AlarmType.h"
-#include "alarm/DevMsgDistributor.h"
+#include "alarm/types/AlarmType.h"
+#include "alarm/distribution/DevMsgDistributor.h"
 #include "alarm/AlarmTestTexts.h"
 #include "alarm/log/QVAlarmLog.h"
 #include "core/services/QVTextSource.h"

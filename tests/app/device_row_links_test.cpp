@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "alarm/QVChannelAlarmConfigTable.h"
+#include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"

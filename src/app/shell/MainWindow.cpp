@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "alarm/AlarmServices.h"
 #include "alarm/QvDockWidget.h"
 #include "alarm/Widget_StatusBar.h"
 #include "alarm/alarm_widget.h"
@@ -117,6 +118,11 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
 
 MainWindow::~MainWindow() {
   m_pClose.reset();
+  // The pop-up is this window's child: the static must not outlive it.
+  if (Alarmdialog && Alarmdialog->parent() == this) {
+    delete Alarmdialog;
+    Alarmdialog = nullptr;
+  }
   // Each window takes its pages out of the registry of open pages as it goes.
   const QList<QVWindBase*> subs = subWindows();
   qDeleteAll(subs);
@@ -187,6 +193,8 @@ void MainWindow::CreateLayout() {
   m_pAlarmWidget->hide();
   outerLayout()->addWidget(m_pAlarmDock);
   if (layout() != outerLayout()) setLayout(outerLayout());
+  // The urgent-alarm pop-up, above the dock at the right.
+  if (isAccountLogin() && !Alarmdialog) Alarmdialog = makeUrgentAlarmPopup(this);
   setAlarmPos();
 }
 
@@ -465,7 +473,7 @@ void MainWindow::btnMaxClicked() {
 
 void MainWindow::btnAlarmClicked() { m_pAlarmWidget->setCurrentIndex(0); }
 
-void MainWindow::btnClearClicked() { m_pAlarmWidget->setColumnWidth(); }
+void MainWindow::btnClearClicked() { m_pAlarmWidget->clearAlarms(); }
 
 void MainWindow::btnAlarmSoundClicked(bool bopen) { Q_UNUSED(bopen) }
 

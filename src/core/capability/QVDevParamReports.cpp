@@ -23,6 +23,7 @@ bool IsAlarmReport(int type) {
   switch (type) {
     case 187: case 189: case 191: case 192: case 207: case 215: case 216: case 218:
     case 248: case 249: case 250: case 251: case 259: case 272:
+    case 861:  // the sound alarm, reported in the alarm record's form
       return true;
     default:
       return false;
@@ -215,7 +216,7 @@ bool QVDevParamWrap::fillChAlaramStatus(int type, char state, int ch, uint kind)
       return true;
     case 191: record.motionAlarm = value; return true;
     case 192: record.ioAlarm = value; return true;
-    case 207: case 215: case 216: case 218: case 248: case 249: case 250:
+    case 207: case 215: case 216: case 218: case 248: case 249: case 250: case 861:
       return true;
     case 251:
       for (const KindAlarm& k : kIntelKinds)

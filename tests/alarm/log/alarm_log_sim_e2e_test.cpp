@@ -12,7 +12,7 @@
 #include <memory>
 #include <set>
 
-#include "alarm/DevMsgDistributor.h"
+#include "alarm/distribution/DevMsgDistributor.h"
 #include "alarm/log/QVLog.h"
 #include "core/CoreTestSupport.h"
 #include "core/accounts/QVUser.h"
@@ -98,9 +98,9 @@ TEST(AlarmLogE2E, EveryAlarmMessageOfTheSimulatorBecomesItsRow) {
   ALARM_TYPE diskType;
   ASSERT_TRUE(DevMsgDistributor::setAlarmType(213, diskType));
   EXPECT_TRUE(log.chAlarm(diskType, &channel, QDateTime::currentDateTime()).sql.isEmpty());
-  // The capability model announces every record-form alarm but the sound
-  // alarm, which it does not read as one.
-  EXPECT_EQ(messages, (std::set<int>{187, 189, 191, 192, 215, 216, 218, 248, 249, 250, 259}));
+  // The capability model announces every record-form alarm, the sound
+  // alarm among them.
+  EXPECT_EQ(messages, (std::set<int>{187, 189, 191, 192, 215, 216, 218, 248, 249, 250, 259, 861}));
   ASSERT_TRUE(log.addAlarmLogs(drain));
   db.stop();
   Model_ServiceLocator::setCurUser(nullptr);
@@ -108,11 +108,11 @@ TEST(AlarmLogE2E, EveryAlarmMessageOfTheSimulatorBecomesItsRow) {
   EXPECT_EQ(sqlite3Value(db.path(), "SELECT group_concat(LogType, ',') FROM (SELECT LogType FROM TAlarmLog ORDER BY "
                                     "LogType)")
                 .toStdString(),
-            "2,3,5,7,8,9,10,11,12,13,14");
+            "2,3,5,6,7,8,9,10,11,12,13,14");
   EXPECT_EQ(sqlite3Value(db.path(), "SELECT count(*) FROM TAlarmLog WHERE UserID = 1 AND GroupID = 20 AND "
                                     "GroupDeviceID = 5 AND GroupChannelID = 102 AND HappenTime <> ''")
                 .toStdString(),
-            "11");
+            "12");
 }
 
 }  // namespace

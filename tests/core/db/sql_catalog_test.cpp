@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "alarm/QVChannelAlarmConfigTable.h"
+#include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/log/QVAlarmLogTable.h"
 #include "alarm/log/QVLogSchema.h"
 #include "alarm/log/QVOperationLogTable.h"

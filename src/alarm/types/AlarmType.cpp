@@ -1,4 +1,4 @@
-#include "alarm/AlarmType.h"
+#include "alarm/types/AlarmType.h"
 
 #include "core/services/QVTextSource.h"
 

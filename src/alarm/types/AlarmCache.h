@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-#include "alarm/AlarmType.h"
+#include "alarm/types/AlarmType.h"
 #include "core/DateTimeRecord.h"
 
 struct AlarmCache {

@@ -1,0 +1,139 @@
+#include "alarm/list/alarm_modelitem.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+#include "alarm/log/QVLog.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/QVTreeModelBase.h"
+#include "core/tree/qvChannelData.h"
+#include "settings/QVSessionState.h"
+
+namespace {
+
+constexpr int kHeaderTexts[] = {11, 10, 12, 108, 2, 6};
+constexpr int kCapturePendingText = 152;
+constexpr int kCaptureFailedText = 1229;
+constexpr int kNoRecordText = 153;
+
+bool itemAccountMode() { return QVSessionState::loginType() == QVSessionState::kAccountLogin; }
+
+QDateTime alarmTime(const DateTime& t) {
+  const QDate date(t.year, t.month, t.day);
+  const QTime time(t.hour, t.minute, t.second);
+  return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// Types whose alarms are written to the alarm log (all but the disk, the
+// folded intelligent type and the reserved one).
+bool logged(ALARM_TYPE type) {
+  return type != ALARM_HDD && type != ALARM_INTELLIGENT && type != ALARM_RESERVED && type >= ALARM_MOTION &&
+         type <= ALARM_SOUND;
+}
+
+QVariant fileCell(const QString& path, int role) {
+  if (role == Qt::ForegroundRole) return QColor(Qt::blue);
+  if (role == Qt::DisplayRole) return QFileInfo(path).fileName();
+  return QVariant();
+}
+
+}  // namespace
+
+alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id)
+    : m_id(id), m_type(alarm.type) {
+  if (device) {
+    m_devName = device->m_name;
+    m_deviceId = device->m_ID;
+  }
+  m_channelNumber = alarm.channel;
+  qvChannelData* channel = nullptr;
+  if (m_type != ALARM_HDD) {
+    channel = Channel(device, alarm.channel);
+    if (!channel) {
+      m_valid = false;
+      return;
+    }
+    m_chName = channel->itemName();
+    m_channelId = channel->m_ID;
+    m_streamType = channel->m_streamType;
+  }
+  m_time = alarmTime(alarm.time);
+  m_timeText = m_time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  if (logged(m_type) && itemAccountMode()) {
+    if (QVLog* log = QVLog::instance()) m_logSql = log->chAlarm(m_type, channel, m_time);
+  }
+  fillTexts(alarm.status, device && device->isIPCDevice());
+}
+
+void alarm_modelitem::fillTexts(int status, bool ipCamera) {
+  if (m_type == ALARM_HDD || m_type == ALARM_INTELLIGENT || m_type == ALARM_RESERVED || m_type > ALARM_SOUND ||
+      m_type < ALARM_MOTION)
+    return;
+  if (qvAlarmType::intelligentBit(m_type) >= 0 && ipCamera) {
+    m_alarmText = qvAlarmType::ipCameraText(m_type);
+    m_started = true;
+    return;
+  }
+  if (status == 1) {
+    m_alarmText = qvAlarmType::startText(m_type);
+    m_started = true;
+  } else if (status == 0) {
+    m_alarmText = qvAlarmType::endText(m_type);
+  }
+}
+
+qvChannelData* alarm_modelitem::Channel(DeviceIteminfo* device, quint64 channelNumber) {
+  if (!device) return nullptr;
+  QList<qvChannelData*> candidates;
+  const int number = static_cast<int>(channelNumber);
+  if (!itemAccountMode()) {
+    device->getChsForDev(candidates, number);
+  } else if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+    tree->getChsForDev(device->m_ID, candidates, number);
+  }
+  qvChannelData* lowest = nullptr;
+  for (qvChannelData* channel : candidates) {
+    if (channel->m_deviceID != device->m_ID || channel->m_no != channelNumber) continue;
+    if (!lowest || channel->m_ID < lowest->m_ID) lowest = channel;
+  }
+  return lowest;
+}
+
+int alarm_modelitem::columnCount() { return itemAccountMode() ? kAccountColumns : kDeviceColumns; }
+
+QString alarm_modelitem::headerText(int column) {
+  return column >= 0 && column < kAccountColumns ? coreText(kHeaderTexts[column]) : QString();
+}
+
+ALARM_TYPE alarm_modelitem::alarmType() const { return qvAlarmType::folded(m_type); }
+
+QVariant alarm_modelitem::data(int column, int role) const {
+  switch (column) {
+    case 0:
+      if (role == kAlarmIdRole) return QVariant::fromValue(m_id);
+      return role == Qt::DisplayRole ? QVariant(m_timeText) : QVariant();
+    case 1:
+      if (role != Qt::DisplayRole) return QVariant();
+      return m_type == ALARM_HDD ? m_devName : m_devName + QLatin1Char(' ') + m_chName;
+    case 2:
+      return role == Qt::DisplayRole ? QVariant(qvAlarmType::kindText(m_type)) : QVariant();
+    case 3:
+      return role == Qt::DisplayRole ? QVariant(m_alarmText) : QVariant();
+    case kCaptureColumn:
+      if (!m_captureDone) return role == Qt::DisplayRole ? QVariant(coreText(kCapturePendingText)) : QVariant();
+      if (m_capturePath.isEmpty()) return role == Qt::DisplayRole ? QVariant(coreText(kCaptureFailedText)) : QVariant();
+      return fileCell(m_capturePath, role);
+    case kRecordColumn:
+      if (m_recordPath.isEmpty()) return role == Qt::DisplayRole ? QVariant(coreText(kNoRecordText)) : QVariant();
+      return fileCell(m_recordPath, role);
+    default:
+      return QVariant();
+  }
+}
+
+void alarm_modelitem::setCaptureResult(const QString& path) {
+  m_captureDone = true;
+  m_capturePath = path;
+}
