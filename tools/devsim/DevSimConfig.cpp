@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "devsim/DevSimPatch.h"
+#include "devsim/DevSimStorm.h"
 
 namespace devsim {
 namespace {
@@ -235,6 +236,9 @@ class Builder {
     if (e.section == "reports") {
       if (k == "motion_interval_ms") return U32(v, m_cfg.motionIntervalMs, 3600000);
       if (k == "status_interval_ms") return U32(v, m_cfg.statusIntervalMs, 3600000);
+      if (k == "storm_rate") return U32(v, m_cfg.stormRate, kStormMaxRate);
+      if (k == "storm_seconds") return U32(v, m_cfg.stormSeconds, kStormMaxSeconds) && m_cfg.stormSeconds > 0;
+      if (k == "storm_delay_ms") return U32(v, m_cfg.stormDelayMs, 3600000);
       if (k == "channel_record_bytes") return U32(v, m_cfg.channelRecordBytes, 4096) && m_cfg.channelRecordBytes >= 4;
       return false;
     }

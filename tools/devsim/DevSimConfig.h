@@ -104,6 +104,9 @@ struct DevSimConfig {
   AudioCodec audio = AudioCodec::None;
   uint32_t motionIntervalMs = 0;    // 0: no motion alarms on a timer
   uint32_t statusIntervalMs = 0;    // 0: no all-status reports on a timer
+  uint32_t stormRate = 0;           // alarms a second of a storm at start; 0: none
+  uint32_t stormSeconds = 10;       // how long that storm lasts
+  uint32_t stormDelayMs = 0;        // when it begins, after the start
   uint32_t channelRecordBytes = 312;  // size of each channel status record (611)
   std::vector<DevInfoPatch> allStatusPatches;  // raw writes into the all-status report
   bool talkBusy = false;            // every talk open is answered "busy" (20)

@@ -24,7 +24,8 @@ const char kHelp[] =
     "sent <stream> [from] | silent on|off | delay <ms> | "
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | hold-open <type>[:<sub>] [count] | "
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
-    "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | report 610|611 | "
+    "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | "
+    "storm [<rate> <seconds> [<delayms>] | stop] | report 610|611 | "
     "report 190 <channel> | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
@@ -255,6 +256,21 @@ std::string DevSimCore::Command(const std::string& line) {
       pushed += PushToMains(kMsgTypeAlarmPushed, sub, body, true);
     }
     return Count("reports", pushed);
+  }
+  if (cmd == "storm") {
+    // A storm of alarms now, its end, or how far it got.
+    AlarmStorm& storm = Storm();
+    if (w.size() == 1)
+      return "ok running=" + std::to_string(storm.Running() ? 1 : 0) + " sent=" + std::to_string(storm.Sent());
+    if (w.size() == 2 && arg(1) == "stop") {
+      storm.Stop();
+      return "ok sent=" + std::to_string(storm.Sent());
+    }
+    uint32_t rate = 0, seconds = 0, delayMs = 0;
+    if (w.size() > 4 || !ToU32(arg(1), rate, kStormMaxRate) || !ToU32(arg(2), seconds, kStormMaxSeconds) ||
+        (w.size() == 4 && !ToU32(arg(3), delayMs, 3600000)) || !storm.Start(rate, seconds, delayMs))
+      return "error storm [<rate> <seconds> [<delayms>] | stop]";
+    return "ok total=" + std::to_string(uint64_t(rate) * seconds);
   }
   if (cmd == "report") {
     uint32_t sub = 0, channel = 0;

@@ -26,7 +26,8 @@ DevSimCore::DevSimCore(DevSimConfig config, DevSimOptions options)
       m_opt(std::move(options)),
       m_records(m_cfg),
       m_udp(std::make_unique<UdpEndpoint>(*this)),
-      m_services(std::make_unique<DevSimServices>(*this)) {}
+      m_services(std::make_unique<DevSimServices>(*this)),
+      m_storm(std::make_unique<AlarmStorm>(*this)) {}
 
 DevSimCore::~DevSimCore() {
   Stop();
@@ -109,6 +110,7 @@ bool DevSimCore::Start(std::string& error) {
   m_udp->Start(m_wakeFd);
   if (m_controlFd >= 0) m_controlThread = std::thread([this] { ControlLoop(); });
   if (m_cfg.motionIntervalMs || m_cfg.statusIntervalMs) m_reportThread = std::thread([this] { ReportLoop(); });
+  if (m_cfg.stormRate) m_storm->Start(m_cfg.stormRate, m_cfg.stormSeconds, m_cfg.stormDelayMs);
   m_supervisor = std::thread([this] { Supervise(); });
   return true;
 }
@@ -168,6 +170,7 @@ void DevSimCore::Shutdown() {
   if (m_acceptThread.joinable()) m_acceptThread.join();
   if (m_controlThread.joinable()) m_controlThread.join();
   if (m_reportThread.joinable()) m_reportThread.join();
+  m_storm->Stop();
   std::list<Worker> workers;
   {
     std::lock_guard<std::mutex> lock(m_registryMutex);

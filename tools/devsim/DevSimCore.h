@@ -23,6 +23,7 @@
 #include "devsim/DevSimReports.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
+#include "devsim/DevSimStorm.h"
 #include "devsim/DevSimTalk.h"
 #include "devsim/DevSimUdp.h"
 
@@ -77,6 +78,7 @@ class DevSimCore {
   std::vector<std::shared_ptr<Link>> Links(LinkKind kind) const;
 
   // Reports.
+  AlarmStorm& Storm() { return *m_storm; }
   DeviceState StateCopy() const;
   void SetAlarmState(uint16_t subType, uint32_t channel, int32_t state);
   // Returns how many connections it was sent to.
@@ -127,6 +129,7 @@ class DevSimCore {
   std::list<std::shared_ptr<LiveStream>> m_endedStreams;  // the most recent ones, for their records
   std::unique_ptr<UdpEndpoint> m_udp;
   std::unique_ptr<DevSimServices> m_services;
+  std::unique_ptr<AlarmStorm> m_storm;
 
   struct ControlWorker {
     int fd;
