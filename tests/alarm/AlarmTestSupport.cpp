@@ -1,0 +1,76 @@
+#include "alarm/AlarmTestSupport.h"
+
+#include "alarm/list/alarm_tablemodel.h"
+#include "alarm/log/QVLog.h"
+#include "core/TreeStandIn.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/QVTreeModelBase.h"
+#include "core/tree/qvChannelData.h"
+
+namespace qvtest {
+
+QDateTime alarmTimeOf(int seconds) {
+  return QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30)).addSecs(seconds);
+}
+
+AlarmCache alarmOf(ALARM_TYPE type, quint64 channel, int status, int seconds) {
+  const QDateTime t = alarmTimeOf(seconds);
+  AlarmCache alarm;
+  alarm.type = type;
+  alarm.channel = channel;
+  alarm.status = status;
+  alarm.time.year = static_cast<uint16_t>(t.date().year());
+  alarm.time.month = static_cast<uint8_t>(t.date().month());
+  alarm.time.day = static_cast<uint8_t>(t.date().day());
+  alarm.time.hour = static_cast<uint8_t>(t.time().hour());
+  alarm.time.minute = static_cast<uint8_t>(t.time().minute());
+  alarm.time.second = static_cast<uint8_t>(t.time().second());
+  return alarm;
+}
+
+AlarmSetting::AlarmSetting(int loginMode) : mode(loginMode), device(std::make_unique<DeviceIteminfo>()) {
+  device->m_ID = kDeviceId;
+  device->m_name = QStringLiteral("Depot");
+  device->m_groupID = kGroupId;
+  auto tree = std::make_shared<TreeStandIn>();
+  this->tree = tree.get();
+  registry.install<QVTreeModelBase>(std::shared_ptr<QVTreeModelBase>(tree, tree.get()));
+  for (int n = 0; n < kChannels; ++n) {
+    if (loginMode == 0) {
+      addChannel(100 + quint64(n), quint64(n), QStringLiteral("Gate %1").arg(n + 1));
+    } else {
+      auto* channel = new qvChannelData(device.get());
+      channel->m_deviceID = kDeviceId;
+      channel->m_no = quint64(n);
+      channel->setTreeItemName(QStringLiteral("CH%1").arg(n + 1));
+      device->m_channels << channel;
+    }
+  }
+  user.ID = 1;
+  user.Type = 0;
+  user.Name = QStringLiteral("admin");
+  Model_ServiceLocator::setCurUser(&user);
+  log = std::make_shared<QVLog>(db.wrap());
+  registry.install<QVLogApi, QVOperationLogApi>(log);
+  list = std::make_shared<alarm_tablemodel>();
+  registry.install<alarm_tablemodel>(list);
+  registry.install<QVAlarmLinkageActions>(linkage);
+  registry.install<QVUrgentAlarmApi>(urgent);
+  registry.install<QVAlarmSwitchesApi>(switches);
+}
+
+AlarmSetting::~AlarmSetting() { Model_ServiceLocator::setCurUser(nullptr); }
+
+qvChannelData* AlarmSetting::addChannel(quint64 id, quint64 number, const QString& name) {
+  auto* channel = new qvChannelData;
+  channel->m_ID = id;
+  channel->m_groupID = kGroupId;
+  channel->m_deviceID = kDeviceId;
+  channel->m_no = number;
+  channel->setTreeItemName(name);
+  tree->channels << channel;
+  return channel;
+}
+
+}  // namespace qvtest
