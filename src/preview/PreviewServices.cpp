@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "core/services/QVLiveAlarmViewApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVShellPageApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "preview/cell/PreviewAlarmView.h"
 #include "preview/page/QVPreview.h"
 
 namespace {
@@ -36,4 +38,6 @@ void registerPreviewPages(QVPageRegistry& pages) {
 
 void registerPreviewServices(ServiceRegistry& registry) {
   registry.install<QVLiveViewPageApi>(std::make_shared<LiveViewPageCalls>());
+  // The live cells told of the devices' alarms by the alarm distributor.
+  registry.install<QVLiveAlarmViewApi>(std::make_shared<PreviewAlarmView>());
 }

@@ -1,6 +1,7 @@
 // The live view's setup: the row of its page (page 0, "Mainview", title
-// text 132) in the main window's page registry, and what the window shell
-// calls on that page.
+// text 132) in the main window's page registry, what the window shell
+// calls on that page, and the live cells the alarm distributor tells of
+// alarms (QVLiveAlarmViewApi).
 #pragma once
 
 class QVPageRegistry;
