@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kHeaderTexts[] = {11, 10, 12, 108, 2, 6};
 constexpr int kCapturePendingText = 152;
 constexpr int kCaptureFailedText = 1229;
 constexpr int kNoRecordText = 153;
@@ -104,7 +103,15 @@ qvChannelData* alarm_modelitem::Channel(DeviceIteminfo* device, quint64 channelN
 int alarm_modelitem::columnCount() { return itemAccountMode() ? kAccountColumns : kDeviceColumns; }
 
 QString alarm_modelitem::headerText(int column) {
-  return column >= 0 && column < kAccountColumns ? coreText(kHeaderTexts[column]) : QString();
+  switch (column) {
+    case 0: return coreText(11);   // time
+    case 1: return coreText(10);   // device and channel
+    case 2: return coreText(12);   // kind
+    case 3: return coreText(108);  // the alarm's text
+    case kCaptureColumn: return coreText(2);
+    case kRecordColumn: return coreText(6);
+    default: return QString();
+  }
 }
 
 ALARM_TYPE alarm_modelitem::alarmType() const { return qvAlarmType::folded(m_type); }

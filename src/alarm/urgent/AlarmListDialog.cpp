@@ -9,7 +9,17 @@
 #include "core/services/QVTextSource.h"
 
 namespace {
-constexpr int kHeaderTexts[] = {157, 12, 10, 11, 108};
+constexpr int kColumns = 5;
+
+QString headerText(int column) {
+  switch (column) {
+    case 0: return coreText(157);  // number
+    case 1: return coreText(12);   // kind
+    case 2: return coreText(10);   // device
+    case 3: return coreText(11);   // time
+    default: return coreText(108);  // detail
+  }
+}
 constexpr int kColumnWidths[] = {60, 130, 130, 130, 200};
 constexpr int kMinWidth = 700;
 constexpr int kMinHeight = 300;
@@ -32,9 +42,9 @@ AlarmListDialog::AlarmListDialog(QWidget* parent)
 
 void AlarmListDialog::Init() {
   m_model->clear();
-  m_model->setColumnCount(static_cast<int>(std::size(kHeaderTexts)));
-  for (int column = 0; column < static_cast<int>(std::size(kHeaderTexts)); ++column) {
-    auto* header = new QStandardItem(coreText(kHeaderTexts[column]));
+  m_model->setColumnCount(kColumns);
+  for (int column = 0; column < kColumns; ++column) {
+    auto* header = new QStandardItem(headerText(column));
     header->setTextAlignment(Qt::AlignVCenter);
     m_model->setHorizontalHeaderItem(column, header);
   }
