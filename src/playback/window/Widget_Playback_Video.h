@@ -107,12 +107,11 @@ class Widget_Playback_Video : public QFrame {
   void zoomEvent(QEvent* event);
   void fisheyeEvent(QEvent* event);
 
-  // What the draw callback reads: copies of the window's zoom state, session,
-  // device object and video-area size.
+  // What the draw callback reads: copies of the window's zoom state, a view
+  // of its session and the video-area size.
   struct DrawState {
     bool zoom = false;
-    void* session = nullptr;
-    devBase* device = nullptr;
+    DevSessionView session;
     QRect band;  // the rubber band, video-area pixels; null when none
     int width = 0;
     int height = 0;
@@ -141,6 +140,7 @@ class Widget_Playback_Video : public QFrame {
   QTimer* relayTimer() const { return m_relayTimer; }
   Widget_Playback_Controlbar* controlBar() const { return m_controlBar; }
   void* session() const { return m_session.get(); }
+  DevSessionView sessionView() const { return m_session.view(); }
   devBase* device() const { return m_device.data(); }
   QString windowText() const;
   QString timeText() const;
