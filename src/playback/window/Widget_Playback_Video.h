@@ -91,7 +91,6 @@ class Widget_Playback_Video : public QFrame {
   void closeSound();
   void setVolume(int volume);
   int getRemoteVolume();
-  void closeWnd();
   void controlBarEnter(bool entered, int height);
   // What the control bar shows of this window.
   PlaybackBarState controlBarState() const;
@@ -182,6 +181,10 @@ class Widget_Playback_Video : public QFrame {
   void changeFramPosition(Widget_Playback_Video* from, Widget_Playback_Video* to);
   void curIndexChanged(int index);
   void fisheyeModeFrameChanged();
+  // The window let its channel go for the logout of the channel's device
+  // (wholeDevice) or of the channel alone: the searches that belonged to it
+  // end with it.
+  void channelReleased(devBase* device, bool wholeDevice);
 
  public slots:
   void setSyncPlaySpeed(QString text);
