@@ -93,6 +93,17 @@ QVNetConnHandle FakeQuietStart(const QVNetConnectionParam* p) {
   return kHandle;
 }
 
+// Every call of the stand-in, with the given start.
+NetConnectionCalls FakeCalls(QVNetConnHandle (*start)(const QVNetConnectionParam*)) {
+  NetConnectionCalls calls;
+  calls.start = start;
+  calls.stop = &FakeStop;
+  calls.get_dev_info = &FakeGetDevInfo;
+  calls.simple_cmd = &FakeSimpleCmd;
+  calls.cancel_requests = &FakeCancelRequests;
+  return calls;
+}
+
 }  // namespace
 
 TEST(ConnectionOrder, StatusesBeforeTheStartReturnsAreNotLost) {
@@ -107,12 +118,7 @@ TEST(ConnectionOrder, StatusesBeforeTheStartReturnsAreNotLost) {
 
     WrapperRecorder rec;
     CQVDevice device;
-    NetConnectionCalls calls;
-    calls.start = &FakeStart;
-    calls.stop = &FakeStop;
-    calls.get_dev_info = &FakeGetDevInfo;
-    calls.simple_cmd = &FakeSimpleCmd;
-    device.connection_state().set_net_calls_for_test(calls);
+    device.connection_state().set_net_calls_for_test(FakeCalls(&FakeStart));
     const device_login_param p = rec.LoginParam(&device, R"({"ip or id": "10.0.0.9", "media port": 6036})");
     ASSERT_EQ(device.login(&p), 0);
     ASSERT_GE(rec.WaitForMessage("QVSDKChannelStatus", kWaitMs), 0);
@@ -141,13 +147,7 @@ TEST(ConnectionOrder, ALogoutEndsTheWaitsOfTheConnectionsCallersBeforeWaitingFor
   gFake = &fake;
   WrapperRecorder rec;
   CQVDevice device;
-  NetConnectionCalls calls;
-  calls.start = &FakeQuietStart;
-  calls.stop = &FakeStop;
-  calls.get_dev_info = &FakeGetDevInfo;
-  calls.simple_cmd = &FakeSimpleCmd;
-  calls.cancel_requests = &FakeCancelRequests;
-  device.connection_state().set_net_calls_for_test(calls);
+  device.connection_state().set_net_calls_for_test(FakeCalls(&FakeQuietStart));
   const device_login_param p = rec.LoginParam(&device, R"({"ip or id": "10.0.0.9", "media port": 6036})");
   ASSERT_EQ(device.login(&p), 0);
 
