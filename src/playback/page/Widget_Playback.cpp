@@ -163,6 +163,14 @@ void Widget_Playback::createWindows() {
     connect(w, &Widget_Playback_Video::updateVideoRecord, this, [this](bool on) {
       if (m_bFullScreen) m_pControlbar->updateRecordState(on);
     });
+    // A device's logout ended its searches; a channel's own logout ends the
+    // day search of its window.
+    connect(w, &Widget_Playback_Video::channelReleased, this, [this, w](devBase* device, bool wholeDevice) {
+      if (wholeDevice)
+        m_search->deviceLoggedOut(device);
+      else
+        m_search->windowClosed(w->getWndIndex());
+    });
     connect(w, &Widget_Playback_Video::updatePbPlayState, this, &Widget_Playback::onWindowPlayStateChanged);
     connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
       if (!anyWindowPlaying()) stopAll();
@@ -549,9 +557,8 @@ void Widget_Playback::stopAllPlayBack(bool clearRows) {
   m_bPaused = false;
   setPlayOrPauseState(0, 0);
   setSoundButtonOff();
-  for (Widget_Playback_Video* w : m_videos) {
-    w->closeWnd();
-    if (clearRows) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
+  if (clearRows) {
+    for (Widget_Playback_Video* w : m_videos) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
   }
   // Without rows nothing can be played: the window buttons follow.
   if (clearRows) setControlBtnEnable(false);

@@ -63,6 +63,13 @@ void connection::logout() {
   write_log("[%s] call <connection logout> result:success\n", name.c_str());
 }
 
+void connection::cancel_requests() {
+  // The handle stays valid here: only a logout frees it, and the device
+  // object runs logins and logouts one at a time, this call among them.
+  const QVNetConnHandle handle = this->handle();
+  if (handle != nullptr) m_calls.cancel_requests(handle);
+}
+
 std::string connection::log_name() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return log_name_;

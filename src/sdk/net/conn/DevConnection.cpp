@@ -161,6 +161,8 @@ void DevConnection::Stop() {
   m_started = false;
 }
 
+void DevConnection::CancelRequests() { m_sync.Close(); }
+
 bool DevConnection::Restart() {
   Stop();
   m_loggedInEvent.Reset();

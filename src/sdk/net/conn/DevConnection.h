@@ -65,6 +65,10 @@ class DevConnection : public QVSocketOwner {
   // Automatic reconnection is set. An empty block leaves it unstarted.
   bool StartPush(ConnPushMode mode, const QVNetConnectionParam& param, const void* block, uint32_t length);
   void Stop();
+  // Wakes the callers waiting for a reply (they fail) and fails the later
+  // ones at once, until the next start; the task and the sessions go on.
+  // Safe beside callers inside requests: nothing is freed.
+  void CancelRequests();
   // Stop, then start again from the kept parameters.
   bool Restart();
   // Replaces host and port (no reconnect). False for a null host or a port
