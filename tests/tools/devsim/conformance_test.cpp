@@ -414,11 +414,13 @@ TEST(DevSimConformance, TimedStatusReportsAreCountedAndPaused) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(receiveStatus());
   EXPECT_EQ(sim->Command("status-reports off").rfind("ok pushed=", 0), 0u);
   EXPECT_NE(sim->Command("status-reports off").find("running=0"), std::string::npos);
-  // A report that was on its way when the pause came is counted too.
+  // A report that was on its way when the pause came is counted too (its
+  // count may follow its arrival by a moment).
   uint64_t total = pushed("status-reports");
-  while (seen < total) ASSERT_TRUE(receiveStatus());
-  total = pushed("status-reports");
-  while (seen < total) ASSERT_TRUE(receiveStatus());
+  for (int i = 0; i < 1000 && seen != total; ++i) {
+    if (seen < total) ASSERT_TRUE(receiveStatus());
+    total = pushed("status-reports");
+  }
   EXPECT_EQ(seen, total);
   EXPECT_NE(sim->Command("status-reports on").find("running=1"), std::string::npos);
   ASSERT_TRUE(receiveStatus()) << "the reports go on";
