@@ -391,6 +391,7 @@ void Widget_UserLogin::writeLastLoginType(bool byDevice) {
 }
 
 void Widget_UserLogin::AccountloginResponse() {
+  qCInfo(lcUser) << "account login asked";
   writeLastLoginType(false);
   const QString name = m_EdtAccountName->currentText();
   const QString password = m_EdtAccountPwd->text();
