@@ -4,6 +4,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/AppTestServices.h"
 #include "app/QVAppStartup.h"
@@ -26,6 +28,22 @@ constexpr uint32_t kSimLifetimeMs = 600000;
 constexpr int kStartupWaitMs = 20000;
 
 }  // namespace
+
+bool takeBedArgument(int argc, char** argv, int& i, SimDeviceBedOptions& options, bool& slow) {
+  const char* a = argv[i];
+  if (!std::strcmp(a, "--devices") && i + 1 < argc) {
+    options.devices = std::max(1, std::atoi(argv[++i]));
+  } else if (!std::strcmp(a, "--channels") && i + 1 < argc) {
+    options.channels = std::max(1, std::atoi(argv[++i]));
+  } else if (!std::strcmp(a, "--no-view")) {
+    options.view = false;
+  } else if (!std::strcmp(a, "--slow")) {
+    slow = true;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 SimDeviceBed::SimDeviceBed(SimDeviceBedOptions options) : m_options(std::move(options)) {}
 

@@ -36,6 +36,10 @@ struct SimDeviceBedOptions {
   std::string simExtra;       // more of each simulator's configuration
 };
 
+// Takes argv[i] (and its value) when it is --devices N, --channels N,
+// --no-view or --slow (sets `slow`); false for any other argument.
+bool takeBedArgument(int argc, char** argv, int& i, SimDeviceBedOptions& options, bool& slow);
+
 class SimDeviceBed {
  public:
   explicit SimDeviceBed(SimDeviceBedOptions options);

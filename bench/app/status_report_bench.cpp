@@ -41,29 +41,22 @@ constexpr int kSettleMs = 1000;
 constexpr quint16 kAllStatus = 610;
 
 struct Options {
-  int devices = 16;
-  int channels = 16;
+  qvbench::SimDeviceBedOptions bed;
+  bool slow = false;
   int rate = 100;
   int seconds = 60;
-  bool view = true;
-  bool slow = false;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--devices") && i + 1 < argc) o.devices = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--channels") && i + 1 < argc) o.channels = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--rate") && i + 1 < argc) o.rate = std::max(1, std::min(1000, std::atoi(argv[++i])));
+    if (qvbench::takeBedArgument(argc, argv, i, o.bed, o.slow)) continue;
+    if (!std::strcmp(argv[i], "--rate") && i + 1 < argc) o.rate = std::max(1, std::min(1000, std::atoi(argv[++i])));
     else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) o.seconds = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--no-view")) o.view = false;
-    else if (!std::strcmp(argv[i], "--slow")) o.slow = true;
   }
   return o;
 }
 
-// The all-status reports the simulators sent so far; every simulator's
-// timed reports paused ("off") or let go on ("on") first when asked.
 double cpuSeconds(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
@@ -81,10 +74,7 @@ unsigned long long pushedReports(qvbench::SimDeviceBed& bed, const char* change 
 }
 
 int run(TimedApplication& app, const Options& o) {
-  qvbench::SimDeviceBedOptions bedOptions;
-  bedOptions.devices = o.devices;
-  bedOptions.channels = o.channels;
-  bedOptions.view = o.view;
+  qvbench::SimDeviceBedOptions bedOptions = o.bed;
   bedOptions.ownAddresses = true;
   bedOptions.simExtra = "[reports]\nstatus_interval_ms = " + std::to_string(std::max(1, 1000 / o.rate)) + "\n";
   qvbench::SimDeviceBed bed(bedOptions);
@@ -139,8 +129,8 @@ int run(TimedApplication& app, const Options& o) {
   const double p50 = qvbench::percentileMs(late, 0.50);
   const double p99 = qvbench::percentileMs(late, 0.99);
   const bool pass = all && handled == sent && !late.empty() && p99 < kP99TargetMs;
-  std::printf("status_reports devices=%d channels=%d rate=%d/s seconds=%d view=%s setup_ms=%.0f\n", o.devices,
-              o.channels, o.rate, o.seconds, o.view ? "yes" : "no", bed.setupMs());
+  std::printf("status_reports devices=%d channels=%d rate=%d/s seconds=%d view=%s setup_ms=%.0f\n", o.bed.devices,
+              o.bed.channels, o.rate, o.seconds, o.bed.view ? "yes" : "no", bed.setupMs());
   std::printf("  reports sent %llu (%.0f per second), handled %llu (%.1f %%); the last handled %s ms after the pause\n",
               sent, double(sent) / o.seconds, handled, sent ? 100.0 * double(handled) / double(sent) : 0.0,
               all ? std::to_string(drainMs).c_str() : "(not within 30000)");

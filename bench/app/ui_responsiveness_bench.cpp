@@ -37,29 +37,18 @@ constexpr int kLoginDeadlineMs = 60000;
 constexpr int kSettleMs = 1000;
 
 struct Options {
-  int devices = 16;
-  int channels = 16;
-  bool view = true;
+  qvbench::SimDeviceBedOptions bed;
   bool slow = false;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--devices") && i + 1 < argc) o.devices = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--channels") && i + 1 < argc) o.channels = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--no-view")) o.view = false;
-    else if (!std::strcmp(argv[i], "--slow")) o.slow = true;
-  }
+  for (int i = 1; i < argc; ++i) qvbench::takeBedArgument(argc, argv, i, o.bed, o.slow);
   return o;
 }
 
 int run(TimedApplication& app, const Options& o) {
-  qvbench::SimDeviceBedOptions bedOptions;
-  bedOptions.devices = o.devices;
-  bedOptions.channels = o.channels;
-  bedOptions.view = o.view;
-  qvbench::SimDeviceBed bed(bedOptions);
+  qvbench::SimDeviceBed bed(o.bed);
   if (!bed.start()) return 2;
   const std::vector<DeviceIteminfo*>& devices = bed.devices();
 
@@ -118,8 +107,8 @@ int run(TimedApplication& app, const Options& o) {
     return pass;
   };
 
-  std::printf("ui_responsiveness devices=%d channels=%d view=%s setup_ms=%.0f\n", o.devices, o.channels,
-              o.view ? "yes" : "no", bed.setupMs());
+  std::printf("ui_responsiveness devices=%d channels=%d view=%s setup_ms=%.0f\n", o.bed.devices, o.bed.channels,
+              o.bed.view ? "yes" : "no", bed.setupMs());
   // New devices: the device list logs each in, and the first login adds
   // its channel rows and tree nodes.
   QVEquipmentModel* list = bed.list();

@@ -203,6 +203,24 @@ void registerAdministrator(Journey& journey, const QString& password, const QStr
       << "Finish closes the wizard and the login dialog follows";
 }
 
+// The main window opens after the login and fills the screen; closed as a
+// window manager asks and confirmed with Return, the program ends with 0.
+void mainWindowOpensAndClosesCleanly(Journey& journey) {
+  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
+  ASSERT_NE(window, 0ul) << "the main window opens";
+  ASSERT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
+    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
+  }, kExitDeadlineMs)) << "the main window fills the screen";
+  const QImage mainWindow = journey.grab();
+  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
+  ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
+    return screen.pixel(960, 540) != mainWindow.pixel(960, 540);
+  }, kExitDeadlineMs));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));
+  ASSERT_TRUE(journey.key("Return"));
+  EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+}
+
 // The first run of the complete edition: the registration wizard makes the
 // administrator "admin" with two security answers, the login dialog takes
 // his new password, the main window opens and closes cleanly, and the
@@ -225,21 +243,8 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.type(password));
   journey.screenshot("login_typed");
   ASSERT_TRUE(journey.key("Return"));
-  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
-  ASSERT_NE(window, 0ul) << "the main window opens";
-  ASSERT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
-    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
-  }, kExitDeadlineMs)) << "the main window fills the screen";
-
-  // Closed as a window manager asks, confirmed with Return.
-  const QImage mainWindow = journey.grab();
-  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
-  ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
-    return screen.pixel(960, 540) != mainWindow.pixel(960, 540);
-  }, kExitDeadlineMs));
-  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));
-  ASSERT_TRUE(journey.key("Return"));
-  EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+  mainWindowOpensAndClosesCleanly(journey);
+  if (HasFatalFailure()) return;
 
   // What the first run left: one administrator "admin", his password and
   // both answers stored only as hashes.
@@ -337,19 +342,8 @@ TEST(QvclientExit, ForgottenPasswordIsResetWithTheSecurityAnswers) {
   ASSERT_TRUE(journey.key("BackSpace"));
   ASSERT_TRUE(journey.type(newPassword));
   ASSERT_TRUE(journey.key("Return"));
-  const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
-  ASSERT_NE(window, 0ul) << "the main window opens";
-  ASSERT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
-    return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
-  }, kExitDeadlineMs)) << "the main window fills the screen";
-  const QImage mainWindow = journey.grab();
-  ASSERT_TRUE(requestXWindowClose(journey.display(), window));
-  ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
-    return screen.pixel(960, 540) != mainWindow.pixel(960, 540);
-  }, kExitDeadlineMs));
-  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));
-  ASSERT_TRUE(journey.key("Return"));
-  EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+  mainWindowOpensAndClosesCleanly(journey);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(sqlite3Value(h.db, "SELECT LoginTimes FROM TUser WHERE Name = 'admin'"), "1")
       << "one login, with the new password";
   const SqliteResult dump = sqlite3(h.db, ".dump");
