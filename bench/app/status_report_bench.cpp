@@ -124,6 +124,14 @@ int run(TimedApplication& app, const Options& o) {
       },
       kDrainDeadlineMs);
   const qint64 drainMs = drain.elapsed();
+  // A simulator counts a report once its send returned, which may follow
+  // the client's handling of it by a moment.
+  qvtest::waitUntil(
+      [&] {
+        sent = pushedReports(bed) - before;
+        return sent >= handled;
+      },
+      kSettleMs);
 
   const std::vector<qint64>& late = beat.lateness();
   const double p50 = qvbench::percentileMs(late, 0.50);
