@@ -417,14 +417,18 @@ TEST(DevSimConformance, TimedStatusReportsAreCountedAndPaused) {
   // A report that was on its way when the pause came is counted too (its
   // count may follow its arrival by a moment).
   uint64_t total = pushed("status-reports");
-  for (int i = 0; i < 1000 && seen != total; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen != total && std::chrono::steady_clock::now() < deadline) {
     if (seen < total) ASSERT_TRUE(receiveStatus());
     total = pushed("status-reports");
   }
   EXPECT_EQ(seen, total);
   EXPECT_NE(sim->Command("status-reports on").find("running=1"), std::string::npos);
   ASSERT_TRUE(receiveStatus()) << "the reports go on";
-  EXPECT_GT(pushed("status-reports"), total);
+  uint64_t after = pushed("status-reports");
+  while (after < seen && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+    after = pushed("status-reports");
+  EXPECT_GE(after, seen) << "and are counted";
   EXPECT_EQ(sim->Command("status-reports maybe").rfind("error", 0), 0u);
 }
 
