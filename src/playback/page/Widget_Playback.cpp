@@ -19,6 +19,7 @@
 #include "playback/control/PagePlaybackControl.h"
 #include "playback/timer/PlaybackTimer.h"
 #include "playback/control/SyncPlayback.h"
+#include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/options/Widget_Playback_Option.h"
 #include "playback/options/Widget_Playback_Optionl.h"
@@ -79,6 +80,10 @@ Widget_Playback::~Widget_Playback() {
   m_pControlbar = nullptr;
   delete m_pLayoutMenu;
   m_pLayoutMenu = nullptr;
+  // Deleted as its full class (its header above): it leaves the stacked
+  // widget it lives in before the page's widgets are hidden and deleted.
+  delete m_pFisheye;
+  m_pFisheye = nullptr;
   delete m_pSearchBox;
   m_pSearchBox = nullptr;
   delete m_pTreeView;

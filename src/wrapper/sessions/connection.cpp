@@ -156,7 +156,9 @@ void connection::OnReport(uint16_t subtype, const void* payload, uint32_t length
     if (!connected_) return;
     r = m_receivers;
     handle = handle_;
-    if (r.message != nullptr) m_reports.OnReport(subtype, payload, length, out);
+    // The records are kept for the device's queries either way; the named
+    // JSON reports are built only for a message receiver.
+    m_reports.OnReport(subtype, payload, length, out, r.message != nullptr);
   }
   SendStatusRequests(handle, out.statusRequests);
   for (const WrapperMessage& m : out.messages)
