@@ -26,7 +26,7 @@ const char kHelp[] =
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | "
     "storm [<rate> <seconds> [<delayms>] | stop] | report 610|611 | "
-    "report 190 <channel> | "
+    "report 190 <channel> | status-reports [on|off] | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
@@ -271,6 +271,12 @@ std::string DevSimCore::Command(const std::string& line) {
         (w.size() == 4 && !ToU32(arg(3), delayMs, 3600000)) || !storm.Start(rate, seconds, delayMs))
       return "error storm [<rate> <seconds> [<delayms>] | stop]";
     return "ok total=" + std::to_string(uint64_t(rate) * seconds);
+  }
+  if (cmd == "status-reports") {
+    // The timed all-status reports: paused, running again, or only counted.
+    if (w.size() > 1 && arg(1) != "on" && arg(1) != "off") return "error status-reports [on|off]";
+    if (w.size() > 1) m_statusPaused = arg(1) == "off";
+    return "ok pushed=" + std::to_string(m_statusPushed.load()) + " running=" + (m_statusPaused.load() ? "0" : "1");
   }
   if (cmd == "report") {
     uint32_t sub = 0, channel = 0;
