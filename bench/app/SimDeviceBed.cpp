@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alarm/AlarmServices.h"
 #include "app/AppTestServices.h"
 #include "app/QVAppStartup.h"
 #include "core/CoreTestSupport.h"
@@ -14,6 +15,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
 #include "device/qvTreeModel.h"
@@ -57,6 +59,8 @@ SimDeviceBed::~SimDeviceBed() {
   m_sims.clear();
 }
 
+QString SimDeviceBed::databasePath() const { return m_db ? m_db->path() : QString(); }
+
 qvTreeModel* SimDeviceBed::tree() const { return Model_ServiceLocator::service<qvTreeModel>(); }
 QVEquipmentModel* SimDeviceBed::list() const { return Model_ServiceLocator::service<QVEquipmentModel>(); }
 
@@ -88,6 +92,7 @@ bool SimDeviceBed::start() {
   installAppServices(m_db->wrap());
   m_servicesInstalled = true;
   m_standIns = std::make_unique<qvtest::AppStandIns>(m_db->wrap());
+  if (m_options.alarms) registerAlarmDistributor(ServiceRegistry::instance());
   m_window = std::make_unique<qvtest::MainWindowStandIn>();
   m_registry = std::make_unique<Model_ServiceLocator>();
   qvtest::startRegistry(*m_registry, *m_window);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct SimDeviceBedOptions {
   bool view = true;
   bool ownAddresses = false;  // 127.0.0.10, .11, ... instead of 127.0.0.1 for all
   std::string simExtra;       // more of each simulator's configuration
+  bool alarms = false;        // the alarm list and distributor, not the recording stand-in
 };
 
 // Takes argv[i] (and its value) when it is --devices N, --channels N,
@@ -56,6 +58,8 @@ class SimDeviceBed {
   qvTreeModel* tree() const;
   QVEquipmentModel* list() const;
   double setupMs() const { return m_setupMs; }
+  // The test database's file.
+  QString databasePath() const;
 
   // The tree's channels of the device.
   static QList<qvChannelData*> treeChannels(unsigned long long deviceId);

@@ -32,6 +32,10 @@ void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db) {
       ServiceStage::Registry, [db](QObject* parent) { return new qvChannelAlarm(db, parent); });
   registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
   registry.install<QVLogApi, QVOperationLogApi>(std::make_shared<QVLog>(db));
+  registerAlarmDistributor(registry);
+}
+
+void registerAlarmDistributor(ServiceRegistry& registry) {
   // The list first: the distributor drains into it.
   registry.addMaker<alarm_tablemodel>(ServiceStage::Services,
                                       [](QObject* parent) { return new alarm_tablemodel(parent); });

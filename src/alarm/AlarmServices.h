@@ -18,6 +18,9 @@ class ServiceRegistry;
 // db null: the process-wide database.
 void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 void registerAlarmPages(QVPageRegistry& pages);
+// The alarm list and the alarm distributor that drains into it (part of
+// registerAlarmServices; again after a stand-in took the distributor's key).
+void registerAlarmDistributor(ServiceRegistry& registry);
 
 // The main window's urgent-alarm pop-up (account-login mode), hidden, with
 // the title of text 60; the raisers reach it through the registry

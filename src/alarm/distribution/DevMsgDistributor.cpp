@@ -180,6 +180,7 @@ void DevMsgDistributor::processAlarmCache() {
     list->endAlarmBatch();
   }
   if (drainAccountMode() && !batch.isEmpty())
-    if (QVLog* log = QVLog::instance()) log->addAlarmLogs(batch);
+    if (QVLog* log = QVLog::instance())
+      if (log->addAlarmLogs(batch)) m_logged += batch.size();
   emit drained(handed, took.nsecsElapsed());
 }

@@ -75,6 +75,8 @@ class DevMsgDistributor : public QObject,
   // Alarms cached and not yet drained; those dropped at the cache's bound.
   int pendingAlarms() const;
   qint64 droppedAlarms() const { return m_dropped; }
+  // Alarm-log rows handed to the log front end so far.
+  qint64 loggedAlarms() const { return m_logged; }
   // Whether a drain is scheduled, and in how many milliseconds.
   bool drainScheduled() const;
   int drainDueInMs() const;
@@ -104,6 +106,7 @@ class DevMsgDistributor : public QObject,
   std::vector<PendingDevice> m_pendingDevs;
   QHash<quint64, size_t> m_pendingIndex;  // device ID -> its entry
   qint64 m_dropped = 0;
+  qint64 m_logged = 0;
   bool m_soundOn = false;
   bool m_noAudioOut;
   bool m_popupOn = false;
