@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace qvbench {
@@ -64,6 +65,12 @@ void TimedApplication::startTiming() {
   m_slow.clear();
   m_clock.start();
   m_timing = true;
+}
+
+void TimedApplication::printSlow() const {
+  for (const Slow& s : m_slow)
+    std::printf("  slow delivery at %lld ms: %.1f ms (%.1f ms on the processor), %s, event %d\n",
+                static_cast<long long>(s.atMs), s.ms, s.cpuMs, s.receiver.constData(), s.type);
 }
 
 }  // namespace qvbench

@@ -49,6 +49,8 @@ class TimedApplication : public QApplication {
   void startTiming();
   void stopTiming() { m_timing = false; }
   const std::vector<Slow>& slow() const { return m_slow; }
+  // Prints the slow deliveries, one line each.
+  void printSlow() const;
 
  private:
   bool m_timing = false;

@@ -80,6 +80,16 @@ bool SimDeviceBed::allOnline() const {
   return true;
 }
 
+bool SimDeviceBed::loginAll(int deadlineMs) {
+  for (DeviceIteminfo* dev : m_devices) list()->addDeviceInfo(dev);
+  if (!qvtest::waitUntil([&] { return allOnline(); }, deadlineMs)) {
+    std::fprintf(stderr, "the devices' channels did not all show online\n");
+    return false;
+  }
+  qvtest::waitUntil([] { return false; }, 1000);
+  return true;
+}
+
 bool SimDeviceBed::logoutAll() {
   for (DeviceIteminfo* dev : m_devices) dev->logout();
   return qvtest::waitUntil(

@@ -65,6 +65,9 @@ class SimDeviceBed {
   static QList<qvChannelData*> treeChannels(unsigned long long deviceId);
   // Every device has its channels in the tree, all online.
   bool allOnline() const;
+  // Every device handed to the device list, which logs it in; true once
+  // every channel shows online (within deadlineMs), then a second's calm.
+  bool loginAll(int deadlineMs);
   // Every device logged out, its simulator without a connection.
   bool logoutAll();
 

@@ -56,7 +56,6 @@ constexpr double kMemoryGrowthTarget = 0.10;
 constexpr qint64 kBacklogTargetMs = 2000;
 constexpr int kLoginDeadlineMs = 60000;
 constexpr int kBacklogDeadlineMs = 30000;
-constexpr int kSettleMs = 1000;
 constexpr int kCountEveryMs = 100;
 
 struct Options {
@@ -139,12 +138,7 @@ int run(TimedApplication& app, const Options& o) {
     handed += alarms;
   });
 
-  for (DeviceIteminfo* dev : bed.devices()) bed.list()->addDeviceInfo(dev);
-  if (!qvtest::waitUntil([&] { return bed.allOnline(); }, kLoginDeadlineMs)) {
-    std::fprintf(stderr, "the devices' channels did not all show online\n");
-    return 2;
-  }
-  qvtest::waitUntil([] { return false; }, kSettleMs);
+  if (!bed.loginAll(kLoginDeadlineMs)) return 2;
   const AlarmLogCount log(bed.databasePath());
   const qint64 rows0 = log.rows();
   const qint64 logged0 = distributor->loggedAlarms();
@@ -233,9 +227,7 @@ int run(TimedApplication& app, const Options& o) {
               gone ? std::to_string(backlogMs).c_str() : "(not within 30000)",
               static_cast<long long>(kBacklogTargetMs), static_cast<long long>(rows), static_cast<long long>(logged));
   std::printf("  targets: %s\n", pass ? "PASS" : "FAIL");
-  for (const auto& s : app.slow())
-    std::printf("  slow delivery at %lld ms: %.1f ms (%.1f ms on the processor), %s, event %d\n",
-                static_cast<long long>(s.atMs), s.ms, s.cpuMs, s.receiver.constData(), s.type);
+  app.printSlow();
   std::fflush(stdout);
   return pass ? 0 : 1;
 }

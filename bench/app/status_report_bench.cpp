@@ -91,12 +91,7 @@ int run(TimedApplication& app, const Options& o) {
 
   // Logged in without reports first: the load starts once all is shown.
   pushedReports(bed, "off");
-  for (DeviceIteminfo* dev : devices) bed.list()->addDeviceInfo(dev);
-  if (!qvtest::waitUntil([&] { return bed.allOnline(); }, kLoginDeadlineMs)) {
-    std::fprintf(stderr, "the devices' channels did not all show online\n");
-    return 2;
-  }
-  qvtest::waitUntil([] { return false; }, kSettleMs);
+  if (!bed.loginAll(kLoginDeadlineMs)) return 2;
   const unsigned long long before = pushedReports(bed);
   handled = 0;
 
@@ -147,9 +142,7 @@ int run(TimedApplication& app, const Options& o) {
   std::printf("  heartbeat %d ms during the load: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms\n", kTickMs,
               late.size(), p50, p99, qvbench::maxMs(late));
   std::printf("  target all handled, p99 < %.0f ms: %s\n", kP99TargetMs, pass ? "PASS" : "FAIL");
-  for (const auto& s : app.slow())
-    std::printf("  slow delivery at %lld ms: %.1f ms (%.1f ms on the processor), %s, event %d\n",
-                static_cast<long long>(s.atMs), s.ms, s.cpuMs, s.receiver.constData(), s.type);
+  app.printSlow();
   std::fflush(stdout);
   return pass ? 0 : 1;
 }

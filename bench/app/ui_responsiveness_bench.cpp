@@ -99,9 +99,7 @@ int run(TimedApplication& app, const Options& o) {
       std::printf("  per device, the start call ms:");
       for (double ms : startMs) std::printf(" %.1f", ms);
       std::printf("\n");
-      for (const auto& s : app.slow())
-        std::printf("  slow delivery at %lld ms: %.1f ms (%.1f ms on the processor), %s, event %d\n",
-                    static_cast<long long>(s.atMs), s.ms, s.cpuMs, s.receiver.constData(), s.type);
+      app.printSlow();
     }
     std::fflush(stdout);
     return pass;
