@@ -10,6 +10,7 @@ int truncated(double value) { return int(std::trunc(value)); }
 }  // namespace
 
 qvScheduleBoard::qvScheduleBoard(QWidget* parent) : QFrame(parent) {
+  qRegisterMetaType<QVRecordPlan>("QVRecordPlan");
   setObjectName(QStringLiteral("qvScheduleBoard"));
 }
 

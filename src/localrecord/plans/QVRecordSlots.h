@@ -10,6 +10,7 @@
 // twice.
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 #include <array>
 
@@ -42,3 +43,5 @@ class QVRecordSlots {
   static bool isMarkedAt(const QVRecordPlan& plan, LocalScheduleType kind, const QDateTime& instant,
                          const QTimeZone& zone);
 };
+
+Q_DECLARE_METATYPE(QVRecordPlan)
