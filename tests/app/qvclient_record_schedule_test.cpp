@@ -89,16 +89,16 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
   const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
 
+  QString why;
   Journey journey("qvclient_record_schedule");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_NE(journey.waitForWindow("qvclient", kJourneyDeadlineMs), 0ul);
-  ASSERT_TRUE(journey.waitForScreen("01_main_window", road::mainWindowShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
+  why = road::reachMainWindow(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The tab opens on the first strategy, made for the operator: no channel
   // ticked, no half-hour marked.
-  QString why = openSchedulePage(journey, QStringLiteral("02_schedule_page"));
+  why = openSchedulePage(journey, QStringLiteral("02_schedule_page"));
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_TRUE(waitUntil([&] { return strategyOf(h, QStringLiteral("count(*)")) == QStringLiteral("1"); },
                         kJourneyDeadlineMs));
@@ -161,9 +161,8 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
   Journey again("qvclient_record_schedule_restart");
   ASSERT_TRUE(again.ready()) << again.error().toStdString();
   ASSERT_TRUE(again.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_NE(again.waitForWindow("qvclient", kJourneyDeadlineMs), 0ul);
-  ASSERT_TRUE(again.waitForScreen("01_main_window", road::mainWindowShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
+  why = road::reachMainWindow(again, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   why = openSchedulePage(again, QStringLiteral("02_schedule_page"));
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QImage back = again.screenshot("03_assignment_back");
