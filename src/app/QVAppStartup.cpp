@@ -31,6 +31,7 @@ void installAppServices(DataBaseWrap* db) {
   registerAlarmServices(registry, db);   // alarm linkage table and rows, the log front end
   registerEmapServices(registry);        // e-map table repair
   registerPreviewExtrasServices(registry, db);  // tour plans
+  registerLocalRecordServices(registry, db);    // record strategies and channel plans
   registerFisheyeServices(registry);     // the live cell's fisheye window
   registerPreviewServices(registry);     // what the shell calls on the live-view page
   registerPlaybackServices(registry);    // the playback page's shell calls, picture playback

@@ -11,6 +11,7 @@
 #include "device/dialogs/QVDeviceUpgradeDialogs.h"
 #include "device/groups/QVPlayBackModelDelege.h"
 #include "device/QVChannelRightTree.h"
+#include "device/QVLocalRecordTree.h"
 #include "device/qvTreeModel.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
@@ -83,6 +84,7 @@ void registerDeviceServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVGroupRowsApi>(makeGroupRows());
   registry.install<QVPlaybackChecksApi>(std::make_shared<PlaybackChecks>());
   registry.install<QVChannelRightTreeApi>(std::make_shared<QVChannelRightTree>());
+  registry.install<QVLocalRecordTreeApi>(std::make_shared<QVLocalRecordTree>());
   registry.install<QVGroupChannelStoreApi>(std::make_shared<GroupChannelStore>(db));
   registry.install<QVLoginTypeApi>(std::make_shared<DeviceLoginTypeRule>());
   registry.install<QVUpgradeDialogApi>(std::make_shared<QVDeviceUpgradeDialogs>());

@@ -273,9 +273,11 @@ void qvTreeModel::copyChannelData() {
 }
 
 void qvTreeModel::initTreeForRecordStategyIDs(const QList<QVChannelRecordPlan>& plans) {
-  for (const QVChannelRecordPlan& plan : plans) {
-    if (qvChannelData* channel = m_channelMap.value(plan.channelId)) channel->m_localRecordStrategyID = plan.strategyId;
-  }
+  QList<QVLocalRecordPlan> rows;
+  rows.reserve(plans.size());
+  for (const QVChannelRecordPlan& plan : plans)
+    rows.append({plan.channelId, quint64(qint64(plan.strategyId)), plan.isChecked, plan.isStart});
+  initTreeForRecordStategyIDs(rows);
 }
 
 void qvTreeModel::initModel() {

@@ -1,7 +1,16 @@
 #include "localrecord/LocalRecordServices.h"
 
 #include "core/services/QVPageRegistry.h"
+#include "core/services/ServiceRegistry.h"
+#include "localrecord/plans/localrecordscheduleModelMng.h"
+#include "localrecord/qvLocalRecordSchedule.h"
+
+void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
+  registry.addMaker<QVRecordPlanApi, localrecordscheduleModelMng>(
+      ServiceStage::Services, [db](QObject* parent) { return new localrecordscheduleModelMng(parent, db); });
+}
 
 void registerLocalRecordPages(QVPageRegistry& pages) {
-  pages.addRow({kPageLocalRecord, QStringLiteral("Local_Record"), 1152, {}, QStringLiteral("home/Header/RecordTab"), {}});
+  pages.addRow({kPageLocalRecord, QStringLiteral("Local_Record"), 1152, {}, QStringLiteral("home/Header/RecordTab"),
+                [](QWidget* parent) { return new qvLocalRecordSchedule(parent); }});
 }

@@ -1,7 +1,15 @@
-// Local recording's setup: the row of its page (page 10, "Local_Record",
-// title text 1152) in the main window's page registry, not built yet.
+// Local recording's setup: its services for the registry (the holder of the
+// record strategies and the channel plans, localrecordscheduleModelMng,
+// made with the services of both login modes and reached by the core as
+// QVRecordPlanApi, by pages by its class) and the row of its page (page 10,
+// "Local_Record", title text 1152: the local-record tab with the record
+// schedule page).
 #pragma once
 
+class DataBaseWrap;
 class QVPageRegistry;
+class ServiceRegistry;
 
+// db null: the process-wide database.
+void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 void registerLocalRecordPages(QVPageRegistry& pages);

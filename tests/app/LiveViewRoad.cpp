@@ -155,12 +155,17 @@ bool openUntil(Journey& journey, QPoint expander, const QString& step,
 }
 }  // namespace
 
-QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
+QString reachMainWindow(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (journey.waitForWindow(QStringLiteral("qvclient"), deadlineMs) == 0) return QStringLiteral("no main window");
   if (!journey.waitForScreen(QStringLiteral("01_main_window"), mainWindowShown, deadlineMs))
     return QStringLiteral("the main window does not fill the screen");
   if (!waitUntil([&] { return sim.MainConnections() > 0; }, deadlineMs)) return QStringLiteral("the device never logged in");
-  return openLiveViewTree(journey, deadlineMs);
+  return {};
+}
+
+QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
+  const QString why = reachMainWindow(journey, sim, deadlineMs);
+  return why.isEmpty() ? openLiveViewTree(journey, deadlineMs) : why;
 }
 
 QString openLiveViewTree(Journey& journey, int deadlineMs) {

@@ -103,8 +103,11 @@ bool homePageShown(const QImage& screen);
 bool rowHasText(const QImage& screen, QPoint row);
 
 // Steps of the road, each bounded by the deadline; an empty result is
-// success, else what failed. From the program's start to the live-view
-// page with the device logged in and its channels in the tree:
+// success, else what failed. From the program's start to the main window
+// filling the screen with the device logged in:
+QString reachMainWindow(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
+// From the program's start to the live-view page with the device logged in
+// and its channels in the tree:
 QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
 // From any page to the live-view page (by the home page and its tile), its
 // tree opened down to the channels of the device's group.

@@ -328,6 +328,31 @@ class QVChannelRightTreeApi {
   virtual int channelMark(quint64 /*channelId*/) const { return -1; }
 };
 
+// The local-record marks of the group tree (device management, role 365),
+// on which the record schedule page ticks the channels of a strategy. Each
+// method does nothing until device management installs its own.
+class QVLocalRecordTreeApi {
+ public:
+  virtual ~QVLocalRecordTreeApi() = default;
+  // Remembers the strategy the tree shows and ticks exactly the channels
+  // that hold it.
+  virtual void showStrategy(quint64 /*strategyId*/) {}
+  // Every channel that holds the strategy stops its local recording and
+  // holds none; no channel stays ticked.
+  virtual void releaseStrategy(quint64 /*strategyId*/) {}
+  // Gives the shown strategy to the ticked channels and takes it from the
+  // unticked ones: holding gets every ticked channel by ID, leaving the IDs
+  // of the channels whose strategy changed.
+  virtual void applyStrategy(QList<quint64>& /*leaving*/, QMap<quint64, qvChannelData*>& /*holding*/) {}
+  // After a change of user: the tree's marks and the record-state rows
+  // follow the new user's rights.
+  virtual void followRights() {}
+  // The channel of a TGroupChannel ID, or null.
+  virtual qvChannelData* channel(quint64 /*channelId*/) const { return nullptr; }
+  // Every channel of the tree, by ID.
+  virtual QList<qvChannelData*> channels() const { return {}; }
+};
+
 // The remote-playback check marks of the group tree (device management), on
 // which the playback page's channel tree checks the channels to search.
 // Each method does nothing until device management installs its own.

@@ -15,10 +15,14 @@ class qvChannelData;
 class qvItemData;
 class qvGroupData;
 
-// One channel's local-record strategy, as the record plan holder loads it.
+// One channel's local-record plan (a TLocalRecordSchedule row), as the
+// record plan holder loads it: its strategy (-1 none), whether it is ticked
+// in the record-state table and whether its recording was started.
 struct QVChannelRecordPlan {
   quint64 channelId = 0;
   int strategyId = -1;
+  bool isChecked = false;
+  bool isStart = false;
 };
 
 class QVTreeModelBase : public QAbstractItemModel {

@@ -25,6 +25,8 @@
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 #include "emap/QVEmapObjectTable.h"
+#include "localrecord/plans/QVLocalRecordScheduleTable.h"
+#include "localrecord/plans/QVLocalRecordStrategyTable.h"
 #include "previewextras/views/QVCruisePlanTable.h"
 #include "previewextras/views/QVViewTable.h"
 #include "settings/CMergerCfgAndDatabase.h"
@@ -43,7 +45,8 @@ QStringList catalogue() {
          QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
          QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts() +
          QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts() + QVAlarmLogTable::sqlTexts() +
-         QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts();
+         QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts() +
+         QVLocalRecordStrategyTable::sqlTexts() + QVLocalRecordScheduleTable::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

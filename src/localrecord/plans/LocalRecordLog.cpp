@@ -1,0 +1,3 @@
+#include "localrecord/plans/LocalRecordLog.h"
+
+Q_LOGGING_CATEGORY(lcLocalRecord, "qv.localrecord")

@@ -1,0 +1,100 @@
+#include "localrecord/schedule/LocalRecShowModel.h"
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvChannelData.h"
+#include "localrecord/plans/localrecordscheduleModelMng.h"
+
+namespace {
+
+constexpr int kTextNumber = 107;
+constexpr int kTextDevice = 491;
+constexpr int kTextChannel = 490;
+constexpr int kTextStream = 1082;
+constexpr int kTextStrategy = 1085;
+constexpr int kTextMainStream = 1062;
+constexpr int kTextSubStream = 1063;
+
+bool maySchedule(qvChannelData* channel) {
+  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  return rights && rights->isPermissionChannelLocalRecordSchedule(channel);
+}
+
+}  // namespace
+
+LocalRecShowModel::LocalRecShowModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      m_headers{coreText(kTextNumber), coreText(kTextDevice), coreText(kTextChannel), coreText(kTextStream),
+                coreText(kTextStrategy)} {}
+
+void LocalRecShowModel::Initdata() {
+  beginResetModel();
+  m_channels.clear();
+  if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) {
+    for (qvChannelData* channel : tree->channels())
+      if (channel && channel->m_localRecordStrategyID != -1 && maySchedule(channel)) m_channels.insert(channel->m_ID, channel);
+  }
+  endResetModel();
+}
+
+void LocalRecShowModel::insertNewRow(qvChannelData* channel) {
+  if (!channel || m_channels.contains(channel->m_ID)) return;
+  beginResetModel();
+  m_channels.insert(channel->m_ID, channel);
+  endResetModel();
+}
+
+void LocalRecShowModel::removeitem(qvChannelData* channel) {
+  if (!channel || !m_channels.contains(channel->m_ID)) return;
+  beginResetModel();
+  m_channels.remove(channel->m_ID);
+  endResetModel();
+}
+
+qvChannelData* LocalRecShowModel::channelAt(int row) const {
+  if (row < 0 || row >= m_channels.size()) return nullptr;
+  return *std::next(m_channels.cbegin(), row);
+}
+
+int LocalRecShowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
+
+int LocalRecShowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
+  qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
+  if (!channel) return QVariant();
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  if (role != Qt::DisplayRole) return QVariant();
+  std::optional<QVLocalRecordStrategy> strategy;
+  if (channel->m_localRecordStrategyID != -1) {
+    if (auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>())
+      strategy = holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID));
+  }
+  switch (index.column()) {
+    case 0:
+      return index.row() + 1;
+    case 1:
+      return channel->getDeviceName();
+    case 2:
+      return channel->itemName();
+    case 3:
+      if (!strategy) return QString();
+      return coreText(strategy->LocalRecordStreamType != QVLocalRecordStrategy::kMainStream ? kTextSubStream
+                                                                                          : kTextMainStream);
+    case 4:
+      return strategy ? strategy->Name : QString();
+    default:
+      return QVariant();
+  }
+}
+
+QVariant LocalRecShowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+    return QVariant();
+  return m_headers.at(section);
+}
+
+Qt::ItemFlags LocalRecShowModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
