@@ -1,4 +1,4 @@
-#include "playback/paging/Widget_FileSearch_Paging.h"
+#include "widgets/paging/Widget_FileSearch_Paging.h"
 
 #include <QSignalBlocker>
 
