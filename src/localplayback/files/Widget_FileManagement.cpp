@@ -7,12 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
-#include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "localplayback/files/FileManagementWork.h"
@@ -187,12 +185,8 @@ void Widget_FileManagement::doSearchFiles(QVFileSearch search) {
     // Every channel of the tree: the search keeps the files of the others,
     // those of channels deleted from it.
     search.channelIds.clear();
-    if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
-      QVGroupTreeLookupApi* lookup = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
-      for (qvGroupData* group : tree->groupMap())
-        if (lookup && group)
-          for (const qvChannelData* channel : lookup->getAllChannel(group)) search.channelIds.append(channel->m_ID);
-    }
+    if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree())
+      for (const qvGroupData* group : tree->groupMap()) search.channelIds += Widget_FileSearch::channelIdsBelow(group);
   }
   m_pWork->searchFileWorker(search);
 }

@@ -144,6 +144,18 @@ void Widget_FileSearch::buildForm() {
   column->addLayout(pages);
 }
 
+QVector<quint64> Widget_FileSearch::channelIdsBelow(const qvItemData* node) {
+  QVector<quint64> ids;
+  if (!node) return ids;
+  for (const qvItemData* child : node->children()) {
+    if (child->getTreeItemType() == qvItemData::ChannelItem)
+      ids.append(child->m_ID);
+    else
+      ids += channelIdsBelow(child);
+  }
+  return ids;
+}
+
 void Widget_FileSearch::InitFileCombox(const QList<QPair<QString, int>>& choices) {
   m_pComSearchType->clear();
   for (const auto& choice : choices) m_pComSearchType->addItem(choice.first, choice.second);
@@ -224,11 +236,10 @@ void Widget_FileSearch::doBtnSearchClicked() {
       notice(coreText(kTextNothingChosen));
       return;
     }
-    if (m_channel) {
+    if (m_channel)
       request.channelIds.append(m_channel->m_ID);
-    } else if (QVGroupTreeLookupApi* tree = treeLookup()) {
-      for (const qvChannelData* channel : tree->getAllChannel(m_group)) request.channelIds.append(channel->m_ID);
-    }
+    else
+      request.channelIds = channelIdsBelow(m_group);
   }
   m_pPictureView->clear();
   m_pPaging->resetWidget();

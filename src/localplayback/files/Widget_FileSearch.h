@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include "localplayback/files/QVFileSearch.h"
@@ -25,6 +26,7 @@ class QvDateTimeEdit;
 class Widget_FileSearch_Paging;
 class qvChannelData;
 class qvGroupData;
+class qvItemData;
 
 class Widget_FileSearch : public QWidget {
   Q_OBJECT
@@ -34,6 +36,10 @@ class Widget_FileSearch : public QWidget {
 
   // Opens a file of the results (a double click on its thumbnail).
   virtual void openSelectedFile(const QString& path) = 0;
+
+  // The IDs of every channel below the node in the tree, in tree order
+  // (a channel below nested groups once per group above it).
+  static QVector<quint64> channelIdsBelow(const qvItemData* node);
 
   // Whether the tree's choice still names a group or channel of the tree.
   bool DeviceAvailable() const;

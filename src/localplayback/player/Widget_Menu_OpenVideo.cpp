@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
@@ -218,7 +219,8 @@ void Widget_Menu_OpenVideo::CreatConnection() {
 }
 
 void Widget_Menu_OpenVideo::setFileName(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
+  // The name after the last separator, either kind.
+  const QString name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
   bool found = false;
   for (QListWidgetItem* item : m_pList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive)) {
     if (item->text() != name) continue;
