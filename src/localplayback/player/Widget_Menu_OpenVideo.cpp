@@ -133,9 +133,9 @@ void Widget_Menu_OpenVideo::InitWindows() {
   first->addWidget(m_pSlider, 1);
   auto* listButtons = new QHBoxLayout;
   listButtons->setSpacing(3);
-  m_pAddFile = makeButton(m_pButtonPanel, "addRecFile", coreText(kTextAddFile), "playback/Zoom+Timeline", 20, 6, 20);
+  m_pAddFile = makeButton(m_pButtonPanel, "addRecFile", coreText(kTextAddFile), "preview/Add", 20, 6, 20);
   m_pDeleteFile =
-      makeButton(m_pButtonPanel, "deleteRecFile", coreText(kTextRemoveFile), "playback/Zoom-Timeline", 20, 6, 20);
+      makeButton(m_pButtonPanel, "deleteRecFile", coreText(kTextRemoveFile), "file/list_remove", 20, 6, 20);
   m_pClearFiles =
       makeButton(m_pButtonPanel, "ClearRecFiles", coreText(kTextClearFiles), "Equipmentmanagement/delete", 20, 6, 20);
   m_pShowList = makeButton(m_pButtonPanel, "showOrHideBtn", coreText(kTextShowList), kPictureListHidden, 20, 6, 20);

@@ -57,6 +57,8 @@ void Widget_Menu_OpenPicture::openNewPicture(const QString& path) {
 }
 
 void Widget_Menu_OpenPicture::OpenFile(const QString& path) {
+  // The box is narrower than most paths: the whole path on hovering.
+  m_pSelectPicture->setToolTip(path);
   const QString suffix = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
   if (!FileSearch::captureSuffixs().contains(suffix)) {
     if (m_pSelectPicture->count() > 0) m_pSelectPicture->removeItem(0);

@@ -39,6 +39,7 @@
 #include "localplayback/files/Widget_FileManagement.h"
 #include "localplayback/files/Widget_FileSearch_Picture.h"
 #include "localplayback/files/Widget_FileSearch_Video.h"
+#include "localplayback/support/TableTexts.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
@@ -147,6 +148,16 @@ class FileManagementPageTest : public ::testing::Test {
   std::unique_ptr<Widget_FileManagement> page;
 };
 
+
+TEST_F(FileManagementPageTest, EveryTextComesFromTheTable) {
+  writePicture(22, 8);
+  choose("Gate cam");
+  search(page->pictureTab());
+  // The tree's names, the chosen group and channel, the page numbers are
+  // data.
+  const QStringList data{"Gate cam", "1/1"};
+  EXPECT_EQ(lptest::textsNotFromTheTable(page.get(), data), QStringList());
+}
 
 TEST_F(FileManagementPageTest, TheSearchRequestFollowsTheCriteriaAndTheTree) {
   Widget_FileSearch* tab = page->pictureTab();

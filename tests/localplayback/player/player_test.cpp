@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "localplayback/player/PlayerTest.h"
+#include "localplayback/support/TableTexts.h"
 #include "localplayback/player/Widget_Menu_OpenVideo.h"
 
 namespace lptest {
@@ -143,6 +144,17 @@ TEST_F(PlayerFiles, DeletingAndClearingRows) {
   EXPECT_EQ(rows->count(), 0);
   EXPECT_TRUE(player.filePaths().isEmpty());
   EXPECT_EQ(play().openSessions(), 0);
+}
+
+TEST_F(PlayerFiles, EveryTextComesFromTheTable) {
+  Widget_Menu_OpenVideo player;
+  player.hideListWidget();  // the list's buttons too
+  EXPECT_EQ(textsNotFromTheTable(&player), QStringList());
+  player.setFileName(recordFile(QStringLiteral("12_3_Gate_20260304050607.mp4")));
+  player.fast();
+  // The file's name, the play time and the speed are data.
+  EXPECT_EQ(textsNotFromTheTable(&player, {"12_3_Gate_20260304050607.mp4", "00:00:00/00:10:00", "x2"}),
+            QStringList());
 }
 
 TEST_F(PlayerFiles, TheListButtonShowsAndHidesTheList) {
