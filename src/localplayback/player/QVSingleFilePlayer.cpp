@@ -1,5 +1,6 @@
 #include "localplayback/player/QVSingleFilePlayer.h"
 
+#include <QCoreApplication>
 #include <QShortcut>
 
 #include "core/services/QVTextSource.h"
@@ -13,7 +14,13 @@ constexpr int kTextTitle = 4885;
 
 }  // namespace
 
-QVSingleFilePlayer::QVSingleFilePlayer(QObject* parent) : QObject(parent) {}
+QVSingleFilePlayer::QVSingleFilePlayer(QObject* parent) : QObject(parent) {
+  // The program ending closes the window, and the session with it.
+  if (QCoreApplication* application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+      if (m_frame) m_frame->hide();
+    });
+}
 
 QVSingleFilePlayer::~QVSingleFilePlayer() { delete m_frame.data(); }
 
@@ -21,7 +28,9 @@ Dialog_Base* QVSingleFilePlayer::frame() {
   if (!m_frame) {
     auto* player = new Widget_Menu_OpenVideo;
     m_player = player;
-    m_frame = new Dialog_Base(player, coreText(kTextTitle), nullptr, true, 0);
+    // Not counted among the open dialogs: the frame lives as long as the
+    // services, and a counted one would hold back the alarm pop-ups for good.
+    m_frame = new Dialog_Base(player, coreText(kTextTitle), nullptr, false, 0);
     m_frame->setObjectName(QStringLiteral("localVideoPlayer"));
     // A window the window manager manages, so that its full screen is the
     // manager's (the frame's own flags bypass it).

@@ -1,7 +1,8 @@
 // The program's one single-file player: the player (Widget_Menu_OpenVideo)
 // in a dialog frame of its own, made on first use and kept, with its file
 // list, until the services go. Opening a file shows the frame unless it
-// shows already. Closing the frame stops the session. A double click on the
+// shows already. Closing the frame, or the program ending, stops the
+// session. The frame is not counted among the open dialogs. A double click on the
 // picture puts the frame in the window manager's full screen and back;
 // Escape always leaves full screen (and only then closes the frame).
 #pragma once

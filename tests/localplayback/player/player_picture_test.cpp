@@ -206,8 +206,10 @@ TEST_F(PlayerPicture, TheWindowOpensOnceClosesWithItsSessionAndLeavesFullScreenO
   const QString b = recordFile(QStringLiteral("b.mp4"));
   player.stop();
   QVSingleFilePlayer window;
+  const int counted = Dialog_Base::m_wincount;
   window.openVideo(QString());
   EXPECT_FALSE(window.frame()->isVisible()) << "an empty path opens nothing";
+  EXPECT_EQ(Dialog_Base::m_wincount, counted) << "the window holds back no alarm pop-up";
   window.openVideo(a);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.frame()));
   Widget_Menu_OpenVideo* inside = window.player();
