@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/files/QVIssuedFileNames.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/standins/NoticeRecorder.h"
 #include "core/standins/PageTestHome.h"
@@ -39,9 +38,8 @@
 #include "localplayback/files/Widget_FileManagement.h"
 #include "localplayback/files/Widget_FileSearch_Picture.h"
 #include "localplayback/files/Widget_FileSearch_Video.h"
+#include "localplayback/support/FileFolders.h"
 #include "localplayback/support/TableTexts.h"
-#include "settings/QVAppSettingItem.h"
-#include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/paging/Widget_FileSearch_Paging.h"
@@ -65,11 +63,7 @@ class FileManagementPageTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    QVSettingsStore* store = QVAppSettingItemBase::settings();
-    QVAppSettings* settings = QVAppSettings::instance();
-    store->setValue(settings->picturePath.key(), picture);
-    store->setValue(settings->videoPath.key(), video);
-    QVIssuedFileNames::instance().clear();
+    ASSERT_TRUE(lptest::useFileFolders(picture, video));
     qvtest::buildTree(tree, qvtest::sampleGroups(), qvtest::sampleChannels());
     ServiceRegistry::instance().install<QVTreeModelBase, QVGroupTreeLookupApi>(
         std::shared_ptr<qvTreeModel>(&tree, [](qvTreeModel*) {}));

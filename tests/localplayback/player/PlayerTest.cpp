@@ -9,11 +9,9 @@
 #include <QListWidget>
 #include <QSlider>
 
-#include "core/files/QVIssuedFileNames.h"
 #include "core/standins/PageTestHome.h"
 #include "localplayback/player/Widget_Menu_OpenVideo.h"
-#include "settings/QVAppSettingItem.h"
-#include "settings/QVAppSettings.h"
+#include "localplayback/support/FileFolders.h"
 
 namespace lptest {
 
@@ -21,12 +19,7 @@ void PlayerTest::SetUpTestSuite() { qvtest::preparePageTests(); }
 
 void PlayerTest::SetUp() {
   ASSERT_TRUE(dir.ok());
-  QVSettingsStore* store = QVAppSettingItemBase::settings();
-  ASSERT_NE(store, nullptr);
-  QVAppSettings* settings = QVAppSettings::instance();
-  store->setValue(settings->picturePath.key(), picture);
-  store->setValue(settings->videoPath.key(), video);
-  QVIssuedFileNames::instance().clear();
+  ASSERT_TRUE(useFileFolders(picture, video));
 }
 
 void PlayerTest::TearDown() { deliver(); }
