@@ -6,7 +6,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config git ca-certificates \
+  build-essential cmake ninja-build ccache lld pkg-config git ca-certificates \
   clang libclang-rt-14-dev llvm \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libssl-dev openssl \

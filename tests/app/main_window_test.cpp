@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, CloseRunsTheSequenceAndClosesTheWindow) {
   EXPECT_TRUE(QFileInfo::exists(*GlobalArg::statusConfigPath())) << "the state is saved in the first stage";
   ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }, 20000));
   EXPECT_EQ(steps->order, (QStringList{"stopRecordings", "logoutAllDevices", "stopAlarmCapture", "stopRecordDirWorker",
-                                       "stopDatabaseWithFlush", "deleteFaceCache"}));
+                                       "logUserLogoff", "stopDatabaseWithFlush", "deleteFaceCache"}));
 }
 
 // A close confirmed elsewhere (the full-screen grid's question) runs the

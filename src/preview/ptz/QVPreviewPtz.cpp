@@ -12,7 +12,6 @@
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
-#include "preview/ptz/QVPtzLogApi.h"
 #include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
@@ -48,7 +47,7 @@ void QVPreviewPtz::noRightNotice() {
 }
 
 void QVPreviewPtz::logPtz(qvChannelData* channel) {
-  if (QVPtzLogApi* log = Model_ServiceLocator::service<QVPtzLogApi>()) {
+  if (QVLogApi* log = Model_ServiceLocator::service<QVLogApi>()) {
     log->PtzCtr(channel);
   } else {
     qCInfo(lcPreviewPtz) << "PTZ control on channel" << channel->m_no << "of device" << channel->m_deviceID;

@@ -25,7 +25,6 @@
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/QVPreviewPtz.h"
-#include "preview/ptz/QVPtzLogApi.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -52,7 +51,7 @@ std::shared_ptr<qvtest::RightsStandIn> ptzRights() {
   return rights;
 }
 
-class PtzLog : public QVPtzLogApi {
+class PtzLog : public QVLogApi {
  public:
   void PtzCtr(qvChannelData* channel) override { entries << QStringLiteral("ptz %1").arg(channel->m_no); }
   QStringList entries;
@@ -78,7 +77,7 @@ class PreviewPtzCommands : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     ServiceRegistry::instance().install<QVUserRightApi>(rights);
-    ServiceRegistry::instance().install<QVPtzLogApi>(log);
+    ServiceRegistry::instance().install<QVLogApi>(log);
     device = devices.addDevice(1);
     ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     target = devices.channel(1, 2);
@@ -95,7 +94,7 @@ class PreviewPtzCommands : public ::testing::Test {
     }
     devBase::destroyDev(&sdk);
     rec.Drain();
-    ServiceRegistry::instance().remove<QVPtzLogApi>();
+    ServiceRegistry::instance().remove<QVLogApi>();
     ServiceRegistry::instance().remove<QVUserRightApi>();
   }
 
