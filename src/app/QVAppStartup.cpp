@@ -35,6 +35,7 @@ void installAppServices(DataBaseWrap* db) {
   registerFisheyeServices(registry);     // the live cell's fisheye window
   registerPreviewServices(registry);     // what the shell calls on the live-view page
   registerPlaybackServices(registry);    // the playback page's shell calls, picture playback
+  registerLocalPlaybackServices(registry);  // local playback sessions, the single-file player
 
   registerEveryPage(QVPageRegistry::instance());
 }

@@ -1,9 +1,14 @@
 // Local playback's setup: the rows of its pages in the main window's page
-// registry, not built yet: the local playback page (page 2,
-// "Local_PlayBack", title text 1148) and the local file management page
-// (page 4, "File_Management", title text 650).
+// registry: the local playback page (page 2, "Local_PlayBack", title text
+// 1148, not built yet) and the file management page (page 4,
+// "File_Management", title text 650); and its services: the device
+// interface's local playback sessions (QVLocalPlayApi) and the program's
+// single-file player (QVVideoPlayerApi), which pages reach through the
+// service registry.
 #pragma once
 
 class QVPageRegistry;
+class ServiceRegistry;
 
 void registerLocalPlaybackPages(QVPageRegistry& pages);
+void registerLocalPlaybackServices(ServiceRegistry& registry);

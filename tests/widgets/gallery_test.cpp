@@ -27,7 +27,9 @@
 #include "widgets/datetime/QvDateTimeEditPopup.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/flow/QVFlowlayout.h"
+#include "widgets/paging/Widget_FileSearch_Paging.h"
 #include "widgets/picture/QVFacePicWidget.h"
+#include "widgets/picture/Widget_Menu_OpenPicture.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "widgets/video/Widget_Record_color.h"
 #include "widgets/video/Widget_Video.h"
@@ -113,7 +115,7 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   EXPECT_EQ(window.findChildren<QVWidgetActionWidget*>().size(), 2);
   EXPECT_EQ(window.findChildren<Widget_Video_Controlbar*>().size(), 1);
   EXPECT_GE(window.findChildren<Widget_Video_Controlbar_Menu*>().size(), 2) << "the bar's own and the one shown";
-  EXPECT_EQ(window.findChildren<QvFileComboBox*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QvFileComboBox*>().size(), 2) << "its own and the picture viewer's";
   for (const SSToolButton* button : tools) {
     EXPECT_TRUE(QFile::exists(button->imagePath())) << button->imagePath().toStdString();
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral(":hover{border-image"))) << button->objectName().toStdString();
@@ -153,6 +155,13 @@ TEST_F(Gallery, ShowsThePanelsSeveralPagesShare) {
   int withPicture = 0;
   for (const QVFacePicWidget* picture : pictures) withPicture += picture->hasImage() ? 1 : 0;
   EXPECT_EQ(withPicture, 1);
+  const auto selectors = window.findChildren<Widget_FileSearch_Paging*>();
+  ASSERT_EQ(selectors.size(), 1);
+  EXPECT_EQ(selectors.first()->pageCount(), 3);
+  const auto viewers = window.findChildren<Widget_Menu_OpenPicture*>();
+  ASSERT_EQ(viewers.size(), 1);
+  ASSERT_NE(viewers.first()->pictureLabel()->pixmap(), nullptr);
+  EXPECT_EQ(viewers.first()->pictureLabel()->pixmap()->height(), Widget_Menu_OpenPicture::kShownHeight);
   EXPECT_EQ(window.pageCount(), 3);
 }
 

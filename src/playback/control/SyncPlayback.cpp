@@ -5,7 +5,7 @@
 
 #include "core/services/QVTextSource.h"
 #include "playback/timer/PlaybackTimer.h"
-#include "playback/records/PlaySpeeds.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "playback/search/SearchTexts.h"
 #include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"

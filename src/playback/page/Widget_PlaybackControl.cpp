@@ -10,7 +10,7 @@
 #include "playback/control/SyncPlayback.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/Widget_Playback.h"
-#include "playback/records/PlaySpeeds.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/bar/PlaybackToolButtons.h"

@@ -2,7 +2,7 @@
 
 #include <QButtonGroup>
 
-#include "playback/records/PlaySpeeds.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "ui_Widget_Playback_PlayControl.h"
 #include "widgets/SSToolButton.h"
 

@@ -20,8 +20,8 @@
 #include "playback/records/RecordTimes.h"
 #include "playback/window/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
-#include "playback/window/capture/PlaybackFisheyeMouse.h"
-#include "playback/window/capture/PlaybackZoom.h"
+#include "widgets/video/FisheyeMouse.h"
+#include "widgets/video/VideoZoom.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevRequests.h"
@@ -134,7 +134,7 @@ void Widget_Playback_Video::videoZoom() {
     m_bZoom = false;
     m_bPressed = false;
     resetZoomState();
-    const qv_rect whole = playbackzoom::viewRect(QRect(), m_video->size());
+    const qv_rect whole = videozoom::viewRect(QRect(), m_video->size());
     updateDrawState();
     if (m_device && m_session) m_device->setViewArea(m_session.get(), &whole);
     setArrowCursor();
@@ -147,18 +147,18 @@ void Widget_Playback_Video::videoZoom() {
 }
 
 void Widget_Playback_Video::zoomEvent(QEvent* event) {
-  playbackzoom::ZoomState state{m_zoomDrawRect, m_zoomArea, m_mousePressPos, m_mouseLastPos, m_bPressed};
+  videozoom::ZoomState state{m_zoomDrawRect, m_zoomArea, m_mousePressPos, m_mouseLastPos, m_bPressed};
   bool send = false;
   qv_rect shown{};
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      playbackzoom::press(state, static_cast<QMouseEvent*>(event)->localPos().toPoint());
+      videozoom::press(state, videozoom::eventPoint(static_cast<QMouseEvent*>(event)->localPos()));
       break;
     case QEvent::MouseMove:
-      if (!playbackzoom::move(state, static_cast<QMouseEvent*>(event)->localPos().toPoint())) return;
+      if (!videozoom::move(state, videozoom::eventPoint(static_cast<QMouseEvent*>(event)->localPos()))) return;
       break;
     case QEvent::MouseButtonRelease:
-      shown = playbackzoom::release(state, m_video->size());
+      shown = videozoom::release(state, m_video->size());
       send = true;
       break;
     default:
@@ -189,8 +189,8 @@ void Widget_Playback_Video::openFisheyeMode() {
 }
 
 void Widget_Playback_Video::fisheyeEvent(QEvent* event) {
-  playbackfisheye::MousePoints points{m_mousePressPos, m_mouseLastPos};
-  const QByteArray request = playbackfisheye::mouseRequest(event, points, m_video->size());
+  fisheyemouse::MousePoints points{m_mousePressPos, m_mouseLastPos};
+  const QByteArray request = fisheyemouse::mouseRequest(event, points, m_video->size());
   m_mousePressPos = points.press;
   m_mouseLastPos = points.last;
   if (!request.isEmpty() && m_device && m_session) m_device->mouseCtrFisheye(m_session.get(), request.constData());

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "playback/window/Widget_Playback_Video.h"
+#include "widgets/video/VideoZoom.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/devRecords.h"
 
@@ -52,9 +53,7 @@ void Widget_Playback_Video::forgetDrawWindow() {
 }
 
 qv_rect Widget_Playback_Video::bandFraction(const QRect& band, int width, int height) {
-  const float w = float(width > 0 ? width : 1);
-  const float h = float(height > 0 ? height : 1);
-  return qv_rect{float(band.left()) / w, float(band.top()) / h, float(band.right()) / w, float(band.bottom()) / h};
+  return videozoom::bandRect(band, width, height);
 }
 
 void Widget_Playback_Video::drawCallback(void* /*view*/, void* user) {

@@ -9,7 +9,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "playback/records/PlaySpeeds.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "playback/window/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback_Video.h"

@@ -90,6 +90,8 @@ DevRequest localRecord(const QString& fileName, const QString& pictureName, qint
 
 DevRequest snapshot(const QString& pictureName) { return DevRequest(QJsonObject{{kPictureName, pictureName}}); }
 
+DevRequest localFilePlay(const QString& fileName) { return DevRequest(QJsonObject{{kFileName, fileName}}); }
+
 DevRequest remotePlay(qint64 channel, qint64 recordType, const QString& streamType, const QString& begin,
                       const QString& end, bool syncPlay) {
   return DevRequest(QJsonObject{{kChannel, static_cast<double>(channel)},

@@ -44,6 +44,8 @@ DevRequest displayProportion(int kind);
 DevRequest localRecord(const QString& fileName, const QString& pictureName, qint64 maxFileSize);
 // A snapshot of an open stream into the file.
 DevRequest snapshot(const QString& pictureName);
+// A local playback of one record file (the single-file player).
+DevRequest localFilePlay(const QString& fileName);
 // A remote playback of the channel's records between two device times
 // ("yyyy-MM-dd hh:mm:ss"); syncPlay for a window of a synchronised play.
 DevRequest remotePlay(qint64 channel, qint64 recordType, const QString& streamType, const QString& begin,

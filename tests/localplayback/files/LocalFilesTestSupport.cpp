@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/files/QVIssuedFileNames.h"
+#include "localplayback/support/FileFolders.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
@@ -37,16 +37,13 @@ void prepare() {
 
 void LocalFilesTest::SetUp() {
   ASSERT_TRUE(dir.ok());
+  ASSERT_TRUE(lptest::useFileFolders(picture, video));
   QVSettingsStore* store = QVAppSettingItemBase::settings();
-  ASSERT_NE(store, nullptr);
   QVAppSettings* settings = QVAppSettings::instance();
-  store->setValue(settings->picturePath.key(), picture);
-  store->setValue(settings->videoPath.key(), video);
   store->setValue(settings->recordType.key(), 2);
   store->setValue(settings->captureType.key(), 2);
   m_notices = std::make_shared<Notices>();
   ServiceRegistry::instance().install<QVNoticeApi>(m_notices);
-  QVIssuedFileNames::instance().clear();
 }
 
 void LocalFilesTest::TearDown() { ServiceRegistry::instance().remove<QVNoticeApi>(); }

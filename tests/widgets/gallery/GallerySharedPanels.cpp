@@ -14,8 +14,12 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include "core/services/QVResourcePaths.h"
+#include "widgets/controls/QvFileComboBox.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
+#include "widgets/paging/Widget_FileSearch_Paging.h"
 #include "widgets/picture/QVFacePicWidget.h"
+#include "widgets/picture/Widget_Menu_OpenPicture.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 namespace {
@@ -79,6 +83,25 @@ QWidget* pictures(QWidget* parent) {
   return row;
 }
 
+// The page selector of paged results, on the second of three pages; its
+// page numbers are data.
+QWidget* paging(QWidget* parent) {
+  auto* selector = new Widget_FileSearch_Paging(parent);
+  selector->setObjectName(QStringLiteral("g_paging"));
+  selector->setPages(3);
+  for (QLabel* label : selector->findChildren<QLabel*>()) label->setProperty(kGalleryIdentifier, true);
+  return selector;
+}
+
+// The picture viewer showing a skin picture; its file box holds a path.
+QWidget* pictureViewer(QWidget* parent) {
+  auto* viewer = new Widget_Menu_OpenPicture(nullptr, parent);
+  viewer->setObjectName(QStringLiteral("g_picture_viewer"));
+  viewer->fileBox()->setProperty(kGalleryIdentifier, true);
+  viewer->openNewPicture(pngResUrl(QStringLiteral("file/video_comm_cover")));
+  return viewer;
+}
+
 }  // namespace
 
 QWidget* makeSharedPanelsSection(QWidget* parent) {
@@ -99,7 +122,11 @@ QWidget* makeSharedPanelsSection(QWidget* parent) {
   grid->addWidget(fisheye, 1, 1, Qt::AlignLeft | Qt::AlignTop);
   grid->addWidget(caption(QStringLiteral("QVFacePicWidget  a picture stretched, and none")), 0, 2);
   grid->addWidget(pictures(section), 1, 2, Qt::AlignLeft | Qt::AlignTop);
-  grid->setColumnStretch(3, 1);
-  grid->setRowStretch(2, 1);
+  grid->addWidget(caption(QStringLiteral("Widget_FileSearch_Paging  (three pages)")), 2, 0);
+  grid->addWidget(paging(section), 3, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(caption(QStringLiteral("Widget_Menu_OpenPicture  (a skin picture)")), 0, 3);
+  grid->addWidget(pictureViewer(section), 1, 3, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+  grid->setColumnStretch(4, 1);
+  grid->setRowStretch(4, 1);
   return section;
 }

@@ -82,6 +82,10 @@ std::vector<Row> Rows() {
          EXPECT_EQ(JsonMemberText(r, "picture name"), "/r/a.png");
          EXPECT_EQ(JsonMemberInt(r, "max single file size"), 64);
        }},
+      {"local file play", localFilePlay("/r/Manual Record/20260304/12_3_Gate_20260304050607.mp4").indented(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "file name"), "/r/Manual Record/20260304/12_3_Gate_20260304050607.mp4");
+       }},
       {"snapshot", snapshot("/p/s.jpg").compact(),
        [](const char*, const Json::Value& r) { EXPECT_EQ(JsonMemberText(r, "picture name"), "/p/s.jpg"); }},
       {"remote play", remotePlay(5, 255, "sub stream", "2024-06-10 08:30:00", "2024-06-10 09:00:05", true).compact(),

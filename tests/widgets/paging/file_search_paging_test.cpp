@@ -8,14 +8,15 @@
 #include <QSpinBox>
 #include <functional>
 
-#include "playback/PlaybackTestSupport.h"
-#include "playback/paging/Widget_FileSearch_Paging.h"
+#include "core/standins/PageTestHome.h"
+#include "widgets/paging/Widget_FileSearch_Paging.h"
 #include "widgets/SSToolButton.h"
 
 namespace {
 
-class FileSearchPaging : public pbtest::PlaybackTest {
+class FileSearchPaging : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { qvtest::preparePageTests(); }
   void SetUp() override {
     paging.show();
     spin = paging.findChild<QSpinBox*>(QStringLiteral("spinBox"));

@@ -1,8 +1,9 @@
-#include "playback/window/capture/PlaybackZoom.h"
+#include "widgets/video/VideoZoom.h"
 
+#include <cmath>
 #include <cstdlib>
 
-namespace playbackzoom {
+namespace videozoom {
 
 namespace {
 
@@ -10,6 +11,10 @@ constexpr int kMinDragDistance = 4;
 constexpr int kMoveJitter = 2;
 
 }  // namespace
+
+QPoint eventPoint(const QPointF& position) {
+  return QPoint(int(std::floor(position.x() + 0.5)), int(std::floor(position.y() + 0.5)));
+}
 
 bool acceptMove(QPoint press, QPoint last, QPoint pos) {
   if (std::abs(pos.x() - press.x()) < kMinDragDistance || std::abs(pos.y() - press.y()) < kMinDragDistance)
@@ -43,6 +48,12 @@ qv_rect viewRect(const QRect& area, QSize video) {
                  area.bottom() == -1 ? 1.0f : float(area.bottom()) / h};
 }
 
+qv_rect bandRect(const QRect& band, int width, int height) {
+  const float w = float(width > 0 ? width : 1);
+  const float h = float(height > 0 ? height : 1);
+  return qv_rect{float(band.left()) / w, float(band.top()) / h, float(band.right()) / w, float(band.bottom()) / h};
+}
+
 void press(ZoomState& state, QPoint pos) {
   state.press = state.last = pos;
   state.pressed = true;
@@ -68,4 +79,4 @@ qv_rect release(ZoomState& state, QSize video) {
   return viewRect(state.area, video);
 }
 
-}  // namespace playbackzoom
+}  // namespace videozoom

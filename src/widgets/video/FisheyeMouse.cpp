@@ -1,11 +1,12 @@
-#include "playback/window/capture/PlaybackFisheyeMouse.h"
+#include "widgets/video/FisheyeMouse.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "widgets/video/VideoZoom.h"
 #include "wrapper/qt/DevRequests.h"
 
-namespace playbackfisheye {
+namespace fisheyemouse {
 
 namespace {
 
@@ -38,7 +39,7 @@ QByteArray mouseRequest(const QEvent* event, MousePoints& points, QSize video) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       kind = FishMouse::Press;
-      at = static_cast<const QMouseEvent*>(event)->localPos().toPoint();
+      at = videozoom::eventPoint(static_cast<const QMouseEvent*>(event)->localPos());
       points.press = points.last = at;
       break;
     case QEvent::MouseButtonRelease:
@@ -50,7 +51,7 @@ QByteArray mouseRequest(const QEvent* event, MousePoints& points, QSize video) {
       break;
     case QEvent::MouseMove:
       kind = FishMouse::Move;
-      at = static_cast<const QMouseEvent*>(event)->localPos().toPoint();
+      at = videozoom::eventPoint(static_cast<const QMouseEvent*>(event)->localPos());
       points.last = at;
       break;
     case QEvent::Wheel:
@@ -65,4 +66,4 @@ QByteArray mouseRequest(const QEvent* event, MousePoints& points, QSize video) {
       .indented();
 }
 
-}  // namespace playbackfisheye
+}  // namespace fisheyemouse

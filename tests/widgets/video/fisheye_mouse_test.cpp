@@ -1,4 +1,4 @@
-// The fisheye requests of the mouse on a playback window's video area: the
+// The fisheye requests of the mouse on a played picture's video area: the
 // flag, the position each event carries and the wheel's delta.
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,12 +9,11 @@
 
 #include <memory>
 
-#include "playback/window/capture/CaptureVideo.h"
-#include "playback/window/capture/PlaybackFisheyeMouse.h"
+#include "widgets/video/FisheyeMouse.h"
 
 namespace {
 
-using pbtest::kVideo;
+const QSize kVideo(400, 300);
 
 std::unique_ptr<QEvent> mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   return std::make_unique<QMouseEvent>(type, QPointF(at), QPointF(at), button,
@@ -29,7 +28,7 @@ std::unique_ptr<QEvent> wheel(QPoint at, int delta) {
 
 }  // namespace
 
-TEST(PlaybackFisheyeMouse, EachEventSendsItsFlagAndPosition) {
+TEST(FisheyeMouse, EachEventSendsItsFlagAndPosition) {
   const struct {
     const char* what;
     std::unique_ptr<QEvent> event;
@@ -58,8 +57,8 @@ TEST(PlaybackFisheyeMouse, EachEventSendsItsFlagAndPosition) {
        true},
   };
   for (const auto& c : cases) {
-    playbackfisheye::MousePoints points{{4, 4}, {40, 60}};
-    const QByteArray json = playbackfisheye::mouseRequest(c.event.get(), points, kVideo);
+    fisheyemouse::MousePoints points{{4, 4}, {40, 60}};
+    const QByteArray json = fisheyemouse::mouseRequest(c.event.get(), points, kVideo);
     ASSERT_FALSE(json.isEmpty()) << c.what;
     EXPECT_TRUE(json.contains("\n    ")) << "indented: " << c.what;
     const QJsonObject o = QJsonDocument::fromJson(json).object();
@@ -76,13 +75,13 @@ TEST(PlaybackFisheyeMouse, EachEventSendsItsFlagAndPosition) {
   }
 }
 
-TEST(PlaybackFisheyeMouse, OtherEventsAndAnEmptyAreaSendNothing) {
-  playbackfisheye::MousePoints points{{4, 4}, {40, 60}};
+TEST(FisheyeMouse, OtherEventsAndAnEmptyAreaSendNothing) {
+  fisheyemouse::MousePoints points{{4, 4}, {40, 60}};
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-  EXPECT_TRUE(playbackfisheye::mouseRequest(&key, points, kVideo).isEmpty());
+  EXPECT_TRUE(fisheyemouse::mouseRequest(&key, points, kVideo).isEmpty());
   QEvent enter(QEvent::Enter);
-  EXPECT_TRUE(playbackfisheye::mouseRequest(&enter, points, kVideo).isEmpty());
+  EXPECT_TRUE(fisheyemouse::mouseRequest(&enter, points, kVideo).isEmpty());
   const auto press = mouse(QEvent::MouseButtonPress, {10, 10});
-  EXPECT_TRUE(playbackfisheye::mouseRequest(press.get(), points, QSize(0, 300)).isEmpty());
+  EXPECT_TRUE(fisheyemouse::mouseRequest(press.get(), points, QSize(0, 300)).isEmpty());
   EXPECT_EQ(points.last, QPoint(40, 60)) << "nothing sent, nothing changed";
 }

@@ -1,8 +1,9 @@
 // The play speeds: speed codes 1 to 9 (5 normal speed) and 10 (single-frame
 // stepping), each with the play-mode text the device takes as "operation
-// type", the short label of a window's title bar and the skin picture of the
-// page's speed button; and the five reverse steps. One table shared by the
-// playback window, the page, the speed panel and the fisheye window.
+// type", the short label of a window's title bar, the label of the
+// single-file player's speed field and the skin picture of the page's speed
+// button; and the five reverse steps. One table shared by remote playback
+// (window, page, speed panel, fisheye window) and the single-file player.
 #pragma once
 
 #include <QString>
@@ -21,6 +22,9 @@ QString pauseOperation();
 // A code outside 1 to 10 reads as the normal speed.
 QString operationText(int code);
 QString label(int code);
+// The single-file player's form of the label: "1/16" to "1/2", "x2" to "x16",
+// empty for the normal speed and any code outside 1 to 9.
+QString playerLabel(int code);
 // The picture name; outside 1 to 9 (10 included) the normal-speed picture.
 QString pictureName(int code);
 // The picture's resource path in the current skin.

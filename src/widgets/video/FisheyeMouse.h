@@ -1,5 +1,6 @@
-// The mouse actions on a playback window's video area while it steers the
-// player's fisheye correction, as the JSON requests the device object takes
+// The mouse actions on a played picture's video area (remote playback
+// windows, the single-file player) while they steer the player's fisheye
+// correction, as the JSON requests the device object takes
 // ("mouse flag", "mouse x", "mouse y" and for the wheel "mouse delta").
 #pragma once
 
@@ -9,7 +10,7 @@
 
 class QEvent;
 
-namespace playbackfisheye {
+namespace fisheyemouse {
 
 // The pointer state the requests are built from: where the button went
 // down and the last position seen (video-area pixels).
@@ -26,4 +27,4 @@ struct MousePoints {
 // press and the move their own.
 QByteArray mouseRequest(const QEvent* event, MousePoints& points, QSize video);
 
-}  // namespace playbackfisheye
+}  // namespace fisheyemouse

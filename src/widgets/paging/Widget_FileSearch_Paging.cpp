@@ -1,6 +1,8 @@
-#include "playback/paging/Widget_FileSearch_Paging.h"
+#include "widgets/paging/Widget_FileSearch_Paging.h"
 
 #include <QSignalBlocker>
+
+#include "core/services/QVResourcePaths.h"
 
 #include "ui_Widget_FileSearch_Paging.h"
 
@@ -8,6 +10,9 @@ Widget_FileSearch_Paging::Widget_FileSearch_Paging(QWidget* parent)
     : QWidget(parent), ui(new Ui::Widget_FileSearch_Paging) {
   ui->setupUi(this);
   ui->spinBox->setRange(m_firstPage, m_pageCount);
+  // The first-page and last-page buttons are skinned but not offered.
+  ui->beginBtn->setBorderImage(pngResUrl(QStringLiteral("playback/LeftTimeline")), 3, 20, 6, 0);
+  ui->endBtn->setBorderImage(pngResUrl(QStringLiteral("playback/RightTimeline")), 3, 20, 6, 0);
   ui->beginBtn->hide();
   ui->endBtn->hide();
   connect(ui->spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &Widget_FileSearch_Paging::SpinBoxValueChange);

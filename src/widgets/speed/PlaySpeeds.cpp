@@ -1,4 +1,4 @@
-#include "playback/records/PlaySpeeds.h"
+#include "widgets/speed/PlaySpeeds.h"
 
 #include "core/services/QVResourcePaths.h"
 
@@ -9,21 +9,22 @@ namespace {
 struct Speed {
   const char* operation;
   const char* label;
+  const char* playerLabel;
   const char* picture;
 };
 
 // Index = code - 1.
 const Speed kSpeeds[] = {
-    {"16 times slower", ">>1/16", "playback/slower_16"},
-    {"8 times slower", ">>1/8", "playback/slower_8"},
-    {"4 times slower", ">>1/4", "playback/slower_4"},
-    {"2 times slower", ">>1/2", "playback/slower_2"},
-    {"normal", "", "playback/faster_nor"},
-    {"2 times faster", ">>2x", "playback/faster_2"},
-    {"4 times faster", ">>4x", "playback/faster_4"},
-    {"8 times faster", ">>8x", "playback/faster_8"},
-    {"16 times faster", ">>16x", "playback/faster_16"},
-    {"single frame", ">>>", "playback/faster_nor"},
+    {"16 times slower", ">>1/16", "1/16", "playback/slower_16"},
+    {"8 times slower", ">>1/8", "1/8", "playback/slower_8"},
+    {"4 times slower", ">>1/4", "1/4", "playback/slower_4"},
+    {"2 times slower", ">>1/2", "1/2", "playback/slower_2"},
+    {"normal", "", "", "playback/faster_nor"},
+    {"2 times faster", ">>2x", "x2", "playback/faster_2"},
+    {"4 times faster", ">>4x", "x4", "playback/faster_4"},
+    {"8 times faster", ">>8x", "x8", "playback/faster_8"},
+    {"16 times faster", ">>16x", "x16", "playback/faster_16"},
+    {"single frame", ">>>", "", "playback/faster_nor"},
 };
 
 struct Reverse {
@@ -49,6 +50,8 @@ QString pauseOperation() { return QStringLiteral("pause"); }
 QString operationText(int code) { return QString::fromLatin1(speedOf(code).operation); }
 
 QString label(int code) { return QString::fromLatin1(speedOf(code).label); }
+
+QString playerLabel(int code) { return isSpeed(code) ? QString::fromLatin1(kSpeeds[code - 1].playerLabel) : QString(); }
 
 QString pictureName(int code) { return QString::fromLatin1(speedOf(isSpeed(code) ? code : kNormal).picture); }
 

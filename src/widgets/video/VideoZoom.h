@@ -1,21 +1,27 @@
-// The digital zoom of a playback window as arithmetic on video-area pixels:
-// the rubber band dragged over the picture, the nested zoom area it makes
-// and the fractions of the picture the player is given. Rectangles are
-// QRects of the video area; the null QRect (0, 0, -1, -1) means none (for
-// the area: the whole picture).
+// The digital zoom of a played picture as arithmetic on video-area pixels
+// (remote playback windows, the single-file player): the rubber band
+// dragged over the picture, the nested zoom area it makes and the fractions
+// of the picture the player is given. Rectangles are QRects of the video
+// area; the null QRect (0, 0, -1, -1) means none (for the area: the whole
+// picture).
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
-#include "wrapper/qt/devBase.h"  // qv_rect
+#include "sdk/play/QVPlay.h"  // qv_rect
 
-namespace playbackzoom {
+namespace videozoom {
 
 // A rubber band smaller than this (in pixels of the whole picture scaled
 // to the area) is refused when zooming inside a zoomed picture.
 constexpr int kMinAreaSide = 10;
+
+// An event's position in whole pixels, halves rounded up (2.5 gives 3,
+// -2.5 gives -2).
+QPoint eventPoint(const QPointF& position);
 
 // Whether a move to pos while the button is held changes the rubber band:
 // at least 4 pixels away from the press point in both directions and more
@@ -32,6 +38,10 @@ QRect nextArea(const QRect& band, const QRect& area, QSize video);
 // and bottom inclusive; the whole picture (0, 0, 1, 1) for the null area or
 // an empty video area.
 qv_rect viewRect(const QRect& area, QSize video);
+// The rubber band as the player draws it: its edges as fractions of a video
+// area of the given size, right and bottom inclusive; a null band gives
+// (0, 0, -1/width, -1/height). An empty side counts as 1 pixel.
+qv_rect bandRect(const QRect& band, int width, int height);
 
 // The zoom state of a window's mouse handling in zoom mode.
 struct ZoomState {
@@ -52,4 +62,4 @@ bool move(ZoomState& state, QPoint pos);
 // the band is gone afterwards.
 qv_rect release(ZoomState& state, QSize video);
 
-}  // namespace playbackzoom
+}  // namespace videozoom
