@@ -213,6 +213,7 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
   if (plain) {
     FitViewport(state);
     path = ChoosePath(*picture, state, crop);
+    if (path == QVScalePath::kPlanes) m_prepareSize = 0;
     if (path == QVScalePath::kCpuPresent) {
       if (PresentFromProcessor(*picture, state, crop)) {
         m_lastPath = path;
@@ -231,6 +232,7 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
   QvPrepareDrawable(texture_yuv_);  // first: the plane textures are names 1, 2 and 3
 
   if (FishEyeActive()) {
+    m_prepareSize = 0;
     UploadPlanes(*picture);
     DrawFishEye(width, height);
     m_surface->SwapBuffers();
@@ -320,7 +322,7 @@ bool CoreRenderView::PresentFromProcessor(const QVDecFrame& picture, const CBase
   const int viewport[4] = {m_viewport[0], m_frame_height - m_viewport[1] - m_viewport[3], m_viewport[2],
                            m_viewport[3]};
   m_canvas.Attach(pixels, stride, m_frame_width, m_frame_height, viewport);
-  if (!m_canvas.DrawPicture(picture, crop)) return false;
+  if (!CanvasPicture(picture, crop)) return false;
   if (state.wrapperDraw) {
     m_cpuDrawing = true;
     DrawHostOverlay(state);
@@ -340,7 +342,7 @@ void CoreRenderView::DrawScaledTexture(const QVDecFrame& picture, const CBaseRen
   m_cpuFrame.resize((size_t)w * h * 4);
   const int whole[4] = {0, 0, w, h};
   m_canvas.Attach(m_cpuFrame.data(), w * 4, w, h, whole);
-  m_canvas.DrawPicture(picture, crop);
+  CanvasPicture(picture, crop);
   if (state.wrapperDraw) {
     m_cpuDrawing = true;
     DrawHostOverlay(state);
@@ -383,6 +385,26 @@ void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
   m_recordingHost = false;
   m_hostRecordValid = true;
   base_render_->NoteHostDrawingRan();
+}
+
+bool CoreRenderView::CanvasPicture(const QVDecFrame& picture, const int crop[4]) {
+  const int w = m_viewport[2], h = m_viewport[3];
+  const bool whole = crop[0] == 0 && crop[1] == 0 && crop[2] == picture.width && crop[3] == picture.height;
+  // The next pictures are prepared at this size, unless the picture is
+  // drawn as it is (no scaling to do ahead).
+  m_prepareSize = whole && (w != picture.width || h != picture.height) ? (uint32_t)(w << 16 | h) : 0u;
+  const QVPreparedPicture* prepared = base_render_->OfferedPrepared();
+  if (whole && prepared && prepared->Fits(picture, w, h) && m_canvas.DrawScaled(*prepared)) {
+    ++m_preparedUsed;
+    return true;
+  }
+  return m_canvas.DrawPicture(picture, crop);
+}
+
+std::shared_ptr<const QVPreparedPicture> CoreRenderView::Prepare(const QVDecFrame& picture) {
+  const uint32_t size = m_prepareSize.load();
+  if (size == 0 || !QvPictureUsable(picture)) return nullptr;
+  return QVPreparedPicture::Make(picture, (int)(size >> 16), (int)(size & 0xffff));
 }
 
 void CoreRenderView::Drawn(uint64_t generation) {

@@ -63,6 +63,10 @@ class CoreRenderView : public IRenderView {
   int DrawPicture(int id, const qv_rect* rect, float alpha) override;
   int DeletePicture(int id) override;
   bool WindowInZoomStatus() override { return false; }
+  // The whole picture scaled to the viewport the processor drew last at its
+  // full size (none when the last picture went another way): the picture
+  // is drawn from it when it is still that size. Any thread, no lock.
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture) override;
 
   // Reads the last drawn frame back as RGBA rows, top row first (offscreen
   // surfaces, and any frame handed over from the processor; a window's GL
@@ -75,6 +79,8 @@ class CoreRenderView : public IRenderView {
   // Pictures drawn / pictures skipped because the drawable was gone.
   uint64_t DrawnCount() const { return m_drawn.load(); }
   bool DrawableLost() const { return m_drawableLost.load(); }
+  // Pictures drawn from a copy prepared ahead (Prepare).
+  uint64_t PreparedUsedCount() const { return m_preparedUsed.load(); }
   // The view's fisheye correction (null before the first fisheye layout);
   // for tests that read its attribute blocks.
   void* FishHandle() const;
@@ -96,6 +102,8 @@ class CoreRenderView : public IRenderView {
   bool PresentFromProcessor(const QVDecFrame& picture, const CBaseRender::ViewState& state, const int crop[4]);
   // The frame on the processor at the viewport's size, drawn as a texture.
   void DrawScaledTexture(const QVDecFrame& picture, const CBaseRender::ViewState& state, const int crop[4]);
+  // The picture into the canvas, from its prepared copy where that fits.
+  bool CanvasPicture(const QVDecFrame& picture, const int crop[4]);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();
@@ -126,6 +134,8 @@ class CoreRenderView : public IRenderView {
   QVCpuCanvas m_canvas;
   bool m_cpuDrawing = false;  // the host's marks go to m_canvas
   std::vector<uint8_t> m_cpuFrame;  // DrawScaledTexture's frame
+  std::atomic<uint32_t> m_prepareSize{0};  // width << 16 | height for Prepare; 0: none
+  std::atomic<uint64_t> m_preparedUsed{0};
 
   void* m_fish_handle = nullptr;  // fishEyeCreate, released with the GL objects
   qvIMAGE_S m_stFishImgIn{};

@@ -5,12 +5,8 @@
 #include <cstring>
 
 #include "libyuv/convert_argb.h"
-#include "libyuv/scale.h"
 
 namespace {
-
-// Two taps in each direction, as the plane shader's linear sampling.
-constexpr libyuv::FilterMode kPictureFilter = libyuv::kFilterBilinear;
 
 uint8_t ToByte(float v) { return (uint8_t)std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
@@ -42,42 +38,30 @@ void QVCpuCanvas::Attach(uint8_t* pixels, int stride, int width, int height, con
 }
 
 bool QVCpuCanvas::DrawPicture(const QVDecFrame& p, const int crop[4]) {
-  const int w = m_width, h = m_height;
-  if (w < 1 || h < 1) return true;
-  // Chroma is sampled at even positions: the part starts on one.
-  const int left = crop[0] & ~1, top = crop[1] & ~1;
-  const int srcW = crop[2] - left, srcH = crop[3] - top;
-  if (srcW < 2 || srcH < 2 || crop[2] > p.width || crop[3] > p.height) return false;
-  const uint8_t* srcY = p.pY + (size_t)top * p.yStride + left;
+  if (m_width < 1 || m_height < 1) return true;
+  const bool even = (crop[0] & 1) == 0 && (crop[1] & 1) == 0;
+  if (!even || crop[2] - crop[0] != m_width || crop[3] - crop[1] != m_height || crop[2] > p.width ||
+      crop[3] > p.height)
+    return m_scaled.ScaleFrom(p, crop, m_width, m_height) && DrawScaled(m_scaled);
+  // The part is the viewport's size: converted as it is.
+  const uint8_t* y = p.pY + (size_t)crop[1] * p.yStride + crop[0];
   const bool nv12 = p.pV == nullptr;
-  const uint8_t* srcU = p.pU + (size_t)(top / 2) * p.uvStride + (nv12 ? left : left / 2);
-  const uint8_t* srcV = nv12 ? nullptr : p.pV + (size_t)(top / 2) * p.uvStride + left / 2;
-  const bool sameSize = srcW == w && srcH == h;
+  const uint8_t* u = p.pU + (size_t)(crop[1] / 2) * p.uvStride + (nv12 ? crop[0] : crop[0] / 2);
+  const int r = nv12 ? libyuv::NV12ToARGBMatrix(y, p.yStride, u, p.uvStride, m_view, m_stride,
+                                                &libyuv::kYuvJPEGConstants, m_width, m_height)
+                     : libyuv::J420ToARGB(y, p.yStride, u, p.uvStride, p.pV + (size_t)(crop[1] / 2) * p.uvStride + crop[0] / 2,
+                                          p.uvStride, m_view, m_stride, m_width, m_height);
+  return r == 0;
+}
 
-  const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-  const uint8_t *y = srcY, *u = srcU, *v = srcV;
-  int yStride = p.yStride, uvStride = p.uvStride;
-  if (!sameSize) {
-    const size_t ySize = (size_t)w * h, cSize = (size_t)cw * ch;
-    if (m_planes.size() < ySize + 2 * cSize) m_planes.resize(ySize + 2 * cSize);
-    uint8_t* dy = m_planes.data();
-    uint8_t* du = dy + ySize;
-    uint8_t* dv = du + cSize;
-    const int r = nv12 ? libyuv::NV12Scale(srcY, p.yStride, srcU, p.uvStride, srcW, srcH, dy, w, du, cw * 2, w, h,
-                                           kPictureFilter)
-                       : libyuv::I420Scale(srcY, p.yStride, srcU, p.uvStride, srcV, p.uvStride, srcW, srcH, dy, w, du,
-                                           cw, dv, cw, w, h, kPictureFilter);
-    if (r != 0) return false;
-    y = dy;
-    u = du;
-    v = dv;
-    yStride = w;
-    uvStride = nv12 ? cw * 2 : cw;
-  }
+bool QVCpuCanvas::DrawScaled(const QVPreparedPicture& s) {
+  if (m_width < 1 || m_height < 1) return true;
+  if (s.Width() != m_width || s.Height() != m_height) return false;
   // Full-range BT.601, as the plane shader converts.
-  const int r = nv12 ? libyuv::NV12ToARGBMatrix(y, yStride, u, uvStride, m_view, m_stride, &libyuv::kYuvJPEGConstants,
-                                                w, h)
-                     : libyuv::J420ToARGB(y, yStride, u, uvStride, v, uvStride, m_view, m_stride, w, h);
+  const int r = s.Nv12() ? libyuv::NV12ToARGBMatrix(s.Y(), s.YStride(), s.U(), s.UvStride(), m_view, m_stride,
+                                                    &libyuv::kYuvJPEGConstants, m_width, m_height)
+                         : libyuv::J420ToARGB(s.Y(), s.YStride(), s.U(), s.UvStride(), s.V(), s.UvStride(), m_view,
+                                              m_stride, m_width, m_height);
   return r == 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"  // qv_color, qv_rect
+#include "sdk/play/render/PreparedPicture.h"
 
 class QVCpuCanvas {
  public:
@@ -24,6 +25,8 @@ class QVCpuCanvas {
   // full-range BT.601, as the plane shader converts. False when the scaler
   // refuses the sizes.
   bool DrawPicture(const QVDecFrame& picture, const int crop[4]);
+  // A picture scaled already to the viewport's size, converted.
+  bool DrawScaled(const QVPreparedPicture& scaled);
 
   void SetColor(const qv_color& color);
   void DrawLines(const qv_rect* lines, int count);
@@ -47,7 +50,7 @@ class QVCpuCanvas {
   int m_width = 0, m_height = 0;  // the viewport's
   uint8_t m_color[4] = {0, 0, 0, 255};  // B, G, R, A
 
-  std::vector<uint8_t> m_planes;  // the picture scaled, before conversion
+  QVPreparedPicture m_scaled;  // DrawPicture's, before conversion
 
   struct ScaledPicture {
     int id = 0;  // 0: unused
