@@ -95,10 +95,12 @@ void QVCpuCanvas::DrawSegment(float x0, float y0, float x1, float y1) {
   const int end = std::min(limit, (int)std::ceil(hi - 0.5f));
   for (int i = first; i < end; ++i) {
     const float centre = (float)i + 0.5f;
+    // A line exactly between two rows (columns) takes the one above
+    // (to the left), as Mesa's rasteriser does.
     if (alongX)
-      Plot(i, (int)std::floor(y0 + (centre - x0) * dy / dx));
+      Plot(i, (int)std::ceil(y0 + (centre - x0) * dy / dx) - 1);
     else
-      Plot((int)std::floor(x0 + (centre - y0) * dx / dy), i);
+      Plot((int)std::ceil(x0 + (centre - y0) * dx / dy) - 1, i);
   }
 }
 
@@ -116,11 +118,16 @@ void QVCpuCanvas::DrawRects(const qv_rect* rects, int count) {
   }
 }
 
-void QVCpuCanvas::CoveredSpan(float from, float to, int extent, int* first, int* end) {
+void QVCpuCanvas::CoveredSpan(float from, float to, int extent, bool rows, int* first, int* end) {
   float a = from * (float)extent, b = to * (float)extent;
   if (a > b) std::swap(a, b);
-  *first = std::clamp((int)std::ceil(a - 0.5f), 0, extent);
-  *end = std::clamp((int)std::ceil(b - 0.5f), 0, extent);
+  // GL counts rows from the bottom and takes a centre on the lower or the
+  // left edge: from the top, that is the lower edge's row and not the
+  // upper edge's.
+  const int f = rows ? (int)std::floor(a + 0.5f) : (int)std::ceil(a - 0.5f);
+  const int e = rows ? (int)std::floor(b + 0.5f) : (int)std::ceil(b - 0.5f);
+  *first = std::clamp(f, 0, extent);
+  *end = std::clamp(e, 0, extent);
 }
 
 void QVCpuCanvas::DrawSolidRects(const qv_rect* rects, int count, float alpha) {
@@ -128,8 +135,8 @@ void QVCpuCanvas::DrawSolidRects(const qv_rect* rects, int count, float alpha) {
   const int a = blend ? (int)ToByte(alpha) : 255;
   for (int i = 0; i < count; ++i) {
     int x0, x1, y0, y1;
-    CoveredSpan(rects[i].left, rects[i].right, m_width, &x0, &x1);
-    CoveredSpan(rects[i].top, rects[i].bottom, m_height, &y0, &y1);
+    CoveredSpan(rects[i].left, rects[i].right, m_width, false, &x0, &x1);
+    CoveredSpan(rects[i].top, rects[i].bottom, m_height, true, &y0, &y1);
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = Pixel(x0, y);
       for (int x = x0; x < x1; ++x, p += 4) {
@@ -189,7 +196,7 @@ void QVCpuCanvas::DrawRgbaPicture(const QVDecFrame& picture, int id, const qv_re
   const float l = rect.left * (float)m_width, r = rect.right * (float)m_width;
   const float t = rect.top * (float)m_height, b = rect.bottom * (float)m_height;
   const int x0 = (int)std::ceil(l - 0.5f), x1 = (int)std::ceil(r - 0.5f);
-  const int y0 = (int)std::ceil(t - 0.5f), y1 = (int)std::ceil(b - 0.5f);
+  const int y0 = (int)std::floor(t + 0.5f), y1 = (int)std::floor(b + 0.5f);  // see CoveredSpan
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0 || picture.width <= 0 || picture.height <= 0 || !picture.pY) return;
 

@@ -42,8 +42,9 @@ class QVCpuCanvas {
   uint8_t* Pixel(int x, int y) const { return m_view + (size_t)y * m_stride + (size_t)x * 4; }
   void Plot(int x, int y);
   void DrawSegment(float x0, float y0, float x1, float y1);
-  // Pixels whose centres fall inside [from, to) of the viewport's extent.
-  static void CoveredSpan(float from, float to, int extent, int* first, int* end);
+  // Pixels whose centres fall inside the span [from, to] of the viewport's
+  // columns or rows (fractions), as GL fills a rectangle.
+  static void CoveredSpan(float from, float to, int extent, bool rows, int* first, int* end);
 
   uint8_t* m_view = nullptr;  // the viewport's first pixel
   int m_stride = 0;
