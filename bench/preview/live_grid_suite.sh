@@ -33,7 +33,9 @@ echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for run in $(seq 1 "$repeats"); do
   for config in "64 draw auto" "64 noop auto" "16 draw auto" "64 draw texture"; do
     set -- $config
-    "$bench" --channels "$1" --renderer "$2" --scale-path "$3" --seconds "$seconds" \
+    # Bounded: a run that cannot reach the X server (its socket removed by
+    # another user of the machine) must not hold up the others.
+    timeout 600 "$bench" --channels "$1" --renderer "$2" --scale-path "$3" --seconds "$seconds" \
       --host "127.0.0.$((80 + run))" 2>/dev/null | tee -a "$figures" | grep -v '^figures ' || true
   done
 done

@@ -354,16 +354,20 @@ void CoreRenderView::DrawScaledTexture(const QVDecFrame& picture, const CBaseRen
     glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The canvas's bytes are blue, green, red, alpha: uploaded as they are
+    // (a software rasteriser would reorder every texel of a BGRA upload)
+    // and read with red and blue swapped.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  // The canvas's bytes are blue, green, red, alpha.
   if (w == m_scaledWidth && h == m_scaledHeight) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
     m_scaledWidth = w;
     m_scaledHeight = h;
   }

@@ -1,6 +1,14 @@
 #include "sdk/play/render/EglCommon.h"
 
+#include <cstdlib>
+#include <mutex>
+
 #include "sdk/base/QvLog.h"
+
+void QvPreferOneRasterThread() {
+  static std::once_flag once;
+  std::call_once(once, [] { setenv("LP_NUM_THREADS", "1", 0); });
+}
 
 EglDisplayRef::~EglDisplayRef() {
   if (m_display != EGL_NO_DISPLAY) eglTerminate(m_display);

@@ -107,13 +107,17 @@ std::shared_ptr<X11RenderDisplay> X11RenderDisplay::Open() {
     return nullptr;
   }
   Register(x, nullptr);
+  // Grid cells go to the windows through shared memory where the server
+  // takes it; without it, each is drawn with GL (see QvPreferOneRasterThread).
+  const int shmCompletion = ProbeShm(x);
+  if (shmCompletion == 0) QvPreferOneRasterThread();
   auto egl = QvInitEglDisplay(eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x, nullptr), "X11");
   if (!egl) {
     Register(nullptr, x);
     XCloseDisplay(x);
     return nullptr;
   }
-  return std::shared_ptr<X11RenderDisplay>(new X11RenderDisplay(x, std::move(egl)));
+  return std::shared_ptr<X11RenderDisplay>(new X11RenderDisplay(x, std::move(egl), shmCompletion));
 }
 
 int X11RenderDisplay::ProbeShm(Display* x) {
@@ -143,8 +147,8 @@ int X11RenderDisplay::ProbeShm(Display* x) {
   return usable ? XShmGetEventBase(x) + ShmCompletion : 0;
 }
 
-X11RenderDisplay::X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl)
-    : m_x(x), m_egl(std::move(egl)), m_shmCompletion(ProbeShm(x)) {}
+X11RenderDisplay::X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl, int shmCompletion)
+    : m_x(x), m_egl(std::move(egl)), m_shmCompletion(shmCompletion) {}
 
 X11RenderDisplay::~X11RenderDisplay() {
   // The EGL display goes first: it still talks to the server.

@@ -58,7 +58,7 @@ class X11RenderDisplay {
   bool ShmUsable() const { return m_shmCompletion != 0; }
 
  private:
-  X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl);
+  X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl, int shmCompletion);
   static std::shared_ptr<X11RenderDisplay> Open();
   // The event type of shared-memory completions when a trial segment
   // attaches without an error; 0 otherwise.

@@ -110,11 +110,14 @@ void X11ShmTarget::WaitUntilRead(const Image& image) {
 }
 
 bool X11ShmTarget::Begin(int width, int height, uint8_t** pixels, int* stride) {
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0 || m_refused) return false;
   m_current = m_shown == 0 ? 1 : 0;
   Image& image = m_images[m_current];
   if (image.image && (image.image->width != width || image.image->height != height)) Release(image);
-  if (!image.image && !Allocate(image, width, height)) return false;
+  if (!image.image && !Allocate(image, width, height)) {
+    m_refused = true;  // once: the system's segments are used up or limited
+    return false;
+  }
   WaitUntilRead(image);
   *pixels = reinterpret_cast<uint8_t*>(image.image->data);
   *stride = image.image->bytes_per_line;

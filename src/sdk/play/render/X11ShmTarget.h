@@ -29,6 +29,8 @@ class X11ShmTarget : public QVCpuFrameTarget {
   bool Begin(int width, int height, uint8_t** pixels, int* stride) override;
   void Present() override;
   bool ReadBack(std::vector<uint8_t>& rgba, int* width, int* height) override;
+  // No segment could be had: the window is drawn with GL from then on.
+  bool Refused() const { return m_refused; }
 
  private:
   struct Image {
@@ -55,4 +57,5 @@ class X11ShmTarget : public QVCpuFrameTarget {
   uint32_t m_puts = 0;
   uint32_t m_completionsAtStart = 0;
   bool m_waitTimedOut = false;
+  bool m_refused = false;  // no segment could be had: the view draws with GL
 };

@@ -112,5 +112,5 @@ QVCpuFrameTarget* X11WindowSurface::CpuTarget() {
     m_shmTried = true;
     m_shmTarget = X11ShmTarget::Create(m_display, m_state, m_window, m_attributes);
   }
-  return m_lost ? nullptr : m_shmTarget.get();
+  return m_lost || !m_shmTarget || m_shmTarget->Refused() ? nullptr : m_shmTarget.get();
 }
