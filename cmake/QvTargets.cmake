@@ -175,6 +175,14 @@ function(qv_add_test_library name)
   qv_unity(${name})
 endfunction()
 
+# Clang: a source takes the precompiled header alone, which stands for its
+# header, without the header's absolute path beside it as well (CMake's
+# default): ccache makes the header's path relative to the checkout but not
+# that one, and every such source would miss in another clone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+endif()
+
 # qv_shared_pch(<name> <what the dummy source says> [EXECUTABLES] LIBS ... HEADERS ...)
 # An object library that only builds a precompiled header for other targets
 # to reuse (REUSE_FROM); made once, in the folder of its first user, whose
@@ -197,6 +205,9 @@ function(qv_shared_pch name text)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
   target_precompile_headers(${name} PRIVATE ${A_HEADERS})
+  # Clang records its inputs' times in the header and refuses it once one is
+  # touched, even with its text unchanged (a configure writing it again).
+  target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
 
 # One precompiled header of GoogleTest and GoogleMock, the costliest headers
@@ -312,11 +323,17 @@ function(qv_add_fuzzer name)
     add_executable(${name} ${A_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY QV_RUN_PROGRAMS ${name})
-  elseif(QV_PARTIAL_BUILD)
-    # The TSan build has no use for corpus replays.
-    add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
   else()
-    add_executable(${name} ${A_SOURCES} ${QV_FUZZ_REPLAY_MAIN})
+    # The corpus replay's main, compiled once for every fuzzer (a library
+    # made in the folder of the first).
+    if(NOT TARGET qv_fuzz_replay_main)
+      qv_static_library(qv_fuzz_replay_main ${QV_FUZZ_REPLAY_MAIN})
+      target_link_libraries(qv_fuzz_replay_main PRIVATE qv_warnings)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE qv_fuzz_replay_main)
+    # The TSan build has no use for corpus replays.
+    set_property(TARGET ${name} PROPERTY EXCLUDE_FROM_ALL ${QV_PARTIAL_BUILD})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_warnings)
@@ -417,10 +434,24 @@ function(qv_qt_lib_pch_target)
                 LIBS Qt5::Core HEADERS ${QV_QT_PCH_HEADERS})
 endfunction()
 
+# Clang reads a precompiled header lazily, only what a source uses: there
+# the test programs' header also holds the widget and QtTest headers that
+# most Qt tests include (every Qt test program links them through the test
+# helpers), a third less processor time for a widget test's batch. GCC
+# loads the whole header for every source and keeps the smaller one.
+set(QV_QT_TEST_PCH_HEADERS <QtCore/QDir> <QtCore/QFile> <QtCore/QJsonObject> <QtCore/QJsonDocument> <QtCore/QTimer>
+    <QtGui/QImage> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+    <QtWidgets/QLineEdit> <QtTest/QTest> <QtTest/QSignalSpy>)
+
 function(qv_qt_gtest_pch_target)
+  set(libs GTest::gtest GTest::gmock Qt5::Core)
+  set(headers <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND TARGET Qt5::Widgets AND TARGET Qt5::Test)
+    list(APPEND libs Qt5::Widgets Qt5::Test)
+    list(APPEND headers ${QV_QT_TEST_PCH_HEADERS})
+  endif()
   qv_shared_pch(qv_qt_gtest_pch "Builds the precompiled GoogleTest and Qt header the Qt test programs reuse."
-                EXECUTABLES LIBS GTest::gtest GTest::gmock Qt5::Core
-                HEADERS <gtest/gtest.h> <gmock/gmock.h> ${QV_QT_PCH_HEADERS})
+                EXECUTABLES LIBS ${libs} HEADERS ${headers})
 endfunction()
 
 # qv_partial_build_leaves_out_helpers(<folder>)

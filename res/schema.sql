@@ -187,7 +187,11 @@ CREATE TABLE TChannelAlarmStrategy (
 CREATE INDEX TChannelAlarmStrategy_Channel ON TChannelAlarmStrategy(ChannelID);
 CREATE INDEX TChannelAlarmStrategy_Strategy ON TChannelAlarmStrategy(StrategyID);
 
--- Logs. Rows outlive the users, groups and channels they name.
+-- Logs. Rows outlive the users, groups and channels they name. HappenTime
+-- is UTC ("yyyy-MM-dd hh:mm:ss"), so text order is time order; searches
+-- go by time, or by user and time. A database whose log table lacks its
+-- UserTime index is an older one, whose local times the client converts
+-- once (QVLogSchema).
 CREATE TABLE TAlarmLog (
   ID             INTEGER PRIMARY KEY AUTOINCREMENT,
   UserID         INTEGER NOT NULL DEFAULT 0,
@@ -200,6 +204,7 @@ CREATE TABLE TAlarmLog (
   Comment        TEXT    NOT NULL DEFAULT ''
 );
 CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime);
+CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime);
 
 CREATE TABLE TOperationLog (
   ID             INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -216,6 +221,7 @@ CREATE TABLE TOperationLog (
   DeviceName     TEXT    NOT NULL DEFAULT ''
 );
 CREATE INDEX TOperationLog_HappenTime ON TOperationLog(HappenTime);
+CREATE INDEX TOperationLog_UserTime ON TOperationLog(UserID, HappenTime);
 
 CREATE TABLE TSystemLog (
   ID         INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -226,6 +232,7 @@ CREATE TABLE TSystemLog (
   Comment    TEXT    NOT NULL DEFAULT ''
 );
 CREATE INDEX TSystemLog_HappenTime ON TSystemLog(HappenTime);
+CREATE INDEX TSystemLog_UserTime ON TSystemLog(UserID, HappenTime);
 
 -- Local recording: weekly strategies (seven day plans of 48 half-hour cells)
 -- and the strategy of each channel (-1 none).

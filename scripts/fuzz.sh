@@ -1,11 +1,21 @@
 #!/bin/bash
 # Runs every libFuzzer target of a QV_FUZZ build for a fixed time, after
 # replaying its corpus; as many at once as there are cores.
-# Usage: scripts/fuzz.sh <build-dir> <seconds>
+# Usage: scripts/fuzz.sh <build-dir> <seconds> [stage seconds]
+# With a stage time, each fuzzer runs for less than <seconds> where the
+# whole set would take longer than that (never under 3 s), so that the stage
+# keeps its length as fuzzers are added; scripts/soak.sh runs them in full.
 set -u
-dir=$1; secs=$2
+dir=$1; secs=$2; stage=${3:-0}
 list="$dir/fuzzers.txt"
 [ -f "$list" ] || { echo "fuzz: no fuzzers"; exit 0; }
+jobs_max=$(nproc)
+count=$(grep -c . "$list")
+if [ "$stage" -gt 0 ] && [ "$count" -gt 0 ] && [ $(( (count + jobs_max - 1) / jobs_max * secs )) -gt "$stage" ]; then
+  secs=$(( stage / ((count + jobs_max - 1) / jobs_max) ))
+  [ "$secs" -ge 3 ] || secs=3
+  echo "fuzz: $count fuzzers, $jobs_max at once: $secs s each to keep the stage near $stage s"
+fi
 
 run_one() {
   local name=$1 corpus=$2 bin work
@@ -27,7 +37,6 @@ run_one() {
 # Each failure leaves a mark: the statuses of jobs that ended early are not
 # always kept for a later `wait <pid>`, which then fails on its own.
 marks=$(mktemp -d)
-jobs_max=$(nproc)
 while IFS='|' read -r name corpus; do
   [ -n "$name" ] || continue
   { run_one "$name" "$corpus" || touch "$marks/$name"; } &

@@ -12,6 +12,14 @@ shots=build/artifacts/run
 rm -rf "$shots"
 mkdir -p "$shots"
 
+# Every tool this script calls, with the package that brings it: a missing
+# one fails here with its name, not half-way with exit 127.
+for tool in Xvfb:xvfb xdpyinfo:x11-utils xwd:x11-apps xdotool:xdotool ffmpeg:ffmpeg od:coreutils; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 && continue
+  echo "run: ${tool%%:*} is missing (Debian package ${tool#*:}; scripts/deps.sh installs it)" >&2
+  exit 1
+done
+
 display=:$((90 + $$ % 100))
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
 xvfb=$!

@@ -10,7 +10,9 @@
 # Environment: QV_SOAK_MAIN (build), QV_SOAK_TSAN (build-tsan; empty: main
 # set only), QV_SOAK_CORES (0,1), QV_SOAK_NICE (10: loops and tests alike,
 # so that they load each other as on CI while other work on the machine
-# keeps its share), QV_SOAK_LOG (soak-logs).
+# keeps its share), QV_SOAK_LOG (soak-logs), QV_SOAK_FUZZ (build-fuzz; empty:
+# no fuzzing) and QV_SOAK_FUZZ_SECONDS (60): after the rounds, every fuzzer
+# runs for that long, the full run that ./test shortens once the set grows.
 # The builds must exist (./test, or scripts/build.sh as ./test calls it).
 set -u
 cd "$(dirname "$0")/.."
@@ -78,11 +80,20 @@ while [ "$round" -lt "$rounds" ] && [ "$clean" -lt "$clean_wanted" ]; do
   if [ "$failures" -eq 0 ]; then clean=$((clean + 1)); else clean=0; fi
 done
 
+fuzz=${QV_SOAK_FUZZ-build-fuzz}
+fuzz_status=0
+if [ -n "$fuzz" ] && [ -f "$fuzz/fuzzers.txt" ]; then
+  t0=$(date +%s)
+  nice -n "$niceness" taskset -c "$cores" scripts/fuzz.sh "$fuzz" "${QV_SOAK_FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 || fuzz_status=1
+  grep -o '^fuzz: [^ ]* FAILED' "$logs/fuzz.log" | sed 's/^fuzz: \(.*\) FAILED/fuzz: \1/' >>"$tally"
+  echo "fuzz: $(grep -c '^fuzz: .* ok' "$logs/fuzz.log") ok, $(grep -c '^fuzz: .* FAILED' "$logs/fuzz.log") failed in $(( $(date +%s) - t0 )) s ($logs/fuzz.log)"
+fi
+
 echo "soak: $round rounds on cores $cores beside busy loops, the last $clean clean in a row"
 if [ -s "$tally" ]; then
   echo "tests that failed at least once (failures of $round rounds):"
   sort "$tally" | uniq -c | sort -rn
-  [ "$clean" -ge "$clean_wanted" ] || exit 1
+  [ "$clean" -ge "$clean_wanted" ] && [ "$fuzz_status" -eq 0 ] || exit 1
 else
   echo "no test failed"
 fi

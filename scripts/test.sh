@@ -44,19 +44,30 @@ start_build() {
     bg_secs=$(( $(date +%s) - bg_t ))
   fi
 }
-# The processes of the tree under a process that still run at idle priority.
-idle_in_tree() {
+# The processes of the tree under a process (itself included), each with
+# its scheduling class.
+tree_of() {
   ps -e -o pid=,ppid=,cls= | awk -v root="$1" '
     { parent[$1] = $2; cls[$1] = $3 }
     END {
       for (p in parent) {
-        if (cls[p] != "IDL") continue
         q = p
         while (q != "" && q != root && q > 1) q = parent[q]
-        if (q == root) print p
+        if (q == root) print p, cls[p]
       }
     }'
 }
+# The processes of the tree under a process that still run at idle priority.
+idle_in_tree() { tree_of "$1" | awk '$2 == "IDL" { print $1 }'; }
+# A background build still running when ./test ends early (a failure,
+# Ctrl-C) ends with it: a next run would build the same folder beside it.
+bg_pid=""
+stop_build() {
+  [ -n "$bg_pid" ] || return 0
+  kill $(tree_of "$bg_pid" | awk '{ print $1 }') 2>/dev/null || true
+}
+trap stop_build EXIT
+trap 'exit 130' INT TERM
 # finish_build: the build started last, raised to normal priority, to its end.
 finish_build() {
   if [ $overlap = 1 ]; then
@@ -71,6 +82,7 @@ finish_build() {
       pass=$((pass + 1))
     done
     wait "$bg_pid" || bg_status=$?
+    bg_pid=""
   fi
   grep -v '^\[[0-9]*/[0-9]*\] ' "$bg_log" | tail -n 60 || true
   if [ "$bg_status" -ne 0 ]; then
@@ -92,6 +104,16 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 >build/ctest.log 2>&1 || status=1
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
 scripts/failed_output.sh build/ctest.log
+# The first command of the README: ./run without a display runs its first
+# start on a virtual display of its own, bounded in time.
+run_t=$(date +%s)
+if env -u DISPLAY QV_SKIP_DEPS=1 timeout 600 ./run >build/run.log 2>&1; then
+  echo "./run without a display: passed in $(( $(date +%s) - run_t )) s (build/artifacts/run/)"
+else
+  echo "./run without a display FAILED (build/run.log):"
+  tail -n 20 build/run.log
+  status=1
+fi
 t3=$(date +%s)
 tsan_before=$bg_secs
 finish_build
@@ -110,8 +132,9 @@ t4=$(date +%s)
 fuzz_before=$bg_secs
 finish_build
 t4b=$(date +%s)
-# Each fuzzer runs for a short fixed time after replaying its corpus.
-scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" || status=1
+# Each fuzzer runs for a short fixed time after replaying its corpus, the
+# whole set for about three minutes at most (scripts/soak.sh runs it in full).
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-180}" || status=1
 t5=$(date +%s)
 
 # A build beside a test run counts only for the time it took after the tests.
@@ -119,6 +142,11 @@ echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_befo
 set -- $cache_before
 cache_after=$(cache_counts)
 echo "ccache: $(( ${cache_after% *} - $1 )) hits, $(( ${cache_after#* } - $2 )) misses in this run's builds"
+# Where the test stages' time went.
+echo "slowest tests (main):"
+scripts/slowest_tests.sh build/ctest.log 10
+echo "slowest tests (tsan):"
+scripts/slowest_tests.sh build-tsan/ctest.log 10
 # The closing line of the main test run.
 grep -E 'tests passed|tests failed' build/ctest.log | tail -n 1
 exit $status

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "alarm/QVChannelAlarmConfigTable.h"
+#include "alarm/log/QVLog.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
@@ -18,10 +19,11 @@ class ChannelAlarmRows : public QVChannelAlarmRowsApi {
 
 }  // namespace
 
-void registerAlarmServices(ServiceRegistry& registry) {
+void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVChannelAlarmConfigTable>(ServiceStage::Registry,
                                                [](QObject*) { return std::make_shared<QVChannelAlarmConfigTable>(); });
   registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
+  registry.install<QVLogApi, QVOperationLogApi>(std::make_shared<QVLog>(db));
 }
 
 void registerAlarmPages(QVPageRegistry& pages) {

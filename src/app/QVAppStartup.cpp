@@ -28,7 +28,7 @@ void installAppServices(DataBaseWrap* db) {
   registerWidgetServices(registry);      // notices, style-sheet service, busy dialogs
   registerUserServices(registry);        // rights rows of new channels
   registerDeviceServices(registry, db);  // group tree, group and channel rows
-  registerAlarmServices(registry);       // alarm linkage table and rows
+  registerAlarmServices(registry, db);   // alarm linkage table and rows, the log front end
   registerEmapServices(registry);        // e-map table repair
   registerPreviewExtrasServices(registry, db);  // tour plans
   registerFisheyeServices(registry);     // the live cell's fisheye window

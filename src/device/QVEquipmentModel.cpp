@@ -77,11 +77,11 @@ bool QVEquipmentModel::setData(const QModelIndex& index, const QVariant& value, 
   if (!index.isValid() || index.row() >= m_devices.size() || !value.isValid()) return false;
   DeviceIteminfo* dev = m_devices.at(index.row());
   if (role == ConnectedRole) {
-    dev->m_connected = value.toBool();
+    dev->setConnected(value.toBool());
     return true;
   }
   if (role == Qt::CheckStateRole) {
-    dev->m_checkState = value.toInt();
+    dev->setCheckState(value.toInt());
     emit checkStateToHeaderView(headerCheckState());
     return true;
   }
@@ -167,7 +167,7 @@ void QVEquipmentModel::onCheckStateChange(int state) {
   // box; the rows keep their own marks then (a row is checked or not).
   if (state != Qt::Unchecked && state != Qt::Checked) return;
   beginResetModel();
-  for (DeviceIteminfo* dev : qAsConst(m_devices)) dev->m_checkState = state;
+  for (DeviceIteminfo* dev : qAsConst(m_devices)) dev->setCheckState(state);
   endResetModel();
 }
 

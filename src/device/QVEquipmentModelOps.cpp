@@ -55,7 +55,7 @@ void QVEquipmentModel::addDeviceInfo(DeviceIteminfo* dev) {
 int QVEquipmentModel::ModifyDeviceInfo(int row, DeviceIteminfo* dev) {
   if (!dev) return -1;
   DeviceIteminfo* old = getDeviceByRow(row);
-  dev->m_connected = false;
+  dev->setConnected(false);
   // The row first: until it is stored the device at the row stays as it is.
   if (!QVEquipmentTable(nullptr, m_db).modifyDevice(*dev)) {
     if (dev != old) delete dev;

@@ -26,7 +26,7 @@ bool qvTreeModel::importDev(QMap<quint64, qvGroupData*>& groups, QMap<quint64, D
   m_importDevices.swap(devices);
   m_importChannels.swap(channels);
   DataBaseWrap* db = m_db ? m_db : DataBaseWrap::getDbWrap();
-  for (DeviceIteminfo* device : qAsConst(m_importDevices)) device->m_db = db;  // its channel rows live beside it
+  for (DeviceIteminfo* device : qAsConst(m_importDevices)) device->setDatabase(db);  // its channel rows live beside it
   postTransaction(
       db, [this](qvDataBase& db) { return writeImport(db); },
       [this](bool ok) {
@@ -78,7 +78,9 @@ bool qvTreeModel::writeImport(qvDataBase& db) {
     DeviceIteminfo* device = it.value();
     auto entry = m_importIdMap.find(device->m_groupID);
     if (entry == m_importIdMap.end()) continue;  // its group was not written
-    device->m_groupID = entry->first;
+    DeviceRecord record = device->record();
+    record.m_groupID = entry->first;
+    device->setRecord(record);
     if (!QVEquipmentTable::addDevice(*device, &db)) return false;
     entry->second = device->m_ID;
     newDeviceIds.insert(it.key(), device->m_ID);

@@ -2,6 +2,7 @@
 
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
+#include "previewextras/cruise/CruiseSetting.h"
 #include "previewextras/views/QVCruisePlans.h"
 
 void registerPreviewExtrasServices(ServiceRegistry& registry, DataBaseWrap* db) {
@@ -10,5 +11,6 @@ void registerPreviewExtrasServices(ServiceRegistry& registry, DataBaseWrap* db) 
 }
 
 void registerPreviewExtrasPages(QVPageRegistry& pages) {
-  pages.addRow({kPageCruiseSetting, QStringLiteral("Cruise_Setting"), 653, {}, QStringLiteral("home/Header/CruiseTab"), {}});
+  pages.addRow({kPageCruiseSetting, QStringLiteral("Cruise_Setting"), 653, {}, QStringLiteral("home/Header/CruiseTab"),
+                [](QWidget* parent) { return new CruiseSetting(parent); }});
 }

@@ -7,9 +7,24 @@ namespace road {
 // Read from screenshots of the program on the 1920 x 1080 screen.
 QPoint deviceManagementTile() { return QPoint(117, 636); }
 QPoint addDeviceButton() { return QPoint(1834, 120); }
+QPoint exportDevicesButton() { return QPoint(1743, 120); }
 // Three operation buttons (edit, remote setting, delete) centred in the
 // operation column (1516-1896): the delete button 30 right of its middle.
 QPoint deleteButtonOfRow(int row) { return QPoint(1736, 179 + 28 * row); }
+// Four buttons of 25 with 5 between, centred in the same column.
+QPoint upgradeButtonOfRow(int row) { return QPoint(1758, 178 + 28 * row); }
+
+bool upgradeOffered(const QImage& screen, int row) {
+  const QPoint at = upgradeButtonOfRow(row);
+  int orange = 0;
+  for (int x = at.x() - 10; x <= at.x() + 10; ++x) {
+    for (int y = at.y() - 10; y <= at.y() + 10; ++y) {
+      const QRgb p = screen.pixel(x, y);
+      if (qRed(p) > 180 && qGreen(p) > 90 && qGreen(p) < 200 && qBlue(p) < 90) ++orange;
+    }
+  }
+  return orange >= 6;
+}
 
 QPoint dialogTitleBar() { return QPoint(800, 284); }
 QPoint firstRowName() { return QPoint(120, 179); }

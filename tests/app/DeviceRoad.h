@@ -22,7 +22,14 @@ QPoint dialogTitleBar();
 QPoint firstRowName();
 // The page's add button, and the operation buttons of the table's row.
 QPoint addDeviceButton();
+// The page's export button (left of the import and add buttons).
+QPoint exportDevicesButton();
 QPoint deleteButtonOfRow(int row);
+// The fourth operation button, the firmware upgrade, of a row whose device
+// made an offer (the row then has four buttons).
+QPoint upgradeButtonOfRow(int row);
+// Whether that button shows an offer (its picture turns orange).
+bool upgradeOffered(const QImage& screen, int row);
 // The login status of a row, and whether it shows the online picture.
 QPoint statusOfRow(int row);
 bool deviceRowOnline(const QImage& screen, int row);

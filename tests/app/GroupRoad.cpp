@@ -17,9 +17,11 @@ QPoint groupTreeRow(int n) { return QPoint(100, 117 + 19 * n); }
 // The table's rows are 31 high from y 143 (the middle of the first); the
 // name column spans x 490-665, the online column's icon is at x 720 and
 // the edit button at x 1386.
-QPoint channelTableName(int row) { return QPoint(577, 143 + 31 * row); }
-QPoint channelTableOnline(int row) { return QPoint(720, 143 + 31 * row); }
-QPoint channelTableEdit(int row) { return QPoint(1386, 143 + 31 * row); }
+// The table's columns right of its number column (44 pixels), and the
+// operation column that shares the rest of the width.
+QPoint channelTableName(int row) { return QPoint(601, 143 + 31 * row); }
+QPoint channelTableOnline(int row) { return QPoint(744, 143 + 31 * row); }
+QPoint channelTableEdit(int row) { return QPoint(1398, 143 + 31 * row); }
 // The dialog frame is centred on the screen (title bar at y 399-420).
 QPoint channelEditName() { return QPoint(996, 448); }
 QPoint channelEditFixed() { return QPoint(907, 492); }
@@ -147,7 +149,7 @@ QString editChannel(Journey& journey, int row, const QString& name, bool dome, i
 }
 
 QPoint editingTreeRow(int n) { return QPoint(100, 146 + 19 * n); }
-QPoint editingTableName(int row) { return QPoint(577, 174 + 31 * row); }
+QPoint editingTableName(int row) { return QPoint(601, 174 + 31 * row); }
 QPoint addGroupButton() { return QPoint(69, 1018); }
 QPoint deleteGroupButton() { return QPoint(173, 1018); }
 QPoint addChannelsButton() { return QPoint(1745, 119); }

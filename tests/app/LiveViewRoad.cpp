@@ -91,6 +91,12 @@ QPoint presetRow(int n) { return QPoint(60, 498 + 31 * (n - 1)); }
 QPoint presetCall() { return QPoint(351, 464); }
 QPoint volumeButton() { return QPoint(442, 994); }
 QPoint soundSwitch() { return QPoint(435, 1029); }
+QPoint layoutButton() { return QPoint(1766, 994); }
+QRect layoutPopupRect() { return QRect(1766 + 24 - 290, 994 - 24 - 212, 290, 212); }
+QPoint layoutChoice(int i) {
+  const QRect popup = layoutPopupRect();
+  return QPoint(popup.x() + 33 + 45 * (i % 6), popup.y() + 40 + 64 * (i / 6));
+}
 QPoint restingPointer() { return QPoint(1600, 1020); }
 QRect gridRect() { return QRect(399, 64, 1514, 895); }
 QRect cellRect(int columns, int index) {

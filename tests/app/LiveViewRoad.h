@@ -87,6 +87,11 @@ QRect gridRect();
 QRect cellRect(int columns, int index);
 // The "open all" entry of the group's menu.
 QPoint openAllItem();
+// The toolbar's layout button, the pop-up it opens above itself and the
+// pop-up's button of layout i (in the pop-up's order, from 0).
+QPoint layoutButton();
+QRect layoutPopupRect();
+QPoint layoutChoice(int i);
 // The toolbar's "stop all" button.
 QPoint stopAllButton();
 

@@ -26,6 +26,7 @@ class RecordingCloseSteps : public QVCloseSteps {
   void logoutAllDevices() override { order << "logoutAllDevices"; }
   void stopAlarmCapture() override { order << "stopAlarmCapture"; }
   void stopRecordDirWorker() override { order << "stopRecordDirWorker"; }
+  void logUserLogoff() override { order << "logUserLogoff"; }
   bool stopDatabaseWithFlush() override;
   void deleteFaceCache() override { order << "deleteFaceCache"; }
   void closeWebSession() override { order << "closeWebSession"; }

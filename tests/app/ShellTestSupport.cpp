@@ -115,29 +115,14 @@ void flushDeferredDeletes() {
 
 #include <gtest/gtest.h>
 
-#include "core/services/Model_ServiceLocator.h"
+#include "core/standins/LocatorEnvironment.h"
 #include "widgets/WidgetTestServices.h"
 
 namespace {
 
 // The registry object with the user services (the device of device login
 // exists from then on), the English texts and the skin.
-class ShellEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qvtest::installWidgetServices();
-    m_locator = new Model_ServiceLocator();
-    m_locator->createUserServices();
-  }
-  void TearDown() override {
-    delete m_locator;
-    m_locator = nullptr;
-  }
-
- private:
-  Model_ServiceLocator* m_locator = nullptr;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new qvtest::LocatorEnvironment(&qvtest::installWidgetServices));
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The close sequence in its fixed order, with fakes that record every step:
 // account login (recordings stopped, state saved, splash shown; after the
-// record worker: devices logged out, popup deleted, workers stopped,
-// database flushed, face cache deleted; after the splash: sub-windows, then
-// the main window), device login (stopped and closed at once), and the
-// notices when a recording or the database could not be stopped cleanly.
+// record worker: devices logged out, popup deleted, workers stopped, the
+// logoff entry written, database flushed, face cache deleted; after the
+// splash: sub-windows, then the main window), device login (stopped and
+// closed at once), and the notices when a recording or the database could
+// not be stopped cleanly.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -54,10 +55,10 @@ TEST(CloseSequence, AccountLoginRunsBothStagesInOrder) {
   f.steps.recordDone(true);
   EXPECT_EQ(f.steps.order, (QStringList{"stopRecordings", "saveWindowsStatus", "logoutAllDevices",
                                         "deleteAlarmPopup", "stopAlarmCapture", "stopRecordDirWorker",
-                                        "stopDatabaseWithFlush", "deleteFaceCache"}));
+                                        "logUserLogoff", "stopDatabaseWithFlush", "deleteFaceCache"}));
   // Workers ended: the splash's own timer ends the sequence.
   EXPECT_TRUE(waitUntil([&] { return f.steps.order.contains("closeMainWindow"); }));
-  EXPECT_EQ(f.steps.order.mid(8), (QStringList{"closeSubWindows", "closeMainWindow"}));
+  EXPECT_EQ(f.steps.order.mid(9), (QStringList{"closeSubWindows", "closeMainWindow"}));
   EXPECT_TRUE(f.notices.isEmpty());
   EXPECT_TRUE(waitUntil([&] { return sequence.splash() == nullptr; })) << "the splash deletes itself on close";
 }

@@ -163,7 +163,9 @@ TEST_F(HomePageTest, PressOpensHoverInformsLockSilences) {
   QSignalSpy opened(&page, &QVHomepage::openPageRequest);
   ASSERT_TRUE(opened.isValid());
   QLabel* info = page.infoLabel();
-  EXPECT_FALSE(page.infoButton()->isHidden()) << "visible until the first leave";
+  // Nothing to say before a tile is pointed at: no icon without a text.
+  EXPECT_TRUE(page.infoButton()->isHidden());
+  EXPECT_TRUE(info->isHidden());
   EXPECT_TRUE(info->text().isEmpty());
 
   QEvent enter(QEvent::Enter);
@@ -175,8 +177,9 @@ TEST_F(HomePageTest, PressOpensHoverInformsLockSilences) {
   EXPECT_TRUE(info->isHidden());
   EXPECT_TRUE(page.infoButton()->isHidden());
   QApplication::sendEvent(page.tile(13), &enter);
-  EXPECT_FALSE(info->isHidden());
   EXPECT_TRUE(info->text().isEmpty()) << "the e-map tile has no information line";
+  EXPECT_TRUE(info->isHidden());
+  EXPECT_TRUE(page.infoButton()->isHidden()) << "and shows no icon without it";
   QApplication::sendEvent(page.tile(7), &enter);
   EXPECT_EQ(info->text(), LoadStringFromID(664));
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QStackedWidget>
 
@@ -14,6 +15,9 @@
 #include "app/RecordingCloseSteps.h"
 #include "app/shell/TitleBar.h"
 #include "core/CoreTestSupport.h"
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "settings/GlobalArg.h"
@@ -163,7 +167,20 @@ TEST_F(MainWindowTest, CloseRunsTheSequenceAndClosesTheWindow) {
   EXPECT_TRUE(QFileInfo::exists(*GlobalArg::statusConfigPath())) << "the state is saved in the first stage";
   ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }, 20000));
   EXPECT_EQ(steps->order, (QStringList{"stopRecordings", "logoutAllDevices", "stopAlarmCapture", "stopRecordDirWorker",
-                                       "stopDatabaseWithFlush", "deleteFaceCache"}));
+                                       "logUserLogoff", "stopDatabaseWithFlush", "deleteFaceCache"}));
+}
+
+// A close confirmed elsewhere (the full-screen grid's question) runs the
+// sequence without a second question, once.
+TEST_F(MainWindowTest, AConfirmedCloseAsksNothingMore) {
+  auto steps = quickSteps();
+  MainWindow window(nullptr, steps);
+  window.show();
+  window.closeConfirmed();
+  window.closeConfirmed();
+  ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }, 20000)) << "no question blocks the close";
+  EXPECT_EQ(steps->order.count("stopRecordings"), 1);
+  EXPECT_EQ(steps->order.count("deleteFaceCache"), 1);
 }
 
 TEST_F(MainWindowTest, DeviceLoginClosesAtOnceWithoutStateFile) {
@@ -176,6 +193,54 @@ TEST_F(MainWindowTest, DeviceLoginClosesAtOnceWithoutStateFile) {
   EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
   EXPECT_EQ(steps->order.first(), "closeWebSession");
   EXPECT_FALSE(QFileInfo::exists(*GlobalArg::statusConfigPath()));
+}
+
+// Device login opens the device's live view and settings, and remote
+// playback only where the device can play back: an IP camera tells by its
+// SD-card bit, a recorder always can, and without a status model nothing
+// is known, so no playback page.
+TEST_F(MainWindowTest, DeviceLoginOpensPlaybackOnlyForADeviceWithRecords) {
+  ScopedLoginMode device(1);
+  QVPageRegistry& pages = QVPageRegistry::instance();
+  pages.addRow({kPageSystemConfig, QStringLiteral("System_Config"), 279, {}, QStringLiteral("home/Header/SystemTab"),
+                [](QWidget* parent) { return new QWidget(parent); }});
+  pages.addRow({kPageRemotePlayBack, QStringLiteral("Remote_PlayBack"), 216, {}, QStringLiteral("home/Header/RemotePBTab"),
+                [](QWidget* parent) { return new QWidget(parent); }});
+  Model_ServiceLocator locator;
+  locator.createUserServices();
+  DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+  ASSERT_NE(dev, nullptr);
+  QVDevParamWrap* const own = dev->m_paramWrap;
+
+  struct Case {
+    const char* what;
+    int devType;  // -1: no status model
+    const char* info;
+    bool playback;
+  };
+  const Case cases[] = {
+      {"IP camera with an SD card", 4, R"({"ControlBit": 4})", true},
+      {"IP camera without an SD card", 4, R"({"ControlBit": 3})", false},
+      {"recorder", 3, R"({"ControlBit": 0})", true},
+      {"no status model", -1, "{}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QVDevParamWrap caps;
+    QJsonObject info = QJsonDocument::fromJson(c.info).object();
+    caps.init(c.devType, info, 0);
+    dev->m_paramWrap = c.devType < 0 ? nullptr : &caps;
+    {
+      MainWindow window(nullptr, quickSteps());
+      EXPECT_EQ(pagesNamed("Remote_PlayBack").size(), c.playback ? 1 : 0);
+      EXPECT_EQ(pagesNamed("Mainview").size(), 1);
+      EXPECT_EQ(pagesNamed("System_Config").size(), 1);
+      ASSERT_NE(window.titleBar(), nullptr);
+      EXPECT_EQ(window.titleBar()->count(), c.playback ? 3 : 2);
+      EXPECT_EQ(window.titleBar()->currentIndex(), 0) << "the live view is current";
+    }
+    dev->m_paramWrap = own;
+  }
 }
 
 TEST_F(MainWindowTest, OnlyASimpleLogoutStartsTheProgramAgain) {

@@ -3,18 +3,23 @@
 // file of the temporary home), on a virtual X server with a
 // temporary home and the device simulator added by address: a group added
 // through the name dialog shows in the tree and in TGroup; a channel dragged
-// from the channel table onto it moves there (TGroupChannel.GroupID); the
+// from the channel table onto it moves there (TGroupChannel.GroupID), the
+// same drag record from another program is refused; the
 // add-channels dialog refuses a seventeenth ticked channel with its notice
 // and adds the sixteen ticked; deleting the group takes its rows with it
 // and the database is whole afterwards.
 // Screenshots of each step are kept under artifacts/qvclient_group_edit/.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
 #include <QSettings>
 
 #include "app/DeviceRoad.h"
 #include "app/GroupRoad.h"
 #include "app/LiveViewRoad.h"
+#include "support/ChildProcess.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "support/BuildPaths.h"
@@ -72,6 +77,37 @@ TEST(QvclientGroupEdit, AGroupIsAddedFilledAndDeleted) {
       << homeDbValue(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + moved).toStdString();
   EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + deviceGroup),
             QString::number(kGroupEditChannels - 1));
+
+  // The same drag record from another program, naming the device's second
+  // channel: the tree refuses the drop (the other program hears "no
+  // action") and the channel stays in the device's group.
+  const QString second = homeDbValue(h, "SELECT ID FROM TGroupChannel WHERE NO = 1");
+  QByteArray record;
+  QDataStream(&record, QIODevice::WriteOnly) << second.toULongLong();
+  ChildProcess foreign;
+  ASSERT_TRUE(foreign.start({"env", ("DISPLAY=" + journey.display()).toStdString(), "QT_QPA_PLATFORM=xcb",
+                             qvtest::BuildPath("QV_FOREIGN_DRAG_SOURCE"), "--title", "Foreign drag", "--at", "1500,880",
+                             "--format", "table-item-drag", "--hex", record.toHex().toStdString()},
+                            ChildIo{ChildOutput::Capture, ChildOutput::Inherit}));
+  std::string line;
+  ASSERT_TRUE(foreign.readLine(line, kJourneyDeadlineMs) && line == "ready") << line;
+  ASSERT_NE(journey.waitForWindow(QStringLiteral("Foreign drag"), kJourneyDeadlineMs), 0ul);
+  const QPoint from(1600, 910);
+  const QPoint to = road::editingTreeRow(road::kNewGroupRow);
+  ASSERT_TRUE(journey.moveTo(from));
+  ASSERT_TRUE(journey.press());
+  for (int i = 1; i <= 12; ++i) ASSERT_TRUE(journey.moveTo(from + (to - from) * i / 12));
+  // The drag loop takes the pointer a moment after the press: a few more
+  // moves over the row before letting go.
+  for (int nudge = 0; nudge < 6; ++nudge) ASSERT_TRUE(journey.moveTo(to + QPoint(nudge % 3, 0)));
+  journey.screenshot("14a_foreign_drag_over_group");
+  ASSERT_TRUE(journey.release());
+  ASSERT_TRUE(foreign.readLine(line, kJourneyDeadlineMs)) << "the foreign drag never ended";
+  EXPECT_EQ(line, "ended 0") << "the drop was taken";
+  journey.screenshot("14b_foreign_drop_refused");
+  EXPECT_EQ(homeDbValue(h, "SELECT GroupID FROM TGroupChannel WHERE ID = " + second), deviceGroup);
+  EXPECT_EQ(homeDbValue(h, "SELECT count(*) FROM TGroupChannel WHERE GroupID = " + group), "1");
+  foreign.stop(5000);
 
   // The add-channels dialog: sixteen ticked, the seventeenth refused with
   // its notice, the ticked ones added (the one already there once).

@@ -5,7 +5,8 @@
 // sixteen opens into sixteen cells each showing its own channel, a PTZ
 // direction and a preset reach the device, leaving the page pauses the
 // cells (the device stops sending) and coming back plays them again, and a
-// close and a new start bring back the grid, its layout and its sound.
+// close and a new start bring back the grid, its layout and its sound
+// (shown on the volume button).
 // Screenshots of each step are kept under artifacts/qvclient_liveview/.
 #include <gtest/gtest.h>
 
@@ -67,21 +68,27 @@ bool sixteenShown(const QImage& screen, const devsim::DevSimServer& sim) {
   return wrongCells(screen, sim, 4, kRoadChannels).isEmpty();
 }
 
-TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
-  ClientHome h;
+// The simulator of sixteen channels stored as the home's device, the
+// program started on the journey's display and led to the live-view page
+// with the device's channels in its tree.
+void startOnTheLiveViewPage(const ClientHome& h, Journey& journey, std::unique_ptr<devsim::DevSimServer>& sim) {
   std::string error;
-  auto sim = startRoadSim(error);
+  sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
-  Journey journey("qvclient_liveview");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  // Start, main window, home page, the live-view page from its tile, the
-  // device's channels in the tree.
-  QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
+  const QString why = road::reachLiveViewPage(journey, *sim, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+}
+
+TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
+  ClientHome h;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  Journey journey("qvclient_liveview");
+  ASSERT_NO_FATAL_FAILURE(startOnTheLiveViewPage(h, journey, sim));
+  QString why;
 
   // A double click on the first channel: its picture in cell 0 (of the
   // four the page starts with). The time is recorded; the benchmark holds
@@ -185,6 +192,10 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   EXPECT_TRUE(again.waitForScreen("15_grid_restored", [&](const QImage& screen) {
     return sixteenShown(screen, *sim);
   }, kJourneyDeadlineMs)) << "the grid of sixteen comes back";
+  // Cell 0 came back with its sound on, and the volume button says so.
+  EXPECT_TRUE(again.waitForScreen("16_sound_shown_on", [&](const QImage& screen) {
+    return screen.pixel(road::volumeButton()) != soundOff;
+  }, kJourneyDeadlineMs)) << "the volume button shows the restored sound on";
   EXPECT_TRUE(waitUntil([&] { return sim->Streams() == size_t(kRoadChannels); }, kJourneyDeadlineMs)) << sim->Streams();
 
   // Its own close saves the same grid again, with cell 0's sound on: the
@@ -197,6 +208,32 @@ TEST(QvclientLiveView, TheMainRoadOfTheLiveView) {
   EXPECT_EQ(saved.cells, kRoadChannels);
   EXPECT_EQ(saved.soundOnCell, 0);
   EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
+}
+
+// The layout pop-up as a new operator meets it: it shows a picture of each
+// layout, a choice switches the grid and closes it, and the next click, on
+// the arrow of the device's group in the tree, folds the group.
+TEST(QvclientLiveView, TheLayoutPopupClosesOnAChoice) {
+  ClientHome h;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  Journey journey("qvclient_layout_popup");
+  ASSERT_NO_FATAL_FAILURE(startOnTheLiveViewPage(h, journey, sim));
+  QString why;
+
+  const QImage page = journey.grab();
+  const QRect popup = road::layoutPopupRect();
+  ASSERT_TRUE(journey.click(road::layoutButton()));
+  ASSERT_TRUE(journey.waitForScreen("06_layout_popup", [&](const QImage& screen) {
+    return screen.copy(popup) != page.copy(popup);
+  }, kJourneyDeadlineMs)) << "the pop-up opens above its button";
+  ASSERT_TRUE(journey.click(road::layoutChoice(4)));  // nine windows
+  journey.screenshot("07_nine_windows_chosen");
+  ASSERT_TRUE(journey.click(road::groupExpander()));
+  EXPECT_TRUE(journey.waitForScreen("08_group_folded", [](const QImage& screen) {
+    return !road::rowHasText(screen, road::channelRow(0));
+  }, kJourneyDeadlineMs)) << "the click after the choice reached the tree's arrow";
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
+  EXPECT_TRUE(why.isEmpty()) << why.toStdString();
 }
 
 }  // namespace

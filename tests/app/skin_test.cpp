@@ -1,9 +1,11 @@
 // The skin lookup's paths, the "skin" override folder beside the program,
 // every picture name the code asks for present in the generated resources at
-// the size its table row gives, and the skin table's reader refusing faults.
+// the size its table row gives, the layout pictures drawn from the layouts
+// the grid uses, and the skin table's reader refusing faults.
 #include <gtest/gtest.h>
 
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include "SkinTable.h"
 #include "app/lookups/ResFun.h"
 #include "app/SourceScan.h"
+#include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "support/BuildPaths.h"
 
 namespace {
@@ -127,6 +131,59 @@ TEST(SkinPictures, EachAtTheSizeOfItsRow) {
   }
 }
 
+// The pictures of the layout pop-up (and of the saved views), in the order
+// of the layouts they choose: each row's windows are the layout's windows,
+// each picture shows a tile in the middle of each window and none on the
+// gaps between, and no two pictures are alike.
+TEST(SkinPictures, EachLayoutPictureShowsItsLayout) {
+  SkinTable table;
+  ASSERT_TRUE(table.read(QString::fromUtf8(qvtest::BuildPath("QV_SKIN_TABLE"))))
+      << table.errors().join('\n').toStdString();
+  const QStringList popup{"fullscreen_2", "layout4_2", "layout6",   "layout8",  "layout9",  "layout10",
+                          "layout10_1",   "layout13",  "layout13_1", "layout14", "layout16", "layout17",
+                          "layout19",     "layout22",  "layout25",  "layout32", "layout64", "layout128"};
+  QVVideoScreenLayoutManager* layouts = QVVideoScreenLayoutManager::instance();
+  ASSERT_NE(layouts, nullptr);
+  for (const QString& folder : {QStringLiteral("preview/"), QStringLiteral("view/")}) {
+    QList<QImage> seen;
+    for (int index = 0; index < popup.size(); ++index) {
+      QString name = folder + popup.at(index);
+      if (folder == QLatin1String("view/") && index == 0) name = QStringLiteral("view/layout1_2");
+      SCOPED_TRACE(name.toStdString());
+      const auto row = std::find_if(table.pictures().cbegin(), table.pictures().cend(),
+                                    [&](const SkinPicture& p) { return p.name == name; });
+      ASSERT_NE(row, table.pictures().cend());
+      ASSERT_EQ(row->style, SkinStyle::Layout);
+      const QVVideoScreenLayout* layout = layouts->getLayout(index);
+      ASSERT_NE(layout, nullptr);
+      unsigned char rows = 0, columns = 0;
+      layout->dimension(rows, columns);
+      EXPECT_EQ(row->grid, QSize(columns, rows));
+      ASSERT_EQ(row->windows.size(), layout->count());
+      for (const QRect& w : row->windows) {
+        EXPECT_EQ(layout->cellSize(w.top(), w.left()), w.width()) << "window at row " << w.top() << " column " << w.left();
+      }
+
+      const QImage image = QImage(ResFun::GetPngResUrlByName(name, true)).convertToFormat(QImage::Format_ARGB32);
+      ASSERT_FALSE(image.isNull());
+      const QColor tile = row->frames.first().icon;
+      const int margin = std::max(1, image.width() / 10);
+      const QRect area(margin, margin, image.width() - 2 * margin + 1, image.height() - 2 * margin + 1);
+      for (const QRect& w : row->windows) {
+        const int x0 = area.x() + w.left() * area.width() / columns;
+        const int x1 = area.x() + (w.left() + w.width()) * area.width() / columns;
+        const int y0 = area.y() + w.top() * area.height() / rows;
+        const int y1 = area.y() + (w.top() + w.height()) * area.height() / rows;
+        EXPECT_EQ(image.pixelColor(x0, y0).rgb(), tile.rgb()) << "the tile of the window at " << w.left() << "," << w.top();
+        EXPECT_EQ(qAlpha(image.pixel(x1 - 1, (y0 + y1) / 2)), 0) << "the gap right of the window at " << w.left() << ","
+                                                                  << w.top();
+      }
+      for (const QImage& other : seen) EXPECT_NE(image, other) << "two layouts share a picture";
+      seen.append(image);
+    }
+  }
+}
+
 TEST(SkinTableReader, RefusesFaultyRows) {
   struct Case {
     const char* row;
@@ -145,6 +202,10 @@ TEST(SkinTableReader, RefusesFaultyRows) {
       {"a/b disc 144x120 - #e4edf3/#06446a,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,"
        "#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff,#3b92c9/#ffffff",
        "ten square frames"},
+      {"a/b layout 36x36 4by4 -/#ffffff", "not ROWSxCOLUMNS"},
+      {"a/b layout 36x36 4x4+3.3.2 -/#ffffff", "inside the grid"},
+      {"a/b layout 36x36 4x4+0.0.2+1.1.2 -/#ffffff", "none over another"},
+      {"a/b layout 36x36 0x4 -/#ffffff", "not ROWSxCOLUMNS"},
   };
   for (const Case& c : cases) {
     SkinTable table;

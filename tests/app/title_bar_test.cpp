@@ -375,12 +375,12 @@ TEST_F(TitleBarTest, ButtonsMenusAndDoubleClick) {
 
     // The lock entry locks and writes the lock log.
     auto log = std::make_shared<RecordingLockLog>();
-    ServiceRegistry::instance().install<QVLockLogApi>(log);
+    ServiceRegistry::instance().install<QVLogApi>(log);
     QSignalSpy lock(&bar, &TitleBar::lockApp);
     bar.lockAction()->trigger();
     EXPECT_EQ(lock.count(), 1);
     EXPECT_EQ(log->events, QStringList{QStringLiteral("lock")});
-    ServiceRegistry::instance().remove<QVLockLogApi>();
+    ServiceRegistry::instance().remove<QVLogApi>();
   }
   {
     ScopedLoginMode device(1);

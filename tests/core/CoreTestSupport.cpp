@@ -49,7 +49,7 @@ TestDatabase::TestDatabase() {
 TestDatabase::~TestDatabase() { stop(); }
 
 void TestDatabase::stop() {
-  if (m_wrap && m_wrap->isDataThreadWork()) m_wrap->stopSqlnoWait();
+  if (m_wrap) m_wrap->stopAndFlush();
 }
 
 struct HeldDatabaseThread::State {

@@ -66,30 +66,18 @@ std::unique_ptr<QVWaitingDialogApi> FakeDeviceItemServices::createWaitingDialog(
 }
 
 ScopedDeviceItemServices::ScopedDeviceItemServices() : m_services(std::make_shared<FakeDeviceItemServices>()) {
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.install<QVTreeModelBase>(m_services);
-  registry.install<QVDeviceListApi>(m_services);
-  registry.install<QVAlarmDistributorApi>(m_services);
-  registry.install<QVUrgentAlarmApi>(m_services);
-  registry.install<QVNoticeApi>(m_services);
-  registry.install<QVWaitingDialogMakerApi>(m_services);
-  registry.install<QVUpgradeDialogApi>(m_services);
-  registry.install<QVFaceOperateApi>(m_services);
-  registry.installObject<QVPictureReplyApi>(std::make_shared<PictureObjectStandIn>(*m_services));
+  m_registry.install<QVTreeModelBase>(m_services);
+  m_registry.install<QVDeviceListApi>(m_services->deviceList);
+  m_registry.install<QVAlarmDistributorApi>(m_services);
+  m_registry.install<QVUrgentAlarmApi>(m_services);
+  m_registry.install<QVNoticeApi>(m_services->noticeService);
+  m_registry.install<QVWaitingDialogMakerApi>(m_services);
+  m_registry.install<QVUpgradeDialogApi>(m_services);
+  m_registry.install<QVFaceOperateApi>(m_services);
+  m_registry.installObject<QVPictureReplyApi>(std::make_shared<PictureObjectStandIn>(*m_services));
 }
 
-ScopedDeviceItemServices::~ScopedDeviceItemServices() {
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.remove<QVTreeModelBase>();
-  registry.remove<QVDeviceListApi>();
-  registry.remove<QVAlarmDistributorApi>();
-  registry.remove<QVUrgentAlarmApi>();
-  registry.remove<QVNoticeApi>();
-  registry.remove<QVWaitingDialogMakerApi>();
-  registry.remove<QVUpgradeDialogApi>();
-  registry.remove<QVFaceOperateApi>();
-  registry.remove<QVPictureReplyApi>();
-}
+ScopedDeviceItemServices::~ScopedDeviceItemServices() = default;
 
 void ScopedDeviceItemServices::setAlarmDistributor(bool present) {
   if (present)

@@ -1,9 +1,9 @@
 // The services above the core as a device object's tests see them, each
 // registered with the service registry under the interface the device
 // object reaches it by: a group tree that holds the channels handed to it,
-// a device list, an alarm distributor, the urgent-alarm popup, notices,
-// busy and firmware dialogs and the face and picture objects, which record
-// what they were asked.
+// the device list and notices (the shared stand-ins), an alarm distributor,
+// the urgent-alarm popup, busy and firmware dialogs and the face and
+// picture objects, which record what they were asked.
 #pragma once
 
 #include <QList>
@@ -17,6 +17,9 @@
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/services/QVServiceApis.h"
+#include "core/standins/DeviceListStandIn.h"
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedRegistry.h"
 
 namespace qvtest {
 
@@ -27,10 +30,8 @@ struct ForwardedAlarm {
 };
 
 class FakeDeviceItemServices : public TreeStandIn,
-                               public QVDeviceListApi,
                                public QVAlarmDistributorApi,
                                public QVUrgentAlarmApi,
-                               public QVNoticeApi,
                                public QVWaitingDialogMakerApi,
                                public QVUpgradeDialogApi,
                                public QVFaceOperateApi {
@@ -38,31 +39,27 @@ class FakeDeviceItemServices : public TreeStandIn,
   // Puts existing channels into the tree (as the tree load would).
   void adopt(qvChannelData* channel) { channels.append(channel); }
 
-  // The tree's and the device list's loads (one function for both): none here.
+  // The tree's load: none here.
   void InitData(QObject*) override {}
-  void InitListParam() override {}
-  void LoginAllDevice() override {}
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
-  void sendDevConnectStatus(quint64) override { ++connectStatusUpdates; }
   void distributeAlarm(DeviceIteminfo*, int msg, quint64 ch, int state, DateTime) override;
   void updatePreviewDrawPic(DeviceIteminfo*, int, quint64, int, DateTime) override { ++previewMarks; }
   void distributeHDDAlarm(DeviceIteminfo*, int, int, DateTime) override { ++hddAlarms; }
   void videoLossRsp(DeviceIteminfo*, int, bool) override { ++videoLosses; }
   void urgentAlarm(const QStringList& texts) override { urgent.push_back(texts); }
-  void setMsg(const QString& text, int, bool) override { notices << text; }
-  void supportFaceAlarmResp() override {}
   void showUpgradeDialog(DeviceIteminfo*, const QVUpgradeDialogText& text) override { dialogs.push_back(text); }
   std::unique_ptr<QVWaitingDialogApi> createWaitingDialog(QWidget*) override;
   void ParseFaceAlarmData(const char*, int, DeviceIteminfo*) override {}
   void getFaceGroupInfo(DeviceIteminfo*) override { ++faceGroupQueries; }
 
-  QMap<quint64, DeviceIteminfo*> devices;
+  // The device list and the notice service, installed beside these.
+  std::shared_ptr<DeviceListStandIn> deviceList = std::make_shared<DeviceListStandIn>();
+  std::shared_ptr<NoticeRecorder> noticeService = std::make_shared<NoticeRecorder>();
+  QMap<quint64, DeviceIteminfo*>& devices = deviceList->devices;
+  int& connectStatusUpdates = deviceList->connectStatusUpdates;
+  QStringList& notices = noticeService->texts;
   std::vector<ForwardedAlarm> alarms;
-  std::vector<QStringList> urgent;
   std::vector<QVUpgradeDialogText> dialogs;
-  QStringList notices;
-  int connectStatusUpdates = 0;
+  std::vector<QStringList> urgent;
   int previewMarks = 0;
   int hddAlarms = 0;
   int videoLosses = 0;
@@ -92,6 +89,7 @@ class ScopedDeviceItemServices {
 
  private:
   std::shared_ptr<FakeDeviceItemServices> m_services;
+  ScopedRegistry m_registry;
 };
 
 }  // namespace qvtest

@@ -13,20 +13,34 @@ QStringList& registryCalls() {
   return calls;
 }
 
-namespace {
-constexpr int kLoad = 3;
-}
-
-void NoticeStandIn::setMsg(const QString& text, int, bool) { registryCalls() << "notice " + text; }
 void ChannelAlarmStandIn::readAlarmConfig() { registryCalls() << "alarm.readAlarmConfig"; }
 void AccountsStandIn::InitData() { registryCalls() << "users.InitData"; }
 
-void DeviceListStandIn::InitData(QObject* receiver) {
-  registryCalls() << "devices.InitData";
-  qvPostDataBaseEvent(EVT_DEVICE_TABLE_RESULT, kLoad, true, receiver);
+namespace {
+
+constexpr int kLoad = 3;
+
+// The device list of the registry's tests: its loads recorded, the first
+// answered as the device table's load is.
+DeviceListStandIn* newDeviceList(QObject* parent) {
+  auto* devices = new DeviceListStandIn(parent);
+  devices->onInitData = [](QObject* receiver) {
+    registryCalls() << "devices.InitData";
+    qvPostDataBaseEvent(EVT_DEVICE_TABLE_RESULT, kLoad, true, receiver);
+  };
+  devices->onInitListParam = [] { registryCalls() << "devices.InitListParam"; };
+  devices->onLoginAll = [] { registryCalls() << "devices.LoginAllDevice"; };
+  return devices;
 }
-void DeviceListStandIn::InitListParam() { registryCalls() << "devices.InitListParam"; }
-void DeviceListStandIn::LoginAllDevice() { registryCalls() << "devices.LoginAllDevice"; }
+
+// The notice service of the registry's tests: each text recorded as a call.
+NoticeRecorder* newNotices() {
+  auto* notices = new NoticeRecorder();
+  notices->onNotice = [](const QString& text) { registryCalls() << "notice " + text; };
+  return notices;
+}
+
+}  // namespace
 
 void EmapStandIn::init(QObject* receiver) {
   registryCalls() << "emap.init";
@@ -76,11 +90,11 @@ RegistryStandIns::RegistryStandIns() {
   registry.addMaker<QVAccountModelApi>(ServiceStage::UserServices,
                                        [this](QObject* parent) { return ++made, new AccountsStandIn(parent); });
   registry.addObjectMaker<QVDevForCMSLogins>(ServiceStage::UserServices, plain);
-  registry.addMaker<QVNoticeApi>(ServiceStage::UserServices, [this](QObject*) { return ++made, new NoticeStandIn(); });
+  registry.addMaker<QVNoticeApi>(ServiceStage::UserServices, [this](QObject*) { return ++made, newNotices(); });
   registry.addObjectMaker<QVStyleSheet>(ServiceStage::UserServices, plain);
 
   registry.addMaker<QVDeviceListApi>(ServiceStage::AccountModels,
-                                     [this](QObject* parent) { return ++made, new DeviceListStandIn(parent); });
+                                     [this](QObject* parent) { return ++made, newDeviceList(parent); });
   registry.addMaker<QVTreeModelBase>(ServiceStage::AccountModels, [this](QObject* parent) {
     return ++made, new TreeStandIn(parent, &registryCalls());
   });

@@ -12,6 +12,8 @@
 
 #include "core/TreeStandIn.h"
 #include "core/services/QVServiceApis.h"
+#include "core/standins/DeviceListStandIn.h"
+#include "core/standins/NoticeRecorder.h"
 
 class QThread;
 class QVUser;
@@ -31,12 +33,6 @@ namespace qvtest {
 // What the stand-ins were asked, in order ("tree.InitData", ...).
 QStringList& registryCalls();
 
-class NoticeStandIn : public QObject, public QVNoticeApi {
- public:
-  void setMsg(const QString& text, int, bool) override;
-  void supportFaceAlarmResp() override {}
-};
-
 class ChannelAlarmStandIn : public QObject, public QVChannelAlarmApi {
  public:
   void readAlarmConfig() override;
@@ -46,18 +42,6 @@ class AccountsStandIn : public QObject, public QVAccountModelApi {
  public:
   using QObject::QObject;
   void InitData() override;
-};
-
-class DeviceListStandIn : public QObject, public QVDeviceListApi {
- public:
-  using QObject::QObject;
-  void InitData(QObject* receiver) override;
-  void InitListParam() override;
-  void LoginAllDevice() override;
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
-  void sendDevConnectStatus(quint64) override {}
-  QMap<quint64, DeviceIteminfo*> devices;
 };
 
 class AlarmDistributorStandIn : public QObject, public QVAlarmDistributorApi {

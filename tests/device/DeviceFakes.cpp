@@ -35,28 +35,21 @@ bool DeviceNeighbours::isPermissionChannelLocalRecordSchedule(qvChannelData* cha
 }
 
 ScopedDeviceServices::ScopedDeviceServices(qvTreeModel* tree, QVEquipmentModel* devices) {
-  ServiceRegistry& r = ServiceRegistry::instance();
-  r.install<QVNoticeApi>(std::shared_ptr<QVNoticeApi>(neighbours, neighbours.get()));
-  r.install<QVOperationLogApi>(std::shared_ptr<QVOperationLogApi>(neighbours, neighbours.get()));
-  r.install<QVAlarmLinkageApi>(std::shared_ptr<QVAlarmLinkageApi>(neighbours, neighbours.get()));
-  r.install<QVLocalRecordApi>(std::shared_ptr<QVLocalRecordApi>(neighbours, neighbours.get()));
-  r.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(neighbours, neighbours.get()));
-  r.install<QVGroupRowsApi>(makeGroupRows());
-  // The models stay their owners' (no deleter).
-  if (tree) r.install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(tree, [](qvTreeModel*) {}));
-  if (devices) r.install<QVDeviceListApi>(std::shared_ptr<QVEquipmentModel>(devices, [](QVEquipmentModel*) {}));
-}
-
-ScopedDeviceServices::~ScopedDeviceServices() {
-  ServiceRegistry& r = ServiceRegistry::instance();
-  r.remove<QVNoticeApi>();
-  r.remove<QVOperationLogApi>();
-  r.remove<QVAlarmLinkageApi>();
-  r.remove<QVLocalRecordApi>();
-  r.remove<QVUserRightApi>();
-  r.remove<QVGroupRowsApi>();
-  r.remove<QVTreeModelBase>();
-  r.remove<QVDeviceListApi>();
+  m_registry.install<QVNoticeApi>(neighbours->noticeService);
+  m_registry.installPart<QVOperationLogApi>(neighbours);
+  m_registry.installPart<QVAlarmLinkageApi>(neighbours);
+  m_registry.installPart<QVLocalRecordApi>(neighbours);
+  m_registry.installPart<QVUserRightApi>(neighbours);
+  m_registry.install<QVGroupRowsApi>(makeGroupRows());
+  // The models stay their owners' (no deleter); the tree and the device
+  // list go at the end even when another installed them.
+  if (tree)
+    ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<qvTreeModel>(tree, [](qvTreeModel*) {}));
+  if (devices)
+    ServiceRegistry::instance().install<QVDeviceListApi>(
+        std::shared_ptr<QVEquipmentModel>(devices, [](QVEquipmentModel*) {}));
+  m_registry.removeAtEnd<QVDeviceListApi>();
+  m_registry.removeAtEnd<QVTreeModelBase>();
 }
 
 namespace {

@@ -12,20 +12,19 @@
 #include <vector>
 
 #include "core/services/QVServiceApis.h"
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedRegistry.h"
 
 class QVEquipmentModel;
 class qvTreeModel;
 
 namespace qvtest {
 
-class DeviceNeighbours : public QVNoticeApi,
-                         public QVOperationLogApi,
+class DeviceNeighbours : public QVOperationLogApi,
                          public QVAlarmLinkageApi,
                          public QVLocalRecordApi,
                          public QVUserRightApi {
  public:
-  void setMsg(const QString& text, int, bool) override { notices << text; }
-  void supportFaceAlarmResp() override {}
   void AddDeviceOperation(DeviceIteminfo* dev) override;
   void ModifyDeviceOperation(DeviceIteminfo* dev) override;
   void DelDeviceOperation(DeviceIteminfo* dev) override;
@@ -42,7 +41,9 @@ class DeviceNeighbours : public QVNoticeApi,
   // Schedulable: the channels of these IDs (all with allRights).
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
 
-  QStringList notices;
+  // The notice service, installed beside the neighbours.
+  std::shared_ptr<NoticeRecorder> noticeService = std::make_shared<NoticeRecorder>();
+  QStringList& notices = noticeService->texts;
   QStringList log;      // "AddGroup 5", "DelChannel 20", ...
   QStringList alarms;   // "DelDev 3", "RemoveAlarms 3"
   QStringList records;  // "Stop 20", "Insert 20/10"
@@ -56,8 +57,10 @@ class DeviceNeighbours : public QVNoticeApi,
 class ScopedDeviceServices {
  public:
   explicit ScopedDeviceServices(qvTreeModel* tree = nullptr, QVEquipmentModel* devices = nullptr);
-  ~ScopedDeviceServices();
   std::shared_ptr<DeviceNeighbours> neighbours = std::make_shared<DeviceNeighbours>();
+
+ private:
+  ScopedRegistry m_registry;
 };
 
 // Channels made while it lives get state timers of a manual clock.

@@ -4,17 +4,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "core/services/QVResourcePaths.h"
-#include "core/services/QVTextSource.h"
 #include "playback/records/RecordTypes.h"
 #include "playback/search/RecordFileClip.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
-#include "support/qt/TemporaryHome.h"
-
-// Registers the generated skin, as the application frame does; outside any
-// namespace, as Q_INIT_RESOURCE requires.
-static void registerSkin() { Q_INIT_RESOURCE(qv_skin); }
+#include "core/standins/PageTestHome.h"
 
 namespace pbtest {
 
@@ -22,15 +16,9 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  static qvtest::TemporaryHome home;
+  qvtest::preparePageTests();
   *GlobalArg::programName() = QStringLiteral("qvplaybacktest");
   *GlobalArg::supportPlayBackWnd() = 16;
-  registerSkin();
-  setTextLookup([](int id) { return QStringLiteral("T%1").arg(id); });
-  setPngLookup([](const QString& name, PngSuffix suffix) {
-    return QStringLiteral(":/png/res/darkgreen/png/") + name +
-           (suffix == PngSuffix::Append ? QStringLiteral(".png") : QString());
-  });
 }
 
 void PlaybackTest::TearDown() {

@@ -5,57 +5,27 @@
 #include <QWidget>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
+#include "core/standins/PageTestHome.h"
 #include "support/qt/TemporaryHome.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "support/BuildPaths.h"
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void registerSkin() { Q_INIT_RESOURCE(qv_skin); }
 
 namespace previewtest {
 
-void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static qvtest::TemporaryHome home;
-  registerSkin();
-  setTextLookup([](int id) { return QStringLiteral("T%1").arg(id); });
-  setPngLookup([](const QString& name, PngSuffix suffix) {
-    return QStringLiteral(":/png/res/darkgreen/png/") + name +
-           (suffix == PngSuffix::Append ? QStringLiteral(".png") : QString());
-  });
-}
+void prepare() { qvtest::preparePageTests(); }
 
 QString styleSheet() {
   QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
   return qss.open(QIODevice::ReadOnly) ? QString::fromUtf8(qss.readAll()) : QString();
 }
 
-class DeviceListScope::List : public QVDeviceListApi {
- public:
-  void InitData(QObject*) override {}
-  void InitListParam() override {}
-  void LoginAllDevice() override {}
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
-  void sendDevConnectStatus(quint64) override {}
-  QMap<quint64, DeviceIteminfo*> devices;
-};
-
-DeviceListScope::DeviceListScope() : m_list(std::make_shared<List>()) {
-  prepare();
-  ServiceRegistry::instance().install<QVDeviceListApi>(m_list);
-}
+DeviceListScope::DeviceListScope() { prepare(); }
 
 DeviceListScope::~DeviceListScope() {
-  ServiceRegistry::instance().remove<QVDeviceListApi>();
   m_channels.clear();
   m_devices.clear();
 }
@@ -87,25 +57,13 @@ class RecordingServices::Log : public QVOperationLogApi {
   QStringList entries;
 };
 
-class RecordingServices::Notices : public QVNoticeApi {
- public:
-  void setMsg(const QString& text, int, bool) override { texts << text; }
-  void supportFaceAlarmResp() override {}
-  QStringList texts;
-};
-
-RecordingServices::RecordingServices() : m_log(std::make_shared<Log>()), m_notices(std::make_shared<Notices>()) {
+RecordingServices::RecordingServices() : m_log(std::make_shared<Log>()) {
   ServiceRegistry::instance().install<QVOperationLogApi>(m_log);
-  ServiceRegistry::instance().install<QVNoticeApi>(m_notices);
 }
 
-RecordingServices::~RecordingServices() {
-  ServiceRegistry::instance().remove<QVNoticeApi>();
-  ServiceRegistry::instance().remove<QVOperationLogApi>();
-}
+RecordingServices::~RecordingServices() { ServiceRegistry::instance().remove<QVOperationLogApi>(); }
 
 QStringList& RecordingServices::log() { return m_log->entries; }
-QStringList& RecordingServices::notices() { return m_notices->texts; }
 
 QVVideoScreen* showGrid(QWidget* window) {
   window->setGeometry(0, 0, 800, 600);

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/standins/DeviceListStandIn.h"
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedService.h"
+
 class DeviceIteminfo;
 class QVVideoScreen;
 class QWidget;
@@ -17,8 +21,8 @@ class qvChannelData;
 
 namespace previewtest {
 
-// Idempotent: a temporary home, texts that read "T<id>" and the real skin
-// pictures and style sheet.
+// Idempotent: the page tests' home (a temporary home, texts that read
+// "T<id>" and the real skin pictures).
 void prepare();
 // The application's style sheet.
 QString styleSheet();
@@ -40,8 +44,7 @@ class DeviceListScope {
   qvChannelData* channel(quint64 deviceId, quint64 no, int previewStatus = 1);
 
  private:
-  class List;
-  std::shared_ptr<List> m_list;
+  qvtest::ScopedService<QVDeviceListApi, qvtest::DeviceListStandIn> m_list;
   std::vector<std::unique_ptr<DeviceIteminfo>> m_devices;
   std::vector<std::unique_ptr<qvChannelData>> m_channels;
 };
@@ -55,13 +58,12 @@ class RecordingServices {
   RecordingServices(const RecordingServices&) = delete;
   RecordingServices& operator=(const RecordingServices&) = delete;
   QStringList& log();
-  QStringList& notices();
+  QStringList& notices() { return m_notices->texts; }
 
  private:
   class Log;
-  class Notices;
   std::shared_ptr<Log> m_log;
-  std::shared_ptr<Notices> m_notices;
+  qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder> m_notices;
 };
 
 // Sets the window to 800 x 600 at the screen's corner with a grid of four

@@ -33,9 +33,9 @@ void storeAnswers(DataBaseWrap* db, const QList<QPair<int, QString>>& answers) {
 }
 
 LockLogScope::LockLogScope() : m_log(std::make_shared<RecordingLockLog>()) {
-  ServiceRegistry::instance().install<QVLockLogApi>(m_log);
+  ServiceRegistry::instance().install<QVLogApi>(m_log);
 }
 
-LockLogScope::~LockLogScope() { ServiceRegistry::instance().remove<QVLockLogApi>(); }
+LockLogScope::~LockLogScope() { ServiceRegistry::instance().remove<QVLogApi>(); }
 
 }  // namespace qvtest

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "user/admin/QVLockLogApi.h"
+#include "core/services/QVServiceApis.h"
 #include "user/admin/SecurityAnswer.h"
 
 class DataBaseWrap;
@@ -26,10 +26,10 @@ class BackoffClockScope {
 // The answers (question id, typed answer) as the table keeps them.
 void storeAnswers(DataBaseWrap* db, const QList<QPair<int, QString>>& answers);
 
-class RecordingLockLog : public QVLockLogApi {
+class RecordingLockLog : public QVLogApi {
  public:
-  void logLock() override { events << QStringLiteral("lock"); }
-  void logUnlock() override { events << QStringLiteral("unlock"); }
+  void Lock() override { events << QStringLiteral("lock"); }
+  void Unlock() override { events << QStringLiteral("unlock"); }
   QStringList events;
 };
 

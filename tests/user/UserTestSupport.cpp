@@ -94,24 +94,16 @@ UserServicesScope::UserServicesScope(DataBaseWrap* db)
       m_session(std::make_shared<RecordingSession>()),
       m_devices(std::make_shared<TestDeviceList>()) {
   Model_ServiceLocator::setCurUser(nullptr);
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.install<qvAccountTableModel, QVAccountModelApi>(m_accounts);
-  registry.install<QVDevForCMSLogins>(m_history);
-  registry.install<QVAccountSessionApi>(m_session);
-  registry.install<QVDeviceListApi>(m_devices);
-  registry.addMaker<QVCurUserRight, QVUserRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
+  m_registry.install<qvAccountTableModel, QVAccountModelApi>(m_accounts);
+  m_registry.install<QVDevForCMSLogins>(m_history);
+  m_registry.install<QVAccountSessionApi>(m_session);
+  m_registry.install<QVDeviceListApi>(m_devices);
+  m_registry.addMaker<QVCurUserRight, QVUserRightApi>(ServiceStage::CurrentUser, [db](QObject*) {
     return std::make_shared<QVCurUserRight>(Model_ServiceLocator::getCurUser(), nullptr, db);
   });
 }
 
-UserServicesScope::~UserServicesScope() {
-  Model_ServiceLocator::setCurUser(nullptr);
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  registry.remove<QVCurUserRight>();
-  registry.remove<QVDeviceListApi>();
-  registry.remove<QVAccountSessionApi>();
-  registry.remove<QVDevForCMSLogins>();
-  registry.remove<qvAccountTableModel>();
-}
+// The registry's entries go after the current user (and its rights) went.
+UserServicesScope::~UserServicesScope() { Model_ServiceLocator::setCurUser(nullptr); }
 
 }  // namespace qvtest

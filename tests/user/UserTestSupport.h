@@ -13,6 +13,8 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
+#include "core/standins/DeviceListStandIn.h"
+#include "core/standins/ScopedRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "user/accounts/QVAccountSessionApi.h"
 
@@ -42,17 +44,7 @@ class CompleteVersion {
   bool m_before;
 };
 
-class TestDeviceList : public QVDeviceListApi {
- public:
-  void InitData(QObject*) override {}
-  void InitListParam() override {}
-  void LoginAllDevice() override {}
-  DeviceIteminfo* deviceById(quint64 deviceId) const override { return devices.value(deviceId); }
-  QMap<quint64, DeviceIteminfo*> deviceMap() const override { return devices; }
-  void sendDevConnectStatus(quint64) override {}
-
-  QMap<quint64, DeviceIteminfo*> devices;
-};
+using TestDeviceList = DeviceListStandIn;
 
 // Records, in order, "confirm", "stop <channel ids>", "logoff <name>" and
 // "login <name>".
@@ -76,6 +68,7 @@ class ChannelTree : public TreeStandIn {
   ChannelTree();
   ~ChannelTree() override;
   qvItemData* getRoot() const override;
+  using TreeStandIn::addChannel;
   // A channel node of the root with this TGroupChannel ID and preview state.
   qvChannelData* addChannel(quint64 id, int previewStatus);
   void install();
@@ -102,6 +95,7 @@ class UserServicesScope {
   std::shared_ptr<QVDevForCMSLogins> m_history;
   std::shared_ptr<RecordingSession> m_session;
   std::shared_ptr<TestDeviceList> m_devices;
+  ScopedRegistry m_registry;
 };
 
 }  // namespace qvtest

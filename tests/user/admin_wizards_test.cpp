@@ -59,6 +59,16 @@ void fillPasswords(Widget_SuperUser_register& w, const QString& a, const QString
 
 // ---- First-run registration -------------------------------------------------------------
 
+// The wizard's window names the password field as its focus from the
+// start: keys typed into it before anything was clicked or activated (no
+// window manager) land there.
+TEST_F(AdminTest, TheWizardOpensWithThePasswordFieldFocused) {
+  auto* wizard = new Widget_SuperUser_register(nullptr, db.wrap());
+  Dialog_Base frame(wizard, QString(), nullptr, true, 0);
+  frame.show();
+  EXPECT_EQ(frame.focusWidget(), wizard->passwordField());
+}
+
 TEST_F(AdminTest, RegistrationRefusesBadEntriesAndWritesEverythingAtOnce) {
   // A stale answer row of an earlier, unfinished registration.
   storeAnswers(db.wrap(), {{3, QStringLiteral("old")}});
@@ -277,7 +287,7 @@ TEST_F(AdminTest, ResetWithoutStoredAnswersRefuses) {
 // one stacked widget above the page; locking follows the main window.
 class ShellWindow : public QWidget {
  public:
-  explicit ShellWindow(bool main) : m_main(main) {
+  explicit ShellWindow(bool main) {
     m_stack = new QStackedWidget(this);
     m_title = new QLabel(QStringLiteral("title"), m_stack);
     m_lock = new Widget_Account_Lock(m_stack);
@@ -305,7 +315,6 @@ class ShellWindow : public QWidget {
   QList<ShellWindow*> m_followers;
 
  private:
-  bool m_main;
   ShellWindow* m_leader = nullptr;
   QStackedWidget* m_stack;
   QLabel* m_title;

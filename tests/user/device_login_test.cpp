@@ -61,8 +61,13 @@ std::unique_ptr<devsim::DevSimServer> startSim(const std::string& password, int 
 
 class DeviceLoginTest : public ::testing::Test {
  protected:
-  void SetUp() override { installWidgetServices(); }
+  void SetUp() override {
+    installWidgetServices();
+    // The login's time-out runs on this clock, moved only by the test.
+    Widget_UserLogin::setClock([this] { return m_nowMs; });
+  }
   void TearDown() override {
+    Widget_UserLogin::setClock({});
     // Each test plays a fresh start of the program, whose device of device
     // login has never been logged in to.
     if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
@@ -87,6 +92,12 @@ class DeviceLoginTest : public ::testing::Test {
   QString simHost() const { return QString::fromStdString(sim->Endpoint().host); }
   int simPort() const { return sim->Endpoint().port; }
   bool finished(Widget_UserLogin& d) { return !d.loginTimer()->isActive() && d.devicePortField()->isEnabled(); }
+  // The login clock moved on, then a progress tick.
+  void advance(Widget_UserLogin& d, qint64 ms) {
+    m_nowMs += ms;
+    d.OnTimeOut();
+  }
+  qint64 m_nowMs = 1000;
 
   TestDatabase db;
   UserServicesScope services{db.wrap()};
@@ -186,8 +197,8 @@ TEST_F(DeviceLoginTest, NothingListeningAtTheAddress) {
   ASSERT_TRUE(waitUntil([&] { return !d->deviceTips()->text().startsWith(coreText(47)) && !d->deviceTips()->text().isEmpty(); }, kWaitMs));
   if (d->loginTimer()->isActive()) {
     EXPECT_EQ(d->deviceTips()->text(), coreText(984));
-    d->loginTimer()->setInterval(1);
-    ASSERT_TRUE(waitUntil([&] { return finished(*d); }, kWaitMs));
+    advance(*d, Widget_UserLogin::kLoginTimeoutMs);
+    EXPECT_TRUE(finished(*d));
     EXPECT_EQ(d->deviceTips()->text(), coreText(129));
   }
   EXPECT_EQ(done.count(), 0);
@@ -210,9 +221,15 @@ TEST_F(DeviceLoginTest, TimeOutAndCancelOfASilentDevice) {
   EXPECT_EQ(d->deviceTips()->text(), coreText(47) + QStringLiteral(".."));
   for (int i = 0; i < 4; ++i) d->OnTimeOut();
   EXPECT_EQ(d->deviceTips()->text(), coreText(47));
-  // The clock of the time-out, driven by the test.
-  d->loginTimer()->setInterval(1);
-  ASSERT_TRUE(waitUntil([&] { return finished(*d); }, kWaitMs));
+  // The time-out on the login clock: a progress tick 1 ms before the 60 s
+  // leaves the attempt running, the tick at 60 s ends it.
+  advance(*d, Widget_UserLogin::kLoginTimeoutMs - 1);
+  EXPECT_TRUE(d->loginTimer()->isActive());
+  EXPECT_FALSE(d->devicePortField()->isEnabled());
+  EXPECT_NE(d->deviceTips()->text(), coreText(129));
+  advance(*d, 1);
+  EXPECT_TRUE(finished(*d));
+  EXPECT_FALSE(d->progressTimer()->isActive());
   EXPECT_EQ(d->deviceTips()->text(), coreText(129));
   EXPECT_EQ(d->deviceLoginButton()->text(), coreText(973));
   EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->m_dev, nullptr);

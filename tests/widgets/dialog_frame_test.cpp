@@ -200,6 +200,15 @@ TEST_F(DialogFrame, DraggingTheTitleBarMovesTheFrame) {
   EXPECT_EQ(frame.pos(), QPoint(110, 102)) << "after the release, moves move nothing";
 }
 
+// The frame's title is also its window's title, for the window manager
+// and the tools that list windows, also when it is set later.
+TEST_F(DialogFrame, TheWindowTitleIsTheDialogsTitle) {
+  Dialog_Base frame(new Body, QStringLiteral("Exit"));
+  EXPECT_EQ(frame.windowTitle(), QStringLiteral("Exit"));
+  frame.setDialogTitle(QStringLiteral("Initialization"));
+  EXPECT_EQ(frame.windowTitle(), QStringLiteral("Initialization"));
+}
+
 TEST_F(DialogFrame, CountedFramesAreCounted) {
   const int before = Dialog_Base::m_wincount;
   {

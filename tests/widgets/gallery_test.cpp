@@ -41,6 +41,8 @@
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/notices/Widget_Popup.h"
+#include "widgets/views/QVCheckHeaderView.h"
+#include "widgets/views/QVCheckTableView.h"
 #include "widgets/views/QvTableView.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/Widget_SearchBox.h"
@@ -104,6 +106,8 @@ TEST_F(Gallery, ShowsEveryWidgetInItsSkin) {
   EXPECT_EQ(window.findChildren<Widget_Popup*>().size(), 2);
   EXPECT_EQ(window.findChildren<QvTreeView*>().size(), 1);
   EXPECT_EQ(window.findChildren<QvTableView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QVCheckTableView*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QVCheckHeaderView*>().size(), 1);
   EXPECT_EQ(window.findChildren<Widget_SearchBox*>().size(), 1);
   EXPECT_EQ(window.findChildren<QVSwitchControl*>().size(), 2);
   EXPECT_EQ(window.findChildren<QVWidgetActionWidget*>().size(), 2);

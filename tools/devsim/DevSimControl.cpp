@@ -10,6 +10,8 @@
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimRecordService.h"
 #include "devsim/DevSimJobControl.h"
+#include "devsim/DevSimNotices.h"
+#include "devsim/DevSimReports.h"
 #include "sdk/base/HexDigits.h"
 
 namespace devsim {
@@ -22,7 +24,8 @@ const char kHelp[] =
     "sent <stream> [from] | silent on|off | delay <ms> | "
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | hold-open <type>[:<sub>] [count] | "
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
-    "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | report 610|611 | report 190 <channel> | "
+    "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | report 610|611 | "
+    "report 190 <channel> | status-reports [on|off] | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
@@ -229,6 +232,35 @@ std::string DevSimCore::Command(const std::string& line) {
     const auto body =
         BuildAlarmRecord(m_cfg, StateCopy(), static_cast<uint16_t>(sub), channel, static_cast<int32_t>(value), alarmType);
     return Count("mains", PushToMains(kMsgTypeAlarmPushed, static_cast<uint16_t>(sub), body, true));
+  }
+  if (cmd == "alarm-each") {
+    // One report of every subtype a client takes as an alarm, for the
+    // channel: the alarm records in the device's form (started 1, ended 0),
+    // the disk report with the value as the disk's state.
+    uint32_t channel = 0, value = 0;
+    if (w.size() != 3 || !ToU32(arg(1), channel, m_cfg.channels.size() - 1) || !ToU32(arg(2), value, 1))
+      return "error alarm-each <channel> 0|1";
+    size_t pushed = 0;
+    for (const uint16_t sub : kClientAlarmSubTypes) {
+      std::vector<uint8_t> body;
+      if (sub == kMsgSubTypeDiskState) {
+        DevInfoPatch state;
+        state.width = 1;
+        state.value = value;
+        body = BuildNotice(m_cfg, sub, {state});
+      } else {
+        SetAlarmState(sub, channel, static_cast<int32_t>(value));
+        body = BuildAlarmRecord(m_cfg, StateCopy(), sub, channel, static_cast<int32_t>(value), 0);
+      }
+      pushed += PushToMains(kMsgTypeAlarmPushed, sub, body, true);
+    }
+    return Count("reports", pushed);
+  }
+  if (cmd == "status-reports") {
+    // The timed all-status reports: paused, running again, or only counted.
+    if (w.size() > 1 && arg(1) != "on" && arg(1) != "off") return "error status-reports [on|off]";
+    if (w.size() > 1) m_statusPaused = arg(1) == "off";
+    return "ok pushed=" + std::to_string(m_statusPushed.load()) + " running=" + (m_statusPaused.load() ? "0" : "1");
   }
   if (cmd == "report") {
     uint32_t sub = 0, channel = 0;

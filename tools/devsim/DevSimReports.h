@@ -44,4 +44,11 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
 std::vector<uint8_t> BuildAlarmRecord(const DevSimConfig& cfg, const DeviceState& state, uint16_t subType,
                                       uint32_t channel, int32_t value, uint32_t alarmType);
 
+// The report subtypes a client takes as alarms of its own kinds, in the
+// order the command "alarm-each" pushes them: motion, I/O, video loss, the
+// disk report, the intelligent kinds 218, 215, 216, PIR, the intelligent
+// kinds 248, 249, 250, report 259 and the sound alarm 861.
+constexpr uint16_t kClientAlarmSubTypes[] = {191, 192, 189, 213, 218, 215, 216, 187, 248, 249, 250, 259, 861};
+constexpr uint16_t kMsgSubTypeDiskState = 213;
+
 }  // namespace devsim

@@ -89,6 +89,22 @@ void drawDisc(QPainter& painter, const QRectF& frame, const SkinFrameColours& re
   painter.drawEllipse(c, centre / 3.0, centre / 3.0);
 }
 
+// A split-screen layout: one tile per window in the colour, one pixel
+// apart, on the plate (if any) with a margin of a tenth of the side.
+void drawLayout(QPainter& painter, const QRect& frame, const SkinPicture& picture, const SkinFrameColours& colours) {
+  drawPlate(painter, frame, colours.plate);
+  const int margin = std::max(1, std::min(frame.width(), frame.height()) / 10);
+  const QRect area = frame.adjusted(margin, margin, -margin + 1, -margin + 1);
+  const auto edgeX = [&](int column) { return area.x() + column * area.width() / picture.grid.width(); };
+  const auto edgeY = [&](int row) { return area.y() + row * area.height() / picture.grid.height(); };
+  const QColor colour = colours.icon.isValid() ? colours.icon : QColor(Qt::white);
+  for (const QRect& w : picture.windows) {
+    const int x0 = edgeX(w.left()), x1 = edgeX(w.left() + w.width());
+    const int y0 = edgeY(w.top()), y1 = edgeY(w.top() + w.height());
+    painter.fillRect(QRect(x0, y0, std::max(1, x1 - x0 - 1), std::max(1, y1 - y0 - 1)), colour);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QSvgRenderer> SkinPainter::loadIcon(const SkinPicture& picture) {
@@ -142,6 +158,14 @@ QImage SkinPainter::paint(const SkinPicture& picture) {
     painter.end();
     return image;
   }
+  if (picture.style == SkinStyle::Layout) {
+    QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawLayout(painter, image.rect(), picture, picture.frames.first());
+    painter.end();
+    return image;
+  }
   std::unique_ptr<QSvgRenderer> renderer;
   if (picture.source != QLatin1String("-")) {
     renderer = loadIcon(picture);
@@ -165,7 +189,8 @@ QImage SkinPainter::paint(const SkinPicture& picture) {
     QPointF topLeft;
     switch (picture.style) {
       case SkinStyle::Spin:  // paintSpin draws its frames; here as an icon
-      case SkinStyle::Disc:  // drawn above
+      case SkinStyle::Disc:    // drawn above
+      case SkinStyle::Layout:  // drawn above
       case SkinStyle::Icon:
         side = colours.plate.isValid() ? shortSide * 62 / 100 : shortSide;
         topLeft = QPointF(frame.x() + (w - side) / 2, (h - side) / 2);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVector>
 
 namespace {
 
@@ -24,6 +25,43 @@ bool parseColour(const QString& cell, QColor& colour) {
 }
 
 }  // namespace
+
+bool parseSkinLayout(const QString& source, QSize& grid, QList<QRect>& windows) {
+  static const QRegularExpression whole(QStringLiteral("^(\\d+)x(\\d+)((\\+\\d+\\.\\d+\\.\\d+)*)$"));
+  const QRegularExpressionMatch m = whole.match(source);
+  if (!m.hasMatch()) return false;
+  const int rows = m.captured(1).toInt();
+  const int columns = m.captured(2).toInt();
+  if (rows < 1 || columns < 1 || rows > 16 || columns > 16) return false;
+  // Each cell: -1 plain, else the index of the grown window covering it.
+  QVector<int> owner(rows * columns, -1);
+  QList<QRect> grown;
+  for (const QString& merge : m.captured(3).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+    const QStringList parts = merge.split(QLatin1Char('.'));
+    const int r = parts.at(0).toInt(), c = parts.at(1).toInt(), n = parts.at(2).toInt();
+    if (n < 1 || r + n > rows || c + n > columns) return false;
+    for (int y = r; y < r + n; ++y) {
+      for (int x = c; x < c + n; ++x) {
+        if (owner[y * columns + x] != -1) return false;
+        owner[y * columns + x] = grown.size();
+      }
+    }
+    grown.append(QRect(c, r, n, n));
+  }
+  grid = QSize(columns, rows);
+  windows.clear();
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      const int o = owner[y * columns + x];
+      if (o == -1) {
+        windows.append(QRect(x, y, 1, 1));
+      } else if (grown.at(o).topLeft() == QPoint(x, y)) {
+        windows.append(grown.at(o));
+      }
+    }
+  }
+  return true;
+}
 
 bool SkinTable::read(const QString& path) {
   QFile file(path);
@@ -72,8 +110,10 @@ bool SkinTable::parse(const QString& contents) {
       picture.style = SkinStyle::Spin;
     } else if (style == QLatin1String("disc")) {
       picture.style = SkinStyle::Disc;
+    } else if (style == QLatin1String("layout")) {
+      picture.style = SkinStyle::Layout;
     } else {
-      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip, tile, spin or disc").arg(style));
+      addError(lineNo, QStringLiteral("style \"%1\" is not icon, strip, tile, spin or disc, nor layout").arg(style));
       continue;
     }
     if (!parseSize(cells.at(2), picture.size)) {
@@ -106,6 +146,11 @@ bool SkinTable::parse(const QString& contents) {
     if (picture.style == SkinStyle::Disc &&
         (picture.frames.size() != 10 || picture.size.width() != picture.size.height() || picture.size.width() < 64)) {
       addError(lineNo, QStringLiteral("a disc has ten square frames of at least 64 pixels"));
+      continue;
+    }
+    if (picture.style == SkinStyle::Layout && !parseSkinLayout(picture.source, picture.grid, picture.windows)) {
+      addError(lineNo, QStringLiteral("layout \"%1\" is not ROWSxCOLUMNS with +ROW.COLUMN.N per grown window inside "
+                                      "the grid, none over another").arg(picture.source));
       continue;
     }
     names.insert(picture.name);

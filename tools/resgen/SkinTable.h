@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,11 @@
 //          icon in its middle (the state strips of the skinned buttons);
 //   tile:  a plate with the icon in its upper part, room for a caption below;
 //   spin:  an animated GIF of the icon turning once in kSpinFrames steps,
-//          laid over the plate colour (the matte of its soft edges).
-enum class SkinStyle { Icon, Strip, Tile, Spin, Disc };
+//          laid over the plate colour (the matte of its soft edges);
+//   layout: a split-screen layout drawn from its grid and merged windows
+//          (the source "ROWSxCOLUMNS" with "+ROW.COLUMN.N" per window grown
+//          to N x N cells): one tile per window in the icon colour.
+enum class SkinStyle { Icon, Strip, Tile, Spin, Disc, Layout };
 
 inline constexpr int kSpinFrames = 12;
 
@@ -31,10 +35,19 @@ struct SkinPicture {
   QString source;  // icon below the theme folder without ".svg", or "-" for none
   QList<SkinFrameColours> frames;
   int line = 0;
+  // Of a layout: its grid (columns x rows) and its windows in grid cells.
+  QSize grid;
+  QList<QRect> windows;
 
   // ".gif" for a spin, else ".png".
   QString extension() const { return style == SkinStyle::Spin ? QStringLiteral(".gif") : QStringLiteral(".png"); }
 };
+
+// The windows of a layout source ("4x4+0.0.3": four rows of four cells,
+// the window at row 0, column 0 grown to 3 x 3), row by row, a grown window
+// where its first cell is; false when the text is no layout or a window
+// leaves the grid or covers another.
+bool parseSkinLayout(const QString& source, QSize& grid, QList<QRect>& windows);
 
 class SkinTable {
  public:

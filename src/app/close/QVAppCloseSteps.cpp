@@ -30,14 +30,18 @@ void QVAppCloseSteps::stopAlarmCapture() { qCDebug(lcClose) << "no alarm-capture
 
 void QVAppCloseSteps::stopRecordDirWorker() { qCDebug(lcClose) << "no record-directory worker to stop"; }
 
+void QVAppCloseSteps::logUserLogoff() {
+  if (QVLogApi* log = Model_ServiceLocator::service<QVLogApi>()) log->UserLogoff();
+}
+
 bool QVAppCloseSteps::stopDatabaseWithFlush() {
   DataBaseWrap* db = DataBaseWrap::getDbWrap();
   if (!db || !db->isDataThreadWork()) return true;  // nothing left to write
-  // The pending batch is written by the stop; a database that no longer
-  // takes statements cannot take it either.
+  // The pending batch is written before the stop returns; a database that
+  // no longer takes statements cannot take it either.
   bool open = false;
   db->sendSqlexec([&open](QSqlQuery*, bool ok) { open = ok; });
-  db->stopWaitSql(nullptr);
+  db->stopAndFlush();
   return open;
 }
 

@@ -14,6 +14,7 @@ class QVAppCloseSteps : public QVCloseSteps {
   void logoutAllDevices() override;
   void stopAlarmCapture() override;
   void stopRecordDirWorker() override;
+  void logUserLogoff() override;
   bool stopDatabaseWithFlush() override;
   void deleteFaceCache() override;
   void closeWebSession() override;

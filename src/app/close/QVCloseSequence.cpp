@@ -55,6 +55,7 @@ void QVCloseSequence::quitMain(bool recordingsStopped) {
   if (m_hooks.deleteAlarmPopup) m_hooks.deleteAlarmPopup();
   m_steps.stopAlarmCapture();
   m_steps.stopRecordDirWorker();
+  m_steps.logUserLogoff();
   if (!m_steps.stopDatabaseWithFlush()) {
     qCCritical(lcClose) << "the database could not be flushed before the close";
     if (m_hooks.notice) m_hooks.notice(kTextDatabaseNotFlushed);

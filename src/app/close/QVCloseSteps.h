@@ -20,6 +20,9 @@ class QVCloseSteps {
   virtual void logoutAllDevices() = 0;
   virtual void stopAlarmCapture() = 0;
   virtual void stopRecordDirWorker() = 0;
+  // The system log's logoff entry of the current user, written before the
+  // database stops so that the stop's flush keeps it.
+  virtual void logUserLogoff() = 0;
   // Stops the database thread after writing the pending statements; false
   // when there was a database to stop and it could not be flushed.
   virtual bool stopDatabaseWithFlush() = 0;

@@ -112,6 +112,9 @@ void QVHomepage::InitWindows() {
   bottomLayout->setSpacing(10);
   bottomLayout->addWidget(m_infoButton);
   bottomLayout->addWidget(m_infoLabel, 1);
+  // The line shows only while a tile is pointed at that has a text.
+  m_infoButton->hide();
+  m_infoLabel->hide();
 
   auto* page = new QVBoxLayout(this);
   page->setSpacing(20);
@@ -158,8 +161,10 @@ void QVHomepage::openPage(int page) { emit openPageRequest(page); }
 void QVHomepage::showInfo(int page) {
   const int id = homeTileHoverTextId(page);
   m_infoLabel->setText(id ? LoadStringFromID(id) : QString());
-  m_infoButton->show();
-  m_infoLabel->show();
+  // No icon without a text (the e-map tile has none).
+  const bool text = !m_infoLabel->text().isEmpty();
+  m_infoButton->setVisible(text);
+  m_infoLabel->setVisible(text);
 }
 
 void QVHomepage::clearInfo(int /*page*/) {

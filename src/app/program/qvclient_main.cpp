@@ -19,6 +19,7 @@
 #include <cstring>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
 #include <memory>
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
   waitForEndingProcess(argc, argv);
   XInitThreads();  // the player's render tasks talk to the display too
   std::signal(SIGPIPE, SIG_IGN);
-  qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+  // Scaling by each screen's pixel density (what QT_DEVICE_PIXEL_RATIO=auto
+  // asked for before Qt called it deprecated).
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
   CSingleApp app(argc, argv);
   if (app.isRunning()) {

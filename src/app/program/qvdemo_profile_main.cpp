@@ -86,11 +86,13 @@ int main(int argc, char** argv) {
   // rights) come from their subsystems.
   installAppServices(&db);
   DeviceIteminfo device;
-  device.m_name = args.at(3);
-  device.m_address = args.at(4);
-  device.m_port = args.at(5).toInt();
-  device.m_user = args.at(6);
-  device.m_password = args.at(7);
+  DeviceRecord record;
+  record.m_name = args.at(3);
+  record.m_address = args.at(4);
+  record.m_port = args.at(5).toInt();
+  record.m_user = args.at(6);
+  record.m_password = args.at(7);
+  device.setRecord(record);
   qvGroupData group;
   group.m_name = device.m_name;
   group.m_parentID = 1;

@@ -24,6 +24,8 @@
 #include "app/shell/TitleBar.h"
 #include "app/shell/Widget_Status.h"
 #include "user/admin/Widget_Account_Lock.h"
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
 #include "core/services/QVPageRegistry.h"
@@ -154,7 +156,11 @@ void MainWindow::CreateWidget() {
            LoadStringFromID(1151));
   } else {
     // The device's pages: live view, settings and remote playback, as far
-    // as their subsystems provide them.
+    // as their subsystems provide them; remote playback only where the
+    // device can play back (an IP camera without an SD card cannot, and
+    // so can no device whose status model is missing).
+    const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
+    const bool playback = device && device->m_paramWrap && device->m_paramWrap->isIPCSupportSDCard();
     const QVPageRegistry& pages = QVPageRegistry::instance();
     const auto open = [this, &pages](int id, QWidget*& member) {
       if (member || !pages.isOffered(id)) return;
@@ -165,7 +171,7 @@ void MainWindow::CreateWidget() {
     };
     open(kPageMainview, m_pPreview);
     open(kPageSystemConfig, m_pConfig);
-    open(kPageRemotePlayBack, m_pPlayback);
+    if (playback) open(kPageRemotePlayBack, m_pPlayback);
     if (titleBar()) titleBar()->setCurrentIndex(0);
   }
   m_bWidgetsCreated = true;
@@ -402,6 +408,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_bConfirmClose = false;
     closeWindowRespone();
   }
+}
+
+void MainWindow::closeConfirmed() {
+  if (!m_bConfirmClose) return;  // closing already
+  m_bConfirmClose = false;
+  closeWindowRespone();
 }
 
 void MainWindow::closeWindowRespone() { m_pClose->start(QVSessionState::loginType()); }

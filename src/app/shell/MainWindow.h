@@ -78,6 +78,7 @@ class MainWindow : public QVWindBase, public QVStartupWindowApi, public QVMainWi
 
  public slots:
   void openSubWindow(int id) override;
+  void closeConfirmed() override;
   void closeWindowRespone() override;
   void quitMain();
   void OnStopWait();

@@ -26,7 +26,6 @@
 #include "core/services/QVShellPageApis.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
-#include "user/admin/QVLockLogApi.h"
 #include "user/login/Widget_UserLogin.h"
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
@@ -619,7 +618,7 @@ void TitleBar::viewMenu() { m_viewMenu->exec(m_btnView->mapToGlobal(m_btnView->r
 
 void TitleBar::openlock() {
   emit lockApp();
-  if (auto* log = Model_ServiceLocator::service<QVLockLogApi>()) log->logLock();
+  if (auto* log = Model_ServiceLocator::service<QVLogApi>()) log->Lock();
 }
 
 void TitleBar::openHelp() {}
@@ -637,7 +636,8 @@ void TitleBar::switchUser() {
     return;
   }
   auto* login = new Widget_UserLogin(nullptr, true);
-  Dialog_Base dialog(login, QString(), nullptr, true, 0);
+  // Its title names the window only: the title bar is hidden.
+  Dialog_Base dialog(login, LoadStringFromID(277), nullptr, true, 0);
   dialog.getDialogTitle()->hide();
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();

@@ -52,11 +52,11 @@ void TitleBar::setUpgradePicture(const QString& picture) {
 void TitleBar::updateDevice() {
   DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
   if (!dev) return;
-  if (dev->m_upgrade.m_autoCheck) {
-    dev->m_upgrade.m_autoCheck = false;
-    if (!dev->m_upgrade.m_offer.isEmpty()) {
-      const QJsonObject offer = dev->m_upgrade.m_offer;
-      if (dev->m_upgrade.m_ftp)
+  if (dev->upgradeAutoCheck()) {
+    dev->endUpgradeAutoCheck();
+    if (!dev->upgradeOffer().isEmpty()) {
+      const QJsonObject offer = dev->upgradeOffer();
+      if (dev->upgradesOverFtp())
         recvFtpUpdateInfo(offer);
       else
         recvUpdateInfo(offer);
@@ -74,12 +74,12 @@ void TitleBar::recvUpdateInfo(QJsonObject answer) {
   const QString model = answer.value(QStringLiteral("model")).toString();
   const QString notes = answer.value(QStringLiteral("message")).toString();
   const bool same = newVersion == oldVersion;
-  if (dev->m_upgrade.m_autoCheck) {
+  if (dev->upgradeAutoCheck()) {
     if (same) {
       setUpgradePicture(QString::fromLatin1(kNormalPicture));
       return;
     }
-    dev->m_upgrade.m_offer = answer;
+    dev->storeUpgradeOffer(answer);
     setUpgradePicture(QString::fromLatin1(kLitPicture));
     if (!bivor()) return;  // the lit button waits for the operator
   } else {
@@ -99,10 +99,10 @@ void TitleBar::recvFtpUpdateInfo(QJsonObject answer) {
   DeviceIteminfo* dev = upgradableDevice();
   if (!dev) return;
   const int status = qvUpgrade::analysisData(answer);
-  const bool automatic = dev->m_upgrade.m_autoCheck;
+  const bool automatic = dev->upgradeAutoCheck();
   if (status != 0 && status != -1) {
     if (automatic) {
-      dev->m_upgrade.m_offer = answer;
+      dev->storeUpgradeOffer(answer);
       setUpgradePicture(QString::fromLatin1(kLitPicture));
       if (!bivor()) return;
     } else {

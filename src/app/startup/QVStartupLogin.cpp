@@ -77,7 +77,11 @@ int QVStartupLogin::run(QVStartupLoginDialogs& dialogs) {
   const bool devicePage = complete && settings && settings->lastLoginType.value();
   QVUser* current = Model_ServiceLocator::getCurUser();
   if (complete && current && current->AutoLogin) {
-    if (qvAccountTableModel::checkPwd(current)) return 1;
+    if (qvAccountTableModel::checkPwd(current)) {
+      // Logged in without the dialog: the system log keeps it as a login.
+      if (QVLogApi* log = Model_ServiceLocator::service<QVLogApi>()) log->UserLogin();
+      return 1;
+    }
     dialogs.toast(LoadStringFromID(1143));
     if (dialogs.runLogin(devicePage) == 1) {
       qCDebug(lcLogin) << "done";

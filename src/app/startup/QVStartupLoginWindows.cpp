@@ -13,6 +13,7 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcLoginWindows, "qv.app.login")
+constexpr int kTextLogin = 973;
 }
 
 QVStartupLoginDialogs::Registration QVStartupLoginWindows::runRegistration() {
@@ -38,7 +39,8 @@ QVStartupLoginDialogs::Registration QVStartupLoginWindows::runRegistration() {
 
 int QVStartupLoginWindows::runLogin(bool devicePage) {
   auto* body = new Widget_UserLogin(nullptr, false);
-  Dialog_Base frame(body, QString(), nullptr, true, 0);
+  // Its title names the window only: the title bar is hidden.
+  Dialog_Base frame(body, LoadStringFromID(kTextLogin), nullptr, true, 0);
   frame.getDialogTitle()->hide();
   if (devicePage) body->lastLoginByDevice(true);
   frame.setWindowModality(Qt::ApplicationModal);

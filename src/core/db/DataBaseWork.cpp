@@ -3,9 +3,15 @@
 #include <QTimer>
 
 #include "core/CoreLog.h"
+#include "core/db/QVLogQueueState.h"
 #include "core/db/qvDataBase.h"
 
-DataBaseWork::DataBaseWork(const QString& databasePath) : m_databasePath(databasePath) {}
+DataBaseWork::DataBaseWork(const QString& databasePath, std::shared_ptr<QVLogQueueState> logQueue)
+    : m_databasePath(databasePath), m_logQueue(std::move(logQueue)) {}
+
+void DataBaseWork::settled(int n) {
+  if (m_logQueue && n > 0) m_logQueue->pending.fetch_sub(n);
+}
 
 void DataBaseWork::startTimer() {
   if (m_timer) return;
@@ -38,10 +44,13 @@ void DataBaseWork::recvPostDelData(sqlCallback job) {
 }
 
 void DataBaseWork::recvPostData(QVector<QVSqlStatement> statements, bool /*flag*/) {
-  qvDataBase opener;
+  // A handle made while the connection is open would share the pending
+  // batch, so that appending to it copied the whole batch each time.
+  if (!qvDataBase::registered()) qvDataBase opener;
   qvDataBase* connection = qvDataBase::registered();
   if (!connection) {
     qCWarning(lcDatabase) << "database not open," << statements.size() << "log statements dropped";
+    settled(statements.size());
     return;
   }
   connection->pendingBatch() += statements;
@@ -50,14 +59,20 @@ void DataBaseWork::recvPostData(QVector<QVSqlStatement> statements, bool /*flag*
 }
 
 void DataBaseWork::timeOutWork() {
+  if (m_logQueue) {
+    if (const long long dropped = m_logQueue->dropped.exchange(0))
+      qCWarning(lcDatabase) << "log queue full:" << dropped << "log statements dropped";
+  }
   qvDataBase db;  // shares the thread's connection (or tries to open it)
   qvDataBase* connection = qvDataBase::registered();
   if (!connection) return;
   // The whole batch goes in this tick: a storm cannot build a backlog.
   QVector<QVSqlStatement> batch;
   batch.swap(connection->pendingBatch());
+  settled(batch.size());
+  if (batch.isEmpty()) return;
   const bool began = db.beginTransaction();
-  for (const QVSqlStatement& statement : batch) connection->execSql(statement);
+  connection->execBatch(batch);
   if (!began) return;
   if (!db.endTransaction() && !db.endTransaction()) {
     // Still uncommitted after the busy wait, twice: give the batch up rather
@@ -86,5 +101,6 @@ int DataBaseWork::dropBatchForStop() {
   if (!connection) return 0;
   const int dropped = connection->pendingBatch().size();
   connection->pendingBatch().clear();
+  settled(dropped);
   return dropped;
 }

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 #include "core/db/SqlStatement.h"
 
 class QTimer;
+struct QVLogQueueState;
 
 class DataBaseWork : public QObject {
   Q_OBJECT
@@ -18,8 +20,10 @@ class DataBaseWork : public QObject {
   static constexpr int kBatchTickMs = 1000;
 
   // databasePath: the file to open on the database thread (empty: the one
-  // beside the settings file).
-  explicit DataBaseWork(const QString& databasePath = QString());
+  // beside the settings file); logQueue: the count of batched statements
+  // under way, lowered as they are written or dropped (may be null).
+  explicit DataBaseWork(const QString& databasePath = QString(),
+                        std::shared_ptr<QVLogQueueState> logQueue = nullptr);
 
   // One statement (an empty one runs nothing and succeeds) and its callback;
   // without an open database the callback gets a null query and false.
@@ -44,7 +48,11 @@ class DataBaseWork : public QObject {
   void sqlWorkFinished();
 
  private:
+  // Lowers the count of statements under way by n.
+  void settled(int n);
+
   QTimer* m_timer = nullptr;
   QString m_databasePath;
+  std::shared_ptr<QVLogQueueState> m_logQueue;
   bool m_flushed = false;
 };

@@ -10,7 +10,7 @@
 #include "core/CoreLog.h"
 #include "core/db/DataBaseWork.h"
 #include "core/db/qvDataBase.h"
-#include "core/db/QVSavepoint.h"
+#include "core/db/QVLogQueueState.h"
 #include "core/db/QVSavepoint.h"
 #include "events/CustomEvents.h"
 
@@ -52,10 +52,12 @@ DataBaseWrap* DataBaseWrap::getDbWrap() {
   return wrap;
 }
 
-DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent) : QObject(parent) {
+DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent)
+    : QObject(parent), m_logQueue(std::make_shared<QVLogQueueState>()) {
   registerMetaTypes();
+  m_logQueue->limit = kDefaultLogQueueLimit;
   m_thread = new QThread(this);
-  m_worker = new DataBaseWork(databasePath);
+  m_worker = new DataBaseWork(databasePath, m_logQueue);
   connect(this, &DataBaseWrap::postData, m_worker, &DataBaseWork::recvPostData, Qt::QueuedConnection);
   connect(this, &DataBaseWrap::postsqlData, m_worker, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
   connect(this, &DataBaseWrap::postdelData, m_worker, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
@@ -67,11 +69,14 @@ DataBaseWrap::DataBaseWrap(const QString& databasePath, QObject* parent) : QObje
 }
 
 DataBaseWrap::~DataBaseWrap() {
-  if (m_thread->isRunning()) {
-    endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
-    m_thread->wait();
-  }
+  stopAndFlush();
   delete m_worker;
+}
+
+void DataBaseWrap::stopAndFlush() {
+  if (!m_thread->isRunning()) return;
+  endThreadAfterQueuedWork([](DataBaseWork* worker) { worker->flushForStop(); });
+  m_thread->wait();
 }
 
 bool DataBaseWrap::isDataThreadWork() const { return m_thread && m_thread->isRunning(); }
@@ -131,13 +136,27 @@ void DataBaseWrap::postSqlexec(const sqlCallback& job) {
 }
 
 void DataBaseWrap::postlogSqlexec(const QVector<QVSqlStatement>& statements) {
+  if (statements.isEmpty()) return;
   QMutexLocker locker(&m_stateLock);
   if (!m_accepting) {
     qCWarning(lcDatabase) << "database thread stopped:" << statements.size() << "log statements dropped";
     return;
   }
-  emit postData(statements, true);
+  // Posters count up under the lock, the worker only down: the room seen
+  // here is never more than there is.
+  const int room = qMax(0, m_logQueue->limit.load() - m_logQueue->pending.load());
+  const int taken = qMin(room, statements.size());
+  if (taken < statements.size()) m_logQueue->dropped.fetch_add(statements.size() - taken);
+  if (taken == 0) return;
+  m_logQueue->pending.fetch_add(taken);
+  emit postData(taken == statements.size() ? statements : statements.mid(0, taken), true);
 }
+
+int DataBaseWrap::logQueueLimit() const { return m_logQueue->limit.load(); }
+
+void DataBaseWrap::setLogQueueLimit(int limit) { m_logQueue->limit.store(qMax(1, limit)); }
+
+int DataBaseWrap::pendingLogStatements() const { return m_logQueue->pending.load(); }
 
 void DataBaseWrap::stopWaitSql(QObject* receiver) {
   QMutexLocker locker(&m_stateLock);

@@ -17,11 +17,13 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "core/db/SqlStatement.h"
 
 class QThread;
 class DataBaseWork;
+struct QVLogQueueState;
 
 class DataBaseWrap : public QObject {
   Q_OBJECT
@@ -49,13 +51,24 @@ class DataBaseWrap : public QObject {
   void postSqlexec(const QVSqlStatement& statement, const sqlCallback& callback);
   void postSqlexec(const sqlCallback& job);
   // Batched: appended to the pending batch, written by the next tick (once a
-  // second, the whole batch in one transaction).
+  // second, the whole batch in one transaction). At most logQueueLimit()
+  // statements wait at a time: what comes beyond is dropped, counted, and
+  // reported in one warning by the next tick.
   void postlogSqlexec(const QVector<QVSqlStatement>& statements);
+  static constexpr int kDefaultLogQueueLimit = 200000;
+  int logQueueLimit() const;
+  void setLogQueueLimit(int limit);
+  // Batched statements taken in and not yet written or dropped.
+  int pendingLogStatements() const;
 
   // Stop with flush: the whole pending batch is written in one last
   // transaction, then the thread ends; a receiver gets one event 1026
   // (EVT_DB_STOPPED) after the thread has finished. Returns at once.
   void stopWaitSql(QObject* receiver);
+  // Stop with flush that waits: everything queued before runs, the whole
+  // pending batch is written in one last transaction, and the thread has
+  // ended when it returns (no event). Nothing when already stopped.
+  void stopAndFlush();
   // Stop without flush: the pending batch is dropped (the only path that
   // drops it); work queued before still runs; waits for the thread's end.
   void stopSqlnoWait();
@@ -80,6 +93,7 @@ class DataBaseWrap : public QObject {
 
   QThread* m_thread = nullptr;
   DataBaseWork* m_worker = nullptr;
+  std::shared_ptr<QVLogQueueState> m_logQueue;
   QObject* m_stopReceiver = nullptr;
   mutable QMutex m_stateLock;
   // Takes new work while true; cleared by the stops under m_stateLock, after

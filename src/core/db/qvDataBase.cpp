@@ -124,6 +124,31 @@ void qvDataBase::execSqls() {
   for (const QVSqlStatement& statement : batch) execSql(statement);
 }
 
+int qvDataBase::execBatch(const QVector<QVSqlStatement>& statements) {
+  if (!isOpen()) return 0;
+  QSqlQuery query(*this);
+  QString prepared;
+  bool ready = false;
+  int succeeded = 0;
+  for (const QVSqlStatement& statement : statements) {
+    if (!ready || statement.sql != prepared) {
+      prepared = statement.sql;
+      ready = query.prepare(statement.sql);
+    }
+    bool ok = ready;
+    if (ok) {
+      for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, boundValue(statement.values.at(i)));
+      ok = query.exec();
+    }
+    if (ok) {
+      ++succeeded;
+    } else {
+      qCWarning(lcDatabase) << "sql errno:" << query.lastError().text() << "sql :" << statement.sql;
+    }
+  }
+  return succeeded;
+}
+
 QString qvDataBase::getNameByID(const QString& table, qint64 id) {
   static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!identifier.match(table).hasMatch()) {

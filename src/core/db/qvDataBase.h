@@ -29,6 +29,10 @@ class qvDataBase : public QSqlDatabase {
   // Runs every statement of this handle's pending batch in order, then
   // empties it.
   void execSqls();
+  // Runs the statements in order, preparing a text once for a run of
+  // statements that share it; a failing statement is logged as by execSql
+  // and the rest still run. Returns how many succeeded.
+  int execBatch(const QVector<QVSqlStatement>& statements);
 
   // The Name of row id in table (a table name of the code, never of input);
   // empty when the table name is not a plain identifier, the statement fails

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTimer>
-#include <json/json.h>
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceItemLog.h"
@@ -13,6 +12,7 @@
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -82,18 +82,16 @@ bool DeviceIteminfo::IsDefaultPwd() const {
 }
 
 QByteArray DeviceIteminfo::loginJson() const {
-  Json::Value root(Json::objectValue);
-  root["oem type"] = m_oemIndex >= 0 && m_oemIndex < s_vendertype.size() ? s_vendertype.at(m_oemIndex).toStdString()
-                                                                          : std::string("default");
-  root["user"] = m_user.toStdString();
-  root["password"] = m_password.toStdString();
-  root["ip or id"] = (m_loginType != 0 ? m_p2pID : m_address).toStdString();
-  root["media port"] = int(m_port);
-  root["p2p type"] = m_loginType >= 0 && m_loginType < s_devtype.size() ? s_devtype.at(m_loginType).toStdString()
-                                                                       : s_devtype.value(0).toStdString();
-  root["ddns id server addr"] = m_idServerAddr.toStdString();
-  Json::FastWriter writer;
-  return QByteArray::fromStdString(writer.write(root));
+  devrequest::DeviceLogin login;
+  login.customerType = m_oemIndex >= 0 && m_oemIndex < s_vendertype.size() ? s_vendertype.at(m_oemIndex)
+                                                                           : QStringLiteral("default");
+  login.user = m_user;
+  login.password = m_password;
+  login.address = m_loginType != 0 ? m_p2pID : m_address;
+  login.mediaPort = int(m_port);
+  login.addressKind = m_loginType >= 0 && m_loginType < s_devtype.size() ? s_devtype.at(m_loginType) : s_devtype.value(0);
+  login.idServer = m_idServerAddr;
+  return devrequest::deviceLogin(login);
 }
 
 void DeviceIteminfo::login(bool queryInfo) {
@@ -113,15 +111,10 @@ void DeviceIteminfo::login(bool queryInfo) {
 }
 
 void DeviceIteminfo::closeSessions() {
-  qvUpgrade::closeSession(m_dev, m_upgradeHandle);
-  if (m_dev != nullptr) {
-    if (m_faceAlarmHandle != nullptr) m_dev->stopHumanFaceAlarmReport(m_faceAlarmHandle);
-    if (m_faceParamHandle != nullptr) m_dev->stopHumanFaceParam(m_faceParamHandle);
-    if (m_picPlaybackHandle != nullptr) m_dev->stopHumanFaceParam(m_picPlaybackHandle);
-  }
-  m_faceAlarmHandle = nullptr;
-  m_faceParamHandle = nullptr;
-  m_picPlaybackHandle = nullptr;
+  m_upgradeSession.stop();
+  m_faceAlarmSession.stop();
+  m_faceParamSession.stop();
+  m_picPlaybackSession.stop();
   if (m_statusTimer != nullptr) m_statusTimer->stop();
 }
 
@@ -288,7 +281,7 @@ void DeviceIteminfo::loginSucceeded() {
     updateChannelsStates(-1, 0, true);
   } else {
     if (m_paramWrap && m_paramWrap->isSupportFaceAlarm()) {
-      if (m_faceAlarmHandle == nullptr) m_faceAlarmHandle = m_dev->startHumanFaceAlarmReport(this);
+      if (!m_faceAlarmSession) m_faceAlarmSession = DevSessionHandle::startHumanFaceAlarmReport(m_dev, this);
       b_supportFaceAlarm = true;
       emit supportFaceAlarm();
     }
@@ -317,28 +310,24 @@ void DeviceIteminfo::queryDevInfo() {
     postSimpleCommand(0, kChannelStatusQuery);
     postSimpleCommand(0, kAllStatusQuery);
     if (!deviceLoginMode()) {
-      QJsonObject data{{QStringLiteral("bQuerySecondParam"), false}};
-      QJsonObject request{{QStringLiteral("message"), kInfoPage},
-                          {QStringLiteral("type"), 900},
-                          {QStringLiteral("data"), QString::fromUtf8(QJsonDocument(data).toJson())}};
+      const QByteArray request = devrequest::systemInfoQuery(kInfoPage, false).indented();
       if (qvDevWrap* worker = qvDevWrap::getDevWrap())
-        worker->postQueryMsgToDev(m_factoryType, m_dev->devHandle(), kInfoPage,
-                                  QString::fromUtf8(QJsonDocument(request).toJson()), this);
+        worker->postQueryMsgToDev(m_factoryType, m_dev->devHandle(), kInfoPage, QString::fromUtf8(request), this);
     }
-    // A handle of an earlier check is replaced, never lost.
-    qvUpgrade::closeSession(m_dev, m_upgradeHandle);
-    m_upgradeHandle = m_upgrade.autoCheckFtpUpgrade(this);
+    // A remote test of an earlier check is stopped, never lost.
+    m_upgradeSession.stop();
+    m_upgradeSession = m_upgrade.autoCheckFtpUpgrade(this);
     m_queryInfoOnLogin = false;
   }
   if (m_paramWrap && m_paramWrap->isSupportFaceOperator()) {
-    if (m_faceParamHandle == nullptr) m_faceParamHandle = m_dev->startHumanFaceParam(this, this);
+    if (!m_faceParamSession) m_faceParamSession = DevSessionHandle::startHumanFaceParam(m_dev, this, this);
     m_supportFaceOP = true;
   } else {
     m_supportFaceOP = false;
   }
   if (m_paramWrap && m_paramWrap->isSupportPicPlayBack()) {
-    if (m_faceParamHandle == nullptr && m_picPlaybackHandle == nullptr)
-      m_picPlaybackHandle = m_dev->startHumanFaceParam(this, this);
+    if (!m_faceParamSession && !m_picPlaybackSession)
+      m_picPlaybackSession = DevSessionHandle::startHumanFaceParam(m_dev, this, this);
     m_picPlaybackOpen = true;
   } else {
     m_picPlaybackOpen = false;

@@ -125,7 +125,7 @@ bool DeviceIteminfo::ishasUpgrade() {
 
 void DeviceIteminfo::upgradeDev(bool) {
   m_upgrade.m_autoCheck = false;
-  m_upgrade.upgradeDev(m_dev, m_upgradeHandle);
+  m_upgrade.upgradeDev(m_dev, m_upgradeSession);
   if (!m_waitDialog) startWaitForDialg(nullptr);
 }
 
@@ -155,6 +155,12 @@ void DeviceIteminfo::queryDevStatusReq() {
 // ---- Face session ---------------------------------------------------------------------
 
 bool DeviceIteminfo::sendFaceParam(const char* data, int length) {
-  if (m_dev == nullptr || m_faceParamHandle == nullptr || data == nullptr || length <= 0) return false;
-  return m_dev->sendHumanFaceParam(m_faceParamHandle, data, length) == 0;
+  if (m_dev == nullptr || !m_faceParamSession || data == nullptr || length <= 0) return false;
+  return m_dev->sendHumanFaceParam(m_faceParamSession.get(), data, length) == 0;
 }
+
+const DevSessionHandle& DeviceIteminfo::pictureSession() const {
+  return m_supportFaceOP ? m_faceParamSession : m_picPlaybackSession;
+}
+
+void DeviceIteminfo::adoptPictureSession(DevSessionHandle session) { m_picPlaybackSession = std::move(session); }

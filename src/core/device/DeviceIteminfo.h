@@ -1,4 +1,4 @@
-// One configured device: the fields of its TDevice row and everything that
+// One configured device: its TDevice row (DeviceRecord) and everything that
 // exists only while the program runs: the SDK device object through which
 // it is reached, its capability and status model, the login and connection
 // state, the device information of the last login, its face sessions, its
@@ -7,8 +7,10 @@
 // tells the pages through its signals. Main thread only.
 //
 // Everything that runs for the device (the SDK object with its sessions,
-// the worker's queued commands, the remote test of the firmware check, the
-// timers) ends with logout and, at the latest, with the object.
+// each held by a DevSessionHandle, the executor's queued commands, the
+// remote test of the firmware check, the timers) ends with logout and, at
+// the latest, with the object. Pages read the fields and change them
+// through the setters below.
 #pragma once
 
 #include <QJsonObject>
@@ -21,7 +23,9 @@
 #include <memory>
 
 #include "core/capability/DevReportRecords.h"
+#include "core/device/DeviceRecord.h"
 #include "core/device/qvUpgrade.h"
+#include "wrapper/qt/DevSessionHandle.h"
 
 class DataBaseWrap;
 class QDevDataEvent;
@@ -48,7 +52,7 @@ struct DevRemoteRightInfo {
   quint32 PtzControlChannelEx[8] = {};
 };
 
-class DeviceIteminfo : public QObject {
+class DeviceIteminfo : public QObject, public DeviceRecord {
   Q_OBJECT
 
  public:
@@ -119,51 +123,59 @@ class DeviceIteminfo : public QObject {
   void upgradeDev(bool);
   void upgradeDevice(bool ftp);
   bool sendFaceParam(const char* data, int length);
+  // The firmware check's state as the title bar's upgrade button reads and
+  // ends it: whether the check at login is still open, the offer it stored,
+  // and whether the device upgrades over FTP.
+  bool upgradeAutoCheck() const { return m_upgrade.m_autoCheck; }
+  void endUpgradeAutoCheck() { m_upgrade.m_autoCheck = false; }
+  QJsonObject upgradeOffer() const { return m_upgrade.m_offer; }
+  void storeUpgradeOffer(const QJsonObject& offer) { m_upgrade.m_offer = offer; }
+  bool upgradesOverFtp() const { return m_upgrade.m_ftp; }
 
-  // ---- Fields (TDevice columns where stored there) -------------------------------
+  // ---- Sessions ----------------------------------------------------------------------
+  // The session through which the stored-picture pages send their requests:
+  // the face parameter session when the device has one, else its own
+  // picture session; an empty handle while there is none.
+  const DevSessionHandle& pictureSession() const;
+  // Takes over a picture session (opened at login when the device offers
+  // stored pictures); the one held before is stopped.
+  void adoptPictureSession(DevSessionHandle session);
+
+  // ---- Setters of the pages ----------------------------------------------------------
+  // The stored fields as an editor or an import filled them in; a record
+  // with a P2P identifier marks the device as having one.
+  const DeviceRecord& record() const { return *this; }
+  void setRecord(const DeviceRecord& record);
+  void setAnalogChannelCount(quint32 count) { m_analogChNum = count; }
+  void setIdServerAddress(const QString& address) { m_idServerAddr = address; }
+  void setCheckState(int state) { m_checkState = state; }
+  void setConnected(bool connected) { m_connected = connected; }
+  // The database of its rows (null: the process-wide one).
+  void setDatabase(DataBaseWrap* db) { m_db = db; }
+
+  // ---- Fields (the TDevice columns are in DeviceRecord) ------------------------------
   int m_checkState = 0;
-  int m_loginType = 0;  // 0 by address, other values by P2P identifier
   int m_oemIndex = 0;
-  int m_factoryType = 0;  // VendorType: 0 the maker's own SDK
-  int m_idType = 0;
   int m_devType = 0;  // reported at login; 4 an IP camera
   int m_connState = 0;   // 0 logged in, 1 logged out, 2 login failed or lost
   int m_connStatus = 0;  // connection status code 0 to 14; 1 online
   int m_mainStreamLimit = 0;
   bool m_hasP2pId = false;
   bool m_connected = false;
-  bool m_encode = true;
-  bool m_isVirtual = false;
   bool m_queryInfoOnLogin = false;
   bool m_loggedInBefore = false;
   bool m_mainStreamLimited = false;
   bool m_facePageOpen = false;
   bool m_offlineReported = true;
-  bool m_supportFaceOP = false;
   bool m_picPlaybackOpen = false;
-  quint64 m_ID = 0;
-  quint64 m_groupID = 0;  // the device's own group
   DataBaseWrap* m_db = nullptr;  // the database of its rows (null: the process-wide one)
-  quint32 m_channelNum = 0;
   quint32 m_analogChNum = 0;
-  quint16 m_port = 0;  // media port of the login
-  QString m_name;
-  QString m_address;
-  QString m_equipmentType;
-  QString m_agreementType;
-  QString m_user;      // plain in memory, enciphered in the table
-  QString m_password;  // plain in memory, enciphered in the table
-  QString m_deviceID;
   QString m_idServerAddr;
-  QString m_p2pID;
   QString m_lastLoginTime;
   devBase* m_dev = nullptr;  // from login to logout
   QVDevParamWrap* m_paramWrap = nullptr;
   QJsonObject m_devInfo;
   QJsonObject m_faceLinkStatus;
-  void* m_faceAlarmHandle = nullptr;
-  void* m_faceParamHandle = nullptr;
-  void* m_picPlaybackHandle = nullptr;
   QMap<int, QJsonObject> m_faceGroups;
   QList<qvChannelData*> m_channels;  // own channels (device-login mode)
   QMap<QString, int> m_faceNames;
@@ -171,7 +183,6 @@ class DeviceIteminfo : public QObject {
   std::unique_ptr<QVWaitingDialogApi> m_waitDialog;
   QTimer* m_waitTimer = nullptr;
   QTimer* m_statusTimer = nullptr;
-  void* m_upgradeHandle = nullptr;
   qvUpgrade m_upgrade;
   quint32 m_relayMode = 0;
   bool m_faceGroupsLoaded = false;
@@ -218,6 +229,11 @@ class DeviceIteminfo : public QObject {
   void showChannelsOffline();
   // Ends the face sessions, the firmware check and the status query timer.
   void closeSessions();
+
+  DevSessionHandle m_faceAlarmSession;
+  DevSessionHandle m_faceParamSession;
+  DevSessionHandle m_picPlaybackSession;
+  DevSessionHandle m_upgradeSession;  // the remote test of an FTP firmware check
   // Logs the SDK object out, drops the worker's commands for it, destroys it.
   void destroySdkObject();
   // The display label of channel number no (analog or IP, from 1).

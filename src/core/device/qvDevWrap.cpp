@@ -73,51 +73,33 @@ qvDevWrap::~qvDevWrap() {
 
 void qvDevWrap::postQueryMsgToDev(VendorType vendor, void* handle, int page, const QString& request,
                                   QObject* receiver) {
-  Request r;
-  r.kind = Kind::Query;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = page;
-  r.request = request.toUtf8();
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  enqueue({Kind::Query, vendor, handle, page, 0, request.toUtf8(), QByteArray(), receiver});
 }
 
 void qvDevWrap::postSetMsgToDev(VendorType vendor, void* handle, int page, const QString& request,
                                 const QString& data, QObject* receiver) {
-  Request r;
-  r.kind = Kind::Set;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = page;
-  r.request = request.toUtf8();
-  r.data = data.toUtf8();
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  enqueue({Kind::Set, vendor, handle, page, 0, request.toUtf8(), data.toUtf8(), receiver});
 }
 
 void qvDevWrap::postSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, QObject* receiver) {
-  Request r;
-  r.kind = Kind::Simple;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = command == 0 ? kDefaultSimpleCommand : command;
-  r.subCommand = subCommand;
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  const int sent = command == 0 ? kDefaultSimpleCommand : command;
+  enqueue({Kind::Simple, vendor, handle, sent, subCommand, QByteArray(), QByteArray(), receiver});
 }
 
 void qvDevWrap::postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                                       int length, QObject* receiver) {
-  Request r;
-  r.kind = Kind::SimpleWithData;
-  r.vendor = vendor;
-  r.handle = handle;
-  r.id = command;
-  r.subCommand = subCommand;
-  if (data != nullptr && length > 0) r.data = QByteArray(static_cast<const char*>(data), length);
-  r.receiver = receiver;
-  enqueue(std::move(r));
+  QByteArray payload;
+  if (data != nullptr && length > 0) payload = QByteArray(static_cast<const char*>(data), length);
+  enqueue({Kind::SimpleWithData, vendor, handle, command, subCommand, QByteArray(), payload, receiver});
+}
+
+void qvDevWrap::postPtzToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver) {
+  enqueue({Kind::Ptz, vendor, handle, tag, 0, json, QByteArray(), receiver});
+}
+
+QEvent::Type qvDevWrap::ptzResultEvent() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
 }
 
 void qvDevWrap::enqueue(Request request) {
@@ -142,6 +124,13 @@ void qvDevWrap::dropRequests(void* handle) {
   if (it != m_queues.end()) it->second.pending.clear();
 }
 
+int qvDevWrap::pending(void* handle) {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  auto it = m_queues.find(handle);
+  if (it == m_queues.end()) return 0;
+  return static_cast<int>(it->second.pending.size()) + (it->second.busy ? 1 : 0);
+}
+
 void qvDevWrap::dropDevice(void* handle) {
   std::unique_lock<std::mutex> lock(m_queueMutex);
   auto it = m_queues.find(handle);
@@ -160,6 +149,7 @@ void qvDevWrap::drain(void* handle) {
       std::lock_guard<std::mutex> lock(m_queueMutex);
       auto it = m_queues.find(handle);
       if (it == m_queues.end()) return;
+      it->second.busy = false;
       if (it->second.pending.empty()) {
         m_queues.erase(it);
         m_queueEnded.notify_all();
@@ -167,6 +157,7 @@ void qvDevWrap::drain(void* handle) {
       }
       request = std::move(it->second.pending.front());
       it->second.pending.pop_front();
+      it->second.busy = true;
     }
     run(request);
   }
@@ -200,6 +191,12 @@ void qvDevWrap::run(const Request& r) {
       // The copy ends with QByteArray's terminating zero.
       const char* text = r.kind == Kind::SimpleWithData ? r.data.constData() : nullptr;
       answer(r.receiver, EVT_SIMPLE_CMD_RESULT, r.subCommand, result, text);
+      return;
+    }
+    case Kind::Ptz: {
+      const int result = qt_ptz_control(r.vendor, r.handle, r.request.constData());
+      qCDebug(lcDevWorker) << "ptz" << r.request << "result" << result;
+      answer(r.receiver, ptzResultEvent(), r.id, result, r.request.constData());
       return;
     }
   }

@@ -1,13 +1,17 @@
-// The device message worker: parameter queries, parameter saves and simple
-// commands block until the device answers (up to the network SDK's time-out),
-// so they run off the main thread and answer the QObject that asked with
-// event 1027, 1028 or 1029 (context null), provided it is still registered.
+// The device message worker, the one executor of device commands: parameter
+// queries and saves (the pages' colour, light and user list requests among
+// them), simple commands and PTZ commands block until the device answers (up
+// to the network SDK's time-out), so they run off the main thread and answer
+// the QObject that asked with an event (context null), provided it is still
+// registered: 1027, 1028, 1029, or ptzResultEvent() for a PTZ command.
 //
 // Requests are queued per device (per wrapper device handle) and each
 // device's queue is run by one pool thread at a time, strictly in the order
-// of posting; different devices run side by side, so a device that does not
-// answer delays only its own requests. kMaxDeviceThreads bounds the devices
-// served at once: beyond it a device waits for a free thread.
+// of posting, whatever their kind; different devices run side by side, so a
+// device that does not answer delays only its own requests.
+// kMaxDeviceThreads bounds the devices served at once: beyond it a device
+// waits for a free thread. A device that logs out has its queued requests
+// dropped, never run (dropRequests, dropDevice).
 //
 // A receiver is registered by its first request and unregisters with
 // RemoveWebRemoteMap (every receiver does so in its destructor). The
@@ -16,6 +20,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
@@ -62,6 +67,14 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   // text up to its first zero byte.
   void postSetSimpleMsgToDev(VendorType vendor, void* handle, int command, int subCommand, const void* data,
                              int length, QObject* receiver);
+  // qt_ptz_control with the command's JSON text; an event of
+  // ptzResultEvent() (tag, result, the JSON text sent).
+  void postPtzToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver);
+  // The type of the answers of PTZ commands (one of Qt's registered types).
+  static QEvent::Type ptzResultEvent();
+
+  // Requests of the device queued or running (tests, diagnostics).
+  int pending(void* handle);
 
   // Before a device's wrapper handle is destroyed: dropRequests drops the
   // device's requests not yet started; dropDevice does the same and waits
@@ -75,20 +88,21 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   bool isIntab(QObject* receiver);
 
  private:
-  enum class Kind { Query, Set, Simple, SimpleWithData };
+  enum class Kind { Query, Set, Simple, SimpleWithData, Ptz };
   struct Request {
     Kind kind = Kind::Query;
     VendorType vendor = 0;
     void* handle = nullptr;
-    int id = 0;  // page or command
+    int id = 0;  // page, command or the caller's tag
     int subCommand = 0;
-    QByteArray request;  // UTF-8 text, or the copied payload
-    QByteArray data;
+    QByteArray request;  // UTF-8 text (a PTZ command's JSON)
+    QByteArray data;  // the copied payload
     QObject* receiver = nullptr;
   };
   struct DeviceQueue {
     std::deque<Request> pending;
-    bool running = false;
+    bool running = false;  // a drain is started for the queue
+    bool busy = false;     // the drain runs a request it took
   };
 
   void enqueue(Request request);

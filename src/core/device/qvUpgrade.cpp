@@ -7,31 +7,31 @@
 #include "core/device/qvDevWrap.h"
 #include "wrapper/qt/devBase.h"
 
-void* qvUpgrade::autoCheckFtpUpgrade(DeviceIteminfo* device) {
+DevSessionHandle qvUpgrade::autoCheckFtpUpgrade(DeviceIteminfo* device) {
   m_autoCheck = true;
   m_receiver = device;
   m_vendor = device->m_factoryType;
   const QVDevParamWrap* model = device->m_paramWrap;
-  if (model == nullptr || device->m_dev == nullptr) return nullptr;
+  if (model == nullptr || device->m_dev == nullptr) return {};
   if (model->isSupportHttpUpgrade()) {
     m_ftp = false;
   } else if (model->isSupportFtpUpgrade()) {
     m_ftp = true;
   } else {
-    return nullptr;
+    return {};
   }
-  void* handle = nullptr;
+  DevSessionHandle handle;
   ask(device->m_dev, handle);
   return handle;
 }
 
-void qvUpgrade::upgradeDev(devBase* dev, void*& handle) {
+void qvUpgrade::upgradeDev(devBase* dev, DevSessionHandle& handle) {
   if (dev == nullptr) return;
-  if (m_ftp) closeSession(dev, handle);
+  if (m_ftp) handle.stop();
   ask(dev, handle);
 }
 
-void qvUpgrade::ask(devBase* dev, void*& handle) {
+void qvUpgrade::ask(devBase* dev, DevSessionHandle& handle) {
   if (!m_ftp) {
     if (qvDevWrap* worker = qvDevWrap::getDevWrap())
       worker->postSimpleMsgToDev(m_vendor, dev->devHandle(), 0, kCheckSubCommand, m_receiver);
@@ -41,12 +41,7 @@ void qvUpgrade::ask(devBase* dev, void*& handle) {
   test.kind = kFtpCheckKind;
   test.json = QStringLiteral("{}");
   test.receiver = m_receiver;
-  handle = dev->remoteTestStart(test);
-}
-
-void qvUpgrade::closeSession(devBase* dev, void*& handle) {
-  if (handle != nullptr && dev != nullptr) dev->remoteTestStop(handle);
-  handle = nullptr;
+  handle = DevSessionHandle::remoteTestStart(dev, test);
 }
 
 QJsonObject qvUpgrade::createData(const QString& text) {

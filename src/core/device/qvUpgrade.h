@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "wrapper/qt/DevSessionHandle.h"
+
 class DeviceIteminfo;
 class devBase;
 
@@ -21,14 +23,12 @@ class qvUpgrade : public QObject {
   explicit qvUpgrade(QObject* parent = nullptr) : QObject(parent) {}
 
   // The check at login: sets the automatic-check flag and asks the device
-  // the way its capability model names. Returns the remote test's handle
-  // (FTP), else null.
-  void* autoCheckFtpUpgrade(DeviceIteminfo* device);
+  // the way its capability model names. Returns the remote test (FTP), else
+  // an empty handle.
+  DevSessionHandle autoCheckFtpUpgrade(DeviceIteminfo* device);
   // A manual check: asks again; an FTP check replaces the remote test of
   // handle with a new one.
-  void upgradeDev(devBase* dev, void*& handle);
-  // Stops the remote test of handle (when there is one) and nulls it.
-  static void closeSession(devBase* dev, void*& handle);
+  void upgradeDev(devBase* dev, DevSessionHandle& handle);
 
   // {"msgType":"getFtpUpgradeInfo","data":{"NewFtpUpgradeFile": status}} of
   // a remote test reply (status 0 when absent or unreadable).
@@ -41,7 +41,7 @@ class qvUpgrade : public QObject {
   QJsonObject m_offer;       // the stored offer
 
  private:
-  void ask(devBase* dev, void*& handle);
+  void ask(devBase* dev, DevSessionHandle& handle);
 
   int m_vendor = 0;
   QObject* m_receiver = nullptr;  // the device object the answers go to

@@ -43,6 +43,7 @@ class Model_ServiceLocator : public QObject {
   void createServices();
   // The first window stays.
   static void setMainWnd(QVMainWindowApi* window);
+  static QVMainWindowApi* mainWnd() { return m_hMainWnd; }
   // Queues the start-up loads; their events come back to this object.
   void initServices();
   // The current user; its rights object is made anew (the former one goes).

@@ -142,6 +142,9 @@ class QVMainWindowApi {
   virtual QObject* windowObject() = 0;
   // Opens (or raises) a page; 0 is the live view.
   virtual void openSubWindow(int page) = 0;
+  // Closes the program as after the operator confirmed the close: the
+  // close sequence runs without a second question.
+  virtual void closeConfirmed() {}
 };
 
 // A modal busy dialog (mode 1: no close button). Deleting it closes it,
@@ -269,6 +272,28 @@ class QVOperationLogApi {
   // Live view of the channel started and stopped (the live-view cells).
   virtual void StartNetworkPreviewOperation(qvChannelData* /*channel*/) {}
   virtual void StopNetworkPreviewOperation(qvChannelData* /*channel*/) {}
+};
+
+// The log front end (alarms and logs): every entry the subsystems write to
+// the operation and system logs. An entry names only what happened and to
+// which object; the front end adds the current user, the time and the names,
+// and writes nothing in device-login mode. Installed by the alarms and logs
+// subsystem under this interface and under QVOperationLogApi; each method
+// does nothing until then.
+class QVLogApi : public QVOperationLogApi {
+ public:
+  // A PTZ control (direction, cruise, preset call) on the channel.
+  virtual void PtzCtr(qvChannelData* /*channel*/) {}
+  // An operator account added, modified or deleted by the current user.
+  virtual void AddUserAccountOperation() {}
+  virtual void ModifyUserAccountOperation() {}
+  virtual void DelUserAccountOperation() {}
+  // The current user logged in, or is about to log off.
+  virtual void UserLogin() {}
+  virtual void UserLogoff() {}
+  // The client locked, and unlocked again.
+  virtual void Lock() {}
+  virtual void Unlock() {}
 };
 
 // The local-record engine and its models (local recording).

@@ -256,25 +256,25 @@ bool Widget_Device_Add::checkInput() {
   }
 
   DeviceIteminfo& dev = *m_pDevInfo;
-  dev.m_agreementType = coreText(kOwnProtocol);
-  dev.m_factoryType = 0;
-  dev.m_idServerAddr = QString::fromLatin1(kDefaultIdServer);
-  dev.m_checkState = 0;
-  dev.m_name = name;
-  dev.m_loginType = loginType;
-  dev.m_equipmentType.clear();
-  dev.m_port = static_cast<quint16>(ui->m_pPort->text().toUInt());
-  dev.m_user = user;
-  dev.m_password = password;
-  dev.m_connected = false;
+  DeviceRecord record = dev.record();
+  record.m_agreementType = coreText(kOwnProtocol);
+  record.m_factoryType = 0;
+  record.m_name = name;
+  record.m_loginType = loginType;
+  record.m_equipmentType.clear();
+  record.m_port = static_cast<quint16>(ui->m_pPort->text().toUInt());
+  record.m_user = user;
+  record.m_password = password;
   // An ID login keeps the address the object held (empty for a new device).
   const bool byId = loginType != 0;
-  if (byId) {
-    dev.m_p2pID = target;
-    dev.m_hasP2pId = true;
-  } else {
-    dev.m_address = target;
-  }
+  if (byId)
+    record.m_p2pID = target;
+  else
+    record.m_address = target;
+  dev.setRecord(record);
+  dev.setIdServerAddress(QString::fromLatin1(kDefaultIdServer));
+  dev.setCheckState(0);
+  dev.setConnected(false);
 
   QVEquipmentModel* devices = Model_ServiceLocator::service<QVEquipmentModel>();
   if (!devices) return true;

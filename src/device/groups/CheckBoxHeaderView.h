@@ -4,29 +4,10 @@
 // page's check section lies beyond the table's columns.
 #pragma once
 
-#include <QHeaderView>
+#include "widgets/views/QVCheckHeaderView.h"
 
-class CheckBoxHeaderView : public QHeaderView {
-  Q_OBJECT
-
+class CheckBoxHeaderView : public QVCheckHeaderView {
  public:
-  CheckBoxHeaderView(int checkSection, Qt::Orientation orientation, QWidget* parent = nullptr);
-
-  // A new state is stored, repainted and announced by checkState.
-  void setCheckState(Qt::CheckState state);
-  Qt::CheckState checkStateValue() const { return m_checkState; }
-  // The press area of the check section, in viewport coordinates.
-  QRect boxRect() const;
-
- signals:
-  void checkStateChange(Qt::CheckState state);
-  void checkState(Qt::CheckState state);
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-
- private:
-  int m_checkSection;
-  Qt::CheckState m_checkState = Qt::Unchecked;
+  CheckBoxHeaderView(int checkSection, Qt::Orientation orientation, QWidget* parent = nullptr)
+      : QVCheckHeaderView(checkSection, false, orientation, parent) {}
 };

@@ -15,20 +15,13 @@
 
 CheckBoxTableView::CheckBoxTableView(QWidget* parent)
     : TableView(parent), m_pHeader(new CheckBoxHeaderView(kCheckSection, Qt::Horizontal, this)) {
-  setHorizontalHeader(m_pHeader);
-  connect(m_pHeader, &CheckBoxHeaderView::checkStateChange, this, &CheckBoxTableView::checkStateChange);
-  connect(m_pHeader, &QHeaderView::sectionClicked, this, &CheckBoxTableView::sortByColumnRes);
-  m_pHeader->setMouseTracking(true);
-  m_pHeader->installEventFilter(this);
-  m_pHeader->setStretchLastSection(true);
-  m_pHeader->setSortIndicatorShown(true);
-  setMouseTracking(true);
+  setCheckHeader(m_pHeader);
 }
 
 void CheckBoxTableView::setModelAndDelegate(QAbstractItemModel* model, int checkColumn, bool, int) {
   setModel(model);
   if (qvDevTableModel* table = tableModel())
-    connect(table, &qvDevTableModel::dataChangeToheader, this, &CheckBoxTableView::headerCheckBoxChange,
+    connect(table, &qvDevTableModel::dataChangeToheader, this, &QVCheckTableView::headerCheckBoxChange,
             Qt::UniqueConnection);
   delete m_pDelegate;
   m_pDelegate = new ModelTablePushbuttonDelegate(checkColumn, this);
@@ -43,12 +36,6 @@ void CheckBoxTableView::ShowCurrentChannel(QList<qvChannelData*> m_chns) {
 void CheckBoxTableView::checkStateChange(Qt::CheckState state) {
   if (qvDevTableModel* table = tableModel()) table->checkStateChange(state);
 }
-
-void CheckBoxTableView::headerCheckBoxChange(Qt::CheckState state) {
-  if (state != m_pHeader->checkStateValue()) m_pHeader->setCheckState(state);
-}
-
-void CheckBoxTableView::sortByColumnRes(int col) { sortByColumn(col, m_pHeader->sortIndicatorOrder()); }
 
 void CheckBoxTableView::ModifyChnRow(int row) {
   qvDevTableModel* table = tableModel();

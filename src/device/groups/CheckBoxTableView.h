@@ -31,10 +31,7 @@ class CheckBoxTableView : public TableView {
   // The table shows exactly these channels.
   void ShowCurrentChannel(QList<qvChannelData*> m_chns);
   // The header's box changed: every row takes its state.
-  void checkStateChange(Qt::CheckState state);
-  // The rows' marks give a new header state.
-  void headerCheckBoxChange(Qt::CheckState state);
-  void sortByColumnRes(int col);
+  void checkStateChange(Qt::CheckState state) override;
   // The edit button of a view row.
   void ModifyChnRow(int row);
 

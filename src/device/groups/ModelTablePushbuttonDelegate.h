@@ -6,13 +6,13 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
-#include <QStyledItemDelegate>
+
+#include "widgets/views/QVButtonTableDelegate.h"
 
 class QPushButton;
 class SSPushButton;
 
-class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
+class ModelTablePushbuttonDelegate : public QVButtonTableDelegate {
   Q_OBJECT
 
  public:
@@ -27,7 +27,7 @@ class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
   QRect buttonRect(const QRect& cell, int i) const;
   QRect iconRect(const QRect& cell) const;
   // -1 none, 0 mouse over, 1 pressed.
-  int buttonState() const { return m_buttonState; }
+  int buttonState() const { return m_buttons.state(); }
 
   bool OperateEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
 
@@ -35,27 +35,20 @@ class ModelTablePushbuttonDelegate : public QStyledItemDelegate {
   void ModifyChnRow(int row);
 
  protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  bool rowCheckState(const QModelIndex& index, Qt::CheckState& state) const override;
+  void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool cellEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
  private:
   void paintIcon(QPainter* painter, const QRect& cell, bool on, const QIcon& onIcon, const QIcon& offIcon) const;
 
   QObject* m_pParent;
-  int m_checkColumn;
   QIcon m_offlineIcon;
   QIcon m_onlineIcon;
   QIcon m_recordEmptyIcon;
   QIcon m_recordIcon;
-  int m_btnWidth = 20;
-  int m_btnHeight = 20;
   int m_btnCount = 1;
-  int m_btnSpacing = 3;
-  int m_buttonState = -1;
   QPushButton* m_pIconButton;
   SSPushButton* m_pEditButton;
-  QPoint m_mousePos;
   bool m_bHandled = false;
 };

@@ -19,18 +19,10 @@ constexpr int kDragBottom = 54;
 const QPoint kDragHotSpot(20, 13);
 }  // namespace
 
-TableView::TableView(QWidget* parent) : QTableView(parent) {
-  setMouseTracking(true);
-  initStyle();
-}
+TableView::TableView(QWidget* parent) : QVCheckTableView(parent) { initStyle(); }
 
 void TableView::initStyle() {
-  verticalHeader()->hide();
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setAlternatingRowColors(true);
-  setSortingEnabled(true);
-  horizontalHeader()->setStretchLastSection(true);
+  QVCheckTableView::initStyle();
   setFocusPolicy(Qt::NoFocus);
   setShowGrid(false);
 }
@@ -64,7 +56,7 @@ void TableView::updateRow(int row) {
 }
 
 void TableView::mousePressEvent(QMouseEvent* event) {
-  QTableView::mousePressEvent(event);
+  QVCheckTableView::mousePressEvent(event);
   m_pressPos = event->localPos().toPoint();
   m_pressedIndex = indexAt(m_pressPos);
   if (!m_pressedIndex.isValid()) {
@@ -77,7 +69,7 @@ void TableView::mousePressEvent(QMouseEvent* event) {
 void TableView::mouseReleaseEvent(QMouseEvent* event) {
   m_pressedIndex = QModelIndex();
   m_pressed = false;
-  QTableView::mouseReleaseEvent(event);
+  QVCheckTableView::mouseReleaseEvent(event);
 }
 
 void TableView::mouseMoveEvent(QMouseEvent* event) {
@@ -90,7 +82,7 @@ void TableView::mouseMoveEvent(QMouseEvent* event) {
     startRowDrag();
     return;
   }
-  QTableView::mouseMoveEvent(event);
+  QVCheckTableView::mouseMoveEvent(event);
 }
 
 void TableView::startRowDrag() {
@@ -109,14 +101,14 @@ void TableView::startRowDrag() {
 }
 
 void TableView::wheelEvent(QWheelEvent* event) {
-  QTableView::wheelEvent(event);
+  QVCheckTableView::wheelEvent(event);
   updateRow(tableRowAt(event->position().toPoint()));
 }
 
 void TableView::leaveEvent(QEvent* event) {
   updateRow(-1);
   m_pressed = false;
-  QTableView::leaveEvent(event);
+  QVCheckTableView::leaveEvent(event);
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event) {
@@ -124,5 +116,5 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
     updateRow(-1);
     m_pressed = false;
   }
-  return QTableView::eventFilter(watched, event);
+  return QVCheckTableView::eventFilter(watched, event);
 }

@@ -1,5 +1,4 @@
-// The channel table's view: whole-row single selection without grid or
-// keyboard focus, a hover row that follows the mouse (repainting the row it
+// The channel table's view: a checkable table without grid or keyboard focus, a hover row that follows the mouse (repainting the row it
 // leaves and the row it enters), and dragging a channel row out of the
 // table as a "table-item-drag" (TableItemDragRecord.h) once the pressed
 // mouse has moved the drag distance.
@@ -7,12 +6,13 @@
 
 #include <QModelIndex>
 #include <QPoint>
-#include <QTableView>
+
+#include "widgets/views/QVCheckTableView.h"
 
 class QDrag;
 class qvDevTableModel;
 
-class TableView : public QTableView {
+class TableView : public QVCheckTableView {
   Q_OBJECT
 
  public:

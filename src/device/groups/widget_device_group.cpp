@@ -1,5 +1,6 @@
 #include "device/groups/widget_device_group.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "events/EventTypes.h"
 
 namespace {
+constexpr int kNumberColumnPx = 44;  // the channel table's row numbers, four digits
 constexpr int kDeleteButtonText = 771;
 constexpr int kAddChannelsTitle = 605;
 constexpr int kDeleteDevicesInUseText = 602;
@@ -154,9 +156,12 @@ void widget_device_group::initWindows() {
   if (qvDevTableModel* table = qvDevTableModel::getDevTableModel())
     ui->m_chTableView->setModelAndDelegate(table->getTableModel(), 7, true, -1);
   QHeaderView* header = ui->m_chTableView->getHeaderView();
-  // The style's minimum would keep the number column wider than 20.
+  // The number column holds row numbers of up to four digits whole (20
+  // pixels cut them from 10 on).
+  const int numbers =
+      std::max(kNumberColumnPx, ui->m_chTableView->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 12);
   header->setMinimumSectionSize(20);
-  header->resizeSection(0, 20);
+  header->resizeSection(0, numbers);
   header->setSectionResizeMode(0, QHeaderView::Fixed);
   header->resizeSection(1, 120);
   header->resizeSection(2, 120);

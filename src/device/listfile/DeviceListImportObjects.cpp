@@ -15,20 +15,21 @@ void DeviceListImportObjects::build(const DeviceListImportPlan& plan, DeviceList
   QMap<quint64, QString> deviceNames;
   for (const DeviceListDevice& d : plan.devices) {
     auto* device = new DeviceIteminfo(true, nullptr);
-    device->m_name = d.name;
-    device->m_address = d.address;
-    device->m_port = d.port;
-    device->m_user = d.user;
-    device->m_password = d.password;
-    device->m_channelNum = d.channelNum;
-    device->m_factoryType = d.protocol;
-    device->m_agreementType = d.agreementType;
-    device->m_p2pID = d.p2pId;
-    device->m_hasP2pId = !d.p2pId.isEmpty();
-    device->m_equipmentType = d.deviceType;
-    device->m_loginType = d.loginType;
-    device->m_groupID = d.groupId;
-    device->m_ID = d.id;
+    DeviceRecord record;
+    record.m_name = d.name;
+    record.m_address = d.address;
+    record.m_port = d.port;
+    record.m_user = d.user;
+    record.m_password = d.password;
+    record.m_channelNum = d.channelNum;
+    record.m_factoryType = d.protocol;
+    record.m_agreementType = d.agreementType;
+    record.m_p2pID = d.p2pId;
+    record.m_equipmentType = d.deviceType;
+    record.m_loginType = d.loginType;
+    record.m_groupID = d.groupId;
+    record.m_ID = d.id;
+    device->setRecord(record);
     out->devices.insert(d.id, device);
     deviceNames.insert(d.id, d.name);
   }

@@ -8,6 +8,7 @@
 
 #include "device/search/DeviceSearchLog.h"
 #include "device/search/DevinceInfo.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -72,14 +73,6 @@ void refuse(const char* key, const QString& why, const DevinceInfo& record) {
                                       << "mac:" << record.mac << ")";
 }
 
-QByteArray compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return QByteArray::fromStdString(Json::writeString(builder, value));
-}
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 }  // namespace
 
 FoundText readFoundDevice(const QByteArray& text, quint16 protocol, DevinceInfo& record) {
@@ -134,30 +127,23 @@ FoundText readFoundDevice(const QByteArray& text, quint16 protocol, DevinceInfo&
 }
 
 QByteArray searchRequestJson(const QString& startIp, const QString& stopIp) {
-  Json::Value request(Json::objectValue);
-  request["oem type"] = "default";
-  if (!startIp.isEmpty() && !stopIp.isEmpty()) {
-    request["start ip"] = utf8(startIp);
-    request["stop ip"] = utf8(stopIp);
-  }
-  return compact(request);
+  return devrequest::lanSearch(startIp, stopIp);
 }
 
 QByteArray networkChangeJson(const DevinceInfo& record) {
-  Json::Value request(Json::objectValue);
-  request["user"] = utf8(record.user);
-  request["password"] = utf8(record.password);
-  request["dns1"] = utf8(record.dns1);
-  request["dns2"] = utf8(record.dns2);
-  request["change ip"] = utf8(record.ip);
-  request["original ip"] = utf8(record.previousIp);
-  request["netmask"] = utf8(record.netmask);
-  request["gateway"] = utf8(record.gateway);
-  request["mac addr"] = utf8(record.mac);
-  request["web port"] = Json::UInt(record.webPort);
-  request["media port"] = Json::UInt(record.mediaPort);
-  request["network mode"] = utf8(record.networkMode);
-  request["point to point"] = false;
-  request["device type ull"] = Json::UInt64(record.deviceType);
-  return compact(request);
+  devrequest::LanAddressChange change;
+  change.user = record.user;
+  change.password = record.password;
+  change.ip = record.ip;
+  change.previousIp = record.previousIp;
+  change.netmask = record.netmask;
+  change.gateway = record.gateway;
+  change.dns1 = record.dns1;
+  change.dns2 = record.dns2;
+  change.mac = record.mac;
+  change.networkMode = record.networkMode;
+  change.webPort = record.webPort;
+  change.mediaPort = record.mediaPort;
+  change.deviceType = record.deviceType;
+  return devrequest::lanAddressChange(change);
 }

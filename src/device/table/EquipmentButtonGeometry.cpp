@@ -1,5 +1,7 @@
 #include "device/table/EquipmentButtonGeometry.h"
 
+#include "widgets/views/TableCellButtons.h"
+
 namespace {
 
 constexpr int kHeaderBoxLeft = 3;
@@ -8,21 +10,14 @@ constexpr int kHeaderBoxSize = 13;
 
 }  // namespace
 
-QRect equipmentSingleButtonRect(const QRect& cell) {
-  // C++ division truncates toward zero, also for a cell narrower than a button.
-  const int left = cell.left() + (cell.width() - kEquipmentButtonSize) / 2;
-  const int top = cell.top() + (cell.height() - kEquipmentButtonSize) / 2;
-  return QRect(left, top, kEquipmentButtonSize, kEquipmentButtonSize);
-}
+QRect equipmentSingleButtonRect(const QRect& cell) { return equipmentOperationRect(cell, 1, 0); }
 
 int equipmentOperationCount(int upgradeState) {
   return upgradeState != 0 ? kEquipmentStandingOperations + 1 : kEquipmentStandingOperations;
 }
 
 QRect equipmentOperationRect(const QRect& cell, int n, int i) {
-  const int groupWidth = kEquipmentButtonSize * n + kEquipmentButtonSpacing * (n - 1);
-  const int left = cell.left() + (cell.width() - groupWidth) / 2 + (kEquipmentButtonSize + kEquipmentButtonSpacing) * i;
-  return QRect(left, equipmentSingleButtonRect(cell).top(), kEquipmentButtonSize, kEquipmentButtonSize);
+  return TableCellButtons::rect(cell, QSize(kEquipmentButtonSize, kEquipmentButtonSize), kEquipmentButtonSpacing, n, i);
 }
 
 bool equipmentOperationActive(EquipmentButton button, const EquipmentRowState& row) {

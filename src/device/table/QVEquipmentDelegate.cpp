@@ -93,15 +93,24 @@ void QVEquipmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QStyleOptionViewItem plain(option);
   plain.state &= ~QStyle::State_HasFocus;
   QStyledItemDelegate::paint(painter, plain, index);
+  // The buttons' pictures are drawn for the plain ground: on a selected row
+  // each stands on a plate of it, or it would vanish into the selection.
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  const auto plate = [&](const QRect& rect) {
+    if (selected) painter->fillRect(rect, option.palette.color(QPalette::Base));
+  };
 
   switch (index.column()) {
     case kStatusColumn:
+      plate(equipmentSingleButtonRect(option.rect));
       drawStatus(painter, equipmentSingleButtonRect(option.rect),
                  index.data(QVEquipmentModel::ConnectedRole).toBool());
       break;
     case kDeviceIdColumn:
-      if (index.data(QVEquipmentModel::HasIdRole).toBool())
-        drawButton(painter, equipmentSingleButtonRect(option.rect), true, m_deviceIdButton.get());
+      if (index.data(QVEquipmentModel::HasIdRole).toBool()) {
+        plate(equipmentSingleButtonRect(option.rect));
+        m_buttons.paint(painter, equipmentSingleButtonRect(option.rect), true, m_deviceIdButton.get());
+      }
       break;
     case kOperationsColumn: {
       const EquipmentRowState row = rowState(index);
@@ -117,7 +126,8 @@ void QVEquipmentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             styleWidget = m_upgradeButton.get();
             break;
         }
-        drawButton(painter, slot.rect, slot.active, styleWidget);
+        plate(slot.rect);
+        m_buttons.paint(painter, slot.rect, slot.active, styleWidget);
       }
       break;
     }
@@ -133,23 +143,6 @@ void QVEquipmentDelegate::drawStatus(QPainter* painter, const QRect& rect, bool 
   button.icon = connected ? m_onlineIcon : m_offlineIcon;
   button.iconSize = button.icon.actualSize(rect.size());
   m_statusButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_statusButton.get());
-}
-
-void QVEquipmentDelegate::drawButton(QPainter* painter, const QRect& rect, bool active,
-                                     QPushButton* styleWidget) const {
-  QStyleOptionButton button;
-  button.rect = rect;
-  if (active) {
-    button.state = QStyle::State_Enabled;
-    if (rect.contains(m_mousePos)) {
-      if (m_mouseState == 1) button.state |= QStyle::State_Sunken;
-      if (m_mouseState == 0) button.state |= QStyle::State_MouseOver;
-    }
-  } else {
-    button.state = QStyle::State_Off;
-  }
-  // The button's own style: a skinned button's style sheet lives there.
-  styleWidget->style()->drawControl(QStyle::CE_PushButton, &button, painter, styleWidget);
 }
 
 void QVEquipmentDelegate::setUpgradePicture(const QString& picture) const {
@@ -216,32 +209,18 @@ bool QVEquipmentDelegate::statusEvent(QEvent* event, const QStyleOptionViewItem&
 }
 
 bool QVEquipmentDelegate::buttonMouse(const QMouseEvent* mouse, const QRect& rect) {
-  const bool inside = rect.contains(m_mousePos);
-  switch (mouse->type()) {
-    case QEvent::MouseButtonPress:
-      // Presses go on to the view, which selects the row.
-      m_result = false;
-      if (mouse->button() == Qt::LeftButton && inside) m_mouseState = 1;
-      return false;
-    case QEvent::MouseButtonRelease:
-      return mouse->button() == Qt::LeftButton && inside;
-    case QEvent::MouseMove:
-      if (inside) {
-        pointingCursor();
-        m_mouseState = 0;
-      }
-      return false;
-    default:
-      return false;
-  }
+  // Presses go on to the view, which selects the row.
+  if (mouse->type() == QEvent::MouseButtonPress) m_result = false;
+  const bool acts = m_buttons.hit(mouse, rect);
+  if (mouse->type() == QEvent::MouseMove && rect.contains(m_buttons.mousePos())) pointingCursor();
+  return acts;
 }
 
 bool QVEquipmentDelegate::deviceIdEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) {
   // Keys go on to the view (keyboard search): the buttons are for the mouse.
   if (!index.data(QVEquipmentModel::HasIdRole).toBool() || !isMouseEvent(event)) return false;
   const auto* mouse = static_cast<const QMouseEvent*>(event);
-  m_mousePos = mouse->localPos().toPoint();
-  m_mouseState = -1;
+  m_buttons.track(mouse);
   m_result = true;
   if (buttonMouse(mouse, equipmentSingleButtonRect(option.rect))) emit getP2PID(index.row());
   repaintCell(option);
@@ -252,8 +231,7 @@ bool QVEquipmentDelegate::operationEvent(QEvent* event, const QStyleOptionViewIt
                                          const QModelIndex& index) {
   if (!isMouseEvent(event)) return false;
   const auto* mouse = static_cast<const QMouseEvent*>(event);
-  m_mousePos = mouse->localPos().toPoint();
-  m_mouseState = -1;
+  m_buttons.track(mouse);
   m_result = true;
   const int row = index.row();
   for (const EquipmentButtonSlot& slot : equipmentOperationButtons(option.rect, rowState(index), kEditLeftOutEdition)) {

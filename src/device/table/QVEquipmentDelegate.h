@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <memory>
 
 #include "device/table/EquipmentButtonGeometry.h"
+#include "widgets/views/TableCellButtons.h"
 
 class QMouseEvent;
 class QPushButton;
@@ -55,8 +55,6 @@ class QVEquipmentDelegate : public QStyledItemDelegate {
   // Press, release or move on one button's rectangle: the mouse state, the
   // result flag and, for a left release inside, true (the caller emits).
   bool buttonMouse(const QMouseEvent* mouse, const QRect& rect);
-  // The look of a button at rect from the last mouse position and state.
-  void drawButton(QPainter* painter, const QRect& rect, bool active, QPushButton* styleWidget) const;
   void drawStatus(QPainter* painter, const QRect& rect, bool connected) const;
   void setUpgradePicture(const QString& picture) const;
   void pointingCursor();
@@ -75,8 +73,7 @@ class QVEquipmentDelegate : public QStyledItemDelegate {
   mutable QString m_upgradePicture;
   QIcon m_onlineIcon;
   QIcon m_offlineIcon;
-  QPoint m_mousePos;
-  int m_mouseState = -1;  // -1 none, 0 hover, 1 pressed
+  TableCellButtons m_buttons{QSize(kEquipmentButtonSize, kEquipmentButtonSize), kEquipmentButtonSpacing};
   bool m_result = false;
   bool m_cursorSet = false;  // the pointing hand is this delegate's override cursor
 };

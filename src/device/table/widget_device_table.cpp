@@ -266,15 +266,15 @@ quint32 widget_device_table::addOnlineDevice(const QList<OnlineDeviceRow>& rows,
   for (const OnlineDeviceRow& row : rows) {
     const QString name = devices ? devices->getNewDevName(row.name, row.name) : row.name;
     auto* device = new DeviceIteminfo(true, nullptr);
-    device->m_user = row.user;
-    device->m_password = row.password;
-    device->m_address = row.address;
-    device->m_p2pID = row.deviceId;
-    device->m_factoryType = row.vendorType;
-    device->m_name = name;
-    device->m_channelNum = quint32(qMax(0, row.channelNum));
-    device->m_analogChNum = quint32(qMax(0, row.analogChannels));
-    device->m_agreementType = protocolText(row.vendorType);
+    DeviceRecord record;
+    record.m_user = row.user;
+    record.m_password = row.password;
+    record.m_address = row.address;
+    record.m_p2pID = row.deviceId;
+    record.m_factoryType = row.vendorType;
+    record.m_name = name;
+    record.m_channelNum = quint32(qMax(0, row.channelNum));
+    record.m_agreementType = protocolText(row.vendorType);
     int port = row.mediaPort;
     int loginType = 0;
     if (row.addById) {
@@ -282,9 +282,10 @@ quint32 widget_device_table::addOnlineDevice(const QList<OnlineDeviceRow>& rows,
       QString unused;
       Widget_Device_Add::setDeviceLoginType(byId, loginType, port, unused, row.deviceId);
     }
-    device->m_hasP2pId = !row.deviceId.isEmpty();
-    device->m_port = quint16(port);
-    device->m_loginType = loginType;
+    record.m_port = quint16(port);
+    record.m_loginType = loginType;
+    device->setRecord(record);
+    device->setAnalogChannelCount(quint32(qMax(0, row.analogChannels)));
     addDeviceItem(device);
   }
   const quint32 tag = startBatch();

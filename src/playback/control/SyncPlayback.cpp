@@ -9,6 +9,7 @@
 #include "playback/search/SearchTexts.h"
 #include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
+#include "wrapper/qt/DevRequests.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<QtPlaybackTimer>()) {
@@ -62,9 +63,7 @@ void SyncPlayback::stop() {
 
 int SyncPlayback::sendPlayMode(const QString& operation) {
   if (!m_session) return -1;
-  QJsonObject json;
-  json.insert(QStringLiteral("operation type"), operation);
-  const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+  const QByteArray text = devrequest::playMode(operation).compact();
   return m_session.device()->setPlayMode(m_session.get(), text.constData());
 }
 

@@ -3,15 +3,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/download/DownloadFolder.h"
@@ -21,6 +19,7 @@
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -28,21 +27,6 @@ constexpr double kSpanGiBAbove = 1000.0;
 
 QString timeText(const DateTime& t) {
   return Model_ServiceLocator::getQDateTime(t).toString(QLatin1String(kDeviceTimeFormat));
-}
-
-// Two windows of one channel download the same span under the same name:
-// the later one gets "_1", "_2" ... before the extension, so that no two
-// sessions write one file.
-QString distinctName(const QString& path, const QList<QString>& taken) {
-  if (path.isEmpty() || !taken.contains(path)) return path;
-  const int dot = path.lastIndexOf(QLatin1Char('.'));
-  const int slash = path.lastIndexOf(QLatin1Char('/'));
-  const QString stem = dot > slash ? path.left(dot) : path;
-  const QString extension = dot > slash ? path.mid(dot) : QString();
-  for (int n = 1;; ++n) {
-    const QString candidate = QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(extension);
-    if (!taken.contains(candidate)) return candidate;
-  }
 }
 
 }  // namespace
@@ -169,17 +153,14 @@ void Widget_Playback_DownloadRecord_Cut::startWindow(const QVDownload_Cut& cut) 
   devBase* dev = item ? item->m_dev : nullptr;
   if (!dev || !cut.pRecFiles || cut.pRecFiles->isEmpty()) return;
   const QDateTime begin = Model_ServiceLocator::getQDateTime(cut.beginTime);
-  const QString path = distinctName(
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, cut.pChannel, QVLocalFileNameApi::kDownloadRecord, false),
-      m_downloadFileNames);
+  // Two windows of one channel and span get two names: the naming never
+  // hands out a name twice.
+  const QString path = FileSearch::getRecordFileName(begin, cut.pChannel, FileSearch::FT_DownloadRecord, false);
   if (path.isEmpty()) return;
-  QJsonObject request;
-  request.insert(QStringLiteral("index"), cut.pRecFiles->first().nFileIndex);
-  request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
-  request.insert(QStringLiteral("file name"), path);
-  request.insert(QStringLiteral("begin time"), timeText(cut.beginTime));
-  request.insert(QStringLiteral("end time"), timeText(cut.endTime));
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QByteArray json = devrequest::downloadByTime(cut.pRecFiles->first().nFileIndex,
+                                                     Model_ServiceLocator::getVideoMaxSize(), path,
+                                                     timeText(cut.beginTime), timeText(cut.endTime))
+                              .compact();
 
   auto context = std::make_unique<CutDownloadContext>();
   context->dialog = this;

@@ -1,17 +1,16 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 #include <algorithm>
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/download/DownloadFolder.h"
@@ -21,10 +20,13 @@
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
-constexpr int kColumnWidths[] = {80, 140, 140, 110, 110, 110};
+constexpr int kColumnWidths[] = {70, 140, 140, 90, 110, 220};
+// The path column is the last: it takes the width left, at least its own.
+constexpr int kPathColumn = 5;
 constexpr int kHeaderHeight = 30;
 constexpr double kFilesGiBAbove = 900.0;
 
@@ -90,6 +92,7 @@ void Widget_Playback_DownloadRecord_File::setUp() {
   for (int c = 0; c < 6; ++c) table->setColumnWidth(c, kColumnWidths[c]);
   table->horizontalHeader()->setStretchLastSection(true);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  fitTable();
 
   m_pHeaderCheckBox = new QCheckBox(table->horizontalHeader()->viewport());
   m_pHeaderCheckBox->setObjectName(QStringLiteral("HeadercheckBox"));
@@ -117,6 +120,17 @@ void Widget_Playback_DownloadRecord_File::SetChannelInfo(qvChannelData* channel,
     ui->tableWiew->resizeColumnToContents(c);
     ui->tableWiew->setColumnWidth(c, std::max(kColumnWidths[c], ui->tableWiew->columnWidth(c)));
   }
+  fitTable();
+}
+
+void Widget_Playback_DownloadRecord_File::fitTable() {
+  // The dialog is at least as wide as every column with the path column
+  // whole: nothing hides to the right of the table.
+  QTableView* table = ui->tableWiew;
+  int width = kColumnWidths[kPathColumn];
+  for (int c = 0; c < kPathColumn; ++c) width += table->columnWidth(c);
+  width += 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+  table->setMinimumWidth(width);
 }
 
 devBase* Widget_Playback_DownloadRecord_File::device() const {
@@ -212,12 +226,9 @@ bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime
   devBase* dev = device();
   if (!dev) return false;
   const QString path =
-      QVLocalFileNameApi::instance()->getRecordFileName(begin, m_pChannel, QVLocalFileNameApi::kDownloadRecord, false);
+      FileSearch::getRecordFileName(begin, m_pChannel, FileSearch::FT_DownloadRecord, false);
   if (path.isEmpty()) return false;
-  QJsonObject request;
-  request.insert(QStringLiteral("index"), m_pRecFiles->at(row).nFileIndex);
-  request.insert(QStringLiteral("file name"), path);
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QByteArray json = devrequest::downloadByFile(m_pRecFiles->at(row).nFileIndex, path).compact();
   _Stream_Params_ params;
   params.receiver = this;
   params.user = reinterpret_cast<void*>(++m_nToken);

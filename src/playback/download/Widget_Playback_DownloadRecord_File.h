@@ -70,6 +70,7 @@ class Widget_Playback_DownloadRecord_File : public Widget_DialogBase {
   void customEvent(QEvent* event) override;
 
  private:
+  void fitTable();
   void setUp();
   void showFreeSpace();
   void showSelectSize();

@@ -1,9 +1,9 @@
 #include "playback/fisheye/NearTimeSearch.h"
 
-#include <QJsonDocument>
 #include <algorithm>
 
 #include "playback/records/RecordTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace neartime {
 
@@ -12,13 +12,10 @@ const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 QByteArray requestText(quint32 channel, const QDateTime& moment) {
   const QString format = QLatin1String(kTimeFormat);
-  QJsonObject json;
-  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel));
-  json.insert(QStringLiteral("record type"), static_cast<double>(kAllTypes));
-  json.insert(QStringLiteral("stream type"), QLatin1String(kStreamType));
-  json.insert(QStringLiteral("end time"), moment.addSecs(kHalfSpanSecs).toString(format));
-  json.insert(QStringLiteral("begin time"), moment.addSecs(-kHalfSpanSecs).toString(format));
-  return QJsonDocument(json).toJson(QJsonDocument::Compact);
+  return devrequest::recordSearchDay(qint64(channel), qint64(kAllTypes), QLatin1String(kStreamType),
+                                     moment.addSecs(-kHalfSpanSecs).toString(format),
+                                     moment.addSecs(kHalfSpanSecs).toString(format))
+      .compact();
 }
 
 SearchSpan clipSpan(const QDateTime& moment) {

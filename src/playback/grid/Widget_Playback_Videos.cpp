@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -235,4 +236,10 @@ void Widget_Playback_Videos::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   QWidget::closeEvent(event);
+  // The window that held the grid is hidden while the grid is full screen:
+  // the grid goes back into it, and the program closes as confirmed.
+  QTimer::singleShot(0, this, [this] {
+    if (m_bFullScreen) leaveFullScreen();
+    if (QVMainWindowApi* main = Model_ServiceLocator::mainWnd()) main->closeConfirmed();
+  });
 }

@@ -65,6 +65,9 @@ void Widget_Playback::InitImageWindows() {
     m_pPicTreeView->hide();
   } else {
     auto* proxy = new qvTreeModelProxy(true, this);
+    // Channels are what the picture tree offers to tick (the proxy's own
+    // match type, groups, would hide every one of them).
+    proxy->setRexType(qvTreeModelProxy::rexChannels);
     proxy->setDynamicSortFilter(true);
     if (QAbstractItemModel* model = Model_ServiceLocator::groupTree()) proxy->setSourceModel(model);
     m_pPicTreeProxy = proxy;

@@ -7,6 +7,7 @@
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
+#include "wrapper/qt/DevRequests.h"
 
 QVPicOperateObj::QVPicOperateObj(QObject* parent) : QObject(parent) {}
 
@@ -20,30 +21,21 @@ void QVPicOperateObj::SetPicPlayBackParam(QString startTime, QString endTime, QJ
 }
 
 QByteArray QVPicOperateObj::pageRequest(int page) const {
-  const QJsonObject data{
-      {QStringLiteral("MsgId"), QStringLiteral("PicPlayBack")},
-      {QStringLiteral("StartTime"), m_startTime},
-      {QStringLiteral("EndTime"), m_endTime},
-      {QStringLiteral("Channel"), m_channels},
-      // The device reads the mask as a JSON number.
-      {QStringLiteral("TypeBits"), static_cast<double>(m_typeBits)},
-      {QStringLiteral("PicStartIndex"), page * kPageSize},
-      {QStringLiteral("PicEndIndex"), page * kPageSize + kPageSize},
-  };
-  const QJsonObject request{{QStringLiteral("msgType"), QStringLiteral("PIC_getPicture")},
-                            {QStringLiteral("data"), data}};
-  return QJsonDocument(request).toJson(QJsonDocument::Indented);
+  return devrequest::picturePage(m_startTime, m_endTime, m_channels, m_typeBits, page * kPageSize,
+                                 page * kPageSize + kPageSize)
+      .indented();
 }
 
 void QVPicOperateObj::getPlayBackPicForPage(int page) {
   DeviceIteminfo* device = m_device.data();
   if (device == nullptr || device->m_dev == nullptr) return;
-  void* channel = device->m_supportFaceOP ? device->m_faceParamHandle : device->m_picPlaybackHandle;
-  if (channel == nullptr) return;
+  // The device's picture session, borrowed through its handle.
+  const DevSessionHandle& channel = device->pictureSession();
+  if (!channel || channel.device() == nullptr) return;
   const QByteArray text = pageRequest(page);
   // No reply comes for a request the channel did not take; the page's wait
   // ends by its time-out then.
-  device->m_dev->sendHumanFaceParam(channel, text.constData(), text.size());
+  channel.device()->sendHumanFaceParam(channel.get(), text.constData(), text.size());
 }
 
 void QVPicOperateObj::customEvent(QEvent* event) {

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/picture/DevicePicture.h"
@@ -101,7 +101,7 @@ QString QVPlayBackImageWidget::savePicture() const {
   if (captures.isEmpty()) return QString();
   const QString folder = QDir(captures).filePath(QLatin1String(kDownloadFolder));
   if (!QDir().mkpath(folder)) return QString();
-  const QString extension = QVLocalFileNameApi::getLocalCaptureFileType();
+  const QString extension = FileSearch::getLocalCaptureFileType();
   const QString path = saveFileName(folder, m_time, QDateTime::currentMSecsSinceEpoch(), extension);
   // Written beside its final name and renamed when whole: no half picture
   // is left under the name after a failure.

@@ -10,6 +10,7 @@
 #include "playback/search/SearchTexts.h"
 #include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
+#include "wrapper/qt/DevRequests.h"
 
 RecordSearch::RecordSearch(std::unique_ptr<PlaybackTimer> timer, QObject* parent)
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtPlaybackTimer>()) {
@@ -134,13 +135,12 @@ bool RecordSearch::issueDaySearch(const SearchTarget& channel, int window, const
   emit windowAssigned(window, channel);
 
   const QString day = request.span.day.toString(QStringLiteral("yyyy-MM-dd"));
-  QJsonObject json;
-  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel.channel));
-  json.insert(QStringLiteral("record type"), static_cast<double>(request.recordType));
-  json.insert(QStringLiteral("stream type"), request.streamType);
-  json.insert(QStringLiteral("begin time"), day + QLatin1Char(' ') + request.span.start.toString(QStringLiteral("hh:mm:ss")));
-  json.insert(QStringLiteral("end time"), day + QLatin1Char(' ') + request.span.end.toString(QStringLiteral("hh:mm:ss")));
-  const QByteArray text = SearchReplies::compact(json);
+  const QString timeFormat = QStringLiteral("hh:mm:ss");
+  const QByteArray text =
+      devrequest::recordSearchDay(qint64(channel.channel), qint64(request.recordType), request.streamType,
+                                  day + QLatin1Char(' ') + request.span.start.toString(timeFormat),
+                                  day + QLatin1Char(' ') + request.span.end.toString(timeFormat))
+          .compact();
 
   const quint64 id = qvNextRegistryToken();
   Entry& entry = m_entries[id];

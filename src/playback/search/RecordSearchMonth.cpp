@@ -10,6 +10,7 @@
 #include "playback/search/SearchTexts.h"
 #include "events/CustomEvents.h"
 #include "wrapper/qt/devRecords.h"
+#include "wrapper/qt/DevRequests.h"
 
 bool RecordSearch::searchMonth(const QList<SearchTarget>& channels, const QDate& month, const QString& streamType,
                                int windowCount) {
@@ -50,12 +51,9 @@ bool RecordSearch::issueMonthSearch(const SearchTarget& channel, const QDate& mo
       e.ended = true;
     }
   }
-  QJsonObject json;
-  json.insert(QStringLiteral("channel"), static_cast<qint64>(channel.channel));
-  json.insert(QStringLiteral("record type"), static_cast<double>(RecordTypes::kAll));
-  json.insert(QStringLiteral("stream type"), streamType);
-  json.insert(QStringLiteral("time"), month.toString(QStringLiteral("yyyy-MM")));
-  const QByteArray text = SearchReplies::compact(json);
+  const QByteArray text = devrequest::recordSearchMonth(qint64(channel.channel), qint64(RecordTypes::kAll), streamType,
+                                                         month.toString(QStringLiteral("yyyy-MM")))
+                               .compact();
 
   const quint64 id = qvNextRegistryToken();
   Entry& entry = m_entries[id];

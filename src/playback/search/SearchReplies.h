@@ -1,6 +1,6 @@
-// How the record search reads the device's replies and writes its requests:
-// the search's number as the reply context, the reply text as a JSON object
-// (empty for an end marker), the refused-right reply, compact JSON.
+// How the record search reads the device's replies: the search's number as
+// the reply context, the reply text as a JSON object (empty for an end
+// marker), the refused-right reply.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +25,5 @@ inline QJsonObject replyObject(const QDevDataEvent& event) {
 inline bool isNoAuthority(const QJsonObject& reply) {
   return reply.value(QStringLiteral("status")).toString() == QLatin1String("no authority");
 }
-
-inline QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 }  // namespace SearchReplies

@@ -20,6 +20,7 @@
 #include "widgets/video/Widget_Video.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ constexpr int kTextRelayLimit = 996;
 constexpr int kTextDevicePlayback = 1146;
 constexpr int kTextDecoderFailed = 1227;
 
-const char kNoTime[] = "0000-00-00 00:00:00";
+// Until the player knows the play time the clock asks it this often, so the
+// time shows with the first pictures, not a second after them.
+constexpr int kFirstTimeMs = 100;
 const char kSelectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 
@@ -83,6 +86,8 @@ void Widget_Playback_Video::InitWindows() {
   std::fill(std::begin(m_timeText), std::end(m_timeText), '\0');
   m_titleTimer = new QTimer(this);
   m_titleTimer->setInterval(kTitleClockMs);
+  m_firstTimeTimer = new QTimer(this);
+  m_firstTimeTimer->setInterval(kFirstTimeMs);
   // The style sheet gives the title's labels named "datetime" their look.
   ui->speed->setObjectName(QStringLiteral("datetime"));
   m_frameType = QStringLiteral("normal frame");
@@ -90,6 +95,7 @@ void Widget_Playback_Video::InitWindows() {
 
 void Widget_Playback_Video::CreateConnection() {
   connect(m_titleTimer, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
+  connect(m_firstTimeTimer, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
 }
 
 // ---- Identity and selection ---------------------------------------------------------
@@ -163,21 +169,12 @@ void Widget_Playback_Video::showVideoCtrlBar(bool show) {
 
 void Widget_Playback_Video::hideTitleBar() { ui->titlebar->hide(); }
 
-void Widget_Playback_Video::closeWnd() {
-  if (m_channel) m_channel->stopRemoteRecordSearch(m_device.data(), 2);
-}
-
 // ---- Play and stop ------------------------------------------------------------------
 
 QByteArray Widget_Playback_Video::playRequest() const {
-  QJsonObject request;
-  request.insert(QStringLiteral("channel"), double(m_channel ? m_channel->m_no : 0));
-  request.insert(QStringLiteral("record type"), double(m_recordType));
-  request.insert(QStringLiteral("stream type"), m_streamType);
-  request.insert(QStringLiteral("begin time"), m_beginTime);
-  request.insert(QStringLiteral("end time"), m_endTime);
-  request.insert(QStringLiteral("sync play"), m_bSyncPlay);
-  return QJsonDocument(request).toJson(QJsonDocument::Compact);
+  return devrequest::remotePlay(qint64(m_channel ? m_channel->m_no : 0), qint64(m_recordType), m_streamType,
+                                m_beginTime, m_endTime, m_bSyncPlay)
+      .compact();
 }
 
 void Widget_Playback_Video::play() {
@@ -203,6 +200,7 @@ void Widget_Playback_Video::play() {
   m_bPaused = false;
   updateDrawState();
   m_titleTimer->start();
+  m_firstTimeTimer->start();
   m_video->setRender(true);
   m_timeCtrl->ShowPointer(m_wndIndex, true, m_bSyncPlay);
   m_playState = 2;
@@ -242,8 +240,10 @@ void Widget_Playback_Video::stop() {
   }
   m_lastPlayTime = ui->datetime->text();
   m_titleTimer->stop();
+  m_firstTimeTimer->stop();
   ui->speed->clear();
-  ui->datetime->setText(QString::fromLatin1(kNoTime));
+  // An idle window shows no time.
+  ui->datetime->clear();
   if (m_timeCtrl) {
     m_timeCtrl->ShowPointer(m_wndIndex, false, m_bSyncPlay);
     m_timeCtrl->SetPointerPos(m_wndIndex, 0, 0, 0, m_bSyncPlay);
@@ -256,14 +256,14 @@ void Widget_Playback_Video::stop() {
 
 void Widget_Playback_Video::stopTimer() {
   if (m_titleTimer->isActive()) m_titleTimer->stop();
+  m_firstTimeTimer->stop();
 }
 
 void Widget_Playback_Video::restorePlay() {
   if (!m_device || !m_bRestorable) return;
   play();
-  // A window stopped before its clock first read the play time kept the
-  // placeholder "0000-00-00 00:00:00": a seek there would end the device's
-  // stream, so it plays from the start of its span instead.
+  // A window stopped before its clock first read the play time shows no
+  // time: it plays from the start of its span instead of seeking.
   const bool shownTime = QDateTime::fromString(m_lastPlayTime, QLatin1String(kDeviceTimeFormat)).isValid();
   if (m_session && shownTime) m_device->switchRemotePlayTime(m_session.get(), m_lastPlayTime.toUtf8().constData());
 }
@@ -281,9 +281,14 @@ void Widget_Playback_Video::SetTitelTime() {
   std::fill(std::begin(m_timeText), std::end(m_timeText), '\0');
   if (m_device->getRemotePlayTime(m_session.get(), m_timeText, int(sizeof m_timeText)) < 0) return;
   const int length = int(qstrnlen(m_timeText, sizeof m_timeText));
-  ui->datetime->setText(QString::fromUtf8(m_timeText, length));
-  const QDateTime time = QDateTime::fromString(ui->datetime->text(), QLatin1String(kDeviceTimeFormat));
-  if (m_timeCtrl && !m_bSyncPlay && time.isValid())
+  const QString text = QString::fromUtf8(m_timeText, length);
+  const QDateTime time = QDateTime::fromString(text, QLatin1String(kDeviceTimeFormat));
+  // Before its first picture the player knows no time ("0000-00-00 ..."):
+  // the label keeps what it shows.
+  if (!time.isValid()) return;
+  m_firstTimeTimer->stop();
+  ui->datetime->setText(text);
+  if (m_timeCtrl && !m_bSyncPlay)
     m_timeCtrl->SetPointerPos(m_wndIndex, time.time().hour(), time.time().minute(), time.time().second(), false);
 }
 
@@ -362,14 +367,9 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
   DeviceIteminfo* device = m_channel->getDevice();
   if (!device || device->m_ID != devID || (chNo != -1 && quint64(chNo) != m_channel->m_no)) return;
   m_titleTimer->stop();
+  m_firstTimeTimer->stop();
   stop();
   qvChannelData* channel = m_channel;
-  if (m_device) {
-    if (channel->m_daySearchHandle) m_device->stopRecordSearch(channel->m_daySearchHandle);
-    channel->setRecordDayID(nullptr);
-    if (channel->m_monthSearchHandle) m_device->stopRecordSearch(channel->m_monthSearchHandle);
-    channel->setRecordMonID(nullptr);
-  }
   m_channel = nullptr;
   // This window's own channel leaves the check list: with -1 the device's
   // first checked channel would go, whichever window held it.
@@ -381,6 +381,7 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
     m_bRecShown = false;
     m_timeCtrl->ClearWndRecFile(m_wndIndex);
   }
+  emit channelReleased(m_device.data(), chNo == -1);
   emit updatePbPlayState();
 }
 

@@ -8,14 +8,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -26,6 +24,7 @@
 #include "playback/window/capture/PlaybackZoom.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData
   playbackNotice(coreText(kTextNoRight));
   return false;
 }
-
-QByteArray indented(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Indented); }
 
 // One override cursor at a time: the newest replaces the one before.
 void setOverrideCursor(const QCursor& cursor) {
@@ -92,19 +89,18 @@ void Widget_Playback_Video::record() {
     emit updateVideoRecord(false);
     return;
   }
-  const QString recordPath = QVLocalFileNameApi::instance()->getRecordFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackRecord, false);
+  const QString recordPath = FileSearch::getRecordFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackRecord, false);
   if (recordPath.isEmpty()) {  // no folder: the naming told the operator
     emit updateVideoRecord(false);
     return;
   }
-  QJsonObject request;
-  request.insert(QStringLiteral("file name"), recordPath);
-  request.insert(QStringLiteral("picture name"), QVLocalFileNameApi::pictureBesideRecord(recordPath));
-  request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
-  m_clipPicturePath = QVLocalFileNameApi::pictureBesideRecord(recordPath);
+  const QByteArray request = devrequest::localRecord(recordPath, FileSearch::getRecordSnapName(recordPath, false),
+                                                    Model_ServiceLocator::getVideoMaxSize())
+                                .indented();
+  m_clipPicturePath = FileSearch::getRecordSnapName(recordPath, false);
   m_clipRecordPath = recordPath;
-  if (m_device->startRecord(m_session.get(), indented(request).constData()) < 0) {
+  if (m_device->startRecord(m_session.get(), request.constData()) < 0) {
     m_bRecording = false;
     playbackNotice(coreText(kTextClipRefused));
   } else {
@@ -117,12 +113,10 @@ void Widget_Playback_Video::record() {
 void Widget_Playback_Video::capture() {
   if (!m_channel || !m_bPlaying || !m_device || !m_session) return;
   if (!hasRight(&QVUserRightApi::isPermissionChannelCapture, m_channel)) return;
-  const QString path = QVLocalFileNameApi::instance()->getCaptureFileName(
-      shownPlayTime(ui->datetime->text()), m_channel, QVLocalFileNameApi::kPlaybackCapture, false, false);
+  const QString path = FileSearch::getCaptureFileName(
+      shownPlayTime(ui->datetime->text()), m_channel, FileSearch::FT_PlaybackCapture, false, false);
   if (path.isEmpty()) return;  // no folder: the naming told the operator
-  QJsonObject request;
-  request.insert(QStringLiteral("picture name"), path);
-  if (m_device->capturePictureByLocal(m_session.get(), indented(request).constData()) < 0) {
+  if (m_device->capturePictureByLocal(m_session.get(), devrequest::snapshot(path).indented().constData()) < 0) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
     playbackNotice(coreText(kTextSnapshotRefused));
@@ -182,10 +176,10 @@ void Widget_Playback_Video::zoomEvent(QEvent* event) {
 void Widget_Playback_Video::drawRectForZoom() {
   // The same drawing as the callback's, from the same copy, outside its lock.
   const DrawState state = drawState();
-  if (!state.zoom || !state.session || !state.device) return;
+  if (!state.zoom || !state.session) return;
   const qv_color red{1.0f, 0.0f, 0.0f};
   const qv_rect rect = bandFraction(state.band, state.width, state.height);
-  state.device->drawRect(state.session, red, &rect, 1);
+  state.session.drawRect(red, &rect, 1);
 }
 
 void Widget_Playback_Video::openFisheyeMode() {

@@ -2,8 +2,6 @@
 // the faster and slower cycles, a speed code from the page, reverse play.
 // A mode the device refuses leaves the window's steps, labels and state as
 // they were.
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 
 #include "core/capability/QVDevParamWrap.h"
@@ -15,6 +13,7 @@
 #include "playback/window/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback_Video.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ constexpr int kTextNoReverse = 1147;
 }  // namespace
 
 int Widget_Playback_Video::sendPlayMode(const QString& operation) {
-  QJsonObject request;
-  request.insert(QStringLiteral("operation type"), operation);
-  return m_device->setPlayMode(m_session.get(), QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+  return m_device->setPlayMode(m_session.get(), devrequest::playMode(operation).compact().constData());
 }
 
 void Widget_Playback_Video::emitSpeed(int code) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "wrapper/qt/DevRequests.h"
+
 namespace previewoverlay {
 
 namespace {
@@ -123,14 +125,6 @@ QRect zoomDragRect(const QPoint& press, const QPoint& current) {
   return QRect(std::min(press.x(), current.x()), std::min(press.y(), current.y()), std::abs(dx), std::abs(dy));
 }
 
-QString displayScaleText(int kind) {
-  switch (kind) {
-    case 0: return QStringLiteral("full window");
-    case 1: return QStringLiteral("picture proportion");
-    case 2: return QStringLiteral("4:3 proportion");
-    case 3: return QStringLiteral("16:9 proportion");
-    default: return QString();
-  }
-}
+QString displayScaleText(int kind) { return devrequest::proportionName(kind); }
 
 }  // namespace previewoverlay

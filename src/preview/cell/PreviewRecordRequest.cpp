@@ -1,18 +1,12 @@
 #include "preview/cell/PreviewRecordRequest.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
+#include "wrapper/qt/DevRequests.h"
 
 QString PreviewRecordRequest::pictureName(const QString& recordName) {
-  return QVLocalFileNameApi::pictureBesideRecord(recordName);
+  return FileSearch::getRecordSnapName(recordName, false);
 }
 
 QByteArray PreviewRecordRequest::json(const QString& recordName, quint64 maxFileSize) {
-  QJsonObject object;
-  object.insert(QStringLiteral("picture name"), pictureName(recordName));
-  object.insert(QStringLiteral("file name"), recordName);
-  object.insert(QStringLiteral("max single file size"), double(maxFileSize));
-  return QJsonDocument(object).toJson(QJsonDocument::Compact);
+  return devrequest::localRecord(recordName, pictureName(recordName), qint64(maxFileSize)).compact();
 }

@@ -1,7 +1,6 @@
 #include "preview/cell/PreviewTalkRequest.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 constexpr int kTalkSampleRate = 8000;
@@ -9,8 +8,7 @@ constexpr int kTalkSampleRate = 8000;
 
 PreviewTalkRequest PreviewTalkRequest::make(int mode, const QString& name, int channelNo) {
   PreviewTalkRequest request;
-  QJsonObject object;
-  object.insert(QStringLiteral("talk mode"), name);
+  int channel = -1;  // none
   switch (mode) {
     case 0:
     case 3:
@@ -19,17 +17,16 @@ PreviewTalkRequest PreviewTalkRequest::make(int mode, const QString& name, int c
     case 4:
       // The device takes the talk, but this mode still names the channel.
       request.target = Target::Device;
-      object.insert(QStringLiteral("channel"), channelNo);
+      channel = channelNo;
       break;
     case 1:
     case 2:
       request.target = Target::Channel;
-      object.insert(QStringLiteral("channel"), channelNo);
+      channel = channelNo;
       break;
     default:
       return request;
   }
-  object.insert(QStringLiteral("sample rate"), kTalkSampleRate);
-  request.json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+  request.json = devrequest::talk(name, channel, kTalkSampleRate).compact();
   return request;
 }

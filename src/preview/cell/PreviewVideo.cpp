@@ -9,10 +9,11 @@
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveSoundApi.h"
 #include "core/services/QVLoadingPictureApi.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewNotice.h"
@@ -26,6 +27,7 @@
 #include "events/EventTypes.h"
 #include "preview/cell/PreviewMap.h"
 #include "settings/QVSessionState.h"
+#include "wrapper/qt/DevRequests.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;
@@ -70,6 +72,8 @@ PreviewVideo::~PreviewVideo() {
   if (s_pTalkingCell == this) s_pTalkingCell = nullptr;
   // A paused cell still holds its registration: it must not outlive the cell.
   PreviewMap::forgetVideo(this);
+  // No colour answer reaches a cell that is gone.
+  if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
 }
 
 bool PreviewVideo::deviceLoginMode() { return QVSessionState::loginType() == 1; }
@@ -102,13 +106,10 @@ void PreviewVideo::startPreview() {
   m_bFirstPicture = false;
   m_pVideoScreen->setNativeRendering(true);
 
-  QJsonObject request;
-  request.insert(QStringLiteral("channel"), m_nChNo);
-  const QString stream = takeStream(m_nStreamType);
-  request.insert(QStringLiteral("stream type"), stream);
-  request.insert(QStringLiteral("auto connect"), caps->isSupportAutoConnect(quint64(m_nChNo)));
+  takeStream(m_nStreamType);
   m_pChannel->m_streamType = quint64(m_nStreamType);
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QByteArray json =
+      devrequest::livePreview(m_nChNo, m_nStreamType, caps->isSupportAutoConnect(quint64(m_nChNo))).compact();
 
   _Stream_Params_ params;
   params.receiver = this;
@@ -133,7 +134,7 @@ void PreviewVideo::startPreview() {
   m_pVideoScreen->update();
 }
 
-QString PreviewVideo::takeStream(int& type) {
+void PreviewVideo::takeStream(int& type) {
   switch (type) {
     case 0:
       // In device login the device allows only so many main streams at once.
@@ -143,35 +144,27 @@ QString PreviewVideo::takeStream(int& type) {
         } else {
           previewNotice(coreText(kTextMainStreamLimit));
           type = 1;
-          return QStringLiteral("sub stream");
         }
       }
-      return QStringLiteral("main stream");
-    case 1:
-      return QStringLiteral("sub stream");
+      break;
     case 2:
-      if (m_pDevice->m_paramWrap && m_pDevice->m_paramWrap->isSupportMobileStream(quint64(m_nChNo)))
-        return QStringLiteral("mobile stream");
-      type = 1;
-      return QStringLiteral("sub stream");
+      if (!m_pDevice->m_paramWrap || !m_pDevice->m_paramWrap->isSupportMobileStream(quint64(m_nChNo))) type = 1;
+      break;
     default:
-      return QString();
+      break;
   }
 }
 
 void PreviewVideo::setStreamType(int type) {
   if (type == m_nStreamType || !m_bPlaying || !m_pDevice) return;
   const int old = m_nStreamType;
-  const QString stream = takeStream(type);
+  takeStream(type);
   m_nStreamType = type;
   if (deviceLoginMode() && old == 0 && (type == 1 || type == 2) && s_mainStreamNum > 0) --s_mainStreamNum;
   if (type == old) return;
-  QJsonObject request;
-  request.insert(QStringLiteral("stream type"), stream);
   m_pChannel->m_streamType = quint64(type);
-  if (m_pDev && m_session) {
-    m_pDev->switchStreamType(m_session.get(), QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
-  }
+  if (m_pDev && m_session)
+    m_pDev->switchStreamType(m_session.get(), devrequest::streamSwitch(type).compact().constData());
 }
 
 void PreviewVideo::stopVideo(bool pause) {
@@ -224,6 +217,10 @@ void PreviewVideo::customEvent(QEvent* event) {
     const QJsonObject obj =
         data->m_data ? QJsonDocument::fromJson(QByteArray(data->m_data)).object() : QJsonObject();
     onTalkStatus(obj.value(QStringLiteral("status")).toString());
+    return;
+  }
+  if (event->type() == QEvent::Type(EVT_PARAM_QUERY_RESULT)) {
+    if (data->m_id == kRgbMessage) rgbInfoAnswered(data->m_result, data->m_data);
     return;
   }
   if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
@@ -402,8 +399,8 @@ void PreviewVideo::record() {
     return;
   }
   const quint64 size = quint64(Model_ServiceLocator::getVideoMaxSize());
-  const QString recordName = QVLocalFileNameApi::instance()->getRecordFileName(
-      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveRecord, false);
+  const QString recordName = FileSearch::getRecordFileName(
+      QDateTime::currentDateTime(), m_pChannel, FileSearch::FT_MainViewRecord, false);
   m_strRecordFile = recordName;
   const QByteArray json = PreviewRecordRequest::json(recordName, size);
   const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
@@ -417,11 +414,9 @@ void PreviewVideo::record() {
 
 void PreviewVideo::capture() {
   if (!m_session || !m_pDev) return;
-  const QString picture = QVLocalFileNameApi::instance()->getCaptureFileName(
-      QDateTime::currentDateTime(), m_pChannel, QVLocalFileNameApi::kManualLiveCapture, false, false);
-  QJsonObject request;
-  request.insert(QStringLiteral("picture name"), picture);
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+  const QString picture = FileSearch::getCaptureFileName(
+      QDateTime::currentDateTime(), m_pChannel, FileSearch::FT_MainViewCapture, false, false);
+  const QByteArray json = devrequest::snapshot(picture).compact();
   const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
   if (result < 0) {
     previewNotice(coreText(kTextCaptureRefused));

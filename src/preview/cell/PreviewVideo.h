@@ -68,7 +68,11 @@ class PreviewVideo : public QWidget {
   void updatePreviewPic(int type, int on);
   void Zoom();
   void swtichDisplayScale(int kind);
+  // Asks the device for the channel's colour values (block 508) through the
+  // device command executor; the answer replaces the values getRgbInfo gives.
+  static constexpr int kRgbMessage = 508;
   void queryRgbInfo();
+  // The last colour values read, and a fresh read of them.
   void getRgbInfo(unsigned char& colour, unsigned char& brightness, unsigned char& contrast,
                   unsigned char& saturation, unsigned char& sharpness, unsigned char& colourMode);
   void setRgbInfo(unsigned char colour, unsigned char brightness, unsigned char contrast, unsigned char saturation,
@@ -98,9 +102,9 @@ class PreviewVideo : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The request text of the stream type, which falls back to the sub stream
-  // when the device refuses the one asked for.
-  QString takeStream(int& type);
+  // The stream type the device gives: the sub stream in place of one the
+  // device refuses.
+  void takeStream(int& type);
   void onSessionStatus(const QString& status);
   void stopThroughFrame();
   void onRelayTimeout();
@@ -148,6 +152,7 @@ class PreviewVideo : public QWidget {
   bool m_bZoomDrag = false;
   int m_nHddStatus = 0;
   RgbValues m_rgb;
+  void rgbInfoAnswered(int result, const char* reply);
   std::array<int, 5> m_fisheyeButtons{};  // btnStatus_s of the fisheye window
   // ---- Sound and talk --------------------------------------------------------
  public:

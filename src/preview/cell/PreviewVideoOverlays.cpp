@@ -9,9 +9,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QDebug>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
@@ -25,13 +23,12 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/VideoScreen.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevRequests.h"
 
 using previewoverlay::OverlayState;
 
 namespace {
 constexpr int kSnapshotMs = 500;      // the record state follows device reports
-constexpr int kRgbMessage = 508;      // the channel's colour values
-constexpr int kRgbReplyBytes = 1048576;
 constexpr int kTextOtherVendorFisheye = 1147;
 
 bool statusMarksEdition() {
@@ -97,7 +94,7 @@ void PreviewVideo::overlayOnStart() {
   });
   refreshOverlaySnapshot();
   if (!m_session || !m_pDev) return;
-  m_overlay->attach(m_pDev.data(), m_session.get());
+  m_overlay->attach(m_session.view());
   if (!m_overlay->hasStandardPictures())
     m_overlay->setStandardPictures(m_pDev->uploadPictureFromMemory(m_session.get(), Model_ServiceLocator::getPicList()));
   if (!m_overlay->hasSecondPictures() && statusMarksEdition())
@@ -267,28 +264,22 @@ void PreviewVideo::leaveEvent(QEvent* event) {
 
 void PreviewVideo::swtichDisplayScale(int kind) {
   if (!m_session || !m_pDev) return;
-  QJsonObject request;
-  request.insert(QStringLiteral("proportion"), previewoverlay::displayScaleText(kind));
-  m_pDev->switchDispalyScale(m_session.get(), QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+  m_pDev->switchDispalyScale(m_session.get(), devrequest::displayProportion(kind).compact().constData());
 }
 
 void PreviewVideo::queryRgbInfo() {
-  m_rgb = RgbValues();
+  // Through the device command executor: the answer comes as event 1027.
   if (!m_pDev) return;
-  QJsonObject request;
-  request.insert(QStringLiteral("message"), kRgbMessage);
-  request.insert(QStringLiteral("type"), m_nChNo);
-  request.insert(QStringLiteral("data"), QString());
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-  std::vector<char> reply(kRgbReplyBytes, '\0');
-  const int result = qt_query_param(VendorType(m_nVendorType), m_pDev->devHandle(), json.constData(), reply.data(),
-                                    kRgbReplyBytes);
-  if (result < 0) {
+  m_pDev->queryParam(QString::fromUtf8(devrequest::paramQuery(kRgbMessage, m_nChNo).compact()), kRgbMessage, this);
+}
+
+void PreviewVideo::rgbInfoAnswered(int result, const char* reply) {
+  m_rgb = RgbValues();
+  if (result < 0 || reply == nullptr) {
     qDebug() << "Query RGB Param failed!";
     return;
   }
-  reply.back() = '\0';
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply.data(), int(std::strlen(reply.data()))));
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply));
   if (!doc.isObject()) return;
   const QJsonObject o = doc.object();
   const auto value = [&o](const char* key) { return o.value(QLatin1String(key)).toInt(); };

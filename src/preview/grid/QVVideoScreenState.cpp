@@ -198,4 +198,10 @@ void QVVideoScreen::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   QWidget::closeEvent(event);
+  // The window that held the grid is hidden while the grid is full screen:
+  // the grid goes back into it, and the program closes as confirmed.
+  QTimer::singleShot(0, this, [this] {
+    if (m_bFullScreen) dofullOrRestoreScreen();
+    if (QVMainWindowApi* main = Model_ServiceLocator::mainWnd()) main->closeConfirmed();
+  });
 }

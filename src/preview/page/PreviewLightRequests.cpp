@@ -1,7 +1,6 @@
 #include "preview/page/PreviewLightRequests.h"
 
-#include <QJsonDocument>
-
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
 quint64 PreviewLightRequests::add(Request request) {
@@ -20,33 +19,14 @@ bool PreviewLightRequests::take(Kind kind, Request& out) {
   return false;
 }
 
-QByteArray PreviewLightRequests::queryText(int chNo) {
-  QJsonObject query;
-  query.insert(QStringLiteral("data"), QString());
-  query.insert(QStringLiteral("type"), chNo);
-  query.insert(QStringLiteral("message"), kMessage);
-  return QJsonDocument(query).toJson();
-}
+QByteArray PreviewLightRequests::queryText(int chNo) { return devrequest::paramQuery(kMessage, chNo).indented(); }
 
-QByteArray PreviewLightRequests::setHeader(int chNo) {
-  QJsonObject header;
-  header.insert(QStringLiteral("type"), chNo);
-  header.insert(QStringLiteral("message"), kMessage);
-  return QJsonDocument(header).toJson();
-}
+QByteArray PreviewLightRequests::setHeader(int chNo) { return devrequest::paramHeader(kMessage, chNo).indented(); }
 
 QJsonObject PreviewLightRequests::compose(QJsonObject block, bool light, bool buzzer) {
-  block.insert(QStringLiteral("FloodLightMode"), light ? 1 : 0);
-  block.insert(QStringLiteral("AudioAlarmSwitch"), buzzer ? 1 : 0);
-  if (light) block.insert(QStringLiteral("OperBtn"), 2);
-  if (buzzer) block.insert(QStringLiteral("OperBtn"), 1);
-  return block;
+  return devrequest::lightBlock(std::move(block), light, buzzer);
 }
 
-bool PreviewLightRequests::lightOn(const QJsonObject& block) {
-  return block.value(QStringLiteral("FloodLightMode")).toInt() == 1;
-}
+bool PreviewLightRequests::lightOn(const QJsonObject& block) { return devrequest::lightOn(block); }
 
-bool PreviewLightRequests::buzzerOn(const QJsonObject& block) {
-  return block.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1;
-}
+bool PreviewLightRequests::buzzerOn(const QJsonObject& block) { return devrequest::buzzerOn(block); }

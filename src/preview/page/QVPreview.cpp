@@ -210,6 +210,8 @@ void QVPreview::SetStyle() {
 void QVPreview::makeConnections() {
   connect(ui->m_pBtnShow, &QToolButton::clicked, this, &QVPreview::OnBtnShowOrHide);
   connect(ui->m_pBtnLayout, &QToolButton::clicked, this, &QVPreview::showLayoutMenu);
+  // A choice closes the pop-up: the next click reaches what it is aimed at.
+  connect(m_pLayoutMenu, &QVVideoScreenLayoutMenu::currentIndexChanged, m_pLayoutMenu, &QWidget::hide);
   connect(m_pLayoutMenu, &QVVideoScreenLayoutMenu::currentIndexChanged, this, &QVPreview::switchScreenLayout);
   connect(ui->m_pBtnFullScreen, &QToolButton::clicked, m_pVideoScreen, &QVVideoScreen::dofullOrRestoreScreen);
   for (QRadioButton* b : {ui->m_pBtnGroup, ui->m_pBtnView, ui->m_pBtnPTZ})

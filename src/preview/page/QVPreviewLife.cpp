@@ -7,6 +7,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVResourcePaths.h"
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
@@ -145,6 +146,12 @@ void QVPreview::doCurVideoStatusChanged(PreviewVideoFrame* frame) {
     ui->m_pBtnVolume->setEnabled(true);
     if (ui->m_volWid->isHidden() && m_bVolumeShown) ui->m_volWid->show();
     PreviewVideo* cell = frame->video();
+    // A cell whose sound is on already (restored with the grid at start-up)
+    // shows it on the button and in the panel.
+    if (cell && cell->isSoundWanted() && !ui->m_volWid->soundOn()) {
+      ui->m_volWid->setBtnStatus(true);
+      ui->m_pBtnVolume->setBorderImage(pngResUrl(QStringLiteral("preview/sound")), 3, 48, 6, 0);
+    }
     if (ui->m_volWid->soundOn() && cell && cell->isPlaying()) {
       frame->openOrCloseSound(true);
       cell->setVolumeResp(m_nVolume);

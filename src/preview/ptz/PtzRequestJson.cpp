@@ -1,7 +1,6 @@
 #include "preview/ptz/PtzRequestJson.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "wrapper/qt/DevRequests.h"
 
 namespace ptzjson {
 namespace {
@@ -9,10 +8,6 @@ namespace {
 const char* const kNormal[] = {"up",         "up right",  "right",      "down right", "auto scan",
                                "down",       "down left", "left",       "up left",    "zoom in",
                                "zoom out",   "focus near", "focus far", "iris open",  "iris close"};
-
-QString flagText(bool start) { return start ? QStringLiteral("start") : QStringLiteral("stop"); }
-
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 }  // namespace
 
@@ -24,13 +19,7 @@ const char* normalOperation(int type) {
 QByteArray normal(quint64 channel, int type, bool start, int speed) {
   const char* operation = normalOperation(type);
   if (operation == nullptr) return QByteArray();
-  QJsonObject object;
-  object.insert(QStringLiteral("ptz type"), QStringLiteral("normal"));
-  object.insert(QStringLiteral("channel"), double(channel));
-  object.insert(QStringLiteral("operation"), QLatin1String(operation));
-  object.insert(QStringLiteral("flag"), flagText(start));
-  object.insert(QStringLiteral("speed"), speed);
-  return compact(object);
+  return devrequest::ptzNormal(qint64(channel), QLatin1String(operation), start, speed).compact();
 }
 
 QByteArray preset(quint64 channel, int row, int type) {
@@ -41,24 +30,11 @@ QByteArray preset(quint64 channel, int row, int type) {
     case 18: operation = QStringLiteral("call"); break;
     default: return QByteArray();
   }
-  QJsonObject object;
-  object.insert(QStringLiteral("ptz type"), QStringLiteral("preset"));
-  object.insert(QStringLiteral("channel"), double(channel));
-  object.insert(QStringLiteral("operation"), operation);
-  object.insert(QStringLiteral("index"), row);
-  return compact(object);
+  return devrequest::ptzPreset(qint64(channel), operation, row).compact();
 }
 
 QByteArray cruise(quint64 channel, int intervals, bool start, int speed) {
-  QJsonObject object;
-  object.insert(QStringLiteral("ptz type"), QStringLiteral("cruise"));
-  object.insert(QStringLiteral("channel"), double(channel));
-  object.insert(QStringLiteral("flag"), flagText(start));
-  object.insert(QStringLiteral("line speed"), speed);
-  object.insert(QStringLiteral("speed"), speed);
-  object.insert(QStringLiteral("time"), intervals);
-  object.insert(QStringLiteral("no"), 1);
-  return compact(object);
+  return devrequest::ptzCruise(qint64(channel), intervals, start, speed).compact();
 }
 
 }  // namespace ptzjson

@@ -1,16 +1,19 @@
 #include "preview/ptz/QVPreviewPtz.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "preview/ptz/PtzCommandWorker.h"
 #include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
-#include "preview/ptz/QVPtzLogApi.h"
+#include "events/CustomEvents.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 
@@ -21,13 +24,16 @@ constexpr int kNoRight = -18;
 
 }  // namespace
 
-QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, PtzCommandWorker* worker, QObject* parent)
-    : QObject(parent),
-      m_target(std::move(target)),
-      m_panel(panel),
-      m_worker(worker != nullptr ? worker : PtzCommandWorker::instance()) {}
+QVPreviewPtz::QVPreviewPtz(Target target, PTZControlWidget* panel, qvDevWrap* worker, QObject* parent)
+    : QObject(parent), m_target(std::move(target)), m_panel(panel), m_injected(worker) {}
 
-QVPreviewPtz::~QVPreviewPtz() = default;
+QVPreviewPtz::~QVPreviewPtz() {
+  // The application's executor may be gone at process end: never made here.
+  qvDevWrap* executor = m_injected ? m_injected : qvDevWrap::existingDevWrap();
+  if (executor) executor->RemoveWebRemoteMap(this);
+}
+
+qvDevWrap* QVPreviewPtz::worker() const { return m_injected ? m_injected : qvDevWrap::getDevWrap(); }
 
 void QVPreviewPtz::connectPanel() {
   if (!m_panel) return;
@@ -41,7 +47,7 @@ void QVPreviewPtz::noRightNotice() {
 }
 
 void QVPreviewPtz::logPtz(qvChannelData* channel) {
-  if (QVPtzLogApi* log = Model_ServiceLocator::service<QVPtzLogApi>()) {
+  if (QVLogApi* log = Model_ServiceLocator::service<QVLogApi>()) {
     log->PtzCtr(channel);
   } else {
     qCInfo(lcPreviewPtz) << "PTZ control on channel" << channel->m_no << "of device" << channel->m_deviceID;
@@ -62,10 +68,32 @@ qvChannelData* QVPreviewPtz::checkedTarget() {
 
 void QVPreviewPtz::send(qvChannelData* channel, const QByteArray& json, std::function<void(int)> onAnswer) {
   QPointer<qvChannelData> guarded(channel);
-  m_worker->post(channel->getDevice(), json, this, [this, guarded, json, onAnswer](int result) {
+  const int tag = m_nextTag++;
+  m_waiting.insert(tag, [guarded, onAnswer](int result) {
     if (guarded && onAnswer) onAnswer(result);
-    emit ptzAnswered(json, result);
   });
+  devBase* sdk = channel->getDevice()->m_dev;
+  qvDevWrap* executor = worker();
+  if (sdk == nullptr || executor == nullptr) {
+    // Not logged in: the failure is answered like any other, later.
+    QCoreApplication::postEvent(this,
+                                new QDevDataEvent(qvDevWrap::ptzResultEvent(), tag, -1, json.constData(), nullptr));
+    return;
+  }
+  executor->postPtzToDev(sdk->vendor(), sdk->devHandle(), tag, json, this);
+}
+
+void QVPreviewPtz::customEvent(QEvent* event) {
+  if (event->type() != qvDevWrap::ptzResultEvent()) return;
+  const auto* answer = static_cast<const QDevDataEvent*>(event);
+  const auto waiting = m_waiting.find(answer->m_id);
+  if (waiting == m_waiting.end()) return;
+  const std::function<void(int)> onAnswer = waiting.value();
+  m_waiting.erase(waiting);
+  const QByteArray json = answer->m_data ? QByteArray(answer->m_data) : QByteArray();
+  qCDebug(lcPreviewPtz) << "ptz" << json << "result" << answer->m_result;
+  onAnswer(answer->m_result);
+  emit ptzAnswered(json, answer->m_result);
 }
 
 void QVPreviewPtz::ptzNormalRes(int Type, bool flag, int Speed) {

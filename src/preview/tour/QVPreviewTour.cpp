@@ -6,15 +6,14 @@
 #include <QTimer>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvChannelData.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "previewextras/views/PreviewViewScreenList.h"
 #include "previewextras/views/QVCruisePlan.h"
 #include "previewextras/views/QVCruisePlans.h"
 #include "previewextras/views/QVView.h"
+#include "previewextras/views/ViewPlacements.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -56,14 +55,7 @@ void QVPreviewTour::OnSwitchScreenViewRsp(QVView* view) {
   if (m_parts.grid) m_parts.grid->stopAllPreview();
   if (m_parts.setSoundButtonOff) m_parts.setSoundButtonOff();
   m_pLastView = view;
-  QMap<qvChannelData*, qint64> channels;
-  QVGroupTreeLookupApi* tree = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
-  for (auto it = view->ChMap.cbegin(); it != view->ChMap.cend(); ++it) {
-    qvChannelData* ch = tree ? tree->getChForID(quint64(it.value().ChID)) : nullptr;
-    if (!ch) continue;  // deleted since the view was saved
-    ch->m_streamType = quint64(it.value().ViewChStream);
-    channels.insert(ch, it.key());  // a later window of the same channel wins
-  }
+  const QMap<qvChannelData*, qint64> channels = viewPlacements(*view);
   if (m_parts.switchScreenLayout) m_parts.switchScreenLayout(view->ScreenIndex);
   if (m_parts.grid) m_parts.grid->openChannelsForView(channels);
 }
@@ -118,11 +110,8 @@ void QVPreviewTour::OnSwitchBtnClick() {
     return;
   }
   m_tourTasks.clear();
-  if (m_parts.plans) {
-    for (const QVCruisePlan* plan : qAsConst(m_parts.plans->planList)) {
-      if (plan->ID == planId) m_tourTasks = plan->tasks;  // the last of the id
-    }
-  }
+  m_tourPlanId = planId;
+  refreshTourTasks();
   if (m_tourTasks.isEmpty()) {
     stopTour();
     return;
@@ -132,9 +121,44 @@ void QVPreviewTour::OnSwitchBtnClick() {
   startTimer(m_tourTasks.at(0));
 }
 
+void QVPreviewTour::refreshTourTasks() {
+  const QVCruisePlan* running = nullptr;
+  if (m_parts.plans) {
+    for (const QVCruisePlan* plan : qAsConst(m_parts.plans->planList)) {
+      if (plan->ID == m_tourPlanId) running = plan;  // the last of the id
+    }
+  }
+  QList<QPointer<QVView>> tasks;
+  if (running) {
+    for (QVView* task : running->tasks) tasks.append(task);
+  } else {
+    tasks = m_tourTasks;
+  }
+  m_tourTasks.clear();
+  for (const QPointer<QVView>& task : qAsConst(tasks)) {
+    if (task) m_tourTasks.append(task);
+  }
+}
+
+QVView* QVPreviewTour::lastOpenedView() const { return m_pLastView.data(); }
+
+QList<QVView*> QVPreviewTour::tourTasks() const {
+  QList<QVView*> tasks;
+  for (const QPointer<QVView>& task : m_tourTasks) {
+    if (task) tasks.append(task.data());
+  }
+  return tasks;
+}
+
 void QVPreviewTour::OnTimeOut() {
   m_pTourTimer->stop();
-  if (m_tourTasks.isEmpty()) return;
+  if (!m_bTourRunning && m_tourTasks.isEmpty()) return;
+  refreshTourTasks();
+  if (m_tourTasks.isEmpty()) {
+    // Every task of the plan was deleted while it ran.
+    if (m_bTourRunning) stopTour();
+    return;
+  }
   ++m_nTourPos;
   if (m_nTourPos >= m_tourTasks.size()) m_nTourPos = 0;
   QVView* task = m_tourTasks.at(m_nTourPos);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -46,9 +47,10 @@ class QVPreviewTour : public QObject {
   void stopTour();
 
   bool isTourRunning() const { return m_bTourRunning; }
-  QVView* lastOpenedView() const { return m_pLastView; }
+  QVView* lastOpenedView() const;
   int tourPosition() const { return m_nTourPos; }
-  const QList<QVView*>& tourTasks() const { return m_tourTasks; }
+  // The running tour's tasks that still exist.
+  QList<QVView*> tourTasks() const;
   QTimer* tourTimer() const { return m_pTourTimer; }
 
  public slots:
@@ -61,11 +63,16 @@ class QVPreviewTour : public QObject {
  private:
   void appendPlaceholder();
   void startTimer(const QVView* task);
+  // The running plan's task list as it is now (the tour settings page
+  // changes it while the tour runs), or the copy taken at the start once
+  // the plan is gone; tasks deleted since are left out.
+  void refreshTourTasks();
 
   QVPreviewTourParts m_parts;
-  QVView* m_pLastView = nullptr;  // not owned
+  QPointer<QVView> m_pLastView;  // not owned
   bool m_bTourRunning = false;
-  QList<QVView*> m_tourTasks;  // copy of the running plan's task list
+  qint64 m_tourPlanId = -1;
+  QList<QPointer<QVView>> m_tourTasks;  // the running plan's tasks, guarded
   int m_nTourPos = 0;
   QTimer* m_pTourTimer;
 };

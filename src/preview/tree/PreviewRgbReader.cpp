@@ -7,6 +7,7 @@
 #include "core/device/qvDevWrap.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
 // The receiver of one query's answer; it leaves the worker's registry when
@@ -42,12 +43,7 @@ bool PreviewRgbReader::read(devBase* device, int channel) {
   if (!device || channel < 0) return false;
   auto* receiver = new Receiver(this, channel);
   m_pending = receiver;
-  QJsonObject request;
-  request[QStringLiteral("message")] = kColourPage;
-  request[QStringLiteral("type")] = channel;
-  request[QStringLiteral("data")] = QString();
-  device->queryParam(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), kColourPage,
-                     receiver);
+  device->queryParam(QString::fromUtf8(devrequest::paramQuery(kColourPage, channel).compact()), kColourPage, receiver);
   return true;
 }
 

@@ -6,27 +6,13 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
+#include "previewextras/views/ExtrasDialogs.h"
 #include "previewextras/views/ListWidgetItem.h"
-#include "previewextras/views/QVModifyNameDialog.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/QVViewTable.h"
-#include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/dialogs/Widget_ConfirmBox.h"
 
 namespace {
 constexpr int kRowHeight = 40;
-
-// Runs the name dialog in its frame; the accepted name, or a null string.
-QString askName(const QString& title, const QList<QString>& names, const QString& current) {
-  auto* body = new QVModifyNameDialog();
-  body->setNameList(names, current);
-  Dialog_Base frame(body, title, nullptr, true, 0);
-  frame.activateWindow();
-  frame.raise();
-  if (frame.exec() != ResultAccepted) return QString();
-  const QString name = body->getName();
-  return name.isNull() ? QString(QLatin1String("")) : name;
-}
 }  // namespace
 
 PreviewViewScreenList::PreviewViewScreenList(QWidget* parent, DataBaseWrap* db) : QListWidget(parent), m_db(db) {
@@ -71,7 +57,7 @@ QList<QString> PreviewViewScreenList::namesExcept(const QVView* skipped) const {
 
 void PreviewViewScreenList::addScreenViewItem(QVView* view) {
   if (!view) return;
-  const QString name = askName(coreText(876), namesExcept(nullptr), QString());
+  const QString name = askExtrasName(coreText(876), namesExcept(nullptr), QString());
   if (name.isNull()) {
     delete view;
     return;
@@ -122,15 +108,14 @@ void PreviewViewScreenList::ModifyOrDelItemRsp(QPoint point, bool modify) {
 
 void PreviewViewScreenList::renameView(ListWidgetItem* row) {
   QVView* view = m_views.value(row);
-  const QString name = askName(coreText(144), namesExcept(view), view->Name);
+  const QString name = askExtrasName(coreText(144), namesExcept(view), view->Name);
   if (name.isNull() || name == view->Name) return;
   view->Name = name;
   if (QVViewTable(nullptr, m_db).modView(*view)) row->setViewName(name);
 }
 
 void PreviewViewScreenList::deleteView(ListWidgetItem* row) {
-  Dialog_Base frame(new Widget_ConfirmBox(coreText(20)), coreText(312), nullptr, true, 0);
-  if (frame.exec() != ResultConfirmed) return;
+  if (!confirmExtras(coreText(20))) return;
   QVView* view = m_views.take(row);
   QVViewTable(nullptr, m_db).delView(view->ID);
   for (int i = 0; i < count(); ++i) {

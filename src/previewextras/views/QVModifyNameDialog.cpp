@@ -6,15 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
-
-namespace {
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 1, false);
-}
-}  // namespace
+#include "previewextras/views/ExtrasNotice.h"
 
 QVModifyNameDialog::QVModifyNameDialog(QWidget* parent)
     : Widget_DialogBase(parent),
@@ -66,11 +59,11 @@ QString QVModifyNameDialog::getName() const { return m_pEditName->text(); }
 void QVModifyNameDialog::OnOkClicked() {
   const QString name = m_pEditName->text();
   if (name.isEmpty()) {
-    notice(coreText(287));
+    extrasNotice(coreText(287));
     return;
   }
   if (m_names.contains(name)) {
-    notice(coreText(286));
+    extrasNotice(coreText(286));
     return;
   }
   emit doneRequest(ResultAccepted, nullptr);

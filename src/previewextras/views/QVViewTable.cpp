@@ -4,7 +4,9 @@
 #include <QVariant>
 
 #include "core/db/DataBaseWrap.h"
+#include "core/db/QVSavepoint.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/qvDataBase.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/ViewsSql.h"
 
@@ -22,6 +24,8 @@ const char* const kInsertViewChs = "INSERT INTO TViewChannel (ChID,VideoIndex,Vi
 const char* const kViewChGroup = "(?, ?, ?, ?)";
 const char* const kSelectViewChs = "SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel WHERE ViewID = ? ORDER BY ID";
 const char* const kDeleteViewChs = "DELETE FROM TViewChannel WHERE ViewID = ?";
+const char* const kDeletePlanViewChs =
+    "DELETE FROM TViewChannel WHERE ViewID IN (SELECT ID FROM TView WHERE CruisePlanID = ?)";
 
 QVariant int64(qint64 value) { return QVariant(static_cast<qlonglong>(value)); }
 }  // namespace
@@ -43,14 +47,29 @@ bool QVViewTable::modView(QVView& view) {
              {view.Name, int64(view.ScreenIndex), int64(view.Time), int64(view.CruisePlanID), int64(view.ID)});
 }
 
+// Queued: the window rows and then the view rows, in one unit, so that a
+// view never stays without the rows it had nor leaves rows behind for a
+// later view (whatever the file's own keys do).
+void QVViewTable::deleteQueued(const char* windows, const char* views, qint64 id) {
+  if (!m_db) return;
+  const QVariantList values{int64(id)};
+  m_db->postSqlexec([windows, views, values](QSqlQuery*, bool ok) {
+    if (!ok) return;  // the database thread has stopped
+    qvDataBase db;
+    QVSavepoint unit(db);
+    if (!unit.isOpen()) return;
+    if (db.execSql(QVSqlStatement(QString::fromLatin1(windows), values)) &&
+        db.execSql(QVSqlStatement(QString::fromLatin1(views), values)))
+      unit.commit();
+  });
+}
+
 bool QVViewTable::delView(qint64 id) {
-  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeleteView), {int64(id)}), sqlCallback());
+  deleteQueued(kDeleteViewChs, kDeleteView, id);
   return true;
 }
 
-void QVViewTable::delViewEx(qint64 planId) {
-  if (m_db) m_db->postSqlexec(QVSqlStatement(QString::fromLatin1(kDeletePlanViews), {int64(planId)}), sqlCallback());
-}
+void QVViewTable::delViewEx(qint64 planId) { deleteQueued(kDeletePlanViewChs, kDeletePlanViews, planId); }
 
 void QVViewTable::readViews(QList<QVView*>& views, const QString& sql, const QVariantList& values) {
   if (!m_db) return;
@@ -78,15 +97,22 @@ void QVViewTable::getViewsEx(QList<QVView*>& views, qint64 planId) {
   readViews(views, QString::fromLatin1(kSelectPlanViews), {int64(planId)});
 }
 
-bool QVViewTable::addViewChs(QVView& view) {
-  if (view.ChMap.isEmpty()) return true;
+namespace {
+// One insert of every placed window of the view.
+QVSqlStatement viewChsInsert(const QVView& view) {
   QStringList groups;
   QVariantList values;
   for (auto it = view.ChMap.cbegin(); it != view.ChMap.cend(); ++it) {
     groups << QString::fromLatin1(kViewChGroup);
     values << int64(it.value().ChID) << int64(it.key()) << int64(it.value().ViewChStream) << int64(view.ID);
   }
-  return run(QString::fromLatin1(kInsertViewChs) + groups.join(QLatin1Char(',')), values);
+  return QVSqlStatement(QString::fromLatin1(kInsertViewChs) + groups.join(QLatin1Char(',')), values);
+}
+}  // namespace
+
+bool QVViewTable::addViewChs(QVView& view) {
+  if (view.ChMap.isEmpty()) return true;
+  return viewsql::run(m_db, viewChsInsert(view));
 }
 
 void QVViewTable::getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId) {
@@ -104,13 +130,26 @@ void QVViewTable::getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId) {
                     });
 }
 
+// The old rows go and the new ones come in one unit: a failed insert keeps
+// the old rows rather than leaving the view without its windows.
 bool QVViewTable::modViewChs(QVView& view) {
-  if (!run(QString::fromLatin1(kDeleteViewChs), {int64(view.ID)})) return false;
-  return addViewChs(view);
+  if (!m_db) return false;
+  const QVSqlStatement remove(QString::fromLatin1(kDeleteViewChs), {int64(view.ID)});
+  const bool insert = !view.ChMap.isEmpty();
+  const QVSqlStatement add = insert ? viewChsInsert(view) : QVSqlStatement();
+  bool done = false;
+  m_db->sendSqlexec([&](QSqlQuery*, bool ok) {
+    if (!ok) return;
+    qvDataBase db;
+    QVSavepoint unit(db);
+    if (!unit.isOpen() || !db.execSql(remove) || (insert && !db.execSql(add))) return;
+    done = unit.commit();
+  });
+  return done;
 }
 
 QStringList QVViewTable::sqlTexts() {
   return sqlTextList({kInsertView, kUpdateView, kDeleteView, kDeletePlanViews, kSelectViews, kSelectPlanViews,
-                      kSelectViewChs, kDeleteViewChs}) +
+                      kSelectViewChs, kDeleteViewChs, kDeletePlanViewChs}) +
          QStringList(QString::fromLatin1(kInsertViewChs) + QString::fromLatin1(kViewChGroup));
 }

@@ -26,9 +26,9 @@ class QVViewTable : public QObject {
   bool addView(QVView& view);
   // Writes name, layout, dwell time and plan of the view's row.
   bool modView(QVView& view);
-  // Queued; always true.
+  // Queued; always true. The view's window rows go with it, in one unit.
   bool delView(qint64 id);
-  // Queued: deletes every task of the plan.
+  // Queued: deletes every task of the plan with its window rows.
   void delViewEx(qint64 planId);
   // The plain views (plan -1) in ascending id order, without channels;
   // the caller owns them.
@@ -41,8 +41,8 @@ class QVViewTable : public QObject {
   // Empties chs and fills it with the view's windows; of two rows for one
   // window the later one stays.
   void getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId);
-  // Replaces the view's channel rows: false when the old ones could not be
-  // deleted (they stay), else the result of the insert.
+  // Replaces the view's channel rows in one unit: false when that failed,
+  // and then the old rows stay.
   bool modViewChs(QVView& view);
 
   static QStringList sqlTexts();
@@ -51,6 +51,7 @@ class QVViewTable : public QObject {
   // Blocking: runs the statement; true when it succeeded.
   bool run(const QString& sql, const QVariantList& values);
   void readViews(QList<QVView*>& views, const QString& sql, const QVariantList& values);
+  void deleteQueued(const char* windows, const char* views, qint64 id);
 
   DataBaseWrap* m_db;
 };

@@ -8,10 +8,10 @@
 #include "core/accounts/QVUserTable.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
-#include "user/accounts/QVAccountLogApi.h"
 #include "user/accounts/QVAccountSessionApi.h"
 #include "user/accounts/QVAccountWriter.h"
 #include "user/rights/QVChannelRightTable.h"
@@ -27,6 +27,7 @@ int checkState(const QVUser* user) { return user->property(kCheckProperty).toInt
 void setCheckState(QVUser* user, int state) { user->setProperty(kCheckProperty, state); }
 
 QVAccountSessionApi* session() { return Model_ServiceLocator::service<QVAccountSessionApi>(); }
+QVLogApi* accountLog() { return Model_ServiceLocator::service<QVLogApi>(); }
 
 bool isPlaying(const qvChannelData* channel) {
   const int status = channel->m_previewStatus;
@@ -231,7 +232,8 @@ bool qvAccountTableModel::addUser(QVUser* user, const QVChannelRights& rights) {
   user->setParent(nullptr);
   m_rows.append(user);
   endInsertRows();
-  QVAccountLogApi::current().AddUserAccountOperation(*user);
+  qCInfo(lcUser) << "account added:" << user->Name;
+  if (QVLogApi* log = accountLog()) log->AddUserAccountOperation();
   return true;
 }
 
@@ -253,7 +255,8 @@ bool qvAccountTableModel::ModifyUserInfo(int row, QVUser* user, const QVChannelR
   beginResetModel();
   endResetModel();
   analyseDataChange();
-  QVAccountLogApi::current().ModifyUserAccountOperation(*record);
+  qCInfo(lcUser) << "account modified:" << record->Name;
+  if (QVLogApi* log = accountLog()) log->ModifyUserAccountOperation();
   return true;
 }
 
@@ -277,7 +280,8 @@ bool qvAccountTableModel::deleteUserInfo(int row) {
   if (record->parent() != this) delete record;
   endResetModel();
   analyseDataChange();
-  QVAccountLogApi::current().DelUserAccountOperation(name);
+  qCInfo(lcUser) << "account deleted:" << name;
+  if (QVLogApi* log = accountLog()) log->DelUserAccountOperation();
   return true;
 }
 
@@ -302,7 +306,10 @@ qvAccountTableModel::DeleteResult qvAccountTableModel::deleteCheckedUsers() {
   }
   endResetModel();
   analyseDataChange();
-  for (const QString& name : names) QVAccountLogApi::current().DelUserAccountOperation(name);
+  for (const QString& name : names) {
+    qCInfo(lcUser) << "account deleted:" << name;
+    if (QVLogApi* log = accountLog()) log->DelUserAccountOperation();
+  }
   return Deleted;
 }
 

@@ -15,21 +15,14 @@
 
 AccountCheckBoxTableView::AccountCheckBoxTableView(QWidget* parent)
     : QVAccountTableView(parent), m_pHeader(new AccountCheckBoxHeaderView(4, Qt::Horizontal, this)) {
-  setHorizontalHeader(m_pHeader);
-  connect(m_pHeader, &AccountCheckBoxHeaderView::checkStateChange, this, &AccountCheckBoxTableView::checkStateChange);
-  connect(m_pHeader, &QHeaderView::sectionClicked, this, &AccountCheckBoxTableView::sortByColumnRes);
-  m_pHeader->setMouseTracking(true);
-  m_pHeader->installEventFilter(this);
-  m_pHeader->setStretchLastSection(true);
-  m_pHeader->setSortIndicatorShown(true);
-  setMouseTracking(true);
+  setCheckHeader(m_pHeader);
 }
 
 void AccountCheckBoxTableView::setModelAndDelegate(QAbstractItemModel* model, int checkColumn, bool flag, int) {
   setModel(model);
   qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(model);
   if (accounts)
-    connect(accounts, &qvAccountTableModel::dataChangeToheader, this, &AccountCheckBoxTableView::headerCheckBoxChange);
+    connect(accounts, &qvAccountTableModel::dataChangeToheader, this, &QVCheckTableView::headerCheckBoxChange);
   auto* delegate = new qvAccountTableBtnDelegate(checkColumn, this);
   if (flag) delegate->setDeletePushButton(0);
   setItemDelegate(delegate);
@@ -42,10 +35,6 @@ void AccountCheckBoxTableView::checkStateChange(Qt::CheckState state) {
   if (qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(model()))
     accounts->checkStateChange(state);
 }
-
-void AccountCheckBoxTableView::headerCheckBoxChange(Qt::CheckState state) { m_pHeader->setCheckState(state); }
-
-void AccountCheckBoxTableView::sortByColumnRes(int col) { sortByColumn(col, m_pHeader->sortIndicatorOrder()); }
 
 void AccountCheckBoxTableView::ShowCurrentChannel() {
   if (qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(model())) accounts->updataUserInfo();

@@ -20,12 +20,10 @@ class AccountCheckBoxTableView : public QVAccountTableView {
   qvAccountTableBtnDelegate* buttons() const;
 
  public slots:
-  void sortByColumnRes(int col);
   void ShowCurrentChannel();
+  void checkStateChange(Qt::CheckState state) override;
 
  private slots:
-  void checkStateChange(Qt::CheckState state);
-  void headerCheckBoxChange(Qt::CheckState state);
   void deleteRow(int row);
   void modifyRow(int row);
 

@@ -7,17 +7,7 @@
 #include "user/admin/qvAccountTableBtnDelegate.h"
 #include "user/accounts/qvAccountTableModel.h"
 
-QVAccountTableView::QVAccountTableView(QWidget* parent) : QTableView(parent) { initStyle(); }
-
-void QVAccountTableView::initStyle() {
-  setMouseTracking(true);
-  verticalHeader()->hide();
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setAlternatingRowColors(true);
-  setSortingEnabled(true);
-  horizontalHeader()->setStretchLastSection(true);
-}
+QVAccountTableView::QVAccountTableView(QWidget* parent) : QVCheckTableView(parent) { initStyle(); }
 
 void QVAccountTableView::updateRow(int row) {
   qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(model());
@@ -53,15 +43,15 @@ void QVAccountTableView::leaveEvent(QEvent* event) {
 
 void QVAccountTableView::wheelEvent(QWheelEvent* event) {
   updateRow(rowAt(event->position().toPoint().y()));
-  QTableView::wheelEvent(event);
+  QVCheckTableView::wheelEvent(event);
 }
 
 void QVAccountTableView::mouseMoveEvent(QMouseEvent* event) {
   updateRow(rowAt(event->pos().y()));
-  QTableView::mouseMoveEvent(event);
+  QVCheckTableView::mouseMoveEvent(event);
 }
 
 bool QVAccountTableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == horizontalHeader() && event->type() == QEvent::Leave) leaveEvent(event);
-  return QTableView::eventFilter(watched, event);
+  return QVCheckTableView::eventFilter(watched, event);
 }

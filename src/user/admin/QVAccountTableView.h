@@ -1,18 +1,17 @@
-// The table of operator accounts: whole-row single selection, alternating
-// rows, sorting, and the row under the mouse kept in the accounts model for
+// The table of operator accounts: a checkable table, and the row under the mouse kept in the accounts model for
 // the hover highlight.
 #pragma once
 
 #include <QModelIndex>
-#include <QTableView>
 
-class QVAccountTableView : public QTableView {
+#include "widgets/views/QVCheckTableView.h"
+
+class QVAccountTableView : public QVCheckTableView {
   Q_OBJECT
 
  public:
   explicit QVAccountTableView(QWidget* parent = nullptr);
 
-  void initStyle();
   void updateRow(int row);
   void changeCursor(Qt::CursorShape shape);
   void setModelAndDelegate(QAbstractItemModel* model, bool flag, int value);

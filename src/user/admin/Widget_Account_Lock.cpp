@@ -18,7 +18,6 @@
 #include "settings/QVSessionState.h"
 #include "user/accounts/UserLog.h"
 #include "user/admin/QVAttemptBackoff.h"
-#include "user/admin/QVLockLogApi.h"
 
 namespace {
 
@@ -106,11 +105,8 @@ void Widget_Account_Lock::login() {
   m_lastTip.clear();
   emit UnlockApp();
   if (QVSessionState::loginType() != 0) return;  // the system log keeps nothing in device-login mode
-  if (auto* log = Model_ServiceLocator::service<QVLockLogApi>()) {
-    log->logUnlock();
-  } else {
-    qCInfo(lcUser) << "client unlocked";
-  }
+  qCInfo(lcUser) << "client unlocked";
+  if (auto* log = Model_ServiceLocator::service<QVLogApi>()) log->Unlock();
 }
 
 void Widget_Account_Lock::keyPressEvent(QKeyEvent* event) {

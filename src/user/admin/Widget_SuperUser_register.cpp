@@ -162,6 +162,14 @@ void Widget_SuperUser_register::Init() {
   m_password.clear();
 }
 
+void Widget_SuperUser_register::showEvent(QShowEvent* event) {
+  Widget_DialogBase::showEvent(event);
+  // Typing goes into the password at once, even before the window is
+  // activated (without a window manager it never is). Set when shown: the
+  // frame that holds the wizard is its window only from then on.
+  if (m_stack->currentIndex() == 0 && !isAncestorOf(window()->focusWidget())) m_pEdtPwd->setFocus(Qt::OtherFocusReason);
+}
+
 bool Widget_SuperUser_register::getLoginStatus() const { return m_pChkLoginLater->isChecked(); }
 
 QString Widget_SuperUser_register::takeTypedPassword() {

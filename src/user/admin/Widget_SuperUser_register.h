@@ -61,6 +61,9 @@ class Widget_SuperUser_register : public Widget_DialogBase {
   void onBtnNextClicked();
   void onBtnFinishClicked();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void buildPage1();
   void buildPage2();

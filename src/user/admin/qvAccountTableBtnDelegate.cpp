@@ -1,9 +1,7 @@
 #include "user/admin/qvAccountTableBtnDelegate.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 #include "core/accounts/QVUser.h"
 #include "core/services/QVResourcePaths.h"
@@ -26,8 +24,7 @@ SSPushButton* styleButton(const char* picture) {
 }  // namespace
 
 qvAccountTableBtnDelegate::qvAccountTableBtnDelegate(int checkColumn, QObject* parent)
-    : QStyledItemDelegate(parent),
-      m_checkColumn(checkColumn),
+    : QVButtonTableDelegate(checkColumn, QSize(20, 20), 3, parent),
       m_pDeleteButton(styleButton("Equipmentmanagement/delete")),
       m_pEditButton(styleButton("Equipmentmanagement/Edit")) {}
 
@@ -39,56 +36,20 @@ qvAccountTableBtnDelegate::~qvAccountTableBtnDelegate() {
 void qvAccountTableBtnDelegate::setDeletePushButton(int) {}
 
 QRect qvAccountTableBtnDelegate::buttonRect(const QRect& cell, int i) const {
-  const int left = cell.left() + (cell.width() - m_btnCount * m_btnWidth - (m_btnCount - 1) * m_btnSpacing) / 2;
-  const int top = cell.top() + (cell.height() - m_btnHeight) / 2;
-  return QRect(left + i * (m_btnWidth + m_btnSpacing), top, m_btnWidth, m_btnHeight);
+  return m_buttons.rect(cell, m_btnCount, i);
 }
 
-void qvAccountTableBtnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-  if (!index.isValid()) return;
-  QStyleOptionViewItem plain(option);
-  plain.state &= ~QStyle::State_HasFocus;
-  QStyledItemDelegate::paint(painter, plain, index);
+void qvAccountTableBtnDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
   if (index.column() != kOperationsColumn) return;
   const bool deletable = index.data(kDeletableRole).toBool();
-  for (int i = 0; i < m_btnCount; ++i) {
-    QStyleOptionButton button;
-    button.rect = buttonRect(option.rect, i);
-    const bool available = i == 0 || deletable;
-    if (available) {
-      button.state = QStyle::State_Enabled;
-      if (button.rect.contains(m_mousePos)) {
-        if (m_pressState == 1) button.state |= QStyle::State_Sunken;
-        if (m_pressState == 0) button.state |= QStyle::State_MouseOver;
-      }
-    } else {
-      button.state = QStyle::State_Off;
-    }
-    QWidget* styleWidget = i == 0 ? m_pEditButton : m_pDeleteButton;
-    styleWidget->style()->drawControl(QStyle::CE_PushButton, &button, painter, styleWidget);
-  }
+  for (int i = 0; i < m_btnCount; ++i)
+    m_buttons.paint(painter, buttonRect(option.rect, i), i == 0 || deletable, i == 0 ? m_pEditButton : m_pDeleteButton);
 }
 
-bool qvAccountTableBtnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                            const QStyleOptionViewItem& option, const QModelIndex& index) {
-  const Qt::ItemFlags flags = model->flags(index);
-  if (!flags.testFlag(Qt::ItemIsEnabled) || !option.state.testFlag(QStyle::State_Enabled)) return false;
-  if (index.column() == m_checkColumn && flags.testFlag(Qt::ItemIsUserCheckable)) {
-    if (event->type() != QEvent::MouseButtonPress) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    QStyleOptionViewItem copy(option);
-    initStyleOption(&copy, index);
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &copy, option.widget);
-    if (!box.contains(mouse->pos())) return false;
-    const int state = copy.checkState == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-    model->setData(index, state, Qt::CheckStateRole);
-    return true;
-  }
-  if (index.column() == kOperationsColumn) return buttonEvent(event, option, index);
-  return false;
+bool qvAccountTableBtnDelegate::cellEvent(QEvent* event, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) {
+  return index.column() == kOperationsColumn && buttonEvent(event, option, index);
 }
 
 bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionViewItem& option,
@@ -98,35 +59,25 @@ bool qvAccountTableBtnDelegate::buttonEvent(QEvent* event, const QStyleOptionVie
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
     return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
-  m_pressState = -1;
-  m_mousePos = mouse->localPos().toPoint();
+  m_buttons.track(mouse);
   const bool deletable = index.data(kDeletableRole).toBool();
   for (int i = 0; i < m_btnCount; ++i) {
-    m_bHandled = true;
-    if (!buttonRect(option.rect, i).contains(m_mousePos) || (i == 1 && !deletable)) continue;
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      m_pressState = 1;
-    } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      if (i == 0)
-        emit modifyRow(index.row());
-      else
-        emit delChnRow(index.row());
-    } else if (type == QEvent::MouseMove) {
-      m_pressState = 0;
-    }
+    if (i == 1 && !deletable) continue;
+    if (!m_buttons.hit(mouse, buttonRect(option.rect, i))) continue;
+    if (i == 0)
+      emit modifyRow(index.row());
+    else
+      emit delChnRow(index.row());
   }
-  return m_bHandled;
+  // The buttons' presses, releases and moves are all the delegate's.
+  return true;
 }
 
-void qvAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  if (index.column() == m_checkColumn) {
-    const qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(index.model());
-    if (!accounts) accounts = qobject_cast<const qvAccountTableModel*>(index.model());
-    if (const QVUser* user = accounts ? accounts->objectPointFromIndex(index) : nullptr) {
-      option->index = index;
-      option->features |= QStyleOptionViewItem::HasCheckIndicator;
-      option->checkState = Qt::CheckState(accountCheckState(user));
-    }
-  }
-  QStyledItemDelegate::initStyleOption(option, index);
+bool qvAccountTableBtnDelegate::rowCheckState(const QModelIndex& index, Qt::CheckState& state) const {
+  const qvAccountTableModel* accounts = qvAccountTableModel::getProxySourceModel(index.model());
+  if (!accounts) accounts = qobject_cast<const qvAccountTableModel*>(index.model());
+  const QVUser* user = accounts ? accounts->objectPointFromIndex(index) : nullptr;
+  if (!user) return false;
+  state = Qt::CheckState(accountCheckState(user));
+  return true;
 }

@@ -5,12 +5,11 @@
 // the mouse.
 #pragma once
 
-#include <QPoint>
-#include <QStyledItemDelegate>
+#include "widgets/views/QVButtonTableDelegate.h"
 
 class SSPushButton;
 
-class qvAccountTableBtnDelegate : public QStyledItemDelegate {
+class qvAccountTableBtnDelegate : public QVButtonTableDelegate {
   Q_OBJECT
 
  public:
@@ -28,22 +27,14 @@ class qvAccountTableBtnDelegate : public QStyledItemDelegate {
   void modifyRow(int row);
 
  protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  bool rowCheckState(const QModelIndex& index, Qt::CheckState& state) const override;
+  void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool cellEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
  private:
   bool buttonEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
 
-  int m_checkColumn;
-  int m_btnWidth = 20;
-  int m_btnHeight = 20;
   int m_btnCount = 2;
-  int m_btnSpacing = 3;
-  int m_pressState = -1;
   SSPushButton* m_pDeleteButton;
   SSPushButton* m_pEditButton;
-  QPoint m_mousePos;
-  bool m_bHandled = false;
 };

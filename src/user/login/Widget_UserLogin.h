@@ -10,6 +10,8 @@
 // check, and the first edit clears it.
 #pragma once
 
+#include <functional>
+
 #include <QJsonArray>
 #include <QPoint>
 #include <QStringList>
@@ -49,6 +51,10 @@ class Widget_UserLogin : public Widget_DialogBase {
 
   static constexpr int kProgressMs = 500;
   static constexpr int kLoginTimeoutMs = 60000;
+  // The clock of the device login's time-out (monotonic milliseconds); an
+  // empty one restores the steady clock. Tests drive it by hand.
+  using Clock = std::function<qint64()>;
+  static void setClock(Clock clock);
 
   // ---- For tests: the form and the timers -------------------------------------
   QVComboBox* accountNameBox() const { return m_EdtAccountName; }
@@ -101,6 +107,9 @@ class Widget_UserLogin : public Widget_DialogBase {
   void customEvent(QEvent* event) override;
 
  private:
+  // Ends the device login once kLoginTimeoutMs have passed on the clock
+  // since it began; asked on every progress tick and by the login timer.
+  void checkLoginTime();
   void buildForm();
   QWidget* buildAccountPage();
   QWidget* buildDevicePage();
@@ -133,6 +142,7 @@ class Widget_UserLogin : public Widget_DialogBase {
 
   QTimer* m_progressTimer;
   QTimer* m_loginTimer;
+  qint64 m_loginStartMs = 0;  // on the login clock
 
   QFrame* m_loginFrame = nullptr;
   QLabel* m_pLabWhiteLogo = nullptr;

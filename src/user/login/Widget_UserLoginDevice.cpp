@@ -2,6 +2,7 @@
 // device's statuses, the time-out and cancel, the device-login history, and
 // the forced change of a factory-default device password.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "settings/QVSessionState.h"
 #include "wrapper/qt/devBase.h"
 #include "widgets/controls/QVComboBox.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
@@ -30,6 +32,18 @@ constexpr int kUserListPage = 505;
 constexpr int kProgressText = 47;
 constexpr int kCancelText = 28;
 constexpr int kLoginText = 973;
+
+Widget_UserLogin::Clock& loginClockSlot() {
+  static Widget_UserLogin::Clock clock;
+  return clock;
+}
+
+qint64 loginClockNow() {
+  if (const Widget_UserLogin::Clock& clock = loginClockSlot()) return clock();
+  static QElapsedTimer steady;
+  if (!steady.isValid()) steady.start();
+  return steady.elapsed();
+}
 
 // The notice of each connection status (0 for none).
 int statusText(int status) {
@@ -146,13 +160,27 @@ void Widget_UserLogin::DeviceloginResponse() {
           Qt::UniqueConnection);
   device->login(true);
   m_progressTimer->start(kProgressMs);
+  m_loginStartMs = loginClockNow();
   m_loginTimer->start(kLoginTimeoutMs);
   m_pBtnDeviceLogin->setText(coreText(kCancelText));
 }
 
+void Widget_UserLogin::setClock(Clock clock) { loginClockSlot() = std::move(clock); }
+
 void Widget_UserLogin::OnTimeOut() {
   ++m_dots;
   m_pLabDevTips->setText(coreText(kProgressText) + QStringLiteral("..").repeated(m_dots % 5));
+  checkLoginTime();
+}
+
+void Widget_UserLogin::checkLoginTime() {
+  if (!m_loginTimer->isActive() && !m_progressTimer->isActive()) return;  // no attempt runs
+  const qint64 left = kLoginTimeoutMs - (loginClockNow() - m_loginStartMs);
+  if (left <= 0) {
+    OnLoginTimeOut(false);
+  } else if (!m_loginTimer->isActive()) {
+    m_loginTimer->start(int(left));  // a timer that fired early waits for the rest
+  }
 }
 
 void Widget_UserLogin::logoutDevice() {
@@ -248,10 +276,7 @@ void Widget_UserLogin::OnDevLoginCancel(void* b) {
   // The query goes through the device message worker, which may not exist
   // yet this early in the start-up: made (and installed) here.
   qvDevWrap::getDevWrap();
-  const QJsonObject request{{QStringLiteral("data"), QString(QLatin1String(""))},
-                            {QStringLiteral("type"), 1000},
-                            {QStringLiteral("message"), kUserListPage}};
-  m_sdkDev->queryParam(compactJson(QJsonDocument(request)), kUserListPage, this);
+  m_sdkDev->queryParam(QString::fromUtf8(devrequest::paramQuery(kUserListPage, 1000).compact()), kUserListPage, this);
 }
 
 void Widget_UserLogin::recieveChangepwd(QString pwd) {
@@ -262,23 +287,18 @@ void Widget_UserLogin::recieveChangepwd(QString pwd) {
     return;
   }
   if (!device || !m_sdkDev) return;
-  device->m_password = pwd;
-  const QJsonObject header{{QStringLiteral("message"), kUserListPage},
-                           {QStringLiteral("type"), 2000},
-                           {QStringLiteral("data"), QString(QLatin1String(""))}};
-  QJsonObject first = m_devUsers.at(0).toObject();
-  if (device->m_devInfo.value(QStringLiteral("c32PasswordFlag")).toVariant().toInt() == 1) {
-    first.insert(QStringLiteral("c32Password"), pwd);
-  } else {
-    first.insert(QStringLiteral("Password"), pwd);
-    first.insert(QStringLiteral("Password2"), pwd);
-  }
+  DeviceRecord record = device->record();
+  record.m_password = pwd;
+  device->setRecord(record);
+  const QByteArray header = devrequest::paramQuery(kUserListPage, 2000).compact();
+  const bool c32 = device->m_devInfo.value(QStringLiteral("c32PasswordFlag")).toVariant().toInt() == 1;
+  const QJsonObject first = devrequest::devUserWithPassword(m_devUsers.at(0).toObject(), pwd, c32);
   QJsonArray users = m_devUsers;
   if (users.isEmpty())
     users.append(first);
   else
     users.replace(0, first);
-  m_sdkDev->setParam(compactJson(QJsonDocument(header)), compactJson(QJsonDocument(users)), kUserListPage, this);
+  m_sdkDev->setParam(QString::fromUtf8(header), compactJson(QJsonDocument(users)), kUserListPage, this);
 }
 
 void Widget_UserLogin::customEvent(QEvent* event) {

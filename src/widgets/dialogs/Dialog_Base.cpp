@@ -64,7 +64,10 @@ Dialog_Base::~Dialog_Base() {
   delete m_pUi;
 }
 
-void Dialog_Base::setDialogTitle(const QString& title) { m_pTitleBar->setTitle(title); }
+void Dialog_Base::setDialogTitle(const QString& title) {
+  m_pTitleBar->setTitle(title);
+  setWindowTitle(title);
+}
 
 void Dialog_Base::hideBtnInfo() { m_pTitleBar->hideInfo(); }
 

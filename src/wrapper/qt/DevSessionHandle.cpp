@@ -50,6 +50,9 @@ void DevSessionHandle::stop() {
     case Kind::FaceParam:
       device->stopHumanFaceParam(session);
       break;
+    case Kind::RemoteTest:
+      device->remoteTestStop(session);
+      break;
   }
 }
 
@@ -103,4 +106,8 @@ DevSessionHandle DevSessionHandle::startHumanFaceAlarmReport(devBase* device, QO
 DevSessionHandle DevSessionHandle::startHumanFaceParam(devBase* device, QObject* dataReceiver,
                                                        QObject* statusReceiver) {
   return {device, Kind::FaceParam, device ? device->startHumanFaceParam(dataReceiver, statusReceiver) : nullptr};
+}
+
+DevSessionHandle DevSessionHandle::remoteTestStart(devBase* device, _QVRemote_Test_& test) {
+  return {device, Kind::RemoteTest, device ? device->remoteTestStart(test) : nullptr};
 }

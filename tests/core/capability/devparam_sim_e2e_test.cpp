@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/DevTestReceiver.h"
-#include "core/SimDeviceWait.h"
 #include "core/capability/QVDevParamWrap.h"
+#include "core/sim/SimDeviceWait.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/WrapperTestSupport.h"

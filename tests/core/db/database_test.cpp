@@ -15,6 +15,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "settings/QVAppSettings.h"
+#include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "events/EventTypes.h"
@@ -104,6 +105,29 @@ TEST(DataBaseThread, BatchIsWrittenWholeByTheNextTick) {
   // The whole batch went in one tick: never a part of it.
   EXPECT_EQ(seen, 1000);
   EXPECT_EQ(countRows(db.path(), "storm"), 1000);
+}
+
+// The batch waiting for the database thread is bounded: what comes beyond
+// the limit is dropped, counted and reported once; what was taken is all
+// written, the stop's flush included.
+TEST(DataBaseThread, BatchQueueIsBoundedWithACountedDrop) {
+  TestDatabase db;
+  EXPECT_EQ(db.wrap()->logQueueLimit(), DataBaseWrap::kDefaultLogQueueLimit);
+  db.wrap()->setLogQueueLimit(100);
+  QtLogCapture log;
+  {
+    HeldDatabaseThread held(db.wrap());
+    ASSERT_TRUE(held.waitHeld());
+    db.wrap()->postlogSqlexec(logRows(60, QStringLiteral("bounded")));
+    db.wrap()->postlogSqlexec(logRows(60, QStringLiteral("bounded")));
+    db.wrap()->postlogSqlexec(logRows(5, QStringLiteral("bounded")));  // no room at all
+    EXPECT_EQ(db.wrap()->pendingLogStatements(), 100);
+  }
+  db.stop();
+  EXPECT_EQ(db.wrap()->pendingLogStatements(), 0);
+  EXPECT_EQ(countRows(db.path(), "bounded"), 100);
+  EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("log queue full: 25 log statements dropped")), 1)
+      << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(DataBaseThread, StopWithFlushWritesEverythingThenPostsOneEvent) {

@@ -14,6 +14,10 @@
 #include <algorithm>
 
 #include "alarm/QVChannelAlarmConfigTable.h"
+#include "alarm/log/QVAlarmLogTable.h"
+#include "alarm/log/QVLogSchema.h"
+#include "alarm/log/QVOperationLogTable.h"
+#include "alarm/log/QVSystemLogTable.h"
 #include "core/accounts/QVUserTable.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/device/QVDeviceChannelRows.h"
@@ -38,7 +42,8 @@ QStringList catalogue() {
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
          QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
          QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts() +
-         QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts();
+         QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts() + QVAlarmLogTable::sqlTexts() +
+         QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts();
 }
 
 // The statement texts written as C string literals (adjacent literals

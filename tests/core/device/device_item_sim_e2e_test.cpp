@@ -12,11 +12,11 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/DeviceItemFakes.h"
-#include "core/SimDeviceWait.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
+#include "core/sim/SimDeviceWait.h"
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimServer.h"
 #include "settings/QVAppSettings.h"

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "core/DevTestReceiver.h"
-#include "core/SimDeviceWait.h"
 #include "core/device/qvDevWrap.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "support/TimeScale.h"
+#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -42,32 +44,23 @@ QString SaveText(const char* name, int value) {
 }
 
 // A simulated device with a logged-in device object.
-struct SimDevice {
-  explicit SimDevice(const std::string& host = "127.0.0.1") {
-    sim = wraptest::StartProfile("dvr-8ch", "", host);
-    if (!sim) return;
-    dev = devBase::createDev(0);
-    const std::string login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123");
-    if (dev->startConnect({&status, nullptr, login.c_str()}) == 0)
-      loggedIn = status.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success", qvtest::kSimWaitMs) >= 0;
-  }
-  ~SimDevice() {
-    devBase::destroyDev(&dev);
-    status.Drain();
-  }
-  void* handle() const { return dev->devHandle(); }
-  size_t Received(uint16_t type) const {
-    size_t n = 0;
-    for (const devsim::LogEntry& e : sim->Log().Snapshot())
-      if (e.head.MsgType == type) ++n;
-    return n;
-  }
-
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder status;  // outlives the device object
-  devBase* dev = nullptr;
-  bool loggedIn = false;
+struct SimDevice : qvtest::SimDevice {
+  explicit SimDevice(const std::string& host = "127.0.0.1") : qvtest::SimDevice("dvr-8ch", host, "admin", "admin123") {}
 };
+
+const QByteArray kPtzUp = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"start","speed":50})";
+const QByteArray kPtzStop = R"({"ptz type":"normal","channel":1,"operation":"up","flag":"stop","speed":50})";
+constexpr uint16_t kPtzMessage = 101;
+
+// The message types a device received after the first `skip`, in order.
+std::vector<uint16_t> ReceivedTypes(const SimDevice& device, size_t skip, std::initializer_list<uint16_t> of) {
+  std::vector<uint16_t> types;
+  for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
+    for (uint16_t t : of)
+      if (e.head.MsgType == t) types.push_back(t);
+  return std::vector<uint16_t>(types.begin() + std::min(skip, types.size()), types.end());
+}
+
 
 }  // namespace
 
@@ -164,14 +157,14 @@ TEST(DevWrap, AReceiverThatUnregisteredGetsNothingButItsRequestStillRuns) {
   ASSERT_EQ(device.sim->Command("delay 300").rfind("ok", 0), 0u);
   qvDevWrap worker;
   DevTestReceiver gone(&worker), live(&worker);
-  const size_t before = device.Received(kJsonPage);
+  const size_t before = device.received(kJsonPage);
   worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("late", 1), &gone);
   worker.RemoveWebRemoteMap(&gone);  // while the device still takes its time
   EXPECT_FALSE(worker.isIntab(&gone));
   worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("late"), &live);
   ASSERT_GE(live.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(live.Events().back().json["v"].asInt(), 1) << "the save ran on the device";
-  EXPECT_EQ(device.Received(kJsonPage), before + 2);
+  EXPECT_EQ(device.received(kJsonPage), before + 2);
   ASSERT_TRUE(gone.Drain());
   EXPECT_TRUE(gone.Events().empty());
 }
@@ -185,7 +178,7 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   DevTestReceiver fromSilent(&worker), fromLive(&worker);
   ASSERT_EQ(silent.sim->Command("silent on").rfind("ok", 0), 0u);
   worker.postQueryMsgToDev(0, silent.handle(), kJsonPage, QueryOf("anything"), &fromSilent);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the silent device has it";
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the silent device has it";
   QElapsedTimer clock;
   clock.start();
   worker.postSetMsgToDev(0, live.handle(), kJsonPage, Envelope(2000), SaveText("k", 5), &fromLive);
@@ -200,25 +193,56 @@ TEST(DevWrap, ASilentDeviceDoesNotHoldUpALiveOne) {
   EXPECT_EQ(fromSilent.Events().back().data, "");
 }
 
-// A device going away: its queued requests are dropped and the one running
-// has returned before the wrapper handle may be destroyed.
+// A device going away: its queued requests, of every kind, are dropped and
+// never reach it; the one running has returned (the only one to answer)
+// before the wrapper handle may be destroyed.
 TEST(DevWrap, DroppingADeviceEndsItsQueueBeforeItsHandleGoes) {
+  struct Case {
+    const char* name;
+    const char* simCommand;  // how the device leaves the first command unanswered
+    bool ptz;                // three PTZ commands and a query, else four queries
+    uint16_t runs;           // the message type of the command that runs
+  } cases[] = {
+      {"queries", "silent on", false, kJsonPage},
+      {"PTZ commands and a query", "ignore 101", true, kPtzMessage},
+  };
   qvtest::ScopedTimeScale scale(10);
-  SimDevice device;
-  ASSERT_TRUE(device.loggedIn);
-  qvDevWrap worker;
-  DevTestReceiver r(&worker);
-  ASSERT_EQ(device.sim->Command("silent on").rfind("ok", 0), 0u);
-  for (int i = 0; i < 4; ++i) worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(kJsonPage) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
-  worker.dropRequests(device.handle());
-  device.dev->stopConnect();
-  worker.dropDevice(device.handle());
-  worker.dropDevice(device.handle());  // nothing left: returns at once
-  devBase::destroyDev(&device.dev);
-  ASSERT_TRUE(r.Drain());
-  EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
-  EXPECT_EQ(device.Received(kJsonPage), 1u);
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimDevice device;
+    ASSERT_TRUE(device.loggedIn);
+    qvDevWrap worker;
+    DevTestReceiver r(&worker);
+    ASSERT_EQ(device.sim->Command(c.simCommand).rfind("ok", 0), 0u);
+    for (int i = 1; i <= 3; ++i) {
+      if (c.ptz)
+        worker.postPtzToDev(0, device.handle(), i, kPtzUp, &r);
+      else
+        worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+    }
+    worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("anything"), &r);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(c.runs) == 1; }, qvtest::kSimWaitMs)) << "the first one runs";
+    void* const handle = device.handle();
+    EXPECT_EQ(worker.pending(handle), 4);
+    worker.dropRequests(handle);
+    EXPECT_EQ(worker.pending(handle), 1) << "only the running command is left";
+    device.sdk->stopConnect();
+    worker.dropDevice(handle);
+    worker.dropDevice(handle);  // nothing left: returns at once
+    EXPECT_EQ(worker.pending(handle), 0);
+    devBase::destroyDev(&device.sdk);
+    ASSERT_TRUE(r.Drain());
+    if (c.ptz) {
+      EXPECT_LE(r.Count(ptz), 1u) << "only the command that was running answers";
+      for (const RecordedEvent& e : r.Of(ptz)) EXPECT_EQ(e.id, 1);
+      EXPECT_EQ(r.Count(EVT_PARAM_QUERY_RESULT), 0u);
+      EXPECT_EQ(device.received(kJsonPage), 0u);
+    } else {
+      EXPECT_LE(r.Count(EVT_PARAM_QUERY_RESULT), 1u) << "only the request that was running answers";
+    }
+    EXPECT_EQ(device.received(c.runs), 1u);
+  }
 }
 
 TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
@@ -227,11 +251,11 @@ TEST(DevWrap, SimpleCommandZeroIsSentAsStatusRequest) {
   ASSERT_TRUE(device.loggedIn);
   qvDevWrap worker;
   DevTestReceiver r(&worker);
-  const size_t before = device.Received(890);
+  const size_t before = device.received(890);
   worker.postSimpleMsgToDev(0, device.handle(), 0, 611, &r);
   ASSERT_GE(r.WaitFor([](const RecordedEvent& e) { return e.type == EVT_SIMPLE_CMD_RESULT; }, qvtest::kSimWaitMs), 0);
   EXPECT_EQ(r.Events().back().id, 611);
-  ASSERT_TRUE(qvtest::waitUntil([&] { return device.Received(890) > before; }, qvtest::kSimWaitMs));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return device.received(890) > before; }, qvtest::kSimWaitMs));
   bool found = false;
   for (const devsim::LogEntry& e : device.sim->Log().Snapshot())
     found = found || (e.head.MsgType == 890 && e.head.MsgSubType == 611);
@@ -264,12 +288,86 @@ TEST(DevWrap, DeviceObjectsQueueTheirParameterPagesToTheProcessWorker) {
   qvDevWrap* worker = qvDevWrap::getDevWrap();
   ASSERT_NE(worker, nullptr);
   DevTestReceiver page(worker);
-  device.dev->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
-  device.dev->queryParam(QueryOf("through"), kJsonPage, &page);
+  device.sdk->setParam(Envelope(2000), SaveText("through", 7), kJsonPage, &page);
+  device.sdk->queryParam(QueryOf("through"), kJsonPage, &page);
   ASSERT_GE(page.WaitFor([](const RecordedEvent& e) { return e.type == EVT_PARAM_QUERY_RESULT; }, qvtest::kSimWaitMs), 0);
   ASSERT_EQ(page.Events().size(), 2u);
   EXPECT_EQ(page.Events()[0].type, EVT_PARAM_SET_RESULT);
   EXPECT_EQ(page.Events()[0].result, 0);
   EXPECT_EQ(page.Events()[1].json["v"].asInt(), 7);
   EXPECT_TRUE(worker->isIntab(&page));
+}
+
+
+// Every kind of command of one device, PTZ among them, runs in the order of
+// posting and answers in that order; PTZ answers carry the caller's tag and
+// the text sent.
+TEST(DevWrap, CommandsOfEveryKindRunInTheOrderOfPosting) {
+  qvtest::ScopedTimeScale scale(10);
+  SimDevice device;
+  ASSERT_TRUE(device.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver r(&worker);
+  std::vector<int> answers;  // event types, in arrival order
+  r.onEvent = [&](const RecordedEvent& e) { answers.push_back(e.type); };
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  const size_t before = ReceivedTypes(device, 0, {kPtzMessage, kJsonPage}).size();
+  worker.postPtzToDev(0, device.handle(), 7, kPtzUp, &r);
+  worker.postSetMsgToDev(0, device.handle(), kJsonPage, Envelope(2000), SaveText("between", 3), &r);
+  worker.postPtzToDev(0, device.handle(), 8, kPtzStop, &r);
+  worker.postQueryMsgToDev(0, device.handle(), kJsonPage, QueryOf("between"), &r);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return answers.size() == 4; }, qvtest::kSimWaitMs));
+  EXPECT_EQ(answers, (std::vector<int>{ptz, EVT_PARAM_SET_RESULT, ptz, EVT_PARAM_QUERY_RESULT}));
+  EXPECT_EQ(ReceivedTypes(device, before, {kPtzMessage, kJsonPage}),
+            (std::vector<uint16_t>{kPtzMessage, kJsonPage, kPtzMessage, kJsonPage}));
+  const std::vector<RecordedEvent> ptzAnswers = r.Of(ptz);
+  ASSERT_EQ(ptzAnswers.size(), 2u);
+  EXPECT_EQ(ptzAnswers[0].id, 7);
+  EXPECT_EQ(ptzAnswers[0].json["flag"].asString(), "start");
+  EXPECT_EQ(ptzAnswers[1].id, 8);
+  EXPECT_EQ(ptzAnswers[1].json["flag"].asString(), "stop");
+  EXPECT_EQ(r.Of(EVT_PARAM_QUERY_RESULT).back().json["v"].asInt(), 3);
+  EXPECT_EQ(worker.pending(device.handle()), 0);
+}
+
+// Two devices side by side: PTZ commands of a live device are answered while
+// a silent device still holds its first one, whose queue waits behind it;
+// removing the silent device then drops what waits, and its logout ends the
+// running command's wait instead of waiting it out. The SDK's PTZ time-out
+// keeps its full 5 s here, far beyond the live device's answers.
+TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
+  SimDevice silent("127.0.0.4"), live("127.0.0.5");
+  ASSERT_TRUE(silent.loggedIn);
+  ASSERT_TRUE(live.loggedIn);
+  qvDevWrap worker;
+  DevTestReceiver fromSilent(&worker), fromLive(&worker);
+  ASSERT_EQ(silent.sim->Command("ignore 101").rfind("ok", 0), 0u);
+  worker.postPtzToDev(0, silent.handle(), 1, kPtzUp, &fromSilent);
+  worker.postPtzToDev(0, silent.handle(), 2, kPtzStop, &fromSilent);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return silent.received(kPtzMessage) == 1; }, qvtest::kSimWaitMs));
+  for (int tag = 1; tag <= 3; ++tag) worker.postPtzToDev(0, live.handle(), tag, kPtzUp, &fromLive);
+  const int ptz = int(qvDevWrap::ptzResultEvent());
+  ASSERT_TRUE(qvtest::waitUntil([&] { return fromLive.Count(ptz) == 3; }, qvtest::kSimWaitMs));
+  EXPECT_EQ(live.received(kPtzMessage), 3u);
+  std::vector<int> tags;
+  for (const RecordedEvent& e : fromLive.Of(ptz)) tags.push_back(e.id);
+  EXPECT_EQ(tags, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(fromSilent.Count(ptz), 0u) << "the silent device still holds its first command";
+  EXPECT_EQ(worker.pending(silent.handle()), 2);
+
+  void* const handle = silent.handle();
+  QElapsedTimer removal;
+  removal.start();
+  worker.dropRequests(handle);
+  silent.sdk->stopConnect();
+  worker.dropDevice(handle);
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(removal.elapsed(), 2500) << "the removal waited for the PTZ time-out";
+  }
+  devBase::destroyDev(&silent.sdk);
+  ASSERT_TRUE(fromSilent.Drain());
+  ASSERT_EQ(fromSilent.Count(ptz), 1u) << "only the running command answers";
+  EXPECT_EQ(fromSilent.Of(ptz)[0].id, 1);
+  EXPECT_NE(fromSilent.Of(ptz)[0].result, 0);
+  EXPECT_EQ(silent.received(kPtzMessage), 1u);
 }

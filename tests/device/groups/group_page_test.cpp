@@ -99,7 +99,8 @@ TEST_F(GroupPageTest, ClickingAGroupListsEveryChannelBelowIt) {
   EXPECT_EQ(tableView->model()->index(0, 1).data().toString(), QStringLiteral("Other"));
   EXPECT_EQ(tableView->model()->index(0, 2).data().toString(), QStringLiteral("Other"));
   QHeaderView* header = tableView->horizontalHeader();
-  EXPECT_EQ(header->sectionSize(0), 20);
+  // Row numbers of four digits show whole.
+  EXPECT_GT(header->sectionSize(0), tableView->fontMetrics().horizontalAdvance(QStringLiteral("9999")));
   EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
   EXPECT_EQ(QList<int>({header->sectionSize(1), header->sectionSize(2), header->sectionSize(3)}),
             QList<int>({120, 120, 180}));

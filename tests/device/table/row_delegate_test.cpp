@@ -281,6 +281,20 @@ TEST_F(RowDelegate, PaintsEachRowsButtonsInTheirStates) {
   EXPECT_GT(countPixels(rows, singleButtonRect(0, kDeviceId), blue), 10);
   EXPECT_EQ(countPixels(rows, cellRect(1, kDeviceId).adjusted(1, 1, -1, -1), blue), 0);
 
+  // A selected row keeps its buttons in sight: each on a plate of the
+  // plain ground, its picture in its colours.
+  view.selectRow(0);
+  const QImage selected = view.viewport()->grab().toImage();
+  save(view.grab().toImage(), QStringLiteral("device_table_row_selected.png"));
+  const auto light = [](const QColor& c) { return c.lightness() > 240; };
+  for (int i = 0; i < 4; ++i)
+    EXPECT_GT(countPixels(selected, operationRect(0, 4, i), light), 200) << "the plate of button #" << i;
+  for (int i = 0; i < 3; ++i) EXPECT_GT(countPixels(selected, operationRect(0, 4, i), blue), 10) << "active #" << i;
+  EXPECT_GT(countPixels(selected, operationRect(0, 4, 3), orange), 10) << "Upgrade_on";
+  EXPECT_GT(countPixels(selected, singleButtonRect(0, kStatus), green), 10);
+  EXPECT_GT(countPixels(selected, singleButtonRect(0, kDeviceId), light), 200);
+  view.clearSelection();
+
   // The header's box checked (blue), then partly, then empty.
   const QRect box = header->checkBoxRect(0);
   header->onCheckStateChangeToTable(2);

@@ -135,8 +135,10 @@ TEST_F(DownloadByTime, WindowsRunInParallelAndEachEndsByItsOwnStatuses) {
   EXPECT_NE(w0.user, w2.user) << "each request has a context of its own";
   // The three windows play one channel over one span: one name each.
   const QString name0 = request(w0).value("file name").toString();
-  EXPECT_TRUE(request(w2).value("file name").toString().endsWith(name0.chopped(4) + "_1.mp4"));
-  EXPECT_TRUE(request(w3).value("file name").toString().endsWith(name0.chopped(4) + "_2.mp4"));
+  // A number field before the time field: "<head>_<n>_<time>.mp4".
+  const int time = name0.lastIndexOf('_') + 1;
+  EXPECT_EQ(request(w2).value("file name").toString(), name0.left(time) + "1_" + name0.mid(time));
+  EXPECT_EQ(request(w3).value("file name").toString(), name0.left(time) + "2_" + name0.mid(time));
   for (const auto* s : {&w0, &w2, &w3}) touch(request(*s).value("file name").toString());
   EXPECT_TRUE(d->form()->m_pBtnStop->isEnabled());
   EXPECT_FALSE(d->groupBox(0)->isEnabled());

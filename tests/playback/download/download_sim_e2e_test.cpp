@@ -14,13 +14,13 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/sim/SimDevice.h"
 #include "devsim/DevSimServer.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadTestSupport.h"
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
-#include "preview/PreviewSimLogin.h"
 #include "support/TimeScale.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
@@ -62,7 +62,7 @@ class DownloadSim : public dltest::DownloadDialogTest {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 240000);
     ASSERT_NE(sim, nullptr);
     device->m_dev = nullptr;
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
   }
   void TearDown() override {
     searches.clear();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTime>
@@ -21,6 +22,7 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "preview/PreviewTestSupport.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/notices/FolderReveal.h"
 #include "events/EventTypes.h"
 #include "support/BuildPaths.h"
@@ -91,6 +93,28 @@ TEST_F(DownloadTableView, ThePressOnAPathShowsTheFile) {
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, option(2, Model::PathColumn).rect.center());
   const QString args = fileManager.waitForCall();
   EXPECT_TRUE(args.contains(FolderReveal::fileUri(file))) << args.toStdString();
+}
+
+// In its frame at its own size, as the page opens it, the table fits the
+// dialog: no column hides to the right, and the path column shows whole.
+TEST_F(DownloadTableView, TheTableFitsTheDialogWithThePathColumnInView) {
+  auto* body = new Widget_Playback_DownloadRecord_File(nullptr);
+  body->SetChannelInfo(channel, &files);
+  Dialog_Base frame(body, QStringLiteral("Download"), nullptr, true, 0);
+  frame.setStyleSheet(previewtest::styleSheet());
+  frame.show();
+  QTableView* shown = body->form()->tableWiew;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
+  const QRect path = shown->visualRect(body->model()->index(0, Model::PathColumn));
+  EXPECT_LE(path.right(), shown->viewport()->width()) << "the path column ends inside the table";
+  EXPECT_GE(path.width(), 200) << "room for a path";
+  for (int c : {Model::BeginColumn, Model::EndColumn, Model::SizeColumn}) {
+    const QModelIndex cell = body->model()->index(0, c);
+    EXPECT_GT(shown->visualRect(cell).width(), shown->fontMetrics().horizontalAdvance(cell.data().toString()))
+        << "column " << c << " shows its text";
+  }
+  save(&frame, QStringLiteral("by_file_in_its_frame.png"));
 }
 
 TEST_F(DownloadTableView, BothDialogsAsTheOperatorSeesThem) {

@@ -17,13 +17,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimFisheye.h"
 #include "devsim/DevSimServer.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
-#include "playback/support/SimDevice.h"
-#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/play/QVPlay.h"
@@ -37,7 +36,7 @@
 namespace pbwindow {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kFisheyeChannel = 1;
 
 // A square main stream keeps the fisheye circle round.
@@ -50,21 +49,15 @@ const char* const kFisheyeSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class PlaybackRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-};
-
 // The quadrant colour nearest to the pixel, or -1 when none is near.
 int nearestQuadrant(QRgb pixel) { return devsim::NearestFisheyeQuadrant(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
 
-class FisheyeWindowE2E : public WindowTest, protected pbtest::SimDevice {
+class FisheyeWindowE2E : public WindowTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<PlaybackRights>());
+    // The window tests' rights grant playback.
     ASSERT_TRUE(startSimDevice(kFisheyeSimConfig, device()));
   }
   void TearDown() override {

@@ -21,19 +21,18 @@
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/sim/SimDevice.h"
 #include "devsim/DevSimServer.h"
 #include "playback/grid/GridFixture.h"
-#include "playback/support/SimDevice.h"
 #include "playback/support/SimDaySearch.h"
 #include "preview/PreviewScreenProbe.h"
-#include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
-#include "support/BuildPaths.h"
 
 namespace pbgrid {
 namespace {
@@ -54,7 +53,7 @@ const char* const kGridSimConfig =
     "recording = 3 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class GridE2E : public GridTest, protected pbtest::SimDevice {
+class GridE2E : public GridTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";

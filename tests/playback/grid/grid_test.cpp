@@ -15,6 +15,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/MainWindowStandIn.h"
 #include "playback/grid/GridFixture.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
@@ -277,6 +278,26 @@ TEST_F(GridClose, CancelKeepsEverythingAndYesLogsOutEveryDevice) {
   EXPECT_FALSE(w->m_bPlaying);
   EXPECT_EQ(w->getChannel(), nullptr);
   EXPECT_EQ(dev().openCount(QStringLiteral("startRemotePlay")), 0);
+}
+
+// The page's window is hidden while the grid is full screen; after Yes it
+// is never left hidden: the grid goes back into it, and the program closes
+// without asking again.
+TEST_F(GridClose, YesBringsThePageBackAndClosesTheProgram) {
+  Model_ServiceLocator locator;  // forgets the main window when it goes
+  qvtest::MainWindowStandIn program;
+  Model_ServiceLocator::setMainWnd(&program);
+  m_grid->doFullscreen();
+  ASSERT_TRUE(m_grid->isFullScreen());
+  QWidget* page = m_stacked->window();
+  ASSERT_FALSE(page->isVisible());
+
+  EXPECT_TRUE(closeAnswered(0));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return program.closes == 1; })) << "the program closes as confirmed";
+  EXPECT_TRUE(page->isVisible()) << "the page's window is not left hidden";
+  EXPECT_FALSE(m_grid->isFullScreen());
+  EXPECT_EQ(m_stacked->currentWidget(), m_grid);
+  EXPECT_TRUE(m_grid->isVisible());
 }
 
 TEST_F(GridClose, InDeviceLoginModeTheDeviceListIsLeftAlone) {

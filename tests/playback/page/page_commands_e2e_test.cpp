@@ -25,6 +25,7 @@
 #include <cstdlib>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/sim/SimDevice.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
 #include "playback/download/DownloadTestSupport.h"
@@ -35,11 +36,11 @@
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
 #include "playback/search/RecordSearch.h"
-#include "playback/support/SimDevice.h"
 #include "playback/timeline/TimeLineView.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/base/QVFrameHead.h"
 #include "settings/QVAppSettings.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/TimeScale.h"
 #include "support/qt/ModalAnswers.h"
@@ -50,7 +51,6 @@
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/video/Widget_Video.h"
-#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
@@ -131,7 +131,7 @@ double changedShare(const QImage& a, const QImage& b, QWidget* area) {
   return all > 0 ? double(changed) / all : 0.0;
 }
 
-class PageJourney : public PageTest, protected pbtest::SimDevice {
+class PageJourney : public PageTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/page/PicturePageFixture.h"
@@ -32,20 +33,19 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
-#include "playback/support/SimDeviceWait.h"
 #include "sdk/play/QVPlay.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/calendar/QvCalendarButton.h"
-#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kStored = 61;
 const char* const kPictureSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"
@@ -79,7 +79,7 @@ class PagePictureRoad : public PicturePageTest {
     // The device information announces picture playback: the device
     // object opens its picture channel after the login.
     ASSERT_TRUE(qvtest::waitUntil([&] { return simDevice->m_picPlaybackOpen; }, kSimWaitMs));
-    ASSERT_NE(simDevice->m_picPlaybackHandle, nullptr);
+    ASSERT_TRUE(simDevice->pictureSession());
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
 

@@ -40,12 +40,13 @@ class PagePictureTest : public PicturePageTest {
     PicturePageTest::SetUp();
     // What a login to a device with picture playback leaves.
     device()->m_picPlaybackOpen = true;
-    device()->m_picPlaybackHandle = &m_pictureChannel;
+    device()->adoptPictureSession(
+        DevSessionHandle(device()->m_dev, DevSessionHandle::Kind::FaceParam, &m_pictureChannel));
     checks->device = device();
     checks->channels = {0};
   }
   void TearDown() override {
-    device()->m_picPlaybackHandle = nullptr;
+    device()->adoptPictureSession(DevSessionHandle());
     PicturePageTest::TearDown();
   }
 

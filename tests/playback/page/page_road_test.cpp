@@ -26,6 +26,7 @@
 #include <string>
 
 #include "core/services/QVTextSource.h"
+#include "core/sim/SimDevice.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimRecords.h"
 #include "devsim/DevSimServer.h"
@@ -35,10 +36,10 @@
 #include "playback/page/PageFixture.h"
 #include "playback/search/RecordFileClip.h"
 #include "playback/search/RecordSearch.h"
-#include "playback/support/SimDevice.h"
 #include "playback/timeline/TimeLineView.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "preview/PreviewScreenProbe.h"
+#include "support/BuildPaths.h"
 #include "support/qt/ProgramTexts.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XScreenGrab.h"
@@ -47,7 +48,6 @@
 #include "widgets/calendar/QvCalendarButton.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/video/Widget_Video.h"
-#include "support/BuildPaths.h"
 
 namespace pbpage {
 namespace {
@@ -100,7 +100,7 @@ int spreadOf(const int* counters) {
 
 QDateTime utc(const QDate& day, const QTime& time) { return QDateTime(day, time, Qt::UTC); }
 
-class PageRoad : public PageTest, protected pbtest::SimDevice {
+class PageRoad : public PageTest, protected qvtest::SimDevice {
  protected:
   static void SetUpTestSuite() {
     // The simulator keeps its days in UTC: the page reads them in UTC too.

@@ -13,6 +13,8 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
 #include "playback/PlaybackTestSupport.h"
@@ -22,18 +24,16 @@
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/picture/QVPlayBackImageWidget.h"
-#include "playback/support/SimDeviceWait.h"
-#include "preview/PreviewSimLogin.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
-#include "support/BuildPaths.h"
 
 namespace {
 
 constexpr int kStored = 61;
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 const char* const kSimConfig =
     "[device]\nchannels=2\n[user admin]\npassword=admin1\nadmin=1\n"
     "[pictures]\nstored=61\ninterval_s=60\n";
@@ -43,12 +43,12 @@ class PictureSim : public pbtest::PlaybackTest {
   void SetUp() override {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, &device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, &device, rec, &loginTag, &sdk));
     // What the device object does after a login to a device with picture
     // playback and without face support: it opens the picture channel.
     QSignalSpy link(&device, &DeviceIteminfo::faceLinkStatus);
-    device.m_picPlaybackHandle = sdk->startHumanFaceParam(&device, &device);
-    ASSERT_NE(device.m_picPlaybackHandle, nullptr);
+    device.adoptPictureSession(DevSessionHandle::startHumanFaceParam(sdk, &device, &device));
+    ASSERT_TRUE(device.pictureSession());
     device.m_picPlaybackOpen = true;
     ASSERT_TRUE(qvtest::waitUntil(
         [&] { return !link.isEmpty() && link.last().at(0).toJsonObject().value("status") == "success"; }, kSimWaitMs));
@@ -59,8 +59,7 @@ class PictureSim : public pbtest::PlaybackTest {
   }
   void TearDown() override {
     ServiceRegistry::instance().remove<QVPictureReplyApi>();
-    if (sdk && device.m_picPlaybackHandle) sdk->stopHumanFaceParam(device.m_picPlaybackHandle);
-    device.m_picPlaybackHandle = nullptr;
+    device.adoptPictureSession(DevSessionHandle());
     device.m_dev = nullptr;
     devBase::destroyDev(&sdk);
     rec.Drain();

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/sim/SimDevice.h"
 #include "devsim/DevSimServer.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/search/RecordSearch.h"
 #include "sdk/play/QVPlay.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
-#include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
@@ -47,10 +47,7 @@ class RecordSearchE2E : public pbtest::PlaybackTest {
     QVPlayInitPlayLib(4, 0, nullptr);
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
-    login = wraptest::LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin1");
-    dev = devBase::createDev(QV_VENDOR_QV);
-    ASSERT_EQ(dev->startConnect({&rec, &loginTag, login.c_str()}), 0);
-    ASSERT_GE(rec.WaitForStatus(EVT_DEV_LOGIN_STATUS, "success"), 0);
+    ASSERT_TRUE(qvtest::loginToSim(*sim, rec, &loginTag, &dev));
     search = std::make_unique<RecordSearch>();
     QObject::connect(search.get(), &RecordSearch::recordFound,
                      [this](int w, const _recfile_info_t& r) { rows[w].push_back(r); });
@@ -95,7 +92,6 @@ class RecordSearchE2E : public pbtest::PlaybackTest {
   }
 
   std::unique_ptr<devsim::DevSimServer> sim;
-  std::string login;
   DevEventRecorder rec;
   int loginTag = 0;
   devBase* dev = nullptr;

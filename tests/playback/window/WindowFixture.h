@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/device/DeviceIteminfo.h"
+#include "core/standins/DeviceListStandIn.h"
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/RightsStandIn.h"
+#include "core/standins/ScopedService.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/PlaybackTestSupport.h"
 #include "playback/records/QvIndexObject.h"
@@ -18,7 +23,6 @@
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/Widget_Playback_Video.h"
 
-class DeviceIteminfo;
 
 namespace pbwindow {
 
@@ -42,6 +46,8 @@ class WindowTest : public pbtest::PlaybackTest {
   FakeDevBase& dev(quint64 deviceId = kDevice);
   DeviceIteminfo* device(quint64 deviceId = kDevice);
   void setPlaybackRight(bool allowed);
+  // The operator's rights (the schedule and playback granted at first).
+  qvtest::RightsStandIn& rights() { return **m_rights; }
   const QStringList& notices() const;
   // Posted events delivered.
   static void deliver();
@@ -51,8 +57,13 @@ class WindowTest : public pbtest::PlaybackTest {
   Widget_Playback_TimeCtrl* m_timeLine = nullptr;
 
  private:
-  class Services;
-  std::shared_ptr<Services> m_services;
+  // The device items and the fake device objects they reach (not owned by
+  // the items).
+  std::vector<std::unique_ptr<FakeDevBase>> m_objects;
+  std::vector<std::unique_ptr<DeviceIteminfo>> m_items;
+  std::unique_ptr<qvtest::ScopedService<QVDeviceListApi, qvtest::DeviceListStandIn>> m_devices;
+  std::unique_ptr<qvtest::ScopedService<QVUserRightApi, qvtest::RightsStandIn>> m_rights;
+  std::unique_ptr<qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder>> m_notices;
   std::vector<std::unique_ptr<qvChannelData>> m_channels;
 };
 

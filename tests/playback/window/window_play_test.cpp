@@ -4,11 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/window/WindowFixture.h"
+#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/video/Widget_Video.h"
 
@@ -131,7 +133,7 @@ TEST_F(PlayWindow, StopClosesSoundThenSessionAndResetsTheWindow) {
   EXPECT_EQ(w->m_slowerStep, 5);
   EXPECT_FALSE(w->video()->isRendering());
   EXPECT_FALSE(w->titleTimer()->isActive());
-  EXPECT_EQ(w->timeText(), QStringLiteral("0000-00-00 00:00:00"));
+  EXPECT_TRUE(w->timeText().isEmpty()) << "an idle window shows no time";
   EXPECT_TRUE(w->speedText().isEmpty());
   EXPECT_EQ(w->lastPlayTime(), QStringLiteral("2024-05-15 09:10:11"));
   EXPECT_TRUE(w->isRestorable());
@@ -206,6 +208,34 @@ TEST_F(PlayWindow, TitleClockShowsThePlayTimeAndMovesThePointer) {
   w->SetTitelTime();
   EXPECT_EQ(w->timeText(), QStringLiteral("2024-05-15 08:31:00"));
   EXPECT_EQ(m_timeLine->getWndRecTime(0)->tmPointer, QTime(8, 30, 15));
+}
+
+// An idle window shows no time; a playing one shows none until the player
+// knows the play time (before its first picture it gives "0000-00-00
+// 00:00:00"), and then at once, not at the next tick of the title clock.
+TEST_F(PlayWindow, TheTitleShowsATimeOnlyOnceThePlayerKnowsIt) {
+  Widget_Playback_Video* idle = window(1);
+  EXPECT_TRUE(idle->timeText().isEmpty());
+
+  dev().setPlayTime(QStringLiteral("0000-00-00 00:00:00"));
+  Widget_Playback_Video* w = ready(0, 0);
+  EXPECT_TRUE(w->timeText().isEmpty());
+  w->SetTitelTime();
+  EXPECT_TRUE(w->timeText().isEmpty()) << "no placeholder time while the picture starts";
+  ASSERT_TRUE(w->firstTimeTimer()->isActive());
+  EXPECT_LT(w->firstTimeTimer()->interval(), w->titleTimer()->interval());
+
+  QElapsedTimer clock;
+  clock.start();
+  dev().setPlayTime(QStringLiteral("2024-05-15 08:00:01"));
+  const int tickLeft = w->titleTimer()->remainingTime();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w->timeText().isEmpty(); }));
+  EXPECT_EQ(w->timeText(), QStringLiteral("2024-05-15 08:00:01"));
+  EXPECT_FALSE(w->firstTimeTimer()->isActive()) << "then the title clock alone reads it";
+  if (qvtest::kWallClockAssertions) EXPECT_LT(clock.elapsed(), tickLeft) << "before the title clock's tick";
+  w->stop();
+  EXPECT_TRUE(w->timeText().isEmpty());
+  EXPECT_FALSE(w->firstTimeTimer()->isActive());
 }
 
 TEST_F(PlayWindow, SeeksInsideTheRecordedSpanOnly) {

@@ -17,7 +17,8 @@
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/QVLocalFileNameApi.h"
+#include "core/files/FileSearch.h"
+#include "core/files/QVIssuedFileNames.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
@@ -90,6 +91,8 @@ class FileNames : public ::testing::Test {
     store->setValue(settings->picturePath.key(), QString::fromStdString(dir.file("picture")));
     device = devices.addDevice(7);
     channel = devices.channel(7, 2);
+    channel->m_ID = 12;
+    channel->m_name = QStringLiteral("Gate");
   }
   void TearDown() override {
     store->setValue(settings->recordType.key(), 2);
@@ -107,9 +110,10 @@ class FileNames : public ::testing::Test {
 TEST_F(FileNames, RecordsGoToADayFolderOfTheRecordFolderWithTheFormatsExtension) {
   const std::pair<int, const char*> cases[] = {{0, ".rf"}, {1, ".avi"}, {2, ".mp4"}, {9, ".rf"}};
   for (const auto& [type, extension] : cases) {
+    QVIssuedFileNames::instance().clear();  // each format's own first name
     store->setValue(settings->recordType.key(), type);
-    const QString name = QVLocalFileNameApi::instance()->getRecordFileName(when, channel, 5, false);
-    EXPECT_EQ(name, QString::fromStdString(dir.file("video")) + "/Manual Record/20260304/7_CH03_20260304050607" +
+    const QString name = FileSearch::getRecordFileName(when, channel, FileSearch::FT_MainViewRecord, false);
+    EXPECT_EQ(name, QString::fromStdString(dir.file("video")) + "/Manual Record/20260304/12_1_Gate_20260304050607" +
                         extension);
     EXPECT_TRUE(QFileInfo(name).dir().exists()) << "the day folder is made";
   }
@@ -121,15 +125,16 @@ TEST_F(FileNames, PicturesFollowTheCaptureFormatExceptForVendorOne) {
     const char* extension;
   } cases[] = {{0, 0, ".jpg"}, {0, 1, ".bmp"}, {0, 2, ".png"}, {1, 2, ".jpg"}};
   for (const auto& c : cases) {
+    QVIssuedFileNames::instance().clear();
     device->m_factoryType = c.vendor;
     store->setValue(settings->captureType.key(), c.type);
-    const QString name = QVLocalFileNameApi::instance()->getCaptureFileName(when, channel, 2, false, false);
-    EXPECT_EQ(name, QString::fromStdString(dir.file("picture")) + "/Manual Capture/20260304/7_CH03_20260304050607" +
+    const QString name = FileSearch::getCaptureFileName(when, channel, FileSearch::FT_MainViewCapture, false, false);
+    EXPECT_EQ(name, QString::fromStdString(dir.file("picture")) + "/Manual Capture/20260304/12_0_Gate_20260304050607" +
                         c.extension);
   }
   device->m_factoryType = 0;
   store->setValue(settings->picturePath.key(), QString());
-  EXPECT_TRUE(QVLocalFileNameApi::instance()->getCaptureFileName(when, channel, 2, false, false).isEmpty())
+  EXPECT_TRUE(FileSearch::getCaptureFileName(when, channel, FileSearch::FT_MainViewCapture, false, false).isEmpty())
       << "no folder, no name";
 }
 

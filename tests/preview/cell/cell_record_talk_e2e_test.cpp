@@ -22,11 +22,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/standins/RightsStandIn.h"
+#include "core/sim/SimDeviceWait.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
-#include "preview/cell/CellSimWait.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
@@ -49,7 +50,7 @@
 
 namespace {
 
-using previewtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kFps = 25;
 // Frames the device sends while the cell records.
 constexpr uint64_t kRecordedFrames = 4 * kFps;
@@ -63,12 +64,12 @@ const char* const kCellFeaturesSimConfig =
     "[devinfo]\nu8@185 = 1\nu8@462 = 0\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class AllRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return true; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return true; }
-};
+// The schedule, snapshots and recordings granted.
+std::shared_ptr<qvtest::RightsStandIn> allRights() {
+  auto rights = std::make_shared<qvtest::RightsStandIn>();
+  rights->localRecordSchedule = rights->capture = rights->record = true;
+  return rights;
+}
 
 // ffprobe's value of one entry of the first video stream (or the format).
 std::string probe(const QString& path, const char* entries) {
@@ -92,7 +93,7 @@ class CellFeaturesE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kCellFeaturesSimConfig, "127.0.0.1", 180000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     QJsonObject info;
     ASSERT_TRUE(sdk->getDevRsp(info));
     device->m_paramWrap->init(sdk->getDevType(), info, 0);
@@ -134,7 +135,7 @@ class CellFeaturesE2E : public ::testing::Test {
   qvtest::TempDir folders;
   previewtest::DeviceListScope devices;
   previewtest::RecordingServices services;
-  std::shared_ptr<AllRights> rights = std::make_shared<AllRights>();
+  std::shared_ptr<qvtest::RightsStandIn> rights = allRights();
   std::unique_ptr<devsim::DevSimServer> sim;
   DevEventRecorder rec;
   devBase* sdk = nullptr;

@@ -14,13 +14,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "wrapper/qt/DevEventRecorder.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
-#include "preview/cell/CellSimWait.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -33,11 +32,12 @@
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
 
-using previewtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 
 const char* const kLiveCellSimConfig =
     "[device]\nname = LiveCell\nchannels = 4\n"
@@ -75,7 +75,7 @@ class LiveCellE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kLiveCellSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
   }
   void TearDown() override {
     window.reset();

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/tree/qvChannelData.h"
-#include "devsim/DevSimFisheye.h"
-#include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
-#include "preview/PreviewTestSupport.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVPreviewDialogsApi.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/tree/qvChannelData.h"
+#include "devsim/DevSimFisheye.h"
+#include "devsim/DevSimServer.h"
+#include "preview/PreviewTestSupport.h"
 #include "preview/fisheye/FisheyeServices.h"
 #include "preview/fisheye/FisheyeWidget.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
@@ -35,11 +35,11 @@
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XScreenGrab.h"
 #include "tools/devsim/SimStart.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/video/Widget_Video.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
-#include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/video/Widget_Video.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class FisheyeWindowE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
   }
   void TearDown() override {
     if (device) device->m_dev = nullptr;

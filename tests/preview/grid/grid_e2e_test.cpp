@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/sim/SimDevice.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewScreenProbe.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -59,7 +59,7 @@ class GridE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 240000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
 
     window = std::make_unique<QWidget>();
     window->setGeometry(0, 0, 1602, 902);

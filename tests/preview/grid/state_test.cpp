@@ -13,6 +13,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVFaceAlarmPanelApi.h"
+#include "core/MainWindowStandIn.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
@@ -28,6 +29,7 @@
 #include "settings/QVAppSettings.h"
 #include "settings/QVSettingsStore.h"
 #include "support/qt/ModalAnswers.h"
+#include "support/qt/QtTestWait.h"
 
 namespace {
 
@@ -338,6 +340,36 @@ TEST_F(StateTest, TheFacePanelSlidesOutAtTheRightEdgeOfTheFullScreenGrid) {
   EXPECT_TRUE(panel->isHidden()) << "the panel hides itself in full screen";
   DeviceIteminfo::b_supportFaceAlarm = false;
   grid->dofullOrRestoreScreen();
+}
+
+// The window that held the full-screen grid is hidden; after Yes it is
+// never left hidden: the grid goes back into it, and the program closes
+// without asking again.
+TEST_F(StateTest, YesToTheFullScreenCloseBringsTheWindowBackAndClosesTheProgram) {
+  Model_ServiceLocator locator;  // forgets the main window when it goes
+  qvtest::MainWindowStandIn program;
+  Model_ServiceLocator::setMainWnd(&program);
+  QWidget holder;
+  auto* stack = new QStackedWidget(&holder);
+  auto* grid = new QVVideoScreen(stack);
+  stack->addWidget(grid);
+  holder.resize(802, 602);
+  grid->setLayout(previewtest::builtInLayout(1));
+  holder.show();
+  grid->dofullOrRestoreScreen();
+  ASSERT_TRUE(grid->isFullScreen());
+  ASSERT_FALSE(holder.isVisible());
+
+  qvtest::ModalAnswers answers;
+  answers.answer(QStringLiteral("Dialog_Base"), 0);
+  QCloseEvent yes;
+  QCoreApplication::sendEvent(grid, &yes);
+  EXPECT_TRUE(yes.isAccepted());
+  EXPECT_TRUE(qvtest::waitUntil([&] { return program.closes == 1; })) << "the program closes as confirmed";
+  EXPECT_TRUE(holder.isVisible()) << "the window is not left hidden";
+  EXPECT_FALSE(grid->isFullScreen());
+  EXPECT_EQ(grid->parentWidget(), stack);
+  EXPECT_TRUE(grid->isVisible());
 }
 
 TEST_F(StateTest, ClosingTheFullScreenGridAsksAndLogsOutOnlyOnYes) {

@@ -16,15 +16,15 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVShellPageApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "devsim/DevSimPicture.h"
-#include "devsim/DevSimServer.h"
 #include "device/TreeFixture.h"
 #include "device/qvTreeModel.h"
+#include "devsim/DevSimPicture.h"
+#include "devsim/DevSimServer.h"
 #include "preview/PreviewScreenProbe.h"
 #include "preview/PreviewServices.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
@@ -65,7 +65,7 @@ class PageE2E : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 240000);
     ASSERT_TRUE(sim);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
 
     // The group tree: the top group and the simulator's group of four.
     QList<QVGroupRow> groups{{1, 0, QStringLiteral("All")}, {5, 1, QStringLiteral("Simulator")}};

@@ -197,6 +197,21 @@ TEST(QVPreviewPage, ADeviceOfEightChannelsIsOfferedTheLayoutsOfUpToNineWindows) 
   for (int i = 0; i < 17; ++i) EXPECT_EQ(buttons.at(i)->isHidden(), counts.at(i) > 9) << "layout " << i;
 }
 
+// The layout button opens the pop-up; a choice in it switches the layout
+// and closes it, so that the next click reaches what it is aimed at.
+TEST(QVPreviewPage, AChoiceInTheLayoutPopupClosesIt) {
+  PageFixture f(0);
+  QVPreview* page = f.makePage();
+  page->show();
+  for (int layout : {4, 1, 10}) {
+    page->form()->m_pBtnLayout->click();
+    ASSERT_TRUE(page->layoutMenu()->isVisible()) << layout;
+    page->layoutMenu()->buttons().at(layout)->click();
+    EXPECT_FALSE(page->layoutMenu()->isVisible()) << layout;
+    EXPECT_EQ(page->currentLayoutIndex(), layout);
+  }
+}
+
 TEST(QVPreviewPage, TheGridsRequestForMoreWindowsChoosesTheLayout) {
   PageFixture f(0);
   QVPreview* page = f.makePage();

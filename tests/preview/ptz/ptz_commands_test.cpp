@@ -3,7 +3,8 @@
 // selected channel, operation, flag and speed; rights refused by the
 // operator or by the device show a notice; accepted starts and preset calls
 // write the operation log; and the interface thread never waits for the
-// device: commands queue per device and are answered later, in order.
+// device: commands queue per device on the device command executor and are
+// answered later, in order, and a logout drops those not yet run.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,16 +15,16 @@
 #include <ostream>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/standins/RightsStandIn.h"
 #include "core/tree/qvChannelData.h"
 #include "devsim/DevSimServer.h"
-#include "preview/PreviewSimLogin.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "preview/ptz/PtzCommandWorker.h"
 #include "preview/ptz/QVPreviewPtz.h"
-#include "preview/ptz/QVPtzLogApi.h"
 #include "support/qt/QtTestWait.h"
 #include "tools/devsim/SimStart.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -43,14 +44,14 @@ const char* const kSimConfig =
     "[login]\nprofile = srp\n"
     "[user admin]\npassword = admin1\nadmin = 1\nptz = 0-2\n";
 
-class Rights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return false; }
-  bool isPermissionChannelPTZCtrl(qvChannelData*) const override { return allowed; }
-  bool allowed = true;
-};
+// The operator may steer PTZ until a test refuses it.
+std::shared_ptr<qvtest::RightsStandIn> ptzRights() {
+  auto rights = std::make_shared<qvtest::RightsStandIn>();
+  rights->ptz = true;
+  return rights;
+}
 
-class PtzLog : public QVPtzLogApi {
+class PtzLog : public QVLogApi {
  public:
   void PtzCtr(qvChannelData* channel) override { entries << QStringLiteral("ptz %1").arg(channel->m_no); }
   QStringList entries;
@@ -76,24 +77,29 @@ class PreviewPtzCommands : public ::testing::Test {
     sim = devsimtest::StartSim(kSimConfig, "127.0.0.1", 120000);
     ASSERT_TRUE(sim);
     ServiceRegistry::instance().install<QVUserRightApi>(rights);
-    ServiceRegistry::instance().install<QVPtzLogApi>(log);
+    ServiceRegistry::instance().install<QVLogApi>(log);
     device = devices.addDevice(1);
-    ASSERT_TRUE(previewtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
+    ASSERT_TRUE(qvtest::loginToSim(*sim, device, rec, &loginTag, &sdk));
     target = devices.channel(1, 2);
-    ptz = std::make_unique<QVPreviewPtz>([this] { return target; }, &panel, &worker);
+    ptz = std::make_unique<QVPreviewPtz>([this] { return target; }, &panel, worker);
     ptz->connectPanel();
   }
   void TearDown() override {
     ptz.reset();
-    if (device) {
-      worker.dropDevice(device);
+    if (device && sdk) {
+      worker->dropRequests(handle());
+      sdk->stopConnect();
+      worker->dropDevice(handle());
       device->m_dev = nullptr;
     }
     devBase::destroyDev(&sdk);
     rec.Drain();
-    ServiceRegistry::instance().remove<QVPtzLogApi>();
+    ServiceRegistry::instance().remove<QVLogApi>();
     ServiceRegistry::instance().remove<QVUserRightApi>();
   }
+
+  // The device's queue on the executor.
+  void* handle() const { return sdk ? sdk->devHandle() : nullptr; }
 
   std::vector<PtzSeen> seen() const {
     std::vector<PtzSeen> out;
@@ -111,7 +117,7 @@ class PreviewPtzCommands : public ::testing::Test {
   // turn a slow answer into a failure.
   previewtest::DeviceListScope devices;
   previewtest::RecordingServices services;
-  std::shared_ptr<Rights> rights = std::make_shared<Rights>();
+  std::shared_ptr<qvtest::RightsStandIn> rights = ptzRights();
   std::shared_ptr<PtzLog> log = std::make_shared<PtzLog>();
   std::unique_ptr<devsim::DevSimServer> sim;
   DevEventRecorder rec;
@@ -120,7 +126,7 @@ class PreviewPtzCommands : public ::testing::Test {
   qvChannelData* target = nullptr;
   int loginTag = 0;
   PTZControlWidget panel;
-  PtzCommandWorker worker;
+  qvDevWrap* worker = qvDevWrap::getDevWrap();
   std::unique_ptr<QVPreviewPtz> ptz;
 };
 
@@ -160,16 +166,16 @@ TEST_F(PreviewPtzCommands, DirectionsPresetsAndCruisesReachTheDevice) {
 
 TEST_F(PreviewPtzCommands, RightsRefusedByTheOperatorOrTheDeviceShowANotice) {
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
-  rights->allowed = false;
+  rights->ptz = false;
   ptz->ptzNormalRes(3, true, 50);
   ptz->ptzNormalRes(3, false, 50);
   ptz->ptzPresetRes(2, 18);
   EXPECT_EQ(services.notices(), (QStringList{"T183", "T183", "T183"}));
-  EXPECT_EQ(worker.pending(device), 0);
+  EXPECT_EQ(worker->pending(handle()), 0);
 
   // The device's own refusal (-18) of channel 3: the notice comes with the
   // answer; a preset refused the same way shows nothing but is marked.
-  rights->allowed = true;
+  rights->ptz = true;
   target = devices.channel(1, 3);
   services.notices().clear();
   ptz->ptzNormalRes(8, true, 50);
@@ -190,7 +196,7 @@ TEST_F(PreviewPtzCommands, NoSelectedChannelOrAnUnknownOperationSendsNothing) {
   ptz->ptzNormalRes(1, true, 50);
   target = devices.channel(9, 0);  // a channel whose device is not in the list
   ptz->ptzNormalRes(1, true, 50);
-  EXPECT_EQ(worker.pending(device), 0);
+  EXPECT_EQ(worker->pending(handle()), 0);
   EXPECT_TRUE(services.notices().isEmpty());
   // A round trip of a real command shows that nothing was queued before it.
   QSignalSpy done(ptz.get(), &QVPreviewPtz::ptzAnswered);
@@ -208,7 +214,7 @@ TEST_F(PreviewPtzCommands, TheInterfaceThreadDoesNotWaitForASilentDevice) {
   // Both slots returned at once: the press waits at the device, the release
   // behind it, and no answer has come.
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kPtzMessage; }, kWaitMs));
-  EXPECT_EQ(worker.pending(device), 2);
+  EXPECT_EQ(worker->pending(handle()), 2);
   EXPECT_EQ(done.count(), 0);
   EXPECT_EQ(seen().size(), 1u);
   // The unanswered press fails after the SDK's time-out; the release follows.
@@ -226,9 +232,12 @@ TEST_F(PreviewPtzCommands, ALogoutDropsTheQueuedCommands) {
   ptz->ptzNormalRes(1, false, 50);
   ptz->ptzNormalRes(6, true, 50);
   ASSERT_TRUE(sim->Log().WaitFor([](const devsim::LogEntry& e) { return e.head.MsgType == kPtzMessage; }, kWaitMs));
-  // The logout signal waits for the running command and drops the others.
-  emit device->DevLogout(device->m_ID, -1);
-  EXPECT_EQ(worker.pending(device), 0);
+  // The device's logout drops the queued commands and ends the running one
+  // before its SDK object goes (the device object destroys it).
+  void* const queue = handle();
+  sdk = nullptr;
+  device->logout();
+  EXPECT_EQ(worker->pending(queue), 0);
   ASSERT_TRUE(qvtest::waitUntil([&] { return done.count() == 1; }, kWaitMs));
   QCoreApplication::processEvents();
   EXPECT_EQ(done.count(), 1);

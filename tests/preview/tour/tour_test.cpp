@@ -301,3 +301,38 @@ TEST_F(TourTest, TheSaveButtonStoresTheGridAndADoubleClickOpensIt) {
   EXPECT_EQ(cellChannel(0), chs.at(2));
   EXPECT_EQ(cellChannel(1), chs.at(5));
 }
+
+// The tour settings page changes the running plan's task list and deletes
+// the task objects it takes out: the tour takes the list as it is at each
+// turn, never opens a deleted task, and stops once none is left.
+TEST_F(TourTest, ARunningTourFollowsItsPlansTasksAndSkipsDeletedOnes) {
+  QVView* t1 = addTask(0, 5);
+  QVView* t2 = addTask(1, 5);
+  makeTour();
+  tour->OnSwitchBtnClick();
+  ASSERT_EQ(tour->lastOpenedView(), t1);
+  QVCruisePlan* plan = plans->planList.first();
+  const auto deleteTask = [&](QVView* task) {
+    plan->tasks.removeAll(task);
+    for (auto& held : owned) {
+      if (held.get() == task) held.reset();
+    }
+  };
+
+  deleteTask(t2);
+  tour->OnTimeOut();
+  EXPECT_EQ(tour->lastOpenedView(), t1) << "the deleted task's turn is skipped";
+  EXPECT_EQ(tour->tourTasks(), (QList<QVView*>{t1}));
+
+  QVView* t3 = addTask(2, 7);
+  tour->OnTimeOut();
+  EXPECT_EQ(tour->lastOpenedView(), t3) << "a task added while the tour runs takes its turn";
+  EXPECT_EQ(cellChannel(0), chs.at(2));
+  EXPECT_EQ(tour->tourTimer()->interval(), 7000);
+
+  deleteTask(t1);
+  deleteTask(t3);
+  EXPECT_EQ(tour->lastOpenedView(), nullptr) << "the deleted task is not held";
+  tour->OnTimeOut();
+  EXPECT_TRUE(stopped()) << "no task left";
+}

@@ -57,21 +57,6 @@ bool refuse(const QString& db, const QString& kind, const QString& table) {
   return qvtest::sqlite3(db, sql).exitCode == 0;
 }
 
-class NoticeRecorder::Service : public QVNoticeApi {
- public:
-  void setMsg(const QString& text, int, bool) override { texts << text; }
-  void supportFaceAlarmResp() override {}
-  QStringList texts;
-};
-
-NoticeRecorder::NoticeRecorder() : m_service(std::make_shared<Service>()) {
-  ServiceRegistry::instance().install<QVNoticeApi>(m_service);
-}
-
-NoticeRecorder::~NoticeRecorder() { ServiceRegistry::instance().remove<QVNoticeApi>(); }
-
-const QStringList& NoticeRecorder::texts() const { return m_service->texts; }
-
 qvtest::ModalAnswers::Action typeNames(const QStringList& attempts, QStringList* titles) {
   return [attempts, titles](QDialog* dialog) {
     auto* frame = qobject_cast<Dialog_Base*>(dialog);

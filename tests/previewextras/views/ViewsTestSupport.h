@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedService.h"
 #include "support/qt/ModalAnswers.h"
 
 namespace viewstest {
@@ -22,17 +24,9 @@ qint64 insertPlan(const QString& db, const QString& name, bool isDefault = false
 bool refuse(const QString& db, const QString& kind, const QString& table);
 
 // Records the notices' texts while it lives.
-class NoticeRecorder {
+class NoticeRecorder : public qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder> {
  public:
-  NoticeRecorder();
-  ~NoticeRecorder();
-  NoticeRecorder(const NoticeRecorder&) = delete;
-  NoticeRecorder& operator=(const NoticeRecorder&) = delete;
-  const QStringList& texts() const;
-
- private:
-  class Service;
-  std::shared_ptr<Service> m_service;
+  const QStringList& texts() const { return (*this)->texts; }
 };
 
 // Plays the operator in the name dialog: types each text in turn and presses

@@ -175,6 +175,16 @@ TEST_F(ViewTableTest, ChangesReplaceTheRowAndTheWindows) {
   EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT count(*) FROM TViewChannel")), QStringLiteral("1"));
   EXPECT_TRUE(views.modViewChs(view));
   EXPECT_EQ(sqlite3Value(db.path(), QStringLiteral("SELECT count(*) FROM TViewChannel")), QStringLiteral("0"));
+
+  // Replacing is one unit: windows that cannot be stored keep the old ones
+  // rather than leaving the view without windows.
+  view.ChMap[1] = ViewChInfo{6, 1};
+  ASSERT_TRUE(views.modViewChs(view));
+  ASSERT_TRUE(viewstest::refuse(db.path(), QStringLiteral("INSERT"), QStringLiteral("TViewChannel")));
+  view.ChMap.clear();
+  view.ChMap[3] = ViewChInfo{9, 2};
+  EXPECT_FALSE(views.modViewChs(view));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel")), QStringLiteral("6|1|1"));
 }
 
 TEST_F(ViewTableTest, FailedStatementsReportFailureAndKeepWhatWasThere) {
@@ -225,4 +235,47 @@ TEST_F(ViewTableTest, DeletionsTakeTheViewsAndTheirWindowsGoWithThem) {
   qDeleteAll(left);
   EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM TView")), QString::number(kept));
   EXPECT_EQ(rows(QStringLiteral("SELECT ViewID FROM TViewChannel")), QString::number(kept));
+}
+
+// The window rows go with their view in the same unit, also in a file whose
+// window table has no cascade (as one of an older layout): no rows are left
+// behind for a later view, which never takes a deleted view's id; a delete
+// that fails keeps the view and its windows alike.
+TEST_F(ViewTableTest, DeletingAViewTakesItsWindowRowsInOneUnitWhateverTheFilesKeys) {
+  const QString path = db.path();
+  ASSERT_EQ(sqlite3(path, QStringLiteral("DROP TABLE TViewChannel; CREATE TABLE TViewChannel(ID INTEGER PRIMARY KEY "
+                                         "AUTOINCREMENT, ChID INTEGER, VideoIndex INTEGER, ViewChStream INTEGER, "
+                                         "ViewID INTEGER)"))
+                .exitCode,
+            0);
+  const qint64 kept = viewstest::insertView(path, QStringLiteral("Kept"), 1);
+  const qint64 plain = viewstest::insertView(path, QStringLiteral("Plain"), 1);
+  const qint64 task1 = viewstest::insertView(path, QStringLiteral("t1"), 1, 5, 3);
+  const qint64 task2 = viewstest::insertView(path, QStringLiteral("t2"), 1, 5, 3);
+  for (qint64 id : {kept, plain, plain, task1, task2})
+    ASSERT_TRUE(viewstest::insertViewChannel(path, id, 100 + id, 0, 0));
+
+  QVViewTable views = table();
+  EXPECT_TRUE(views.delView(plain));
+  views.delViewEx(3);
+  ASSERT_TRUE(qvtest::drain(db.wrap()));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM TView")), QString::number(kept));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ViewID FROM TViewChannel")), QString::number(kept));
+
+  // The next view gets a new id and no window of a deleted one.
+  QVView next;
+  next.Name = QStringLiteral("Next");
+  ASSERT_TRUE(views.addView(next));
+  EXPECT_GT(next.ID, task2);
+  QMap<qint64, ViewChInfo> windows;
+  views.getViewChs(windows, next.ID);
+  EXPECT_TRUE(windows.isEmpty());
+
+  ASSERT_TRUE(viewstest::refuse(path, QStringLiteral("DELETE"), QStringLiteral("TView")));
+  views.delView(kept);
+  ASSERT_TRUE(qvtest::drain(db.wrap()));
+  EXPECT_EQ(sqlite3Value(path, QStringLiteral("SELECT count(*) FROM TView WHERE ID = %1").arg(kept)),
+            QStringLiteral("1"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ViewID FROM TViewChannel")), QString::number(kept))
+      << "the windows stay with the view that stays";
 }

@@ -167,3 +167,28 @@ TEST_F(FisheyeModePanel, ResetEmitsZeroOnceAndRestoreEmitsNothing) {
   EXPECT_TRUE(mount(0)->isChecked());
   EXPECT_EQ(checkedPerPage(), (std::vector<int>{0, 0, 0, 0}));
 }
+
+namespace {
+// A window that connects the panel by the signal's written signature, as the
+// embedding windows may.
+class StringConnectedWindow : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void setFisheyeModeRsp(FISHEYE_COMB_TYPE_E mode) { modes << int(mode); }
+
+ public:
+  QList<int> modes;
+};
+}  // namespace
+
+TEST_F(FisheyeModePanel, TheSignalIsReachedByItsWrittenSignature) {
+  EXPECT_GE(panel.metaObject()->indexOfSignal("setFisheyeModeReq(FISHEYE_COMB_TYPE_E)"), 0);
+  StringConnectedWindow window;
+  ASSERT_TRUE(QObject::connect(&panel, SIGNAL(setFisheyeModeReq(FISHEYE_COMB_TYPE_E)), &window,
+                               SLOT(setFisheyeModeRsp(FISHEYE_COMB_TYPE_E))));
+  button(0, 3)->click();  // m_pBtnCeil4
+  EXPECT_EQ(window.modes, QList<int>{5});
+}
+
+#include "fisheye_mode_panel_test.moc"

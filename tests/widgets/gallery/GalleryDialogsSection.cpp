@@ -25,6 +25,10 @@
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/notices/Widget_Popup.h"
+#include "widgets/SSPushButton.h"
+#include "widgets/views/QVButtonTableDelegate.h"
+#include "widgets/views/QVCheckHeaderView.h"
+#include "widgets/views/QVCheckTableView.h"
 #include "widgets/views/QvItemDelegate.h"
 #include "widgets/views/QvTableModel.h"
 #include "widgets/views/QvTableView.h"
@@ -114,6 +118,66 @@ QWidget* toastsRow(QWidget* parent) {
   return row;
 }
 
+// The edit and delete buttons of each row in column 2; the delete button of
+// the last row off.
+class RowButtons : public QVButtonTableDelegate {
+ public:
+  explicit RowButtons(QObject* parent) : QVButtonTableDelegate(0, QSize(20, 20), 3, parent) {
+    m_edit.setBorderImage(picture("Equipmentmanagement/Edit"), 3, 20, 6, 0);
+    m_delete.setBorderImage(picture("Equipmentmanagement/delete"), 3, 20, 6, 0);
+  }
+
+ protected:
+  bool rowCheckState(const QModelIndex& index, Qt::CheckState& state) const override {
+    state = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    return true;
+  }
+  void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() != 2) return;
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    m_buttons.paint(painter, m_buttons.rect(option.rect, 2, 0), true, &m_edit);
+    m_buttons.paint(painter, m_buttons.rect(option.rect, 2, 1), !last, &m_delete);
+  }
+  bool cellEvent(QEvent*, const QStyleOptionViewItem&, const QModelIndex&) override { return false; }
+
+ private:
+  // Never shown: the style's widget argument.
+  mutable SSPushButton m_edit;
+  mutable SSPushButton m_delete;
+};
+
+// Three rows, two of them checked: the header's box shows them partly checked.
+class CheckRows : public QVCheckTableView {
+ public:
+  explicit CheckRows(QWidget* parent) : QVCheckTableView(parent) {
+    auto* rows = new QStandardItemModel(0, 3, this);
+    static const char* const names[] = {"192.168.1.20", "192.168.1.21", "192.168.1.22"};
+    for (int r = 0; r < 3; ++r) {
+      auto* check = new QStandardItem();
+      check->setCheckable(true);
+      check->setCheckState(r < 2 ? Qt::Checked : Qt::Unchecked);
+      rows->appendRow({check, new QStandardItem(QString::fromLatin1(names[r])), new QStandardItem()});
+    }
+    for (int c = 0; c < 3; ++c) rows->setHeaderData(c, Qt::Horizontal, QString());
+    setModel(rows);
+    m_header = new QVCheckHeaderView(0, true, Qt::Horizontal, this);
+    setCheckHeader(m_header);
+    initStyle();
+    setItemDelegate(new RowButtons(this));
+    setColumnWidth(0, 30);
+    setColumnWidth(1, 130);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    headerCheckBoxChange(Qt::PartiallyChecked);
+  }
+  void checkStateChange(Qt::CheckState state) override {
+    auto* rows = static_cast<QStandardItemModel*>(model());
+    for (int r = 0; r < rows->rowCount(); ++r) rows->item(r, 0)->setCheckState(state);
+  }
+
+ private:
+  QVCheckHeaderView* m_header = nullptr;
+};
+
 QWidget* viewsRow(QWidget* parent) {
   auto* row = new QWidget(parent);
   QHBoxLayout* layout = rowLayout(row);
@@ -164,6 +228,10 @@ QWidget* viewsRow(QWidget* parent) {
   search->setFixedWidth(230);
   side->addWidget(search);
   layout->addLayout(side);
+  auto* checks = new CheckRows(row);
+  checks->setObjectName(QStringLiteral("g_check_table"));
+  checks->setFixedSize(260, 150);
+  layout->addWidget(checks, 0, Qt::AlignTop);
   layout->addStretch(1);
   return row;
 }
@@ -276,7 +344,10 @@ QWidget* makeDialogsSection(QWidget* parent) {
   column->addWidget(dialogsRow(section));
   column->addWidget(identifier(QStringLiteral("Widget_Popup  kind 1 link, failure"), section));
   column->addWidget(toastsRow(section));
-  column->addWidget(identifier(QStringLiteral("QvTreeView, QvTableView (hover), TreeViewLineDelegate, Widget_SearchBox"), section));
+  column->addWidget(identifier(
+      QStringLiteral("QvTreeView, QvTableView (hover), TreeViewLineDelegate, Widget_SearchBox, QVCheckTableView "
+                     "(QVCheckHeaderView partly checked, QVButtonTableDelegate)"),
+      section));
   column->addWidget(viewsRow(section));
   column->addWidget(controlsRow(section));
   column->addStretch(1);

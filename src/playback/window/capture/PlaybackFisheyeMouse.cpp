@@ -1,22 +1,24 @@
 #include "playback/window/capture/PlaybackFisheyeMouse.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include "wrapper/qt/DevRequests.h"
 
 namespace playbackfisheye {
 
 namespace {
 
-QString doubleClickFlag(Qt::MouseButton button) {
+using devrequest::FishMouse;
+
+FishMouse doubleClickKind(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return QStringLiteral("mouse lbutton dbclick");
+      return FishMouse::LeftDoubleClick;
     case Qt::RightButton:
-      return QStringLiteral("mouse rbutton dbclick");
+      return FishMouse::RightDoubleClick;
     default:
-      return QString();  // the player ignores it
+      return FishMouse::Other;  // an empty flag: the player ignores it
   }
 }
 
@@ -30,38 +32,37 @@ int wheelDelta(const QWheelEvent* wheel) {
 
 QByteArray mouseRequest(const QEvent* event, MousePoints& points, QSize video) {
   if (!event || video.isEmpty()) return QByteArray();
-  QString flag;
+  FishMouse kind = FishMouse::None;
   QPoint at = points.last;
-  QJsonObject request;
+  int delta = 0;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      flag = QStringLiteral("mouse lbutton down");
+      kind = FishMouse::Press;
       at = static_cast<const QMouseEvent*>(event)->localPos().toPoint();
       points.press = points.last = at;
       break;
     case QEvent::MouseButtonRelease:
       // The player's code for a release is "mouse lbutton up".
-      flag = QStringLiteral("mouse lbutton up");
+      kind = FishMouse::Release;
       break;
     case QEvent::MouseButtonDblClick:
-      flag = doubleClickFlag(static_cast<const QMouseEvent*>(event)->button());
+      kind = doubleClickKind(static_cast<const QMouseEvent*>(event)->button());
       break;
     case QEvent::MouseMove:
-      flag = QStringLiteral("mouse move");
+      kind = FishMouse::Move;
       at = static_cast<const QMouseEvent*>(event)->localPos().toPoint();
       points.last = at;
       break;
     case QEvent::Wheel:
-      flag = QStringLiteral("mouse wheel");
-      request.insert(QStringLiteral("mouse delta"), wheelDelta(static_cast<const QWheelEvent*>(event)));
+      kind = FishMouse::Wheel;
+      delta = wheelDelta(static_cast<const QWheelEvent*>(event));
       break;
     default:
       return QByteArray();
   }
-  request.insert(QStringLiteral("mouse flag"), flag);
-  request.insert(QStringLiteral("mouse x"), double(at.x()) / double(video.width()));
-  request.insert(QStringLiteral("mouse y"), double(at.y()) / double(video.height()));
-  return QJsonDocument(request).toJson(QJsonDocument::Indented);
+  return devrequest::fisheyeMouse(kind, double(at.x()) / double(video.width()), double(at.y()) / double(video.height()),
+                                  delta)
+      .indented();
 }
 
 }  // namespace playbackfisheye

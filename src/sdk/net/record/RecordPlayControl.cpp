@@ -8,7 +8,8 @@
 namespace qvnet {
 
 bool DevRecordPlay::Queue(uint16_t msgType, uint16_t msgSubType, const void* body, uint32_t bodyBytes) {
-  return m_queue.Push(m_connection.NewRequestHead(msgType, msgSubType, bodyBytes), body, bodyBytes);
+  return m_queue.Push(
+      RecordPlayMessage::Copy(m_connection.NewRequestHead(msgType, msgSubType, bodyBytes), body, bodyBytes));
 }
 
 void DevRecordPlay::RequestDataLocked() {

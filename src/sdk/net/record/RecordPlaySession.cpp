@@ -35,7 +35,7 @@ void DevRecordPlay::Stop() {
     m_replayEvent.Set();
     m_queue.Post(kStopPosts);
     m_task.Join();
-    m_queue.Clear();
+    m_queue.Clear(true);
   }
   // The stream is closed now, so a reposition still on its way in fails to
   // queue; one that queued before is woken here if the stream never ended.
@@ -119,11 +119,11 @@ void DevRecordPlay::EndStream() {
   m_queue.Post(kClosePosts);
   m_sendEnded.Wait(CSysEvent::kWaitForever);
   m_socket.Close();
-  m_queue.Clear();
+  m_queue.Clear(true);
 }
 
 void DevRecordPlay::SendLoop() {
-  RecordPlayQueue::Message message;
+  RecordPlayMessage message;
   do {
     const RecordPlayQueue::Take taken = m_queue.WaitAndTake(message);
     if (taken == RecordPlayQueue::Take::Closed) break;

@@ -4,13 +4,14 @@
 // class lives in this folder; until it exists its key is served by the base
 // page (kNotBuilt).
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/system/CSysInfBase.h"
 #include "wrapper/params/system/SysParamUSer.h"
 
 namespace qvwrapper {
 
 std::vector<ParamPageRow> SystemParamPages() {
   return {
-      {502, "CSysInfBase", kNotBuilt},
+      {502, "CSysInfBase", &NewParamPage<CSysInfBase>},
       {503, "SysInfHdd", kNotBuilt},
       {504, "SysParamSerial", kNotBuilt},
       {505, "SysParamUSer", &NewParamPage<SysParamUSer>},

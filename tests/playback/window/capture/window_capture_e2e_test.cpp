@@ -10,12 +10,10 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "core/sim/SimDeviceWait.h"
 #include "devsim/DevSimServer.h"
-#include "playback/support/SimDevice.h"
-#include "playback/support/SimDeviceWait.h"
 #include "playback/window/WindowFixture.h"
-#include "preview/PreviewSimLogin.h"
 #include "sdk/play/QVPlay.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
@@ -30,7 +28,7 @@
 namespace pbwindow {
 namespace {
 
-using pbtest::kSimWaitMs;
+using qvtest::kSimWaitMs;
 constexpr int kRecordedChannel = 1;
 
 const char* const kCaptureSimConfig =
@@ -42,14 +40,6 @@ const char* const kCaptureSimConfig =
     "recording = 1 2024-06-10 10:00:00 300 1\n"
     "[user admin]\npassword = admin1\nadmin = 1\n";
 
-class CaptureRights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return true; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return true; }
-};
-
 // The frames of the first video stream that ffprobe reads (0 when none).
 long probedFrames(const QString& path) {
   std::string out;
@@ -60,13 +50,14 @@ long probedFrames(const QString& path) {
   return std::strtol(out.c_str(), nullptr, 10);
 }
 
-class CaptureE2E : public WindowTest, protected pbtest::SimDevice {
+class CaptureE2E : public WindowTest, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!qvtest::haveProgram("ffprobe")) GTEST_SKIP() << "no ffprobe";
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(std::make_shared<CaptureRights>());
+    rights().capture = true;
+    rights().record = true;
     QVSettingsStore* store = QVAppSettingItemBase::settings();
     QVAppSettings* settings = QVAppSettings::instance();
     store->setValue(settings->videoPath.key(), QString::fromStdString(dir.file("video")));
@@ -106,7 +97,9 @@ TEST_F(CaptureE2E, ASnapshotIsAPictureAndAClipIsAVideo) {
   w->capture();
   ASSERT_EQ(notices().size(), noticesBefore + 1) << "the toast with the picture's path";
   const QString picture = notices().last();
-  EXPECT_TRUE(picture.contains(QStringLiteral("/Manual Capture/20240610/7_CH02_20240610100"))) << picture.toStdString();
+  // Channel 171 (device 7, number 1), type index 2, at a play time of 10:0x.
+  EXPECT_TRUE(picture.contains(QStringLiteral("/Manual Capture/20240610/171_2_init_root_20240610100")))
+      << picture.toStdString();
   QImage image;
   ASSERT_TRUE(qvtest::waitUntil([&] {
     QImageReader reader(picture);

@@ -12,9 +12,7 @@
 #include <QWheelEvent>
 
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVLocalFileNameApi.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/ServiceRegistry.h"
 #include "playback/window/WindowFixture.h"
 #include "playback/window/capture/CaptureVideo.h"
 #include "settings/QVAppSettingItem.h"
@@ -28,21 +26,13 @@ namespace {
 using pbtest::kZoomEps;
 const char kPlayTime[] = "2024-05-15 08:30:05";
 
-class Rights : public QVUserRightApi {
- public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return true; }
-  bool isPermissionChannelPlayback(qvChannelData*) const override { return true; }
-  bool isPermissionChannelCapture(qvChannelData*) const override { return capture; }
-  bool isPermissionChannelRecord(qvChannelData*) const override { return record; }
-  bool capture = true;
-  bool record = true;
-};
-
 class CaptureWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ServiceRegistry::instance().install<QVUserRightApi>(rights);
+    rights = &WindowTest::rights();
+    rights->capture = true;
+    rights->record = true;
     QVSettingsStore* store = QVAppSettingItemBase::settings();
     QVAppSettings* settings = QVAppSettings::instance();
     store->setValue(settings->videoPath.key(), video);
@@ -70,12 +60,16 @@ class CaptureWindow : public WindowTest {
     file.write("written");
   }
 
-  std::shared_ptr<Rights> rights = std::make_shared<Rights>();
+  qvtest::RightsStandIn* rights = nullptr;
   qvtest::TempDir dir;
   const QString video = QString::fromStdString(dir.file("video"));
   const QString picture = QString::fromStdString(dir.file("picture"));
-  const QString clipName = video + QStringLiteral("/Manual Record/20240515/7_CH03_20240515083005");
-  const QString snapshotName = picture + QStringLiteral("/Manual Capture/20240515/7_CH03_20240515083005");
+  // Channel 172 (device 7, number 2) of type index 3 (playback clip) or 2
+  // (playback snapshot); a number field before the time keeps names apart.
+  const QString clipHead = video + QStringLiteral("/Manual Record/20240515/172_3_init_root_");
+  const QString snapshotHead = picture + QStringLiteral("/Manual Capture/20240515/172_2_init_root_");
+  const QString clipName = clipHead + QStringLiteral("20240515083005");
+  const QString snapshotName = snapshotHead + QStringLiteral("20240515083005");
 };
 
 TEST_F(CaptureWindow, RecordStartsAClipNamedByThePlayTimeAndEndsIt) {
@@ -121,20 +115,23 @@ TEST_F(CaptureWindow, FailuresOfTheClipAreToldAndKeepWhatWasWritten) {
   dev().setResult(QStringLiteral("stopRecord"), -1);
   w->record();
   ASSERT_TRUE(w->m_bRecording);
+  // The refused start's name was handed out: this clip takes the next.
+  const QString kept = clipHead + QStringLiteral("1_20240515083005");
+  ASSERT_EQ(w->clipRecordPath(), kept + ".mp4");
   touch(w->clipRecordPath());  // what the player wrote
   touch(w->clipPicturePath());
   w->record();
   EXPECT_FALSE(w->m_bRecording) << "the window leaves the recording state anyway";
-  EXPECT_TRUE(QFileInfo::exists(clipName + ".mp4")) << "the clip is kept";
-  EXPECT_TRUE(QFileInfo::exists(clipName + ".png"));
+  EXPECT_TRUE(QFileInfo::exists(kept + ".mp4")) << "the clip is kept";
+  EXPECT_TRUE(QFileInfo::exists(kept + ".png"));
   EXPECT_TRUE(notices().contains(QStringLiteral("T850")));
   EXPECT_FALSE(recordSignal.last().at(0).toBool());
 
   // The next clip of the same second takes a new name.
   dev().setResult(QStringLiteral("stopRecord"), 0);
   w->record();
-  EXPECT_EQ(w->clipRecordPath(), clipName + "_1.mp4");
-  EXPECT_EQ(w->clipPicturePath(), clipName + "_1.png");
+  EXPECT_EQ(w->clipRecordPath(), clipHead + "2_20240515083005.mp4");
+  EXPECT_EQ(w->clipPicturePath(), clipHead + "2_20240515083005.png");
 }
 
 TEST_F(CaptureWindow, StopEndsTheClipAndLeavesZoomBeforeClosingTheSession) {
@@ -177,7 +174,7 @@ TEST_F(CaptureWindow, SnapshotsWhilePausedGetTheirOwnNames) {
   dev().setResult(QStringLiteral("capturePictureByLocal"), -1);
   w->capture();
   const QByteArray second = dev().calls(QStringLiteral("capturePictureByLocal")).last().text;
-  EXPECT_EQ(QJsonDocument::fromJson(second).object().value("picture name").toString(), snapshotName + "_1.jpg");
+  EXPECT_EQ(QJsonDocument::fromJson(second).object().value("picture name").toString(), snapshotHead + "1_20240515083005.jpg");
   EXPECT_EQ(notices().last(), QStringLiteral("T851"));
   EXPECT_TRUE(QFileInfo::exists(snapshotName + ".jpg")) << "the first snapshot is untouched";
 }

@@ -43,7 +43,7 @@ class Playback : public ::testing::Test {
     return wrapper.Update(head(frame), frame.size());
   }
   bool waitForSound(size_t output, size_t bytes) {
-    return backend->WaitUntil([&] { return backend->PlayedSound(output).size() >= bytes; }, kAudioWaitMs);
+    return backend->WaitUntil([&] { return backend->PlayedSoundBytes(output) >= bytes; }, kAudioWaitMs);
   }
   bool waitForGain(size_t output, float gain) { return waitForLastGain(*backend, output, gain, kAudioWaitMs); }
 };
@@ -287,7 +287,7 @@ TEST_F(Playback, FixtureStreamsPlayAsFfmpegDecodesThem) {
     for (const auto& f : fixtures[i]) {
       // Keep fewer than ten chunks in flight, as a live stream would.
       ASSERT_TRUE(
-          fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSound(0).size() + 7 * 960 >= fed; }, kAudioWaitMs));
+          fast->WaitUntil([&] { return fed < 7 * 960 || fast->PlayedSoundBytes(0) + 7 * 960 >= fed; }, kAudioWaitMs));
       const std::vector<uint8_t> bytes = f.bytes();
       ASSERT_EQ(player.Update(head(bytes), bytes.size()), 0);
       codecBits += codecBytes(bytes).size() * 8;
@@ -295,7 +295,7 @@ TEST_F(Playback, FixtureStreamsPlayAsFfmpegDecodesThem) {
     }
     const std::vector<uint8_t> expected = toBytes(reference[i]);
     const size_t playable = expected.size() / 960 * 960;
-    ASSERT_TRUE(fast->WaitUntil([&] { return fast->PlayedSound(0).size() >= playable; }, kAudioWaitMs));
+    ASSERT_TRUE(fast->WaitUntil([&] { return fast->PlayedSoundBytes(0) >= playable; }, kAudioWaitMs));
     const std::vector<uint8_t> played = fast->PlayedSound(0);
     ASSERT_EQ(played.size(), playable);
     EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));

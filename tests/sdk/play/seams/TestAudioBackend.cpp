@@ -144,10 +144,17 @@ std::vector<uint8_t> TestAudioBackend::PlayedSound(size_t index) const {
   return out;
 }
 
+size_t TestAudioBackend::PlayedSoundBytes(size_t index) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return index < m_outputs.size() ? m_outputs[index].soundBytes : 0;
+}
+
 void TestAudioBackend::Record(size_t index, const uint8_t* pcm, size_t bytes, float gain) {
+  const bool silent = std::all_of(pcm, pcm + bytes, [](uint8_t b) { return b == 0; });
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_outputs[index].chunks.push_back(Chunk{std::vector<uint8_t>(pcm, pcm + bytes), gain});
+    if (!silent) m_outputs[index].soundBytes += bytes;
   }
   m_changed.notify_all();
 }

@@ -25,6 +25,7 @@ class TestAudioBackend : public AudioBackend, public std::enable_shared_from_thi
     AudioFormat format;
     std::vector<Chunk> chunks;
     bool open = true;
+    size_t soundBytes = 0;  // bytes of the chunks that are not all zero
   };
 
   explicit TestAudioBackend(double speed = 10.0) : m_speed(speed) {}
@@ -52,6 +53,9 @@ class TestAudioBackend : public AudioBackend, public std::enable_shared_from_thi
   // Played bytes of output `index`, leaving out the all-zero chunks a queue
   // plays while it has nothing new.
   std::vector<uint8_t> PlayedSound(size_t index) const;
+  // Its size, counted as chunks come: a wait re-checks it at every chunk,
+  // where copying the whole sound each time grows with the square of its length.
+  size_t PlayedSoundBytes(size_t index) const;
 
  private:
   friend class TestOutputSink;

@@ -1,0 +1,297 @@
+// The logs through their front end (QVLog), on copies of the shipped
+// default.db. Prints three figures:
+//  1. inserts per second through the front end: alarm rows handed over in
+//     drains of 500 (as the alarm distributor does) and operation entries one
+//     call each (PTZ controls), counted until the stop's flush has written the
+//     last one (target: at least 10,000 rows/s);
+//  2. the time to the first page (30 rows, with the count of the day) of a
+//     one-day search on an alarm log of 5,000,000 rows over 100 days, for the
+//     super user, a sub-user, a group and a group's channel (target: under
+//     300 ms); the table is made once by one bulk statement and kept beside
+//     the program (alarm_log_5m.db);
+//  3. the interface thread's heartbeat (a 10 ms timer) lateness while 1,000
+//     rows a second are written through the front end for 10 s (target: p99
+//     under 16 ms).
+// Usage: qv_alarm_log_bench [--rows N] [--seconds S]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "alarm/log/QVLog.h"
+#include "alarm/log/QlogEvent.h"
+#include "core/accounts/QVUser.h"
+#include "core/db/DataBaseWrap.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/qvTreeNodes.h"
+#include "events/EventTypes.h"
+#include "support/BuildPaths.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kSearchRows = 5000000;
+constexpr int kSearchDays = 100;
+constexpr int kPageRows = 30;
+constexpr int kHeartbeatMs = 10;
+
+QString freshDatabase(const qvtest::TempDir& dir, const char* name) {
+  const QString path = QString::fromStdString(dir.file(name));
+  QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), path);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  return path;
+}
+
+// Waits for a search's result, running the event loop.
+class PageReceiver : public QObject {
+ public:
+  int rows = -1;
+  int total = -1;
+  bool wait(int deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (rows < 0 && clock.elapsed() < deadlineMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return rows >= 0;
+  }
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() != static_cast<QEvent::Type>(EVT_LOG_RECORDS)) return;
+    auto* result = static_cast<QlogEvent*>(event);
+    const QList<QVLogBaseClass*> logs = result->takeLogs();
+    rows = logs.size();
+    total = result->total();
+    qDeleteAll(logs);
+  }
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5));
+  return values[at];
+}
+
+void insertsPerSecond(const qvtest::TempDir& dir, int rows) {
+  qvChannelData channel;
+  channel.m_ID = 100;
+  channel.m_groupID = 20;
+  channel.m_deviceID = 5;
+  channel.setTreeItemName(QStringLiteral("Gate"));
+  {
+    DataBaseWrap db(freshDatabase(dir, "inserts_alarm.db"));
+    QVLog log(&db);
+    QElapsedTimer clock;
+    clock.start();
+    QVector<QVSqlStatement> drain;
+    const QDateTime base = QDateTime::currentDateTime();
+    for (int i = 0; i < rows; ++i) {
+      drain << log.chAlarm(i % 3, &channel, base.addMSecs(i));
+      if (drain.size() == 500 || i + 1 == rows) {
+        log.addAlarmLogs(drain);
+        drain.clear();
+      }
+    }
+    const double handedMs = double(clock.nsecsElapsed()) / 1e6;
+    db.stopAndFlush();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("alarm rows, drains of 500: %d rows in %.0f ms (handed over in %.0f ms): %.0f rows/s (target >= 10000)\n",
+                rows, ms, handedMs, rows / (ms / 1000.0));
+  }
+  {
+    DataBaseWrap db(freshDatabase(dir, "inserts_operation.db"));
+    QVLog log(&db);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rows; ++i) log.PtzCtr(&channel);
+    const double handedMs = double(clock.nsecsElapsed()) / 1e6;
+    db.stopAndFlush();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("operation entries, one call each: %d rows in %.0f ms (handed over in %.0f ms): %.0f rows/s "
+                "(target >= 10000)\n",
+                rows, ms, handedMs, rows / (ms / 1000.0));
+  }
+}
+
+// The alarm log of 5,000,000 rows over 100 days, made once.
+QString searchDatabase() {
+  const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/alarm_log_5m.db");
+  if (QFile::exists(path)) return path;
+  const QString building = path + QStringLiteral(".new");
+  QFile::remove(building);
+  QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), building);
+  QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bulk"));
+    db.setDatabaseName(building);
+    if (!db.open()) return QString();
+    QSqlQuery q(db);
+    const QStringList steps = {
+        QStringLiteral("PRAGMA journal_mode = OFF"),
+        QStringLiteral("PRAGMA synchronous = OFF"),
+        QStringLiteral("INSERT INTO TUser(ID, Name, Type, ParentUserID) VALUES(1, 'admin', 0, 0), (2, 'two', 1, 1), "
+                       "(3, 'three', 1, 2), (4, 'four', 1, 1), (5, 'five', 1, 1)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 63) INSERT INTO "
+                       "TGroupChannel(ID, Name, GroupID, DeviceID, NO) SELECT 100 + i, 'Channel ' || i, 20 + i % 8, 5, i FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) INSERT INTO "
+                       "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n"),
+        QStringLiteral("DROP INDEX TAlarmLog_HappenTime"),
+        QStringLiteral("DROP INDEX TAlarmLog_UserTime"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
+                       "Content, Comment) SELECT 1 + i % 5, 20 + (i / 64) % 8, 5, 100 + i % 64, "
+                       "datetime(1767225600 + i * %2 / %3, 'unixepoch'), 2 + i % 13, 2 + i % 13, '' FROM n")
+            .arg(kSearchRows - 1)
+            .arg(qint64(kSearchDays) * 86400)
+            .arg(kSearchRows),
+        QStringLiteral("COMMIT"),
+        QStringLiteral("CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime)"),
+        QStringLiteral("CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime)"),
+        QStringLiteral("ANALYZE"),
+    };
+    for (const QString& step : steps) {
+      if (!q.exec(step)) {
+        std::printf("making the table failed: %s\n", qPrintable(q.lastError().text()));
+        return QString();
+      }
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("bulk"));
+  QFile::rename(building, path);
+  std::printf("made an alarm log of %d rows over %d days in %.1f s\n", kSearchRows, kSearchDays,
+              double(clock.elapsed()) / 1000.0);
+  return path;
+}
+
+void firstPage() {
+  const QString path = searchDatabase();
+  if (path.isEmpty()) return;
+  DataBaseWrap db(path);
+  QVLog log(&db);
+  QVUser admin, sub;
+  admin.ID = 1;
+  admin.Type = 0;
+  sub.ID = 2;
+  sub.Type = 1;
+  qvGroupData group;
+  group.m_ID = 21;
+  qvChannelData channel;
+  channel.m_ID = 101;
+  channel.m_groupID = 21;
+  // Day 50 of the table (UTC), shown as local time.
+  const QDateTime from = QDateTime::fromSecsSinceEpoch(1767225600 + 50 * 86400, Qt::UTC).toLocalTime();
+  const QDateTime to = from.addSecs(86399);
+  struct Scope {
+    const char* what;
+    QVUser* current;
+    qvGroupData* group;
+    qvChannelData* channel;
+    int subTypeIndex;
+  };
+  const Scope scopes[] = {
+      {"super user, every type", &admin, nullptr, nullptr, 0},
+      {"super user, one type", &admin, nullptr, nullptr, 2},
+      {"sub-user and its sub-users", &sub, nullptr, nullptr, 0},
+      {"a group", &admin, &group, nullptr, 0},
+      {"a group's channel", &admin, &group, &channel, 0},
+  };
+  for (const Scope& s : scopes) {
+    Model_ServiceLocator::setCurUser(s.current);
+    std::vector<double> times;
+    int rows = 0, total = 0;
+    for (int run = 0; run < 5; ++run) {
+      PageReceiver page;
+      QElapsedTimer clock;
+      clock.start();
+      log.getLogs(nullptr, s.group, s.channel, s.subTypeIndex, from, to, 0, &page, 0, kPageRows);
+      if (!page.wait(60000)) {
+        std::printf("%s: no result\n", s.what);
+        break;
+      }
+      times.push_back(double(clock.nsecsElapsed()) / 1e6);
+      rows = page.rows;
+      total = page.total;
+    }
+    if (times.empty()) continue;
+    std::printf("first page of a one-day search on %d rows, %s: %d rows of %d, first %.1f ms, median %.1f ms "
+                "(target < 300 ms)\n",
+                kSearchRows, s.what, rows, total, times.front(), percentile(times, 0.5));
+  }
+  Model_ServiceLocator::setCurUser(nullptr);
+}
+
+void heartbeatWhileWriting(const qvtest::TempDir& dir, int seconds) {
+  DataBaseWrap db(freshDatabase(dir, "heartbeat.db"));
+  QVLog log(&db);
+  qvChannelData channel;
+  channel.m_ID = 100;
+  std::vector<double> lateMs;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  beat.setInterval(kHeartbeatMs);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) lateMs.push_back(std::max(0.0, double(now - last) / 1e6 - kHeartbeatMs));
+    last = now;
+  });
+  // 1,000 rows a second: ten entries every 10 ms.
+  int written = 0;
+  QTimer writer;
+  writer.setTimerType(Qt::PreciseTimer);
+  writer.setInterval(10);
+  QObject::connect(&writer, &QTimer::timeout, [&] {
+    for (int i = 0; i < 10; ++i, ++written) log.PtzCtr(&channel);
+  });
+  clock.start();
+  beat.start();
+  writer.start();
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  writer.stop();
+  beat.stop();
+  db.stopAndFlush();
+  std::printf("heartbeat %d ms while %d rows were written in %d s: ticks=%zu lateness p50=%.2f ms p99=%.2f ms "
+              "max=%.2f ms (target p99 < 16 ms)\n",
+              kHeartbeatMs, written, seconds, lateMs.size(), percentile(lateMs, 0.5), percentile(lateMs, 0.99),
+              lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int rows = 100000;
+  int seconds = 10;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!std::strcmp(argv[i], "--rows")) rows = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--seconds")) seconds = std::max(1, std::atoi(argv[++i]));
+  }
+  qvtest::TempDir dir;
+  QVUser admin;
+  admin.ID = 1;
+  admin.Type = 0;
+  admin.Name = QStringLiteral("admin");
+  Model_ServiceLocator::setCurUser(&admin);
+  insertsPerSecond(dir, rows);
+  Model_ServiceLocator::setCurUser(nullptr);
+  firstPage();
+  Model_ServiceLocator::setCurUser(&admin);
+  heartbeatWhileWriting(dir, seconds);
+  Model_ServiceLocator::setCurUser(nullptr);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "alarm/log/QVLogBaseClass.h"
+
+QVLogBaseClass::QVLogBaseClass(QObject* parent) : QObject(parent) {}

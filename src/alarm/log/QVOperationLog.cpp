@@ -1,0 +1,3 @@
+#include "alarm/log/QVOperationLog.h"
+
+QVOperationLog::QVOperationLog(QObject* parent) : QVLogBaseClass(parent) {}

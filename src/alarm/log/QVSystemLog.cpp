@@ -1,0 +1,3 @@
+#include "alarm/log/QVSystemLog.h"
+
+QVSystemLog::QVSystemLog(QObject* parent) : QVLogBaseClass(parent) {}

@@ -1,0 +1,34 @@
+// Access to the system log (TSystemLog): one INSERT per login, logoff, lock
+// or unlock, and the scoped search of the log page (no group, no channel),
+// the user's current name joined to each row.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DataBaseWrap;
+class QObject;
+class QVLogScope;
+class QVSystemLog;
+
+class QVSystemLogTable {
+ public:
+  // db null: the process-wide database.
+  explicit QVSystemLogTable(DataBaseWrap* db = nullptr);
+
+  // Queues the entry in the log batch; nothing in device-login mode.
+  void addSystemLog(const QVSystemLog& record);
+  // Starts a search (rows from offset, at most limit, 0 for all); the
+  // result arrives at the receiver as a QlogEvent.
+  void getSystemLogs(const QVLogScope& scope, int offset, int limit, QObject* receiver);
+
+  // The type text (713 for any code but 2, 3 and 4) and the action text
+  // (empty outside 1 to 4) of a sub-type.
+  static QString getSystemLogType(int subType);
+  static QString getSystemLogString(int subType);
+
+  static QStringList sqlTexts();
+
+ private:
+  DataBaseWrap* m_db;
+};

@@ -1,0 +1,3 @@
+#include "core/files/LocalFilesLog.h"
+
+Q_LOGGING_CATEGORY(lcLocalFiles, "qv.localfiles")

@@ -1,0 +1,3 @@
+#include "previewextras/views/ExtrasLog.h"
+
+Q_LOGGING_CATEGORY(lcPreviewExtras, "qv.previewextras")

@@ -1,0 +1,26 @@
+// The notice service as the tests see it: records the text of every notice
+// (and runs the hook on it when one is set). A QObject, so that the
+// registry also hands it out as the service's object.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/services/QVServiceApis.h"
+
+namespace qvtest {
+
+class NoticeRecorder : public QObject, public QVNoticeApi {
+ public:
+  using QObject::QObject;
+  void setMsg(const QString& text, int, bool) override;
+  void supportFaceAlarmResp() override { ++faceAlarmOffers; }
+
+  QStringList texts;
+  int faceAlarmOffers = 0;
+  std::function<void(const QString& text)> onNotice;
+};
+
+}  // namespace qvtest
