@@ -42,4 +42,6 @@ if(NOT QV_SDK_ONLY)
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
   # The QR code widget's symbols.
   pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+  # The log backup's spreadsheets.
+  pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 endif()
