@@ -18,6 +18,8 @@
 #include "alarm/log/QVAlarmLog.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/QVLogBaseClass.h"
+#include "alarm/log/QVLogQuery.h"
+#include "alarm/log/QVLogSearch.h"
 #include "alarm/log/QVOperationLog.h"
 #include "alarm/log/QlogEvent.h"
 #include "core/CoreTestSupport.h"
@@ -393,6 +395,56 @@ TEST_F(LogTablesTest, PagesAreCutInSqlAndCountTheWholeResult) {
       EXPECT_EQ(page.logs.first()->m_comment, QString::number(c.first));
     }
   }
+}
+
+TEST_F(LogTablesTest, EveryPageAndEveryChunkOfAResultWithSharedSecondsHoldsItsRowsOnce) {
+  // 65 operation rows in 20 seconds, each named by its number: rows of the
+  // same second are ordered by ID.
+  for (int i = 0; i < 65; ++i) {
+    exec(QStringLiteral("INSERT INTO TOperationLog(UserID, HappenTime, LogType, Content, Comment, ChannelName) "
+                        "VALUES(1, ?, 6, '5', ?, ?)"),
+         {utc("2026-06-01 00:00:00").addSecs(i % 20).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+          QString::number(i), QString::number(i)});
+  }
+  const QDateTime from = utc("2026-06-01 00:00:00");
+  const QDateTime to = utc("2026-06-02 00:00:00");
+  LogReceiver all;
+  search(all, 1, 0, nullptr, nullptr, nullptr, from, to);
+  const QStringList order = all.comments();
+  ASSERT_EQ(order.size(), 65);
+  EXPECT_EQ(order.first(), QStringLiteral("59")) << "the newest second, the highest ID";
+  // Pages before and past the middle (read from the oldest end) each hold
+  // their slice of the whole order.
+  QStringList paged;
+  for (int offset = 0; offset < 65; offset += 30) {
+    LogReceiver page;
+    search(page, 1, 0, nullptr, nullptr, nullptr, from, to, offset, 30);
+    EXPECT_EQ(page.total, 65);
+    EXPECT_EQ(page.comments(), order.mid(offset, 30)) << "offset " << offset;
+    paged += page.comments();
+  }
+  EXPECT_EQ(paged, order);
+  // Chunks of 7 after each other's last row: the same order, no row twice.
+  const QVLogQuery query = log->makeQuery(nullptr, nullptr, nullptr, 0, from, to, 1);
+  ASSERT_TRUE(query.isValid());
+  QStringList chunked;
+  QVLogSearch::Cursor cursor;
+  for (int round = 0; round < 20; ++round) {
+    QVector<QVLogRow> rows;
+    bool done = false, ok = false;
+    ASSERT_TRUE(log->readLogChunk(query, cursor, 7, [&](QVector<QVLogRow> read, QVLogSearch::Cursor next, bool good) {
+      rows = std::move(read);
+      cursor = next;
+      ok = good;
+      done = true;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(ok);
+    if (rows.isEmpty()) break;
+    for (const QVLogRow& row : rows) chunked << row.channelName;
+    EXPECT_LE(rows.size(), 7);
+  }
+  EXPECT_EQ(chunked, order);
 }
 
 TEST_F(LogTablesTest, TimesKeepTheirOrderAcrossTheEndOfSummerTime) {
