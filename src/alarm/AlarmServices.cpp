@@ -4,6 +4,7 @@
 
 #include "alarm/QVChannelAlarmConfigTable.h"
 #include "alarm/log/QVLog.h"
+#include "alarm/log/page/QVLogPage.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
@@ -27,6 +28,7 @@ void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db) {
 }
 
 void registerAlarmPages(QVPageRegistry& pages) {
-  pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"), {}});
+  pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"),
+                [](QWidget* parent) { return new QVLogPage(parent); }});
   pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
 }

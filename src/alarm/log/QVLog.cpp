@@ -230,10 +230,9 @@ bool QVLog::getLogPage(const QVLogQuery& query, int offset, int limit, QObject* 
   return true;
 }
 
-bool QVLog::readLogChunk(const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit,
+bool QVLog::readLogChunk(DataBaseWrap* db, const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit,
                          QVLogSearch::ChunkDone done) {
-  if (!query.isValid() || !done) return false;
-  DataBaseWrap* db = database();
+  if (!query.isValid() || !done || !db) return false;
   switch (query.kind()) {
     case 0:
       QVAlarmLogTable(db).readLogChunk(query.scope(), after, limit, std::move(done));

@@ -85,10 +85,14 @@ class QVLog : public QObject, public QVLogApi {
   // Starts the search of a page of a query's rows, as getLogs does; false
   // for an invalid query or without a receiver.
   bool getLogPage(const QVLogQuery& query, int offset, int limit, QObject* receiver);
-  // Queues the read of the next chunk of a query's rows for a backup; done
-  // runs on the database thread (QVLogSearch::runChunk). False for an
-  // invalid query (done does not run).
-  bool readLogChunk(const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit, QVLogSearch::ChunkDone done);
+  // The database of the logs (their tables brought up to date), for the
+  // chunks of a backup.
+  DataBaseWrap* logDatabase() { return database(); }
+  // Queues the read of the next chunk of a query's rows for a backup, from
+  // any thread; done runs on the database thread (QVLogSearch::runChunk).
+  // False for an invalid query (done does not run).
+  static bool readLogChunk(DataBaseWrap* db, const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit,
+                           QVLogSearch::ChunkDone done);
 
  private:
   // The database, its log tables brought up to date on first use.

@@ -1,6 +1,6 @@
-// The texts of one log entry as a backup writes them, without the QObject
-// of a record: light enough to be read in chunks on the database thread and
-// handed to a writer on another.
+// The texts of one log entry without the QObject of a record: light enough
+// to be read in chunks on the database thread and handed to the backup's
+// writer on another, or read from a log file on a worker thread.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,9 @@ struct QVLogRow {
   QString typeText;
   QString happenTime;
   QString contentText;
+  QString userName;
 
   static QVLogRow of(const QVLogBaseClass& record);
+  // A record with these texts, for the receiver's thread.
+  QVLogBaseClass* toRecord() const;
 };

@@ -432,7 +432,7 @@ TEST_F(LogTablesTest, EveryPageAndEveryChunkOfAResultWithSharedSecondsHoldsItsRo
   for (int round = 0; round < 20; ++round) {
     QVector<QVLogRow> rows;
     bool done = false, ok = false;
-    ASSERT_TRUE(log->readLogChunk(query, cursor, 7, [&](QVector<QVLogRow> read, QVLogSearch::Cursor next, bool good) {
+    ASSERT_TRUE(QVLog::readLogChunk(log->logDatabase(), query, cursor, 7, [&](QVector<QVLogRow> read, QVLogSearch::Cursor next, bool good) {
       rows = std::move(read);
       cursor = next;
       ok = good;
