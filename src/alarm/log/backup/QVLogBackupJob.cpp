@@ -1,5 +1,7 @@
 #include "alarm/log/backup/QVLogBackupJob.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <chrono>
 #include <future>
@@ -22,6 +24,13 @@ struct ChunkRead {
 };
 
 }  // namespace
+
+QString QVLogBackupJob::backupPath(const QString& chosen) {
+  const QFileInfo info(chosen);
+  const QString name = info.fileName();
+  const int dot = name.indexOf(QLatin1Char('.'));
+  return info.dir().filePath((dot < 0 ? name : name.left(dot)) + QStringLiteral(".xlsx"));
+}
 
 QStringList QVLogBackupJob::headerRow() {
   return {QStringLiteral("Group Name"), QStringLiteral("Channel Name"), QStringLiteral("Type"), QStringLiteral("Time"),
@@ -56,9 +65,9 @@ QVLogBackupJob::~QVLogBackupJob() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void QVLogBackupJob::start() {
+void QVLogBackupJob::start(qint64 rowsPerSheet) {
   if (m_thread.joinable()) return;
-  m_thread = std::thread([this] { run(); });
+  m_thread = std::thread([this, rowsPerSheet] { run(rowsPerSheet); });
 }
 
 void QVLogBackupJob::cancel() { m_cancel = true; }
@@ -93,8 +102,8 @@ bool QVLogBackupJob::writeQuery(QVXlsxWriter& writer) {
   }
 }
 
-void QVLogBackupJob::run() {
-  QVXlsxWriter writer(m_path);
+void QVLogBackupJob::run(qint64 rowsPerSheet) {
+  QVXlsxWriter writer(m_path, rowsPerSheet);
   bool ok = writer.open(headerRow(), m_total > kLargeFileRows);
   if (ok && m_fromQuery) {
     ok = writeQuery(writer);

@@ -29,6 +29,10 @@ class QVLogBackupJob : public QObject {
   enum class FirstColumn { Group, Device };
   static constexpr int kChunkRows = 5000;
 
+  // The file a chosen name gives: "logs" and "logs.xlsx" both give
+  // "logs.xlsx" in the chosen folder (the file name is cut at its first
+  // dot, the folders keep theirs).
+  static QString backupPath(const QString& chosen);
   static QStringList headerRow();
   // The cells of one row.
   static QStringList cellsOf(const QVLogRow& row, FirstColumn first);
@@ -41,7 +45,8 @@ class QVLogBackupJob : public QObject {
                  QObject* parent = nullptr);
   ~QVLogBackupJob() override;
 
-  void start();
+  // rowsPerSheet: where the sheets are split (a sheet's limit by default).
+  void start(qint64 rowsPerSheet = 1048576);
   void cancel();
   bool isRunning() const { return m_thread.joinable() && !m_ended; }
 
@@ -52,7 +57,7 @@ class QVLogBackupJob : public QObject {
   void finished(bool ok, const QString& pathOrError);
 
  private:
-  void run();
+  void run(qint64 rowsPerSheet);
   bool writeQuery(class QVXlsxWriter& writer);
   void report(qint64 written);
 

@@ -10,7 +10,8 @@
 
 #include "alarm/log/LogPageLog.h"
 
-QVXlsxWriter::QVXlsxWriter(QString path) : m_path(std::move(path)) {}
+QVXlsxWriter::QVXlsxWriter(QString path, qint64 rowsPerSheet)
+    : m_path(std::move(path)), m_rowsPerSheet(qBound<qint64>(2, rowsPerSheet, kRowsPerSheet)) {}
 
 QVXlsxWriter::~QVXlsxWriter() { abort(); }
 
@@ -66,7 +67,7 @@ bool QVXlsxWriter::writeRow(const QStringList& cells) {
 
 bool QVXlsxWriter::addRow(const QStringList& cells) {
   if (!m_book) return false;
-  if (m_rowInSheet >= kRowsPerSheet && !newSheet()) return false;
+  if (m_rowInSheet >= m_rowsPerSheet && !newSheet()) return false;
   if (!writeRow(cells)) return false;
   ++m_rows;
   return true;

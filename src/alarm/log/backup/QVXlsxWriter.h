@@ -20,7 +20,9 @@ class QVXlsxWriter {
   // A cell holds at most this many characters; a longer text is cut.
   static constexpr int kMaxCellChars = 32767;
 
-  explicit QVXlsxWriter(QString path);
+  // rowsPerSheet: where sheets are split, the header row included (tests
+  // split earlier than a sheet's limit; it is never later).
+  explicit QVXlsxWriter(QString path, qint64 rowsPerSheet = kRowsPerSheet);
   ~QVXlsxWriter();
   QVXlsxWriter(const QVXlsxWriter&) = delete;
   QVXlsxWriter& operator=(const QVXlsxWriter&) = delete;
@@ -44,6 +46,7 @@ class QVXlsxWriter {
   bool fail(const QString& what);
 
   QString m_path;
+  qint64 m_rowsPerSheet;
   QString m_tempPath;
   QByteArray m_tempDir;
   QStringList m_header;

@@ -1,6 +1,5 @@
 #include "alarm/log/page/QVLogPage.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidgetItem>
@@ -118,20 +117,12 @@ class LogPageReceiver : public QObject {
   std::function<void(QlogEvent*)> m_onPage;
 };
 
+// A message toast of the notice service.
 void notice(const QString& text) {
-  if (Model_MsgHelper* notices = Msg()) *notices << text;
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 1, true);
 }
 
 QString pictureUrl(const char* name) { return pngResUrl(QString::fromLatin1(name)); }
-
-// "logs" and "logs.xlsx" both give "logs.xlsx" in the chosen folder: the
-// file name is cut at its first dot; folders keep theirs.
-QString backupFilePath(const QString& chosen) {
-  const QFileInfo info(chosen);
-  const QString name = info.fileName();
-  const int dot = name.indexOf(QLatin1Char('.'));
-  return info.dir().filePath((dot < 0 ? name : name.left(dot)) + QStringLiteral(".xlsx"));
-}
 
 }  // namespace
 
@@ -580,7 +571,7 @@ void QVLogPage::backupBtnOnClicked() {
   dialog.m_nameFilter = QStringLiteral(".xlsx");
   dialog.showDialog();
   if (dialog.m_selectedFile.isEmpty()) return;
-  const QString path = backupFilePath(dialog.m_selectedFile);
+  const QString path = QVLogBackupJob::backupPath(dialog.m_selectedFile);
   const bool device = ui->m_pTabWidget->currentIndex() != kLocalTab;
   const QVLogBackupJob::FirstColumn first =
       device ? QVLogBackupJob::FirstColumn::Device : QVLogBackupJob::FirstColumn::Group;
@@ -629,15 +620,14 @@ void QVLogPage::onBackupFinished(bool ok, const QString& pathOrError) {
   ui->m_pBtnSearch->setEnabled(true);
   ui->m_pBtnImport->setEnabled(!m_importRunning);
   ui->m_pBtnBackup->setEnabled(m_logModel->itemCount() > 0);
-  Model_MsgHelper* notices = Msg();
-  if (!notices) return;
   if (ok) {
-    notices->Popup(pathOrError, 3, true, false, Model_MsgHelper::kToastMs, true);
+    // The toast of a saved report file, which opens its folder.
+    if (Model_MsgHelper* toasts = Msg()) toasts->Popup(pathOrError, 3, true, false, Model_MsgHelper::kToastMs, true);
   } else if (pathOrError.isEmpty()) {
-    *notices << coreText(kTextBackupCancelled);
+    notice(coreText(kTextBackupCancelled));
   } else {
     qCWarning(lcLogPage) << "log backup failed:" << pathOrError;
-    *notices << coreText(kTextSaveFailed);
+    notice(coreText(kTextSaveFailed));
   }
 }
 
