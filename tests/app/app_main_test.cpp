@@ -117,6 +117,7 @@ class SliceClock : public QVStartupClock {
 
 struct StartRun {
   int loginAnswer = 1;
+  qint64 windowMakingMs = 0;  // the start-up clock's time the main window takes to make
   int loginType = 0;
   bool ignoreReady = false;
   int loopCode = 0;
@@ -142,7 +143,10 @@ struct StartRun {
       QVSessionState::setLoginType(loginType);
       return loginAnswer;
     };
-    seams.makeMainWindow = [this] { return std::make_unique<FakeWindow>(window, ignoreReady); };
+    seams.makeMainWindow = [this] {
+      clock.now += windowMakingMs;
+      return std::make_unique<FakeWindow>(window, ignoreReady);
+    };
     seams.runEventLoop = [this] {
       ++loops;
       return loopCode;
@@ -188,6 +192,18 @@ TEST(AppMain, ServicesReadyShowsTheWindowRunsTheLoopAndLogsTheLogoff) {
   EXPECT_TRUE(QFileInfo::exists(databasePath().replace(".db", "Ex.db")));
   EXPECT_FALSE(LoadStringFromID(1144).isEmpty()) << "the language was loaded";
   EXPECT_EQ(coreText(1162), LoadStringFromID(1162)) << "and handed to the core and the pages";
+}
+
+// The splash shows before the main window is made: the time the window
+// takes is part of the splash's minimum, not added to it.
+TEST(AppMain, MakingTheMainWindowRunsWithinTheSplashMinimum) {
+  TemporaryHome home;
+  StartRun run;
+  run.windowMakingMs = 1500;
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_TRUE(run.window.shown);
+  EXPECT_GT(run.clock.now, QVServiceReadyWait::kMinimumMs);
+  EXPECT_LE(run.clock.now, QVServiceReadyWait::kMinimumMs + QVServiceReadyWait::kSliceMs);
 }
 
 TEST(AppMain, WithoutEmapsTheLoadsStillEndInReady) {

@@ -1,8 +1,9 @@
 // The program qvclient on a virtual X server with a temporary home: its
 // exit codes as a table of runs (a second instance, a cancelled login, a
 // missing shipped database, services that never become ready on a fast
-// clock), and journeys through the first run and the main window, with what
-// each left on disk checked by the sqlite3 command line.
+// clock), and journeys through the first run, the main window and the reset
+// of a forgotten password, with what each left on disk checked by the
+// sqlite3 command line.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -165,20 +166,17 @@ TEST(QvclientExit, MainWindowWithTheSimulatorClosesCleanly) {
   EXPECT_EQ(sqlite3Value(h.db, "PRAGMA integrity_check"), "ok");
 }
 
-// The first run of the complete edition: the registration wizard makes the
-// administrator "admin" with two security answers, the login dialog takes
-// his new password, the main window opens and closes cleanly, and the
-// database holds the account with neither the password nor an answer in clear.
-TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
-  ClientHome h;
-  QDir().mkpath(h.config);
-  QSettings(h.config + "/qvclient.ini", QSettings::IniFormat).setValue("function-customize/complete_version", true);
-  const QString password = QStringLiteral("QvJourney2026");
-  const QString answer1 = QStringLiteral("Harbour Street"), answer2 = QStringLiteral("Blue Falcon");
+// The login dialog's blue band on the left, where the wizard was light.
+bool isLoginDialog(const QImage& screen) {
+  const QRgb band = screen.pixel(709, 422);
+  return qBlue(band) > qRed(band) + 80;
+}
 
-  Journey journey("qvclient_first_run");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+// The registration wizard of a first run of the complete edition, from its
+// first screen to the login dialog that follows its Finish: the password
+// twice and the answers to both default questions.
+void registerAdministrator(Journey& journey, const QString& password, const QString& answer1,
+                           const QString& answer2) {
   ASSERT_TRUE(journey.waitForScreen("registration_password", [](const QImage& screen) {
     return !Journey::near(screen.pixel(960, 540), Qt::black);
   }, kExitDeadlineMs)) << "the registration wizard shows in the middle of the screen";
@@ -209,25 +207,18 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.key("Tab"));
   journey.screenshot("registration_answered");
   ASSERT_TRUE(journey.key("space"));
-  ASSERT_TRUE(journey.waitForScreen("login_dialog", [](const QImage& screen) {
-    // The login dialog's blue band on the left, where the wizard was light.
-    const QRgb band = screen.pixel(709, 422);
-    return qBlue(band) > qRed(band) + 80;
-  }, kExitDeadlineMs)) << "Finish closes the wizard and the login dialog follows";
+  ASSERT_TRUE(journey.waitForScreen("login_dialog", isLoginDialog, kExitDeadlineMs))
+      << "Finish closes the wizard and the login dialog follows";
+}
 
-  EXPECT_NE(journey.waitForWindow("Login", kExitDeadlineMs), 0ul) << "the login dialog's window has its title";
-  // "admin" is offered as the name; the new password in its field, Return.
-  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1069, 451), kExitDeadlineMs));
-  ASSERT_TRUE(journey.type(password));
-  journey.screenshot("login_typed");
-  ASSERT_TRUE(journey.key("Return"));
+// The main window opens after the login and fills the screen; closed as a
+// window manager asks and confirmed with Return, the program ends with 0.
+void mainWindowOpensAndClosesCleanly(Journey& journey) {
   const unsigned long window = journey.waitForWindow("qvclient", kExitDeadlineMs);
   ASSERT_NE(window, 0ul) << "the main window opens";
   ASSERT_TRUE(journey.waitForScreen("main_window", [](const QImage& screen) {
     return !Journey::near(screen.pixel(40, 540), Qt::black) && !Journey::near(screen.pixel(1880, 540), Qt::black);
   }, kExitDeadlineMs)) << "the main window fills the screen";
-
-  // Closed as a window manager asks, confirmed with Return.
   const QImage mainWindow = journey.grab();
   ASSERT_TRUE(requestXWindowClose(journey.display(), window));
   ASSERT_TRUE(journey.waitForScreen("close_confirmation", [&mainWindow](const QImage& screen) {
@@ -236,6 +227,33 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 500), kExitDeadlineMs));
   ASSERT_TRUE(journey.key("Return"));
   EXPECT_EQ(journey.waitExit(kExitDeadlineMs), 0) << "a clean end";
+}
+
+// The first run of the complete edition: the registration wizard makes the
+// administrator "admin" with two security answers, the login dialog takes
+// his new password, the main window opens and closes cleanly, and the
+// database holds the account with neither the password nor an answer in clear.
+TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
+  ClientHome h;
+  QDir().mkpath(h.config);
+  QSettings(h.config + "/qvclient.ini", QSettings::IniFormat).setValue("function-customize/complete_version", true);
+  const QString password = QStringLiteral("QvJourney2026");
+  const QString answer1 = QStringLiteral("Harbour Street"), answer2 = QStringLiteral("Blue Falcon");
+
+  Journey journey("qvclient_first_run");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  registerAdministrator(journey, password, answer1, answer2);
+  if (HasFatalFailure()) return;
+
+  EXPECT_NE(journey.waitForWindow("Login", kExitDeadlineMs), 0ul) << "the login dialog's window has its title";
+  // "admin" is offered as the name; the new password in its field, Return.
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1069, 451), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(password));
+  journey.screenshot("login_typed");
+  ASSERT_TRUE(journey.key("Return"));
+  mainWindowOpensAndClosesCleanly(journey);
+  if (HasFatalFailure()) return;
 
   // What the first run left: one administrator "admin", his password and
   // both answers stored only as hashes.
@@ -256,6 +274,91 @@ TEST(QvclientExit, FirstRunRegistersTheAdministratorAndLogsIn) {
   QFile file(h.db);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_FALSE(file.readAll().contains(password.toUtf8())) << "not even in free pages of the file";
+}
+
+
+// The administrator forgot his password: after a first run that registered
+// him with his answers, the next start's login dialog offers the link, the
+// answers open the new password, the old one no longer logs in and the new
+// one opens the main window.
+TEST(QvclientExit, ForgottenPasswordIsResetWithTheSecurityAnswers) {
+  ClientHome h;
+  QDir().mkpath(h.config);
+  QSettings(h.config + "/qvclient.ini", QSettings::IniFormat).setValue("function-customize/complete_version", true);
+  const QString oldPassword = QStringLiteral("QvJourney2026"), newPassword = QStringLiteral("Reset-2026-pw");
+  const QString answer1 = QStringLiteral("Harbour Street"), answer2 = QStringLiteral("Blue Falcon");
+
+  Journey journey("qvclient_password_reset");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  registerAdministrator(journey, oldPassword, answer1, answer2);
+  if (HasFatalFailure()) return;
+  // Closed without logging in (Escape), and started again.
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(960, 540), kExitDeadlineMs));
+  ASSERT_TRUE(journey.key("Escape"));
+  ASSERT_EQ(journey.waitExit(kExitDeadlineMs), 0);
+  const QString storedBefore = sqlite3Value(h.db, "SELECT Password FROM TUser WHERE Name = 'admin'");
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  ASSERT_TRUE(journey.waitForScreen("login_again", isLoginDialog, kExitDeadlineMs));
+  const QImage login = journey.grab();
+  ASSERT_TRUE(journey.click(QPoint(1160, 678)));  // "Forgot password?"
+  ASSERT_TRUE(journey.waitForScreen("reset_questions", [](const QImage& screen) {
+    // The frame's blue title bar above the login dialog's light page.
+    const QRgb title = screen.pixel(960, 274);
+    return qBlue(title) > qRed(title) + 80;
+  }, kExitDeadlineMs)) << "the reset wizard opens above the login dialog";
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1027, 481), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(answer1));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1027, 620), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(answer2));
+  journey.screenshot("reset_answered");
+  const QImage questions = journey.grab();
+  ASSERT_TRUE(journey.click(QPoint(1197, 703)));  // Next
+  ASSERT_TRUE(journey.waitForScreen("reset_new_password", [&questions](const QImage& screen) {
+    return screen.pixel(1027, 620) != questions.pixel(1027, 620);
+  }, kExitDeadlineMs)) << "the answers lead to the new password";
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1027, 427), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(newPassword));
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1027, 545), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(newPassword));
+  journey.screenshot("reset_typed");
+  ASSERT_TRUE(journey.click(QPoint(1197, 703)));  // Finish
+  ASSERT_TRUE(journey.waitForScreen("reset_done", [](const QImage& screen) {
+    // The notice's blue title bar in the bottom right corner.
+    const QRgb notice = screen.pixel(1800, 928);
+    return isLoginDialog(screen) && qBlue(notice) > qRed(notice) + 80;
+  }, kExitDeadlineMs)) << "Finish closes the wizard over the login dialog and a notice tells of the reset";
+  EXPECT_NE(sqlite3Value(h.db, "SELECT Password FROM TUser WHERE Name = 'admin'"), storedBefore);
+  EXPECT_EQ(sqlite3Value(h.db, "SELECT PwdLength FROM TUser WHERE Name = 'admin'"),
+            QString::number(newPassword.size()));
+
+  // The old password is refused with the dialog's red notice.
+  ASSERT_TRUE(journey.clickForKeyboard(QPoint(1069, 451), kExitDeadlineMs));
+  ASSERT_TRUE(journey.type(oldPassword));
+  ASSERT_TRUE(journey.key("Return"));
+  ASSERT_TRUE(journey.waitForScreen("old_password_refused", [](const QImage& screen) {
+    for (int y = 470; y < 530; ++y)
+      for (int x = 930; x < 1210; ++x) {
+        const QRgb p = screen.pixel(x, y);
+        if (qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90) return true;
+      }
+    return false;
+  }, kExitDeadlineMs)) << "a notice under the password";
+  EXPECT_EQ(journey.waitExit(1), -1) << "still at the login dialog";
+
+  // The new one opens the main window.
+  ASSERT_TRUE(journey.key("ctrl+a"));
+  ASSERT_TRUE(journey.key("BackSpace"));
+  ASSERT_TRUE(journey.type(newPassword));
+  ASSERT_TRUE(journey.key("Return"));
+  mainWindowOpensAndClosesCleanly(journey);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(sqlite3Value(h.db, "SELECT LoginTimes FROM TUser WHERE Name = 'admin'"), "1")
+      << "one login, with the new password";
+  const SqliteResult dump = sqlite3(h.db, ".dump");
+  ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+  for (const QString& secret : {oldPassword, newPassword, answer1, answer2})
+    EXPECT_FALSE(dump.out.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << " is stored in clear";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The start-up splash (progress line of the record-file repair, picture by
-// edition) and the wait behind it on an injected clock: not before 4000 ms,
-// as soon as ready after that, never beyond 600000 ms.
+// edition) and the wait behind it on an injected clock: not before 4000 ms
+// from its making, as soon as ready after that, never beyond 600000 ms.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ class FakeClock : public QVStartupClock {
     }
   }
   void wake() override {}
-  qint64 now = 1000;  // not zero: the wait measures from its own start
+  qint64 now = 1000;  // not zero: the wait measures from its own making
   int slices = 0;
   std::multimap<qint64, std::function<void()>> at;
 };
@@ -68,6 +68,20 @@ TEST(ServiceReadyWait, EndsByTheTable) {
     EXPECT_EQ(wait.wait(), c.ready) << c.name;
     EXPECT_EQ(clock.now - 1000, c.endsAfter) << c.name;
   }
+}
+
+// What happens between the wait's making (the splash shows) and the call
+// that waits counts towards the minimum.
+TEST(ServiceReadyWait, CountsFromItsMakingNotFromTheCall) {
+  FakeClock clock;
+  QVServiceReadyWait wait(clock, true);
+  clock.now += 1500;  // the main window made meanwhile
+  clock.at.emplace(clock.now + 200, [&] {
+    wait.servicesLoaded();
+    wait.repairFinished();
+  });
+  EXPECT_TRUE(wait.wait());
+  EXPECT_EQ(clock.now - 1000, QVServiceReadyWait::kMinimumMs + 1);
 }
 
 TEST(Splash, ProgressLineFollowsTheRepair) {

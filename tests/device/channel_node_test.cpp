@@ -226,14 +226,4 @@ TEST(ChannelNode, AlarmListKeepsDuplicatesAndRemovesOne) {
   EXPECT_EQ(channel.m_alarms, QList<int>{4});
 }
 
-TEST(ChannelNode, RecordSearchHandlesStayWithoutADevice) {
-  qvChannelData channel;
-  int day = 0, month = 0;
-  channel.setRecordDayID(&day);
-  channel.setRecordMonID(&month);
-  channel.stopRemoteRecordSearch(nullptr, 2);
-  EXPECT_EQ(channel.m_daySearchHandle, &day);
-  EXPECT_EQ(channel.m_monthSearchHandle, &month);
-}
-
 }  // namespace

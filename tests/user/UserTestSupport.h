@@ -68,6 +68,7 @@ class ChannelTree : public TreeStandIn {
   ChannelTree();
   ~ChannelTree() override;
   qvItemData* getRoot() const override;
+  using TreeStandIn::addChannel;
   // A channel node of the root with this TGroupChannel ID and preview state.
   qvChannelData* addChannel(quint64 id, int previewStatus);
   void install();

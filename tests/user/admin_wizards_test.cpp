@@ -287,7 +287,7 @@ TEST_F(AdminTest, ResetWithoutStoredAnswersRefuses) {
 // one stacked widget above the page; locking follows the main window.
 class ShellWindow : public QWidget {
  public:
-  explicit ShellWindow(bool main) : m_main(main) {
+  explicit ShellWindow(bool main) {
     m_stack = new QStackedWidget(this);
     m_title = new QLabel(QStringLiteral("title"), m_stack);
     m_lock = new Widget_Account_Lock(m_stack);
@@ -315,7 +315,6 @@ class ShellWindow : public QWidget {
   QList<ShellWindow*> m_followers;
 
  private:
-  bool m_main;
   ShellWindow* m_leader = nullptr;
   QStackedWidget* m_stack;
   QLabel* m_title;

@@ -3,7 +3,9 @@
 // name, the remembered password shown only as placeholders, the stored
 // check, a password reset), the automatic-login choice, the user switch
 // that asks before stopping playing channels, and the removal of a
-// remembered name. The database is checked with the sqlite3 command line.
+// remembered name; the forgot-password link's road to the reset wizard for
+// the administrator, with the wizard's back-off across openings. The
+// database is checked with the sqlite3 command line.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,16 +31,22 @@
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "support/qt/ModalAnswers.h"
+#include "support/qt/QtLogCapture.h"
 #include "support/qt/SqliteShell.h"
+#include "user/AdminTestSupport.h"
 #include "user/accounts/QVAccountSessionDialogs.h"
 #include "user/login/QVUserForCMSLoginTable.h"
 #include "user/UserTestSupport.h"
 #include "user/login/Widget_UserLogin.h"
 #include "user/accounts/qvAccountTableModel.h"
+#include "user/admin/Widget_ResetPwd.h"
+#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QVComboBoxItem.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
 #include "support/BuildPaths.h"
 
 namespace qvtest {
@@ -343,6 +351,162 @@ TEST_F(LoginDialogTest, SwitchAsksBeforeStoppingPlayingChannels) {
   ASSERT_EQ(done.count(), 1);
   EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("op"));
   EXPECT_EQ(services.accounts()->rowCount(), 1);
+}
+
+// ---- Forgot password ---------------------------------------------------------------------
+
+class ForgotPasswordTest : public LoginDialogTest {
+ protected:
+  void SetUp() override {
+    LoginDialogTest::SetUp();
+    // The administrator remembers his password; "op" is a sub-user.
+    addAccount(db.wrap(), QStringLiteral("admin"), QStringLiteral("old-pass"), 0, true);
+    addAccount(db.wrap(), QStringLiteral("op"), QStringLiteral("op-pass"), 1);
+    QVUserForCMSLoginTable names(nullptr, db.wrap());
+    names.addUser(QStringLiteral("admin"));
+    names.addUser(QStringLiteral("op"));
+    storeAnswers(db.wrap(), {{2, QStringLiteral("Rex")}, {9, QStringLiteral("Blue Car")}});
+    ASSERT_TRUE(services.accounts()->userlogin(QStringLiteral("admin"), QStringLiteral("old-pass"), false, true, false));
+  }
+
+  // The wizard in its frame, as the link opened it: the frame's title and
+  // the wizard's page after the answers are noted, then the operator acts.
+  struct Seen {
+    QString title;
+    bool wizard = false;
+    int page = -1;
+    QString status;
+  };
+  ModalAnswers::Action resetThrough(Seen* seen, const QString& a1, const QString& a2, const QString& password) {
+    return [=](QDialog* dialog) {
+      auto* frame = static_cast<Dialog_Base*>(dialog);
+      seen->title = frame->getDialogTitle()->title();
+      auto* wizard = qobject_cast<Widget_ResetPwd*>(frame->getMainWidget());
+      seen->wizard = wizard != nullptr;
+      if (!wizard) return frame->done(-1);
+      wizard->answerField(0)->setText(a1);
+      wizard->answerField(1)->setText(a2);
+      QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
+      seen->page = wizard->stack()->currentIndex();
+      seen->status = wizard->status1()->text();
+      if (password.isEmpty() || seen->page != 1) return QTest::mouseClick(wizard->cancelButton(), Qt::LeftButton);
+      wizard->passwordField()->setText(password);
+      wizard->confirmField()->setText(password);
+      QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+    };
+  }
+  // The operator's own password in place of what the field holds (the
+  // first edit of a remembered password's placeholders empties them).
+  static void typePassword(Widget_UserLogin& d, const QString& text) {
+    QLineEdit* field = d.accountPasswordField();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    field->clear();
+    QTest::keyClicks(field, text);
+  }
+  // A click on the link itself.
+  static void clickLink(Widget_UserLogin& d) { emit d.findChild<QLabel*>(QStringLiteral("m_LabForgotPwd"))->linkActivated(QStringLiteral("#reset")); }
+
+  BackoffClockScope clock;
+};
+
+TEST_F(ForgotPasswordTest, TheAdministratorsAnswersSetANewPasswordThatLogsIn) {
+  auto d = open();
+  typeName(*d, QStringLiteral("admin"));
+  Seen seen;
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), resetThrough(&seen, QStringLiteral("Rex"), QStringLiteral("Blue Car"),
+                                                               QStringLiteral("New-pass9")));
+    clickLink(*d);
+  }
+  EXPECT_TRUE(seen.wizard) << "the reset wizard in its frame";
+  EXPECT_EQ(seen.title, coreText(981));
+  EXPECT_EQ(seen.page, 1) << seen.status.toStdString();
+  EXPECT_EQ(lastNoticeText(), coreText(982));
+  EXPECT_EQ(column(QStringLiteral("admin"), "PwdLength"), QStringLiteral("9"));
+
+  // The remembered password no longer logs in, in this dialog or after it.
+  auto fresh = open();
+  fresh->accountNameBox()->SlotShowItem(0);
+  ASSERT_EQ(fresh->accountNameBox()->currentText(), QStringLiteral("admin"));
+  QTest::mouseClick(fresh->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(fresh->accountTips()->text(), coreText(976));
+  QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+  typePassword(*d, QStringLiteral("old-pass"));
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(d->accountTips()->text(), coreText(978)) << "the old password";
+  typePassword(*d, QStringLiteral("New-pass9"));
+  QTest::mouseClick(d->accountLoginButton(), Qt::LeftButton);
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(ForgotPasswordTest, CancelAndWrongAnswersChangeNothingAndBackOffAcrossOpenings) {
+  auto d = open();
+  typeName(*d, QStringLiteral("admin"));
+  const QString before = column(QStringLiteral("admin"), "Password");
+  // Three openings with wrong answers, each given up with Cancel.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Seen seen;
+    QtLogCapture log;
+    const auto* toast = Model_ServiceLocator::getMsgHelper()->currentToast();
+    {
+      ModalAnswers answers;
+      answers.answer(QStringLiteral("Dialog_Base"), resetThrough(&seen, QStringLiteral("Rex"), QStringLiteral("Red Car"), {}));
+      clickLink(*d);
+    }
+    EXPECT_EQ(seen.page, 0);
+    EXPECT_EQ(seen.status, i < 2 ? coreText(964) : coreText(4431).arg(30));
+    EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Password modification failed!")), 1);
+    const auto* now = Model_ServiceLocator::getMsgHelper()->currentToast();
+    EXPECT_TRUE(now == nullptr || now == toast) << "no notice";
+  }
+  // A new opening: the right answers wait for the back-off too.
+  Seen waiting;
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"),
+                   resetThrough(&waiting, QStringLiteral("Rex"), QStringLiteral("Blue Car"), QStringLiteral("New-pass9")));
+    clickLink(*d);
+  }
+  EXPECT_EQ(waiting.page, 0);
+  EXPECT_EQ(waiting.status, coreText(4431).arg(30));
+  EXPECT_EQ(column(QStringLiteral("admin"), "Password"), before);
+  // The remembered password still logs in: nothing was reset.
+  auto remembered = open();
+  remembered->accountNameBox()->SlotShowItem(0);
+  QSignalSpy done(remembered.get(), &Widget_UserLogin::doneRequest);
+  QTest::mouseClick(remembered->accountLoginButton(), Qt::LeftButton);
+  EXPECT_EQ(done.count(), 1) << remembered->accountTips()->text().toStdString();
+
+  clock.advanceSeconds(30);
+  Seen after;
+  {
+    ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"),
+                   resetThrough(&after, QStringLiteral("Rex"), QStringLiteral("Blue Car"), QStringLiteral("New-pass9")));
+    clickLink(*d);
+  }
+  EXPECT_EQ(after.page, 1) << after.status.toStdString();
+  EXPECT_EQ(lastNoticeText(), coreText(982));
+}
+
+TEST_F(ForgotPasswordTest, NoWizardWithoutAnAccountOrForASubUser) {
+  auto d = open();
+  const struct {
+    const char* name;
+    int notice;
+  } cases[] = {{"nobody", 979}, {"op", 980}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    typeName(*d, QString::fromLatin1(c.name));
+    ModalAnswers answers;  // a dialog that shows would fail the test
+    clickLink(*d);
+    EXPECT_EQ(d->accountTips()->text(), coreText(c.notice));
+    EXPECT_TRUE(answers.seen().isEmpty());
+  }
 }
 
 }  // namespace

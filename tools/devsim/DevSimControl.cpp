@@ -25,7 +25,7 @@ const char kHelp[] =
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | hold-open <type>[:<sub>] [count] | "
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | report 610|611 | "
-    "report 190 <channel> | "
+    "report 190 <channel> | status-reports [on|off] | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
@@ -255,6 +255,12 @@ std::string DevSimCore::Command(const std::string& line) {
       pushed += PushToMains(kMsgTypeAlarmPushed, sub, body, true);
     }
     return Count("reports", pushed);
+  }
+  if (cmd == "status-reports") {
+    // The timed all-status reports: paused, running again, or only counted.
+    if (w.size() > 1 && arg(1) != "on" && arg(1) != "off") return "error status-reports [on|off]";
+    if (w.size() > 1) m_statusPaused = arg(1) == "off";
+    return "ok pushed=" + std::to_string(m_statusPushed.load()) + " running=" + (m_statusPaused.load() ? "0" : "1");
   }
   if (cmd == "report") {
     uint32_t sub = 0, channel = 0;

@@ -257,7 +257,8 @@ void DevSimCore::ReportLoop() {
       nextMotion += m_cfg.motionIntervalMs;
     }
     if (now >= nextStatus) {
-      PushToMains(kMsgTypeAlarmReport, kMsgSubTypeAllStatus, AllStatusReport(), false);
+      if (!m_statusPaused.load())
+        m_statusPushed += PushToMains(kMsgTypeAlarmReport, kMsgSubTypeAllStatus, AllStatusReport(), false);
       nextStatus += m_cfg.statusIntervalMs;
     }
   }

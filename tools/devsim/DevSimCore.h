@@ -145,6 +145,10 @@ class DevSimCore {
   std::thread m_acceptThread;
   std::thread m_controlThread;
   std::thread m_reportThread;
+  // The all-status reports of the timer: paused by the control command,
+  // counted per connection that took one.
+  std::atomic<bool> m_statusPaused{false};
+  std::atomic<uint64_t> m_statusPushed{0};
   std::thread m_supervisor;
   std::atomic<bool> m_started{false};
   std::atomic<bool> m_stopping{false};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -65,6 +66,21 @@ struct SdkLifetime {
     qvFileOpt::destroyInstance();
     QVPlayDeinitPlayLib();
     QVNetRelease();
+  }
+};
+
+// Logs the first paint of the main window: when the operator sees it.
+class FirstPaintLog : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      qCInfo(lcStart) << "main window painted";
+      watched->removeEventFilter(this);
+    }
+    return false;
   }
 };
 
@@ -162,24 +178,42 @@ int QVAppMain::run() {
       // Steps 15 and 16.
       Model_ServiceLocator::repairDB();
       registry.createServices();
-      std::unique_ptr<QVStartupWindowApi> window = m_seams.makeMainWindow();
-      Model_ServiceLocator::setMainWnd(window->registryWindow());
-
-      // Step 17.
-      bool ready = true;
+      qCInfo(lcStart) << "services made";
+      // Account mode: the splash shows before the main window is made, and
+      // its minimum time runs from there while the window is made and the
+      // services load (the minimum counts the splash's time on the screen).
       QvSplashScreen* splash = nullptr;
+      QVEventLoopClock realClock;
+      QVStartupClock& clock = m_seams.clock ? *m_seams.clock : realClock;
+      std::unique_ptr<QVServiceReadyWait> wait;
       if (QVSessionState::loginType() == 0) {
         splash = Model_ServiceLocator::service<QvSplashScreen>();
         if (splash) {
           splash->raise();
           splash->show();
+          splash->repaint();  // on the screen now, not at the wait's first slice
         }
-        QVEventLoopClock realClock;
-        QVStartupClock& clock = m_seams.clock ? *m_seams.clock : realClock;
-        QVServiceReadyWait wait(clock, true);
-        window->setReadyCallbacks([&wait] { wait.servicesLoaded(); }, [&wait] { wait.repairFinished(); });
+        wait = std::make_unique<QVServiceReadyWait>(clock, true);
+      }
+      std::unique_ptr<QVStartupWindowApi> window = m_seams.makeMainWindow();
+      Model_ServiceLocator::setMainWnd(window->registryWindow());
+      qCInfo(lcStart) << "main window made";
+
+      // Step 17.
+      bool ready = true;
+      if (wait) {
+        window->setReadyCallbacks(
+            [&wait] {
+              qCInfo(lcStart) << "services loaded";
+              wait->servicesLoaded();
+            },
+            [&wait] {
+              qCInfo(lcStart) << "record files repaired";
+              wait->repairFinished();
+            });
         registry.initServices();
-        ready = wait.wait();
+        ready = wait->wait();
+        qCInfo(lcStart) << "splash wait ended";
         window->setReadyCallbacks({}, {});
         window->onShowctrl();
         if (!ready) {
@@ -192,6 +226,8 @@ int QVAppMain::run() {
       }
       if (ready) {
         // Step 18 and 19.
+        FirstPaintLog firstPaint;
+        window->widget()->installEventFilter(&firstPaint);
         window->showMaxReq();
         window->setServiceState(true);
         qCInfo(lcStart) << "main window shown";

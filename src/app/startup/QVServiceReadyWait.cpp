@@ -5,12 +5,11 @@
 #include "app/startup/QVStartupClock.h"
 
 QVServiceReadyWait::QVServiceReadyWait(QVStartupClock& clock, bool needRepair, QObject* parent)
-    : QObject(parent), m_clock(clock), m_needRepair(needRepair) {}
+    : QObject(parent), m_clock(clock), m_start(clock.nowMs()), m_needRepair(needRepair) {}
 
 bool QVServiceReadyWait::wait() {
-  const qint64 start = m_clock.nowMs();
   for (;;) {
-    const qint64 elapsed = m_clock.nowMs() - start;
+    const qint64 elapsed = m_clock.nowMs() - m_start;
     if (isReady() && elapsed > kMinimumMs) return true;
     if (elapsed >= kMaximumMs) return false;
     // Once ready, only the minimum time is left; otherwise wake on readiness.

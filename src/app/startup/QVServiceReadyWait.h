@@ -2,7 +2,9 @@
 // of at most 100 ms until the services are ready (the registry's loads have
 // ended with event 1039 at the main window, and, in account mode, the local
 // record files have been repaired) and more than 4000 ms have passed, or
-// gives up when 600000 ms have passed.
+// gives up when 600000 ms have passed. The time counts from the wait's
+// making (when the splash shows), so what is done before wait() is called
+// (the main window made) runs within the minimum.
 #pragma once
 
 #include <QObject>
@@ -30,6 +32,7 @@ class QVServiceReadyWait : public QObject {
 
  private:
   QVStartupClock& m_clock;
+  qint64 m_start;
   bool m_needRepair;
   bool m_loaded = false;
   bool m_repaired = false;

@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "core/crypto/Pbkdf2Sha256.h"
+
 namespace {
 
 constexpr int kNonceBytes = 12;
@@ -30,10 +32,10 @@ std::unique_ptr<PassphraseSeal> PassphraseSeal::derive(const QString& passphrase
   if (salt.size() < kSaltBytes || iterations < 1) return nullptr;
   std::unique_ptr<PassphraseSeal> seal(new PassphraseSeal());
   QByteArray utf8 = passphrase.toUtf8();
-  const int ok = PKCS5_PBKDF2_HMAC(utf8.constData(), utf8.size(), bytes(salt), salt.size(), iterations, EVP_sha256(),
-                                   int(seal->m_key.size()), seal->m_key.data());
+  const bool ok = pbkdf2Sha256(utf8.constData(), size_t(utf8.size()), salt.constData(), size_t(salt.size()), iterations,
+                               seal->m_key.data(), seal->m_key.size());
   OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
-  if (ok != 1) return nullptr;
+  if (!ok) return nullptr;
   return seal;
 }
 

@@ -1,11 +1,12 @@
 #include "core/crypto/PasswordHash.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <QByteArray>
 #include <QStringList>
+
+#include "core/crypto/Pbkdf2Sha256.h"
 
 namespace qvPasswordHash {
 
@@ -19,9 +20,8 @@ constexpr int kMaxIterations = 10000000;
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
   const QByteArray utf8 = password.toUtf8();
   QByteArray out(kHashBytes, '\0');
-  if (PKCS5_PBKDF2_HMAC(utf8.constData(), utf8.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
-                        salt.size(), iterations, EVP_sha256(), out.size(),
-                        reinterpret_cast<unsigned char*>(out.data())) != 1) {
+  if (!pbkdf2Sha256(utf8.constData(), size_t(utf8.size()), salt.constData(), size_t(salt.size()), iterations,
+                    reinterpret_cast<unsigned char*>(out.data()), size_t(out.size()))) {
     return QByteArray();
   }
   return out;

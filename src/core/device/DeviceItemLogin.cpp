@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTimer>
-#include <json/json.h>
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceItemLog.h"
@@ -13,6 +12,7 @@
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -82,18 +82,16 @@ bool DeviceIteminfo::IsDefaultPwd() const {
 }
 
 QByteArray DeviceIteminfo::loginJson() const {
-  Json::Value root(Json::objectValue);
-  root["oem type"] = m_oemIndex >= 0 && m_oemIndex < s_vendertype.size() ? s_vendertype.at(m_oemIndex).toStdString()
-                                                                          : std::string("default");
-  root["user"] = m_user.toStdString();
-  root["password"] = m_password.toStdString();
-  root["ip or id"] = (m_loginType != 0 ? m_p2pID : m_address).toStdString();
-  root["media port"] = int(m_port);
-  root["p2p type"] = m_loginType >= 0 && m_loginType < s_devtype.size() ? s_devtype.at(m_loginType).toStdString()
-                                                                       : s_devtype.value(0).toStdString();
-  root["ddns id server addr"] = m_idServerAddr.toStdString();
-  Json::FastWriter writer;
-  return QByteArray::fromStdString(writer.write(root));
+  devrequest::DeviceLogin login;
+  login.customerType = m_oemIndex >= 0 && m_oemIndex < s_vendertype.size() ? s_vendertype.at(m_oemIndex)
+                                                                           : QStringLiteral("default");
+  login.user = m_user;
+  login.password = m_password;
+  login.address = m_loginType != 0 ? m_p2pID : m_address;
+  login.mediaPort = int(m_port);
+  login.addressKind = m_loginType >= 0 && m_loginType < s_devtype.size() ? s_devtype.at(m_loginType) : s_devtype.value(0);
+  login.idServer = m_idServerAddr;
+  return devrequest::deviceLogin(login);
 }
 
 void DeviceIteminfo::login(bool queryInfo) {
@@ -312,13 +310,9 @@ void DeviceIteminfo::queryDevInfo() {
     postSimpleCommand(0, kChannelStatusQuery);
     postSimpleCommand(0, kAllStatusQuery);
     if (!deviceLoginMode()) {
-      QJsonObject data{{QStringLiteral("bQuerySecondParam"), false}};
-      QJsonObject request{{QStringLiteral("message"), kInfoPage},
-                          {QStringLiteral("type"), 900},
-                          {QStringLiteral("data"), QString::fromUtf8(QJsonDocument(data).toJson())}};
+      const QByteArray request = devrequest::systemInfoQuery(kInfoPage, false).indented();
       if (qvDevWrap* worker = qvDevWrap::getDevWrap())
-        worker->postQueryMsgToDev(m_factoryType, m_dev->devHandle(), kInfoPage,
-                                  QString::fromUtf8(QJsonDocument(request).toJson()), this);
+        worker->postQueryMsgToDev(m_factoryType, m_dev->devHandle(), kInfoPage, QString::fromUtf8(request), this);
     }
     // A remote test of an earlier check is stopped, never lost.
     m_upgradeSession.stop();

@@ -1,8 +1,8 @@
 // The channel node of the group tree: one group channel (a TGroupChannel
 // row) or one channel of the device-channel list. Besides its identity it
 // carries the channel's live state as the client sees it: preview status,
-// online flag, record state, active alarms, whether it sits on an e-map, and
-// the handles of running record searches. Main thread only.
+// online flag, record state, active alarms and whether it sits on an e-map.
+// Main thread only.
 #pragma once
 
 #include <QIcon>
@@ -14,7 +14,6 @@
 #include "core/tree/qvTreeNodes.h"
 
 class DeviceIteminfo;
-class devBase;
 
 // The single-shot timer of a channel's video loss; tests replace it with a
 // timer of their own clock (qvChannelData::setStateTimerMaker).
@@ -71,10 +70,6 @@ class qvChannelData : public qvItemData {
   // Online flag (state 0) and the record state while online.
   void synChnAndRecordStatus(int state, int recordState);
 
-  void setRecordDayID(void* handle) { m_daySearchHandle = handle; }
-  void setRecordMonID(void* handle) { m_monthSearchHandle = handle; }
-  // kind 0 the by-day search, 1 the by-month one, 2 both (day first).
-  void stopRemoteRecordSearch(devBase* dev, quint64 kind);
   // Adds (duplicates kept) or removes the first occurrence of an alarm type.
   void updateAlarmList(int alarmType, bool add);
   void updateAlaramIcon(int) {}
@@ -92,8 +87,6 @@ class qvChannelData : public qvItemData {
   quint64 m_deviceID = 0;
   quint64 m_no = 0;          // channel number on the device, from 0
   quint64 m_streamType = 0;  // 0 main, 1 sub, 2 mobile stream
-  void* m_monthSearchHandle = nullptr;
-  void* m_daySearchHandle = nullptr;
   bool m_online = false;
   bool m_onMap = false;
   int m_recordState = 0;

@@ -159,8 +159,7 @@ QPoint Widget_Device_Online::getCenterPos() const {
 // ---- Searching ---------------------------------------------------------------
 
 void Widget_Device_Online::stopRunningSearch() {
-  if (m_pSearch && m_searchApi) m_searchApi->stopSearch(&m_pSearch);
-  m_pSearch = nullptr;
+  m_search.stop();
   m_searching = false;
 }
 
@@ -185,11 +184,10 @@ void Widget_Device_Online::SearchOnlineDev(const QString& startIp, const QString
   m_addList.clear();
   clearDevInfoList();
   stopRunningSearch();
-  m_searchRequest = searchRequestJson(startIp, stopIp);
   ++m_searchSerial;
   m_searching = true;
-  m_searchApi = lanSearch();
-  m_pSearch = m_searchApi->startSearch(m_searchRequest, this, reinterpret_cast<void*>(m_searchSerial));
+  m_search = QVLanSearchHandle::start(lanSearch(), searchRequestJson(startIp, stopIp), this,
+                                      reinterpret_cast<void*>(m_searchSerial));
   const QPoint centre = getCenterPos();
   emit StartWaitForDialgRequest(centre.x(), centre.y());
 }
@@ -342,7 +340,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S* record) {
   if (!record) return;
   QByteArray request = networkChangeJson(*record);
   // Without a search object nothing is sent (-1).
-  const int result = m_pSearch && m_searchApi ? m_searchApi->modifyFound(m_pSearch, request) : -1;
+  const int result = m_search.modifyFound(request);
   request.fill('\0');
   record->clearPassword();
   if (result != 0) {

@@ -12,17 +12,15 @@
 // thread only.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
-#include <memory>
 
 #include "device/search/DevinceInfo.h"
+#include "device/search/QVLanSearchHandle.h"
 
 class QVEquipment;
-class QVLanSearchApi;
 class QVEquipmentHeadView;
 class QVOnlineDevicesDelegate;
 class QVOnlineDevicesModel;
@@ -115,12 +113,8 @@ class Widget_Device_Online : public QWidget {
   QVOnlineDevicesModel* m_pModel = nullptr;
   QVOnlineDevicesDelegate* m_pDelegate = nullptr;
   QVEquipmentHeadView* m_pHeadView = nullptr;
-  // The last search object; kept after its end, network changes go through
-  // it. It belongs to the search service that made it.
-  void* m_pSearch = nullptr;
-  std::shared_ptr<QVLanSearchApi> m_searchApi;
-  // The request text of the search object, which reads it in place.
-  QByteArray m_searchRequest;
+  // The last search; kept after its end, network changes go through it.
+  QVLanSearchHandle m_search;
   // Context handed with the running search; its results carry it back.
   quintptr m_searchSerial = 0;
   bool m_searching = false;

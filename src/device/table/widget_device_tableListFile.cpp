@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 #include "core/CoreLog.h"
@@ -21,6 +22,7 @@
 #include "devicelist/DeviceListReader.h"
 #include "devicelist/DeviceListWriter.h"
 #include "widgets/Model_MsgHelper.h"
+#include "widgets/QVBusyWork.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/QVFileDialog.h"
 
@@ -85,18 +87,34 @@ void widget_device_table::exportDevice() {
 
   const QList<DeviceIteminfo*> list = devices->deviceList();
   DeviceListFile file = collectDeviceList(list, tree->groupMap(), tree->getmChannel());
-  if (leaveOut) {
-    dropDeviceListCredentials(&file);
-  } else if (!sealDeviceListCredentials(&file, passphrase, PassphraseSeal::kDefaultIterations)) {
+  const int count = list.size();
+  // The key derivation takes a noticeable time: it runs, with the writing,
+  // on a thread of its own behind the busy dialog.
+  bool sealed = true;
+  bool written = false;
+  QString writeError;
+  const QPointer<widget_device_table> alive(this);
+  QVBusyWork::run(this, [&] {
+    if (leaveOut) {
+      dropDeviceListCredentials(&file);
+    } else if (!sealDeviceListCredentials(&file, passphrase, PassphraseSeal::kDefaultIterations)) {
+      sealed = false;
+      return;
+    }
+    // Written whole to a temporary file and renamed: a failed write leaves
+    // any earlier file as it was.
+    QSaveFile out(path);
+    const QByteArray bytes = writeDeviceList(file, count);
+    written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    if (!written) writeError = out.errorString();
+  });
+  if (!alive) return;  // the page went while the dialog showed
+  if (!sealed) {
     listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), QStringLiteral("OpenSSL")), false);
     return;
   }
-  // Written whole to a temporary file and renamed: a failed write leaves
-  // any earlier file as it was.
-  QSaveFile out(path);
-  const QByteArray bytes = writeDeviceList(file, list.size());
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), out.errorString()), false);
+  if (!written) {
+    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), writeError), false);
     return;
   }
   if (Model_MsgHelper* notices = Msg()) notices->Popup(QDir::toNativeSeparators(path), kSavedKind, true, false, kNoticeMs, true);
@@ -127,7 +145,12 @@ void widget_device_table::importDevice() {
   if (!error.ok()) return listNotice(coreText(4608).arg(shown, refusalText(error)), false);
   QString passphrase;
   if (file.credentials == DeviceListFile::CredentialsSealed && !askListPassphrase(false, &passphrase, nullptr)) return;
-  switch (openDeviceListCredentials(&file, passphrase)) {
+  // The key derivation runs off the interface thread, as on export.
+  DeviceListOpenResult opened = DeviceListOpenResult::Damaged;
+  const QPointer<widget_device_table> alive(this);
+  QVBusyWork::run(this, [&] { opened = openDeviceListCredentials(&file, passphrase); });
+  if (!alive) return;  // the page went while the dialog showed
+  switch (opened) {
     case DeviceListOpenResult::WrongPassphrase: return listNotice(coreText(4618), false);
     case DeviceListOpenResult::Damaged: return listNotice(coreText(4619), false);
     case DeviceListOpenResult::Opened: break;

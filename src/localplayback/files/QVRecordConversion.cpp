@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "core/files/LocalFilesLog.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevRequests.h"
 
 // What the player's callback holds: the conversion it reports to, cleared
 // (under the mutex) before the conversion stops the player or goes, so that
@@ -63,10 +63,7 @@ bool QVRecordConversion::start(const Player& player, const QString& source, cons
   m_partPath = part.fileName();
   part.close();
 
-  QJsonObject request;
-  request.insert(QStringLiteral("source file"), source);
-  request.insert(QStringLiteral("target file"), m_partPath);
-  const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+  const QByteArray json = devrequest::fileConversion(source, m_partPath).indented();
   auto* context = new Context;
   context->owner = this;
   context->generation = ++m_generation;

@@ -19,6 +19,7 @@
 #include "playback/control/PagePlaybackControl.h"
 #include "playback/timer/PlaybackTimer.h"
 #include "playback/control/SyncPlayback.h"
+#include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/options/Widget_Playback_Option.h"
 #include "playback/options/Widget_Playback_Optionl.h"
@@ -79,6 +80,10 @@ Widget_Playback::~Widget_Playback() {
   m_pControlbar = nullptr;
   delete m_pLayoutMenu;
   m_pLayoutMenu = nullptr;
+  // Deleted as its full class (its header above): it leaves the stacked
+  // widget it lives in before the page's widgets are hidden and deleted.
+  delete m_pFisheye;
+  m_pFisheye = nullptr;
   delete m_pSearchBox;
   m_pSearchBox = nullptr;
   delete m_pTreeView;
@@ -162,6 +167,14 @@ void Widget_Playback::createWindows() {
     connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);
     connect(w, &Widget_Playback_Video::updateVideoRecord, this, [this](bool on) {
       if (m_bFullScreen) m_pControlbar->updateRecordState(on);
+    });
+    // A device's logout ended its searches; a channel's own logout ends the
+    // day search of its window.
+    connect(w, &Widget_Playback_Video::channelReleased, this, [this, w](devBase* device, bool wholeDevice) {
+      if (wholeDevice)
+        m_search->deviceLoggedOut(device);
+      else
+        m_search->windowClosed(w->getWndIndex());
     });
     connect(w, &Widget_Playback_Video::updatePbPlayState, this, &Widget_Playback::onWindowPlayStateChanged);
     connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
@@ -549,9 +562,8 @@ void Widget_Playback::stopAllPlayBack(bool clearRows) {
   m_bPaused = false;
   setPlayOrPauseState(0, 0);
   setSoundButtonOff();
-  for (Widget_Playback_Video* w : m_videos) {
-    w->closeWnd();
-    if (clearRows) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
+  if (clearRows) {
+    for (Widget_Playback_Video* w : m_videos) m_pTimeCtrl->ClearWndRecFile(w->getWndIndex());
   }
   // Without rows nothing can be played: the window buttons follow.
   if (clearRows) setControlBtnEnable(false);

@@ -169,10 +169,6 @@ void Widget_Playback_Video::showVideoCtrlBar(bool show) {
 
 void Widget_Playback_Video::hideTitleBar() { ui->titlebar->hide(); }
 
-void Widget_Playback_Video::closeWnd() {
-  if (m_channel) m_channel->stopRemoteRecordSearch(m_device.data(), 2);
-}
-
 // ---- Play and stop ------------------------------------------------------------------
 
 QByteArray Widget_Playback_Video::playRequest() const {
@@ -374,12 +370,6 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
   m_firstTimeTimer->stop();
   stop();
   qvChannelData* channel = m_channel;
-  if (m_device) {
-    if (channel->m_daySearchHandle) m_device->stopRecordSearch(channel->m_daySearchHandle);
-    channel->setRecordDayID(nullptr);
-    if (channel->m_monthSearchHandle) m_device->stopRecordSearch(channel->m_monthSearchHandle);
-    channel->setRecordMonID(nullptr);
-  }
   m_channel = nullptr;
   // This window's own channel leaves the check list: with -1 the device's
   // first checked channel would go, whichever window held it.
@@ -391,6 +381,7 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
     m_bRecShown = false;
     m_timeCtrl->ClearWndRecFile(m_wndIndex);
   }
+  emit channelReleased(m_device.data(), chNo == -1);
   emit updatePbPlayState();
 }
 

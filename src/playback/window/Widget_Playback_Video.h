@@ -91,7 +91,6 @@ class Widget_Playback_Video : public QFrame {
   void closeSound();
   void setVolume(int volume);
   int getRemoteVolume();
-  void closeWnd();
   void controlBarEnter(bool entered, int height);
   // What the control bar shows of this window.
   PlaybackBarState controlBarState() const;
@@ -107,12 +106,11 @@ class Widget_Playback_Video : public QFrame {
   void zoomEvent(QEvent* event);
   void fisheyeEvent(QEvent* event);
 
-  // What the draw callback reads: copies of the window's zoom state, session,
-  // device object and video-area size.
+  // What the draw callback reads: copies of the window's zoom state, a view
+  // of its session and the video-area size.
   struct DrawState {
     bool zoom = false;
-    void* session = nullptr;
-    devBase* device = nullptr;
+    DevSessionView session;
     QRect band;  // the rubber band, video-area pixels; null when none
     int width = 0;
     int height = 0;
@@ -141,6 +139,7 @@ class Widget_Playback_Video : public QFrame {
   QTimer* relayTimer() const { return m_relayTimer; }
   Widget_Playback_Controlbar* controlBar() const { return m_controlBar; }
   void* session() const { return m_session.get(); }
+  DevSessionView sessionView() const { return m_session.view(); }
   devBase* device() const { return m_device.data(); }
   QString windowText() const;
   QString timeText() const;
@@ -182,6 +181,10 @@ class Widget_Playback_Video : public QFrame {
   void changeFramPosition(Widget_Playback_Video* from, Widget_Playback_Video* to);
   void curIndexChanged(int index);
   void fisheyeModeFrameChanged();
+  // The window let its channel go for the logout of the channel's device
+  // (wholeDevice) or of the channel alone: the searches that belonged to it
+  // end with it.
+  void channelReleased(devBase* device, bool wholeDevice);
 
  public slots:
   void setSyncPlaySpeed(QString text);

@@ -176,10 +176,10 @@ void Widget_Playback_Video::zoomEvent(QEvent* event) {
 void Widget_Playback_Video::drawRectForZoom() {
   // The same drawing as the callback's, from the same copy, outside its lock.
   const DrawState state = drawState();
-  if (!state.zoom || !state.session || !state.device) return;
+  if (!state.zoom || !state.session) return;
   const qv_color red{1.0f, 0.0f, 0.0f};
   const qv_rect rect = bandFraction(state.band, state.width, state.height);
-  state.device->drawRect(state.session, red, &rect, 1);
+  state.session.drawRect(red, &rect, 1);
 }
 
 void Widget_Playback_Video::openFisheyeMode() {

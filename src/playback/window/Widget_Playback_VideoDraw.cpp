@@ -66,17 +66,16 @@ void Widget_Playback_Video::drawCallback(void* /*view*/, void* user) {
   std::lock_guard<std::mutex> draw(window->m_drawMutex);
   registry.unlock();
   const DrawState& state = window->m_drawState;
-  if (!state.zoom || !state.session || !state.device) return;
+  if (!state.zoom || !state.session) return;
   const qv_color red{1.0f, 0.0f, 0.0f};
   const qv_rect rect = bandFraction(state.band, state.width, state.height);
-  state.device->drawRect(state.session, red, &rect, 1);
+  state.session.drawRect(red, &rect, 1);
 }
 
 void Widget_Playback_Video::updateDrawState() {
   DrawState state;
   state.zoom = m_bZoom;
-  state.session = m_session.get();
-  state.device = m_device.data();
+  state.session = m_session.view();
   state.band = m_zoomDrawRect;
   state.width = m_video ? m_video->width() : 0;
   state.height = m_video ? m_video->height() : 0;
@@ -86,7 +85,7 @@ void Widget_Playback_Video::updateDrawState() {
 
 void Widget_Playback_Video::clearDrawSession() {
   std::lock_guard<std::mutex> lock(m_drawMutex);
-  m_drawState.session = nullptr;
+  m_drawState.session = DevSessionView();
   m_drawState.zoom = false;
 }
 

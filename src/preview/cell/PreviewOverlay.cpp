@@ -1,23 +1,19 @@
 #include "preview/cell/PreviewOverlay.h"
 
-#include "wrapper/qt/devBase.h"
-
 using previewoverlay::OverlayDraw;
 using previewoverlay::OverlayState;
 
-void PreviewOverlay::attach(devBase* device, void* session) {
+void PreviewOverlay::attach(const DevSessionView& session) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_device = device;
   m_session = session;
-  m_state.sessionOpen = device && session;
+  m_state.sessionOpen = bool(session);
   drawingChangedLocked();
 }
 
 PreviewOverlay::Pictures PreviewOverlay::detach() {
   std::lock_guard<std::mutex> lock(m_mutex);
   drawingChangedLocked();  // the callback draws nothing from now on
-  m_device = nullptr;
-  m_session = nullptr;
+  m_session = DevSessionView();
   m_state.sessionOpen = false;
   m_state.standardCount = 0;
   m_state.secondCount = 0;
@@ -62,7 +58,7 @@ void PreviewOverlay::change(const std::function<void(OverlayState&)>& edit) {
 }
 
 void PreviewOverlay::drawingChangedLocked() {
-  if (m_device && m_session) m_device->drawingChanged(m_session);
+  if (m_session) m_session.drawingChanged();
 }
 
 OverlayState PreviewOverlay::state() const {
@@ -78,17 +74,17 @@ int PreviewOverlay::alarmLeft() const {
 void PreviewOverlay::draw() {
   // Held while drawing: detach() waits for the picture in progress.
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!m_device || !m_session) return;
+  if (!m_session) return;
   const QList<OverlayDraw> draws = previewoverlay::planOverlay(m_state, &m_alarmLeft);
   const int w = m_state.width, h = m_state.height;
   for (const OverlayDraw& d : draws) {
     const qv_rect rect = previewoverlay::fractionRect(d.rect, w, h);
     if (d.kind == OverlayDraw::ZoomRect) {
-      m_device->drawRect(m_session, qv_color{1.0f, 0.0f, 0.0f}, &rect, 1);
+      m_session.drawRect(qv_color{1.0f, 0.0f, 0.0f}, &rect, 1);
       continue;
     }
     const QList<void*>& set = d.secondSet ? m_pictures.second : m_pictures.standard;
     void* picture = d.picture >= 0 && d.picture < set.size() ? set.at(d.picture) : nullptr;
-    if (picture) m_device->drawPicture(m_session, picture, &rect, 1.0f);
+    if (picture) m_session.drawPicture(picture, &rect, 1.0f);
   }
 }

@@ -14,8 +14,7 @@
 #include <mutex>
 
 #include "preview/cell/PreviewOverlayPlan.h"
-
-class devBase;
+#include "wrapper/qt/DevSessionView.h"
 
 class PreviewOverlay {
  public:
@@ -24,8 +23,9 @@ class PreviewOverlay {
     QList<void*> second;
   };
 
-  // Main thread: the open session and the device object that draws on it.
-  void attach(devBase* device, void* session);
+  // Main thread: the open session (its handle's view), drawn on through
+  // the device object that opened it.
+  void attach(const DevSessionView& session);
   // Main thread: forgets the session and hands back its uploaded pictures;
   // a callback still running finishes first, later ones draw nothing.
   Pictures detach();
@@ -48,8 +48,7 @@ class PreviewOverlay {
 
   mutable std::mutex m_mutex;
   previewoverlay::OverlayState m_state;
-  devBase* m_device = nullptr;
-  void* m_session = nullptr;
+  DevSessionView m_session;
   Pictures m_pictures;
   int m_alarmLeft = 0;
 };

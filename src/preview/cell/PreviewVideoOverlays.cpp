@@ -94,7 +94,7 @@ void PreviewVideo::overlayOnStart() {
   });
   refreshOverlaySnapshot();
   if (!m_session || !m_pDev) return;
-  m_overlay->attach(m_pDev.data(), m_session.get());
+  m_overlay->attach(m_session.view());
   if (!m_overlay->hasStandardPictures())
     m_overlay->setStandardPictures(m_pDev->uploadPictureFromMemory(m_session.get(), Model_ServiceLocator::getPicList()));
   if (!m_overlay->hasSecondPictures() && statusMarksEdition())

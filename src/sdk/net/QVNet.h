@@ -203,6 +203,12 @@ typedef struct QVNetConnectionParamLegacy {
 QVNetConnHandle QVNetConnectionStartEx(const QVNetConnectionParam* param);
 QVNetConnHandle QVNetConnectionStart(const QVNetConnectionParamLegacy* param);
 void QVNetConnectionStop(QVNetConnHandle* handle);
+/* Ends the waits of the callers waiting for a reply on the connection (they
+   fail) and fails every later request that waits for one, until the
+   connection starts again; the connection itself stays, for the stop that
+   follows. A logout calls it first, so that it never waits out a request's
+   time-out. */
+void QVNetConnectionCancelRequests(QVNetConnHandle handle);
 int QVNetResetConnection(QVNetConnHandle handle);
 int QVNetSetIPAndPort(QVNetConnHandle* handle, const char* ip, uint32_t port);
 int QVNetGetDevInfo(QVNetConnHandle handle, void* buffer, uint32_t length);

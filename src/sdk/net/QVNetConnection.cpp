@@ -33,6 +33,10 @@ void QVNetConnectionStop(QVNetConnHandle* handle) {
   *handle = nullptr;
 }
 
+void QVNetConnectionCancelRequests(QVNetConnHandle handle) {
+  if (handle != nullptr) DevConnectionFromHandle(handle)->CancelRequests();
+}
+
 int QVNetResetConnection(QVNetConnHandle handle) {
   if (handle == nullptr) return 0;
   return DevConnectionFromHandle(handle)->Restart() ? 1 : 0;

@@ -30,9 +30,12 @@
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
 #include "user/login/widget_ChangePwd.h"
+#include "user/admin/Widget_ResetPwd.h"
+#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QVComboBoxItem.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 namespace {
 
@@ -389,6 +392,7 @@ void Widget_UserLogin::writeLastLoginType(bool byDevice) {
 }
 
 void Widget_UserLogin::AccountloginResponse() {
+  qCInfo(lcUser) << "account login asked";
   writeLastLoginType(false);
   const QString name = m_EdtAccountName->currentText();
   const QString password = m_EdtAccountPwd->text();
@@ -432,8 +436,19 @@ void Widget_UserLogin::openUrl(QString) {
     m_pLabTips->setText(coreText(980));
     return;
   }
-  // The reset wizard belongs to the registration and reset pages, not built yet.
-  qCWarning(lcUser) << "password reset asked: no reset wizard in this build";
+  // The administrator answers his security questions and sets a new
+  // password; wrong answers count towards the wizard's back-off.
+  auto* wizard = new Widget_ResetPwd(this, m_db);
+  Dialog_Base frame(wizard, coreText(981), nullptr, true, 0);
+  connect(wizard, &Widget_DialogBase::doneRequest, this, &Widget_UserLogin::OnPwdReset);
+  frame.setWindowModality(Qt::ApplicationModal);
+  // Above the login dialog, which stays on top itself.
+  frame.setWindowStaysOnTopHint(true);
+  if (frame.exec() == ResultAccepted) {
+    if (Model_MsgHelper* notices = Msg()) *notices << coreText(982);
+  } else {
+    qCDebug(lcUser) << "Password modification failed!";
+  }
 }
 
 void Widget_UserLogin::OnPwdReset(ResultType t, QObject*) {

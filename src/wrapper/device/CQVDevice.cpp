@@ -35,7 +35,9 @@ int CQVDevice::logout() {
 }
 
 int CQVDevice::logout_locked() {
-  leases_.CloseAndWait();
+  // A holder waiting for the device (a PTZ command waits up to its 5 s
+  // time-out) fails at once instead: the logout never waits it out.
+  leases_.CloseAndWait([this] { connection_.cancel_requests(); });
   pages_.OnLogout(connection_.handle());
   const std::string name = connection_.log_name();
   sessions_.stop_all(

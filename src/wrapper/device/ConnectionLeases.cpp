@@ -36,9 +36,14 @@ void ConnectionLeases::Open() {
   open_ = true;
 }
 
-void ConnectionLeases::CloseAndWait() {
+void ConnectionLeases::CloseAndWait(const std::function<void()>& endWaits) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
+  // Outside the lock: a holder returning meanwhile must not wait for it.
+  if (endWaits) endWaits();
   std::unique_lock<std::mutex> lock(mutex_);
-  open_ = false;
   returned_.wait(lock, [this] { return holders_ == 0; });
 }
 

@@ -1,9 +1,10 @@
 // Leases on a device's network connection for the callers that use it
-// outside a session (parameter pages, simple commands, asynchronous JSON
-// requests, the reset): the logout closes the leases and waits until every
-// holder has returned its lease before the connection is stopped and freed,
-// so no such caller ever uses a freed connection. Leases taken while the
-// leases are closed carry no connection.
+// outside a session (parameter pages, simple commands, PTZ commands,
+// asynchronous JSON requests, the reset): the logout closes the leases, ends
+// the holders' waits for the device and waits until every holder has
+// returned its lease before the connection is stopped and freed, so no such
+// caller ever uses a freed connection. Leases taken while the leases are
+// closed carry no connection.
 #pragma once
 
 #include <condition_variable>
@@ -46,9 +47,10 @@ class ConnectionLeases {
   ConnectionLease Acquire();
   // After a login started the connection.
   void Open();
-  // Before a logout stops it: no new lease carries the connection, and
-  // this returns once every lease taken before has been returned.
-  void CloseAndWait();
+  // Before a logout stops it: no new lease carries the connection,
+  // endWaits (when given) makes the holders return soon, and this returns
+  // once every lease taken before has been returned.
+  void CloseAndWait(const std::function<void()>& endWaits = {});
 
  private:
   friend class ConnectionLease;

@@ -37,6 +37,20 @@ QByteArray compactJson(const Json::Value& value) {
 
 }  // namespace
 
+// ---- Login -------------------------------------------------------------------------
+
+QByteArray deviceLogin(const DeviceLogin& login) {
+  Json::Value root(Json::objectValue);
+  root["oem type"] = utf8(login.customerType);
+  root["user"] = utf8(login.user);
+  root["password"] = utf8(login.password);
+  root["ip or id"] = utf8(login.address);
+  root["media port"] = login.mediaPort;
+  root["p2p type"] = utf8(login.addressKind);
+  root["ddns id server addr"] = utf8(login.idServer);
+  return compactJson(root);
+}
+
 // ---- Streams and sessions ---------------------------------------------------------
 
 QString streamName(int streamType) {
@@ -184,6 +198,13 @@ DevRequest paramQuery(int message, int type, const QString& data) {
 
 DevRequest paramHeader(int message, int type) { return DevRequest(QJsonObject{{kType, type}, {kMessage, message}}); }
 
+DevRequest systemInfoQuery(int message, bool extendedBlock) {
+  // The query type whose data the page reads.
+  constexpr int kQueryWithData = 900;
+  const QJsonObject data{{QStringLiteral("bQuerySecondParam"), extendedBlock}};
+  return paramQuery(message, kQueryWithData, QString::fromUtf8(DevRequest(data).compact()));
+}
+
 namespace {
 
 QJsonObject logTime(const QDateTime& t) {
@@ -260,6 +281,13 @@ DevRequest picturePage(const QString& startTime, const QString& endTime, const Q
       {QStringLiteral("PicEndIndex"), endIndex},
   };
   return DevRequest(QJsonObject{{QStringLiteral("msgType"), QStringLiteral("PIC_getPicture")}, {kData, data}});
+}
+
+// ---- Local files ---------------------------------------------------------------------
+
+DevRequest fileConversion(const QString& sourceFile, const QString& targetFile) {
+  return DevRequest(
+      QJsonObject{{QStringLiteral("source file"), sourceFile}, {QStringLiteral("target file"), targetFile}});
 }
 
 // ---- LAN search ------------------------------------------------------------------------

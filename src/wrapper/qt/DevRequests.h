@@ -16,6 +16,18 @@
 
 namespace devrequest {
 
+// ---- Login (jsoncpp, as the wrapper reads it) ---------------------------------------
+struct DeviceLogin {
+  QString customerType;  // "oem type": the device's customer type text ("default")
+  QString address;       // "ip or id": the address, or the P2P identifier
+  int mediaPort = 0;
+  QString user;
+  QString password;      // in clear in the text: never logged
+  QString addressKind;   // "p2p type": how the address is reached
+  QString idServer;      // "ddns id server addr"
+};
+QByteArray deviceLogin(const DeviceLogin& login);
+
 // ---- Streams and sessions ---------------------------------------------------------
 // Stream type 0 "main stream", 1 "sub stream", 2 "mobile stream"; any other
 // type the empty text (the wrapper reads it as the main stream).
@@ -74,6 +86,9 @@ DevRequest fisheyePtz(const QString& operation, bool start, int speed);
 DevRequest paramQuery(int message, int type, const QString& data = QString());
 // {"message": page, "type": type}: a save's header without data.
 DevRequest paramHeader(int message, int type);
+// The query of the system information page (502) with its data: the
+// extended block too when asked for it.
+DevRequest systemInfoQuery(int message, bool extendedBlock);
 // The light block (page 715) with its switches: "FloodLightMode" and
 // "AudioAlarmSwitch" 1 or 0, "OperBtn" 2 for the light, then 1 for the
 // buzzer; with neither set "OperBtn" keeps the value read.
@@ -101,6 +116,10 @@ DevRequest deviceLogPageQuery(const QDateTime& start, const QDateTime& end, int 
 // page; the type mask goes as a JSON number.
 DevRequest picturePage(const QString& startTime, const QString& endTime, const QJsonArray& channels,
                        quint64 typeBits, int firstIndex, int endIndex);
+
+// ---- Local files ----------------------------------------------------------------------
+// The conversion of a record file into another file.
+DevRequest fileConversion(const QString& sourceFile, const QString& targetFile);
 
 // ---- LAN search (jsoncpp: a device type keeps all 64 bits) ----------------------------
 // A search of the LAN, or of an address range when both ends are given.

@@ -3,13 +3,15 @@
 // device object that opened it, which of its stops ends it, and the
 // wrapper's session handle. Destroying the holder (or stop()) stops the
 // session through its device object, once. A device object destroyed first
-// ended its sessions with its logout, so nothing is stopped then.
-// Move-only; main thread.
+// ended its sessions with its logout, so nothing is stopped then. A draw
+// callback on a player's thread looks at the session through a view
+// (DevSessionView) that the handle gives out. Move-only; main thread.
 #pragma once
 
 #include <QList>
 #include <QPointer>
 
+#include "wrapper/qt/DevSessionView.h"
 #include "wrapper/qt/devBase.h"
 
 class DevSessionHandle {
@@ -49,6 +51,9 @@ class DevSessionHandle {
   explicit operator bool() const { return m_session != nullptr; }
   devBase* device() const { return m_device.data(); }
   Kind kind() const { return m_kind; }
+  // The session for a draw callback on another thread (empty without one);
+  // the holder forgets it before this handle stops the session.
+  DevSessionView view() const { return DevSessionView(m_device.data(), m_session); }
 
   // Stops the session now; nothing when there is none.
   void stop();

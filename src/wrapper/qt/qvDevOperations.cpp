@@ -30,8 +30,11 @@ int qvDev::startConnect(const _Connect_Params_& params) {
     m_receiver = params.receiver;
     m_user = params.user;
   }
-  return qt_device_login(m_vendor, m_devHandle, params.json, &qvDev::connectcallback, &qvDev::alarmJsonRptCallback,
-                         &qvDev::alarmRptCallback, static_cast<devBase*>(this));
+  // The maker's devices report raw only (event 1007): without a named-report
+  // receiver the wrapper builds no JSON text for each of their reports.
+  const qv_alarm_json_callback named = m_vendor == QV_VENDOR_QV ? nullptr : &qvDev::alarmJsonRptCallback;
+  return qt_device_login(m_vendor, m_devHandle, params.json, &qvDev::connectcallback, named, &qvDev::alarmRptCallback,
+                         static_cast<devBase*>(this));
 }
 
 int qvDev::stopConnect() { return qt_device_logout(m_vendor, m_devHandle); }

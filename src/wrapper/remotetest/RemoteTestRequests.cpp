@@ -79,7 +79,8 @@ Body CameraMaskBody(const Json::Value& j) {
   WireWriter w(kBytes);
   w.U32(0, kBytes);
   w.U32(4, Num(j, "ChannelMask"));
-  const Json::Value* extra = j.isObject() ? j.find("ChannelMask_EX", "ChannelMask_EX" + 14) : nullptr;
+  static constexpr char kExtraKey[] = "ChannelMask_EX";
+  const Json::Value* extra = j.isObject() ? j.find(kExtraKey, kExtraKey + sizeof(kExtraKey) - 1) : nullptr;
   if (extra != nullptr && extra->isArray())
     for (Json::ArrayIndex i = 0; i < extra->size() && i < kExtraWords; ++i) w.U32(16 + 4 * i, Low32((*extra)[i]));
   return w.Take();

@@ -73,13 +73,15 @@ void ReportState::AddMessage(const std::string& name, const Json::Value& json, R
   out.messages.push_back({name, WriteJsonText(json)});
 }
 
-void ReportState::OnReport(uint16_t subtype, const void* payload, uint32_t length, ReportOutcome& out) {
+void ReportState::OnReport(uint16_t subtype, const void* payload, uint32_t length, ReportOutcome& out,
+                           bool messages) {
   const DevInfoView info(m_devInfo);
   const uint32_t count = info.ChannelCount();
   if (subtype == kRptChannelStatus) {
     // A report that does not hold a record for every channel is refused.
     if (!ParseChannelStatusReport(payload, length, count, m_channelStatus)) return;
     m_haveChannelStatus = true;
+    if (!messages) return;
     Json::Value list(Json::arrayValue);
     for (const ChannelStatusRecord& r : m_channelStatus) list.append(ChannelStatusJson(WireView(r.data(), r.size())));
     AddMessage("MsgRemoteCHStatusReq", list, out);
@@ -104,9 +106,15 @@ void ReportState::OnReport(uint16_t subtype, const void* payload, uint32_t lengt
   } else {
     const size_t bytes = ReportRecordBytes(subtype, ctx);
     if (bytes == 0) return;  // a subtype without a named report or a summary
+    if (!messages) {
+      // A video loss still asks for the all-status report that follows it.
+      if (subtype == kRptVideoLoss) out.statusRequests.push_back(kRptAllStatus);
+      return;
+    }
     owned = std::make_unique<WireRecord>(payload, length, bytes);
     record = owned->View();
   }
+  if (!messages) return;
 
   const NamedReport named = BuildNamedReport(subtype, record, ctx);
   AddMessage(named.name, named.json, out);

@@ -1,7 +1,7 @@
 // What a device's connection callbacks keep between calls: the device
 // information, the last channel status, all-status and custom reports, and
 // the channel summaries; and what each report and each accepted login turns
-// into (named JSON messages, status requests to send). Not thread-safe: the
+// into (named JSON messages for a message receiver, status requests to send). Not thread-safe: the
 // device's connection guards it and delivers the messages outside its lock.
 #pragma once
 
@@ -52,9 +52,12 @@ class ReportState {
   // Logout: the channel status records and the alarm state are freed.
   void FreeForLogout();
 
-  // One report, while a message receiver is set: its named report, then the
-  // channel and alarm summaries it changes.
-  void OnReport(uint16_t subtype, const void* payload, uint32_t length, ReportOutcome& out);
+  // One report: the channel status, all-status and custom records are kept
+  // and the status requests it calls for listed; with `messages` (a message
+  // receiver is set) also its named report, then the channel and alarm
+  // summaries it changes. Without one no JSON is built: a receiver of raw
+  // reports only pays for the copies.
+  void OnReport(uint16_t subtype, const void* payload, uint32_t length, ReportOutcome& out, bool messages = true);
 
   // The last status record of a channel, all zero when there is none.
   ChannelStatusRecord ChannelStatus(uint32_t channel) const;

@@ -63,6 +63,13 @@ void connection::logout() {
   write_log("[%s] call <connection logout> result:success\n", name.c_str());
 }
 
+void connection::cancel_requests() {
+  // The handle stays valid here: only a logout frees it, and the device
+  // object runs logins and logouts one at a time, this call among them.
+  const QVNetConnHandle handle = this->handle();
+  if (handle != nullptr) m_calls.cancel_requests(handle);
+}
+
 std::string connection::log_name() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return log_name_;
@@ -149,7 +156,9 @@ void connection::OnReport(uint16_t subtype, const void* payload, uint32_t length
     if (!connected_) return;
     r = m_receivers;
     handle = handle_;
-    if (r.message != nullptr) m_reports.OnReport(subtype, payload, length, out);
+    // The records are kept for the device's queries either way; the named
+    // JSON reports are built only for a message receiver.
+    m_reports.OnReport(subtype, payload, length, out, r.message != nullptr);
   }
   SendStatusRequests(handle, out.statusRequests);
   for (const WrapperMessage& m : out.messages)

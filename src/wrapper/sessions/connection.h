@@ -31,6 +31,7 @@ struct NetConnectionCalls {
   void (*stop)(QVNetConnHandle*) = &QVNetConnectionStop;
   int (*get_dev_info)(QVNetConnHandle, void*, uint32_t) = &QVNetGetDevInfo;
   int (*simple_cmd)(QVNetConnHandle, const QVNetSimpleCmdReq*) = &QVNetSimpleCmd;
+  void (*cancel_requests)(QVNetConnHandle) = &QVNetConnectionCancelRequests;
 };
 
 class connection {
@@ -51,6 +52,10 @@ class connection {
   // frees the channel status records and the alarm state, clears the
   // receivers. Does nothing for a connection that never started.
   void logout();
+  // Before a logout: the callers waiting for the device's reply on the
+  // connection (a PTZ command, a parameter query) fail now instead of at
+  // their time-out. Nothing while logged out.
+  void cancel_requests();
 
   // Test hook: the calls to use from the next login on (while logged out).
   void set_net_calls_for_test(const NetConnectionCalls& calls) { m_calls = calls; }

@@ -1,11 +1,18 @@
 // Salted PBKDF2 password hashes: only the password matches, every hash has a
-// salt of its own, and anything that is not a well-formed hash never does.
+// salt of its own, and anything that is not a well-formed hash never does;
+// the key derivation itself against published vectors and OpenSSL.
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <QStringList>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/CoreTestSupport.h"
 #include "core/crypto/PasswordHash.h"
+#include "core/crypto/Pbkdf2Sha256.h"
 
 namespace {
 
@@ -63,6 +70,59 @@ TEST(PasswordHash, ConstantTimeEquality) {
   EXPECT_FALSE(qvPasswordHash::constantTimeEquals(QStringLiteral("abc"), QStringLiteral("abd")));
   EXPECT_FALSE(qvPasswordHash::constantTimeEquals(QStringLiteral("abc"), QStringLiteral("abcd")));
   EXPECT_FALSE(qvPasswordHash::constantTimeEquals(QStringLiteral("abc"), QString()));
+}
+
+// The key derivation behind the hashes and the passphrase seal: the test
+// vectors of PBKDF2-HMAC-SHA256 published with scrypt (RFC 7914, section
+// 11), and the same bytes as OpenSSL's own derivation for passwords shorter
+// and longer than a hash block, empty salts and outputs of several blocks.
+TEST(Pbkdf2Sha256, PublishedVectorsAndOpenSslsBytes) {
+  const auto hex = [](const unsigned char* b, size_t n) { return QByteArray(reinterpret_cast<const char*>(b), int(n)).toHex(); };
+  const struct {
+    const char* password;
+    const char* salt;
+    int iterations;
+    const char* expected;
+  } vectors[] = {
+      {"passwd", "salt", 1,
+       "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30b"
+       "d509112041d3a19783"},
+      {"Password", "NaCl", 80000,
+       "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d0"
+       "78478f62b397f33c8d"},
+  };
+  for (const auto& v : vectors) {
+    SCOPED_TRACE(v.password);
+    unsigned char out[64];
+    ASSERT_TRUE(pbkdf2Sha256(v.password, std::strlen(v.password), v.salt, std::strlen(v.salt), v.iterations, out,
+                             sizeof out));
+    EXPECT_EQ(hex(out, sizeof out), QByteArray(v.expected));
+  }
+
+  const QByteArray longKey(200, 'k');
+  const struct {
+    QByteArray password;
+    QByteArray salt;
+    int iterations;
+    size_t bytes;
+  } cases[] = {
+      {"", "salt", 3, 32},          {"p", "", 2, 32},           {QByteArray(63, 'a'), "s", 5, 33},
+      {QByteArray(64, 'b'), "s", 5, 32}, {QByteArray(65, 'c'), "s", 5, 65}, {longKey, QByteArray(40, 'z'), 1000, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.password.size()) + " bytes, " + std::to_string(c.iterations) + " rounds");
+    std::vector<unsigned char> ours(c.bytes), theirs(c.bytes);
+    ASSERT_TRUE(pbkdf2Sha256(c.password.constData(), size_t(c.password.size()), c.salt.constData(),
+                             size_t(c.salt.size()), c.iterations, ours.data(), ours.size()));
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.constData(), c.password.size(),
+                                reinterpret_cast<const unsigned char*>(c.salt.constData()), c.salt.size(),
+                                c.iterations, EVP_sha256(), int(theirs.size()), theirs.data()),
+              1);
+    EXPECT_EQ(hex(ours.data(), ours.size()), hex(theirs.data(), theirs.size()));
+  }
+  unsigned char out[32];
+  EXPECT_FALSE(pbkdf2Sha256("p", 1, "s", 1, 0, out, sizeof out));
+  EXPECT_FALSE(pbkdf2Sha256("p", 1, "s", 1, 1, nullptr, 32));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/sim/SimDevice.h"
 #include "core/sim/SimDeviceWait.h"
 #include "support/TimeScale.h"
+#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -331,7 +332,8 @@ TEST(DevWrap, CommandsOfEveryKindRunInTheOrderOfPosting) {
 
 // Two devices side by side: PTZ commands of a live device are answered while
 // a silent device still holds its first one, whose queue waits behind it;
-// removing the silent device then drops what waits. The SDK's PTZ time-out
+// removing the silent device then drops what waits, and its logout ends the
+// running command's wait instead of waiting it out. The SDK's PTZ time-out
 // keeps its full 5 s here, far beyond the live device's answers.
 TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
   SimDevice silent("127.0.0.4"), live("127.0.0.5");
@@ -354,9 +356,14 @@ TEST(DevWrap, PtzCommandsOfTwoDevicesRunSideBySide) {
   EXPECT_EQ(worker.pending(silent.handle()), 2);
 
   void* const handle = silent.handle();
+  QElapsedTimer removal;
+  removal.start();
   worker.dropRequests(handle);
   silent.sdk->stopConnect();
   worker.dropDevice(handle);
+  if (qvtest::kWallClockAssertions) {
+    EXPECT_LT(removal.elapsed(), 2500) << "the removal waited for the PTZ time-out";
+  }
   devBase::destroyDev(&silent.sdk);
   ASSERT_TRUE(fromSilent.Drain());
   ASSERT_EQ(fromSilent.Count(ptz), 1u) << "only the running command answers";

@@ -270,7 +270,7 @@ class SharedFunctionsTest : public ServiceLocatorTest {
 
 bool sameIcon(const QIcon& a, QVStateIcons::Icon b) {
   const quint64 expected = QVStateIcons::icon(b).cacheKey();  // 0 before the set is built
-  return expected != 0 && a.cacheKey() == expected;
+  return expected != 0 && static_cast<quint64>(a.cacheKey()) == expected;
 }
 
 TEST_F(SharedFunctionsTest, ChannelIconsByStateAndKind) {

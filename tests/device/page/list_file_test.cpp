@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -19,7 +20,9 @@
 #include "DevicePageFixture.h"
 #include "core/crypto/PasswordCipher.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
 #include "device/table/DeviceListPassphrase.h"
@@ -76,6 +79,46 @@ QStringList listRows(const QString& dbPath) {
 int count(const QString& dbPath, const char* table) {
   return qvtest::sqlite3Value(dbPath, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
 }
+
+// Busy dialogs that note when they show, what the test asks then, and when
+// they close (their exec runs the events until then, as the real one's).
+class NotingBusyDialogs : public QVWaitingDialogMakerApi {
+ public:
+  struct Shown {
+    bool askedTrue = false;
+    bool closed = false;
+  };
+  std::function<bool()> ask;
+  std::vector<Shown> shown;
+
+  std::unique_ptr<QVWaitingDialogApi> createWaitingDialog(QWidget*) override {
+    return std::make_unique<Dialog>(*this);
+  }
+
+ private:
+  class Dialog : public QVWaitingDialogApi {
+   public:
+    explicit Dialog(NotingBusyDialogs& owner) : m_owner(owner) {}
+    ~Dialog() override {
+      if (m_index >= 0) m_owner.shown[size_t(m_index)].closed = true;
+      if (m_loop) m_loop->quit();
+    }
+    void Start() override {}
+    void Stop() override {}
+    int exec() override {
+      m_index = int(m_owner.shown.size());
+      m_owner.shown.push_back({m_owner.ask && m_owner.ask(), false});
+      QEventLoop loop;
+      m_loop = &loop;
+      return loop.exec();
+    }
+
+   private:
+    NotingBusyDialogs& m_owner;
+    int m_index = -1;
+    QEventLoop* m_loop = nullptr;
+  };
+};
 
 class ListFileTest : public DevicePageTest {
  protected:
@@ -194,6 +237,30 @@ TEST_F(ListFileTest, ImportedDeviceLogsIntoTheSimulatorWithItsExportedPassword) 
   EXPECT_TRUE(qvtest::waitUntil([imported] { return imported->m_connected; }, kImportWaitMs))
       << "status " << imported->m_connStatus;
   imported->logout();
+}
+
+// The passphrase's key derivation takes a noticeable time: export and import
+// run it behind the busy dialog, off the interface thread, and go on once
+// it ended.
+TEST_F(ListFileTest, KeyDerivationRunsBehindTheBusyDialog) {
+  auto dialogs = std::make_shared<NotingBusyDialogs>();
+  ServiceRegistry::instance().install<QVWaitingDialogMakerApi>(dialogs);
+  const std::shared_ptr<void> uninstall(nullptr, [](void*) { ServiceRegistry::instance().remove<QVWaitingDialogMakerApi>(); });
+  const QString target = QString::fromStdString(dir.path().string()) + QStringLiteral("/Device.xml");
+  dialogs->ask = [&target] { return QFile::exists(target); };
+  const QString file = exportFile(kPassphrase);
+  ASSERT_EQ(dialogs->shown.size(), 1u) << "the export's busy dialog";
+  EXPECT_FALSE(dialogs->shown[0].askedTrue) << "the file is written behind the dialog, not before it";
+  EXPECT_TRUE(dialogs->shown[0].closed);
+  EXPECT_TRUE(notices().isEmpty()) << notices().join('\n').toStdString();
+
+  moveToEmptyHome();
+  dialogs->ask = [this] { return !models->devices.deviceList().isEmpty(); };
+  ASSERT_TRUE(import(file, kPassphrase)) << notices().join('\n').toStdString();
+  ASSERT_EQ(dialogs->shown.size(), 2u) << "the import's busy dialog";
+  EXPECT_FALSE(dialogs->shown[1].askedTrue) << "nothing imported before the credentials are open";
+  EXPECT_TRUE(dialogs->shown[1].closed);
+  EXPECT_EQ(models->devices.deviceList().size(), 2);
 }
 
 TEST_F(ListFileTest, WrongPassphraseOrAChangedByteImportsNothing) {

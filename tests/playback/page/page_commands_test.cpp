@@ -2,9 +2,11 @@
 // objects: the spans a clip hands to the download by time (one row and four
 // rows, marked in either direction), the refusals that keep clip mode on,
 // the download by file on the time line's own list, and the fisheye window
-// taking the grid's place and giving it back.
+// taking the grid's place and giving it back, and going with the page's
+// parts when the page closes while it plays.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "settings/QVAppSettings.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/SSToolButton.h"
+#include "widgets/views/Widget_SearchBox.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -356,6 +359,33 @@ TEST_F(PageCommands, FisheyeTakesTheCurrentWindowsChannelInPlaceOfTheGridAndGive
   EXPECT_TRUE(w0->m_bPlaying) << "resumed";
   EXPECT_TRUE(w3->m_bPlaying) << "resumed";
   EXPECT_FALSE(at(1)->m_bPlaying) << "was not playing";
+}
+
+// The page deletes its fisheye window with the parts it made, while it is
+// still whole: the window, shown with a playing channel, goes before the
+// page's search box (and not among the page's children once the page is
+// half gone).
+TEST_F(PageCommands, ClosingThePageWhileTheFisheyeWindowPlaysDeletesItWithThePagesParts) {
+  rebuild(true);
+  Widget_Playback_Video* w3 = withRecords(3);
+  w3->play();
+  w3->setSelected(true);
+  page().setControlBtnEnable(true);
+  button("m_pBtnFisheye")->click();
+  Widget_Playback_Fisheye* fish = page().fisheye();
+  ASSERT_TRUE(fish->videoWidget()->m_bPlaying);
+  ASSERT_EQ(stack()->currentWidget(), fish);
+  QPointer<Widget_SearchBox> search = page().findChild<Widget_SearchBox*>();
+  ASSERT_FALSE(search.isNull());
+  bool fishGone = false;
+  bool searchBoxThen = false;
+  QObject::connect(fish, &QObject::destroyed, [&] {
+    fishGone = true;
+    searchBoxThen = !search.isNull();
+  });
+  m_pagePtr.reset();
+  EXPECT_TRUE(fishGone);
+  EXPECT_TRUE(searchBoxThen) << "the fisheye window goes before the search box, as the page's own part";
 }
 
 TEST_F(PageCommands, FisheyeIsRefusedForAnotherBackEndAndIgnoredForAWindowThatDoesNotPlay) {

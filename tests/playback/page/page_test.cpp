@@ -222,6 +222,51 @@ TEST_F(PageTest, TheSearchFillsOneRowPerCheckedChannelAndClosesItsWait) {
   EXPECT_TRUE(button("m_pBtnPlay")->isEnabled());
 }
 
+// A device that logs out while the day search waits: its searches count as
+// ended, so the wait closes with what the other device sent, and they are
+// forgotten, not stopped on it (its logout ends them). A channel that logs
+// out alone has the day search of its window stopped; its device's other
+// searches stay open for downloads by file.
+TEST_F(PageTest, LogoutsEndTheSearchesOfTheirChannels) {
+  check(pbwindow::kDevice, 0);
+  check(pbwindow::kDevice, 1);
+  check(pbwindow::kOtherDevice, 0);
+  markSelectedDay();
+  page().searchRecFilesByDay();
+  ASSERT_NE(page().waitDialog(), nullptr);
+  const QString day = page().calendar()->getSelectDate()->toString(QStringLiteral("yyyy-MM-dd"));
+  FakeDevBase& other = dev(pbwindow::kOtherDevice);
+  for (const FakeDevBase::Opened& o : other.opened()) {
+    if (o.name != QStringLiteral("searchRecordByDay")) continue;
+    other.postDayFile(o.handle, 0, day + QStringLiteral(" 08:00:00 - ") + day + QStringLiteral(" 09:00:00"), 1024, 1);
+    other.postDayEnd(o.handle);
+  }
+  deliver();
+  ASSERT_NE(page().waitDialog(), nullptr) << "the first device's searches still run";
+
+  emit device(pbwindow::kDevice)->DevLogout(pbwindow::kDevice, -1);
+  deliver();
+  EXPECT_EQ(page().waitDialog(), nullptr);
+  EXPECT_FALSE(page().recordSearch()->isRunning());
+  EXPECT_EQ(dev().count(QStringLiteral("stopRecordSearch")), 0);
+  EXPECT_FALSE(page().recordSearch()->hasOpenDaySearch(0));
+  EXPECT_FALSE(page().recordSearch()->hasOpenDaySearch(1));
+  EXPECT_TRUE(page().recordSearch()->hasOpenDaySearch(2));
+  EXPECT_EQ(page().timeCtrl()->getAllRecFilesCount(2), 1);
+
+  // One channel of the other device logs out alone.
+  m_checked = {channel(pbwindow::kOtherDevice, 0), channel(pbwindow::kOtherDevice, 1)};
+  searchAndAnswer(pbwindow::kOtherDevice);
+  ASSERT_EQ(other.openCount(QStringLiteral("searchRecordByDay")), 2);
+  other.clearCalls();
+  emit device(pbwindow::kOtherDevice)->DevLogout(pbwindow::kOtherDevice, 1);
+  deliver();
+  EXPECT_TRUE(page().recordSearch()->hasOpenDaySearch(0));
+  EXPECT_FALSE(page().recordSearch()->hasOpenDaySearch(1));
+  EXPECT_EQ(other.count(QStringLiteral("stopRecordSearch")), 1);
+  EXPECT_EQ(other.openCount(QStringLiteral("searchRecordByDay")), 1);
+}
+
 TEST_F(PageTest, AChannelWithoutADeviceIsSkippedAndKeepsItsWindowEmpty) {
   check(kNoSuchDevice, 0);
   check(pbwindow::kDevice, 1);

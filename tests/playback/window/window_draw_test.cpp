@@ -47,7 +47,8 @@ TEST_F(DrawCallback, DrawsInZoomModeOnlyWithTheWindowsSession) {
   const Widget_Playback_Video::DrawState state = w->drawState();
   EXPECT_EQ(state.width, w->video()->width());
   EXPECT_EQ(state.height, w->video()->height());
-  EXPECT_EQ(state.session, session);
+  EXPECT_EQ(state.session, w->sessionView());
+  EXPECT_TRUE(state.session);
 }
 
 // A player thread renders the session's pictures until told to end.
@@ -92,7 +93,7 @@ TEST_F(DrawCallback, StopWhileRenderingDrawsNothingAfterwards) {
   const int drawnAtStop = dev().drawnRects().size();
   ASSERT_TRUE(player.waitPictures(50));
   EXPECT_EQ(dev().drawnRects().size(), drawnAtStop);
-  EXPECT_EQ(w->drawState().session, nullptr);
+  EXPECT_FALSE(w->drawState().session);
 
   // A window freed while the page's session still renders is not touched.
   delete w;

@@ -155,11 +155,11 @@ TEST_F(WindowEvents, LogoutOfTheDeviceOrOneChannelReleasesItsWindows) {
     m_timeLine->AddWndRecTime(3, pbtest::record(QTime(8, 0), QTime(9, 0)));
     windows[3]->play();
     for (Widget_Playback_Video* w : windows) w->showVideoCtrlBar(true);
-    qvChannelData* searched = windows[1]->getChannel();
-    searched->setRecordDayID(reinterpret_cast<void*>(0x51));
-    searched->setRecordMonID(reinterpret_cast<void*>(0x52));
-    std::vector<QSignalSpy*> spies;
-    for (Widget_Playback_Video* w : windows) spies.push_back(new QSignalSpy(w, &Widget_Playback_Video::updatePbPlayState));
+    std::vector<QSignalSpy*> spies, releases;
+    for (Widget_Playback_Video* w : windows) {
+      spies.push_back(new QSignalSpy(w, &Widget_Playback_Video::updatePbPlayState));
+      releases.push_back(new QSignalSpy(w, &Widget_Playback_Video::channelReleased));
+    }
     dev().clearCalls();
 
     emit device(c.device == kDevice ? kDevice : kOtherDevice)->DevLogout(c.device, c.channel);
@@ -168,6 +168,13 @@ TEST_F(WindowEvents, LogoutOfTheDeviceOrOneChannelReleasesItsWindows) {
       const bool released = c.released[size_t(i)];
       EXPECT_EQ(windows[size_t(i)]->getChannel() == nullptr, released);
       EXPECT_EQ(spies[size_t(i)]->size(), released ? 1 : 0);
+      // The page hears of it, to end the searches that belonged to the
+      // channel: all of the device's, or the window's own.
+      ASSERT_EQ(releases[size_t(i)]->size(), released ? 1 : 0);
+      if (released) {
+        EXPECT_EQ(releases[size_t(i)]->at(0).at(0).value<devBase*>(), &dev());
+        EXPECT_EQ(releases[size_t(i)]->at(0).at(1).toBool(), c.channel == -1);
+      }
       EXPECT_EQ(windows[size_t(i)]->m_bRecShown, !released);
       EXPECT_EQ(m_timeLine->getAllRecFilesCount(i) == 0, released);
       if (released) {
@@ -176,17 +183,7 @@ TEST_F(WindowEvents, LogoutOfTheDeviceOrOneChannelReleasesItsWindows) {
         EXPECT_TRUE(windows[size_t(i)]->m_bPlaying);
       }
       delete spies[size_t(i)];
-    }
-    // The released stopped window's channel had searches running: both end.
-    const QList<FakeDevBase::Call> stops = dev().calls(QStringLiteral("stopRecordSearch"));
-    if (c.released[1]) {
-      ASSERT_EQ(stops.size(), 2);
-      EXPECT_EQ(stops[0].session, reinterpret_cast<void*>(0x51));
-      EXPECT_EQ(stops[1].session, reinterpret_cast<void*>(0x52));
-      EXPECT_EQ(searched->m_daySearchHandle, nullptr);
-      EXPECT_EQ(searched->m_monthSearchHandle, nullptr);
-    } else {
-      EXPECT_TRUE(stops.isEmpty());
+      delete releases[size_t(i)];
     }
     const int playing = c.released[0] ? (c.released[2] ? 0 : 1) : (c.released[2] ? 1 : 2);
     EXPECT_EQ(dev().openCount(QStringLiteral("startRemotePlay")), playing);
@@ -217,7 +214,7 @@ TEST_F(WindowEvents, VideoAreaMakesRoomForTheShownControlBar) {
   }
 }
 
-TEST_F(WindowEvents, SoundVolumeAndSearchesActOnTheWindowsOwnSession) {
+TEST_F(WindowEvents, SoundAndVolumeActOnTheWindowsOwnSession) {
   Widget_Playback_Video* w = ready(0, 3);
   dev().setVolumeValue(66);
   EXPECT_EQ(w->getRemoteVolume(), 66);
@@ -231,15 +228,6 @@ TEST_F(WindowEvents, SoundVolumeAndSearchesActOnTheWindowsOwnSession) {
   w->openSound();
   EXPECT_FALSE(w->m_bSoundOn);
   EXPECT_TRUE(sound.isEmpty());
-
-  // Closing the window ends both searches of its channel.
-  w->getChannel()->setRecordDayID(reinterpret_cast<void*>(0x61));
-  w->getChannel()->setRecordMonID(reinterpret_cast<void*>(0x62));
-  w->closeWnd();
-  const QList<FakeDevBase::Call> stops = dev().calls(QStringLiteral("stopRecordSearch"));
-  ASSERT_EQ(stops.size(), 2);
-  EXPECT_EQ(stops[0].session, reinterpret_cast<void*>(0x61));
-  EXPECT_EQ(stops[1].session, reinterpret_cast<void*>(0x62));
 
   // Without a session: no volume, no device call.
   w->stop();

@@ -389,6 +389,49 @@ TEST(DevSimConformance, StatusRequestsAndPushedAlarms) {
   EXPECT_EQ(pushed.head.MsgSubType, 610);
 }
 
+// The timed all-status reports are counted as they go out and can be paused
+// and let go on: what a client received once the pause took equals the count.
+TEST(DevSimConformance, TimedStatusReportsAreCountedAndPaused) {
+  auto sim = StartSim(BaseConfig("legacy", "[reports]\nstatus_interval_ms = 20\n"));
+  ASSERT_TRUE(sim);
+  uint32_t session = 0;
+  auto c = LoginLegacy(*sim, "admin", "secret1", session);
+  ASSERT_NE(session, 0u);
+  uint64_t seen = 0;
+  auto receiveStatus = [&] {
+    for (int i = 0; i < 50; ++i) {
+      const Reply r = c->Receive(10000);
+      if (!r.ok) return false;
+      if (r.head.MsgType == kMsgTypeAlarmReport && r.head.MsgSubType == kMsgSubTypeAllStatus) return ++seen, true;
+    }
+    return false;
+  };
+  auto pushed = [&](const std::string& command) {
+    const std::string reply = sim->Command(command);
+    const size_t at = reply.find("pushed=");
+    return at == std::string::npos ? ~0ull : std::stoull(reply.substr(at + 7));
+  };
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(receiveStatus());
+  EXPECT_EQ(sim->Command("status-reports off").rfind("ok pushed=", 0), 0u);
+  EXPECT_NE(sim->Command("status-reports off").find("running=0"), std::string::npos);
+  // A report that was on its way when the pause came is counted too (its
+  // count may follow its arrival by a moment).
+  uint64_t total = pushed("status-reports");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen != total && std::chrono::steady_clock::now() < deadline) {
+    if (seen < total) ASSERT_TRUE(receiveStatus());
+    total = pushed("status-reports");
+  }
+  EXPECT_EQ(seen, total);
+  EXPECT_NE(sim->Command("status-reports on").find("running=1"), std::string::npos);
+  ASSERT_TRUE(receiveStatus()) << "the reports go on";
+  uint64_t after = pushed("status-reports");
+  while (after < seen && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+    after = pushed("status-reports");
+  EXPECT_GE(after, seen) << "and are counted";
+  EXPECT_EQ(sim->Command("status-reports maybe").rfind("error", 0), 0u);
+}
+
 // The report timer runs from the instance's start, so a client joins its
 // sequence at whatever tick its login took: the motion states it sees are
 // checked against each other (one channel on, then off, then the next

@@ -306,8 +306,8 @@ TEST_F(ParamPagesE2E, BinaryBlocksOfThreeTypesAreQueriedChangedSavedAndReadBackE
 }
 
 TEST_F(ParamPagesE2E, AnAccountWithoutTheRightGetsNoRightForQueriesAndMinus18ForSaves) {
+  wraptest::WrapperRecorder rec;  // outlives the device, which reports to it until it goes
   CQVDevice guest;
-  wraptest::WrapperRecorder rec;
   Login(guest, rec, "guest", "guest1");
   char buffer[256];
   ASSERT_EQ(qv_query_param(&guest, RequestEnvelope(991508, 1000).c_str(), buffer, sizeof buffer), 0);

@@ -142,8 +142,8 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   EXPECT_EQ(sim->Services().Passwords().Of("admin"), "admin1");
 
   // An account without the parameter right reads nothing and saves nothing.
+  wraptest::WrapperRecorder guestRec;  // outlives the device, which reports to it until it goes
   CQVDevice guest;
-  wraptest::WrapperRecorder guestRec;
   Login(guest, guestRec, "guest", "guest1");
   Json::Value none;
   ASSERT_EQ(Query(guest, 1000, none), 0);

@@ -1,9 +1,9 @@
 // Every request a page builds for the device wrapper, read back the way the
 // wrapper reads it: through its own parsers where it has one for the kind
 // (PTZ commands, fisheye controls, proportions, stream types, play modes,
-// the parameter envelope, talk modes, device times, LAN search and address
-// change, the user list), else through its JSON readers with the keys the
-// wrapper's sessions read. One row per builder: a key spelled differently
+// the parameter envelope, talk modes, device times, the login, LAN search
+// and address change, the user list), else through its JSON readers with
+// the keys the wrapper's sessions read. One row per builder: a key spelled differently
 // from what the wrapper reads fails its row.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "wrapper/common/SessionJson.h"
 #include "wrapper/common/SessionTime.h"
 #include "wrapper/device/LoginKinds.h"
+#include "wrapper/device/LoginRequest.h"
 #include "wrapper/device/PtzCommand.h"
 #include "wrapper/param/ParamDispatch.h"
 #include "wrapper/params/system/DevLogRecords.h"
@@ -262,6 +263,25 @@ std::vector<Row> Rows() {
          EXPECT_EQ(c.mainType, 255u);
          EXPECT_EQ(c.subType, 0);
        }},
+      {"system information with the extended block", systemInfoQuery(502, true).indented(),
+       [](const char* text, const Json::Value&) {
+         ParamEnvelope e;
+         ASSERT_TRUE(ReadParamEnvelope(text, e));
+         EXPECT_EQ(e.message, 502);
+         EXPECT_EQ(e.type, 900) << "the query that hands its data to the page";
+         Json::Value asked;
+         ASSERT_TRUE(ParseJsonObject(e.data.c_str(), asked));
+         EXPECT_TRUE(asked["bQuerySecondParam"].isBool());
+         EXPECT_TRUE(asked["bQuerySecondParam"].asBool());
+       }},
+      {"system information alone", systemInfoQuery(502, false).compact(),
+       [](const char* text, const Json::Value&) {
+         ParamEnvelope e;
+         ASSERT_TRUE(ReadParamEnvelope(text, e));
+         Json::Value asked;
+         ASSERT_TRUE(ParseJsonObject(e.data.c_str(), asked));
+         EXPECT_FALSE(asked["bQuerySecondParam"].asBool());
+       }},
       {"parameter save header", paramHeader(715, 2).indented(),
        [](const char* text, const Json::Value&) {
          ParamEnvelope e;
@@ -281,6 +301,52 @@ std::vector<Row> Rows() {
          EXPECT_EQ(JsonMemberInt(data, "TypeBits"), 0x80000001ll);
          EXPECT_EQ(JsonMemberInt(data, "PicStartIndex"), 30);
          EXPECT_EQ(JsonMemberInt(data, "PicEndIndex"), 60);
+       }},
+      {"device login by address",
+       [] {
+         DeviceLogin l;
+         l.customerType = "wud";
+         l.address = "10.0.0.5";
+         l.mediaPort = 6036;
+         l.user = "admin";
+         l.password = "pa\"ss";
+         l.addressKind = "ip";
+         return deviceLogin(l);
+       }(),
+       [](const char* text, const Json::Value&) {
+         LoginRequest login;
+         ASSERT_TRUE(ParseLoginRequest(text, login));
+         EXPECT_EQ(login.address, "10.0.0.5");
+         EXPECT_EQ(login.port, 6036u);
+         EXPECT_EQ(login.user, "admin");
+         EXPECT_EQ(login.password, "pa\"ss");
+         EXPECT_EQ(login.addressKind, 0u);
+         EXPECT_EQ(login.customerCode, LoginCustomerCode("wud"));
+         EXPECT_NE(login.customerCode, 0);
+         EXPECT_EQ(login.idServer, "");
+       }},
+      {"device login by identifier",
+       [] {
+         DeviceLogin l;
+         l.customerType = "default";
+         l.address = "QV-P2P-1";
+         l.addressKind = "ddns";
+         l.idServer = "p2p.example";
+         return deviceLogin(l);
+       }(),
+       [](const char* text, const Json::Value&) {
+         LoginRequest login;
+         ASSERT_TRUE(ParseLoginRequest(text, login));
+         EXPECT_EQ(login.address, "QV-P2P-1");
+         EXPECT_EQ(login.addressKind, LoginAddressKindCode("ddns"));
+         EXPECT_NE(login.addressKind, 0u);
+         EXPECT_EQ(login.idServer, "p2p.example");
+         EXPECT_EQ(login.customerCode, 0);
+       }},
+      {"file conversion", fileConversion("/r/a.rf", "/r/.a.converting-1.mp4").indented(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "source file"), "/r/a.rf");
+         EXPECT_EQ(JsonMemberText(r, "target file"), "/r/.a.converting-1.mp4");
        }},
       {"LAN search of a range", lanSearch("192.168.1.2", "192.168.1.9"),
        [](const char*, const Json::Value& r) {

@@ -153,7 +153,8 @@ class DeviceObjectE2E : public ::testing::Test {
 
 // A page holds its sessions through handles: the handle's end stops the
 // session at the device and forgets its context; a moved handle stops it
-// once; a handle that outlives its device object stops nothing.
+// once; a handle that outlives its device object stops nothing, and the
+// view it gives out then reaches no device object either.
 TEST_F(DeviceObjectE2E, SessionHandlesStopTheirSessionsWhenTheyGo) {
   dev = devBase::createDev(QV_VENDOR_QV);
   Login(dev);
@@ -163,8 +164,12 @@ TEST_F(DeviceObjectE2E, SessionHandlesStopTheirSessionsWhenTheyGo) {
     EXPECT_EQ(live.kind(), DevSessionHandle::Kind::Preview);
     ASSERT_GE(rec.WaitForStatus(EVT_PREVIEW_STATUS, "network frame arrieved"), 0);
     ASSERT_TRUE(qvtest::waitUntil([&] { return sim->Streams() == 1; }, kDevEventWaitMs));
+    const DevSessionView view = live.view();
+    EXPECT_TRUE(view);
     DevSessionHandle held = std::move(live);
     EXPECT_FALSE(live);
+    EXPECT_FALSE(live.view());
+    EXPECT_EQ(held.view(), view);
     EXPECT_EQ(held.device(), dev);
     EXPECT_EQ(DevRegistryProbe::sessions(), 1u);
   }
@@ -174,8 +179,12 @@ TEST_F(DeviceObjectE2E, SessionHandlesStopTheirSessionsWhenTheyGo) {
   const std::string json = DaySearch(1);
   DevSessionHandle search = DevSessionHandle::searchRecordByDay(dev, {&rec, &searchTag, json.c_str()});
   ASSERT_TRUE(search);
+  EXPECT_TRUE(search.view());
   devBase::destroyDev(&dev);  // its logout ended the search
   EXPECT_EQ(search.device(), nullptr);
+  EXPECT_FALSE(search.view());
+  const qv_rect whole{0.0f, 0.0f, 1.0f, 1.0f};
+  EXPECT_EQ(search.view().drawRect(qv_color{1.0f, 0.0f, 0.0f}, &whole, 1), -1);
   search.stop();
   EXPECT_FALSE(search);
   EXPECT_EQ(DevRegistryProbe::sessions(), 0u);

@@ -1,6 +1,7 @@
 // Reports of simulated devices through the device object: a pushed alarm
 // raw and named, the channel and alarm summaries following the device's
-// channels and alarms, notices, and the stored channel status records.
+// channels and alarms, notices, and the stored channel status records, also
+// for a receiver of raw reports only.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,11 +21,11 @@ class DeviceReports : public ::testing::Test {
  protected:
   // Logs in to a simulator of the profile and waits until the reports the
   // login asks for have arrived.
-  void LoginTo(const std::string& profile, const std::string& extraConfig = "") {
+  void LoginTo(const std::string& profile, const std::string& extraConfig = "", bool messages = true) {
     sim = StartProfile(profile, extraConfig);
     ASSERT_TRUE(sim);
-    const device_login_param p =
-        rec.LoginParam(&device, LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123"));
+    const device_login_param p = rec.LoginParam(
+        &device, LoginJson(sim->Endpoint().host, sim->Endpoint().port, "admin", "admin123"), messages);
     ASSERT_EQ(device.login(&p), 0);
     ASSERT_GE(rec.WaitForStatus("success", kDeviceWaitMs), 0);
     // The raw report comes last of everything a report produces.
@@ -195,6 +196,26 @@ TEST_F(DeviceReports, ChannelStatusRecordsOfRecordersWithOtherRecordSizes) {
   std::memset(record, 0xEE, sizeof record);
   device.get_channel_status_rpt(16, record);
   for (uint8_t b : record) ASSERT_EQ(b, 0);
+}
+
+// Without a message receiver no named report is built, but the device
+// still keeps its channels' status records for its queries and still asks
+// for the all-status report after a video loss.
+TEST_F(DeviceReports, ReceiverOfRawReportsOnlyKeepsTheRecordsAndTheRequests) {
+  LoginTo("nvr-16ch", "", false);
+  ASSERT_GE(rec.WaitForRaw(611, kDeviceWaitMs), 0);
+  uint8_t record[312];
+  device.get_channel_status_rpt(3, record);
+  uint32_t size = 0;
+  std::memcpy(&size, record, 4);
+  EXPECT_EQ(size, 200u) << "the stored record of channel 4";
+  EXPECT_EQ(record[36], 2);
+  const size_t from = Push("alarm 189 2 1");
+  const int loss = rec.WaitForRaw(189, kDeviceWaitMs, from);
+  ASSERT_GE(loss, 0);
+  EXPECT_GE(rec.WaitForRaw(610, kDeviceWaitMs, static_cast<size_t>(loss)), 0)
+      << "the all-status report the video loss asked for";
+  for (const WrapperEvent& e : rec.Events()) EXPECT_NE(e.kind, EventKind::Message) << e.name;
 }
 
 TEST_F(DeviceReports, HybridRecorderChannelsAndShortStateReports) {

@@ -287,6 +287,47 @@ TEST(NamedReports, ChannelStatusOfAChannelBeyondTheCountIsZero) {
   EXPECT_EQ(state.ChannelStatus(3), ChannelStatusRecord{});
 }
 
+// Without a message receiver: no JSON at all, the same records kept and the
+// same status requests as with one.
+TEST(NamedReports, WithoutAMessageReceiverRecordsAndRequestsStayTheSame) {
+  TestDevice recorder;
+  recorder.type = 6;
+  recorder.channels = 8;
+  recorder.longAlarmRecords = true;
+  Rec status(312 * 8);
+  for (uint32_t k = 0; k < 8; ++k) status.U32(k * 312, 312).U8(k * 312 + 36, 2).U32(k * 312 + 52, k);
+  Rec all(2220);
+  all.U32(20, 0x6).U8(36, 3);
+  const struct {
+    const char* what;
+    uint16_t subtype;
+    const Rec* record;
+  } reports[] = {
+      {"channel status", 611, &status},
+      {"all-status", 610, &all},
+      {"video loss", 189, nullptr},
+      {"motion", 191, nullptr},
+      {"state report", 190, nullptr},
+  };
+  const Rec alarm = Rec(616).U32(0, 1u << 2).U32(4, 1u << 2);
+  ReportState with, without;
+  PrepareState(with, recorder);
+  PrepareState(without, recorder);
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.what);
+    const Rec& record = r.record ? *r.record : alarm;
+    ReportOutcome named, plain;
+    with.OnReport(r.subtype, record.data(), record.size(), named);
+    without.OnReport(r.subtype, record.data(), record.size(), plain, false);
+    EXPECT_TRUE(plain.messages.empty());
+    EXPECT_EQ(plain.statusRequests, named.statusRequests);
+  }
+  EXPECT_EQ(without.ChannelStatus(5), with.ChannelStatus(5));
+  EXPECT_EQ(without.ChannelStatus(5)[52], 5);
+  EXPECT_EQ(without.AllStatusU16(20), with.AllStatusU16(20));
+  EXPECT_EQ(without.AllStatusU16(20), 0x6);
+}
+
 TEST(NamedReports, SubtypesWithoutAReportSendNothing) {
   for (uint16_t subtype : {205, 206, 259, 300, 0, 65535}) {
     ReportState state;

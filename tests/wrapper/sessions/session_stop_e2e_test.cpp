@@ -4,9 +4,7 @@
 // sanitizer builds see no race, leak or use after free.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <list>
-#include <thread>
 
 #include "support/TempDir.h"
 #include "wrapper/SessionTestSupport.h"
@@ -27,25 +25,23 @@ constexpr uint32_t kFirstStatusWaitMs = 3 * kWaitMs;
 
 class SessionStop : public SessionSimTest {
  protected:
-  void SetUp() override { StartSim(); }
+  // The device pushes its all-status report every 5 ms on its own timer,
+  // whatever the client is doing.
+  void SetUp() override { StartSim(SessionSimConfig(2, true, "[reports]\nstatus_interval_ms = 5\n")); }
   // The device's sessions stop before the folder of their files goes, also
   // when a test ends early: a download still running would open its file
   // in a folder that no longer exists.
   void TearDown() override { device.logout(); }
 
-  // Time passes for the device: it pushes a status report every 10 ms, each
-  // once the one before it has reached `rec`. Pushed on a timer of their
-  // own, the reports would outrun a loaded client and queue up by the
-  // thousand on its connection, ahead of the replies the test waits for.
-  void PushReports(wraptest::WrapperRecorder& rec, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      const size_t from = rec.Count();
-      ASSERT_EQ(sim->Command("report 610").rfind("ok", 0), 0u);
-      ASSERT_GE(rec.WaitForRaw(kMsgSubTypeAllStatus, kWaitMs, from), 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  // Time passes for the device: its pushed reports keep coming meanwhile.
+  void LetReportsPass(size_t count = 10) { ReportsReach(loginRec, count); }
+  // `count` more of the pushed reports reach `rec`.
+  static void ReportsReach(wraptest::WrapperRecorder& rec, size_t count) {
+    const size_t from = rec.Count();
+    ASSERT_GE(rec.WaitFor([](const wraptest::WrapperEvent& e) { return e.kind == wraptest::EventKind::Raw; }, kWaitMs,
+                          from + count),
+              0);
   }
-  void LetReportsPass(size_t count = 4) { PushReports(loginRec, count); }
 
   // Starts a session of each kind that is busy right away.
   base_instance* StartBusy(int kind, TextLog& log, int32_t longIndex) {
@@ -146,7 +142,7 @@ TEST_F(SessionStop, LogoutStopsEverySessionUnderWay) {
   wraptest::WrapperRecorder otherRec;
   CQVDevice other;
   Login(other, otherRec);
-  PushReports(otherRec, 10);
+  ReportsReach(otherRec, 10);
   for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i]->Count(), seen[i]) << i;
 }
 

@@ -121,6 +121,9 @@ bool DevConnection::StartTask(bool restart) {
   // afresh under no one.
   m_sync.Open();
   m_callers.Open();
+  m_reports.Open([this](uint16_t subtype, const uint8_t* payload, uint32_t length) {
+    ReportAlarm(subtype, payload, length);
+  });
   m_started = true;
   if (sl_task_add(&DevConnection::ConnectionFun, this) != 0) {
     m_taskEnded.Set();
@@ -143,6 +146,9 @@ void DevConnection::Stop() {
     // after this point, whatever the task is about to report.
     std::lock_guard<std::mutex> quiet(m_callbackLock);
   }
+  // Reports still queued are dropped; a task waiting for room or for the
+  // queue to empty goes on.
+  m_reports.Close();
   m_stopEvent.Set();
   m_tunnelWake.Set();
   CancelTunnelLookup();
@@ -160,6 +166,8 @@ void DevConnection::Stop() {
     QVNetLogStatusLine(DeviceLabel().c_str(), m_configuredPort, 0, QVNetMsgConnectStop);
   m_started = false;
 }
+
+void DevConnection::CancelRequests() { m_sync.Close(); }
 
 bool DevConnection::Restart() {
   Stop();

@@ -8,7 +8,10 @@
 // requests over the main socket; sessions open sockets of their own with the
 // session value of the stored device information.
 //
-// Status codes reach the status callback only while stop has not been
+// The device's pushed reports reach the alarm callback from a thread of the
+// connection's own, in order, so that a slow callback holds up no reply;
+// those of a link reach it before the link's "closed" status. Status codes
+// and reports reach their callbacks only while stop has not been
 // requested. Stop may be called from any thread except the connection's own
 // callbacks and a thread inside a request of this connection; it turns new
 // requests away at once, wakes the callers waiting for a reply (they fail),
@@ -26,6 +29,7 @@
 #include "sdk/net/conn/ConnCallerGate.h"
 #include "sdk/net/conn/ConnDevInfo.h"
 #include "sdk/net/conn/ConnPreviewList.h"
+#include "sdk/net/conn/ConnReportQueue.h"
 #include "sdk/net/conn/ConnRequestTables.h"
 #include "sdk/net/conn/ConnSocket.h"
 #include "sdk/net/p2p/P2PDaemonLink.h"
@@ -65,6 +69,10 @@ class DevConnection : public QVSocketOwner {
   // Automatic reconnection is set. An empty block leaves it unstarted.
   bool StartPush(ConnPushMode mode, const QVNetConnectionParam& param, const void* block, uint32_t length);
   void Stop();
+  // Wakes the callers waiting for a reply (they fail) and fails the later
+  // ones at once, until the next start; the task and the sessions go on.
+  // Safe beside callers inside requests: nothing is freed.
+  void CancelRequests();
   // Stop, then start again from the kept parameters.
   bool Restart();
   // Replaces host and port (no reconnect). False for a null host or a port
@@ -136,6 +144,8 @@ class DevConnection : public QVSocketOwner {
 
   // Test hooks.
   size_t PendingSyncRequests() const { return m_sync.Size(); }
+  // Pushed reports received and not yet handed to the alarm callback.
+  size_t QueuedReports() const { return m_reports.Queued(); }
   size_t PendingAsyncRequests() const { return m_async.Size(); }
   size_t CallersInside() const { return m_callers.Inside(); }
   bool TaskEnded() { return m_taskEnded.Wait(0); }
@@ -214,6 +224,7 @@ class DevConnection : public QVSocketOwner {
   ConnSyncTable m_sync;
   ConnAsyncTable m_async;
   ConnPreviewList m_previews;
+  ConnReportQueue m_reports;       // pushed reports on their way to the alarm callback
   std::unique_ptr<MsgBuf> m_recv;  // the task's receive buffer
 };
 

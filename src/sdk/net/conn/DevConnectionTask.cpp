@@ -94,6 +94,8 @@ void DevConnection::Run() {
         LogStatus(QVNetMsgLoginSuccess);
         ReportStatus(QVNetMsgLoginSuccess);
         KeepAlive();
+        // The reports of this link reach the application before its end.
+        m_reports.Drain();
         m_loggedIn.store(false);
         CloseDown();
         LogStatus(QVNetMsgConnectClosed);
@@ -177,7 +179,8 @@ void DevConnection::Dispatch(const MsgBuf& msg) {
       m_async.Reply(msg);
       break;
     case ConnRoute::Alarm: {
-      ReportAlarm(h.MsgSubType, h.MsgSize != 0 ? msg.Payload() : nullptr, h.MsgSize);
+      // Handed on: the loop reads on while the application handles it.
+      m_reports.Push(h.MsgSubType, h.MsgSize != 0 ? msg.Payload() : nullptr, h.MsgSize);
       if (QVNetLogEnabled(gEnableMsgStatus)) {
         std::string host;
         uint16_t port = 0;

@@ -2,14 +2,19 @@
 // byte, and what the caller gets back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 #include "ParamTestUtil.h"
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/conn/DevConnection.h"
 #include "sdk/net/QVNet.h"
 #include "sdk/net/QVNetStatus.h"
+#include "support/WallClock.h"
 
 using namespace qvnet;
 
@@ -206,6 +211,72 @@ TEST(CommandsE2E, SubscriptionSimpleCommandAndGenericExchange) {
   EXPECT_EQ(buffer[16], 0xEE);
   control.msgType = 556;
   EXPECT_EQ(QVNetReqControl(dev.Conn(), &control), 0);
+}
+
+// A logout first cancels the requests that wait for the device: a PTZ
+// command and a request with a 10-minute time-out that the device leaves
+// unanswered fail at once; later ones fail without being sent (the device,
+// answering again, would accept them) while the connection stays logged
+// in; a restart lets them through again.
+TEST(CommandsE2E, CancelledRequestsFailAtOnceUntilTheConnectionStartsAgain) {
+  struct Case {
+    const char* name;
+    const char* answer;  // the simulator's canned answer, or null
+    uint16_t type;
+    uint16_t sub;
+    std::function<int(QVNetConnHandle)> call;
+  };
+  const Bytes request{0xC1, 0xC2};
+  const Case cases[] = {
+      {"PTZ command", nullptr, 101, 21,
+       [](QVNetConnHandle conn) {
+         QVNetPTZBody body{};
+         return QVNetPTZControl(conn, 21, &body);
+       }},
+      {"request with a 10-minute time-out", "answer 555:2 0 00", 555, 2,
+       [&request](QVNetConnHandle conn) {
+         QVNetReqControlReq control{};
+         control.msgType = 555;
+         control.msgSubType = 2;
+         control.body = request.data();
+         control.bodyLength = static_cast<uint32_t>(request.size());
+         control.timeoutMs = 600000;
+         return QVNetReqControl(conn, &control);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device dev;
+    ASSERT_TRUE(dev.LoggedIn());
+    if (c.answer != nullptr) {
+      ASSERT_EQ(dev.Sim().Command(c.answer), "ok");
+    }
+    ASSERT_EQ(dev.Sim().Command("ignore " + std::to_string(c.type) + ":" + std::to_string(c.sub) + " 1"), "ok");
+    dev.MarkLog();
+    std::atomic<int> waited{-1};
+    std::thread caller([&] { waited = c.call(dev.Conn()); });
+    devsim::LogEntry e;
+    ASSERT_TRUE(dev.NextMessage(c.type, c.sub, e)) << "the first one went out";
+    const auto cancelled = std::chrono::steady_clock::now();
+    QVNetConnectionCancelRequests(dev.Conn());
+    const bool ended = conntest::WaitUntil([&] { return waited.load() != -1; }, conntest::kConnWaitMs);
+    caller.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(waited.load(), 0);
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(2500))
+          << "the wait ended long before the PTZ command's 5 s time-out";
+    }
+    EXPECT_EQ(c.call(dev.Conn()), 0) << "not sent: the device would have answered";
+    EXPECT_TRUE(Connection(dev).IsLoggedIn());
+    EXPECT_EQ(Connection(dev).PendingSyncRequests(), 0u);
+
+    const int firstLogin = dev.Recorder().WaitForCode(QVNetMsgLoginSuccess, 0);
+    ASSERT_GE(firstLogin, 0);
+    ASSERT_EQ(QVNetResetConnection(dev.Conn()), 1);
+    ASSERT_GE(dev.Recorder().WaitForCode(QVNetMsgLoginSuccess, conntest::kConnWaitMs, size_t(firstLogin) + 1), 0);
+    EXPECT_EQ(c.call(dev.Conn()), 1) << "the restarted connection takes requests again";
+  }
 }
 
 TEST(CommandsE2E, CommandsNeedALoggedInConnection) {
