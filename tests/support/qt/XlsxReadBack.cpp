@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "support/BuildPaths.h"
+
 namespace qvtest {
 namespace {
 
@@ -38,7 +40,7 @@ int XlsxReadBack::rowCount() const {
 XlsxReadBack readXlsx(const QString& path) {
   XlsxReadBack result;
   QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kReadScript), path});
+  python.start(QString::fromUtf8(qvtest::BuildPath("QV_SYSTEM_PYTHON3")), {QStringLiteral("-c"), QString::fromLatin1(kReadScript), path});
   if (!python.waitForFinished(300000)) {
     python.kill();
     python.waitForFinished();
