@@ -451,7 +451,7 @@ TEST_F(ForgotPasswordTest, CancelAndWrongAnswersChangeNothingAndBackOffAcrossOpe
     SCOPED_TRACE(i);
     Seen seen;
     QtLogCapture log;
-    const auto* toast = Model_ServiceLocator::getMsgHelper()->currentToast();
+    const auto* toast = Model_ServiceLocator::service<Model_MsgHelper>()->currentToast();
     {
       ModalAnswers answers;
       answers.answer(QStringLiteral("Dialog_Base"), resetThrough(&seen, QStringLiteral("Rex"), QStringLiteral("Red Car"), {}));
@@ -460,7 +460,7 @@ TEST_F(ForgotPasswordTest, CancelAndWrongAnswersChangeNothingAndBackOffAcrossOpe
     EXPECT_EQ(seen.page, 0);
     EXPECT_EQ(seen.status, i < 2 ? coreText(964) : coreText(4431).arg(30));
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Password modification failed!")), 1);
-    const auto* now = Model_ServiceLocator::getMsgHelper()->currentToast();
+    const auto* now = Model_ServiceLocator::service<Model_MsgHelper>()->currentToast();
     EXPECT_TRUE(now == nullptr || now == toast) << "no notice";
   }
   // A new opening: the right answers wait for the back-off too.

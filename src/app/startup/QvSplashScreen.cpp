@@ -21,7 +21,9 @@ QHBoxLayout* centred(QWidget* widget) {
 
 }  // namespace
 
-QvSplashScreen::QvSplashScreen(QWidget* parent) : QSplashScreen(parent, QPixmap()) {
+// On the primary screen, as a top-level window; a parent given only owns it.
+QvSplashScreen::QvSplashScreen(QWidget* parent) : QSplashScreen(static_cast<QScreen*>(nullptr)) {
+  if (parent) setParent(parent, windowFlags());
   m_pMovie = new QMovie(ResFun::GetGifResUrlByName(QStringLiteral("splash/splash_load"), true), QByteArray(), this);
   m_pMovieLabel = new QLabel(this);
   m_pMovieLabel->setMovie(m_pMovie);
