@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -225,11 +226,12 @@ void firstPage() {
   };
   for (const Scope& s : scopes) {
     Model_ServiceLocator::setCurUser(s.current);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     int rows = 0, total = 0;
     for (int run = 0; run < 5; ++run) {
       PageReceiver page;
       QElapsedTimer clock;
+      const std::clock_t cpuStart = std::clock();
       clock.start();
       log.getLogs(nullptr, s.group, s.channel, s.subTypeIndex, s.wholeRange ? first : from, s.wholeRange ? last : to, 0,
                   &page, 0, kPageRows);
@@ -238,14 +240,15 @@ void firstPage() {
         break;
       }
       times.push_back(double(clock.nsecsElapsed()) / 1e6);
+      cpuTimes.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
       rows = page.rows;
       total = page.total;
     }
     if (times.empty()) continue;
     std::printf("first page of a %s search on %d rows, %s: %d rows of %d, first %.1f ms, median %.1f ms "
-                "(target < %s)\n",
+                "(processor time: median %.1f ms) (target < %s)\n",
                 s.wholeRange ? "whole-range" : "one-day", kSearchRows, s.what, rows, total, times.front(),
-                percentile(times, 0.5), s.wholeRange ? "1 s" : "300 ms");
+                percentile(times, 0.5), percentile(cpuTimes, 0.5), s.wholeRange ? "1 s" : "300 ms");
   }
   Model_ServiceLocator::setCurUser(nullptr);
 }
@@ -291,18 +294,21 @@ void exportRows(const qvtest::TempDir& dir) {
     outcome = pathOrError;
   });
   QElapsedTimer clock;
+  const std::clock_t cpuStart = std::clock();
   clock.start();
   job.start();
   while (!done && clock.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = double(clock.elapsed()) / 1000.0;
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   Model_ServiceLocator::setCurUser(nullptr);
   if (!ok) {
     std::printf("export of %lld rows failed: %s\n", static_cast<long long>(expected), qPrintable(outcome));
     return;
   }
-  std::printf("export of %lld rows to a spreadsheet: %.1f s (target < 30 s), %.1f MB on disk; peak memory of the "
-              "process during the export %.0f MB (%.0f MB before it, peak before %.0f MB; target < 200 MB)\n",
-              static_cast<long long>(written), seconds, double(QFileInfo(file).size()) / 1e6, statusKb("VmHWM") / 1024.0,
+  std::printf("export of %lld rows to a spreadsheet: %.1f s (processor time %.1f s; target < 30 s), %.1f MB on disk; "
+              "peak memory of the process during the export %.0f MB (%.0f MB before it, peak before %.0f MB; target < "
+              "200 MB)\n",
+              static_cast<long long>(written), seconds, cpuSeconds, double(QFileInfo(file).size()) / 1e6, statusKb("VmHWM") / 1024.0,
               rssBefore / 1024.0, peakBefore / 1024.0);
 }
 
