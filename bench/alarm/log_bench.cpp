@@ -65,10 +65,12 @@ class PageReceiver : public QObject {
  public:
   int rows = -1;
   int total = -1;
+  // Sleeps in an event loop (no spinning, so that the process's processor
+  // time is the search's) until the result or the deadline.
   bool wait(int deadlineMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (rows < 0 && clock.elapsed() < deadlineMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (rows >= 0) return true;
+    QTimer::singleShot(deadlineMs, &m_loop, &QEventLoop::quit);
+    m_loop.exec();
     return rows >= 0;
   }
 
@@ -80,7 +82,11 @@ class PageReceiver : public QObject {
     rows = logs.size();
     total = result->total();
     qDeleteAll(logs);
+    m_loop.quit();
   }
+
+ private:
+  QEventLoop m_loop;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -288,16 +294,19 @@ void exportRows(const qvtest::TempDir& dir) {
   qint64 written = 0;
   QString outcome;
   QObject::connect(&job, &QVLogBackupJob::progress, [&](qint64 rows, qint64) { written = rows; });
+  QEventLoop loop;
   QObject::connect(&job, &QVLogBackupJob::finished, [&](bool success, const QString& pathOrError) {
     done = true;
     ok = success;
     outcome = pathOrError;
+    loop.quit();
   });
+  QTimer::singleShot(600000, &loop, &QEventLoop::quit);
   QElapsedTimer clock;
   const std::clock_t cpuStart = std::clock();
   clock.start();
   job.start();
-  while (!done && clock.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (!done) loop.exec();
   const double seconds = double(clock.elapsed()) / 1000.0;
   const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   Model_ServiceLocator::setCurUser(nullptr);

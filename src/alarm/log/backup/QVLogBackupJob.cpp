@@ -77,28 +77,31 @@ void QVLogBackupJob::report(qint64 written) {
 }
 
 bool QVLogBackupJob::writeQuery(QVXlsxWriter& writer) {
-  QVLogSearch::Cursor cursor;
-  for (;;) {
-    // Each chunk is a job of the database thread; the promise outlives this
-    // wait when the job is cancelled meanwhile.
+  // Each chunk is a job of the database thread; its promise outlives this
+  // wait when the job is cancelled meanwhile. The next chunk is read while
+  // this thread writes the one before.
+  const auto ask = [this](const QVLogSearch::Cursor& after, std::future<ChunkRead>& arrived) {
     auto read = std::make_shared<std::promise<ChunkRead>>();
-    std::future<ChunkRead> arrived = read->get_future();
-    const bool queued =
-        QVLog::readLogChunk(m_db, m_query, cursor, kChunkRows, [read](QVector<QVLogRow> rows, QVLogSearch::Cursor next,
-                                                                     bool ok) {
-          read->set_value(ChunkRead{std::move(rows), next, ok});
-        });
-    if (!queued) return false;
+    arrived = read->get_future();
+    return QVLog::readLogChunk(m_db, m_query, after, kChunkRows,
+                               [read](QVector<QVLogRow> rows, QVLogSearch::Cursor next, bool ok) {
+                                 read->set_value(ChunkRead{std::move(rows), next, ok});
+                               });
+  };
+  std::future<ChunkRead> arrived;
+  if (!ask(QVLogSearch::Cursor(), arrived)) return false;
+  for (;;) {
     while (arrived.wait_for(kChunkWaitStep) != std::future_status::ready)
       if (m_cancel) return false;
-    ChunkRead chunk = arrived.get();
+    const ChunkRead chunk = arrived.get();
     if (!chunk.ok) return false;
-    for (const QVLogRow& row : qAsConst(chunk.rows)) {
+    const bool last = chunk.rows.size() < kChunkRows;
+    if (!last && !ask(chunk.next, arrived)) return false;
+    for (const QVLogRow& row : chunk.rows) {
       if (m_cancel || !writer.addRow(cellsOf(row, m_first))) return false;
     }
     report(writer.rowsWritten());
-    if (chunk.rows.size() < kChunkRows) return true;
-    cursor = chunk.next;
+    if (last) return true;
   }
 }
 
