@@ -2,12 +2,15 @@
 
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
+#include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
 
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVRecordPlanApi, localrecordscheduleModelMng>(
       ServiceStage::Services, [db](QObject* parent) { return new localrecordscheduleModelMng(parent, db); });
+  registry.addObjectMaker<QVLocalRecordFileInfosMng>(
+      ServiceStage::Services, [db](QObject* parent) { return new QVLocalRecordFileInfosMng(parent, db); });
 }
 
 void registerLocalRecordPages(QVPageRegistry& pages) {

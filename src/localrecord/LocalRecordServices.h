@@ -1,7 +1,8 @@
 // Local recording's setup: its services for the registry (the holder of the
 // record strategies and the channel plans, localrecordscheduleModelMng,
 // made with the services of both login modes and reached by the core as
-// QVRecordPlanApi, by pages by its class) and the row of its page (page 10,
+// QVRecordPlanApi, by pages by its class; the record file list,
+// QVLocalRecordFileInfosMng, reached by its class) and the row of its page (page 10,
 // "Local_Record", title text 1152: the local-record tab with the record
 // schedule page).
 #pragma once

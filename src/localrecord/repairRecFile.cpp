@@ -1,40 +1,49 @@
 #include "localrecord/repairRecFile.h"
 
-#include <QCoreApplication>
+#include <QDate>
 #include <QEvent>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QTime>
 #include <array>
 
 #include "core/db/DataBaseWrap.h"
-#include "core/db/qvDataBase.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvDiskWorkThreadWrap.h"
 #include "events/EventTypes.h"
+#include "localrecord/index/QVLocalRecordFileInfoTable.h"
+#include "localrecord/index/QVLocalRecordSearchEvent.h"
+#include "localrecord/index/QVRecordIndexNames.h"
+#include "localrecord/plans/LocalRecordLog.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcRepair, "qv.localrecord.repair")
+// "yyyy-MM-dd hh:mm:ss", date and time read apart so that no hour skipped
+// by daylight saving time moves; the digits held in UTC.
+QDateTime readPlayerTime(const QString& text) {
+  if (text.size() != 19 || text.at(10) != QLatin1Char(' ')) return {};
+  const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  const QTime clock = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
+  if (!day.isValid() || !clock.isValid()) return {};
+  return QDateTime(day, clock, Qt::UTC);
+}
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-// Carries the search's result from the database thread to the repairer.
-class RepairSearchEvent : public QEvent {
- public:
-  explicit RepairSearchEvent(std::shared_ptr<void> result)
-      : QEvent(static_cast<QEvent::Type>(EVT_LOCAL_DAY_FILES)), m_result(std::move(result)) {}
-  std::shared_ptr<void> m_result;
-};
-
-bool isEmptyTime(const QVariant& value) { return value.isNull() || value.toString().trimmed().isEmpty(); }
+RecFileInfo timesOf(const QVLocalRecordFileInfo& row) {
+  RecFileInfo times;
+  times.tableName = row.tableName;
+  times.ID = row.ID;
+  times.StartTime = row.StartTime;
+  times.EndTime = row.EndTime;
+  return times;
+}
 }  // namespace
 
 repairRecFile::repairRecFile(QObject* parent, DataBaseWrap* db)
-    : QObject(parent), m_db(db), m_files(std::make_shared<QList<Candidate>>()) {
+    : QObject(parent),
+      m_db(db),
+      m_files(std::make_shared<QList<QVLocalRecordFileInfo>>()),
+      m_playFiles(std::make_shared<QList<QVLocalRecordFileInfo>>()) {
+  connect(this, &repairRecFile::repairFishSig, this, &repairRecFile::repairFishSlot, Qt::QueuedConnection);
   connect(this, &repairRecFile::repairNullFsFishSig, this, &repairRecFile::repairNullFsFishSlot,
           Qt::QueuedConnection);
 }
@@ -44,84 +53,58 @@ repairRecFile::~repairRecFile() { stopRepairFile(); }
 DataBaseWrap* repairRecFile::database() const { return m_db ? m_db : DataBaseWrap::getDbWrap(); }
 
 void repairRecFile::repairLocalRecFiles() {
+  if (m_running) return;
   m_files->clear();
-  m_tableName.clear();
+  m_tooShort.clear();
   DataBaseWrap* db = database();
   if (!db) {
     emit sendRepairFishToUI();
     return;
   }
-  QObject* receiver = this;
-  db->postSqlexec([receiver](QSqlQuery*, bool ok) {
-    auto search = std::make_shared<Search>();
-    if (ok) {
-      qvDataBase base;
-      QSqlQuery& query = base.query();
-      if (query.exec(QStringLiteral("select name from sqlite_master where type='table' and "
-                                    "name like'TLocalRecordFileInfo_%' ORDER BY name DESC LIMIT 1")) &&
-          query.next()) {
-        search->tableName = query.value(0).toString();
-      }
-      // The table name comes from the database's own catalogue, never from input.
-      if (!search->tableName.isEmpty() &&
-          query.exec(QStringLiteral("select ID, filePath, StartTime, EndTime from %1").arg(search->tableName))) {
-        while (query.next()) {
-          if (!isEmptyTime(query.value(2)) && !isEmptyTime(query.value(3))) continue;
-          Candidate file;
-          file.id = query.value(0).toLongLong();
-          file.filePath = query.value(1).toString();
-          const QFileInfo info(file.filePath);
-          if (!info.isFile() || info.size() <= kMinimumFileBytes) continue;
-          if (Model_ServiceLocator::getFileFactoryType(file.filePath) != 0) continue;
-          search->files.append(file);
-        }
-      }
-    }
-    QCoreApplication::postEvent(receiver, new RepairSearchEvent(search));
-  });
+  m_running = true;
+  // Rows made from now on belong to files being written.
+  QVLocalRecordFileInfoTable(nullptr, db).searchAllNullRecFile(this, QDateTime::currentDateTime(), kMaxRepairFiles);
 }
 
 void repairRecFile::customEvent(QEvent* event) {
   if (event->type() != static_cast<QEvent::Type>(EVT_LOCAL_DAY_FILES)) return;
-  auto* found = dynamic_cast<RepairSearchEvent*>(event);
-  if (!found || !found->m_result) return;
-  const auto search = std::static_pointer_cast<Search>(found->m_result);
-  m_tableName = search->tableName;
-  *m_files = search->files;
+  auto* found = dynamic_cast<QVLocalRecordSearchEvent*>(event);
+  if (!found || found->m_context != this) return;
+  *m_files = found->files;
+  m_tooShort = found->tooShort;
   const int count = m_files->size();
   if (count == 0) {
-    emit sendRepairFishToUI();
+    emit repairNullFsFishSig();
     return;
   }
   emit repairNullFsCount(count);
   ensureWorker();
-  std::shared_ptr<QList<Candidate>> files = m_files;
+  std::shared_ptr<QList<QVLocalRecordFileInfo>> files = m_files;
   m_worker->postWork([this, files] {
     int repaired = 0;
-    for (Candidate& file : *files) {
+    for (QVLocalRecordFileInfo& file : *files) {
       if (file.timesKnown) continue;
-      if (!readTimes(file)) continue;
-      ++repaired;
-      emit repairCurNullFsNumber(repaired);
+      if (!readFileTimes(file.filePath, file.StartTime, file.EndTime)) continue;
       file.timesKnown = true;
+      emit repairCurNullFsNumber(++repaired);
     }
     emit repairNullFsFishSig();
   });
 }
 
-bool repairRecFile::readTimes(Candidate& file) {
+bool repairRecFile::readFileTimes(const QString& path, QDateTime& start, QDateTime& end) {
   std::array<char, 512> buffer{};
-  const QByteArray path = file.filePath.toUtf8();
-  if (devBase::getLocalPlayTime(0, path.constData(), buffer.data(), static_cast<int>(buffer.size())) != 0) {
+  const QByteArray file = path.toUtf8();
+  if (devBase::getLocalPlayTime(0, file.constData(), buffer.data(), static_cast<int>(buffer.size())) != 0) {
     return false;
   }
   // A reply that filled the whole buffer did not fit.
   if (buffer.back() != '\0') return false;
   const QJsonObject reply = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
   if (reply.isEmpty()) return false;
-  file.startTime = QDateTime::fromString(reply.value(QStringLiteral("begin time")).toString(), kTimeFormat);
-  file.endTime = QDateTime::fromString(reply.value(QStringLiteral("end time")).toString(), kTimeFormat);
-  return file.startTime.isValid() && file.endTime.isValid();
+  start = readPlayerTime(reply.value(QStringLiteral("begin time")).toString());
+  end = readPlayerTime(reply.value(QStringLiteral("end time")).toString());
+  return start.isValid() && end.isValid() && start <= end;
 }
 
 void repairRecFile::ensureWorker() {
@@ -131,33 +114,55 @@ void repairRecFile::ensureWorker() {
 
 void repairRecFile::repairNullFsFishSlot() {
   if (m_worker) m_worker->exitThread();
-  QList<Candidate> repaired;
-  for (const Candidate& file : *m_files) {
-    if (file.timesKnown) repaired.append(file);
-  }
+  QList<RecFileInfo> repaired;
+  QList<RecFileInfo> unreadable;
+  for (const QVLocalRecordFileInfo& file : *m_files) (file.timesKnown ? repaired : unreadable) << timesOf(file);
+  for (const QVLocalRecordFileInfo& file : qAsConst(m_tooShort)) unreadable << timesOf(file);
   m_files->clear();
-  DataBaseWrap* db = database();
-  if (db && !repaired.isEmpty()) {
-    const QString table = m_tableName;
-    db->sendSqlexec([&repaired, &table](QSqlQuery*, bool ok) {
-      if (!ok) return;
-      qvDataBase base;
-      base.beginTransaction();
-      bool written = true;
-      for (const Candidate& file : repaired) {
-        const QVSqlStatement update(QStringLiteral("update %1 set StartTime = ?, EndTime = ? where ID = ?").arg(table),
-                                    {file.startTime.toString(kTimeFormat), file.endTime.toString(kTimeFormat),
-                                     static_cast<qlonglong>(file.id)});
-        written = base.execSql(update) && written;
-      }
-      if (written) {
-        base.endTransaction();
-      } else {
-        base.rollbackTransaction();
-      }
-    });
+  m_tooShort.clear();
+  if (DataBaseWrap* db = database()) {
+    QVLocalRecordFileInfoTable table(nullptr, db);
+    const int written = repaired.isEmpty() ? 0 : table.updateRecordFile(repaired);
+    const int marked = table.markUnreadable(unreadable);
+    if (!repaired.isEmpty() || !unreadable.isEmpty())
+      qCInfo(lcLocalRecord) << "record index repair:" << written << "of" << repaired.size()
+                            << "rows given their times," << marked << "unreadable files marked";
   }
-  qCDebug(lcRepair) << "record files repaired:" << repaired.size();
+  m_running = false;
+  emit sendRepairFishToUI();
+}
+
+bool repairRecFile::repairFile(const QList<QVLocalRecordFileInfo>& files, const QDateTime& from,
+                               const QDateTime& to) {
+  if (m_running) return false;
+  m_running = true;
+  m_repaired.clear();
+  *m_playFiles = files;
+  ensureWorker();
+  std::shared_ptr<QList<QVLocalRecordFileInfo>> rows = m_playFiles;
+  m_worker->postWork([this, rows, from, to] {
+    for (QVLocalRecordFileInfo& row : *rows) {
+      if (row.timesKnown || Model_ServiceLocator::getFileFactoryType(row.filePath) != 0) continue;
+      QDateTime start;
+      QDateTime end;
+      if (!readFileTimes(row.filePath, start, end)) continue;
+      row.StartTime = start;
+      row.EndTime = end;
+      row.timesKnown = true;
+      // Known now, but shown only where it overlaps the span.
+      if (!row.overlaps(from, to)) row.timesKnown = false;
+    }
+    emit repairFishSig();
+  });
+  return true;
+}
+
+void repairRecFile::repairFishSlot() {
+  if (m_worker) m_worker->exitThread();
+  qCDebug(lcLocalRecord) << "repair file end";
+  m_repaired = *m_playFiles;
+  m_playFiles->clear();
+  m_running = false;
   emit sendRepairFishToUI();
 }
 

@@ -42,9 +42,9 @@ constexpr int kTextSave = 224;
 constexpr int kTextPlanPrefix = 274;
 constexpr int kTextFirstPlan = 502;
 constexpr int kTextAdd = 767;
-constexpr int kTextMainStream = 1062;
-constexpr int kTextSubStream = 1063;
-constexpr int kTextStream = 1065;
+constexpr int kPageTextMainStream = 1062;
+constexpr int kPageTextSubStream = 1063;
+constexpr int kPageTextStream = 1065;
 constexpr int kTextNormal = 1066;
 constexpr int kTextAlarm = 1067;
 constexpr int kTextClear = 1068;
@@ -82,7 +82,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget* parent)
       m_pSwitchVideoNotify(new QLabel(coreText(kTextInterval), this)),
       m_pSwitchVideoTime(new QSpinBox(this)),
       m_pMinute(new QLabel(coreText(kTextMinutes), this)),
-      m_streamLabel(new QLabel(coreText(kTextStream), this)),
+      m_streamLabel(new QLabel(coreText(kPageTextStream), this)),
       m_ComStream(new QComboBox(this)),
       m_radioNormal(new QRadioButton(coreText(kTextNormal), this)),
       m_radioAlarm(new QRadioButton(coreText(kTextAlarm), this)),
@@ -177,8 +177,8 @@ void localrecordscheduleWidget::buildForm() {
 
 void localrecordscheduleWidget::InitWidget() {
   m_pSwitchVideoTime->setRange(kMinimumInterval, kMaximumInterval);
-  m_ComStream->addItem(coreText(kTextMainStream));
-  m_ComStream->addItem(coreText(kTextSubStream));
+  m_ComStream->addItem(coreText(kPageTextMainStream));
+  m_ComStream->addItem(coreText(kPageTextSubStream));
   m_radioNormal->setChecked(true);
   m_radioNormal->hide();
   m_radioAlarm->hide();

@@ -25,6 +25,7 @@
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
 #include "emap/QVEmapObjectTable.h"
+#include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/QVLocalRecordStrategyTable.h"
 #include "previewextras/views/QVCruisePlanTable.h"
@@ -48,6 +49,10 @@ QStringList catalogue() {
          QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts() +
          QVLocalRecordStrategyTable::sqlTexts() + QVLocalRecordScheduleTable::sqlTexts();
 }
+
+// The statements of the record index name a day table ("%1") that the
+// program makes itself; "%2" is a list of bound IDs.
+QStringList dayTableCatalogue() { return QVLocalRecordFileInfoTable::sqlTexts(); }
 
 // The statement texts written as C string literals (adjacent literals
 // joined) in the Qt side's sources; a literal may also be the start of
@@ -86,9 +91,14 @@ TEST(SqlCatalogue, EveryStatementPreparesAgainstTheShippedDatabase) {
     ASSERT_TRUE(db.open());
     const QStringList texts = catalogue();
     EXPECT_GT(texts.size(), 20);
-    for (QString text : texts) {
+    QSqlQuery makeDay(db);
+    ASSERT_TRUE(makeDay.exec(dayTableCatalogue().first().arg(QStringLiteral("TLocalRecordFileInfo_20260101"))));
+    for (QString text : texts + dayTableCatalogue()) {
       SCOPED_TRACE(text.toStdString());
-      text.replace(QLatin1String("%1"), QLatin1String("TDevice"));  // the table-name lookup
+      const bool dayTable = dayTableCatalogue().contains(text);
+      text.replace(QLatin1String("%1"), dayTable ? QLatin1String("TLocalRecordFileInfo_20260101")
+                                                 : QLatin1String("TDevice"));  // the table-name lookup
+      text.replace(QLatin1String("%2"), QLatin1String("?"));
       QSqlQuery query(db);
       const bool prepared = query.prepare(text);
       // A repair that adds a column the shipped schema already has is
@@ -102,7 +112,7 @@ TEST(SqlCatalogue, EveryStatementPreparesAgainstTheShippedDatabase) {
 }
 
 TEST(SqlCatalogue, EveryStatementOfTheSourcesIsCatalogued) {
-  const QStringList known = catalogue();
+  const QStringList known = catalogue() + dayTableCatalogue();
   const QStringList literals = statementLiteralsInSources();
   EXPECT_GT(literals.size(), 20);  // the scan finds the statements at all
   for (const QString& text : literals) {
