@@ -1,0 +1,55 @@
+// Volumes of any size for the record path tests: folders mapped to volumes
+// whose free space a test sets; the longest mapped folder that holds a path
+// gives its volume, unmapped paths cannot be examined.
+#pragma once
+
+#include <QDir>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include "localrecord/paths/QVDiskSpaceProvider.h"
+
+namespace qvtest {
+
+class FakeDiskSpace : public QVDiskSpaceProvider {
+ public:
+  void setVolume(const QString& folder, const QString& id, quint64 totalMiB, quint64 freeMiB, bool isRoot = false) {
+    QMutexLocker locker(&m_lock);
+    m_folders[QDir::cleanPath(folder)] = id;
+    Volume& volume = m_volumes[id];
+    volume = {true, totalMiB, freeMiB, id, isRoot};
+  }
+  void setFree(const QString& id, quint64 freeMiB) {
+    QMutexLocker locker(&m_lock);
+    m_volumes[id].freeMiB = freeMiB;
+  }
+  quint64 freeOf(const QString& id) const {
+    QMutexLocker locker(&m_lock);
+    return m_volumes.value(id).freeMiB;
+  }
+  // A file deleted from the volume frees this much.
+  void addFree(const QString& id, quint64 mib) {
+    QMutexLocker locker(&m_lock);
+    m_volumes[id].freeMiB += mib;
+  }
+
+  Volume measure(const QString& path) const override {
+    QMutexLocker locker(&m_lock);
+    const QString clean = QDir::cleanPath(path);
+    QString best;
+    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it) {
+      const bool holds = clean == it.key() || clean.startsWith(it.key() + QLatin1Char('/'));
+      if (holds && it.key().size() > best.size()) best = it.key();
+    }
+    if (best.isEmpty()) return {};
+    return m_volumes.value(m_folders.value(best));
+  }
+
+ private:
+  mutable QMutex m_lock;
+  QMap<QString, QString> m_folders;
+  QMap<QString, Volume> m_volumes;
+};
+
+}  // namespace qvtest
