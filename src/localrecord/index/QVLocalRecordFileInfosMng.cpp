@@ -136,3 +136,17 @@ bool QVLocalRecordFileInfosMng::delTableByPath(const QString& path) {
   if (name.isEmpty() || !table.getAllRecordFilesEx(name).isEmpty()) return false;
   return table.delTableByName(name);
 }
+
+QStringList QVLocalRecordFileInfosMng::dayTables() { return QVLocalRecordFileInfoTable(nullptr, m_db).dayTables(); }
+
+QList<QVLocalRecordFileInfo> QVLocalRecordFileInfosMng::rowsOfTable(const QString& table) {
+  return QVLocalRecordFileInfoTable(nullptr, m_db).getAllRecordFilesEx(table);
+}
+
+bool QVLocalRecordFileInfosMng::isOpenFile(const QVLocalRecordFileInfo& row) const {
+  const QString table = row.tableName.isEmpty() ? QVLocalRecordFileInfoTable::getTableName(row.filePath) : row.tableName;
+  QMutexLocker locker(&m_lock);
+  for (const RecFileInfo& open : m_openFiles)
+    if (open.ID == row.ID && open.tableName == table) return true;
+  return false;
+}

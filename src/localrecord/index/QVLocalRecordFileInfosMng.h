@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QStringList>
 
 #include "localrecord/index/QVLocalRecordFileInfo.h"
 
@@ -65,6 +66,11 @@ class QVLocalRecordFileInfosMng : public QObject {
   bool delRecordFile(const QVLocalRecordFileInfo& row);
   // Drops the day table of the path when it holds no row.
   bool delTableByPath(const QString& path);
+  // Every day table, oldest first, and the rows of one, oldest SaveTime first.
+  QStringList dayTables();
+  QList<QVLocalRecordFileInfo> rowsOfTable(const QString& table);
+  // Whether the row is the file a channel is writing now.
+  bool isOpenFile(const QVLocalRecordFileInfo& row) const;
 
  private:
   // Takes the channel's open file out, with the times set; false without one.

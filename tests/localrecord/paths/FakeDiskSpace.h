@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -34,6 +35,14 @@ class FakeDiskSpace : public QVDiskSpaceProvider {
     m_volumes[id].freeMiB += mib;
   }
 
+  // A volume of capacityMiB whose free space is what the files under folder
+  // leave (each counted in whole MiB, rounded up).
+  void setQuota(const QString& folder, const QString& id, quint64 capacityMiB) {
+    setVolume(folder, id, capacityMiB, capacityMiB);
+    QMutexLocker locker(&m_lock);
+    m_quotas[id] = QDir::cleanPath(folder);
+  }
+
   Volume measure(const QString& path) const override {
     QMutexLocker locker(&m_lock);
     const QString clean = QDir::cleanPath(path);
@@ -43,11 +52,24 @@ class FakeDiskSpace : public QVDiskSpaceProvider {
       if (holds && it.key().size() > best.size()) best = it.key();
     }
     if (best.isEmpty()) return {};
-    return m_volumes.value(m_folders.value(best));
+    Volume volume = m_volumes.value(m_folders.value(best));
+    const auto quota = m_quotas.constFind(volume.id);
+    if (quota != m_quotas.constEnd()) {
+      quint64 used = 0;
+      QDirIterator files(*quota, QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) {
+        files.next();
+        used += (quint64(files.fileInfo().size()) + kMiB - 1) / kMiB;
+      }
+      volume.freeMiB = used >= volume.totalMiB ? 0 : volume.totalMiB - used;
+    }
+    return volume;
   }
 
  private:
+  static constexpr quint64 kMiB = 1024 * 1024;
   mutable QMutex m_lock;
+  QMap<QString, QString> m_quotas;
   QMap<QString, QString> m_folders;
   QMap<QString, Volume> m_volumes;
 };
