@@ -3,6 +3,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
+#include "localrecord/paths/QVLocalRecordDisks.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
 
@@ -11,6 +12,8 @@ void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
       ServiceStage::Services, [db](QObject* parent) { return new localrecordscheduleModelMng(parent, db); });
   registry.addObjectMaker<QVLocalRecordFileInfosMng>(
       ServiceStage::Services, [db](QObject* parent) { return new QVLocalRecordFileInfosMng(parent, db); });
+  registry.addObjectMaker<QVLocalRecordDisks>(ServiceStage::Services,
+                                              [](QObject* parent) { return new QVLocalRecordDisks(parent); });
 }
 
 void registerLocalRecordPages(QVPageRegistry& pages) {

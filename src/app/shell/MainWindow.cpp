@@ -32,6 +32,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVLoadingPictureApi.h"
 #include "core/services/ServiceRegistry.h"
+#include "localrecord/paths/QVLocalRecordDisks.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
@@ -126,6 +127,8 @@ MainWindow::~MainWindow() {
   // Each window takes its pages out of the registry of open pages as it goes.
   const QList<QVWindBase*> subs = subWindows();
   qDeleteAll(subs);
+  // The directory manager's pass ends before the database goes.
+  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->stop();
   // The SDKs themselves are released by the start-up sequence after this
   // window, player first; the restart waits for this process to end.
   OnStopWait();
@@ -153,6 +156,8 @@ void MainWindow::InitWindows() {
     connect(m_pRepairRecFile, &repairRecFile::repairCurNullFsNumber, splash,
             &QvSplashScreen::updateCurRepairLocalRecFile);
   }
+  // The record paths and the directory manager that keeps room on them.
+  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->start();
 }
 
 void MainWindow::CreateWidget() {

@@ -26,6 +26,10 @@ void qvLocalDiskMng::stopWork() {
   if (m_worker) m_worker->stopWork();
 }
 
+void qvLocalDiskMng::stopAndWait() {
+  if (m_worker) m_worker->exitThread();
+}
+
 bool qvLocalDiskMng::isWorking() const { return m_worker && m_worker->isThreadRun(); }
 
 QString qvLocalDiskMng::getRecrodDir() const { return m_paths.currentPath(); }

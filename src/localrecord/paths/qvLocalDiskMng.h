@@ -59,6 +59,8 @@ class qvLocalDiskMng : public QObject {
   void initDiskMng();
   // Ends the worker after the pass that runs now.
   void stopWork();
+  // The same, waiting until the worker has ended.
+  void stopAndWait();
   bool isWorking() const;
 
   // The folder of the current path; empty when none. Callers hold the path
