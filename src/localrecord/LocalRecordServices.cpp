@@ -20,3 +20,11 @@ void registerLocalRecordPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalRecord, QStringLiteral("Local_Record"), 1152, {}, QStringLiteral("home/Header/RecordTab"),
                 [](QWidget* parent) { return new qvLocalRecordSchedule(parent); }});
 }
+
+void startLocalRecordDisks() {
+  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->start();
+}
+
+void stopLocalRecordDisks() {
+  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->stop();
+}

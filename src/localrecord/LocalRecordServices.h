@@ -16,3 +16,9 @@ class ServiceRegistry;
 // db null: the process-wide database.
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 void registerLocalRecordPages(QVPageRegistry& pages);
+
+// The record paths and their directory manager (account login): started by
+// the main window, stopped before the database goes; nothing without the
+// service.
+void startLocalRecordDisks();
+void stopLocalRecordDisks();

@@ -6,10 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/services/QVTextSource.h"
+#include "localrecord/paths/QVLocalRecordDisks.h"
+#include "localrecord/paths/qvLocalRecManger.h"
 #include "localrecord/schedule/localrecordscheduleWidget.h"
 #include "settings/QVAppSettings.h"
 
 namespace {
+constexpr int kTextManagerTab = 1149;
 constexpr int kTextScheduleTab = 1150;
 }  // namespace
 
@@ -32,6 +35,11 @@ qvLocalRecordSchedule::qvLocalRecordSchedule(QWidget* parent)
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(m_tabWidget);
 
+  QVLocalRecordDisks* disks = QVLocalRecordDisks::instance();
+  if (disks && disks->table()) {
+    m_manager = new qvLocalRecManger(disks->table(), m_tabWidget);
+    m_tabWidget->addTab(m_manager, coreText(kTextManagerTab));
+  }
   m_schedule = new localrecordscheduleWidget(m_tabWidget);
   m_tabWidget->addTab(m_schedule, coreText(kTextScheduleTab));
 }

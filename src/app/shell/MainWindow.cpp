@@ -32,7 +32,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVLoadingPictureApi.h"
 #include "core/services/ServiceRegistry.h"
-#include "localrecord/paths/QVLocalRecordDisks.h"
+#include "localrecord/LocalRecordServices.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
@@ -128,7 +128,7 @@ MainWindow::~MainWindow() {
   const QList<QVWindBase*> subs = subWindows();
   qDeleteAll(subs);
   // The directory manager's pass ends before the database goes.
-  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->stop();
+  stopLocalRecordDisks();
   // The SDKs themselves are released by the start-up sequence after this
   // window, player first; the restart waits for this process to end.
   OnStopWait();
@@ -157,7 +157,7 @@ void MainWindow::InitWindows() {
             &QvSplashScreen::updateCurRepairLocalRecFile);
   }
   // The record paths and the directory manager that keeps room on them.
-  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->start();
+  startLocalRecordDisks();
 }
 
 void MainWindow::CreateWidget() {

@@ -1,0 +1,122 @@
+#include "localrecord/paths/QVRecordPathEditor.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/services/QVTextSource.h"
+#include "localrecord/paths/qvLocalRecDiskModel.h"
+#include "localrecord/paths/qvlocaldiskdelegate.h"
+#include "localrecord/plans/LocalRecordNotice.h"
+#include "settings/QVAppSettingItem.h"
+#include "settings/QVAppSettings.h"
+#include "widgets/dialogs/QVFileDialog.h"
+#include "widgets/views/QVCheckHeaderView.h"
+
+const QList<int>& QVRecordPathEditor::overwriteValues() {
+  static const QList<int> values{-1, 0, 1, 3, 7, 14, 30, 90, 180, 365};
+  return values;
+}
+
+QVRecordPathEditor::QVRecordPathEditor(qvLocalRecDiskModel* table, QWidget* parent)
+    : QWidget(parent),
+      m_model(table),
+      m_pLabOverWrite(new QLabel(coreText(1097), this)),
+      m_pComOverWrite(new QComboBox(this)),
+      m_btnSaveDiskInfo(new QPushButton(coreText(224), this)),
+      m_pTableDisk(new QTableView(this)),
+      m_header(new QVCheckHeaderView(qvLocalRecDiskModel::ColCheck, true, Qt::Horizontal, this)),
+      m_delegate(new qvlocaldiskdelegate(this)) {
+  m_pLabOverWrite->setObjectName(QStringLiteral("m_pLabOverWrite"));
+  m_pComOverWrite->setObjectName(QStringLiteral("m_pComOverWrite"));
+  m_btnSaveDiskInfo->setObjectName(QStringLiteral("tablebtn"));
+  m_btnSaveDiskInfo->setMinimumWidth(80);
+  m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
+
+  const int current = QVAppSettings::instance() ? QVAppSettings::instance()->localRecordOverwriteIndex.value() : 0;
+  for (int i = 0; i < overwriteValues().size(); ++i) m_pComOverWrite->addItem(coreText(1098 + i), overwriteValues()[i]);
+  m_pComOverWrite->setCurrentIndex(m_pComOverWrite->findData(current));
+
+  auto* line = new QHBoxLayout;
+  line->addStretch();
+  line->addWidget(m_pLabOverWrite);
+  line->addWidget(m_pComOverWrite);
+  line->addWidget(m_btnSaveDiskInfo);
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(2);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(line);
+  layout->addWidget(m_pTableDisk);
+
+  m_pTableDisk->verticalHeader()->hide();
+  m_pTableDisk->setMouseTracking(true);
+  m_pTableDisk->setFocusPolicy(Qt::NoFocus);
+  m_pTableDisk->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pTableDisk->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pTableDisk->setAlternatingRowColors(true);
+  m_pTableDisk->setShowGrid(false);
+  m_pTableDisk->setHorizontalHeader(m_header);
+  m_header->setStretchLastSection(true);
+  m_pTableDisk->setModel(m_model);
+  m_pTableDisk->setItemDelegate(m_delegate);
+
+  connect(m_header, &QVCheckHeaderView::checkStateChange, m_model,
+          [this](Qt::CheckState state) { m_model->onCheckStateChange(state); });
+  connect(m_model, &qvLocalRecDiskModel::checkStateToHeaderView, m_header,
+          [this](int state) { m_header->setCheckState(Qt::CheckState(state)); });
+  connect(m_btnSaveDiskInfo, &QPushButton::clicked, this, &QVRecordPathEditor::SaveDiskChange);
+  connect(m_delegate, &qvlocaldiskdelegate::ModifyPath, this, &QVRecordPathEditor::ModifyVideoPath);
+  connect(m_delegate, &qvlocaldiskdelegate::ChangePath, this, &QVRecordPathEditor::ModifyVideoPath);
+  m_model->updataCheck();
+
+  m_chooseFolder = [this](const QString& start) {
+    QVFileDialog dialog;
+    dialog.m_fileMode = 2;
+    dialog.m_directory = start;
+    dialog.m_bOptionEnabled = true;
+    dialog.m_option = QFileDialog::ShowDirsOnly;
+    dialog.showDialog();
+    return dialog.m_selectedFile;
+  };
+}
+
+void QVRecordPathEditor::ModifyVideoPath(int row) {
+  if (row < 0 || row >= m_model->rowCount()) return;
+  const QString current = m_model->row(row).Filepath;
+  const QString start = QFileInfo(current).isDir() ? current : current.left(3);
+  const QString chosen = m_chooseFolder ? m_chooseFolder(start) : QString();
+  if (chosen.isEmpty()) return;
+  if (!current.isEmpty() && chosen.at(0) != current.at(0)) {
+    localRecordNotice(coreText(1123), false);
+    return;
+  }
+  m_model->setRowPath(row, chosen);
+}
+
+bool QVRecordPathEditor::SaveDiskChange() {
+  if (QVSettingsStore* store = QVAppSettingItemBase::settings()) {
+    const QVAppSettings* settings = QVAppSettings::instance();
+    const QString key =
+        settings ? settings->localRecordOverwriteIndex.key() : QStringLiteral("localRecord/overwriteIndex");
+    store->setValue(key, m_pComOverWrite->currentData().toInt());
+  }
+  const bool pathsSaved = m_model->saveDiskChangeState();
+  emit saved(pathsSaved);
+  return pathsSaved;
+}
+
+void QVRecordPathEditor::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int width = m_pTableDisk->width();
+  const int columns = m_model->columnCount();
+  m_pTableDisk->setColumnWidth(0, 20);
+  m_pTableDisk->setColumnWidth(1, 40);
+  m_pTableDisk->setColumnWidth(2, 150);
+  m_pTableDisk->setColumnWidth(3, 150);
+  for (int c = 4; c < columns; ++c) m_pTableDisk->setColumnWidth(c, (width - 360) / (columns - 3));
+}
