@@ -22,6 +22,8 @@ namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
 QPoint localRecordTile() { return QPoint(513, 637); }
+// The record schedule page's tab, after the record manager page's.
+QPoint scheduleTab() { return QPoint(200, 75); }
 // The strategy list's first row.
 QPoint strategyRow() { return QPoint(249, 112); }
 // The check box of channel n (from 0) of the device's group, the tree
@@ -69,6 +71,11 @@ QString openSchedulePage(Journey& journey, const QString& step) {
   if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
     return QStringLiteral("no home page");
   journey.click(localRecordTile());
+  if (!journey.waitForScreen(step + QStringLiteral("_manager"),
+                             [](const QImage& screen) { return road::rowHasText(screen, scheduleTab()); },
+                             kJourneyDeadlineMs))
+    return QStringLiteral("the tile did not lead to the local-record tab");
+  journey.click(scheduleTab());
   if (!journey.waitForScreen(step, [](const QImage& screen) {
         return schedulePageShown(screen) && road::rowHasText(screen, channelName(0)) &&
                road::rowHasText(screen, channelName(15));
