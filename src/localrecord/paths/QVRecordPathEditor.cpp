@@ -74,7 +74,7 @@ QVRecordPathEditor::QVRecordPathEditor(qvLocalRecDiskModel* table, QWidget* pare
   connect(m_delegate, &qvlocaldiskdelegate::ChangePath, this, &QVRecordPathEditor::ModifyVideoPath);
   m_model->updataCheck();
 
-  m_chooseFolder = [this](const QString& start) {
+  m_chooseFolder = [](const QString& start) {
     QVFileDialog dialog;
     dialog.m_fileMode = 2;
     dialog.m_directory = start;

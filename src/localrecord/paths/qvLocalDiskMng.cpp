@@ -117,6 +117,12 @@ void qvLocalDiskMng::scanDisk() {
 
     if (current >= 0 && hasRoom(current)) {
       m_recordingFlag = m_seams.isRecording ? m_seams.isRecording() : m_recordingFlag;
+      // Overwriting with no other path to go to: the oldest recordings go a
+      // little before the path is full, so that what is recorded until the
+      // next pass never eats into the reserve.
+      const SavePathInfo& path = records.at(current);
+      if (setting == 0 && nextWithRoom(current) < 0 && path.freeSize <= path.reservedSize + m_seams.headroomMiB / 2)
+        recycleFor(current, QDate(), true);
       // Retention: recordings more than N days old go from every record volume.
       if (setting >= 1) {
         const QDate upTo = today().addDays(-setting - 1);

@@ -5,8 +5,9 @@
 //    becomes current at once, announced by diskPathChange(path).
 //  - No other path with room: old recordings on the full path's volume are
 //    deleted as the overwrite setting allows ("localRecord/overwriteIndex":
-//    -1 none; 0 the oldest first, as much as the path needs; N the days N
-//    or more days back). When nothing can go, diskPathChange("") stops
+//    -1 none; 0 the oldest first, as much as the path needs, and already
+//    when its free space comes within half the headroom of the reserve;
+//    N the days N or more days back). When nothing can go, diskPathChange("") stops
 //    recording; once a path has room again (space freed, a retention pass)
 //    it becomes current and recording resumes with diskPathChange(path).
 //  - The current path not full and N from 1: recordings more than N days
