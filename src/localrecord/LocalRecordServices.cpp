@@ -1,11 +1,17 @@
 #include "localrecord/LocalRecordServices.h"
 
+#include <QMutexLocker>
+
 #include "core/services/QVPageRegistry.h"
+#include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/paths/QVLocalRecordDisks.h"
+#include "localrecord/paths/QVRecordPathList.h"
+#include "localrecord/paths/qvLocalSetRecPath.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addMaker<QVRecordPlanApi, localrecordscheduleModelMng>(
@@ -16,9 +22,29 @@ void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
                                               [](QObject* parent) { return new QVLocalRecordDisks(parent); });
 }
 
+namespace {
+
+// While no record path is current the operator is asked for one first; the
+// tab opens once the dialog was left with Save (whatever was saved).
+bool recordPathChosen() {
+  QVLocalRecordDisks* disks = QVLocalRecordDisks::instance();
+  if (!disks || !disks->table()) return true;
+  {
+    QMutexLocker locker(&disks->paths().mutex());
+    if (!disks->paths().currentPath().isEmpty()) return true;
+  }
+  Dialog_Base frame(new qvLocalSetRecPath(disks->table()), coreText(1181));
+  return frame.exec() == ResultAccepted;
+}
+
+}  // namespace
+
 void registerLocalRecordPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalRecord, QStringLiteral("Local_Record"), 1152, {}, QStringLiteral("home/Header/RecordTab"),
-                [](QWidget* parent) { return new qvLocalRecordSchedule(parent); }});
+                [](QWidget* parent) -> QWidget* {
+                  if (!recordPathChosen()) return nullptr;
+                  return new qvLocalRecordSchedule(parent);
+                }});
 }
 
 void startLocalRecordDisks() {

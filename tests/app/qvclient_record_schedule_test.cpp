@@ -24,6 +24,14 @@ namespace {
 QPoint localRecordTile() { return QPoint(513, 637); }
 // The record schedule page's tab, after the record manager page's.
 QPoint scheduleTab() { return QPoint(200, 75); }
+// The record path dialog, asked first while no record path is current: a
+// point of its title bar and its Save button.
+QPoint pathDialogTitle() { return QPoint(659, 348); }
+QPoint pathDialogSave() { return QPoint(1397, 389); }
+bool pathDialogShown(const QImage& screen) {
+  const QColor title = screen.pixelColor(pathDialogTitle());
+  return title.blue() > 150 && title.red() < 80;
+}
 // The strategy list's first row.
 QPoint strategyRow() { return QPoint(249, 112); }
 // The check box of channel n (from 0) of the device's group, the tree
@@ -71,6 +79,14 @@ QString openSchedulePage(Journey& journey, const QString& step) {
   if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
     return QStringLiteral("no home page");
   journey.click(localRecordTile());
+  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
+                             [](const QImage& screen) {
+                               return pathDialogShown(screen) || road::rowHasText(screen, scheduleTab());
+                             },
+                             kJourneyDeadlineMs))
+    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
+  // The demo profile has no current record path: Save leads on to the tab.
+  if (pathDialogShown(journey.grab())) journey.click(pathDialogSave());
   if (!journey.waitForScreen(step + QStringLiteral("_manager"),
                              [](const QImage& screen) { return road::rowHasText(screen, scheduleTab()); },
                              kJourneyDeadlineMs))

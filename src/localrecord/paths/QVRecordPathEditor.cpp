@@ -39,7 +39,9 @@ QVRecordPathEditor::QVRecordPathEditor(qvLocalRecDiskModel* table, QWidget* pare
   m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
 
   const int current = QVAppSettings::instance() ? QVAppSettings::instance()->localRecordOverwriteIndex.value() : 0;
-  for (int i = 0; i < overwriteValues().size(); ++i) m_pComOverWrite->addItem(coreText(1098 + i), overwriteValues()[i]);
+  const QStringList texts{coreText(1098), coreText(1099), coreText(1100), coreText(1101), coreText(1102),
+                          coreText(1103), coreText(1104), coreText(1105), coreText(1106), coreText(1107)};
+  for (int i = 0; i < overwriteValues().size(); ++i) m_pComOverWrite->addItem(texts.at(i), overwriteValues()[i]);
   m_pComOverWrite->setCurrentIndex(m_pComOverWrite->findData(current));
 
   auto* line = new QHBoxLayout;

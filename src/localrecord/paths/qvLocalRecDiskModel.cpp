@@ -9,8 +9,8 @@
 qvLocalRecDiskModel::qvLocalRecDiskModel(QVRecordPathList& paths, QString iniPath, std::function<bool()> isRecording,
                                          QObject* parent)
     : QAbstractTableModel(parent), m_paths(paths), m_iniPath(std::move(iniPath)), m_isRecording(std::move(isRecording)) {
-  m_headers << QString();
-  for (int id : {107, 1115, 1116, 1117, 1118, 1119, 1174}) m_headers << coreText(id);
+  m_headers << QString() << coreText(107) << coreText(1115) << coreText(1116) << coreText(1117) << coreText(1118)
+            << coreText(1119) << coreText(1174);
   makeRows();
 }
 

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include "localrecord/paths/QVDiskSpaceProvider.h"
+#include "localrecord/paths/SavePathInfo.h"
 
 namespace qvtest {
 
@@ -73,5 +74,17 @@ class FakeDiskSpace : public QVDiskSpaceProvider {
   QMap<QString, QString> m_folders;
   QMap<QString, Volume> m_volumes;
 };
+
+// A record path of the table tests: 20 GiB, 10 GiB free, a 3 GiB reserve.
+inline SavePathInfo tablePath(const QString& folder, int status) {
+  SavePathInfo record;
+  record.Filepath = folder;
+  record.totalSize = 20480;
+  record.freeSize = 10240;
+  record.reservedSize = 3072;
+  record.retainSize = QStringLiteral("3.000");
+  record.status = status;
+  return record;
+}
 
 }  // namespace qvtest

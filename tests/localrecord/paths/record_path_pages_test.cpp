@@ -33,16 +33,8 @@ class RecordPathPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     preparePageTests();
-    for (int i = 0; i < 2; ++i) {
-      SavePathInfo record;
-      record.Filepath = QString::fromStdString(dir.file(i == 0 ? "a" : "b"));
-      record.totalSize = 20480;
-      record.freeSize = 10240;
-      record.reservedSize = 3072;
-      record.retainSize = "3.000";
-      record.status = i == 0 ? SAVE_PATH_CURRENT : SAVE_PATH_USABLE;
-      paths.records() << record;
-    }
+    for (int i = 0; i < 2; ++i)
+      paths.records() << tablePath(QString::fromStdString(dir.file(i == 0 ? "a" : "b")), i == 0 ? SAVE_PATH_CURRENT : SAVE_PATH_USABLE);
     model.reloadRows();
   }
   static void setOverwrite(int value) {

@@ -20,16 +20,8 @@ namespace {
 class RecordPathTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) {
-      SavePathInfo record;
-      record.Filepath = QStringLiteral("/rec%1").arg(i);
-      record.totalSize = 20480;
-      record.freeSize = 10240;
-      record.reservedSize = 3072;
-      record.retainSize = "3.000";
-      record.status = i == 0 ? SAVE_PATH_CURRENT : SAVE_PATH_USABLE;
-      paths.records() << record;
-    }
+    for (int i = 0; i < 3; ++i)
+      paths.records() << tablePath(QStringLiteral("/rec%1").arg(i), i == 0 ? SAVE_PATH_CURRENT : SAVE_PATH_USABLE);
     SavePathInfo watched;
     watched.Filepath = "/pictures";
     watched.status = SAVE_PATH_WATCHED;
