@@ -3,7 +3,8 @@
 // what their files leave (each file 1 MiB): every overwrite setting with the
 // only path full, two paths with the first full, files on another volume or
 // outside the record paths, an unfinished file of a crash and the file a
-// channel writes now, retention, and the low-space warning's rate.
+// channel writes now, retention, the low-space warning's rate, and the
+// passes on the manager's worker thread.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalDiskMng.h"
 #include "support/TempDir.h"
+#include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
 namespace qvtest {
@@ -255,6 +257,25 @@ TEST_F(RecordDiskManagerTest, RetentionKeepsTheLastDaysAndWarningsAreRateLimited
   disks.setFree("P", 500);
   manager.scanDisk();
   EXPECT_EQ(warnings.size(), 3);
+}
+
+TEST_F(RecordDiskManagerTest, TheWorkerRunsAPassAtOnceAndStops) {
+  addPath(folder("a"), "A", 20, SAVE_PATH_CURRENT, 10);
+  addPath(folder("b"), "B", 100, SAVE_PATH_USABLE, 10);
+  for (int i = 0; i < 12; ++i) record(folder("a"), 3, i);
+  qvLocalDiskMng manager(paths, index, seams());
+  QStringList changes;
+  QObject receiver;
+  QObject::connect(&manager, &qvLocalDiskMng::diskPathChange, &receiver,
+                   [&changes](const QString& path) { changes << path; });
+  manager.initDiskMng();
+  EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); })) << "the first pass ran on the worker";
+  manager.stopAndWait();
+  EXPECT_FALSE(manager.isWorking());
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0], folder("b"));
+  QMutexLocker locker(&paths.mutex());
+  EXPECT_EQ(paths.currentPath(), folder("b"));
 }
 
 }  // namespace
