@@ -5,6 +5,7 @@
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/linkpage/Widget_AlarmConfig.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/urgent/Dialog_Alarm.h"
@@ -45,7 +46,8 @@ void registerAlarmDistributor(ServiceRegistry& registry) {
 
 void registerAlarmPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"), {}});
-  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
+  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"),
+                [](QWidget* parent) { return new Widget_AlarmConfig(parent); }});
 }
 
 QWidget* makeUrgentAlarmPopup(QWidget* mainWindow) {

@@ -5,8 +5,8 @@
 // distributor (DevMsgDistributor under QVAlarmDistributorApi, with the
 // device management's hooks QVAlarmLinkageApi and the operator's switches);
 // the log front end (QVLog under QVLogApi and QVOperationLogApi), through
-// which every subsystem writes its log entries; and the rows of its pages,
-// not built yet: the log search (page 3, "Local_Log", title text 744) and
+// which every subsystem writes its log entries; and the rows of its pages:
+// the log search (page 3, "Local_Log", title text 744, not built yet) and
 // the alarm linkage (page 7, "Alarm_Config", title text 652).
 #pragma once
 
