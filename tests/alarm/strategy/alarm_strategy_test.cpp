@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 #include "alarm/strategy/QVAlarmConfigModelMng.h"
+#include "alarm/strategy/QVChannelAlarmStrategyTable.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/standins/PageTestHome.h"
@@ -164,6 +165,24 @@ TEST_F(AlarmStrategyTest, FailuresAreNoticedAndLeaveNoHalfStrategy) {
   EXPECT_FALSE(model.delAlarmConfigStrategy(0));
   EXPECT_EQ(notices.last(), strategyText(55));
   EXPECT_EQ(model.strategyCount(), 1);
+}
+
+TEST_F(AlarmStrategyTest, ChannelsAreGivenToStrategiesAndTakenBack) {
+  QVChannelAlarmStrategyTable table(db.wrap());
+  EXPECT_TRUE(table.getAllChannelAlarmStrategys().isEmpty());
+  for (const auto& pair : {std::make_pair(10, 5), std::make_pair(11, 6), std::make_pair(13, 5)})
+    ASSERT_TRUE(table.saveChannelAlarmStrategy(quint64(pair.first), quint64(pair.second)));
+  QStringList five;
+  for (const QVChannelAlarmStrategyRow& row : table.getChannelAlarmStrategys(5))
+    five << QStringLiteral("%1:%2").arg(row.ChannelID).arg(row.StrategyID);
+  EXPECT_EQ(five, (QStringList{"10:5", "13:5"}));
+  EXPECT_EQ(table.getAllChannelAlarmStrategys().size(), 3);
+  EXPECT_EQ(value("SELECT group_concat(ChannelID || ':' || StrategyID, ' ') FROM TChannelAlarmStrategy"),
+            QStringLiteral("10:5 11:6 13:5"));
+  ASSERT_TRUE(table.delAllChannelAlarmStrategys());
+  EXPECT_EQ(value("SELECT count(*) FROM TChannelAlarmStrategy"), QStringLiteral("0"));
+  // A channel that does not exist is refused by the table.
+  EXPECT_FALSE(table.saveChannelAlarmStrategy(999, 5));
 }
 
 }  // namespace
