@@ -269,13 +269,8 @@ void Widget_AlarmConfig::unloadChannel() {
 }
 
 void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex& index) {
-  if (!index.isValid()) {
-    m_curChannel = nullptr;
-    InitSwitchStatus();
-    return;
-  }
   QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
-  qvItemData* node = tree ? tree->objectPointFromIndex(m_proxyModel->mapToSource(index)) : nullptr;
+  qvItemData* node = tree && index.isValid() ? tree->objectPointFromIndex(m_proxyModel->mapToSource(index)) : nullptr;
   auto* channel = qobject_cast<qvChannelData*>(node);
   if (!channel || channel->getTreeItemType() != qvItemData::ChannelItem) {
     unloadChannel();

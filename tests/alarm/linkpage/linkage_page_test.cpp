@@ -168,6 +168,15 @@ TEST_F(LinkagePageTest, AChannelIsLoadedEditedAndSavedRowByRow) {
   EXPECT_FALSE(sw(F::Motion, F::Capture)->isChecked());
   EXPECT_EQ(page->allKindsBox()->checkState(), Qt::Unchecked);
 
+  // Devices deleted: the tree's current row again, or no channel.
+  emit models.tree.UpdataConfig();
+  ASSERT_NE(page->currentChannel(), nullptr);
+  EXPECT_EQ(page->currentChannel()->m_ID, 13u);
+  page->treeView()->setCurrentIndex(QModelIndex());
+  emit models.tree.UpdataConfig();
+  EXPECT_EQ(page->currentChannel(), nullptr);
+  EXPECT_FALSE(page->saveButton()->isEnabled());
+
   // A group unloads the channel.
   clickRow("Depot");
   EXPECT_EQ(page->currentChannel(), nullptr);
