@@ -5,6 +5,7 @@
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/linkpage/Widget_AlarmConfig.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/page/QVLogPage.h"
@@ -47,7 +48,8 @@ void registerAlarmDistributor(ServiceRegistry& registry) {
 void registerAlarmPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"),
                 [](QWidget* parent) { return new QVLogPage(parent); }});
-  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
+  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"),
+                [](QWidget* parent) { return new Widget_AlarmConfig(parent); }});
 }
 
 QWidget* makeUrgentAlarmPopup(QWidget* mainWindow) {

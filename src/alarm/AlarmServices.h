@@ -7,7 +7,7 @@
 // the log front end (QVLog under QVLogApi and QVOperationLogApi), through
 // which every subsystem writes its log entries; and the rows of its pages:
 // the log search (page 3, "Local_Log", title text 744, QVLogPage) and the
-// alarm linkage (page 7, "Alarm_Config", title text 652, not built yet).
+// alarm linkage (page 7, "Alarm_Config", title text 652, Widget_AlarmConfig).
 #pragma once
 
 class DataBaseWrap;

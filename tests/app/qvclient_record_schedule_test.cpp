@@ -21,7 +21,7 @@ namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint localRecordTile() { return QPoint(513, 637); }
+QPoint localRecordTile() { return QPoint(645, 637); }
 // The strategy list's first row.
 QPoint strategyRow() { return QPoint(249, 112); }
 // The check box of channel n (from 0) of the device's group, the tree
