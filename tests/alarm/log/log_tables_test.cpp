@@ -109,6 +109,15 @@ class LogTablesTest : public ::testing::Test {
     ASSERT_TRUE(drain(db.wrap()));
   }
   QString value(const QString& sql) const { return sqlite3Value(db.path(), sql); }
+  // Opens the (stopped) database afresh, as a new start of the program does,
+  // and searches the alarms of 2026-07-01 (UTC) there.
+  void searchJulyFirstAfresh(LogReceiver& found) {
+    DataBaseWrap wrap(db.path());
+    QVLog front(&wrap);
+    ASSERT_TRUE(front.getLogs(nullptr, nullptr, nullptr, 0, utc("2026-07-01 00:00:00"), utc("2026-07-02 00:00:00"), 0,
+                              &found));
+    ASSERT_TRUE(waitUntil([&] { return found.events == 1; }));
+  }
 
   // Runs a search and waits for its result.
   void search(LogReceiver& receiver, int kind, int index, const QVUser* user = nullptr, qvGroupData* group = nullptr,
@@ -519,12 +528,8 @@ TEST_F(LogTablesTest, AnOlderDatabaseIsBroughtUpToDateOnce) {
   ASSERT_EQ(older.exitCode, 0) << older.err.toStdString();
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    DataBaseWrap wrap(db.path());
-    QVLog front(&wrap);
     LogReceiver found;
-    ASSERT_TRUE(front.getLogs(nullptr, nullptr, nullptr, 0, utc("2026-07-01 00:00:00"), utc("2026-07-02 00:00:00"), 0,
-                              &found));
-    ASSERT_TRUE(waitUntil([&] { return found.events == 1; }));
+    ASSERT_NO_FATAL_FAILURE(searchJulyFirstAfresh(found));
     ASSERT_EQ(found.logs.size(), 1);
     // Noon in Berlin in July is 10:00 UTC, and is shown as noon again.
     EXPECT_EQ(found.logs.first()->m_happenTime, "2026-07-01 12:00:00");
@@ -547,15 +552,9 @@ TEST_F(LogTablesTest, ThePreviousVersionsDatabaseGetsTheAlarmIndexesAndTheSearch
                  "INSERT INTO TAlarmLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, Comment) "
                  "VALUES(1, 2, 3, '2026-07-01 12:00:00', 3, 3, 'kept')");
   ASSERT_EQ(previous.exitCode, 0) << previous.err.toStdString();
-  {
-    DataBaseWrap wrap(db.path());
-    QVLog front(&wrap);
-    LogReceiver found;
-    ASSERT_TRUE(front.getLogs(nullptr, nullptr, nullptr, 0, utc("2026-07-01 00:00:00"), utc("2026-07-02 00:00:00"), 0,
-                              &found));
-    ASSERT_TRUE(waitUntil([&] { return found.events == 1; }));
-    ASSERT_EQ(found.logs.size(), 1);
-  }
+  LogReceiver found;
+  ASSERT_NO_FATAL_FAILURE(searchJulyFirstAfresh(found));
+  ASSERT_EQ(found.logs.size(), 1);
   EXPECT_EQ(value("SELECT HappenTime FROM TAlarmLog"), "2026-07-01 12:00:00") << "UTC times are not converted again";
   EXPECT_EQ(value("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE name IN "
                   "('TAlarmLog_TypeTime', 'TAlarmLog_ChannelTime') ORDER BY name)"),
