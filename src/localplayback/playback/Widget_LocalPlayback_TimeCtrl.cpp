@@ -69,9 +69,13 @@ void Widget_LocalPlayback_TimeCtrl::setSearchDay(const QDate& day) {
   update();
 }
 
-void Widget_LocalPlayback_TimeCtrl::retake(int w) {
-  Row& row = m_rows[w];
-  row.taken = QVLocalDaySpans::take(row.spans, m_day);
+const TimeLine::RowSpans& Widget_LocalPlayback_TimeCtrl::taken(int w) const {
+  const Row& row = m_rows[w];
+  if (row.stale) {
+    row.taken = QVLocalDaySpans::take(row.spans, m_day);
+    row.stale = false;
+  }
+  return row.taken;
 }
 
 void Widget_LocalPlayback_TimeCtrl::AddWndRecTime(int w, const QVLocalTimeSpan& span) {
@@ -114,7 +118,7 @@ void Widget_LocalPlayback_TimeCtrl::ShowPointer(int w, bool show, bool shared) {
 bool Widget_LocalPlayback_TimeCtrl::IsValidTime(int w, const QTime& t) const {
   int first = 0;
   int last = 0;
-  if (!validWindow(w) || !QVLocalDaySpans::extent(m_rows[w].taken, first, last)) return false;
+  if (!validWindow(w) || !QVLocalDaySpans::extent(taken(w), first, last)) return false;
   const int second = QVLocalDaySpans::secondOf(t);
   return second >= first && second <= last;
 }
@@ -122,7 +126,7 @@ bool Widget_LocalPlayback_TimeCtrl::IsValidTime(int w, const QTime& t) const {
 bool Widget_LocalPlayback_TimeCtrl::beforeLastEnd(int w, int t) const {
   int first = 0;
   int last = 0;
-  return validWindow(w) && QVLocalDaySpans::extent(m_rows[w].taken, first, last) && t < last;
+  return validWindow(w) && QVLocalDaySpans::extent(taken(w), first, last) && t < last;
 }
 
 // ---- Scale -------------------------------------------------------------------------
@@ -235,7 +239,7 @@ void Widget_LocalPlayback_TimeCtrl::paintEvent(QPaintEvent*) {
     const int k = windowOfRow(r);
     if (!validWindow(k)) continue;
     const int top = TimeLine::kScaleTop + TimeLine::kRowHeight * r;
-    for (const TimeLine::PixelRun& run : TimeLine::rowRuns(m_rows[k].taken, m_view))
+    for (const TimeLine::PixelRun& run : TimeLine::rowRuns(taken(k), m_view))
       painter.fillRect(QRect(QPoint(run.left, top), QPoint(run.right, top + TimeLine::kBarHeight - 1)),
                        QColor::fromRgba(run.colour));
   }
@@ -319,7 +323,7 @@ void Widget_LocalPlayback_TimeCtrl::mouseReleaseEvent(QMouseEvent*) {
       for (int w = 0; w < m_rows.size(); ++w) {
         int first = 0;
         int last = 0;
-        if (QVLocalDaySpans::extent(m_rows[w].taken, first, last)) latest = std::max(latest, last);
+        if (QVLocalDaySpans::extent(taken(w), first, last)) latest = std::max(latest, last);
       }
       if (second < latest) emit SendChangePos(t, -1);
     } else if (GetCurSelWnd(m_last) == m_pressedRow) {

@@ -87,7 +87,10 @@ class Widget_LocalPlayback_TimeCtrl : public QWidget {
  private:
   struct Row {
     QList<QVLocalTimeSpan> spans;  // sorted by begin
-    TimeLine::RowSpans taken;      // the spans on the day, made again on change
+    // The spans on the day, made again at the first use after a change, so
+    // that a search adding thousands of files takes them once.
+    mutable TimeLine::RowSpans taken;
+    mutable bool stale = false;
     bool pointerShown = false;
     QTime pointer;
   };
@@ -101,7 +104,8 @@ class Widget_LocalPlayback_TimeCtrl : public QWidget {
   QRect rowsRect() const;
   QRect rowRect(int i) const;
   static bool strictlyInside(const QRect& r, const QPoint& p);
-  void retake(int w);
+  void retake(int w) { m_rows[w].stale = true; }
+  const TimeLine::RowSpans& taken(int w) const;
   // Whether a seek to second t of window w lies before its latest end.
   bool beforeLastEnd(int w, int t) const;
   void setCursorShape(Qt::CursorShape shape);
