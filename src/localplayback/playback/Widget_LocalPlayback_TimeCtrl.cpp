@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <utility>
 
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
@@ -24,6 +23,14 @@ QString localClockText(const QTime& t) {
   return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
 }
 
+SSToolButton* makeTimeButton(QWidget* parent, const char* picture, const QString& tip) {
+  auto* button = new SSToolButton(parent);
+  button->setToolTip(tip);
+  button->setBorderImage(pngResUrl(QString::fromLatin1(picture)), 3, kTimeButtonSize, 0, 0);
+  button->resize(kTimeButtonSize, kTimeButtonSize);
+  return button;
+}
+
 }  // namespace
 
 Widget_LocalPlayback_TimeCtrl::Widget_LocalPlayback_TimeCtrl(QWidget* parent, int windowCount)
@@ -33,19 +40,10 @@ Widget_LocalPlayback_TimeCtrl::Widget_LocalPlayback_TimeCtrl(QWidget* parent, in
   m_view.tickWidth = TimeLine::tickWidthForWidth(width());
   m_labelFont = QFont(QStringLiteral("Arial"), 10);
   m_pointerPicture = QPixmap(pngResUrl(QStringLiteral("playback/Pointer")));
-  const std::pair<SSToolButton**, std::pair<const char*, int>> buttons[] = {
-      {&m_btnLeft, {"playback/LeftTimeline", 848}},
-      {&m_btnRight, {"playback/RightTimeline", 849}},
-      {&m_btnZoomPlus, {"playback/Zoom+Timeline", 322}},
-      {&m_btnZoomMinus, {"playback/Zoom-Timeline", 319}},
-  };
-  for (const auto& [slot, skin] : buttons) {
-    auto* button = new SSToolButton(this);
-    button->setToolTip(coreText(skin.second));
-    button->setBorderImage(pngResUrl(QString::fromLatin1(skin.first)), 3, kTimeButtonSize, 0, 0);
-    button->resize(kTimeButtonSize, kTimeButtonSize);
-    *slot = button;
-  }
+  m_btnLeft = makeTimeButton(this, "playback/LeftTimeline", coreText(848));
+  m_btnRight = makeTimeButton(this, "playback/RightTimeline", coreText(849));
+  m_btnZoomPlus = makeTimeButton(this, "playback/Zoom+Timeline", coreText(322));
+  m_btnZoomMinus = makeTimeButton(this, "playback/Zoom-Timeline", coreText(319));
   connect(m_btnLeft, &SSToolButton::clicked, this, &Widget_LocalPlayback_TimeCtrl::btnNext);
   connect(m_btnRight, &SSToolButton::clicked, this, &Widget_LocalPlayback_TimeCtrl::btnForward);
   connect(m_btnZoomPlus, &SSToolButton::clicked, this, &Widget_LocalPlayback_TimeCtrl::btnZoomOut);
