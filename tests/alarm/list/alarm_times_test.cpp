@@ -5,22 +5,12 @@
 // repeats.
 #include <gtest/gtest.h>
 
+#include "alarm/AlarmTestSupport.h"
 #include "alarm/list/QVAlarmTimes.h"
 #include "alarm/log/QVLogTime.h"
 
 namespace qvtest {
 namespace {
-
-DateTime record(int year, int month, int day, int hour, int minute, int second) {
-  DateTime t{};
-  t.year = static_cast<uint16_t>(year);
-  t.month = static_cast<uint8_t>(month);
-  t.day = static_cast<uint8_t>(day);
-  t.hour = static_cast<uint8_t>(hour);
-  t.minute = static_cast<uint8_t>(minute);
-  t.second = static_cast<uint8_t>(second);
-  return t;
-}
 
 TEST(AlarmTimes, OneConversionPerRecordWithTheSameResultsAsEachAlarmsOwn) {
   struct Case {
@@ -29,14 +19,14 @@ TEST(AlarmTimes, OneConversionPerRecordWithTheSameResultsAsEachAlarmsOwn) {
     const char* stored;  // nullptr: whatever the per-alarm conversion gives
   };
   const Case cases[] = {
-      {record(2026, 12, 17, 10, 20, 30), "2026-12-17 10:20:30", "2026-12-17 09:20:30"},
-      {record(2026, 7, 1, 12, 0, 0), "2026-07-01 12:00:00", "2026-07-01 10:00:00"},
-      {record(2026, 10, 25, 2, 30, 0), nullptr, nullptr},  // repeated hour
-      {record(2026, 3, 29, 2, 30, 0), nullptr, nullptr},   // skipped hour
-      {record(2026, 13, 1, 0, 0, 0), "", ""},
-      {record(2026, 2, 30, 0, 0, 0), "", ""},
-      {record(2026, 1, 1, 24, 0, 0), "", ""},
-      {record(0, 0, 0, 0, 0, 0), "", ""},
+      {deviceTime(2026, 12, 17, 10, 20, 30), "2026-12-17 10:20:30", "2026-12-17 09:20:30"},
+      {deviceTime(2026, 7, 1, 12, 0, 0), "2026-07-01 12:00:00", "2026-07-01 10:00:00"},
+      {deviceTime(2026, 10, 25, 2, 30, 0), nullptr, nullptr},  // repeated hour
+      {deviceTime(2026, 3, 29, 2, 30, 0), nullptr, nullptr},   // skipped hour
+      {deviceTime(2026, 13, 1, 0, 0, 0), "", ""},
+      {deviceTime(2026, 2, 30, 0, 0, 0), "", ""},
+      {deviceTime(2026, 1, 1, 24, 0, 0), "", ""},
+      {deviceTime(0, 0, 0, 0, 0, 0), "", ""},
   };
   QVAlarmTimes times;
   for (const Case& c : cases) {
