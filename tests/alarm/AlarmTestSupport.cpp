@@ -14,18 +14,19 @@ QDateTime alarmTimeOf(int seconds) {
   return QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30)).addSecs(seconds);
 }
 
+DateTime deviceTime(int year, int month, int day, int hour, int minute, int second) {
+  const auto byte = [](int value) { return static_cast<uint8_t>(value); };
+  return DateTime{static_cast<uint16_t>(year), byte(month), byte(day), byte(hour), byte(minute), byte(second), 0};
+}
+
 AlarmCache alarmOf(ALARM_TYPE type, quint64 channel, int status, int seconds) {
   const QDateTime t = alarmTimeOf(seconds);
   AlarmCache alarm;
   alarm.type = type;
   alarm.channel = channel;
   alarm.status = status;
-  alarm.time.year = static_cast<uint16_t>(t.date().year());
-  alarm.time.month = static_cast<uint8_t>(t.date().month());
-  alarm.time.day = static_cast<uint8_t>(t.date().day());
-  alarm.time.hour = static_cast<uint8_t>(t.time().hour());
-  alarm.time.minute = static_cast<uint8_t>(t.time().minute());
-  alarm.time.second = static_cast<uint8_t>(t.time().second());
+  alarm.time = deviceTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                          t.time().second());
   return alarm;
 }
 

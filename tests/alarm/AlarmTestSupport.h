@@ -66,6 +66,8 @@ class SwitchesStandIn : public QVAlarmSwitchesApi {
 // An alarm as a device reports it, at 2026-12-17 10:20:30 plus seconds.
 AlarmCache alarmOf(ALARM_TYPE type, quint64 channel, int status, int seconds = 0);
 QDateTime alarmTimeOf(int seconds = 0);
+// A device's date-time record of the fields as given (checked by nothing).
+DateTime deviceTime(int year, int month, int day, int hour, int minute, int second);
 
 // One device (ID kDeviceId, "Depot") whose channels 0 to 3 sit in the group
 // tree (group channel IDs 100 + number), the alarm list, the log front end

@@ -77,15 +77,18 @@ void alarm_tablemodel::beginAlarmBatch() { ++m_batchDepth; }
 
 void alarm_tablemodel::endAlarmBatch() {
   if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+  m_times.clear();
   flushNewRows();
   trimItems();
 }
 
 void alarm_tablemodel::addAlarm(DeviceIteminfo* device, const AlarmCache& alarm, QVSqlStatement& sql) {
-  auto made = std::make_unique<alarm_modelitem>(device, alarm, m_nextId);
+  // The time conversions are shared within a batch only.
+  auto made = std::make_unique<alarm_modelitem>(device, alarm, m_nextId, m_batchDepth > 0 ? &m_times : nullptr);
   if (!made->isValid()) return;
   ++m_nextId;
-  sql = made->logSql();
+  // The log keeps the statement; the listed item needs it no more.
+  sql = made->takeLogSql();
   // A disk alarm has a row only on a device with channel 0.
   if (made->type() == ALARM_HDD && !alarm_modelitem::Channel(device, alarm.channel)) return;
 
@@ -157,7 +160,7 @@ bool alarm_tablemodel::isSoundPending() const { return m_soundTimer->isActive();
 void alarm_tablemodel::raiseUrgent(const alarm_modelitem& alarm) {
   QVUrgentAlarmApi* urgent = Model_ServiceLocator::service<QVUrgentAlarmApi>();
   if (!urgent) return;
-  urgent->urgentAlarm({alarm.time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), alarm.deviceName(),
+  urgent->urgentAlarm({alarm.timeText(), alarm.deviceName(),
                        qvAlarmType::kindText(ALARM_IO),
                        QStringLiteral("%1_%2").arg(alarm.channelName(), alarm.alarmText())});
 }
