@@ -25,7 +25,7 @@
 
 class DeviceIteminfo;
 class QAbstractItemModel;
-class QTimer;
+class QVOneShotTimer;
 class QVAlarmRowModel;
 class QVChannelAlarmConfig;
 class alarm_modelitem;
@@ -112,7 +112,7 @@ class alarm_tablemodel : public QObject {
   std::vector<const alarm_modelitem*> m_newRows;  // of the batch, oldest first
   int m_batchDepth = 0;
   quint64 m_nextId = 1;
-  QTimer* m_soundTimer;
+  std::unique_ptr<QVOneShotTimer> m_soundTimer;
   ALARM_TYPE m_soundType = ALARM_MOTION;  // folded type of the pending sound
   bool m_soundFlag = false;
 };
