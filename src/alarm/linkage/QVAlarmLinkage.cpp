@@ -40,20 +40,20 @@ QString streamTextOf(quint64 type) {
   }
 }
 
-int toolTipKindText(ALARM_TYPE type) {
+QString toolTipKindText(ALARM_TYPE type) {
   switch (type) {
-    case ALARM_MOTION: return 148;
-    case ALARM_IO: return 733;
+    case ALARM_MOTION: return coreText(148);
+    case ALARM_IO: return coreText(733);
     case ALARM_INTELLIGENT:
     case ALARM_INTEL_AREA:
     case ALARM_INTEL_LINE:
     case ALARM_INTEL_OBJECT:
     case ALARM_INTEL_248:
     case ALARM_INTEL_249:
-    case ALARM_INTEL_CROSS: return 111;
-    case ALARM_PIR: return 190;
-    case ALARM_RESERVED: return 309;
-    default: return -1;
+    case ALARM_INTEL_CROSS: return coreText(111);
+    case ALARM_PIR: return coreText(190);
+    case ALARM_RESERVED: return coreText(309);
+    default: return QString();
   }
 }
 
@@ -115,6 +115,7 @@ bool QVAlarmLinkage::isPopupRunning(quint64 channelId) const {
 // ---- Snapshot -----------------------------------------------------------------
 
 void QVAlarmLinkage::capture(const QVAlarmActionRequest& request) {
+  qCInfo(lcAlarmLinkage) << "alarm snapshot of channel" << request.channelId << "for alarm" << request.alarmId;
   stateOf(request.channelId);
   const Target target = targetOf(request);
   devBase* dev = target.device ? target.device->m_dev : nullptr;
@@ -159,6 +160,7 @@ void QVAlarmLinkage::finishCapture(int tag, int result) {
 // ---- Recording ------------------------------------------------------------------
 
 QString QVAlarmLinkage::record(const QVAlarmActionRequest& request) {
+  qCInfo(lcAlarmLinkage) << "alarm recording of channel" << request.channelId << "for alarm" << request.alarmId;
   QVAlarmChannelState& state = stateOf(request.channelId);
   if (!state.recordPath.isEmpty()) {
     state.recordTimer->start(kHoldMs);
@@ -233,7 +235,11 @@ void QVAlarmLinkage::endRecording(quint64 channelId) {
 void QVAlarmLinkage::popup(const QVAlarmActionRequest& request) {
   QVAlarmVideoApi* window = Model_ServiceLocator::service<QVAlarmVideoApi>();
   // Not before the main window, and never over an open dialog.
-  if (!window || Dialog_Base::m_wincount > 0) return;
+  if (!window || Dialog_Base::m_wincount > 0) {
+    qCInfo(lcAlarmLinkage) << "alarm pop-up of channel" << request.channelId << "skipped:"
+                           << (window ? "a dialog is open" : "no main window");
+    return;
+  }
   const Target target = targetOf(request);
   if (!target.channel) return;
   QVAlarmChannelState& state = stateOf(request.channelId);
@@ -255,9 +261,8 @@ void QVAlarmLinkage::endPopup(quint64 channelId) {
 }
 
 QString QVAlarmLinkage::alarmToolTip(ALARM_TYPE type, const QDateTime& time) {
-  const int kind = toolTipKindText(type);
   return QStringLiteral("%1:\n%2:%3\n%4:%5")
-      .arg(coreText(108), coreText(12), kind < 0 ? QString() : coreText(kind), coreText(11),
+      .arg(coreText(108), coreText(12), toolTipKindText(type), coreText(11),
            time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 

@@ -19,11 +19,11 @@ bool channelRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannel
   return rights && (rights->*right)(channel);
 }
 
-SSToolButton* barButton(QWidget* parent, int toolTip, const QString& strip, int kind) {
+SSToolButton* barButton(QWidget* parent, const QString& toolTip, const QString& strip, int kind) {
   auto* button = new SSToolButton(parent);
   button->setObjectName(QStringLiteral("previewCtrBtn"));
   button->setIconSize(QSize(20, 20));
-  button->setToolTip(coreText(toolTip));
+  button->setToolTip(toolTip);
   button->setBorderImage(pngResUrl(strip), 3, 32, kind, 0);
   return button;
 }
@@ -33,9 +33,9 @@ SSToolButton* barButton(QWidget* parent, int toolTip, const QString& strip, int 
 QVVideoControlBar::QVVideoControlBar(QVPreviewVideoForEmap* view, QWidget* parent)
     : QFrame(parent),
       m_view(view),
-      m_captureBtn(barButton(this, 30, QStringLiteral("preview/CtrBar_snap"), 6)),
-      m_recordBtn(barButton(this, 207, QStringLiteral("preview/CtrBar_record"), 6)),
-      m_zoomBtn(barButton(this, 318, QStringLiteral("preview/CtrBar_zoom"), 7)) {
+      m_captureBtn(barButton(this, coreText(30), QStringLiteral("preview/CtrBar_snap"), 6)),
+      m_recordBtn(barButton(this, coreText(207), QStringLiteral("preview/CtrBar_record"), 6)),
+      m_zoomBtn(barButton(this, coreText(318), QStringLiteral("preview/CtrBar_zoom"), 7)) {
   setObjectName(QStringLiteral("EMappreviewBar"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 40, 0);
