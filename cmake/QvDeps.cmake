@@ -15,6 +15,7 @@ pkg_check_modules(ALSA     REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GL       REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(X11      REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(XEXT     REQUIRED IMPORTED_TARGET xext)
 pkg_check_modules(JSONCPP  REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
@@ -40,6 +41,11 @@ if(NOT QV_SDK_ONLY)
   set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qv_qttest_defs}")
   # Makes the shipped database from its schema, and checks the files tests write.
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
+  # Debian's python3, into which python3-openpyxl is installed (a python3
+  # found first on PATH may lack it): it reads back the spreadsheets tests write.
+  find_program(QV_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
   # The QR code widget's symbols.
   pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+  # The log backup's spreadsheets.
+  pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 endif()

@@ -9,7 +9,11 @@
 //     super user, a sub-user, a group and a group's channel (target: under
 //     300 ms); the table is made once by one bulk statement and kept beside
 //     the program (alarm_log_5m.db);
-//  3. the interface thread's heartbeat (a 10 ms timer) lateness while 1,000
+//     and of a search over the whole range of the table (target: under 1 s);
+//  3. the export of a search of 1,000,000 of those rows to a spreadsheet
+//     (the backup job reading them in chunks): its time and the process's
+//     peak memory (target: under 30 s and under 200 MB);
+//  4. the interface thread's heartbeat (a 10 ms timer) lateness while 1,000
 //     rows a second are written through the front end for 10 s (target: p99
 //     under 16 ms).
 // Usage: qv_alarm_log_bench [--rows N] [--seconds S]
@@ -17,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,10 +29,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "alarm/log/QVLog.h"
+#include "alarm/log/backup/QVLogBackupJob.h"
 #include "alarm/log/QlogEvent.h"
 #include "core/accounts/QVUser.h"
 #include "core/db/DataBaseWrap.h"
@@ -56,10 +65,12 @@ class PageReceiver : public QObject {
  public:
   int rows = -1;
   int total = -1;
+  // Sleeps in an event loop (no spinning, so that the process's processor
+  // time is the search's) until the result or the deadline.
   bool wait(int deadlineMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (rows < 0 && clock.elapsed() < deadlineMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (rows >= 0) return true;
+    QTimer::singleShot(deadlineMs, &m_loop, &QEventLoop::quit);
+    m_loop.exec();
     return rows >= 0;
   }
 
@@ -71,7 +82,11 @@ class PageReceiver : public QObject {
     rows = logs.size();
     total = result->total();
     qDeleteAll(logs);
+    m_loop.quit();
   }
+
+ private:
+  QEventLoop m_loop;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -193,43 +208,117 @@ void firstPage() {
   // Day 50 of the table (UTC), shown as local time.
   const QDateTime from = QDateTime::fromSecsSinceEpoch(1767225600 + 50 * 86400, Qt::UTC).toLocalTime();
   const QDateTime to = from.addSecs(86399);
+  // The whole range: from before the table's first row to after its last.
+  const QDateTime first = QDateTime::fromSecsSinceEpoch(1767225600 - 86400, Qt::UTC).toLocalTime();
+  const QDateTime last = QDateTime::fromSecsSinceEpoch(1767225600 + (kSearchDays + 1) * 86400, Qt::UTC).toLocalTime();
   struct Scope {
     const char* what;
     QVUser* current;
     qvGroupData* group;
     qvChannelData* channel;
     int subTypeIndex;
+    bool wholeRange;
   };
   const Scope scopes[] = {
-      {"super user, every type", &admin, nullptr, nullptr, 0},
-      {"super user, one type", &admin, nullptr, nullptr, 2},
-      {"sub-user and its sub-users", &sub, nullptr, nullptr, 0},
-      {"a group", &admin, &group, nullptr, 0},
-      {"a group's channel", &admin, &group, &channel, 0},
+      {"super user, every type", &admin, nullptr, nullptr, 0, false},
+      {"super user, one type", &admin, nullptr, nullptr, 2, false},
+      {"sub-user and its sub-users", &sub, nullptr, nullptr, 0, false},
+      {"a group", &admin, &group, nullptr, 0, false},
+      {"a group's channel", &admin, &group, &channel, 0, false},
+      {"super user, every type", &admin, nullptr, nullptr, 0, true},
+      {"super user, one type", &admin, nullptr, nullptr, 2, true},
+      {"sub-user and its sub-users", &sub, nullptr, nullptr, 0, true},
+      {"a group's channel", &admin, &group, &channel, 0, true},
   };
   for (const Scope& s : scopes) {
     Model_ServiceLocator::setCurUser(s.current);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     int rows = 0, total = 0;
     for (int run = 0; run < 5; ++run) {
       PageReceiver page;
       QElapsedTimer clock;
+      const std::clock_t cpuStart = std::clock();
       clock.start();
-      log.getLogs(nullptr, s.group, s.channel, s.subTypeIndex, from, to, 0, &page, 0, kPageRows);
+      log.getLogs(nullptr, s.group, s.channel, s.subTypeIndex, s.wholeRange ? first : from, s.wholeRange ? last : to, 0,
+                  &page, 0, kPageRows);
       if (!page.wait(60000)) {
         std::printf("%s: no result\n", s.what);
         break;
       }
       times.push_back(double(clock.nsecsElapsed()) / 1e6);
+      cpuTimes.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
       rows = page.rows;
       total = page.total;
     }
     if (times.empty()) continue;
-    std::printf("first page of a one-day search on %d rows, %s: %d rows of %d, first %.1f ms, median %.1f ms "
-                "(target < 300 ms)\n",
-                kSearchRows, s.what, rows, total, times.front(), percentile(times, 0.5));
+    std::printf("first page of a %s search on %d rows, %s: %d rows of %d, first %.1f ms, median %.1f ms "
+                "(processor time: median %.1f ms) (target < %s)\n",
+                s.wholeRange ? "whole-range" : "one-day", kSearchRows, s.what, rows, total, times.front(),
+                percentile(times, 0.5), percentile(cpuTimes, 0.5), s.wholeRange ? "1 s" : "300 ms");
   }
   Model_ServiceLocator::setCurUser(nullptr);
+}
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(name) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  return -1;
+}
+
+// The export of the rows of 20 of the table's 100 days (1,000,000 rows) as
+// the page starts it for a local search, waited for on the event loop.
+void exportRows(const qvtest::TempDir& dir) {
+  const QString path = searchDatabase();
+  if (path.isEmpty()) return;
+  DataBaseWrap db(path);
+  QVLog log(&db);
+  QVUser admin;
+  admin.ID = 1;
+  admin.Type = 0;
+  Model_ServiceLocator::setCurUser(&admin);
+  const QDateTime from = QDateTime::fromSecsSinceEpoch(1767225600 + 40 * 86400, Qt::UTC).toLocalTime();
+  const QDateTime to = from.addSecs(20 * 86400 - 1);
+  const QVLogQuery query = log.makeQuery(nullptr, nullptr, nullptr, 0, from, to, 0);
+  const qint64 expected = qint64(kSearchRows) / kSearchDays * 20;
+  const QString file = QString::fromStdString(dir.file("export.xlsx"));
+  const long rssBefore = statusKb("VmRSS");
+  const long peakBefore = statusKb("VmHWM");
+  // The peak from here on: writing 5 resets the process's peak resident size.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  QVLogBackupJob job(file, QVLogBackupJob::FirstColumn::Group, log.logDatabase(), query, expected);
+  bool done = false, ok = false;
+  qint64 written = 0;
+  QString outcome;
+  QObject::connect(&job, &QVLogBackupJob::progress, [&](qint64 rows, qint64) { written = rows; });
+  QEventLoop loop;
+  QObject::connect(&job, &QVLogBackupJob::finished, [&](bool success, const QString& pathOrError) {
+    done = true;
+    ok = success;
+    outcome = pathOrError;
+    loop.quit();
+  });
+  QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+  QElapsedTimer clock;
+  const std::clock_t cpuStart = std::clock();
+  clock.start();
+  job.start();
+  if (!done) loop.exec();
+  const double seconds = double(clock.elapsed()) / 1000.0;
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  Model_ServiceLocator::setCurUser(nullptr);
+  if (!ok) {
+    std::printf("export of %lld rows failed: %s\n", static_cast<long long>(expected), qPrintable(outcome));
+    return;
+  }
+  std::printf("export of %lld rows to a spreadsheet: %.1f s (processor time %.1f s; target < 30 s), %.1f MB on disk; "
+              "peak memory of the process during the export %.0f MB (%.0f MB before it, peak before %.0f MB; target < "
+              "200 MB)\n",
+              static_cast<long long>(written), seconds, cpuSeconds, double(QFileInfo(file).size()) / 1e6, statusKb("VmHWM") / 1024.0,
+              rssBefore / 1024.0, peakBefore / 1024.0);
 }
 
 void heartbeatWhileWriting(const qvtest::TempDir& dir, int seconds) {
@@ -290,6 +379,7 @@ int main(int argc, char** argv) {
   insertsPerSecond(dir, rows);
   Model_ServiceLocator::setCurUser(nullptr);
   firstPage();
+  exportRows(dir);
   Model_ServiceLocator::setCurUser(&admin);
   heartbeatWhileWriting(dir, seconds);
   Model_ServiceLocator::setCurUser(nullptr);

@@ -13,6 +13,7 @@
 
 #include "BenchSimulator.h"
 #include "LoadFigures.h"
+#include "UiHeartbeat.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
@@ -34,42 +35,10 @@
 
 namespace {
 
-constexpr int kTickMs = 10;
-
 void runFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
-}
-
-// A single-shot timer armed again at each tick: each tick's lateness is
-// its arrival after the moment it was due.
-class Heartbeat : public QObject {
- public:
-  void start() {
-    m_clock.start();
-    arm();
-  }
-  void stop() { m_stopped = true; }
-  std::vector<double> lateMs;
-
- private:
-  void arm() {
-    m_dueNs = m_clock.nsecsElapsed() + qint64(kTickMs) * 1000000;
-    QTimer::singleShot(kTickMs, Qt::PreciseTimer, this, [this] {
-      lateMs.push_back(double(std::max<qint64>(0, m_clock.nsecsElapsed() - m_dueNs)) / 1e6);
-      if (!m_stopped) arm();
-    });
-  }
-  QElapsedTimer m_clock;
-  qint64 m_dueNs = 0;
-  bool m_stopped = false;
-};
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 }  // namespace
@@ -149,7 +118,7 @@ int runHeartbeat(const HeartbeatOptions& o) {
     }
 
     const LoadFigures before = LoadFigures::now();
-    Heartbeat beat;
+    UiHeartbeat beat;
     beat.start();
     runFor(o.seconds * 1000);
     beat.stop();
@@ -159,8 +128,8 @@ int runHeartbeat(const HeartbeatOptions& o) {
     std::printf("heartbeat: real QVPreview page 1920x1080 in-process, %d of %d cells showing their channel (%dx CIF at %d frame/s), "
                 "%zu ticks of %d ms over %d s: lateness p50 %.2f ms p99 %.2f ms max %.2f ms "
                 "(targets p99 < 16 ms, max < 100 ms); %s\n",
-                playing, o.cells, o.cells, o.fps, beat.lateMs.size(), kTickMs, o.seconds,
-                percentile(beat.lateMs, 0.5), percentile(beat.lateMs, 0.99), percentile(beat.lateMs, 1.0),
+                playing, o.cells, o.cells, o.fps, beat.lateMs().size(), UiHeartbeat::kTickMs, o.seconds,
+                beat.percentileMs(0.5), beat.percentileMs(0.99), beat.percentileMs(1.0),
                 LoadFigures::describe(before, after).c_str());
     std::fflush(stdout);
     if (playing != o.cells) exitCode = 1;

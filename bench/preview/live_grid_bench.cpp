@@ -11,9 +11,17 @@
 //  - this process's CPU time over the measurement (the benchmark's own
 //    stamping and frame copies taken out) against libavcodec alone decoding
 //    the same captured frames, interleaved frame by frame in their order of
-//    arrival on one thread, right after the run (median of three passes).
+//    arrival on one thread, right after the run (median of three passes),
+//  - the lateness of a 10 ms timer on the interface thread over the
+//    measurement (the grid's widgets live there),
+//  - the same figures again on one line of names and values (figures ...),
+//    which live_grid_suite.sh gathers over runs.
 //
-//   live_grid_bench --channels N [--renderer draw|noop] [--warmup-s S] [--seconds S] [--host 127.0.0.x]
+//   live_grid_bench --channels N [--renderer draw|noop] [--scale-path auto|planes|texture|shm]
+//                   [--warmup-s S] [--seconds S] [--host 127.0.0.x]
+//
+// --scale-path pins how the views bring pictures to the cells' size (the
+// player's own choice by default; see RenderPathChoice.h).
 //
 // Run it on an X display (bench/sdk/play/live/live_path_bench.sh starts Xvfb
 // and runs it after the bare viewer).
@@ -31,15 +39,16 @@ extern "C" int XInitThreads(void);
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "BenchSimulator.h"
 #include "LiveStamps.h"
+#include "LoadFigures.h"
 #include "ReferenceDecode.h"
 #include "StampingRender.h"
+#include "UiHeartbeat.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/PreviewTestSupport.h"
@@ -51,6 +60,7 @@ extern "C" int XInitThreads(void);
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/QVPlay.h"
 #include "sdk/play/RenderFactory.h"
+#include "sdk/play/render/RenderPathChoice.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "events/EventTypes.h"
@@ -67,6 +77,8 @@ constexpr int kLayout64 = 16;  // 8 x 8
 struct Options {
   int channels = 16;
   BenchRenderer renderer = BenchRenderer::kDraw;
+  QVRenderPathChoice::Forced path = QVRenderPathChoice::Forced::kAutomatic;
+  std::string pathName = "auto";
   int warmupS = 4;
   int seconds = 10;
   std::string host = "127.0.0.1";
@@ -83,6 +95,14 @@ bool ParseArgs(const QStringList& args, Options& o) {
       else if (v == "noop") o.renderer = BenchRenderer::kNoop;
       else return false;
     }
+    else if (arg == "--scale-path") {
+      o.pathName = v.toStdString();
+      if (v == "auto") o.path = QVRenderPathChoice::Forced::kAutomatic;
+      else if (v == "planes") o.path = QVRenderPathChoice::Forced::kPlanes;
+      else if (v == "texture") o.path = QVRenderPathChoice::Forced::kScaledTexture;
+      else if (v == "shm") o.path = QVRenderPathChoice::Forced::kCpuPresent;
+      else return false;
+    }
     else if (arg == "--warmup-s") o.warmupS = v.toInt();
     else if (arg == "--seconds") o.seconds = v.toInt();
     else if (arg == "--host") o.host = v.toStdString();
@@ -95,13 +115,6 @@ double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one;
-  in >> one;
-  return one;
 }
 
 // Runs the Qt event loop (no busy polling: its CPU is the client's own).
@@ -147,11 +160,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Options o;
   if (!ParseArgs(app.arguments(), o)) {
-    std::fprintf(stderr, "usage: live_grid_bench --channels 16|64 [--renderer draw|noop] [--warmup-s S] "
-                         "[--seconds S] [--host 127.0.0.x]\n");
+    std::fprintf(stderr, "usage: live_grid_bench --channels 16|64 [--renderer draw|noop] "
+                         "[--scale-path auto|planes|texture|shm] [--warmup-s S] [--seconds S] [--host 127.0.0.x]\n");
     return 2;
   }
   previewtest::DeviceListScope devices;
+  QVRenderPathChoice::Force(o.path);
 
   qvtest::ChildProcess sim;
   const uint32_t port = StartBenchSimulator(sim, qvtest::BuildPath("QV_DEVSIM"), qvtest::BuildPath("QV_DEVSIM_PROFILE"),
@@ -210,23 +224,30 @@ int main(int argc, char** argv) {
   }
 
   RunFor(o.warmupS);
-  const std::string loadBefore = LoadAverage();
+  const LoadFigures loadBefore = LoadFigures::now();
+  UiHeartbeat beat;
+  beat.start();
   const uint64_t overheadBefore = arrivals.overheadNs.load() + stamper.OverheadNs();
   const uint64_t renderNsBefore = stamper.RenderNs();
   const uint64_t rendersBefore = stamper.Renders();
+  const uint64_t prepareNsBefore = stamper.PrepareNs();
+  const uint64_t preparedBefore = stamper.Prepared();
   const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   stamps.StartWindow();
   capture.Start();
   RunFor(o.seconds);
   capture.Stop();
+  beat.stop();
   stamps.EndArrivals();
   const double cpuAfter = ProcessCpuSeconds();
   const uint64_t overheadAfter = arrivals.overheadNs.load() + stamper.OverheadNs();
   const double renderCpu = double(stamper.RenderNs() - renderNsBefore) / 1e9;
   const uint64_t renders = stamper.Renders() - rendersBefore;
+  const double prepareCpu = double(stamper.PrepareNs() - prepareNsBefore) / 1e9;
+  const uint64_t prepared = stamper.Prepared() - preparedBefore;
   const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::string loadAfter = LoadAverage();
+  const LoadFigures loadAfter = LoadFigures::now();
   RunFor(1.5);  // the last frames of the window reach the screen
 
   gArrivals.store(nullptr, std::memory_order_release);
@@ -245,21 +266,32 @@ int main(int argc, char** argv) {
   std::sort(std::begin(passes), std::end(passes));
   const double referenceCpu = passes[kReferencePasses / 2];
 
-  std::printf("live-grid %s %d x D1 cells on 1920x1080: latency p50 %.1f ms p99 %.1f ms max %.1f ms; "
-              "presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
+  const char* rendererName = o.renderer == BenchRenderer::kDraw ? "draw" : "noop";
+  const double presentedPct = f.arrived ? 100.0 * double(f.presented) / double(f.arrived) : 0.0;
+  const double ratio = referenceCpu > 0 ? clientCpu / referenceCpu : 0.0;
+  const std::string load = LoadFigures::describe(loadBefore, loadAfter);
+  std::printf("live-grid %s %d x D1 cells on 1920x1080 (scale path %s): latency p50 %.1f ms p99 %.1f ms "
+              "max %.1f ms; presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
               "client CPU %.2f s in %.1f s (%.2f cores), libavcodec alone %.2f s interleaved on one thread "
-              "(median of %.2f..%.2f), ratio %.2f; load %s -> %s\n",
-              o.renderer == BenchRenderer::kDraw ? "draw" : "noop", o.channels, f.p50Ms, f.p99Ms, f.maxMs,
-              double(f.presented) / wallS, double(f.arrived) / wallS,
-              f.arrived ? 100.0 * double(f.presented) / double(f.arrived) : 0.0, double(f.redrawn) / wallS,
+              "(median of %.2f..%.2f), ratio %.2f; interface heartbeat lateness p50 %.2f ms p99 %.2f ms "
+              "max %.2f ms; %s\n",
+              rendererName, o.channels, o.pathName.c_str(), f.p50Ms, f.p99Ms, f.maxMs, double(f.presented) / wallS,
+              double(f.arrived) / wallS, presentedPct, double(f.redrawn) / wallS,
               static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, referenceCpu,
-              passes[0], passes[kReferencePasses - 1], referenceCpu > 0 ? clientCpu / referenceCpu : 0.0,
-              loadBefore.c_str(), loadAfter.c_str());
+              passes[0], passes[kReferencePasses - 1], ratio, beat.percentileMs(0.5), beat.percentileMs(0.99),
+              beat.percentileMs(1.0), load.c_str());
   if (o.renderer == BenchRenderer::kDraw)
     std::printf("live-grid draw %d cells: the renderer's Update took %.2f s of the client CPU on the render "
-                "threads (%.2f ms a picture drawn, %llu drawn), its rasteriser threads and the rest %.2f s\n",
+                "threads (%.2f ms a picture drawn, %llu drawn), its Prepare %.2f s on the decoding threads "
+                "(%.2f ms a picture scaled ahead, %llu scaled), the rest (decoding, rasteriser threads) %.2f s\n",
                 o.channels, renderCpu, renders ? 1000.0 * renderCpu / double(renders) : 0.0,
-                static_cast<unsigned long long>(renders), clientCpu - renderCpu);
+                static_cast<unsigned long long>(renders), prepareCpu,
+                prepared ? 1000.0 * prepareCpu / double(prepared) : 0.0, static_cast<unsigned long long>(prepared),
+                clientCpu - renderCpu - prepareCpu);
+  std::printf("figures cells=%d renderer=%s path=%s ratio=%.3f presented_pct=%.2f latency_p99_ms=%.1f "
+              "heartbeat_p99_ms=%.2f client_cpu_s=%.2f reference_cpu_s=%.2f load=%.1f\n",
+              o.channels, rendererName, o.pathName.c_str(), ratio, presentedPct, f.p99Ms, beat.percentileMs(0.99),
+              clientCpu, referenceCpu, loadAfter.loadAverage);
   std::fflush(stdout);
 
   device->m_dev = nullptr;

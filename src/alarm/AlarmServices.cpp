@@ -8,6 +8,7 @@
 #include "alarm/linkage/QVAlarmLinkage.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
+#include "alarm/log/page/QVLogPage.h"
 #include "alarm/popup/QVAlarmVideoPopup.h"
 #include "alarm/urgent/Dialog_Alarm.h"
 #include "alarm/urgent/QVUrgentAlarmPopup.h"
@@ -48,7 +49,8 @@ void registerAlarmDistributor(ServiceRegistry& registry) {
 }
 
 void registerAlarmPages(QVPageRegistry& pages) {
-  pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"), {}});
+  pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"),
+                [](QWidget* parent) { return new QVLogPage(parent); }});
   pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
 }
 

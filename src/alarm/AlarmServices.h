@@ -5,10 +5,11 @@
 // distributor (DevMsgDistributor under QVAlarmDistributorApi, with the
 // device management's hooks QVAlarmLinkageApi and the operator's switches);
 // the linkage actions (QVAlarmLinkage under QVAlarmLinkageActions: snapshot,
-// recording, pop-up, sound); the log front end (QVLog under QVLogApi and QVOperationLogApi), through
-// which every subsystem writes its log entries; and the rows of its pages,
-// not built yet: the log search (page 3, "Local_Log", title text 744) and
-// the alarm linkage (page 7, "Alarm_Config", title text 652).
+// recording, pop-up, sound); the log front end (QVLog under QVLogApi and
+// QVOperationLogApi), through which every subsystem writes its log entries;
+// and the rows of its pages: the log search (page 3, "Local_Log", title text
+// 744, QVLogPage) and the alarm linkage (page 7, "Alarm_Config", title text
+// 652, not built yet).
 #pragma once
 
 class DataBaseWrap;

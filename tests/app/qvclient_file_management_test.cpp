@@ -33,7 +33,8 @@ namespace files {
 // The live cell's menu opens at the pointer: its snapshot and record rows.
 const QPoint kSnapshotItem(60, 61);
 const QPoint kRecordItem(60, 102);
-const QPoint kFileTile(381, 415);
+// The fourth tile of the operation row (live view, playback, log, files).
+const QPoint kFileTile(513, 415);
 // The page's tree: the top group's arrow, the device's group (arrow, row)
 // and its first channel's row.
 const QPoint kTopArrow(11, 72);

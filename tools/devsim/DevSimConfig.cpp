@@ -249,6 +249,12 @@ class Builder {
       return true;
     }
     if (e.section == "records") return ApplyRecordsKey(m_cfg.records, k, v);
+    if (e.section == "device_log") {
+      DeviceLogItem item;
+      if (k != "entry" || !ParseDeviceLogEntry(v, item)) return false;
+      m_cfg.deviceLog.push_back(item);
+      return true;
+    }
     if (e.section == "upgrade") return ApplyUpgradeKey(m_cfg.upgrade, k, v);
     if (e.section == "pictures") return ApplyPictureKey(m_cfg.pictures, k, v);
     if (e.section == "talk") {

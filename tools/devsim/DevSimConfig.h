@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimDeviceLog.h"
 #include "devsim/DevSimServiceConfig.h"
 #include "devsim/DevSimRecordsConfig.h"
 #include "devsim/DevSimJobConfig.h"
@@ -117,6 +118,7 @@ struct DevSimConfig {
   std::vector<UserConfig> users;
   ServiceConfig services;           // parameter blocks, LAN settings
   RecordsConfig records;            // the recordings it keeps ([records])
+  std::vector<DeviceLogItem> deviceLog;  // entries of its own log ([device_log] entry)
 
   const UserConfig* FindUser(const std::string& name) const;
 };

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimDeviceLog.h"
+#include "devsim/DevSimLink.h"
 #include "devsim/DevSimServices.h"
 #include "devsim/DevSimUserList.h"
 #include "sdk/base/ByteOrder.h"
@@ -57,8 +59,28 @@ void ServeUserList(Link& link, const MsgBuf& msg, DevSimServices& services) {
 
 // {"get": NAME} answers the text last saved under NAME; {"set": NAME, ...}
 // saves the whole text under NAME and answers {u16 0, u16 0 (accepted)}.
+// The device log's JSON query: two replies under the request's Seq, the
+// second kept back while a hold is armed.
+void ServeDeviceLogQuery(Link& link, const MsgBuf& msg, const std::string& text) {
+  DevSimServices& services = link.Core().Services();
+  const std::vector<std::string> chunks = DeviceLogChunks(link.Core(), text);
+  const bool hold = services.TakeLogHold();
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    std::vector<uint8_t> body(chunks[i].begin(), chunks[i].end());
+    if (hold && i + 1 == chunks.size()) {
+      services.HoldLogChunk(link.Core().FindLink(&link), msg.head, std::move(body));
+      return;
+    }
+    if (!link.Reply(msg.head, 0, body)) return;
+  }
+}
+
 void ServeJson(Link& link, const MsgBuf& msg, ParamStore& store) {
   const std::string text(reinterpret_cast<const char*>(msg.Payload()), msg.PayloadSize());
+  if (IsDeviceLogQuery(text)) {
+    ServeDeviceLogQuery(link, msg, text);
+    return;
+  }
   std::string name;
   if (JsonStringMember(text, "set", name)) {
     store.SetJson(name, text);

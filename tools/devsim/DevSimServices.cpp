@@ -4,6 +4,7 @@
 
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimLan.h"
+#include "devsim/DevSimLink.h"
 
 namespace devsim {
 namespace {
@@ -76,6 +77,39 @@ void DevSimServices::SetImportedFile(std::vector<uint8_t> file) {
 std::vector<uint8_t> DevSimServices::ImportedFile() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_importedFile;
+}
+
+void DevSimServices::ArmLogHolds(uint32_t count) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_logHolds = count;
+}
+
+bool DevSimServices::TakeLogHold() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_logHolds == 0) return false;
+  --m_logHolds;
+  return true;
+}
+
+void DevSimServices::HoldLogChunk(const std::shared_ptr<Link>& link, const MsgHeadWrap& request,
+                                  std::vector<uint8_t> body) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_heldLogChunks.push_back({link, request, std::move(body)});
+}
+
+size_t DevSimServices::ReleaseLogChunks() {
+  std::vector<HeldLogChunk> held;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    held.swap(m_heldLogChunks);
+    m_logHolds = 0;
+  }
+  size_t sent = 0;
+  for (const HeldLogChunk& chunk : held) {
+    const std::shared_ptr<Link> link = chunk.link.lock();
+    if (link && link->Reply(chunk.request, 0, chunk.body)) ++sent;
+  }
+  return sent;
 }
 
 }  // namespace devsim

@@ -66,6 +66,15 @@ class DevSimServices {
   void SetImportedFile(std::vector<uint8_t> file);
   std::vector<uint8_t> ImportedFile() const;
 
+  // The device log's JSON query (DevSimDeviceLog.h): while holds are armed
+  // ("log-hold"), each query sends its first chunk and keeps the second
+  // until "log-release".
+  void ArmLogHolds(uint32_t count);
+  bool TakeLogHold();
+  void HoldLogChunk(const std::shared_ptr<Link>& link, const MsgHeadWrap& request, std::vector<uint8_t> body);
+  // Sends the held chunks on their connections; how many went out.
+  size_t ReleaseLogChunks();
+
   // Wall-clock time (ms since 1970) when the instance's log began.
   uint64_t StartWallMs() const { return m_startWallMs; }
 
@@ -85,6 +94,13 @@ class DevSimServices {
   std::map<std::tuple<uint16_t, bool, uint16_t>, CannedAnswer> m_answers;
   std::vector<PushRecord> m_pushes;
   std::vector<uint8_t> m_importedFile;
+  struct HeldLogChunk {
+    std::weak_ptr<Link> link;
+    MsgHeadWrap request{};
+    std::vector<uint8_t> body;
+  };
+  uint32_t m_logHolds = 0;
+  std::vector<HeldLogChunk> m_heldLogChunks;
 };
 
 // Requests on a login's main connection: parameters, JSON, PTZ and canned

@@ -71,6 +71,13 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
       m_params.SetDefault(static_cast<uint16_t>(n), std::move(block));
     return reply = "ok", true;
   }
+  if (cmd == "log-hold") {
+    n = 1;
+    if (w.size() > 1 && !Number(arg(1), 1000000, n)) return reply = "error log-hold [count]", true;
+    ArmLogHolds(static_cast<uint32_t>(n));
+    return reply = "ok", true;
+  }
+  if (cmd == "log-release") return reply = "ok " + std::to_string(ReleaseLogChunks()), true;
   if (cmd == "json") {
     const auto text = m_params.Json(arg(1));
     reply = text ? "ok " + *text : "error no JSON text named \"" + arg(1) + "\"";

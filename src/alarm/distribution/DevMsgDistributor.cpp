@@ -31,6 +31,8 @@ DevMsgDistributor::DevMsgDistributor(QObject* parent) : DevMsgDistributor(noAudi
 DevMsgDistributor::DevMsgDistributor(bool noAudioOut, QObject* parent)
     : QObject(parent), m_cacheTimer(new QTimer(this)), m_noAudioOut(noAudioOut) {
   m_cacheTimer->setSingleShot(true);
+  // Precise: a coarse timer may fire up to 5 % late, past the half second.
+  m_cacheTimer->setTimerType(Qt::PreciseTimer);
   connect(m_cacheTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
   if (m_noAudioOut) qCInfo(lcDistributor) << "no audio output: alarm sounds stay silent";
 }

@@ -87,6 +87,11 @@ void QVAlarmLogTable::getAlarmLogs(const QVLogScope& scope, int offset, int limi
                    readAlarmRow, receiver);
 }
 
+void QVAlarmLogTable::readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                      QVLogSearch::ChunkDone done) {
+  QVLogSearch::runChunk(m_db, QString::fromLatin1(kAlarmSelect), scope, after, limit, readAlarmRow, std::move(done));
+}
+
 QString QVAlarmLogTable::getAlarmType(int subType) {
   switch (subType) {
     case QVAlarmLog::kVideoLoss: return coreText(730);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "alarm/log/QVLogSearch.h"
 #include "core/db/SqlStatement.h"
 
 class DataBaseWrap;
@@ -28,6 +29,9 @@ class QVAlarmLogTable {
   // Starts a search; its result (rows from offset, at most limit, 0 for
   // all) arrives at the receiver as a QlogEvent.
   void getAlarmLogs(const QVLogScope& scope, int offset, int limit, QObject* receiver);
+  // Queues the read of a chunk of the scope's rows for a backup (QVLogSearch).
+  void readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                    QVLogSearch::ChunkDone done);
 
   // The type text and the content text of a sub-type (empty for a code
   // without them).

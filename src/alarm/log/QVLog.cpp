@@ -195,26 +195,54 @@ QStringList QVLog::getLogSubTypeList(int kind) const {
   return texts;
 }
 
-bool QVLog::getLogs(const QVUser* user, qvGroupData* group, qvChannelData* channel, int subTypeIndex,
-                    const QDateTime& from, const QDateTime& to, int kind, QObject* receiver, int offset, int limit) {
+QVLogQuery QVLog::makeQuery(const QVUser* user, qvGroupData* group, qvChannelData* channel, int subTypeIndex,
+                            const QDateTime& from, const QDateTime& to, int kind) const {
   const QList<QVLogTypeInfo::Entry>& list = QVLogTypeInfo::getInstance().list(kind);
-  if (!receiver || subTypeIndex < 0 || subTypeIndex >= list.size()) return false;
+  if (kind < 0 || kind > 2 || subTypeIndex < 0 || subTypeIndex >= list.size()) return QVLogQuery();
   // The first entry of every list stands for all types.
   const int subType = subTypeIndex == 0 ? -1 : list.at(subTypeIndex).first;
   const QVUser* current = Model_ServiceLocator::getCurUser();
+  // The system log has no group or channel.
+  const bool places = kind != 2;
+  return QVLogQuery(kind, QVLogScope(user, current, places ? group : nullptr, places ? channel : nullptr, subType,
+                                     from, to, places));
+}
+
+bool QVLog::getLogs(const QVUser* user, qvGroupData* group, qvChannelData* channel, int subTypeIndex,
+                    const QDateTime& from, const QDateTime& to, int kind, QObject* receiver, int offset, int limit) {
+  return getLogPage(makeQuery(user, group, channel, subTypeIndex, from, to, kind), offset, limit, receiver);
+}
+
+bool QVLog::getLogPage(const QVLogQuery& query, int offset, int limit, QObject* receiver) {
+  if (!receiver || !query.isValid()) return false;
   DataBaseWrap* db = database();
-  switch (kind) {
+  switch (query.kind()) {
     case 0:
-      QVAlarmLogTable(db).getAlarmLogs(QVLogScope(user, current, group, channel, subType, from, to, true), offset,
-                                       limit, receiver);
-      return true;
+      QVAlarmLogTable(db).getAlarmLogs(query.scope(), offset, limit, receiver);
+      break;
     case 1:
-      QVOperationLogTable(db).getOperationLogs(QVLogScope(user, current, group, channel, subType, from, to, true),
-                                               offset, limit, receiver);
-      return true;
+      QVOperationLogTable(db).getOperationLogs(query.scope(), offset, limit, receiver);
+      break;
     default:
-      QVSystemLogTable(db).getSystemLogs(QVLogScope(user, current, nullptr, nullptr, subType, from, to, false),
-                                         offset, limit, receiver);
-      return true;
+      QVSystemLogTable(db).getSystemLogs(query.scope(), offset, limit, receiver);
+      break;
   }
+  return true;
+}
+
+bool QVLog::readLogChunk(DataBaseWrap* db, const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit,
+                         QVLogSearch::ChunkDone done) {
+  if (!query.isValid() || !done || !db) return false;
+  switch (query.kind()) {
+    case 0:
+      QVAlarmLogTable(db).readLogChunk(query.scope(), after, limit, std::move(done));
+      break;
+    case 1:
+      QVOperationLogTable(db).readLogChunk(query.scope(), after, limit, std::move(done));
+      break;
+    default:
+      QVSystemLogTable(db).readLogChunk(query.scope(), after, limit, std::move(done));
+      break;
+  }
+  return true;
 }

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "alarm/log/QVLogQuery.h"
+#include "alarm/log/QVLogSearch.h"
 #include "core/db/SqlStatement.h"
 #include "core/services/QVServiceApis.h"
 
@@ -76,6 +78,21 @@ class QVLog : public QObject, public QVLogApi {
   // nothing posted, for an unknown kind or index or without a receiver.
   bool getLogs(const QVUser* user, qvGroupData* group, qvChannelData* channel, int subTypeIndex, const QDateTime& from,
                const QDateTime& to, int kind, QObject* receiver, int offset = 0, int limit = 0);
+  // The same search as values, taken now (with the current user's scope);
+  // an invalid query for an unknown kind or index.
+  QVLogQuery makeQuery(const QVUser* user, qvGroupData* group, qvChannelData* channel, int subTypeIndex,
+                       const QDateTime& from, const QDateTime& to, int kind) const;
+  // Starts the search of a page of a query's rows, as getLogs does; false
+  // for an invalid query or without a receiver.
+  bool getLogPage(const QVLogQuery& query, int offset, int limit, QObject* receiver);
+  // The database of the logs (their tables brought up to date), for the
+  // chunks of a backup.
+  DataBaseWrap* logDatabase() { return database(); }
+  // Queues the read of the next chunk of a query's rows for a backup, from
+  // any thread; done runs on the database thread (QVLogSearch::runChunk).
+  // False for an invalid query (done does not run).
+  static bool readLogChunk(DataBaseWrap* db, const QVLogQuery& query, const QVLogSearch::Cursor& after, int limit,
+                           QVLogSearch::ChunkDone done);
 
  private:
   // The database, its log tables brought up to date on first use.

@@ -21,6 +21,8 @@ class QVLogScope {
   // 2 when the search names a user, else 1 (the current user's scope).
   static int judgeQueryTypeFromParams(const QVUser* user);
 
+  // Nothing can be found.
+  QVLogScope() : m_searchable(false) {}
   // user: the rows of that user only; null: the current user's scope.
   // subType < 0: every sub-type. group and channel are left out of searches
   // of the system log (withPlaces false).

@@ -68,6 +68,11 @@ void QVOperationLogTable::getOperationLogs(const QVLogScope& scope, int offset, 
                    readOperationRow, receiver);
 }
 
+void QVOperationLogTable::readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                      QVLogSearch::ChunkDone done) {
+  QVLogSearch::runChunk(m_db, QString::fromLatin1(kOperationSelect), scope, after, limit, readOperationRow, std::move(done));
+}
+
 QString QVOperationLogTable::getOperationType(int subType) {
   switch (subType) {
     case QVOperationLog::kDevice: return coreText(919);

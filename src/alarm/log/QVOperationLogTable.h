@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "alarm/log/QVLogSearch.h"
+
 class DataBaseWrap;
 class QObject;
 class QVLogScope;
@@ -25,6 +27,9 @@ class QVOperationLogTable {
   // Starts a search (rows from offset, at most limit, 0 for all); the
   // result arrives at the receiver as a QlogEvent.
   void getOperationLogs(const QVLogScope& scope, int offset, int limit, QObject* receiver);
+  // Queues the read of a chunk of the scope's rows for a backup (QVLogSearch).
+  void readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                    QVLogSearch::ChunkDone done);
 
   // The text of a sub-type (empty for a code outside 1 to 12).
   static QString getOperationType(int subType);

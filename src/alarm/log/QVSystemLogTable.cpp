@@ -47,6 +47,11 @@ void QVSystemLogTable::getSystemLogs(const QVLogScope& scope, int offset, int li
                    readSystemRow, receiver);
 }
 
+void QVSystemLogTable::readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                      QVLogSearch::ChunkDone done) {
+  QVLogSearch::runChunk(m_db, QString::fromLatin1(kSystemSelect), scope, after, limit, readSystemRow, std::move(done));
+}
+
 QString QVSystemLogTable::getSystemLogType(int subType) {
   switch (subType) {
     case QVSystemLog::kLogoff: return coreText(714);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "alarm/log/QVLogSearch.h"
+
 class DataBaseWrap;
 class QObject;
 class QVLogScope;
@@ -21,6 +23,9 @@ class QVSystemLogTable {
   // Starts a search (rows from offset, at most limit, 0 for all); the
   // result arrives at the receiver as a QlogEvent.
   void getSystemLogs(const QVLogScope& scope, int offset, int limit, QObject* receiver);
+  // Queues the read of a chunk of the scope's rows for a backup (QVLogSearch).
+  void readLogChunk(const QVLogScope& scope, const QVLogSearch::Cursor& after, int limit,
+                    QVLogSearch::ChunkDone done);
 
   // The type text (713 for any code but 2, 3 and 4) and the action text
   // (empty outside 1 to 4) of a sub-type.

@@ -97,6 +97,8 @@ bool CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
     return false;
   }
   QVPicturePtr record = QvMakePicture(head, picture);
+  // Scaled for its view now, while its pixels are still in the caches.
+  if (record != nullptr) record->prepared = m_output.Prepare(record->dec);
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_hasDecoded = true;
   if (record == nullptr) {

@@ -9,10 +9,14 @@
 
 #include "sdk/base/QVFrameHead.h"
 
+class QVPreparedPicture;
+
 struct QVPicture {
   QVFrameHead head;
   QVDecFrame dec;
   std::unique_ptr<uint8_t[]> pixels;  // null for a lent picture
+  // The picture scaled to its view's size right after decoding, or null.
+  std::shared_ptr<const QVPreparedPicture> prepared;
 };
 
 struct QVPictureDeleter {

@@ -51,13 +51,23 @@ void CStreamOutput::Show(QVPicture& picture) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
   ApplyFishModeLocked(fish);
+  m_renderer->OfferPrepared(picture.prepared.get());
   DrawWithHostLocked([&] { m_renderer->Update(&picture.dec); });
+  m_renderer->OfferPrepared(nullptr);
+}
+
+std::shared_ptr<const QVPreparedPicture> CStreamOutput::Prepare(const QVDecFrame& picture) {
+  // Never waits: the render step may be inside the host's drawing.
+  std::unique_lock<std::mutex> lock(m_renderMutex, std::try_to_lock);
+  if (!lock.owns_lock() || m_renderer == nullptr) return nullptr;
+  return m_renderer->Prepare(picture);
 }
 
 void CStreamOutput::Refresh(QVPicture& picture) {
   std::lock_guard<std::mutex> lock(m_renderMutex);
   if (m_renderer == nullptr) return;
   const bool fishChanged = ApplyFishModeLocked(QVIsFisheye(picture.head));
+  m_renderer->OfferPrepared(picture.prepared.get());
   DrawWithHostLocked([&] {
     if (fishChanged) {
       m_renderer->Update(&picture.dec);
@@ -65,6 +75,7 @@ void CStreamOutput::Refresh(QVPicture& picture) {
       m_renderer->Refresh(&picture.dec);
     }
   });
+  m_renderer->OfferPrepared(nullptr);
 }
 
 template <class Draw>

@@ -50,6 +50,9 @@ class CStreamOutput {
   // when it is no longer on screen as drawn (CBaseRender::Refresh); a fisheye
   // mode chosen meanwhile makes it a full Show.
   void Refresh(QVPicture& picture);
+  // The renderer's scaled copy of a freshly decoded picture (for Show), made
+  // on the decoding thread; null when the renderer is busy or makes none.
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture);
   // Releases the renderer (the instance goes away).
   void ReleaseRenderer();
 

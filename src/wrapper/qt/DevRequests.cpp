@@ -208,6 +208,40 @@ DevRequest systemInfoQuery(int message, bool extendedBlock) {
 }
 
 namespace {
+
+QJsonObject logTime(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime c = t.time();
+  return QJsonObject{{QStringLiteral("year"), d.year()},  {QStringLiteral("month"), d.month()},
+                     {QStringLiteral("day"), d.day()},    {QStringLiteral("hour"), c.hour()},
+                     {QStringLiteral("minute"), c.minute()}, {QStringLiteral("second"), c.second()}};
+}
+
+// "year1" ... "second1" or "year2" ... "second2".
+void putLogPageTime(QJsonObject& data, const QDateTime& t, const QString& suffix) {
+  const QJsonObject fields = logTime(t);
+  for (auto it = fields.begin(); it != fields.end(); ++it) data.insert(it.key() + suffix, it.value());
+}
+
+}  // namespace
+
+DevRequest deviceLogQuery(const QDateTime& start, const QDateTime& end, int mainType) {
+  const QString time = QStringLiteral("time");
+  const QJsonObject data{{QStringLiteral("StartTime"), QJsonObject{{time, logTime(start)}}},
+                         {QStringLiteral("EndTime"), QJsonObject{{time, logTime(end)}}},
+                         {QStringLiteral("MainType"), mainType},
+                         {QStringLiteral("SubType"), 0}};
+  return DevRequest(QJsonObject{{QStringLiteral("msgType"), QStringLiteral("LOG_getlogInfo")}, {kData, data}});
+}
+
+DevRequest deviceLogPageQuery(const QDateTime& start, const QDateTime& end, int mainType) {
+  QJsonObject data{{QStringLiteral("MainType"), mainType}, {QStringLiteral("SubType"), 0}};
+  putLogPageTime(data, start, QStringLiteral("1"));
+  putLogPageTime(data, end, QStringLiteral("2"));
+  return paramQuery(kDeviceLogPage, kQueryWithData, QString::fromUtf8(DevRequest(data).indented()));
+}
+
+namespace {
 const QString kFloodLightMode = QStringLiteral("FloodLightMode");
 const QString kAudioAlarmSwitch = QStringLiteral("AudioAlarmSwitch");
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -100,6 +101,17 @@ bool buzzerOn(const QJsonObject& block);
 // A user of the device's user list (page 505) with a new password: under
 // "c32Password" for a device that says so, else "Password" and "Password2".
 QJsonObject devUserWithPassword(QJsonObject user, const QString& password, bool c32Password);
+
+// ---- The device's own log -------------------------------------------------------------
+// The JSON log query ("LOG_getlogInfo") of a span, by the date and time
+// fields of the two times as given (no time-zone conversion), and of a main
+// type code (255: every type).
+DevRequest deviceLogQuery(const QDateTime& start, const QDateTime& end, int mainType);
+// The same search through the log page of older devices (page 160608, a
+// query with data, type 900): the envelope and its data text.
+constexpr int kDeviceLogPage = 160608;
+constexpr int kQueryWithData = 900;
+DevRequest deviceLogPageQuery(const QDateTime& start, const QDateTime& end, int mainType);
 
 // ---- Stored pictures (the face parameter session) ------------------------------------
 // The pictures of the channels between two device times, the indexes of a

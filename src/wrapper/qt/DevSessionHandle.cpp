@@ -1,5 +1,6 @@
 #include "wrapper/qt/DevSessionHandle.h"
 
+#include <cstdint>
 #include <utility>
 
 DevSessionHandle::DevSessionHandle(devBase* device, Kind kind, void* session)
@@ -52,6 +53,9 @@ void DevSessionHandle::stop() {
       break;
     case Kind::RemoteTest:
       device->remoteTestStop(session);
+      break;
+    case Kind::AsyncJson:
+      device->stopAsyncJson(static_cast<int>(reinterpret_cast<intptr_t>(session)));
       break;
   }
 }
@@ -110,4 +114,9 @@ DevSessionHandle DevSessionHandle::startHumanFaceParam(devBase* device, QObject*
 
 DevSessionHandle DevSessionHandle::remoteTestStart(devBase* device, _QVRemote_Test_& test) {
   return {device, Kind::RemoteTest, device ? device->remoteTestStart(test) : nullptr};
+}
+
+DevSessionHandle DevSessionHandle::startAsyncQueryJson(devBase* device, async_query_json_param& param) {
+  const int id = device ? device->startAsyncQueryJson(&param) : 0;
+  return {device, Kind::AsyncJson, reinterpret_cast<void*>(static_cast<intptr_t>(id))};
 }

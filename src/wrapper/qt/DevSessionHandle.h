@@ -16,7 +16,7 @@
 
 class DevSessionHandle {
  public:
-  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam, RemoteTest };
+  enum class Kind { Preview, RemotePlay, RecordSearch, Download, Talk, FaceAlarmReport, FaceParam, RemoteTest, AsyncJson };
 
   DevSessionHandle() = default;
   // Takes over a session the device object opened (null: none).
@@ -42,6 +42,9 @@ class DevSessionHandle {
   static DevSessionHandle startHumanFaceAlarmReport(devBase* device, QObject* receiver);
   static DevSessionHandle startHumanFaceParam(devBase* device, QObject* dataReceiver, QObject* statusReceiver);
   static DevSessionHandle remoteTestStart(devBase* device, _QVRemote_Test_& test);
+  // An asynchronous JSON query (its replies go to the record's callback
+  // until the handle stops it): the handle holds the request's id.
+  static DevSessionHandle startAsyncQueryJson(devBase* device, async_query_json_param& param);
 
   // The wrapper's session handle, for the operations on an open session.
   void* get() const { return m_session; }

@@ -5,11 +5,13 @@
 // the scope of a search as one table (super user, sub-users, a named user,
 // group and channel, inclusive time bounds, hostile names, rows whose group
 // or channel is gone), pages counted in SQL, times across a change of
-// daylight saving time, an older database brought up to date once, and a
+// daylight saving time, the backup of a result of several chunks (read back
+// with openpyxl), an older database brought up to date once, and a
 // receiver that goes before its result. Rows are read back with sqlite3.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <memory>
 #include <set>
@@ -18,8 +20,11 @@
 #include "alarm/log/QVAlarmLog.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/QVLogBaseClass.h"
+#include "alarm/log/QVLogQuery.h"
+#include "alarm/log/QVLogSearch.h"
 #include "alarm/log/QVOperationLog.h"
 #include "alarm/log/QlogEvent.h"
+#include "alarm/log/backup/QVLogBackupJob.h"
 #include "core/CoreTestSupport.h"
 #include "core/TreeStandIn.h"
 #include "core/accounts/QVUser.h"
@@ -29,8 +34,10 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "events/EventTypes.h"
+#include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/qt/XlsxReadBack.h"
 #include "user/accounts/QVAccountSessionDialogs.h"
 
 namespace qvtest {
@@ -393,6 +400,88 @@ TEST_F(LogTablesTest, PagesAreCutInSqlAndCountTheWholeResult) {
       EXPECT_EQ(page.logs.first()->m_comment, QString::number(c.first));
     }
   }
+}
+
+TEST_F(LogTablesTest, EveryPageAndEveryChunkOfAResultWithSharedSecondsHoldsItsRowsOnce) {
+  // 65 operation rows in 20 seconds, each named by its number: rows of the
+  // same second are ordered by ID.
+  for (int i = 0; i < 65; ++i) {
+    exec(QStringLiteral("INSERT INTO TOperationLog(UserID, HappenTime, LogType, Content, Comment, ChannelName) "
+                        "VALUES(1, ?, 6, '5', ?, ?)"),
+         {utc("2026-06-01 00:00:00").addSecs(i % 20).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+          QString::number(i), QString::number(i)});
+  }
+  const QDateTime from = utc("2026-06-01 00:00:00");
+  const QDateTime to = utc("2026-06-02 00:00:00");
+  LogReceiver all;
+  search(all, 1, 0, nullptr, nullptr, nullptr, from, to);
+  const QStringList order = all.comments();
+  ASSERT_EQ(order.size(), 65);
+  EXPECT_EQ(order.first(), QStringLiteral("59")) << "the newest second, the highest ID";
+  // Pages before and past the middle (read from the oldest end) each hold
+  // their slice of the whole order.
+  QStringList paged;
+  for (int offset = 0; offset < 65; offset += 30) {
+    LogReceiver page;
+    search(page, 1, 0, nullptr, nullptr, nullptr, from, to, offset, 30);
+    EXPECT_EQ(page.total, 65);
+    EXPECT_EQ(page.comments(), order.mid(offset, 30)) << "offset " << offset;
+    paged += page.comments();
+  }
+  EXPECT_EQ(paged, order);
+  // Chunks of 7 after each other's last row: the same order, no row twice.
+  const QVLogQuery query = log->makeQuery(nullptr, nullptr, nullptr, 0, from, to, 1);
+  ASSERT_TRUE(query.isValid());
+  QStringList chunked;
+  QVLogSearch::Cursor cursor;
+  for (int round = 0; round < 20; ++round) {
+    QVector<QVLogRow> rows;
+    bool done = false, ok = false;
+    ASSERT_TRUE(QVLog::readLogChunk(log->logDatabase(), query, cursor, 7, [&](QVector<QVLogRow> read, QVLogSearch::Cursor next, bool good) {
+      rows = std::move(read);
+      cursor = next;
+      ok = good;
+      done = true;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(ok);
+    if (rows.isEmpty()) break;
+    for (const QVLogRow& row : rows) chunked << row.channelName;
+    EXPECT_LE(rows.size(), 7);
+  }
+  EXPECT_EQ(chunked, order);
+}
+
+TEST_F(LogTablesTest, TheBackupOfAResultOfManyChunksHoldsEachRowOnceInOrder) {
+  // 12,345 operation rows in 10 minutes (about 20 a second), more than two
+  // chunks of the backup: each named by its number in its channel name.
+  exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 12344) "
+                      "INSERT INTO TOperationLog(UserID, HappenTime, LogType, Content, Comment, ChannelName) "
+                      "SELECT 1, datetime(?, '+' || (i % 600) || ' seconds'), 6, '5', '', i FROM n"),
+       {QStringLiteral("2026-06-01 00:00:00")});
+  const QDateTime from = utc("2026-06-01 00:00:00");
+  const QDateTime to = utc("2026-06-02 00:00:00");
+  LogReceiver all;
+  search(all, 1, 0, nullptr, nullptr, nullptr, from, to);
+  ASSERT_EQ(all.logs.size(), 12345);
+  QStringList order;
+  for (const QVLogBaseClass* record : all.logs) order << record->m_channelName;
+  const QVLogQuery query = log->makeQuery(nullptr, nullptr, nullptr, 0, from, to, 1);
+  ASSERT_TRUE(query.isValid());
+  TempDir dir;
+  const QString path = QString::fromStdString(dir.file("operations.xlsx"));
+  QVLogBackupJob job(path, QVLogBackupJob::FirstColumn::Group, log->logDatabase(), query, 12345);
+  QSignalSpy finished(&job, &QVLogBackupJob::finished);
+  job.start();
+  ASSERT_TRUE(finished.wait(120000));
+  ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+  const XlsxReadBack book = readXlsx(path);
+  ASSERT_TRUE(book.ok) << book.error.toStdString();
+  ASSERT_EQ(book.sheets.size(), 1);
+  ASSERT_EQ(book.rowCount(), 12346);
+  QStringList written;
+  for (int i = 1; i < book.sheets.at(0).rows.size(); ++i) written << book.sheets.at(0).rows.at(i).at(1).value;
+  EXPECT_EQ(written, order);
 }
 
 TEST_F(LogTablesTest, TimesKeepTheirOrderAcrossTheEndOfSummerTime) {

@@ -1,12 +1,14 @@
 // The texts a log row shows and the sub-type choices of the log search: the
 // alarm sub-types' type and content texts, the operation sub-types and the
 // action of each sub-type and manner, the system sub-types, and the three
-// choice lists in their order.
+// choice lists in their order; stored times shown in local (Berlin) time
+// across its changes.
 #include <gtest/gtest.h>
 
 #include "alarm/AlarmTestTexts.h"
 #include "alarm/log/QVAlarmLogTable.h"
 #include "alarm/log/QVLog.h"
+#include "alarm/log/QVLogTime.h"
 #include "alarm/log/QVLogTypeInfo.h"
 #include "alarm/log/QVOperationLogTable.h"
 #include "alarm/log/QVSystemLogTable.h"
@@ -119,4 +121,32 @@ TEST_F(LogTextsTest, SubTypeChoicesInTheirOrder) {
 }
 
 }  // namespace
+
+TEST(LogTimeTest, StoredTimesAreShownInBerlinTimeAcrossItsChanges) {
+  // Each pair twice, so that later reads of a quarter hour seen before give
+  // the same text.
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"2026-07-01 10:00:00", "2026-07-01 12:00:00"},
+      {"2026-01-15 23:30:05", "2026-01-16 00:30:05"},
+      {"2026-03-29 00:59:59", "2026-03-29 01:59:59"},
+      {"2026-03-29 01:00:00", "2026-03-29 03:00:00"},
+      {"2026-10-25 00:30:00", "2026-10-25 02:30:00"},
+      {"2026-10-25 00:59:59", "2026-10-25 02:59:59"},
+      {"2026-10-25 01:00:00", "2026-10-25 02:00:00"},
+      {"2026-10-25 01:30:00", "2026-10-25 02:30:00"},
+      {"1969-12-31 23:59:59", "1970-01-01 00:59:59"},
+      // Not stored times: shown as they are.
+      {"2026-02-30 10:00:00", "2026-02-30 10:00:00"},
+      {"2026-07-01 10:00", "2026-07-01 10:00"},
+      {"2026-07-01T10:00:00", "2026-07-01T10:00:00"},
+      {"", ""},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases)
+      EXPECT_EQ(qvLogTime::shown(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown)) << c.stored;
+}
+
 }  // namespace qvtest

@@ -46,6 +46,28 @@ TEST(StreamOutput, FisheyePicturesSwitchTheCoreRendererAndSendCodes) {
   EXPECT_EQ(h.renderersMade(), 1);
 }
 
+// Each decoded picture may come with a copy its renderer scaled on the
+// decoding thread (the view of a grid cell on a software rasteriser): the
+// render step hands the picture's own copy along with it, never another's.
+TEST(StreamOutput, DecodedPicturesComeWithTheirOwnCopyScaledAhead) {
+  auto frames = qvplaytest::loadFixture("h264_cif");
+  ASSERT_GE(frames.size(), 30u);
+  frames.resize(30);
+  StreamHarness h(2, true, 4);
+  h.log().SetPrepareSize(88, 72);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  ASSERT_TRUE(h.feedAllThenEnd(frames));
+  ASSERT_TRUE(h.waitForDistinct(30, 10000));
+  h.waitQuiescent();
+  int prepared = 0;
+  for (const QVRenderedPicture& p : h.log().Pictures()) {
+    EXPECT_EQ(p.offered, p.prepared) << "a copy of another picture or size came with a picture";
+    prepared += p.prepared;
+  }
+  // A copy is skipped only while the render step holds the renderer.
+  EXPECT_GT(prepared, 0);
+}
+
 TEST(StreamOutput, RenderEventsGoOutEvenWithAMessageWindow) {
   auto frames = qvplaytest::loadFixture("h264_cif");
   frames.resize(4);

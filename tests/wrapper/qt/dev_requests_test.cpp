@@ -23,6 +23,7 @@
 #include "wrapper/device/LoginRequest.h"
 #include "wrapper/device/PtzCommand.h"
 #include "wrapper/param/ParamDispatch.h"
+#include "wrapper/params/system/DevLogRecords.h"
 #include "wrapper/params/system/DevUserList.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/sessions/search_modify.h"
@@ -226,6 +227,45 @@ std::vector<Row> Rows() {
          EXPECT_EQ(e.message, 505);
          EXPECT_TRUE(IsSaveType(e.type));
          EXPECT_EQ(e.data, "[1]");
+       }},
+      {"device log JSON query", deviceLogQuery(QDateTime(QDate(2024, 5, 6), QTime(0, 0, 0)),
+                                               QDateTime(QDate(2024, 5, 6), QTime(23, 59, 58)), 2)
+                                    .indented(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "msgType"), "LOG_getlogInfo");
+         const Json::Value& data = r["data"];
+         const Json::Value& start = data["StartTime"]["time"];
+         const Json::Value& end = data["EndTime"]["time"];
+         EXPECT_EQ(std::vector<int64_t>({JsonMemberInt(start, "year"), JsonMemberInt(start, "month"),
+                                         JsonMemberInt(start, "day"), JsonMemberInt(start, "hour"),
+                                         JsonMemberInt(start, "minute"), JsonMemberInt(start, "second")}),
+                   std::vector<int64_t>({2024, 5, 6, 0, 0, 0}));
+         EXPECT_EQ(std::vector<int64_t>({JsonMemberInt(end, "hour"), JsonMemberInt(end, "minute"),
+                                         JsonMemberInt(end, "second")}),
+                   std::vector<int64_t>({23, 59, 58}));
+         EXPECT_EQ(JsonMemberInt(data, "MainType"), 2);
+         EXPECT_TRUE(data["SubType"].isInt());
+         EXPECT_EQ(JsonMemberInt(data, "SubType"), 0);
+       }},
+      {"device log page query", deviceLogPageQuery(QDateTime(QDate(2024, 5, 6), QTime(1, 2, 3)),
+                                                   QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), 255)
+                                    .compact(),
+       [](const char* text, const Json::Value&) {
+         ParamEnvelope e;
+         ASSERT_TRUE(ReadParamEnvelope(text, e));
+         EXPECT_EQ(e.message, 160608);
+         EXPECT_EQ(e.type, 900);
+         Json::Value data;
+         ASSERT_TRUE(ParseJsonObject(e.data.c_str(), data));
+         QVNetLogCondition c;
+         ASSERT_TRUE(DevLogRecords::ConditionOf(data, c));
+         EXPECT_EQ(std::vector<int>({c.begin.year, c.begin.month, c.begin.day, c.begin.hour, c.begin.minute,
+                                     c.begin.second}),
+                   std::vector<int>({2024, 5, 6, 1, 2, 3}));
+         EXPECT_EQ(std::vector<int>({c.end.year, c.end.month, c.end.day, c.end.hour, c.end.minute, c.end.second}),
+                   std::vector<int>({2024, 12, 31, 23, 59, 59}));
+         EXPECT_EQ(c.mainType, 255u);
+         EXPECT_EQ(c.subType, 0);
        }},
       {"system information with the extended block", systemInfoQuery(502, true).indented(),
        [](const char* text, const Json::Value&) {

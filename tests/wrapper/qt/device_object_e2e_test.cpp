@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QThread>
+#include <QDateTime>
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/common/WrapperLog.h"
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/DevSessionHandle.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
@@ -396,6 +399,55 @@ TEST_F(DeviceObjectE2E, AsynchronousJsonRequestsAreSentAsJsonTexts) {
       },
       kDevEventWaitMs));
   dev->stopAsyncJson(id);
+}
+
+// The replies of one asynchronous JSON query, from the SDK's thread.
+struct JsonReplies {
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  static void On(const void* body, uint32_t length, void* user) {
+    auto* self = static_cast<JsonReplies*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->texts.emplace_back(body ? std::string(static_cast<const char*>(body), length) : std::string());
+  }
+  size_t count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return texts.size();
+  }
+};
+
+TEST_F(DeviceObjectE2E, AnAsyncJsonHandleEndsItsQueryAndNoLateReplyReachesIt) {
+  dev = devBase::createDev(QV_VENDOR_QV);
+  Login(dev);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QByteArray text = devrequest::deviceLogQuery(now.addDays(-1), now.addDays(1), 255).indented();
+  const auto query = [&](JsonReplies& replies) {
+    async_query_json_param param{};
+    param.json = text.constData();
+    param.length = static_cast<uint32_t>(text.size());
+    param.callback = &JsonReplies::On;
+    param.user = &replies;
+    return DevSessionHandle::startAsyncQueryJson(dev, param);
+  };
+  // The device keeps the second chunk of the first query back.
+  ASSERT_EQ(sim->Command("log-hold"), "ok");
+  JsonReplies first;
+  DevSessionHandle firstQuery = query(first);
+  ASSERT_TRUE(firstQuery);
+  EXPECT_EQ(firstQuery.kind(), DevSessionHandle::Kind::AsyncJson);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return first.count() == 1; }, kDevEventWaitMs));
+  firstQuery.stop();
+  EXPECT_EQ(sim->Command("log-release"), "ok 1") << "the held chunk went out";
+  // A second query on the same connection: both its chunks arrive, after
+  // the late one, which reached nobody.
+  JsonReplies second;
+  DevSessionHandle secondQuery = query(second);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return second.count() == 2; }, kDevEventWaitMs));
+  EXPECT_EQ(first.count(), 1u);
+  std::lock_guard<std::mutex> lock(second.mutex);
+  EXPECT_EQ(second.texts[0].find("SendOver"), std::string::npos);
+  EXPECT_NE(second.texts[1].find("\"SendOver\": 1"), std::string::npos) << second.texts[1];
+  EXPECT_NE(second.texts[1].find("\"Total\""), std::string::npos);
 }
 
 TEST_F(DeviceObjectE2E, DestroyingWhileEightThreadsFireCallbacksPostsNothingAfterwards) {

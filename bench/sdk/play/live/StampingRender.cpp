@@ -60,6 +60,12 @@ class DrawingStampingRender : public CAppleRender {
     m_stamper.Stamp(GetWindow(), picture);
     return result;
   }
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture) override {
+    const uint64_t cpuBefore = ThreadCpuNs();
+    std::shared_ptr<const QVPreparedPicture> prepared = CAppleRender::Prepare(picture);
+    m_stamper.AddPrepareCpu(ThreadCpuNs() - cpuBefore, prepared != nullptr);
+    return prepared;
+  }
 
  private:
   PresentationStamper& m_stamper;

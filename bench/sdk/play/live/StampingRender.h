@@ -33,6 +33,14 @@ class PresentationStamper {
   }
   uint64_t RenderNs() const { return m_renderNs.load(); }
   uint64_t Renders() const { return m_renders.load(); }
+  // CPU time of the drawing renderer's Prepare (the picture scaled on the
+  // decoding thread), and the copies it made.
+  void AddPrepareCpu(uint64_t ns, bool made) {
+    m_prepareNs += ns;
+    if (made) ++m_prepared;
+  }
+  uint64_t PrepareNs() const { return m_prepareNs.load(); }
+  uint64_t Prepared() const { return m_prepared.load(); }
 
  private:
   LiveStamps& m_stamps;
@@ -40,6 +48,8 @@ class PresentationStamper {
   std::atomic<uint64_t> m_overheadNs{0};
   std::atomic<uint64_t> m_renderNs{0};
   std::atomic<uint64_t> m_renders{0};
+  std::atomic<uint64_t> m_prepareNs{0};
+  std::atomic<uint64_t> m_prepared{0};
 };
 
 struct BenchRenderContext {

@@ -48,3 +48,7 @@ int CAppleRender::DeletePicture(int id) {
 }
 
 bool CAppleRender::WindowInZoomStatus() { return m_view ? m_view->WindowInZoomStatus() : false; }
+
+std::shared_ptr<const QVPreparedPicture> CAppleRender::Prepare(const QVDecFrame& picture) {
+  return m_view ? m_view->Prepare(picture) : nullptr;
+}

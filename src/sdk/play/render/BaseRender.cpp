@@ -57,6 +57,7 @@ int CBaseRender::DrawHollowCircle(const qv_rect*, int) { return -1; }
 int CBaseRender::DrawText(const char*, const qv_rect*) { return -1; }
 int CBaseRender::DrawPicture(int, const qv_rect*, float) { return -1; }
 bool CBaseRender::WindowInZoomStatus() { return false; }
+std::shared_ptr<const QVPreparedPicture> CBaseRender::Prepare(const QVDecFrame&) { return nullptr; }
 
 int CBaseRender::SetOsdString(int position, const QVOsdInfo& osd) {
   ++m_stateGeneration;

@@ -63,6 +63,7 @@ struct RECT {
 // Fisheye control request; defined by the fisheye interface.
 struct QVFishControlRequest;
 struct QVCaptureParam;  // SaveImage.h
+class QVPreparedPicture;  // PreparedPicture.h
 
 // Fisheye combination value that means "correction off".
 constexpr int kQvFishEyeModeOff = 41;
@@ -117,6 +118,15 @@ class CBaseRender {
   virtual int DeletePicture(int id);
   virtual int DrawPicture(int id, const qv_rect* rect, float alpha);
   virtual bool WindowInZoomStatus();
+  // A scaled copy of a picture made ahead of its turn, on the thread that
+  // decoded it (PreparedPicture.h); null when the view would not use one.
+  // Called without the render mutex; the base answers null.
+  virtual std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture);
+
+  // The prepared copy of the picture that the next Update or Refresh gets
+  // (the play instance sets it around the call, under its render mutex).
+  void OfferPrepared(const QVPreparedPicture* prepared) { m_offeredPrepared = prepared; }
+  const QVPreparedPicture* OfferedPrepared() const { return m_offeredPrepared; }
 
   // --- state kept by the base ----------------------------------------------
   int SetOsdString(int position, const QVOsdInfo& osd);  // -1 outside 0..35
@@ -227,6 +237,7 @@ class CBaseRender {
   bool m_hostDrawsOnChange = false;
   bool m_hostDrawingChanged = true;
   bool m_hostDrawingRan = false;
+  const QVPreparedPicture* m_offeredPrepared = nullptr;
 
   mutable std::mutex m_pictureMutex;  // leaf lock
   PictureEntry m_pictures[kMaxPictureId + 1];  // entry 0 stays empty

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
-#include "libyuv/convert_argb.h"
 #include "libyuv/planar_functions.h"
-#include "libyuv/scale.h"
 #include "sdk/base/OwnerLock.h"
 #include "sdk/base/QvLog.h"
 #include "sdk/play/gl/GlApi.h"
@@ -79,7 +78,6 @@ bool CoreRenderView::OnDrawThread() const { return m_drawThread.load() == std::t
 void CoreRenderView::Reshape(int width, int height) {
   m_frame_width = width;
   m_frame_height = height;
-  glViewport(0, 0, width, height);
   m_viewport[0] = m_viewport[1] = 0;
   m_viewport[2] = width;
   m_viewport[3] = height;
@@ -144,7 +142,6 @@ void CoreRenderView::FitViewport(const CBaseRender::ViewState& s) {
     vp[2] = target.right - target.left;
     vp[3] = target.bottom - target.top;
   }
-  glViewport(vp[0], vp[1], vp[2], vp[3]);
   std::memcpy(m_viewport, vp, sizeof(vp));
   last_video_proportion_ = s.proportionMode;
   m_fitPicWidth = s.picWidth;
@@ -198,22 +195,49 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
     return 0;
   }
   if (width <= 0 || height <= 0) return 0;
-  CurrentScope current(*m_surface);
-  if (!current.ok()) return -1;
+  if (m_softwareGl < 0) {
+    CurrentScope current(*m_surface);
+    if (!current.ok()) return -1;
+    ProbeGl();
+  }
 
   if (!init_over_ || width != m_frame_width || height != m_frame_height) Reshape(width, height);
-  if (m_maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
   if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
+  base_render_->SetPicSize(picture->width, picture->height);
+  const CBaseRender::ViewState state = base_render_->GetViewState();
+  // Fisheye layouts sample the planes themselves; so do views on the way
+  // back from one, whose GL state is reset first.
+  const bool plain = !FishEyeActive() && m_last_fisheye_mode == m_current_fisheye_mode;
+  int crop[4] = {0, 0, picture->width, picture->height};
+  QVScalePath path = QVScalePath::kPlanes;
+  if (plain) {
+    FitViewport(state);
+    path = ChoosePath(*picture, state, crop);
+    if (path == QVScalePath::kPlanes) m_prepareSize = 0;
+    if (path == QVScalePath::kCpuPresent) {
+      if (PresentFromProcessor(*picture, state, crop)) {
+        m_lastPath = path;
+        Drawn(generation);
+        return 0;
+      }
+      path = QVScalePath::kScaledTexture;
+    }
+  }
 
+  CurrentScope current(*m_surface);
+  if (!current.ok()) return -1;
+  glViewport(0, 0, width, height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   QvPrepareDrawable(texture_yuv_);  // first: the plane textures are names 1, 2 and 3
-  base_render_->SetPicSize(picture->width, picture->height);
 
   if (FishEyeActive()) {
+    m_prepareSize = 0;
     UploadPlanes(*picture);
     DrawFishEye(width, height);
     m_surface->SwapBuffers();
+    m_viewportDirty = true;
+    m_lastPath = QVScalePath::kPlanes;
     Drawn(generation);
     return 0;
   }
@@ -221,15 +245,18 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
     // Back from a fisheye layout: the correction changed the GL state our
     // programs rely on.
     shader_yuv_.reset_status_ = shader_normal_.reset_status_ = shader_rgba_.reset_status_ = true;
+    shader_scaled_.reset_status_ = true;
     glDisable(GL_CULL_FACE);
     m_viewportDirty = true;
     m_last_fisheye_mode = m_current_fisheye_mode;
+    FitViewport(state);
+    path = ChoosePath(*picture, state, crop);
+    if (path == QVScalePath::kCpuPresent) path = QVScalePath::kScaledTexture;
   }
 
-  const CBaseRender::ViewState state = base_render_->GetViewState();
-  FitViewport(state);
-  if (ScaledDrawFits(*picture, state)) {
-    DrawScaled(*picture);
+  glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+  if (path == QVScalePath::kScaledTexture) {
+    DrawScaledTexture(*picture, state, crop);
   } else {
     UploadPlanes(*picture);
     if (state.viewAreaChangeCount != last_clip_picture_ || picture->width != m_transformPicWidth ||
@@ -239,12 +266,112 @@ int CoreRenderView::Update(const QVDecFrame* picture) {
       m_transformPicHeight = picture->height;
     }
     QvDrawDrawable(texture_yuv_, shader_yuv_);
+    if (state.wrapperDraw) DrawHostOverlay(state);
   }
-
-  if (state.wrapperDraw) DrawHostOverlay(state);
   m_surface->SwapBuffers();
+  m_lastPath = path;
   Drawn(generation);
   return 0;
+}
+
+void CoreRenderView::ProbeGl() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  m_softwareGl = QVRenderPathChoice::IsSoftwareRenderer(renderer) ? 1 : 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+  static std::once_flag logged;
+  std::call_once(logged, [&] {
+    QvLogWrite(QV_LOG_INFO, "render: GL renderer \"%s\" (%s)", renderer ? renderer : "?",
+               m_softwareGl ? "software: small views are scaled on the processor" : "hardware");
+  });
+}
+
+QVScalePath CoreRenderView::ChoosePath(const QVDecFrame& picture, const CBaseRender::ViewState& state, int crop[4]) {
+  if (state.zoom) {
+    // The zoomed part, when it lies inside the picture; else the shader's
+    // transform shows it (with black where it leaves the picture).
+    RECT pic{}, target{};
+    const RECT window{0, 0, m_frame_width, m_frame_height};
+    base_render_->GetPicRectAndBltRect(pic, target, window);
+    const RECT& a = state.viewArea;
+    if (pic.left != a.left || pic.top != a.top || pic.right != a.right || pic.bottom != a.bottom)
+      return QVScalePath::kPlanes;
+    crop[0] = pic.left;
+    crop[1] = pic.top;
+    crop[2] = pic.right;
+    crop[3] = pic.bottom;
+  }
+  QVRenderPathChoice::Inputs in;
+  in.softwareGl = m_softwareGl == 1;
+  in.cpuPresent = m_surface->CpuTarget() != nullptr;
+  in.planarPicture = true;  // QvPictureUsable: I420 or NV12
+  in.sourceWidth = crop[2] - crop[0];
+  in.sourceHeight = crop[3] - crop[1];
+  in.viewWidth = m_viewport[2];
+  in.viewHeight = m_viewport[3];
+  in.maxTextureSize = m_maxTextureSize;
+  return QVRenderPathChoice::Choose(in);
+}
+
+bool CoreRenderView::PresentFromProcessor(const QVDecFrame& picture, const CBaseRender::ViewState& state,
+                                          const int crop[4]) {
+  QVCpuFrameTarget* target = m_surface->CpuTarget();
+  uint8_t* pixels = nullptr;
+  int stride = 0;
+  if (!target || !target->Begin(m_frame_width, m_frame_height, &pixels, &stride)) return false;
+  // The canvas counts rows from the top, GL from the bottom.
+  const int viewport[4] = {m_viewport[0], m_frame_height - m_viewport[1] - m_viewport[3], m_viewport[2],
+                           m_viewport[3]};
+  m_canvas.Attach(pixels, stride, m_frame_width, m_frame_height, viewport);
+  if (!CanvasPicture(picture, crop)) return false;
+  if (state.wrapperDraw) {
+    m_cpuDrawing = true;
+    DrawHostOverlay(state);
+    m_cpuDrawing = false;
+  }
+  m_surface->PresentCpuFrame();
+  return true;
+}
+
+// The frame made on the processor at the size of the viewport and drawn
+// texel for pixel: a software rasteriser then copies a quad instead of
+// filtering three planes and converting every pixel, and the upload shrinks
+// to the cell's pixels.
+void CoreRenderView::DrawScaledTexture(const QVDecFrame& picture, const CBaseRender::ViewState& state,
+                                       const int crop[4]) {
+  const int w = m_viewport[2], h = m_viewport[3];
+  m_cpuFrame.resize((size_t)w * h * 4);
+  const int whole[4] = {0, 0, w, h};
+  m_canvas.Attach(m_cpuFrame.data(), w * 4, w, h, whole);
+  CanvasPicture(picture, crop);
+  if (state.wrapperDraw) {
+    m_cpuDrawing = true;
+    DrawHostOverlay(state);
+    m_cpuDrawing = false;
+  }
+
+  if (!texture_scaled_.init_) {
+    QvPrepareDrawable(texture_scaled_);
+    glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The canvas's bytes are blue, green, red, alpha: uploaded as they are
+    // (a software rasteriser would reorder every texel of a BGRA upload)
+    // and read with red and blue swapped.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (w == m_scaledWidth && h == m_scaledHeight) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_cpuFrame.data());
+    m_scaledWidth = w;
+    m_scaledHeight = h;
+  }
+  QvDrawDrawable(texture_scaled_, shader_scaled_);
 }
 
 void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
@@ -264,50 +391,24 @@ void CoreRenderView::DrawHostOverlay(const CBaseRender::ViewState& state) {
   base_render_->NoteHostDrawingRan();
 }
 
-bool CoreRenderView::ScaledDrawFits(const QVDecFrame& picture, const CBaseRender::ViewState& state) const {
-  // A zoomed part is drawn from the whole picture (it needs the detail);
-  // NV12 pictures and views larger than the picture go the plane way.
+bool CoreRenderView::CanvasPicture(const QVDecFrame& picture, const int crop[4]) {
   const int w = m_viewport[2], h = m_viewport[3];
-  return !state.zoom && picture.pV != nullptr && w >= 2 && h >= 2 && w <= picture.width && h <= picture.height &&
-         w <= m_maxTextureSize && h <= m_maxTextureSize;
+  const bool whole = crop[0] == 0 && crop[1] == 0 && crop[2] == picture.width && crop[3] == picture.height;
+  // The next pictures are prepared at this size, unless the picture is
+  // drawn as it is (no scaling to do ahead).
+  m_prepareSize = whole && (w != picture.width || h != picture.height) ? (uint32_t)(w << 16 | h) : 0u;
+  const QVPreparedPicture* prepared = base_render_->OfferedPrepared();
+  if (whole && prepared && prepared->Fits(picture, w, h) && m_canvas.DrawScaled(*prepared)) {
+    ++m_preparedUsed;
+    return true;
+  }
+  return m_canvas.DrawPicture(picture, crop);
 }
 
-// The picture made on the processor at the size of the viewport, in RGBA,
-// and drawn texel for pixel: a software rasteriser then copies a quad
-// instead of filtering three planes and converting every pixel, and the
-// upload shrinks to the cell's pixels.
-void CoreRenderView::DrawScaled(const QVDecFrame& p) {
-  const int w = m_viewport[2], h = m_viewport[3];
-  const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-  const size_t ySize = (size_t)w * h, cSize = (size_t)cw * ch;
-  if (m_scaledPlanes.size() < ySize + 2 * cSize) m_scaledPlanes.resize(ySize + 2 * cSize);
-  if (m_scaledRgba.size() < ySize * 4) m_scaledRgba.resize(ySize * 4);
-  uint8_t* y = m_scaledPlanes.data();
-  uint8_t* u = y + ySize;
-  uint8_t* v = u + cSize;
-  libyuv::I420Scale(p.pY, p.yStride, p.pU, p.uvStride, p.pV, p.uvStride, p.width, p.height, y, w, u, cw, v, cw, w, h,
-                    libyuv::kFilterBilinear);
-  // Full-range BT.601, as the plane shader converts.
-  libyuv::J420ToABGR(y, w, u, cw, v, cw, m_scaledRgba.data(), w * 4, w, h);
-
-  if (!texture_scaled_.init_) {
-    QvPrepareDrawable(texture_scaled_);
-    glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture_scaled_.textures_[0]);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (w == m_scaledWidth && h == m_scaledHeight) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_scaledRgba.data());
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_scaledRgba.data());
-    m_scaledWidth = w;
-    m_scaledHeight = h;
-  }
-  QvDrawDrawable(texture_scaled_, shader_scaled_);
+std::shared_ptr<const QVPreparedPicture> CoreRenderView::Prepare(const QVDecFrame& picture) {
+  const uint32_t size = m_prepareSize.load();
+  if (size == 0 || !QvPictureUsable(picture)) return nullptr;
+  return QVPreparedPicture::Make(picture, (int)(size >> 16), (int)(size & 0xffff));
 }
 
 void CoreRenderView::Drawn(uint64_t generation) {
@@ -364,6 +465,7 @@ int CoreRenderView::SetColor(const qv_color* color) {
   if (!color) return -1;
   QVLockUnlessOwner access(m_mutex, m_drawThread);
   if (m_recordingHost && OnDrawThread()) m_hostRecord.SetColor(*color);
+  m_canvas.SetColor(*color);
   texture_normal_.r_ = color->r;
   texture_normal_.g_ = color->g;
   texture_normal_.b_ = color->b;
@@ -395,6 +497,10 @@ int CoreRenderView::DrawSolidBatches(const qv_rect* items, int count, int perBat
 int CoreRenderView::DrawLine(const qv_rect* lines, int count) {
   if (!lines || count <= 0 || !OnDrawThread()) return -1;
   if (m_recordingHost) m_hostRecord.DrawLine(lines, count);
+  if (m_cpuDrawing) {
+    m_canvas.DrawLines(lines, count);
+    return 0;
+  }
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(lines, count, kLinesPerBatch, GL_LINES, 2, FillLine);
 }
@@ -402,6 +508,10 @@ int CoreRenderView::DrawLine(const qv_rect* lines, int count) {
 int CoreRenderView::DrawRect(const qv_rect* rects, int count) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
   if (m_recordingHost) m_hostRecord.DrawRect(rects, count);
+  if (m_cpuDrawing) {
+    m_canvas.DrawRects(rects, count);
+    return 0;
+  }
   texture_normal_.enable_blend_ = false;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_LINE_LOOP, 4, FillRectOutline);
 }
@@ -409,6 +519,10 @@ int CoreRenderView::DrawRect(const qv_rect* rects, int count) {
 int CoreRenderView::DrawSolidRect(const qv_rect* rects, int count, float alpha) {
   if (!rects || count <= 0 || !OnDrawThread()) return -1;
   if (m_recordingHost) m_hostRecord.DrawSolidRect(rects, count, alpha);
+  if (m_cpuDrawing) {
+    m_canvas.DrawSolidRects(rects, count, alpha);
+    return 0;
+  }
   texture_normal_.a_ = alpha;
   texture_normal_.enable_blend_ = alpha != 1.0f;
   return DrawSolidBatches(rects, count, kRectsPerBatch, GL_TRIANGLE_STRIP, 4, FillRectStrip);
@@ -425,6 +539,10 @@ int CoreRenderView::DrawPicture(int id, const qv_rect* rect, float alpha) {
   const QVDecFrame* picture = base_render_->PictureLocked(id);
   if (!picture || !picture->pY || picture->width <= 0 || picture->height <= 0) return -1;
   if (picture->width > m_maxTextureSize || picture->height > m_maxTextureSize) return -1;
+  if (m_cpuDrawing) {
+    m_canvas.DrawRgbaPicture(*picture, id, *rect, alpha);
+    return 0;
+  }
 
   qv_texture& d = texture_rgba_[id];
   d.enable_blend_ = true;
@@ -465,6 +583,7 @@ int CoreRenderView::DeletePicture(int id) {
   if (id < 1 || id > CBaseRender::kMaxPictureId) return 0;
   QVLockUnlessOwner access(m_mutex, m_drawThread);
   texture_rgba_[id].texture_rgba_uploaded_ = false;
+  m_canvas.ForgetPicture(id);
   m_redrawWanted = true;
   return 0;
 }
@@ -472,6 +591,10 @@ int CoreRenderView::DeletePicture(int id) {
 bool CoreRenderView::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!IsValid() || !init_over_) return false;
+  if (m_lastPath == QVScalePath::kCpuPresent) {
+    QVCpuFrameTarget* target = m_surface->CpuTarget();
+    return target && target->ReadBack(rgba, width, height);
+  }
   CurrentScope current(*m_surface);
   if (!current.ok()) return false;
   const int w = m_frame_width, h = m_frame_height;
@@ -479,6 +602,11 @@ bool CoreRenderView::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* hei
   if (width) *width = w;
   if (height) *height = h;
   return true;
+}
+
+QVScalePath CoreRenderView::LastScalePath() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_lastPath;
 }
 
 void CoreRenderView::GetViewport(int viewport[4]) const {

@@ -3,7 +3,11 @@
 // Y, U and V planes in a fragment shader, applies the renderer's zoomed view
 // area as a transform and its proportion mode as a fitted viewport, and lets
 // the wrapper's draw callback add lines, rectangles and PNG pictures to the
-// same frame. When a fisheye layout is selected it hands each picture to a
+// same frame. On a software rasteriser a view no larger than the picture is
+// drawn on the processor instead (RenderPathChoice.h): the picture scaled
+// and converted to the viewport's size, the callback's marks rasterised
+// over it, and the frame handed to the window through shared memory, or
+// drawn as one texture where the window cannot take shared memory. When a fisheye layout is selected it hands each picture to a
 // fisheye correction instance of its own, which draws the dewarped views
 // from the same plane textures. It draws into a CRenderSurface (an X11
 // window or an offscreen EGL surface) under one lock per view.
@@ -17,8 +21,10 @@
 #include <vector>
 
 #include "sdk/play/fisheye/QVFishEye.h"
+#include "sdk/play/render/CpuCanvas.h"
 #include "sdk/play/render/GlDrawables.h"
 #include "sdk/play/render/HostDrawingRecord.h"
+#include "sdk/play/render/RenderPathChoice.h"
 #include "sdk/play/render/RenderView.h"
 
 class CRenderSurface;
@@ -57,15 +63,24 @@ class CoreRenderView : public IRenderView {
   int DrawPicture(int id, const qv_rect* rect, float alpha) override;
   int DeletePicture(int id) override;
   bool WindowInZoomStatus() override { return false; }
+  // The whole picture scaled to the viewport the processor drew last at its
+  // full size (none when the last picture went another way): the picture
+  // is drawn from it when it is still that size. Any thread, no lock.
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture) override;
 
   // Reads the last drawn frame back as RGBA rows, top row first (offscreen
-  // surfaces; a window's back buffer is undefined after a swap).
+  // surfaces, and any frame handed over from the processor; a window's GL
+  // back buffer is undefined after a swap).
   bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height);
+  // The way the last picture was brought to the viewport's size.
+  QVScalePath LastScalePath() const;
   // Viewport currently set {x, y from the bottom, width, height}.
   void GetViewport(int viewport[4]) const;
   // Pictures drawn / pictures skipped because the drawable was gone.
   uint64_t DrawnCount() const { return m_drawn.load(); }
   bool DrawableLost() const { return m_drawableLost.load(); }
+  // Pictures drawn from a copy prepared ahead (Prepare).
+  uint64_t PreparedUsedCount() const { return m_preparedUsed.load(); }
   // The view's fisheye correction (null before the first fisheye layout);
   // for tests that read its attribute blocks.
   void* FishHandle() const;
@@ -78,9 +93,17 @@ class CoreRenderView : public IRenderView {
   void DrawHostOverlay(const CBaseRender::ViewState& state);
   void Reshape(int width, int height);
   void UploadPlanes(const QVDecFrame& picture);
-  // Whether the picture is drawn scaled to the viewport (DrawScaled).
-  bool ScaledDrawFits(const QVDecFrame& picture, const CBaseRender::ViewState& state) const;
-  void DrawScaled(const QVDecFrame& picture);
+  // Reads the renderer's name and limits from the context (made current).
+  void ProbeGl();
+  // The way for this picture; a zoomed part narrows crop to it.
+  QVScalePath ChoosePath(const QVDecFrame& picture, const CBaseRender::ViewState& state, int crop[4]);
+  // The frame on the processor, handed to the surface's CPU target; false
+  // when the target has no buffer (the caller draws with GL).
+  bool PresentFromProcessor(const QVDecFrame& picture, const CBaseRender::ViewState& state, const int crop[4]);
+  // The frame on the processor at the viewport's size, drawn as a texture.
+  void DrawScaledTexture(const QVDecFrame& picture, const CBaseRender::ViewState& state, const int crop[4]);
+  // The picture into the canvas, from its prepared copy where that fits.
+  bool CanvasPicture(const QVDecFrame& picture, const int crop[4]);
   void FitViewport(const CBaseRender::ViewState& state);
   void BuildTransform(const CBaseRender::ViewState& state);
   void ReleaseGl();
@@ -101,10 +124,18 @@ class CoreRenderView : public IRenderView {
   qv_shader shader_normal_;
   qv_texture texture_rgba_[CBaseRender::kMaxPictureId + 1];
   qv_shader shader_rgba_;
-  qv_texture texture_scaled_;  // the picture at the viewport's size (DrawScaled)
+  qv_texture texture_scaled_;  // the frame at the viewport's size (DrawScaledTexture)
   qv_shader shader_scaled_;
   int m_scaledWidth = 0;  // size the scaled texture was allocated for
   int m_scaledHeight = 0;
+
+  int m_softwareGl = -1;  // the context rasterises on the processor (-1: not looked at yet)
+  QVScalePath m_lastPath = QVScalePath::kPlanes;
+  QVCpuCanvas m_canvas;
+  bool m_cpuDrawing = false;  // the host's marks go to m_canvas
+  std::vector<uint8_t> m_cpuFrame;  // DrawScaledTexture's frame
+  std::atomic<uint32_t> m_prepareSize{0};  // width << 16 | height for Prepare; 0: none
+  std::atomic<uint64_t> m_preparedUsed{0};
 
   void* m_fish_handle = nullptr;  // fishEyeCreate, released with the GL objects
   qvIMAGE_S m_stFishImgIn{};
@@ -131,8 +162,6 @@ class CoreRenderView : public IRenderView {
   int m_maxTextureSize = 0;
 
   std::vector<uint8_t> m_chromaSplit;  // NV12 pictures: U then V
-  std::vector<uint8_t> m_scaledPlanes;  // DrawScaled: I420 at the viewport's size
-  std::vector<uint8_t> m_scaledRgba;    // DrawScaled: its RGBA rows
   std::vector<uint8_t> m_scaledPixels;  // picture pixels with scaled alpha
 
   CHostDrawingRecord m_hostRecord;  // the callback's operations over the last picture it drew on

@@ -1,29 +1,14 @@
 #include "sdk/play/render/EglCommon.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "sdk/base/QvLog.h"
 
-namespace {
-
-// Mesa's software rasteriser (llvmpipe) reads the number of its threads when
-// a display is initialised, one per core by default, and wakes all of them
-// for every flush of every context. A view of a grid flushes a dozen tiles
-// at each picture, so waking and waiting for the threads costs more than
-// the tiles: with 64 live cells it took more CPU than all the drawing
-// threads. One rasteriser thread per display (the views of different
-// connections still draw side by side) keeps that cost down; none at all
-// (tiles rasterised by the drawing thread) cost less CPU still, but a grid
-// of 64 cells then fell behind its pictures by over a second.
-// A value the operator set is kept; other drivers ignore the variable.
-void PreferOneRasterThread() {
+void QvPreferOneRasterThread() {
   static std::once_flag once;
   std::call_once(once, [] { setenv("LP_NUM_THREADS", "1", 0); });
 }
-
-}  // namespace
 
 EglDisplayRef::~EglDisplayRef() {
   if (m_display != EGL_NO_DISPLAY) eglTerminate(m_display);
@@ -34,7 +19,6 @@ std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* 
     QvLogWrite(QV_LOG_ERROR, "render: no EGL display for %s", what);
     return nullptr;
   }
-  PreferOneRasterThread();
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) {
     QvLogWrite(QV_LOG_ERROR, "render: eglInitialize failed for %s (0x%x)", what, eglGetError());

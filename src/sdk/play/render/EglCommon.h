@@ -20,6 +20,16 @@ class EglDisplayRef {
   EGLDisplay m_display;
 };
 
+// Asks Mesa's software rasteriser for one thread per display (read when a
+// display is initialised; a value the operator set is kept). For windows
+// whose server takes no shared memory: there every grid cell is drawn with
+// GL, and the rasteriser wakes all its threads for every flush of every
+// view; 64 cells drawn so took a fifth less CPU a picture with one thread
+// and kept up with more of their pictures (83 % against 49 %). Where the
+// server takes shared memory the cells need no rasteriser, and the few
+// large views that do keep all its threads.
+void QvPreferOneRasterThread();
+
 // Initialises an EGL display; null (and one log line) when EGL refuses.
 std::shared_ptr<EglDisplayRef> QvInitEglDisplay(EGLDisplay display, const char* what);
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "sdk/play/render/EglCommon.h"
+#include "sdk/play/render/MemoryFrameTarget.h"
 #include "sdk/play/render/RenderSurface.h"
 
 class EglDisplayRef;
@@ -35,6 +36,13 @@ class OffscreenSurface : public CRenderSurface {
   // Makes the drawable report itself gone, as a destroyed window does.
   void Vanish();
 
+  // Offers a frame target in memory, as a window offers shared memory, so
+  // that tests see the frames a view draws on the processor. Set before
+  // the first picture.
+  void OfferMemoryTarget() { m_offerMemory = true; }
+  QVCpuFrameTarget* CpuTarget() override { return m_offerMemory ? &m_memory : nullptr; }
+  const MemoryFrameTarget& Memory() const { return m_memory; }
+
  private:
   bool RecreatePbuffer(int width, int height);
 
@@ -49,4 +57,6 @@ class OffscreenSurface : public CRenderSurface {
   int m_requestedWidth = 0;
   int m_requestedHeight = 0;
   bool m_vanished = false;
+  bool m_offerMemory = false;
+  MemoryFrameTarget m_memory;
 };

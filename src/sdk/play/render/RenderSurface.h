@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sdk/play/render/CpuFrameTarget.h"
+
 class CRenderSurface {
  public:
   virtual ~CRenderSurface() = default;
@@ -23,6 +25,13 @@ class CRenderSurface {
   // Whether what the last swap showed may be gone from the drawable (it was
   // resized or exposed since), so that the picture has to be drawn again.
   virtual bool ContentLost() = 0;
+  // Where frames drawn on the processor can go without GL (CpuFrameTarget.h),
+  // or null. Used from the drawing thread under the view's lock.
+  virtual QVCpuFrameTarget* CpuTarget() { return nullptr; }
+  // Shows the frame begun on the CPU target, as SwapBuffers shows a GL frame.
+  virtual void PresentCpuFrame() {
+    if (QVCpuFrameTarget* target = CpuTarget()) target->Present();
+  }
 };
 
 // Keeps a surface's context current on the calling thread for one scope.

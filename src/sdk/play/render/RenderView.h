@@ -3,6 +3,8 @@
 // interface.
 #pragma once
 
+#include <memory>
+
 #include "sdk/play/render/BaseRender.h"
 
 class IRenderView {
@@ -24,6 +26,8 @@ class IRenderView {
   virtual int DrawPicture(int id, const qv_rect* rect, float alpha) = 0;
   virtual int DeletePicture(int id) = 0;
   virtual bool WindowInZoomStatus() = 0;
+  // CBaseRender::Prepare; views that draw with GL alone make none.
+  virtual std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame&) { return nullptr; }
 };
 
 // A view that draws pictures only: the overlay drawing operations are not

@@ -34,6 +34,7 @@ class CAppleRender : public CBaseRender {
   int DeletePicture(int id) override;
   int DrawPicture(int id, const qv_rect* rect, float alpha) override;
   bool WindowInZoomStatus() override;
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture) override;
 
   bool HasView() const { return m_view != nullptr; }
   IRenderView* View() const { return m_view.get(); }

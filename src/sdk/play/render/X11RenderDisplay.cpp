@@ -1,5 +1,10 @@
 #include "sdk/play/render/X11RenderDisplay.h"
 
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -24,6 +29,8 @@ size_t ConnectionLimit() {
 constexpr size_t kMaxConnections = 16;  // room for connections still closing
 std::atomic<Display*> g_renderDisplays[kMaxConnections];
 std::atomic<unsigned long> g_renderErrors{0};
+std::atomic<unsigned long> g_shmErrors{0};  // errors of shared-memory requests
+std::atomic<int> g_shmMajorOpcode{-1};
 XErrorHandler g_previousHandler = nullptr;
 
 bool IsRenderDisplay(Display* display) {
@@ -44,6 +51,7 @@ void Register(Display* display, Display* expected) {
 // connections keep whatever handler they had.
 int OnXError(Display* display, XErrorEvent* event) {
   if (IsRenderDisplay(display)) {
+    if (event->request_code == g_shmMajorOpcode.load()) ++g_shmErrors;
     if (g_renderErrors.fetch_add(1) < 8)
       QvLogWrite(QV_LOG_WARNING, "render: X error %d (request %d) on window 0x%lx ignored", event->error_code,
                  event->request_code, event->resourceid);
@@ -99,16 +107,48 @@ std::shared_ptr<X11RenderDisplay> X11RenderDisplay::Open() {
     return nullptr;
   }
   Register(x, nullptr);
+  // Grid cells go to the windows through shared memory where the server
+  // takes it; without it, each is drawn with GL (see QvPreferOneRasterThread).
+  const int shmCompletion = ProbeShm(x);
+  if (shmCompletion == 0) QvPreferOneRasterThread();
   auto egl = QvInitEglDisplay(eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x, nullptr), "X11");
   if (!egl) {
     Register(nullptr, x);
     XCloseDisplay(x);
     return nullptr;
   }
-  return std::shared_ptr<X11RenderDisplay>(new X11RenderDisplay(x, std::move(egl)));
+  return std::shared_ptr<X11RenderDisplay>(new X11RenderDisplay(x, std::move(egl), shmCompletion));
 }
 
-X11RenderDisplay::X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl) : m_x(x), m_egl(std::move(egl)) {}
+int X11RenderDisplay::ProbeShm(Display* x) {
+  int major = 0, firstEvent = 0, firstError = 0;
+  if (!XQueryExtension(x, "MIT-SHM", &major, &firstEvent, &firstError) || !XShmQueryExtension(x)) return 0;
+  g_shmMajorOpcode = major;
+  // A server on another machine or in another IPC namespace refuses the
+  // segment: try one.
+  XShmSegmentInfo info{};
+  info.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  if (info.shmid < 0) return 0;
+  info.shmaddr = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+  info.readOnly = False;
+  bool usable = false;
+  if (info.shmaddr != reinterpret_cast<char*>(-1)) {
+    const unsigned long errorsBefore = g_shmErrors.load();
+    if (XShmAttach(x, &info)) {
+      XSync(x, False);
+      usable = g_shmErrors.load() == errorsBefore;
+      XShmDetach(x, &info);
+      XSync(x, False);
+    }
+    shmdt(info.shmaddr);
+  }
+  shmctl(info.shmid, IPC_RMID, nullptr);
+  if (!usable) QvLogWrite(QV_LOG_INFO, "render: the X server takes no shared memory of this process");
+  return usable ? XShmGetEventBase(x) + ShmCompletion : 0;
+}
+
+X11RenderDisplay::X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl, int shmCompletion)
+    : m_x(x), m_egl(std::move(egl)), m_shmCompletion(shmCompletion) {}
 
 X11RenderDisplay::~X11RenderDisplay() {
   // The EGL display goes first: it still talks to the server.
@@ -150,7 +190,11 @@ void X11RenderDisplay::DispatchEvents() {
   while (XEventsQueued(m_x, QueuedAfterReading) > 0) {
     XEvent event;
     XNextEvent(m_x, &event);
-    const auto it = m_windows.find(event.xany.window);
+    // A completion names the drawable, not a window field of its own.
+    const Window window = m_shmCompletion != 0 && event.type == m_shmCompletion
+                              ? reinterpret_cast<XShmCompletionEvent&>(event).drawable
+                              : event.xany.window;
+    const auto it = m_windows.find(window);
     if (it == m_windows.end()) continue;
     const std::shared_ptr<X11WindowState> state = it->second.lock();
     if (!state) continue;
@@ -167,9 +211,15 @@ void X11RenderDisplay::DispatchEvents() {
         ++state->exposures;
         break;
       default:
+        if (m_shmCompletion != 0 && event.type == m_shmCompletion) ++state->shmCompletions;
         break;
     }
   }
+}
+
+void X11RenderDisplay::WaitForEvents(int timeoutMs) {
+  pollfd fd{ConnectionNumber(m_x), POLLIN, 0};
+  poll(&fd, 1, timeoutMs);
 }
 
 unsigned long QvX11RenderErrorCount() { return g_renderErrors.load(); }

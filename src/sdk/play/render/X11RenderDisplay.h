@@ -26,6 +26,7 @@ struct X11WindowState {
   std::atomic<int> height{0};
   std::atomic<bool> gone{false};
   std::atomic<uint32_t> exposures{0};  // counts exposures and maps
+  std::atomic<uint32_t> shmCompletions{0};  // shared-memory puts the server has done with
 };
 
 class X11RenderDisplay {
@@ -48,13 +49,24 @@ class X11RenderDisplay {
   void Unwatch(Window window);
   // Takes in the events that have arrived, without waiting for any.
   void DispatchEvents();
+  // Waits up to timeoutMs for the server to send something (events are then
+  // taken in by DispatchEvents).
+  void WaitForEvents(int timeoutMs);
+
+  // Whether the server takes pictures from shared memory of this process
+  // (MIT-SHM on a local server, tried once when the connection opens).
+  bool ShmUsable() const { return m_shmCompletion != 0; }
 
  private:
-  X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl);
+  X11RenderDisplay(Display* x, std::shared_ptr<EglDisplayRef> egl, int shmCompletion);
   static std::shared_ptr<X11RenderDisplay> Open();
+  // The event type of shared-memory completions when a trial segment
+  // attaches without an error; 0 otherwise.
+  static int ProbeShm(Display* x);
 
   Display* const m_x;
   std::shared_ptr<EglDisplayRef> m_egl;
+  const int m_shmCompletion;
   std::mutex m_eventMutex;  // one reader of the event queue at a time; guards m_windows
   std::unordered_map<Window, std::weak_ptr<X11WindowState>> m_windows;
 };

@@ -6,12 +6,13 @@
 #include "sdk/base/QvLog.h"
 #include "sdk/play/render/EglCommon.h"
 #include "sdk/play/render/X11RenderDisplay.h"
+#include "sdk/play/render/X11ShmTarget.h"
 
 X11WindowSurface::X11WindowSurface(unsigned long window, QVGlProfile profile) : m_window(window) {
   if (window == 0) return;
   m_display = X11RenderDisplay::Acquire();
   if (!m_display) return;
-  XWindowAttributes attributes{};
+  XWindowAttributes& attributes = m_attributes;
   m_state = m_display->Watch(window, &attributes);
   if (!m_state) {
     QvLogWrite(QV_LOG_ERROR, "render: window 0x%lx does not exist", window);
@@ -37,6 +38,7 @@ X11WindowSurface::X11WindowSurface(unsigned long window, QVGlProfile profile) : 
 
 X11WindowSurface::~X11WindowSurface() {
   if (!m_display) return;
+  m_shmTarget.reset();
   const EGLDisplay egl = m_display->Egl();
   if (m_surface != EGL_NO_SURFACE) eglDestroySurface(egl, m_surface);
   if (m_context != EGL_NO_CONTEXT) eglDestroyContext(egl, m_context);
@@ -87,9 +89,28 @@ void X11WindowSurface::SwapBuffers() {
   m_swappedHeight = height;
 }
 
+void X11WindowSurface::PresentCpuFrame() {
+  if (!IsValid() || m_lost || !m_shmTarget) return;
+  const uint32_t exposures = m_state->exposures;
+  const int width = m_state->width;
+  const int height = m_state->height;
+  m_shmTarget->Present();
+  m_swappedExposures = exposures;
+  m_swappedWidth = width;
+  m_swappedHeight = height;
+}
+
 bool X11WindowSurface::ContentLost() {
   if (!IsValid() || m_lost) return false;  // nothing to draw into
   m_display->DispatchEvents();
   return m_state->gone || m_state->exposures != m_swappedExposures || m_state->width != m_swappedWidth ||
          m_state->height != m_swappedHeight;
+}
+
+QVCpuFrameTarget* X11WindowSurface::CpuTarget() {
+  if (!m_shmTried && IsValid()) {
+    m_shmTried = true;
+    m_shmTarget = X11ShmTarget::Create(m_display, m_state, m_window, m_attributes);
+  }
+  return m_lost || !m_shmTarget || m_shmTarget->Refused() ? nullptr : m_shmTarget.get();
 }

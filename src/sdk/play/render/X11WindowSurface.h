@@ -8,6 +8,7 @@
 #pragma once
 
 #include <EGL/egl.h>
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "sdk/play/render/RenderSurface.h"
 
 class X11RenderDisplay;
+class X11ShmTarget;
 struct X11WindowState;
 
 class X11WindowSurface : public CRenderSurface {
@@ -32,6 +34,9 @@ class X11WindowSurface : public CRenderSurface {
   bool QuerySize(int* width, int* height) override;
   void SwapBuffers() override;
   bool ContentLost() override;
+  // Shared memory of the window's connection; made on first use.
+  QVCpuFrameTarget* CpuTarget() override;
+  void PresentCpuFrame() override;
 
  private:
   std::shared_ptr<X11RenderDisplay> m_display;
@@ -39,6 +44,9 @@ class X11WindowSurface : public CRenderSurface {
   const unsigned long m_window;
   EGLContext m_context = EGL_NO_CONTEXT;
   EGLSurface m_surface = EGL_NO_SURFACE;
+  XWindowAttributes m_attributes{};
+  std::unique_ptr<X11ShmTarget> m_shmTarget;
+  bool m_shmTried = false;
   bool m_swapIntervalSet = false;
   std::atomic<bool> m_lost{false};
   // What the window was like at the last swap.

@@ -5,6 +5,7 @@
 // page (kNotBuilt).
 #include "wrapper/params/ParamPageFamilies.h"
 #include "wrapper/params/system/CSysInfBase.h"
+#include "wrapper/params/system/Devlog.h"
 #include "wrapper/params/system/SysParamUSer.h"
 
 namespace qvwrapper {
@@ -21,7 +22,7 @@ std::vector<ParamPageRow> SystemParamPages() {
       {525, "CSysMaintain", kNotBuilt},
       {556, "AutoUpgrade", kNotBuilt},
       {558, "CSystemID", kNotBuilt},
-      {160608, "Devlog", kNotBuilt},
+      {160608, "Devlog", &NewParamPage<Devlog>},
   };
 }
 

@@ -308,7 +308,8 @@ TEST(CommandsE2E, DeviceLogQueryOnASecondSocket) {
   ASSERT_TRUE(dev.LoggedIn());
   const uint32_t session = SessionValue(dev.Conn());
   ASSERT_NE(session, 0u);
-  // From the start of this year to the end of the next one, operations only.
+  // From the start of this year to the end of the next one, user entries
+  // (main type 3) of the login operation (1) only.
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&now, &tm);
@@ -322,7 +323,7 @@ TEST(CommandsE2E, DeviceLogQueryOnASecondSocket) {
   condition.end.hour = 23;
   condition.end.minute = 59;
   condition.end.second = 59;
-  condition.mainType = 1;
+  condition.mainType = 3;
   condition.subType = 1;
   Results results;
   QVNetQueryLogReq req{&condition, &Results::OnData, &results};
@@ -340,14 +341,18 @@ TEST(CommandsE2E, DeviceLogQueryOnASecondSocket) {
   EXPECT_EQ(e.body, expected);
   EXPECT_EQ(e.kind, devsim::LinkKind::Unknown);  // the first message of a socket of its own
 
-  // The device logged the login (main type 1, sub type 1) this year.
+  // The device logged the login this year: {count}{record size 64} and one
+  // record {log time}{level}{main type 3}{..}{operation 1}.
   const Bytes log = results.Data()[0];
-  ASSERT_GE(log.size(), 32u);
-  ASSERT_EQ(log.size() % 32, 0u);
-  EXPECT_EQ(LeU32(log.data()), 32u);
-  EXPECT_EQ(LeU16(log.data() + 4), tm.tm_year + 1900);
-  EXPECT_EQ(LeU32(log.data() + 12), 1u);
-  EXPECT_EQ(LeU32(log.data() + 16), 1u);
+  ASSERT_GE(log.size(), 8u + 64u);
+  const uint32_t count = LeU32(log.data());
+  EXPECT_GE(count, 1u);
+  EXPECT_EQ(LeU32(log.data() + 4), 64u);
+  ASSERT_EQ(log.size(), 8u + 64u * count);
+  const uint8_t* record = log.data() + 8;
+  EXPECT_EQ(LeU16(record + 6), tm.tm_year + 1900);
+  EXPECT_EQ(record[9], 3u);
+  EXPECT_EQ(LeU16(record + 12), 1u);
 
   EXPECT_EQ(QVNetQueryLog(dev.Conn(), nullptr), 0);
   QVNetQueryLogReq noCondition{nullptr, &Results::OnData, &results};

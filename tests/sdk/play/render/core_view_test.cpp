@@ -1,6 +1,10 @@
 // The core-profile view drawing into an offscreen EGL surface: pixels read
 // back are compared with a CPU reference of the shader's conversion, and
 // the fitted viewport, zoom transform and overlays are checked by pixel.
+// Each test runs three ways: as the view chooses (on Mesa's software
+// rasteriser: scaled on the processor, drawn as a texture), with the plane
+// shader (as with a GPU), and scaled on the processor and handed to a frame
+// target in memory (as to a window through shared memory).
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,6 +16,7 @@
 #include "sdk/play/render/CoreRenderView.h"
 #include "sdk/play/render/OffscreenSurface.h"
 #include "sdk/play/render/QvPng.h"
+#include "sdk/play/render/RenderPathChoice.h"
 #include "sdk/play/render/WindowRenderers.h"
 
 namespace {
@@ -24,11 +29,15 @@ struct Pixel {
   int r, g, b, a;
 };
 
+enum class Way { kAsChosen, kPlanes, kProcessorToMemory };
+Way g_way = Way::kAsChosen;  // the running test's
+
 // One renderer on an offscreen surface, with the pixels of its last frame.
 class OffscreenRender {
  public:
   OffscreenRender(int width, int height) {
     auto surface = std::make_unique<OffscreenSurface>(width, height);
+    if (g_way == Way::kProcessorToMemory) surface->OfferMemoryTarget();
     m_surface = surface.get();
     m_render = std::make_unique<CAppleRender>(reinterpret_cast<void*>(0x1234), std::move(surface));
   }
@@ -57,13 +66,17 @@ class OffscreenRender {
 
 const Rgb kBlack{0, 0, 0};
 
-class CoreViewTest : public ::testing::Test {
+class CoreViewTest : public ::testing::TestWithParam<Way> {
  protected:
   void SetUp() override {
+    g_way = GetParam();
+    QVRenderPathChoice::Force(g_way == Way::kPlanes ? QVRenderPathChoice::Forced::kPlanes
+                                                    : QVRenderPathChoice::Forced::kAutomatic);
     qv_png::load_dll(nullptr);
     OffscreenSurface probe(4, 4);
     if (!probe.IsValid()) GTEST_SKIP() << "no offscreen EGL with a GL 3.2 core context";
   }
+  void TearDown() override { QVRenderPathChoice::Force(QVRenderPathChoice::Forced::kAutomatic); }
 
   // Checks every bar's centre on a few rows against the shader reference.
   void ExpectBars(OffscreenRender& r, int tolerance = 2) {
@@ -77,19 +90,25 @@ class CoreViewTest : public ::testing::Test {
   }
 };
 
-TEST_F(CoreViewTest, ColourBarsMatchTheCpuReference) {
+TEST_P(CoreViewTest, ColourBarsMatchTheCpuReference) {
   OffscreenRender r(320, 240);
   ASSERT_TRUE(r.render().HasView());
   OwnedPicture bars = rendertest::MakeBars(320, 240);
   ASSERT_EQ(0, r.render().Update(&bars.frame));
   ExpectBars(r);
+  // The way taken: the shader when asked for, else (a software rasteriser
+  // here) the processor, handing its frame to the memory where it is offered.
+  const QVScalePath expected = g_way == Way::kPlanes              ? QVScalePath::kPlanes
+                               : g_way == Way::kProcessorToMemory ? QVScalePath::kCpuPresent
+                                                                  : QVScalePath::kScaledTexture;
+  EXPECT_EQ((int)expected, (int)r.view()->LastScalePath());
   int w = 0, h = 0;
   r.render().GetPicSize(&w, &h);
   EXPECT_EQ(320, w);
   EXPECT_EQ(240, h);
 }
 
-TEST_F(CoreViewTest, PaddedAndSemiPlanarPicturesLookTheSame) {
+TEST_P(CoreViewTest, PaddedAndSemiPlanarPicturesLookTheSame) {
   OffscreenRender r(320, 240);
   OwnedPicture padded = rendertest::MakeBars(320, 240, 384, 192);
   ASSERT_EQ(0, r.render().Update(&padded.frame));
@@ -99,7 +118,7 @@ TEST_F(CoreViewTest, PaddedAndSemiPlanarPicturesLookTheSame) {
   ExpectBars(r);
 }
 
-TEST_F(CoreViewTest, ScaledPicturesAndSizeChangesKeepTheirColours) {
+TEST_P(CoreViewTest, ScaledPicturesAndSizeChangesKeepTheirColours) {
   OffscreenRender r(640, 360);
   OwnedPicture big = rendertest::MakeBars(1920, 1080);
   ASSERT_EQ(0, r.render().Update(&big.frame));
@@ -113,7 +132,7 @@ TEST_F(CoreViewTest, ScaledPicturesAndSizeChangesKeepTheirColours) {
   EXPECT_EQ(200, r.width());
 }
 
-TEST_F(CoreViewTest, ProportionModeFitsTheViewport) {
+TEST_P(CoreViewTest, ProportionModeFitsTheViewport) {
   OffscreenRender r(1000, 1000);
   OwnedPicture white = rendertest::MakeFlat(1920, 1080, kBars[0]);
   const Rgb whiteRgb = rendertest::ShaderReference(kBars[0]);
@@ -173,7 +192,7 @@ OwnedPicture Quadrants(int width, int height) {
   return p;
 }
 
-TEST_F(CoreViewTest, ZoomTransformShowsTheViewArea) {
+TEST_P(CoreViewTest, ZoomTransformShowsTheViewArea) {
   OffscreenRender r(400, 300);
   OwnedPicture q = Quadrants(1920, 1080);
   const Rgb white = rendertest::ShaderReference(kBars[0]), red = rendertest::ShaderReference(kBars[5]),
@@ -244,7 +263,7 @@ class OverlayTest : public CoreViewTest {
   OwnedPicture white = rendertest::MakeFlat(200, 100, {255, 128, 128});
 };
 
-TEST_F(OverlayTest, SolidRectanglesAreOpaqueOrBlended) {
+TEST_P(OverlayTest, SolidRectanglesAreOpaqueOrBlended) {
   const qv_color blue{0, 0, 1};
   const qv_rect leftHalf{0, 0, 0.5f, 1};
   const qv_rect rightHalf{0.5f, 0, 1, 1};
@@ -260,7 +279,7 @@ TEST_F(OverlayTest, SolidRectanglesAreOpaqueOrBlended) {
   EXPECT_TRUE(Near(r->At(150, 50), Rgb{128, 128, 255}, 2));  // half blue over white
 }
 
-TEST_F(OverlayTest, LinesAndOutlinesFollowTheColour) {
+TEST_P(OverlayTest, LinesAndOutlinesFollowTheColour) {
   const qv_color red{1, 0, 0};
   const qv_rect line{0, 10.5f / 100, 1, 10.5f / 100};  // through the centres of row 10
   const qv_rect outline{20.5f / 200, 30.5f / 100, 80.5f / 200, 70.5f / 100};
@@ -278,7 +297,7 @@ TEST_F(OverlayTest, LinesAndOutlinesFollowTheColour) {
   EXPECT_TRUE(Near(r->At(50, 50), kBlack, 1));          // hollow inside
 }
 
-TEST_F(OverlayTest, MoreLinesThanOneBatchAreAllDrawn) {
+TEST_P(OverlayTest, MoreLinesThanOneBatchAreAllDrawn) {
   const qv_color green{0, 1, 0};
   std::vector<qv_rect> lines;
   for (int row = 0; row < 100; ++row) lines.push_back({0, (row + 0.5f) / 100, 1, (row + 0.5f) / 100});
@@ -303,7 +322,7 @@ TEST_F(OverlayTest, MoreLinesThanOneBatchAreAllDrawn) {
   }
 }
 
-TEST_F(OverlayTest, BadCallsAndCallsOutsideTheCallbackDrawNothing) {
+TEST_P(OverlayTest, BadCallsAndCallsOutsideTheCallbackDrawNothing) {
   const qv_rect rect{0, 0, 1, 1};
   DrawOver(
       [&](CAppleRender& rr) {
@@ -337,7 +356,7 @@ std::vector<uint8_t> SolidPng(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int co
   return rendertest::EncodePng(2, 2, colorType, 8, pixels);
 }
 
-TEST_F(OverlayTest, PicturesAreDrawnWithTheirAlpha) {
+TEST_P(OverlayTest, PicturesAreDrawnWithTheirAlpha) {
   const std::vector<uint8_t> red = SolidPng(255, 0, 0, 255);
   const std::vector<uint8_t> rgbGreen = SolidPng(0, 255, 0, 255, PNG_COLOR_TYPE_RGB);
   const int redId = r->render().UploadPictureFromMemory((const char*)red.data(), (int)red.size());
@@ -376,7 +395,7 @@ TEST_F(OverlayTest, PicturesAreDrawnWithTheirAlpha) {
   EXPECT_TRUE(Near(r->At(50, 50), Rgb{128, 128, 255}, 2));
 }
 
-TEST_F(OverlayTest, PalettePictureWithTransparencyIsExpanded) {
+TEST_P(OverlayTest, PalettePictureWithTransparencyIsExpanded) {
   // Index 0 fully transparent, index 1 opaque blue; left column transparent.
   const std::vector<uint8_t> png =
       rendertest::EncodePng(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 0, 1}, {255, 0, 0, 0, 0, 255}, {0});
@@ -388,7 +407,7 @@ TEST_F(OverlayTest, PalettePictureWithTransparencyIsExpanded) {
   EXPECT_TRUE(Near(r->At(180, 50), Rgb{0, 0, 255}, 1));
 }
 
-TEST_F(CoreViewTest, UnusablePicturesAreRefused) {
+TEST_P(CoreViewTest, UnusablePicturesAreRefused) {
   OffscreenRender r(64, 64);
   OwnedPicture ok = rendertest::MakeBars(64, 64);
   EXPECT_EQ(-1, r.render().Update(nullptr));
@@ -414,7 +433,7 @@ TEST_F(CoreViewTest, UnusablePicturesAreRefused) {
   EXPECT_EQ(1u, r.view()->DrawnCount());
 }
 
-TEST_F(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
+TEST_P(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
   OffscreenRender r(64, 64);
   DrawHook hook;
   hook.render = &r.render();
@@ -431,7 +450,7 @@ TEST_F(CoreViewTest, VanishedDrawableDropsPicturesQuietly) {
 // A picture handed over again is drawn again only when something it shows
 // with changed: the drawable, what the view draws besides the picture, or a
 // host that draws over every picture.
-TEST_F(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
+TEST_P(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
   const QVOsdInfo osd{};
   const struct {
     const char* change;
@@ -471,7 +490,7 @@ TEST_F(CoreViewTest, APictureHandedOverAgainIsDrawnOnlyWhenSomethingChanged) {
 // A host that announces its changes is called with the picture after a
 // change only; the view draws what it drew then over the pictures in
 // between, and a picture handed over again is not drawn again for it.
-TEST_F(CoreViewTest, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
+TEST_P(CoreViewTest, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
   OffscreenRender r(96, 64);
   DrawHook hook;
   hook.render = &r.render();
@@ -520,7 +539,7 @@ TEST_F(CoreViewTest, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
 // The view makes its fisheye correction on the first fisheye layout; the
 // next picture is dewarped, and leaving the layout (41, or any value that is
 // no combination) shows the plain picture again with the programs reset.
-TEST_F(CoreViewTest, FisheyeLayoutsDewarpUntilSwitchedOff) {
+TEST_P(CoreViewTest, FisheyeLayoutsDewarpUntilSwitchedOff) {
   OffscreenRender r(128, 96);
   EXPECT_EQ(-1, r.render().FishControl(nullptr));  // no correction yet
   EXPECT_EQ(0, r.render().FishSetMode(kQvFishEyeModeOff));
@@ -556,7 +575,7 @@ TEST_F(CoreViewTest, FisheyeLayoutsDewarpUntilSwitchedOff) {
   EXPECT_EQ(-1, r.render().FishControl(nullptr));  // a request is needed
 }
 
-TEST_F(CoreViewTest, RendererWithoutViewAnswersMinusOne) {
+TEST_P(CoreViewTest, RendererWithoutViewAnswersMinusOne) {
   CAppleRender r(reinterpret_cast<void*>(1), std::make_unique<OffscreenSurface>(0, 0));
   EXPECT_FALSE(r.HasView());
   OwnedPicture bars = rendertest::MakeBars(64, 64);
@@ -574,7 +593,7 @@ TEST_F(CoreViewTest, RendererWithoutViewAnswersMinusOne) {
 
 // Render tasks run on any pool thread: each picture may come from another
 // thread, and several views draw at once.
-TEST_F(CoreViewTest, ViewsDrawFromChangingThreadsAtOnce) {
+TEST_P(CoreViewTest, ViewsDrawFromChangingThreadsAtOnce) {
   constexpr int kViews = 4;
   std::vector<std::unique_ptr<OffscreenRender>> views;
   for (int i = 0; i < kViews; ++i) views.push_back(std::make_unique<OffscreenRender>(96, 64));
@@ -595,5 +614,19 @@ TEST_F(CoreViewTest, ViewsDrawFromChangingThreadsAtOnce) {
     ExpectBars(*v);
   }
 }
+
+std::string WayName(const ::testing::TestParamInfo<Way>& info) {
+  switch (info.param) {
+    case Way::kAsChosen: return "AsChosen";
+    case Way::kPlanes: return "Planes";
+    case Way::kProcessorToMemory: return "ProcessorToMemory";
+  }
+  return "?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CoreViewTest,
+                         ::testing::Values(Way::kAsChosen, Way::kPlanes, Way::kProcessorToMemory), WayName);
+INSTANTIATE_TEST_SUITE_P(Ways, OverlayTest,
+                         ::testing::Values(Way::kAsChosen, Way::kPlanes, Way::kProcessorToMemory), WayName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 // clang-format on
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "RenderTestUtil.h"
 #include "sdk/play/render/CoreRenderView.h"
 #include "sdk/play/render/QvPng.h"
+#include "sdk/play/render/RenderPathChoice.h"
 #include "sdk/play/render/WindowRenderers.h"
 #include "sdk/play/render/X11WindowSurface.h"
 
@@ -121,6 +123,46 @@ TEST_F(X11WindowTest, PictureReachesTheWindow) {
     EXPECT_TRUE(WaitForPixel(w, x, 120, rendertest::ShaderReference(kBars[bar]), 2, &got,
                              [&] { render.Update(&bars.frame); }))
         << "bar " << bar << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
+  }
+}
+
+// A grid cell's window, a fraction of its picture: the picture is scaled on
+// the processor and handed over through shared memory (Xvfb takes it);
+// the same window drawn by the shader in between shows the same bars.
+TEST_F(X11WindowTest, ACellMuchSmallerThanItsPictureIsHandedOverThroughSharedMemory) {
+  const Window w = CreateWindow(240, 135);
+  CAppleRender render(Handle(w));
+  ASSERT_TRUE(render.HasView());
+  auto* view = static_cast<CoreRenderView*>(render.View());
+  const bool shm = XShmQueryExtension(m_display);
+  OwnedPicture bars = rendertest::MakeBars(720, 576);
+  for (const auto forced : {QVRenderPathChoice::Forced::kAutomatic, QVRenderPathChoice::Forced::kPlanes,
+                            QVRenderPathChoice::Forced::kAutomatic}) {
+    QVRenderPathChoice::Force(forced);
+    ASSERT_EQ(0, render.Update(&bars.frame));
+    const QVScalePath expected = forced == QVRenderPathChoice::Forced::kPlanes ? QVScalePath::kPlanes
+                                 : shm                                         ? QVScalePath::kCpuPresent
+                                                                               : QVScalePath::kScaledTexture;
+    EXPECT_EQ((int)expected, (int)view->LastScalePath());
+    for (int bar = 0; bar < 8; ++bar) {
+      Rgb got{};
+      EXPECT_TRUE(WaitForPixel(w, bar * 30 + 15, 67, rendertest::ShaderReference(kBars[bar]), 3, &got,
+                               [&] { render.Update(&bars.frame); }))
+          << "bar " << bar << " way " << (int)expected << ": got (" << got.r << ", " << got.g << ", " << got.b
+          << ")";
+    }
+  }
+  QVRenderPathChoice::Force(QVRenderPathChoice::Forced::kAutomatic);
+  // What went through shared memory reads back as the window shows it.
+  if (shm) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(view->ReadPixels(rgba, &width, &height));
+    ASSERT_EQ(240, width);
+    ASSERT_EQ(135, height);
+    const Rgb window = PixelAt(w, 45, 100);
+    const uint8_t* p = &rgba[((size_t)100 * width + 45) * 4];
+    EXPECT_TRUE(Close(window, Rgb{p[0], p[1], p[2]}, 0));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sdk/base/QvClock.h"
+#include "sdk/play/render/PreparedPicture.h"
 #include "support/PictureMd5.h"
 
 CRenderLog::CRenderLog(bool digests, size_t keepEntries) : m_digests(digests), m_keep(keepEntries) {}
@@ -66,6 +67,9 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
   QVRenderedPicture entry{QvClockNowUs(), picture->width, picture->height, picture->channel,
                           picture->ownPicture != 0, std::string(), std::this_thread::get_id()};
   if (m_log->TakesDigests()) entry.md5 = qvtest::PictureMd5(*picture);
+  const int size = m_log->PrepareSize();
+  entry.offered = OfferedPrepared() != nullptr;
+  entry.prepared = entry.offered && OfferedPrepared()->Fits(*picture, size >> 16, size & 0xffff);
   const std::chrono::microseconds delay = m_log->UpdateDelay();
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   m_log->AddPicture(entry);
@@ -77,6 +81,11 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
     NoteHostDrawingRan();
   }
   return 0;
+}
+
+std::shared_ptr<const QVPreparedPicture> CRecordingRender::Prepare(const QVDecFrame& picture) {
+  const int size = m_log->PrepareSize();
+  return size != 0 ? QVPreparedPicture::Make(picture, size >> 16, size & 0xffff) : nullptr;
 }
 
 int CRecordingRender::Refresh(const QVDecFrame* picture) {

@@ -24,6 +24,8 @@ struct QVRenderedPicture {
   bool ownPicture;  // a black or still picture of the player itself
   std::string md5;  // packed I420 digest, when the log takes digests
   std::thread::id thread;  // the thread that handed the picture over
+  bool offered = false;    // a copy scaled ahead came with it (SetPrepareSize)
+  bool prepared = false;   // and that copy was the picture's own, at the size asked
 };
 
 // What one or more recording renderers were given. Shared, so that entries
@@ -47,6 +49,10 @@ class CRenderLog {
   // Makes every picture handed over take this long (real time), as a slow
   // drawing renderer does.
   void SetUpdateDelay(std::chrono::microseconds delay) { m_updateDelayUs = delay.count(); }
+  // Makes the renderers scale each decoded picture ahead to this size, as a
+  // view drawn on the processor does (CBaseRender::Prepare); 0 makes none.
+  void SetPrepareSize(int width, int height) { m_prepareSize = width << 16 | height; }
+  int PrepareSize() const { return m_prepareSize.load(); }
   std::chrono::microseconds UpdateDelay() const { return std::chrono::microseconds(m_updateDelayUs.load()); }
 
  private:
@@ -59,6 +65,7 @@ class CRenderLog {
   std::vector<int> m_fishModes;
   uint64_t m_drawCalls = 0;
   std::atomic<int64_t> m_updateDelayUs{0};
+  std::atomic<int> m_prepareSize{0};
 };
 
 class CRecordingRender : public CBaseRender {
@@ -77,6 +84,7 @@ class CRecordingRender : public CBaseRender {
   int DrawHollowCircle(const qv_rect* rects, int count) override;
   int DrawText(const char* text, const qv_rect* rect) override;
   int DrawPicture(int id, const qv_rect* rect, float alpha) override;
+  std::shared_ptr<const QVPreparedPicture> Prepare(const QVDecFrame& picture) override;
 
   const std::shared_ptr<CRenderLog>& Log() const { return m_log; }
 

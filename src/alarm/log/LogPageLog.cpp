@@ -1,0 +1,3 @@
+#include "alarm/log/LogPageLog.h"
+
+Q_LOGGING_CATEGORY(lcLogPage, "qv.alarm.logpage")
