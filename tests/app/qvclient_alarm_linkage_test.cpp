@@ -3,8 +3,9 @@
 // recording and pop-up (the pop-up switch on), a motion alarm of channel 1
 // leaves a JPEG in the Alarm Capture day folder that decodes, and an MP4
 // in the Alarm Record day folder that ffprobe reads; the alarm video
-// pop-up shows the channel's moving picture; the simulator sees the
-// streams of channel 1 opened by the alarm and closed again 30 s after it.
+// pop-up shows the channel's moving picture; the simulator sees the one
+// stream of channel 1 (shared by the recording and the pop-up) opened by the
+// alarm and closed again 30 s after it.
 // Screenshots of each step are kept under artifacts/qvclient_alarm_linkage/.
 #include <gtest/gtest.h>
 
@@ -43,13 +44,12 @@ int streamsOf(const devsim::DevSimServer& sim, uint32_t channel, uint32_t after,
   return count;
 }
 
-// The pop-up's first view: below its title bar and the view's title, at
-// the frame's place (200, 100).
-const QRect kPopupFirstView(210, 170, 320, 200);
+// The picture of the pop-up's first view, whole (the reading scales it to
+// the simulator's picture size): the frame at (200, 100), below its title
+// bar (30 px) and the view's title (26 px), a quarter of the 704 x 576 grid.
+const QRect kPopupFirstView(QPoint(201, 156), QPoint(551, 417));
 
-// Disabled until the pop-up switch read at start reaches the distributor:
-// the snapshot and the recording pass, the pop-up is never asked for.
-TEST(QvclientAlarmLinkage, DISABLED_MotionLeavesASnapshotAndARecordingAndPopsUpTheLivePicture) {
+TEST(QvclientAlarmLinkage, MotionLeavesASnapshotAndARecordingAndPopsUpTheLivePicture) {
   ClientHome h;
   std::string error;
   auto sim = startRoadSim(error);
@@ -104,11 +104,13 @@ TEST(QvclientAlarmLinkage, DISABLED_MotionLeavesASnapshotAndARecordingAndPopsUpT
       << "the pop-up's picture does not move";
   journey.screenshot("11_popup_moving");
 
+  // The recording and the pop-up ask for the same sub stream, which the
+  // network library opens once for both.
   int open = 0;
-  EXPECT_GE(streamsOf(*sim, 1, before, &open), 2) << "the recording's stream and the pop-up's";
-  EXPECT_GE(open, 2);
+  EXPECT_EQ(streamsOf(*sim, 1, before, &open), 1) << "one shared stream for the recording and the pop-up";
+  EXPECT_EQ(open, 1);
 
-  // 30 s after the alarm both streams end, and the pop-up hides.
+  // 30 s after the alarm the stream ends, and the pop-up hides.
   ASSERT_TRUE(waitUntil([&] {
     streamsOf(*sim, 1, before, &open);
     return open == 0;
