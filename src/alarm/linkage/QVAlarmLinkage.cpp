@@ -8,6 +8,7 @@
 #include "alarm/linkage/QVAlarmSound.h"
 #include "alarm/linkage/QVAlarmVideoApi.h"
 #include "alarm/list/alarm_tablemodel.h"
+#include "alarm/types/AlarmType.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/files/FileSearch.h"
@@ -40,20 +41,16 @@ QString streamTextOf(quint64 type) {
   }
 }
 
+// The alarm list's kind texts, but the input alarm by its own text; kinds
+// without a linkage have none.
 QString toolTipKindText(ALARM_TYPE type) {
   switch (type) {
-    case ALARM_MOTION: return coreText(148);
     case ALARM_IO: return coreText(733);
-    case ALARM_INTELLIGENT:
-    case ALARM_INTEL_AREA:
-    case ALARM_INTEL_LINE:
-    case ALARM_INTEL_OBJECT:
-    case ALARM_INTEL_248:
-    case ALARM_INTEL_249:
-    case ALARM_INTEL_CROSS: return coreText(111);
-    case ALARM_PIR: return coreText(190);
-    case ALARM_RESERVED: return coreText(309);
-    default: return QString();
+    case ALARM_VIDEO_LOSS:
+    case ALARM_HDD:
+    case ALARM_DEVICE_259:
+    case ALARM_SOUND: return QString();
+    default: return qvAlarmType::kindText(type);
   }
 }
 

@@ -10,6 +10,8 @@ class QtOneShot : public QVOneShotTimer {
  public:
   explicit QtOneShot(std::function<void()> onTimeout) {
     m_timer.setSingleShot(true);
+    // Precise: a coarse timer may end a hold up to 5 % early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [callback = std::move(onTimeout)] { callback(); });
   }
   void start(int ms) override { m_timer.start(ms); }
