@@ -6,7 +6,7 @@
 // pop-up shows the channel's moving picture; the simulator sees the one
 // stream of channel 1 (shared by the recording and the pop-up) opened by the
 // alarm and closed again 30 s after it.
-// Screenshots of each step are kept under artifacts/qvclient_alarm_linkage/.
+// Screenshots of each step are kept under artifacts/qvclient_alarm_actions/.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -49,7 +49,7 @@ int streamsOf(const devsim::DevSimServer& sim, uint32_t channel, uint32_t after,
 // bar (30 px) and the view's title (26 px), a quarter of the 704 x 576 grid.
 const QRect kPopupFirstView(QPoint(201, 156), QPoint(551, 417));
 
-TEST(QvclientAlarmLinkage, MotionLeavesASnapshotAndARecordingAndPopsUpTheLivePicture) {
+TEST(QvclientAlarmActions, MotionLeavesASnapshotAndARecordingAndPopsUpTheLivePicture) {
   ClientHome h;
   std::string error;
   auto sim = startRoadSim(error);
@@ -65,7 +65,7 @@ TEST(QvclientAlarmLinkage, MotionLeavesASnapshotAndARecordingAndPopsUpTheLivePic
     ini.setValue("file/RecordType", 2);  // MP4
     ini.setValue("function-customize/AlarmPopup", true);
   }
-  Journey journey("qvclient_alarm_linkage");
+  Journey journey("qvclient_alarm_actions");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   // A first start stores the device's channels with their linkage rows.
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
