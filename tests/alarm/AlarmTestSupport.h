@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "alarm/linkage/QVAlarmTimerSource.h"
 #include "alarm/list/QVAlarmLinkageActions.h"
 #include "alarm/list/QVAlarmSwitchesApi.h"
 #include "alarm/types/AlarmCache.h"
@@ -61,6 +62,26 @@ class SwitchesStandIn : public QVAlarmSwitchesApi {
   bool getAlarmPopupSwitch() const override { return popup; }
   bool sound = true;
   bool popup = true;
+};
+
+// The alarm timers on a clock the test advances: advance() fires every
+// timer whose countdown ends within the step, in the order of their ends.
+class ManualTimers : public QVAlarmTimerSource {
+ public:
+  ManualTimers() = default;
+  ~ManualTimers() override;
+  ManualTimers(const ManualTimers&) = delete;
+  ManualTimers& operator=(const ManualTimers&) = delete;
+  std::unique_ptr<QVOneShotTimer> make(std::function<void()> onTimeout) override;
+  void advance(qint64 ms);
+  qint64 now() const { return m_now; }
+
+  class Timer;
+
+ private:
+  friend class Timer;
+  qint64 m_now = 0;
+  std::vector<Timer*> m_timers;
 };
 
 // An alarm as a device reports it, at 2026-12-17 10:20:30 plus seconds.

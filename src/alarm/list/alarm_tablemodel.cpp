@@ -1,10 +1,10 @@
 #include "alarm/list/alarm_tablemodel.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 
 #include "alarm/config/qvChannelAlarm.h"
+#include "alarm/linkage/QVAlarmTimerSource.h"
 #include "alarm/list/QVAlarmLinkageActions.h"
 #include "alarm/list/QVAlarmRowModel.h"
 #include "alarm/list/QVAlarmSwitchesApi.h"
@@ -47,10 +47,7 @@ alarm_tablemodel::alarm_tablemodel(QObject* parent)
     : QObject(parent),
       m_itemModel(new QVAlarmRowModel(alarm_modelitem::columnCount(), this)),
       m_showTypes(kInitialShowTypes),
-      m_soundTimer(new QTimer(this)) {
-  m_soundTimer->setSingleShot(true);
-  connect(m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::delayalarm);
-}
+      m_soundTimer(QVAlarmTimerSource::current().make([this] { delayalarm(); })) {}
 
 alarm_tablemodel::~alarm_tablemodel() {
   // The rows go before the items they show.

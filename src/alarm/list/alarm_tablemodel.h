@@ -26,7 +26,7 @@
 
 class DeviceIteminfo;
 class QAbstractItemModel;
-class QTimer;
+class QVOneShotTimer;
 class QVAlarmRowModel;
 class QVChannelAlarmConfig;
 class alarm_modelitem;
@@ -115,7 +115,7 @@ class alarm_tablemodel : public QObject {
   int m_batchDepth = 0;
   QVAlarmTimes m_times;  // the batch's time conversions
   quint64 m_nextId = 1;
-  QTimer* m_soundTimer;
+  std::unique_ptr<QVOneShotTimer> m_soundTimer;
   ALARM_TYPE m_soundType = ALARM_MOTION;  // folded type of the pending sound
   bool m_soundFlag = false;
 };
