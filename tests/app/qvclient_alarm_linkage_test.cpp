@@ -8,6 +8,9 @@
 // artifacts/qvclient_alarm_linkage/ and .../qvclient_alarm_linkage_restart/.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QSettings>
+
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
@@ -74,6 +77,8 @@ TEST(QvclientAlarmLinkage, ASnapshotSwitchCopiedToThreeChannelsIsBackAfterANewSt
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  const QString pictures = h.home.root + "/pictures";
+  QSettings(h.ini, QSettings::IniFormat).setValue("file/picture", pictures);
 
   Journey journey("qvclient_alarm_linkage");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
@@ -141,6 +146,13 @@ TEST(QvclientAlarmLinkage, ASnapshotSwitchCopiedToThreeChannelsIsBackAfterANewSt
   EXPECT_TRUE(loadChannel(again, 2, true, QStringLiteral("03_channel_2_on")));
   EXPECT_TRUE(loadChannel(again, 4, true, QStringLiteral("04_channel_4_on")));
   EXPECT_TRUE(loadChannel(again, 6, false, QStringLiteral("05_channel_6_off")));
+  // The copied switch acts: a motion alarm on channel 4 (the device's
+  // channel 3) leaves its snapshot in the Alarm Capture day folder.
+  ASSERT_EQ(sim->Command("alarm 191 3 1").rfind("ok", 0), 0u);
+  EXPECT_TRUE(waitUntil([&] {
+    QDirIterator it(pictures + "/Alarm Capture", {"*CH4_*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+  }, kJourneyDeadlineMs)) << "no snapshot of channel 4";
   why = road::closeProgram(again, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_EQ(snapshotChannels(h), QStringLiteral("2 3 4 5"));
