@@ -190,7 +190,8 @@ CREATE INDEX TChannelAlarmStrategy_Strategy ON TChannelAlarmStrategy(StrategyID)
 
 -- Logs. Rows outlive the users, groups and channels they name. HappenTime
 -- is UTC ("yyyy-MM-dd hh:mm:ss"), so text order is time order; searches
--- go by time, or by user and time. A database whose log table lacks its
+-- go by time, or by user and time (and alarms by type and time, or by
+-- channel, group and time). A database whose log table lacks its
 -- UserTime index is an older one, whose local times the client converts
 -- once (QVLogSchema).
 CREATE TABLE TAlarmLog (
@@ -206,6 +207,8 @@ CREATE TABLE TAlarmLog (
 );
 CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime);
 CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime);
+CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime);
+CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime);
 
 CREATE TABLE TOperationLog (
   ID             INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -10,6 +10,8 @@
 //     300 ms); the table is made once by one bulk statement and kept beside
 //     the program (alarm_log_5m.db);
 //     and of a search over the whole range of the table (target: under 1 s);
+//     a table kept from an older build is brought up to date by an untimed
+//     first search, whose time is printed too;
 //  3. the export of a search of 1,000,000 of those rows to a spreadsheet
 //     (the backup job reading them in chunks): its time and the process's
 //     peak memory (target: under 30 s and under 200 MB);
@@ -163,6 +165,8 @@ QString searchDatabase() {
                        "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n"),
         QStringLiteral("DROP INDEX TAlarmLog_HappenTime"),
         QStringLiteral("DROP INDEX TAlarmLog_UserTime"),
+        QStringLiteral("DROP INDEX TAlarmLog_TypeTime"),
+        QStringLiteral("DROP INDEX TAlarmLog_ChannelTime"),
         QStringLiteral("BEGIN"),
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                        "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
@@ -174,6 +178,8 @@ QString searchDatabase() {
         QStringLiteral("COMMIT"),
         QStringLiteral("CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime)"),
         QStringLiteral("CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime)"),
+        QStringLiteral("CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)"),
+        QStringLiteral("CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime)"),
         QStringLiteral("ANALYZE"),
     };
     for (const QString& step : steps) {
@@ -230,6 +236,18 @@ void firstPage() {
       {"sub-user and its sub-users", &sub, nullptr, nullptr, 0, true},
       {"a group's channel", &admin, &group, &channel, 0, true},
   };
+  {
+    // Untimed: a table kept from an older build gets the indexes it lacks
+    // by the log tables' upgrade, queued before this first search.
+    Model_ServiceLocator::setCurUser(&admin);
+    PageReceiver page;
+    QElapsedTimer clock;
+    clock.start();
+    log.getLogs(nullptr, nullptr, nullptr, 0, from, to, 0, &page, 0, kPageRows);
+    if (page.wait(600000))
+      std::printf("first search after opening the table (with the log tables' upgrade where needed): %.1f ms\n",
+                  double(clock.nsecsElapsed()) / 1e6);
+  }
   for (const Scope& s : scopes) {
     Model_ServiceLocator::setCurUser(s.current);
     std::vector<double> times, cpuTimes;

@@ -5,9 +5,12 @@
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/linkage/QVAlarmLinkage.h"
+#include "alarm/linkpage/Widget_AlarmConfig.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/page/QVLogPage.h"
+#include "alarm/popup/QVAlarmVideoPopup.h"
 #include "alarm/urgent/Dialog_Alarm.h"
 #include "alarm/urgent/QVUrgentAlarmPopup.h"
 #include "core/services/QVPageRegistry.h"
@@ -40,6 +43,8 @@ void registerAlarmDistributor(ServiceRegistry& registry) {
   // The list first: the distributor drains into it.
   registry.addMaker<alarm_tablemodel>(ServiceStage::Services,
                                       [](QObject* parent) { return new alarm_tablemodel(parent); });
+  registry.addMaker<QVAlarmLinkageActions>(ServiceStage::Services,
+                                          [](QObject* parent) { return new QVAlarmLinkage(parent); });
   registry.addMaker<QVAlarmDistributorApi, QVAlarmLinkageApi, QVAlarmSwitchesApi>(
       ServiceStage::Services, [](QObject* parent) { return new DevMsgDistributor(parent); });
 }
@@ -47,7 +52,8 @@ void registerAlarmDistributor(ServiceRegistry& registry) {
 void registerAlarmPages(QVPageRegistry& pages) {
   pages.addRow({kPageLocalLog, QStringLiteral("Local_Log"), 744, {}, QStringLiteral("home/Header/LogTab"),
                 [](QWidget* parent) { return new QVLogPage(parent); }});
-  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"), {}});
+  pages.addRow({kPageAlarmConfig, QStringLiteral("Alarm_Config"), 652, {}, QStringLiteral("home/Header/AlarmConfigTab"),
+                [](QWidget* parent) { return new Widget_AlarmConfig(parent); }});
 }
 
 QWidget* makeUrgentAlarmPopup(QWidget* mainWindow) {
@@ -55,4 +61,8 @@ QWidget* makeUrgentAlarmPopup(QWidget* mainWindow) {
   popup->hide();
   ServiceRegistry::instance().install<QVUrgentAlarmApi>(std::make_shared<QVUrgentAlarmPopup>(popup));
   return popup;
+}
+
+void makeAlarmVideoPopup(QWidget* mainWindow) {
+  ServiceRegistry::instance().install<QVAlarmVideoApi>(std::make_shared<QVAlarmVideoPopup>(mainWindow));
 }

@@ -4,10 +4,12 @@
 // (QVChannelAlarmRowsApi); the alarm list (alarm_tablemodel) and the alarm
 // distributor (DevMsgDistributor under QVAlarmDistributorApi, with the
 // device management's hooks QVAlarmLinkageApi and the operator's switches);
-// the log front end (QVLog under QVLogApi and QVOperationLogApi), through
-// which every subsystem writes its log entries; and the rows of its pages:
-// the log search (page 3, "Local_Log", title text 744, QVLogPage) and the
-// alarm linkage (page 7, "Alarm_Config", title text 652, not built yet).
+// the linkage actions (QVAlarmLinkage under QVAlarmLinkageActions: snapshot,
+// recording, pop-up, sound); the log front end (QVLog under QVLogApi and
+// QVOperationLogApi), through which every subsystem writes its log entries;
+// and the rows of its pages: the log search (page 3, "Local_Log", title text
+// 744, QVLogPage) and the alarm linkage (page 7, "Alarm_Config", title text
+// 652, Widget_AlarmConfig).
 #pragma once
 
 class DataBaseWrap;
@@ -26,3 +28,6 @@ void registerAlarmDistributor(ServiceRegistry& registry);
 // the title of text 60; the raisers reach it through the registry
 // (QVUrgentAlarmApi) while it lives.
 QWidget* makeUrgentAlarmPopup(QWidget* mainWindow);
+// The pop-up window of alarm video on the main window, hidden; the linkage
+// reaches it through the registry (QVAlarmVideoApi) while it lives.
+void makeAlarmVideoPopup(QWidget* mainWindow);

@@ -36,6 +36,7 @@ qvTreeModel::~qvTreeModel() {
     if (group && !group->parent()) detached.append(group);
   }
   m_channelMap.clear();
+  m_channelsByDevice.clear();
   m_groupMap.clear();
   delete m_root;
   m_root = nullptr;
@@ -140,11 +141,7 @@ QModelIndex qvTreeModel::indexFromObject(const qvItemData* node) const {
 }
 
 void qvTreeModel::getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const {
-  for (qvChannelData* channel : m_channelMap) {
-    if (channel->m_deviceID == deviceId && (chNo == -1 || channel->m_no == static_cast<quint64>(chNo))) {
-      out.append(channel);
-    }
-  }
+  m_channelsByDevice.find(deviceId, chNo, out);
 }
 
 void qvTreeModel::getChsForRealDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const {
@@ -267,7 +264,7 @@ void qvTreeModel::copyChannelData() {
     channel->m_no = row.no;
     channel->m_streamType = row.streamType;
     channel->m_reserve2 = row.reserve2;
-    m_channelMap.insert(row.id, channel);
+    mapChannel(channel);
   }
   m_loadedChannels->clear();
 }

@@ -22,6 +22,7 @@
 
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/tree/QVTreeModelBase.h"
+#include "device/QVChannelsByDevice.h"
 #include "device/QVGroupRows.h"
 
 class DataBaseWrap;
@@ -95,7 +96,7 @@ class qvTreeModel : public QVTreeModelBase, public QVGroupTreeLookupApi {
   QMap<quint64, qvChannelData*> getmChannel() const { return m_channelMap; }
   QList<qvGroupData*> getAllGroup() const { return m_groupMap.values(); }
   // Appends the device's group channels in channel-ID order: all for -1,
-  // else only number chNo.
+  // else only number chNo (through the index by device).
   void getChsForDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const override;
   // The same over the device-channel list, in list order.
   void getChsForRealDev(quint64 deviceId, QList<qvChannelData*>& out, int chNo) const;
@@ -257,6 +258,9 @@ class qvTreeModel : public QVTreeModelBase, public QVGroupTreeLookupApi {
   void announce(qvItemData* node);
   // The tree part of deleting one group channel.
   void dropChannel(qvChannelData* channel);
+  // A channel into or out of the channel map and the index by device.
+  void mapChannel(qvChannelData* channel);
+  void unmapChannel(qvChannelData* channel);
   // Drops every group channel taken, appending its ID to ids.
   void dropChannelsWhere(QList<quint64>& ids, const std::function<bool(const qvChannelData*)>& taken);
   void getAllGroupID(quint64 id, QSet<quint64>& visited);
@@ -303,6 +307,7 @@ class qvTreeModel : public QVTreeModelBase, public QVGroupTreeLookupApi {
   std::shared_ptr<QList<QVGroupRow>> m_loadedGroups = std::make_shared<QList<QVGroupRow>>();
   std::shared_ptr<QList<QVChannelRow>> m_loadedChannels = std::make_shared<QList<QVChannelRow>>();
   QMap<quint64, qvChannelData*> m_channelMap;
+  QVChannelsByDevice m_channelsByDevice;  // the channel map's channels by device
   QMap<quint64, qvGroupData*> m_deviceNodeMap;
   QList<qvChannelData*> m_deviceChannelList;
   QList<qvItemData*> m_workList;

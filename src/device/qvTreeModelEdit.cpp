@@ -88,7 +88,7 @@ void qvTreeModel::delGroup(quint64 id, bool) {
   std::function<void(qvItemData*)> forget = [&](qvItemData* node) {
     for (qvItemData* child : node->children()) {
       if (auto* channel = qobject_cast<qvChannelData*>(child)) {
-        m_channelMap.remove(channel->m_ID);
+        unmapChannel(channel);
         m_playbackChecks.removeAll(channel);
         m_localPlaybackChecks.removeAll(channel);
         m_faceChecks.removeAll(channel);
@@ -151,7 +151,7 @@ bool qvTreeModel::addChannel(qvChannelData* channel, bool writeTable) {
   if (writeTable && !qvgroupChTable(nullptr, m_db).addChannel(*channel)) return false;
   if (channel->m_ID == 0 || m_channelMap.contains(channel->m_ID)) return false;
   addChild(group, channel);
-  m_channelMap.insert(channel->m_ID, channel);
+  mapChannel(channel);
   if (QVOperationLogApi* log = opLog()) log->AddGroupChannelOperation(channel);
   return true;
 }
@@ -181,9 +181,19 @@ bool qvTreeModel::modChannel(qvChannelData* channel) {
   return channel && qvgroupChTable(nullptr, m_db).modChannel(*channel);
 }
 
+void qvTreeModel::mapChannel(qvChannelData* channel) {
+  m_channelMap.insert(channel->m_ID, channel);
+  m_channelsByDevice.add(channel);
+}
+
+void qvTreeModel::unmapChannel(qvChannelData* channel) {
+  m_channelMap.remove(channel->m_ID);
+  m_channelsByDevice.remove(channel);
+}
+
 void qvTreeModel::dropChannel(qvChannelData* channel) {
   if (QVOperationLogApi* log = opLog()) log->DelGroupChannelOperation(channel);
-  m_channelMap.remove(channel->m_ID);
+  unmapChannel(channel);
   m_playbackChecks.removeAll(channel);
   m_localPlaybackChecks.removeAll(channel);
   m_faceChecks.removeAll(channel);

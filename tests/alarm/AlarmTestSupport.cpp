@@ -1,5 +1,7 @@
 #include "alarm/AlarmTestSupport.h"
 
+#include <algorithm>
+
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
 #include "core/TreeStandIn.h"
@@ -14,19 +16,67 @@ QDateTime alarmTimeOf(int seconds) {
   return QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30)).addSecs(seconds);
 }
 
+DateTime deviceTime(int year, int month, int day, int hour, int minute, int second) {
+  const auto byte = [](int value) { return static_cast<uint8_t>(value); };
+  return DateTime{static_cast<uint16_t>(year), byte(month), byte(day), byte(hour), byte(minute), byte(second), 0};
+}
+
 AlarmCache alarmOf(ALARM_TYPE type, quint64 channel, int status, int seconds) {
   const QDateTime t = alarmTimeOf(seconds);
   AlarmCache alarm;
   alarm.type = type;
   alarm.channel = channel;
   alarm.status = status;
-  alarm.time.year = static_cast<uint16_t>(t.date().year());
-  alarm.time.month = static_cast<uint8_t>(t.date().month());
-  alarm.time.day = static_cast<uint8_t>(t.date().day());
-  alarm.time.hour = static_cast<uint8_t>(t.time().hour());
-  alarm.time.minute = static_cast<uint8_t>(t.time().minute());
-  alarm.time.second = static_cast<uint8_t>(t.time().second());
+  alarm.time = deviceTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                          t.time().second());
   return alarm;
+}
+
+class ManualTimers::Timer : public QVOneShotTimer {
+ public:
+  Timer(ManualTimers* clock, std::function<void()> onTimeout) : m_clock(clock), m_onTimeout(std::move(onTimeout)) {
+    clock->m_timers.push_back(this);
+  }
+  ~Timer() override {
+    if (!m_clock) return;
+    auto& timers = m_clock->m_timers;
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+  }
+  void start(int ms) override {
+    m_active = true;
+    m_deadline = (m_clock ? m_clock->m_now : 0) + ms;
+  }
+  void stop() override { m_active = false; }
+  bool isActive() const override { return m_active; }
+
+  ManualTimers* m_clock;
+  std::function<void()> m_onTimeout;
+  qint64 m_deadline = 0;
+  bool m_active = false;
+};
+
+ManualTimers::~ManualTimers() {
+  for (Timer* timer : m_timers) timer->m_clock = nullptr;
+}
+
+std::unique_ptr<QVOneShotTimer> ManualTimers::make(std::function<void()> onTimeout) {
+  return std::make_unique<Timer>(this, std::move(onTimeout));
+}
+
+void ManualTimers::advance(qint64 ms) {
+  const qint64 target = m_now + ms;
+  for (;;) {
+    Timer* next = nullptr;
+    for (Timer* timer : m_timers)
+      if (timer->m_active && timer->m_deadline <= target && (!next || timer->m_deadline < next->m_deadline))
+        next = timer;
+    if (!next) break;
+    m_now = next->m_deadline;
+    next->m_active = false;
+    const std::function<void()> callback = next->m_onTimeout;
+    callback();
+  }
+  m_now = target;
 }
 
 AlarmSetting::AlarmSetting(int loginMode) : mode(loginMode), device(std::make_unique<DeviceIteminfo>()) {

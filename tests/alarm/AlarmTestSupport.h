@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "alarm/linkage/QVAlarmTimerSource.h"
 #include "alarm/list/QVAlarmLinkageActions.h"
 #include "alarm/list/QVAlarmSwitchesApi.h"
 #include "alarm/types/AlarmCache.h"
@@ -63,9 +64,31 @@ class SwitchesStandIn : public QVAlarmSwitchesApi {
   bool popup = true;
 };
 
+// The alarm timers on a clock the test advances: advance() fires every
+// timer whose countdown ends within the step, in the order of their ends.
+class ManualTimers : public QVAlarmTimerSource {
+ public:
+  ManualTimers() = default;
+  ~ManualTimers() override;
+  ManualTimers(const ManualTimers&) = delete;
+  ManualTimers& operator=(const ManualTimers&) = delete;
+  std::unique_ptr<QVOneShotTimer> make(std::function<void()> onTimeout) override;
+  void advance(qint64 ms);
+  qint64 now() const { return m_now; }
+
+  class Timer;
+
+ private:
+  friend class Timer;
+  qint64 m_now = 0;
+  std::vector<Timer*> m_timers;
+};
+
 // An alarm as a device reports it, at 2026-12-17 10:20:30 plus seconds.
 AlarmCache alarmOf(ALARM_TYPE type, quint64 channel, int status, int seconds = 0);
 QDateTime alarmTimeOf(int seconds = 0);
+// A device's date-time record of the fields as given (checked by nothing).
+DateTime deviceTime(int year, int month, int day, int hour, int minute, int second);
 
 // One device (ID kDeviceId, "Depot") whose channels 0 to 3 sit in the group
 // tree (group channel IDs 100 + number), the alarm list, the log front end

@@ -139,10 +139,7 @@ bool rowHasText(const QImage& screen, QPoint row) {
   }
   return standingOut >= 3;
 }
-namespace {
-// Clicks the expander until the condition holds on the screen, each click
-// given a few seconds to show; false past the deadline.
-bool openUntil(Journey& journey, QPoint expander, const QString& step,
+bool clickUntil(Journey& journey, QPoint expander, const QString& step,
                const std::function<bool(const QImage&)>& shown, int deadlineMs) {
   QElapsedTimer clock;
   clock.start();
@@ -153,7 +150,6 @@ bool openUntil(Journey& journey, QPoint expander, const QString& step,
   }
   return journey.waitForScreen(step, shown, 0) || shown(journey.grab());
 }
-}  // namespace
 
 QString reachMainWindow(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (journey.waitForWindow(QStringLiteral("qvclient"), deadlineMs) == 0) return QStringLiteral("no main window");
@@ -182,10 +178,10 @@ QString openLiveViewTree(Journey& journey, int deadlineMs) {
   // again while its rows do not show (a click while the tree animates, or
   // before the group has its channels, opens nothing); a tree the page
   // shows opened already, as after a new start, is left as it is.
-  if (!openUntil(journey, topGroupExpander(), QStringLiteral("04_group_in_tree"),
+  if (!clickUntil(journey, topGroupExpander(), QStringLiteral("04_group_in_tree"),
                  [](const QImage& screen) { return rowHasText(screen, groupRow()); }, deadlineMs))
     return QStringLiteral("no device group under the top group");
-  if (!openUntil(journey, groupExpander(), QStringLiteral("05_channels_in_tree"), [](const QImage& screen) {
+  if (!clickUntil(journey, groupExpander(), QStringLiteral("05_channels_in_tree"), [](const QImage& screen) {
         return rowHasText(screen, channelRow(0)) && rowHasText(screen, channelRow(15));
       }, deadlineMs))
     return QStringLiteral("the device's sixteen channels are not in the tree");

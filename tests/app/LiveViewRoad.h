@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,11 @@ QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const
 namespace road {
 // The live-view tile of the home page.
 QPoint liveViewTile();
+// Clicks the point until the condition holds on the screen, each click given
+// a few seconds to show (a click while a tree animates is lost); false past
+// the deadline. Nothing is clicked once the condition holds.
+bool clickUntil(Journey& journey, QPoint point, const QString& step,
+                const std::function<bool(const QImage&)>& shown, int deadlineMs);
 // The home page's tab and the live-view page's tab in the title bar.
 QPoint homeTab();
 QPoint liveViewTab();

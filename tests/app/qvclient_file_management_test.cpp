@@ -36,11 +36,12 @@ const QPoint kRecordItem(60, 102);
 // The fourth tile of the operation row (live view, playback, log, files).
 const QPoint kFileTile(513, 415);
 // The page's tree: the top group's arrow, the device's group (arrow, row)
-// and its first channel's row.
+// and its first and sixteenth channels' rows.
 const QPoint kTopArrow(11, 72);
 const QPoint kGroupArrow(30, 99);
 const QPoint kGroupRow(105, 99);
 const QPoint kFirstChannelRow(150, 125);
+const QPoint kLastChannelRow(150, 515);
 const QPoint kPicturesTab(253, 74);
 const QPoint kRecordsTab(331, 74);
 const QPoint kSearchButton(880, 124);
@@ -133,17 +134,16 @@ TEST(QvclientFileManagement, SnapshotsAndAClipFoundViewedPlayedConvertedAndDelet
   ASSERT_TRUE(journey.click(files::kFileTile));
   ASSERT_TRUE(journey.waitForScreen("10_file_page", [](const QImage& screen) { return !road::homePageShown(screen); },
                                     kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(files::kTopArrow));
-  ASSERT_TRUE(journey.waitForScreen("11_tree_opened", [](const QImage& screen) {
+  // A click while the tree animates is lost: each is repeated until it shows,
+  // and the group is chosen only once all its channels are in the tree.
+  ASSERT_TRUE(road::clickUntil(journey, files::kTopArrow, "11_tree_opened", [](const QImage& screen) {
     return road::rowHasText(screen, files::kGroupRow);
   }, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(files::kGroupArrow));
-  ASSERT_TRUE(journey.waitForScreen("12_group_opened", [](const QImage& screen) {
-    return road::rowHasText(screen, files::kFirstChannelRow);
+  ASSERT_TRUE(road::clickUntil(journey, files::kGroupArrow, "12_group_opened", [](const QImage& screen) {
+    return road::rowHasText(screen, files::kFirstChannelRow) && road::rowHasText(screen, files::kLastChannelRow);
   }, kJourneyDeadlineMs));
   const QImage unchosen = journey.grab();
-  ASSERT_TRUE(journey.click(files::kGroupRow));
-  ASSERT_TRUE(journey.waitForScreen("13_group_chosen", [&](const QImage& screen) {
+  ASSERT_TRUE(road::clickUntil(journey, files::kGroupRow, "13_group_chosen", [&](const QImage& screen) {
     return screen.copy(files::kChoiceLabels) != unchosen.copy(files::kChoiceLabels);
   }, kJourneyDeadlineMs));
   ASSERT_TRUE(journey.click(files::kSearchButton));

@@ -21,7 +21,7 @@ namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint localRecordTile() { return QPoint(513, 637); }
+QPoint localRecordTile() { return QPoint(645, 637); }
 // The record schedule page's tab, after the record manager page's.
 QPoint scheduleTab() { return QPoint(200, 75); }
 // The record path dialog, asked first while no record path is current: a

@@ -23,7 +23,7 @@ namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint tourTile() { return QPoint(249, 637); }
+QPoint tourTile() { return QPoint(381, 637); }
 // The tour settings page: its add button, plan row n (from 0) and the add
 // tile.
 QPoint addPlanButton() { return QPoint(111, 1019); }

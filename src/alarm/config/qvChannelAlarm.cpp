@@ -6,6 +6,7 @@
 
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "core/db/DataBaseWrap.h"
+#include "core/db/QVSavepoint.h"
 #include "core/db/qvDataBase.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
@@ -67,7 +68,10 @@ void qvChannelAlarm::saveAlarmConfig() {
     bool ok = running;
     if (running && !modified.isEmpty()) {
       qvDataBase connection;
-      ok = QVChannelAlarmConfigTable::writeRows(connection, modified);
+      // All rows or none: a failed save leaves the table as it was, and the
+      // rows keep their marks for the next save.
+      QVSavepoint unit(connection);
+      ok = unit.isOpen() && QVChannelAlarmConfigTable::writeRows(connection, modified) && unit.commit();
     }
     onInterfaceThread([self, ok] {
       if (self) self->getDBnotify(ok);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFileInfo>
 
+#include "alarm/list/QVAlarmTimes.h"
 #include "alarm/log/QVLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
@@ -19,12 +20,6 @@ constexpr int kNoRecordText = 153;
 
 bool itemAccountMode() { return QVSessionState::loginType() == QVSessionState::kAccountLogin; }
 
-QDateTime alarmTime(const DateTime& t) {
-  const QDate date(t.year, t.month, t.day);
-  const QTime time(t.hour, t.minute, t.second);
-  return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
-}
-
 // Types whose alarms are written to the alarm log (all but the disk, the
 // folded intelligent type and the reserved one).
 bool logged(ALARM_TYPE type) {
@@ -40,7 +35,7 @@ QVariant fileCell(const QString& path, int role) {
 
 }  // namespace
 
-alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id)
+alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id, QVAlarmTimes* times)
     : m_id(id), m_type(alarm.type) {
   if (device) {
     m_devName = device->m_name;
@@ -58,10 +53,11 @@ alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm
     m_channelId = channel->m_ID;
     m_streamType = channel->m_streamType;
   }
-  m_time = alarmTime(alarm.time);
-  m_timeText = m_time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QVAlarmTime at = times ? times->of(alarm.time) : QVAlarmTimes::convert(alarm.time);
+  m_time = at.local;
+  m_timeText = at.text;
   if (logged(m_type) && itemAccountMode()) {
-    if (QVLog* log = QVLog::instance()) m_logSql = log->chAlarm(m_type, channel, m_time);
+    if (QVLog* log = QVLog::instance()) m_logSql = log->chAlarm(m_type, channel, at.stored);
   }
   fillTexts(alarm.status, device && device->isIPCDevice());
 }

@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 #include "alarm/types/AlarmCache.h"
 #include "core/db/SqlStatement.h"
 
 class DeviceIteminfo;
+class QVAlarmTimes;
 class qvChannelData;
 
 class alarm_modelitem {
@@ -26,7 +28,9 @@ class alarm_modelitem {
   static constexpr int kRecordColumn = 5;
 
   // Fills the item from the alarm of the device; id names it in the list.
-  alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id = 0);
+  // times: the conversions of the drain the alarm comes with, shared with
+  // its other alarms (null: the item converts its time itself).
+  alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id = 0, QVAlarmTimes* times = nullptr);
 
   // The channel node of a channel number of the device: in device-login mode
   // among the device's own channels, else among the group tree's channels,
@@ -64,6 +68,9 @@ class alarm_modelitem {
   const QString& recordPath() const { return m_recordPath; }
   bool captureDone() const { return m_captureDone; }
   const QVSqlStatement& logSql() const { return m_logSql; }
+  // Hands the log statement over (the item keeps none afterwards).
+  QVSqlStatement takeLogSql() { return std::move(m_logSql); }
+  const QString& timeText() const { return m_timeText; }
 
  private:
   void fillTexts(int status, bool ipCamera);

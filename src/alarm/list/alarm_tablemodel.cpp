@@ -1,10 +1,10 @@
 #include "alarm/list/alarm_tablemodel.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 
 #include "alarm/config/qvChannelAlarm.h"
+#include "alarm/linkage/QVAlarmTimerSource.h"
 #include "alarm/list/QVAlarmLinkageActions.h"
 #include "alarm/list/QVAlarmRowModel.h"
 #include "alarm/list/QVAlarmSwitchesApi.h"
@@ -47,10 +47,7 @@ alarm_tablemodel::alarm_tablemodel(QObject* parent)
     : QObject(parent),
       m_itemModel(new QVAlarmRowModel(alarm_modelitem::columnCount(), this)),
       m_showTypes(kInitialShowTypes),
-      m_soundTimer(new QTimer(this)) {
-  m_soundTimer->setSingleShot(true);
-  connect(m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::delayalarm);
-}
+      m_soundTimer(QVAlarmTimerSource::current().make([this] { delayalarm(); })) {}
 
 alarm_tablemodel::~alarm_tablemodel() {
   // The rows go before the items they show.
@@ -77,15 +74,18 @@ void alarm_tablemodel::beginAlarmBatch() { ++m_batchDepth; }
 
 void alarm_tablemodel::endAlarmBatch() {
   if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+  m_times.clear();
   flushNewRows();
   trimItems();
 }
 
 void alarm_tablemodel::addAlarm(DeviceIteminfo* device, const AlarmCache& alarm, QVSqlStatement& sql) {
-  auto made = std::make_unique<alarm_modelitem>(device, alarm, m_nextId);
+  // The time conversions are shared within a batch only.
+  auto made = std::make_unique<alarm_modelitem>(device, alarm, m_nextId, m_batchDepth > 0 ? &m_times : nullptr);
   if (!made->isValid()) return;
   ++m_nextId;
-  sql = made->logSql();
+  // The log keeps the statement; the listed item needs it no more.
+  sql = made->takeLogSql();
   // A disk alarm has a row only on a device with channel 0.
   if (made->type() == ALARM_HDD && !alarm_modelitem::Channel(device, alarm.channel)) return;
 
@@ -157,7 +157,7 @@ bool alarm_tablemodel::isSoundPending() const { return m_soundTimer->isActive();
 void alarm_tablemodel::raiseUrgent(const alarm_modelitem& alarm) {
   QVUrgentAlarmApi* urgent = Model_ServiceLocator::service<QVUrgentAlarmApi>();
   if (!urgent) return;
-  urgent->urgentAlarm({alarm.time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), alarm.deviceName(),
+  urgent->urgentAlarm({alarm.timeText(), alarm.deviceName(),
                        qvAlarmType::kindText(ALARM_IO),
                        QStringLiteral("%1_%2").arg(alarm.channelName(), alarm.alarmText())});
 }

@@ -20,12 +20,13 @@
 #include <memory>
 #include <vector>
 
+#include "alarm/list/QVAlarmTimes.h"
 #include "alarm/types/AlarmCache.h"
 #include "core/db/SqlStatement.h"
 
 class DeviceIteminfo;
 class QAbstractItemModel;
-class QTimer;
+class QVOneShotTimer;
 class QVAlarmRowModel;
 class QVChannelAlarmConfig;
 class alarm_modelitem;
@@ -53,7 +54,8 @@ class alarm_tablemodel : public QObject {
   QAbstractItemModel* itemModel() const;
 
   // Around one drain's alarms: their rows go on top in one insertion at the
-  // end. Without them each alarm is inserted on its own.
+  // end, and alarms of the same device time share one conversion of it.
+  // Without them each alarm is inserted on its own.
   void beginAlarmBatch();
   void endAlarmBatch();
   // One alarm of the device. sql receives the alarm's log statement, empty
@@ -111,8 +113,9 @@ class alarm_tablemodel : public QObject {
   QVector<ALARM_TYPE> m_showTypes;
   std::vector<const alarm_modelitem*> m_newRows;  // of the batch, oldest first
   int m_batchDepth = 0;
+  QVAlarmTimes m_times;  // the batch's time conversions
   quint64 m_nextId = 1;
-  QTimer* m_soundTimer;
+  std::unique_ptr<QVOneShotTimer> m_soundTimer;
   ALARM_TYPE m_soundType = ALARM_MOTION;  // folded type of the pending sound
   bool m_soundFlag = false;
 };

@@ -53,18 +53,22 @@ QVSqlStatement QVAlarmLogTable::getAddStr(const QVAlarmLog& r) {
   const QVariant type(static_cast<int>(r.m_logType));
   const QVariant content(static_cast<qlonglong>(r.m_content));
   const QString time = r.m_happenTime;
+  // The texts are made once and shared by every row (a storm's rows wait in
+  // the log batch by the thousand).
+  static const QString kUserInsert = QString::fromLatin1(kAlarmInsertUser);
+  static const QString kGroupInsert = QString::fromLatin1(kAlarmInsertGroup);
+  static const QString kDeviceInsert = QString::fromLatin1(kAlarmInsertDevice);
+  static const QString kChannelInsert = QString::fromLatin1(kAlarmInsertChannel);
   switch (r.m_logLevel) {
     case QVLogBaseClass::kUserOnly:
-      return QVSqlStatement(QString::fromLatin1(kAlarmInsertUser), {r.m_userID, time, type, content, r.m_comment});
+      return QVSqlStatement(kUserInsert, {r.m_userID, time, type, content, r.m_comment});
     case QVLogBaseClass::kGroup:
-      return QVSqlStatement(QString::fromLatin1(kAlarmInsertGroup),
-                            {r.m_userID, sqlId(r.m_groupID), time, type, content, r.m_comment});
+      return QVSqlStatement(kGroupInsert, {r.m_userID, sqlId(r.m_groupID), time, type, content, r.m_comment});
     case QVLogBaseClass::kGroupDevice:
-      return QVSqlStatement(QString::fromLatin1(kAlarmInsertDevice), {r.m_userID, sqlId(r.m_groupID),
-                                                                      sqlId(r.m_groupDeviceID), time, type, content,
-                                                                      r.m_comment});
+      return QVSqlStatement(kDeviceInsert, {r.m_userID, sqlId(r.m_groupID), sqlId(r.m_groupDeviceID), time, type,
+                                            content, r.m_comment});
     case QVLogBaseClass::kGroupChannel:
-      return QVSqlStatement(QString::fromLatin1(kAlarmInsertChannel),
+      return QVSqlStatement(kChannelInsert,
                             {r.m_userID, sqlId(r.m_groupID), sqlId(r.m_groupDeviceID), sqlId(r.m_groupChannelID),
                              time, type, content, r.m_comment});
     default:

@@ -168,6 +168,10 @@ void QVLog::Lock() { addSystem(QVSystemLog::kLock); }
 void QVLog::Unlock() { addSystem(QVSystemLog::kUnlock); }
 
 QVSqlStatement QVLog::chAlarm(int alarmType, qvChannelData* channel, const QDateTime& time) {
+  return chAlarm(alarmType, channel, qvLogTime::stored(time));
+}
+
+QVSqlStatement QVLog::chAlarm(int alarmType, qvChannelData* channel, const QString& storedTime) {
   QVAlarmLog::AlarmSubType subType;
   if (!accountMode() || !channel || !QVAlarmLog::subTypeOf(alarmType, subType)) return QVSqlStatement();
   const QVUser* user = Model_ServiceLocator::getCurUser();
@@ -177,7 +181,7 @@ QVSqlStatement QVLog::chAlarm(int alarmType, qvChannelData* channel, const QDate
   record.m_groupID = channel->m_groupID;
   record.m_groupDeviceID = channel->m_deviceID;
   record.m_groupChannelID = channel->m_ID;
-  record.m_happenTime = qvLogTime::stored(time);
+  record.m_happenTime = storedTime;
   record.m_logType = static_cast<qint8>(subType);
   record.m_content = static_cast<quint32>(subType);
   record.m_logLevel = QVLogBaseClass::kGroupChannel;

@@ -62,6 +62,9 @@ class QVLog : public QObject, public QVLogApi {
   // the batch of a drain; an empty statement when the type is not logged,
   // in device-login mode or without a current user.
   QVSqlStatement chAlarm(int alarmType, qvChannelData* channel, const QDateTime& time);
+  // The same with the time already in its stored form (qvLogTime::stored),
+  // for a caller that converted it once for many rows.
+  QVSqlStatement chAlarm(int alarmType, qvChannelData* channel, const QString& storedTime);
   // Hands a drain's rows to the log batch; false when nothing is written.
   bool addAlarmLogs(const QVector<QVSqlStatement>& rows);
 

@@ -30,6 +30,33 @@ const LogTableSchema kLogTables[] = {
      "CREATE INDEX IF NOT EXISTS TSystemLog_UserTime ON TSystemLog(UserID, HappenTime)"},
 };
 
+// Indexes later versions added, each made where it is missing: the alarm
+// log searched by one type, and by one channel (always with its group).
+struct LogIndex {
+  const char* name;
+  const char* create;
+};
+
+const LogIndex kLaterIndexes[] = {
+    {"TAlarmLog_TypeTime", "CREATE INDEX IF NOT EXISTS TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)"},
+    {"TAlarmLog_ChannelTime",
+     "CREATE INDEX IF NOT EXISTS TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime)"},
+};
+
+const char kIndexCheck[] = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?";
+
+bool addIndex(qvDataBase& db, const LogIndex& index) {
+  if (!db.execSql(QVSqlStatement(QString::fromLatin1(kIndexCheck), {QString::fromLatin1(index.name)})) ||
+      !db.query().next())
+    return false;
+  if (db.query().value(0).toInt() > 0) return true;
+  // On millions of rows this takes seconds, once.
+  qCInfo(lcDatabase) << "making the log index" << index.name;
+  if (!db.execSql(QString::fromLatin1(index.create))) return false;
+  qCInfo(lcDatabase) << "log index made:" << index.name;
+  return true;
+}
+
 bool upgradeTable(qvDataBase& db, const LogTableSchema& table) {
   if (!db.execSql(QString::fromLatin1(table.indexCheck)) || !db.query().next()) return false;
   if (db.query().value(0).toInt() > 0) return true;
@@ -50,6 +77,8 @@ bool QVLogSchema::upgrade(qvDataBase& db) {
   if (!db.isOpen()) return false;
   bool ok = true;
   for (const LogTableSchema& table : kLogTables) ok = upgradeTable(db, table) && ok;
+  // After the times' conversion, which would otherwise update these too.
+  for (const LogIndex& index : kLaterIndexes) ok = addIndex(db, index) && ok;
   return ok;
 }
 
@@ -58,5 +87,7 @@ QStringList QVLogSchema::sqlTexts() {
   for (const LogTableSchema& table : kLogTables)
     texts << QString::fromLatin1(table.indexCheck) << QString::fromLatin1(table.convertTimes)
           << QString::fromLatin1(table.timeIndex) << QString::fromLatin1(table.userTimeIndex);
+  texts << QString::fromLatin1(kIndexCheck);
+  for (const LogIndex& index : kLaterIndexes) texts << QString::fromLatin1(index.create);
   return texts;
 }

@@ -42,6 +42,14 @@ QVLogScope::QVLogScope(const QVUser* user, const QVUser* current, const qvGroupD
   }
   if (subType >= 0) add("l.LogType = ?", subType);
   add("l.HappenTime >= ? AND l.HappenTime <= ?", qvLogTime::stored(from), qvLogTime::stored(to));
+  m_upperAt = m_values.size() - 1;
+}
+
+QVLogScope QVLogScope::endingAt(const QString& last) const {
+  QVLogScope narrowed(*this);
+  // Stored times are text in an order that is their time order.
+  if (m_upperAt >= 0 && last < m_values.at(m_upperAt).toString()) narrowed.m_values[m_upperAt] = last;
+  return narrowed;
 }
 
 void QVLogScope::add(const char* comparison, const QVariant& value) {

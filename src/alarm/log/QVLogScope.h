@@ -35,6 +35,10 @@ class QVLogScope {
   // "l.UserID = ? AND ..." and its values, in order.
   const QString& condition() const { return m_condition; }
   const QVariantList& values() const { return m_values; }
+  // The same scope ending at the stored time `last` when that comes before
+  // its own end, so that the statement's one upper bound on the time is
+  // the nearer one (the database uses only one to limit its index range).
+  QVLogScope endingAt(const QString& last) const;
 
  private:
   void add(const char* comparison, const QVariant& value);
@@ -43,4 +47,5 @@ class QVLogScope {
   bool m_searchable = true;
   QString m_condition;
   QVariantList m_values;
+  int m_upperAt = -1;  // the index of the upper time bound in m_values
 };

@@ -19,10 +19,10 @@ namespace {
 
 const char kLogPageClause[] = " ORDER BY l.HappenTime DESC, l.ID DESC LIMIT ? OFFSET ?";
 const char kLogReversePageClause[] = " ORDER BY l.HappenTime ASC, l.ID ASC LIMIT ? OFFSET ?";
-// The first term bounds the index range of the time, the second leaves out
-// the rows of the same second already read.
-const char kLogChunkClause[] =
-    " AND l.HappenTime <= ? AND (l.HappenTime < ? OR l.ID < ?) ORDER BY l.HappenTime DESC, l.ID DESC LIMIT ?";
+// Leaves out the rows of the cursor's second already read; the scope's
+// upper time bound is the cursor's time (QVLogScope::endingAt), so that
+// each chunk reads from where the one before ended.
+const char kLogChunkClause[] = " AND (l.HappenTime < ? OR l.ID < ?) ORDER BY l.HappenTime DESC, l.ID DESC LIMIT ?";
 const char kLogCountSelect[] = "SELECT count(*) FROM ";
 
 QString logCountText(const QString& table, const QVLogScope& scope) {
@@ -110,11 +110,12 @@ QVector<QVLogRow> readLogChunk(const QString& select, const QVLogScope& scope, c
   if (!connection.isOpen()) return rows;
   QSqlQuery query(connection);
   query.setForwardOnly(true);
-  QVariantList values = scope.values();
   // Before the first chunk: from the newest row on.
   const QString top = after.started ? after.time : QStringLiteral("9999-12-31 23:59:59");
-  values << top << top << (after.started ? after.id : std::numeric_limits<qint64>::max()) << qMax(1, limit);
-  if (!bindAndRun(query, select + scope.condition() + QVLogSearch::chunkClause(), values)) return rows;
+  const QVLogScope chunk = scope.endingAt(top);
+  QVariantList values = chunk.values();
+  values << top << (after.started ? after.id : std::numeric_limits<qint64>::max()) << qMax(1, limit);
+  if (!bindAndRun(query, select + chunk.condition() + QVLogSearch::chunkClause(), values)) return rows;
   rows.reserve(limit);
   int timeColumn = -1;
   while (query.next()) {

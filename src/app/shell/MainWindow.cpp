@@ -200,6 +200,8 @@ void MainWindow::CreateLayout() {
   if (layout() != outerLayout()) setLayout(outerLayout());
   // The urgent-alarm pop-up, above the dock at the right.
   if (isAccountLogin() && !Alarmdialog) Alarmdialog = makeUrgentAlarmPopup(this);
+  // The pop-up of alarm video, hidden until an alarm links to it.
+  makeAlarmVideoPopup(this);
   setAlarmPos();
 }
 

@@ -97,6 +97,16 @@ void qvDevWrap::postPtzToDev(VendorType vendor, void* handle, int tag, const QBy
   enqueue({Kind::Ptz, vendor, handle, tag, 0, json, QByteArray(), receiver});
 }
 
+void qvDevWrap::postCaptureToDev(VendorType vendor, void* handle, int tag, const QByteArray& json,
+                                 QObject* receiver) {
+  enqueue({Kind::Capture, vendor, handle, tag, 0, json, QByteArray(), receiver});
+}
+
+QEvent::Type qvDevWrap::captureResultEvent() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 QEvent::Type qvDevWrap::ptzResultEvent() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
@@ -191,6 +201,12 @@ void qvDevWrap::run(const Request& r) {
       // The copy ends with QByteArray's terminating zero.
       const char* text = r.kind == Kind::SimpleWithData ? r.data.constData() : nullptr;
       answer(r.receiver, EVT_SIMPLE_CMD_RESULT, r.subCommand, result, text);
+      return;
+    }
+    case Kind::Capture: {
+      const int result = qt_capture_picture_from_device(r.vendor, r.handle, r.request.constData());
+      qCDebug(lcDevWorker) << "capture" << r.request << "result" << result;
+      answer(r.receiver, captureResultEvent(), r.id, result, r.request.constData());
       return;
     }
     case Kind::Ptz: {

@@ -70,6 +70,11 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   // qt_ptz_control with the command's JSON text; an event of
   // ptzResultEvent() (tag, result, the JSON text sent).
   void postPtzToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver);
+  // qt_capture_picture_from_device (a snapshot the device takes into the
+  // request's "picture name"); an event of captureResultEvent() (tag,
+  // result, the JSON text sent).
+  void postCaptureToDev(VendorType vendor, void* handle, int tag, const QByteArray& json, QObject* receiver);
+  static QEvent::Type captureResultEvent();
   // The type of the answers of PTZ commands (one of Qt's registered types).
   static QEvent::Type ptzResultEvent();
 
@@ -88,7 +93,7 @@ class qvDevWrap : public QObject, public DeviceMessageQueue {
   bool isIntab(QObject* receiver);
 
  private:
-  enum class Kind { Query, Set, Simple, SimpleWithData, Ptz };
+  enum class Kind { Query, Set, Simple, SimpleWithData, Ptz, Capture };
   struct Request {
     Kind kind = Kind::Query;
     VendorType vendor = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 
 namespace TimeLineClip {
 

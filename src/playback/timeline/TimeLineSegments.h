@@ -1,58 +1,14 @@
-// The recorded spans of one time-line row: which records are drawn where,
-// and in which colour, as the row's pixel runs.
-//
-// A row's records are kept sorted by begin. Walking them in that order, a
-// record that ends no later than the records before it is passed over, one
-// that begins before their end is drawn from that end; what is left are the
-// taken spans, disjoint and in order, computed once per change of the list.
-// Painting then looks only at the spans that meet the visible part of the
-// scale (a binary search on their ends), turns each into pixels (a record of
-// zero length two pixels wide; a lower-priority record does not cover the
-// right edge of a higher-priority one drawn just before it) and lays them
-// over each other into runs, so that many records within one pixel cost one
-// rectangle: the runs paint exactly what painting each span in order would.
+// The found records of one remote playback row taken into the time line's
+// spans (sorted by begin; see widgets/timeline/TimeLineSegments.h).
 #pragma once
 
-#include <QColor>
 #include <QList>
-#include <QVector>
 
 #include "playback/records/_recfile_info_t.h"
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineSegments.h"
 
 namespace TimeLine {
 
-// 8 alarm, 7 motion, 6 I/O, 5 sensor, 4, 3 and 2 the analytic types, 1 any
-// other type.
-int recordTypePriority(quint32 type);
-
-struct TakenSpan {
-  int begin = 0;  // second of the day (after being moved to the previous end)
-  int end = 0;
-  int priority = 1;
-  QRgb colour = 0;
-};
-
-struct RowSpans {
-  QVector<TakenSpan> spans;
-  // Whether begins and ends grow with the list (records of one day): only
-  // then may painting skip to the visible part.
-  bool ordered = true;
-};
-
 RowSpans takeSpans(const QList<_recfile_info_t>& records);
-
-// A horizontal run of one colour, both ends included, in screen x.
-struct PixelRun {
-  int left = 0;
-  int right = 0;
-  QRgb colour = 0;
-};
-
-// The runs of a row on the view, left to right as painted.
-QVector<PixelRun> rowRuns(const RowSpans& row, const TimeLineView& view);
-
-// How many spans rowRuns looked at (the visible ones and a margin).
-int visitedSpans(const RowSpans& row, const TimeLineView& view);
 
 }  // namespace TimeLine

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "playback/timeline/TimeLineSegments.h"
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 #include "playback/timeline/_WndInfo.h"
 
 class QCheckBox;

@@ -6,7 +6,8 @@
 // group and channel, inclusive time bounds, hostile names, rows whose group
 // or channel is gone), pages counted in SQL, times across a change of
 // daylight saving time, the backup of a result of several chunks (read back
-// with openpyxl), an older database brought up to date once, and a
+// with openpyxl), an older database brought up to date once, the previous
+// version's given the alarm indexes its searches then use, and a
 // receiver that goes before its result. Rows are read back with sqlite3.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "alarm/log/QVLog.h"
 #include "alarm/log/QVLogBaseClass.h"
 #include "alarm/log/QVLogQuery.h"
+#include "alarm/log/QVLogScope.h"
 #include "alarm/log/QVLogSearch.h"
 #include "alarm/log/QVOperationLog.h"
 #include "alarm/log/QlogEvent.h"
@@ -107,6 +109,15 @@ class LogTablesTest : public ::testing::Test {
     ASSERT_TRUE(drain(db.wrap()));
   }
   QString value(const QString& sql) const { return sqlite3Value(db.path(), sql); }
+  // Opens the (stopped) database afresh, as a new start of the program does,
+  // and searches the alarms of 2026-07-01 (UTC) there.
+  void searchJulyFirstAfresh(LogReceiver& found) {
+    DataBaseWrap wrap(db.path());
+    QVLog front(&wrap);
+    ASSERT_TRUE(front.getLogs(nullptr, nullptr, nullptr, 0, utc("2026-07-01 00:00:00"), utc("2026-07-02 00:00:00"), 0,
+                              &found));
+    ASSERT_TRUE(waitUntil([&] { return found.events == 1; }));
+  }
 
   // Runs a search and waits for its result.
   void search(LogReceiver& receiver, int kind, int index, const QVUser* user = nullptr, qvGroupData* group = nullptr,
@@ -517,12 +528,8 @@ TEST_F(LogTablesTest, AnOlderDatabaseIsBroughtUpToDateOnce) {
   ASSERT_EQ(older.exitCode, 0) << older.err.toStdString();
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    DataBaseWrap wrap(db.path());
-    QVLog front(&wrap);
     LogReceiver found;
-    ASSERT_TRUE(front.getLogs(nullptr, nullptr, nullptr, 0, utc("2026-07-01 00:00:00"), utc("2026-07-02 00:00:00"), 0,
-                              &found));
-    ASSERT_TRUE(waitUntil([&] { return found.events == 1; }));
+    ASSERT_NO_FATAL_FAILURE(searchJulyFirstAfresh(found));
     ASSERT_EQ(found.logs.size(), 1);
     // Noon in Berlin in July is 10:00 UTC, and is shown as noon again.
     EXPECT_EQ(found.logs.first()->m_happenTime, "2026-07-01 12:00:00");
@@ -534,6 +541,56 @@ TEST_F(LogTablesTest, AnOlderDatabaseIsBroughtUpToDateOnce) {
   EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('TAlarmLog_UserTime', "
                   "'TAlarmLog_HappenTime', 'TSystemLog_UserTime', 'TOperationLog_UserTime')"),
             "4");
+}
+
+TEST_F(LogTablesTest, ThePreviousVersionsDatabaseGetsTheAlarmIndexesAndTheSearchesUseThem) {
+  db.stop();
+  // As the previous version left it: UTC times, the user-and-time indexes,
+  // but no alarm index by type or by channel.
+  const SqliteResult previous = sqlite3(
+      db.path(), "DROP INDEX TAlarmLog_TypeTime; DROP INDEX TAlarmLog_ChannelTime; "
+                 "INSERT INTO TAlarmLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, Comment) "
+                 "VALUES(1, 2, 3, '2026-07-01 12:00:00', 3, 3, 'kept')");
+  ASSERT_EQ(previous.exitCode, 0) << previous.err.toStdString();
+  LogReceiver found;
+  ASSERT_NO_FATAL_FAILURE(searchJulyFirstAfresh(found));
+  ASSERT_EQ(found.logs.size(), 1);
+  EXPECT_EQ(value("SELECT HappenTime FROM TAlarmLog"), "2026-07-01 12:00:00") << "UTC times are not converted again";
+  EXPECT_EQ(value("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE name IN "
+                  "('TAlarmLog_TypeTime', 'TAlarmLog_ChannelTime') ORDER BY name)"),
+            "CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime);"
+            "CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)");
+  // The count, the pages and the chunks of a search by type, and by a
+  // group's channel, go through those indexes.
+  qvGroupData group;
+  group.m_ID = 2;
+  qvChannelData channel;
+  channel.m_ID = 3;
+  channel.m_groupID = 2;
+  struct Case {
+    const char* what;
+    QVLogScope scope;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"one type", QVLogScope(nullptr, &admin, nullptr, nullptr, 3, utc("2026-01-01 00:00:00"),
+                              utc("2026-12-31 00:00:00"), true),
+       "TAlarmLog_TypeTime"},
+      {"a group's channel", QVLogScope(nullptr, &admin, &group, &channel, -1, utc("2026-01-01 00:00:00"),
+                                       utc("2026-12-31 00:00:00"), true),
+       "TAlarmLog_ChannelTime"},
+  };
+  for (const Case& c : cases) {
+    for (const QString& statement :
+         QVLogSearch::sqlTexts(QStringLiteral("SELECT l.ID, l.HappenTime FROM TAlarmLog l WHERE "),
+                               QStringLiteral("TAlarmLog"), c.scope)) {
+      SCOPED_TRACE(c.what + (": " + statement.toStdString()));
+      const SqliteResult plan = sqlite3(db.path(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+      ASSERT_EQ(plan.exitCode, 0) << plan.err.toStdString();
+      EXPECT_TRUE(plan.out.contains(QLatin1String(c.index))) << plan.out.toStdString();
+      EXPECT_FALSE(plan.out.contains(QLatin1String("TEMP B-TREE"))) << "no sort of the whole result";
+    }
+  }
 }
 
 TEST_F(LogTablesTest, AReceiverDeletedBeforeItsResultGetsNothing) {

@@ -18,6 +18,9 @@
 #include "alarm/log/QVLogSchema.h"
 #include "alarm/log/QVOperationLogTable.h"
 #include "alarm/log/QVSystemLogTable.h"
+#include "alarm/strategy/QVAlarmConfigStrategyTable.h"
+#include "alarm/strategy/QVAlarmConfigTable.h"
+#include "alarm/strategy/QVChannelAlarmStrategyTable.h"
 #include "core/accounts/QVUserTable.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/device/QVDeviceChannelRows.h"
@@ -47,7 +50,9 @@ QStringList catalogue() {
          QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts() +
          QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts() + QVAlarmLogTable::sqlTexts() +
          QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts() +
-         QVLocalRecordStrategyTable::sqlTexts() + QVLocalRecordScheduleTable::sqlTexts();
+         QVLocalRecordStrategyTable::sqlTexts() + QVLocalRecordScheduleTable::sqlTexts() +
+         QVAlarmConfigStrategyTable::sqlTexts() + QVAlarmConfigTable::sqlTexts() +
+         QVChannelAlarmStrategyTable::sqlTexts();
 }
 
 // The statements of the record index name a day table ("%1") that the

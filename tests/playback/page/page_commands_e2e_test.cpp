@@ -36,7 +36,7 @@
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
 #include "playback/search/RecordSearch.h"
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "sdk/base/QVFrameHead.h"
 #include "settings/QVAppSettings.h"

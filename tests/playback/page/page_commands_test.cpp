@@ -19,7 +19,7 @@
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/SSToolButton.h"

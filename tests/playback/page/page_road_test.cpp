@@ -36,7 +36,7 @@
 #include "playback/page/PageFixture.h"
 #include "playback/search/RecordFileClip.h"
 #include "playback/search/RecordSearch.h"
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "preview/PreviewScreenProbe.h"
 #include "support/BuildPaths.h"

@@ -3,7 +3,7 @@
 // offset in pixels.
 #pragma once
 
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 
 namespace pbtest {
 

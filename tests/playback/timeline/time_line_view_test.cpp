@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 #include "playback/timeline/TimeLineViewAt.h"
 
 namespace {

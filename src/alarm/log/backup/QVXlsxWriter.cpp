@@ -5,10 +5,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cstdio>
 
 #include "alarm/log/LogPageLog.h"
+
+namespace {
+
+constexpr int kPartNameTries = 100;
+
+// A new empty file of a name no other has, ".<name>.<random>.part" beside
+// the target, made with the permissions of any new file under the user's
+// umask (a temporary file's would be the owner's alone, and the finished
+// backup keeps them); "" when the folder cannot be written.
+QString createPartFile(const QFileInfo& target) {
+  for (int attempt = 0; attempt < kPartNameTries; ++attempt) {
+    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    QFile part(target.absoluteDir().filePath(QStringLiteral(".%1.%2.part").arg(target.fileName(), suffix)));
+    if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return part.fileName();
+    if (part.exists()) continue;  // taken: another name
+    return QString();
+  }
+  return QString();
+}
+
+}  // namespace
 
 QVXlsxWriter::QVXlsxWriter(QString path, qint64 rowsPerSheet)
     : m_path(std::move(path)), m_rowsPerSheet(qBound<qint64>(2, rowsPerSheet, kRowsPerSheet)) {}
@@ -27,11 +48,8 @@ bool QVXlsxWriter::open(const QStringList& header, bool largeFile) {
   const QFileInfo target(m_path);
   // The temporary name lies in the target's folder, so that the rename
   // stays within one file system; it also proves the folder writable.
-  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-  temp.setAutoRemove(false);
-  if (!temp.open()) return fail(QStringLiteral("the folder %1 cannot be written").arg(target.absolutePath()));
-  m_tempPath = temp.fileName();
-  temp.close();
+  m_tempPath = createPartFile(target);
+  if (m_tempPath.isEmpty()) return fail(QStringLiteral("the folder %1 cannot be written").arg(target.absolutePath()));
   m_tempDir = QFile::encodeName(target.absolutePath());
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;

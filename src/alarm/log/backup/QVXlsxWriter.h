@@ -4,7 +4,8 @@
 // header row again every 1,048,576 rows (a sheet's limit). The file is
 // written under a temporary name in the target's folder and renamed into
 // place only by commit(), so a failed or cancelled backup leaves no file
-// and never a half-written one under the chosen name.
+// and never a half-written one under the chosen name. The file gets the
+// permissions of any new file under the user's umask.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,8 @@
 // header and every row in order, each cell a string (texts that look like
 // formulas or numbers too), a text longer than a cell holds cut, sheets split
 // with the header on each, the file put in place only when complete (an
-// older file replaced, nothing left behind by a cancel or a failure), and
+// older file replaced, nothing left behind by a cancel or a failure), with
+// the permissions of any new file under the umask, and
 // the file name the chosen name gives. The XML log file read with its
 // limits: malformed, huge, deep or entity-laden files refused with their
 // reason, a good one read.
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 #include "alarm/log/backup/QVLogBackupJob.h"
 #include "alarm/log/backup/QVLogXmlImport.h"
@@ -187,6 +190,41 @@ TEST(LogBackupTest, TheFileIsPutInPlaceOnlyWhenComplete) {
   for (const QString& name : filesIn(folder))
     EXPECT_TRUE(name == QLatin1String("old.xlsx") || (ok && name == QLatin1String("cancelled.xlsx")))
         << name.toStdString();
+}
+
+// Sets the process's umask for a scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(m_old); }
+
+ private:
+  mode_t m_old;
+};
+
+mode_t permissionsOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 07777;
+  return info.st_mode & 07777;
+}
+
+TEST(LogBackupTest, AFinishedBackupHasThePermissionsOfANewFileUnderTheUmask) {
+  TempDir dir;
+  const QString folder = QString::fromStdString(dir.path().string());
+  for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    const QString name = QString::number(mask, 8);
+    const QString path = folder + QStringLiteral("/backup-%1.xlsx").arg(name);
+    const QString plain = folder + QStringLiteral("/plain-%1.txt").arg(name);
+    ScopedUmask scoped(mask);
+    QFile other(plain);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVLogBackupJob job(path, QVLogBackupJob::FirstColumn::Group, numberedRows(2));
+    ASSERT_TRUE(runJob(job).ok);
+    EXPECT_EQ(permissionsOf(path), 0666 & ~mask);
+    EXPECT_EQ(permissionsOf(path), permissionsOf(plain)) << "as any other new file";
+  }
 }
 
 TEST(LogBackupTest, AFolderThatCannotBeWrittenIsAClearFailure) {

@@ -84,6 +84,26 @@ TEST(DeviceLogChunks, CountsAndLastMarks) {
   EXPECT_FALSE(QVDeviceLogParser::parseChunk(whole.constData(), whole.size() - 3).parsed);
 }
 
+// A member named twice with an object as its value: the last counts (and,
+// under the sanitizers' leak check, the first is not lost as Qt's own JSON
+// reader loses it).
+TEST(DeviceLogChunks, AMemberNamedTwiceCountsAsItsLast) {
+  const QByteArray text(
+      "{\"data\": {\"Total\": 1, \"SendOver\": 1, \"logInfo\": [{\"MainType\": 7, \"SubInfo\": "
+      "{\"ChnID\": 3, \"IntelligentType\": 0, \"IntelligentInfo\": {"
+      "\"StartTime\": {\"year\": 24, \"month\": 5, \"day\": 6, \"hour\": 8, \"minute\": 0, \"second\": 1},"
+      "\"EndTime\": {\"hour\": 8, \"minute\": 0, \"second\": 50},"
+      "\"EndTime\": {\"hour\": 23, \"minute\": 59, \"second\": 59}}}}]}}");
+  const QVDeviceLogChunk chunk = QVDeviceLogParser::parseChunk(text.constData(), text.size());
+  ASSERT_TRUE(chunk.parsed);
+  ASSERT_EQ(chunk.entries.size(), 1);
+  EXPECT_EQ(chunk.entries[0].time, "[2024-05-06] 08:00:01-23:59:59");
+  EXPECT_EQ(chunk.entries[0].channel, 3);
+  // Trailing text after the object, and a root that is no object, are refused.
+  for (const char* bad : {"{\"data\": {}} x", "[1, 2]", "{\"data\": {\"Total\": 1,}}"})
+    EXPECT_FALSE(QVDeviceLogParser::parseChunk(bad, static_cast<qsizetype>(qstrlen(bad))).parsed) << bad;
+}
+
 TEST(DeviceLogChunks, EntriesShowTheirTexts) {
   const QVDeviceLogChunk first = chunkOf("02_first_of_two.json");
   const QVDeviceLogChunk last = chunkOf("03_last_of_two.json");

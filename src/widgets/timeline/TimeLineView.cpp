@@ -1,4 +1,4 @@
-#include "playback/timeline/TimeLineView.h"
+#include "widgets/timeline/TimeLineView.h"
 
 #include <algorithm>
 
