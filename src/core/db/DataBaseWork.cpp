@@ -55,7 +55,8 @@ void DataBaseWork::recvPostData(QVector<QVSqlStatement> statements, bool /*flag*
   }
   connection->pendingBatch() += statements;
   // After the final flush of a stop there is no further tick: write now.
-  if (m_flushed) timeOutWork();
+  // A large batch goes at once too, one transaction as on the tick.
+  if (m_flushed || connection->pendingBatch().size() >= kEarlyBatchStatements) timeOutWork();
 }
 
 void DataBaseWork::timeOutWork() {

@@ -1,6 +1,6 @@
 // The worker of the database thread: runs what is submitted, one item after
-// the other in arrival order, and once a second writes the whole pending
-// batch of log statements in one transaction.
+// the other in arrival order, and once a second (or as soon as it is large)
+// writes the whole pending batch of log statements in one transaction.
 #pragma once
 
 #include <QObject>
@@ -18,6 +18,9 @@ class DataBaseWork : public QObject {
 
  public:
   static constexpr int kBatchTickMs = 1000;
+  // A batch this large is written at once instead of waiting for the tick,
+  // so that an alarm storm's log rows keep pace with their arrival.
+  static constexpr int kEarlyBatchStatements = 200;
 
   // databasePath: the file to open on the database thread (empty: the one
   // beside the settings file); logQueue: the count of batched statements

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CoreTestSupport.h"
+#include "core/db/DataBaseWork.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "settings/QVAppSettings.h"
@@ -92,7 +93,7 @@ TEST(DataBaseThread, BatchIsWrittenWholeByTheNextTick) {
   // the batch is still written.
   rows.insert(500, QVSqlStatement(QStringLiteral("INSERT INTO TSystemLog(NoSuchColumn) VALUES(?)"), {1}));
   db.wrap()->postlogSqlexec(rows);
-  // Written by a tick, not at once.
+  // Written whole, by a tick or at once for its size.
   int seen = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -105,6 +106,16 @@ TEST(DataBaseThread, BatchIsWrittenWholeByTheNextTick) {
   // The whole batch went in one tick: never a part of it.
   EXPECT_EQ(seen, 1000);
   EXPECT_EQ(countRows(db.path(), "storm"), 1000);
+}
+
+TEST(DataBaseThread, LargeBatchIsWrittenWithoutWaitingForTheTick) {
+  TestDatabase db;
+  // A batch of the early size is written before the next queued call runs.
+  db.wrap()->postlogSqlexec(logRows(DataBaseWork::kEarlyBatchStatements, QStringLiteral("early")));
+  int seen = -1;
+  db.wrap()->sendSqlexec(QVSqlStatement(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE Comment = 'early'")),
+                         [&](QSqlQuery* q, bool ok) { seen = (q && ok && q->next()) ? q->value(0).toInt() : -1; });
+  EXPECT_EQ(seen, DataBaseWork::kEarlyBatchStatements);
 }
 
 // The batch waiting for the database thread is bounded: what comes beyond
