@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <memory>
@@ -196,6 +197,8 @@ class Widget_LocalPlayback_Video : public QFrame {
   bool m_bBarShown = false;
   bool m_bPlayWhenPrepared = false;
   QVLocalPlaySession m_session;
+  // The token of the last session started (its statuses after its stop).
+  quintptr m_lastToken = 0;
   QString m_currentTime;
   QString m_clipPicturePath;
   QString m_clipRecordPath;
