@@ -18,7 +18,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/QVVideoPlayerApi.h"
 #include "widgets/Model_MsgHelper.h"
-#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/DialogFrameSizes.h"
 #include "widgets/picture/Widget_Menu_OpenPicture.h"
 
 namespace {
@@ -28,6 +28,8 @@ constexpr int kEventTimeWidth = 130;
 constexpr int kTextViewerTitle = 168;
 constexpr int kTextNoSuchFile = 32;
 constexpr QSize kViewerSize(800, 600);
+
+QSize dialogFrameBodySize(QSize frame) { return QSize(frame.width(), frame.height() - kDialogTitleBarHeight); }
 
 // A file the operator asked for is gone: a toast with its path.
 void tellFileMissing(const QString& path) {
@@ -149,10 +151,11 @@ void alarm_widget::openPicture(const QString& path) {
   }
   auto* viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);
   viewer->openNewPicture(file.absoluteFilePath());
+  // The frame is 800 x 600 with its title bar: the body takes the rest.
+  viewer->setFixedSize(dialogFrameBodySize(kViewerSize));
   m_viewer = new Dialog_Base(viewer, coreText(kTextViewerTitle), this);
   m_viewer->setObjectName(QStringLiteral("alarmPictureViewer"));
   m_viewer->setAttribute(Qt::WA_DeleteOnClose);
-  m_viewer->setFixedSize(kViewerSize);
   m_viewer->show();
 }
 
