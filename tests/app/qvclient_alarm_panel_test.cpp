@@ -79,10 +79,8 @@ bool storedSoundOn(const ClientHome& h) {
 TEST(QvclientAlarmPanel, FiltersSnapshotTabClearAndTheSoundSwitchKeptOff) {
   ClientHome h;
   std::string error;
-  auto sim = startRoadSim(error);
+  auto sim = startSeededRoad(h, error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
   const QString pictures = h.home.root + "/pictures";
   {
     QSettings ini(h.ini, QSettings::IniFormat);
@@ -93,10 +91,8 @@ TEST(QvclientAlarmPanel, FiltersSnapshotTabClearAndTheSoundSwitchKeptOff) {
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
 
   // First start: the sound shows on, as stored; the operator switches it off.
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_TRUE(journey.waitForScreen("01_sound_on", road::mainWindowShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TChannelAlarmConfig") == "80"; },
-                        kJourneyDeadlineMs));
+  QString why = startUntilLinkageRows(journey, h, "01_sound_on");
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QPoint sound = panel::soundButton(panel::kCollapsedBarY);
   const QImage soundOn = panel::button(journey.grab(), sound);
   ASSERT_TRUE(journey.click(sound));
@@ -105,7 +101,7 @@ TEST(QvclientAlarmPanel, FiltersSnapshotTabClearAndTheSoundSwitchKeptOff) {
     soundOff = panel::button(screen, sound);
     return soundOff != soundOn;
   }, kJourneyDeadlineMs)) << "the sound button did not change";
-  QString why = road::closeProgram(journey, kJourneyDeadlineMs);
+  why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   EXPECT_FALSE(storedSoundOn(h)) << "the switch is stored off";
 
