@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "alarm/QVAlarmPanelHooks.h"
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/distribution/DevMsgDistributor.h"
@@ -15,6 +16,7 @@
 #include "alarm/urgent/QVUrgentAlarmPopup.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
+#include "core/services/QVShellPageApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 
@@ -36,6 +38,7 @@ void registerAlarmServices(ServiceRegistry& registry, DataBaseWrap* db) {
       ServiceStage::Registry, [db](QObject* parent) { return new qvChannelAlarm(db, parent); });
   registry.install<QVChannelAlarmRowsApi>(std::make_shared<ChannelAlarmRows>());
   registry.install<QVLogApi, QVOperationLogApi>(std::make_shared<QVLog>(db));
+  registry.install<QVAlarmPanelApi>(std::make_shared<QVAlarmPanelHooks>());
   registerAlarmDistributor(registry);
 }
 

@@ -7,6 +7,8 @@
 // the linkage actions (QVAlarmLinkage under QVAlarmLinkageActions: snapshot,
 // recording, pop-up, sound); the log front end (QVLog under QVLogApi and
 // QVOperationLogApi), through which every subsystem writes its log entries;
+// what the window shell asks of the alarm area back from its tab
+// (QVAlarmPanelHooks under QVAlarmPanelApi);
 // and the rows of its pages: the log search (page 3, "Local_Log", title text
 // 744, QVLogPage) and the alarm linkage (page 7, "Alarm_Config", title text
 // 652, Widget_AlarmConfig).

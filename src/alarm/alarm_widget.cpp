@@ -1,6 +1,7 @@
 #include "alarm/alarm_widget.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -10,14 +11,30 @@
 
 #include "alarm/Widget_StatusBottom.h"
 #include "alarm/alarm_tableview.h"
+#include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/services/Model_Events.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVTextSource.h"
+#include "core/services/QVVideoPlayerApi.h"
+#include "widgets/Model_MsgHelper.h"
+#include "widgets/dialogs/DialogFrameSizes.h"
+#include "widgets/picture/Widget_Menu_OpenPicture.h"
 
 namespace {
 
 constexpr int kAlarmColumnWidths[] = {130, 260, 130, 130, 130, 130};
 constexpr int kEventTimeWidth = 130;
+constexpr int kTextViewerTitle = 168;
+constexpr int kTextNoSuchFile = 32;
+constexpr QSize kViewerSize(800, 600);
+
+QSize dialogFrameBodySize(QSize frame) { return QSize(frame.width(), frame.height() - kDialogTitleBarHeight); }
+
+// A file the operator asked for is gone: a toast with its path.
+void tellFileMissing(const QString& path) {
+  if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(kTextNoSuchFile).arg(path), 0, true);
+}
 
 void setUpTable(alarm_tableview* table) {
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -51,6 +68,9 @@ alarm_widget::alarm_widget(QWidget* parent)
     m_alarmTable->setModel(alarms->itemModel());
     connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidth);
   }
+  connect(m_alarmTable, &alarm_tableview::clicked, this, &alarm_widget::clicked);
+  for (QCheckBox* box : {m_bottom->m_motionBox, m_bottom->m_ioBox, m_bottom->m_videoLossBox, m_bottom->m_pirBox})
+    connect(box, &QCheckBox::stateChanged, this, &alarm_widget::stateChanged);
   if (Model_Events* events = Model_Events::getETModel()) {
     m_eventTable->setModel(events->itemModel());
     m_eventTable->setColumnWidth(0, kEventTimeWidth);
@@ -86,3 +106,64 @@ void alarm_widget::setCurrentIndex(int index) { m_stack->setCurrentIndex(index);
 void alarm_widget::SetHideIoAlarm() { m_bottom->m_ioBox->hide(); }
 
 void alarm_widget::SetHidePirAlarm() { m_bottom->m_pirBox->hide(); }
+
+void alarm_widget::stateChanged(int) {
+  // A hidden box still counts with its checked state.
+  QVector<ALARM_TYPE> shown;
+  if (m_bottom->m_motionBox->isChecked()) shown << ALARM_MOTION;
+  if (m_bottom->m_videoLossBox->isChecked()) shown << ALARM_VIDEO_LOSS;
+  if (m_bottom->m_ioBox->isChecked()) shown << ALARM_IO;
+  if (m_bottom->m_pirBox->isChecked()) shown << ALARM_PIR;
+  if (alarm_tablemodel* alarms = alarm_tablemodel::getATModel()) alarms->setShowAlarmType(shown);
+  setColumnWidth();
+}
+
+void alarm_widget::clicked(const QModelIndex& index) {
+  alarm_tablemodel* alarms = alarm_tablemodel::getATModel();
+  if (!alarms || !index.isValid() || !index.model()) return;
+  // The row names its alarm by id: an alarm gone from the list opens nothing.
+  bool isId = false;
+  const quint64 id =
+      index.model()->index(index.row(), 0).data(alarm_modelitem::kAlarmIdRole).toULongLong(&isId);
+  const alarm_modelitem* alarm = isId ? alarms->item(id) : nullptr;
+  if (!alarm) return;
+  if (index.column() == alarm_modelitem::kCaptureColumn) {
+    const QString path = alarms->openableCapturePath(id);
+    if (!path.isEmpty()) openPicture(path);
+  } else if (index.column() == alarm_modelitem::kRecordColumn) {
+    if (!alarm->recordPath().isEmpty()) openRecording(alarm->recordPath());
+  }
+}
+
+void alarm_widget::openPicture(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile()) {
+    tellFileMissing(path);
+    return;
+  }
+  // One viewer at a time: a second snapshot goes into the open one.
+  if (m_viewer) {
+    if (auto* viewer = qobject_cast<Widget_Menu_OpenPicture*>(m_viewer->getMainWidget()))
+      viewer->openNewPicture(file.absoluteFilePath());
+    m_viewer->raise();
+    m_viewer->activateWindow();
+    return;
+  }
+  auto* viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);
+  viewer->openNewPicture(file.absoluteFilePath());
+  // The frame is 800 x 600 with its title bar: the body takes the rest.
+  viewer->setFixedSize(dialogFrameBodySize(kViewerSize));
+  m_viewer = new Dialog_Base(viewer, coreText(kTextViewerTitle), this);
+  m_viewer->setObjectName(QStringLiteral("alarmPictureViewer"));
+  m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+  m_viewer->show();
+}
+
+void alarm_widget::openRecording(const QString& path) {
+  // A recording whose start failed never became a file.
+  if (!QFileInfo(path).isFile()) {
+    tellFileMissing(path);
+    return;
+  }
+  if (QVVideoPlayerApi* player = Model_ServiceLocator::service<QVVideoPlayerApi>()) player->openVideo(path);
+}

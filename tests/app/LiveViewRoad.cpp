@@ -10,6 +10,7 @@
 
 #include "devsim/DevSimPicture.h"
 #include "preview/PreviewScreenProbe.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
@@ -72,6 +73,28 @@ QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const
                   std::to_string(at.port), "admin", "devsim"},
                  &out) != 0)
     return QStringLiteral("qvdemo_profile: ") + QString::fromStdString(out);
+  return {};
+}
+
+std::unique_ptr<devsim::DevSimServer> startSeededRoad(const ClientHome& h, std::string& error) {
+  auto sim = startRoadSim(error);
+  if (!sim) return nullptr;
+  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
+  if (!seeded.isEmpty()) {
+    error = seeded.toStdString();
+    return nullptr;
+  }
+  return sim;
+}
+
+QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QString& step) {
+  if (!journey.start(qvtest::BuildPath("QVCLIENT"), {})) return QStringLiteral("qvclient did not start");
+  if (!journey.waitForScreen(step, road::mainWindowShown, kJourneyDeadlineMs)) return QStringLiteral("no main window");
+  // Five alarm kinds of each channel.
+  const QString rows = QString::number(5 * kRoadChannels);
+  if (!waitUntil([&] { return homeDbValue(h, "SELECT count(*) FROM TChannelAlarmConfig") == rows; },
+                 kJourneyDeadlineMs))
+    return QStringLiteral("the channels have no alarm linkage rows");
   return {};
 }
 

@@ -56,6 +56,14 @@ QString seedAccountHome(const ClientHome& h, const QString& defaultDb);
 // an empty result is success, else the reason.
 QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const QString& qvdemoProfile,
                      const QString& defaultDb);
+// The road simulator started and the home seeded with it (seedRoadHome,
+// with the build's qvdemo_profile and default.db); null, with the reason in
+// error, when either failed.
+std::unique_ptr<devsim::DevSimServer> startSeededRoad(const ClientHome& h, std::string& error);
+// Starts qvclient on the home and waits until its main window shows (kept
+// as the step's screenshot) and the simulator's channels have their alarm
+// linkage rows; an empty result is success, else the reason.
+QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QString& step);
 
 // Where things are on the 1920 x 1080 screen of the main window.
 namespace road {

@@ -4,6 +4,14 @@
 
 namespace qvtest {
 
+std::shared_ptr<RecordingCloseSteps> RecordingCloseSteps::quick() {
+  auto steps = std::make_shared<RecordingCloseSteps>();
+  steps->answerRecordingsAtOnce = true;
+  steps->threadsRunning = false;
+  steps->clock = [now = qint64(0)]() mutable { return now += 4000; };
+  return steps;
+}
+
 void RecordingCloseSteps::stopRecordings(std::function<void(bool)> done) {
   order << "stopRecordings";
   if (!answerRecordingsAtOnce) {

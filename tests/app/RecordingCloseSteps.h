@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "app/close/QVCloseSteps.h"
 
@@ -13,6 +14,10 @@ namespace qvtest {
 
 class RecordingCloseSteps : public QVCloseSteps {
  public:
+  // Steps whose workers end at once, past the splash's minimum time on its
+  // first tick.
+  static std::shared_ptr<RecordingCloseSteps> quick();
+
   QStringList order;
   // The record worker's answer, kept until the test gives it.
   std::function<void(bool)> recordDone;

@@ -51,6 +51,8 @@ class alarm_modelitem {
   // The snapshot's result (an empty path: it failed).
   void setCaptureResult(const QString& path);
   void setRecordPath(const QString& path) { m_recordPath = path; }
+  // Writes the snapshot's path with slashes where it has backslashes.
+  void useSlashesInCapturePath() { m_capturePath.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
   quint64 id() const { return m_id; }
   bool isValid() const { return m_valid; }

@@ -240,3 +240,13 @@ void alarm_tablemodel::setCaptureResult(quint64 alarmId, const QString& path) {
 }
 
 const alarm_modelitem* alarm_tablemodel::item(quint64 id) const { return m_byId.value(id); }
+
+QString alarm_tablemodel::openableCapturePath(quint64 id) {
+  alarm_modelitem* alarm = m_byId.value(id);
+  if (!alarm) return {};
+  if (alarm->capturePath().contains(QLatin1Char('\\'))) {
+    alarm->useSlashesInCapturePath();
+    m_itemModel->cellChanged(id, alarm_modelitem::kCaptureColumn);
+  }
+  return alarm->capturePath();
+}

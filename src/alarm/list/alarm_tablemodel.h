@@ -84,6 +84,9 @@ class alarm_tablemodel : public QObject {
 
   // The kept item of an id, or null.
   const alarm_modelitem* item(quint64 id) const;
+  // The snapshot path of an alarm to open, its backslashes made slashes in
+  // the kept item too; empty when the alarm is gone or has no snapshot.
+  QString openableCapturePath(quint64 id);
   int itemCount() const { return static_cast<int>(m_items.size()); }
   bool isSoundPending() const;
 

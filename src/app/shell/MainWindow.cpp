@@ -216,8 +216,7 @@ void MainWindow::CreateConnection() {
   connect(m_pStatusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
   connect(m_pStatusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
   connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
-  connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
-  connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+  // The bar hands its sound and pop-up switches to the alarm distributor itself.
   if (titleBar()) connect(m_pStatusBar, &Widget_StatusBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
   connect(this, &MainWindow::HideIoAlarm, m_pAlarmWidget, &alarm_widget::SetHideIoAlarm);
   connect(this, &MainWindow::HidePirAlarm, m_pAlarmWidget, &alarm_widget::SetHidePirAlarm);
@@ -464,7 +463,18 @@ void MainWindow::btnHideClicked(bool status) {
     m_pAlarmDock->setGeometry(0, h - 230, w, 230);
     m_pAlarmWidget->show();
   }
+  hideFiltersTheDeviceLacks();
   setAlarmPos();
+}
+
+void MainWindow::hideFiltersTheDeviceLacks() {
+  if (isAccountLogin()) return;
+  const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
+  const QVDevParamWrap* status = device ? device->m_paramWrap : nullptr;
+  // Without the device's status the filters stay as they are.
+  if (!status) return;
+  if (status->LostIoAlarm()) emit HideIoAlarm();
+  if (!status->isSupportPir()) emit HidePirAlarm();
 }
 
 void MainWindow::btnMaxClicked() {
@@ -475,16 +485,13 @@ void MainWindow::btnMaxClicked() {
   const int current = titleBar() ? titleBar()->currentIndex() : 0;
   insertTab(current + 1, m_pAlarmDock, skinIcon(QStringLiteral("home/Header/AlarmTab")),
             skinIcon(QStringLiteral("home/Header/AlarmTab_on")), LoadStringFromID(4), true);
+  hideFiltersTheDeviceLacks();
   setAlarmPos();
 }
 
 void MainWindow::btnAlarmClicked() { m_pAlarmWidget->setCurrentIndex(0); }
 
 void MainWindow::btnClearClicked() { m_pAlarmWidget->clearAlarms(); }
-
-void MainWindow::btnAlarmSoundClicked(bool bopen) { Q_UNUSED(bopen) }
-
-void MainWindow::btnAlarmPopupClicked(bool on) { Q_UNUSED(on) }
 
 bool MainWindow::isCtrBarShow(int y, int height) {
   if (!m_pAlarmWidget || m_pAlarmWidget->isHidden()) return true;

@@ -87,8 +87,6 @@ class MainWindow : public QVWindBase, public QVStartupWindowApi, public QVMainWi
   void btnHideClicked(bool status);
   void btnMaxClicked();
   void btnClearClicked();
-  void btnAlarmSoundClicked(bool bopen);
-  void btnAlarmPopupClicked(bool on);
   void LockResponse();
   void UnlockResponse();
 
@@ -108,6 +106,9 @@ class MainWindow : public QVWindBase, public QVStartupWindowApi, public QVMainWi
  private:
   void bringForward(QWidget* page);
   void closeAllWindows();
+  // Device login: hides the alarm-input filter of a device without alarm
+  // inputs and the PIR filter of one without PIR.
+  void hideFiltersTheDeviceLacks();
 
   QVHomepage* m_pHomepage = nullptr;
   QWidget* m_pPreview = nullptr;
