@@ -1,5 +1,7 @@
 #include "alarm/distribution/DevMsgDistributor.h"
 
+#include <algorithm>
+
 #include <QAudioDeviceInfo>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -102,7 +104,10 @@ void DevMsgDistributor::removeAlarmDev(DeviceIteminfo* dev) {
   if (it == m_pendingIndex.constEnd()) return;
   // The entry stays until the drain, empty.
   PendingDevice& entry = m_pendingDevs[it.value()];
-  if (entry.device == dev) entry.alarms.clear();
+  if (entry.device == dev) {
+    entry.alarms.clear();
+    entry.arrivals.clear();
+  }
 }
 
 void DevMsgDistributor::processDelGroupChannel(qvChannelData* channel) {
@@ -118,7 +123,7 @@ void DevMsgDistributor::cache(DeviceIteminfo* dev, const AlarmCache& alarm) {
   PendingDevice* entry = nullptr;
   if (it == m_pendingIndex.constEnd()) {
     m_pendingIndex.insert(dev->m_ID, m_pendingDevs.size());
-    m_pendingDevs.push_back({dev->m_ID, dev, {}});
+    m_pendingDevs.push_back({dev->m_ID, dev, {}, {}});
     entry = &m_pendingDevs.back();
   } else {
     entry = &m_pendingDevs[it.value()];
@@ -126,11 +131,14 @@ void DevMsgDistributor::cache(DeviceIteminfo* dev, const AlarmCache& alarm) {
     if (entry->device != dev) {
       entry->device = dev;
       entry->alarms.clear();
+      entry->arrivals.clear();
     }
   }
   entry->alarms.push_back(alarm);
+  entry->arrivals.push_back(m_arrivals++);
   if (entry->alarms.size() > static_cast<size_t>(kMaxCachedPerDevice)) {
     entry->alarms.erase(entry->alarms.begin());
+    entry->arrivals.erase(entry->arrivals.begin());
     if (m_dropped++ % 1000 == 0)
       qCWarning(lcDistributor) << "device" << dev->m_ID << "reports faster than its alarms are drained:" << m_dropped
                                << "dropped so far";
@@ -168,16 +176,27 @@ void DevMsgDistributor::processAlarmCache() {
   QVector<QVSqlStatement> batch;
   int handed = 0;
   if (list) {
-    list->beginAlarmBatch();
+    // Every device's alarms merged into arrival order, oldest first: each
+    // goes on top of the list, so the newest ends there.
+    struct Arrival {
+      quint64 number;
+      DeviceIteminfo* device;
+      const AlarmCache* alarm;
+    };
+    std::vector<Arrival> arrivals;
     for (const PendingDevice& entry : pending) {
       DeviceIteminfo* device = entry.device.data();
       if (!device) continue;  // deleted since: its alarms go with it
-      for (auto alarm = entry.alarms.rbegin(); alarm != entry.alarms.rend(); ++alarm) {
-        QVSqlStatement sql;
-        list->addAlarm(device, *alarm, sql);
-        ++handed;
-        if (!sql.sql.isEmpty()) batch << sql;
-      }
+      for (size_t i = 0; i < entry.alarms.size(); ++i) arrivals.push_back({entry.arrivals[i], device, &entry.alarms[i]});
+    }
+    std::sort(arrivals.begin(), arrivals.end(),
+              [](const Arrival& a, const Arrival& b) { return a.number < b.number; });
+    list->beginAlarmBatch();
+    for (const Arrival& arrival : arrivals) {
+      QVSqlStatement sql;
+      list->addAlarm(arrival.device, *arrival.alarm, sql);
+      ++handed;
+      if (!sql.sql.isEmpty()) batch << sql;
     }
     list->endAlarmBatch();
   }

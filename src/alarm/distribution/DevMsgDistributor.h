@@ -1,8 +1,9 @@
 // The single door through which device alarms enter the alarm subsystem.
 // The device objects hand it every alarm their status models decode; it maps
 // the device message type to the client's alarm type, keeps the alarm in a
-// cache per device (newest first) and drains the cache into the alarm list
-// and, in account-login mode, the alarm log as one batch. A drain runs at
+// cache per device and drains the cache into the alarm list and, in
+// account-login mode, the alarm log as one batch, in arrival order across
+// devices, so that the newest alarm ends on top of the list. A drain runs at
 // most every kDrainMs: the first alarm after a quiet period is drained at
 // once, the alarms that follow within the period wait for its end. It also
 // tells the live view of video loss and alarm overlays, and holds the
@@ -96,6 +97,7 @@ class DevMsgDistributor : public QObject,
     quint64 deviceId = 0;
     QPointer<DeviceIteminfo> device;
     std::vector<AlarmCache> alarms;  // oldest first
+    std::vector<quint64> arrivals;   // each alarm's arrival number
   };
 
   void cache(DeviceIteminfo* dev, const AlarmCache& alarm);
@@ -105,6 +107,7 @@ class DevMsgDistributor : public QObject,
   QElapsedTimer m_sinceDrain;  // invalid before the first drain
   std::vector<PendingDevice> m_pendingDevs;
   QHash<quint64, size_t> m_pendingIndex;  // device ID -> its entry
+  quint64 m_arrivals = 0;
   qint64 m_dropped = 0;
   qint64 m_logged = 0;
   bool m_soundOn = false;

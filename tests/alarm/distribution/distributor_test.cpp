@@ -1,7 +1,7 @@
 // The alarm distributor: the device message types it drops and maps; video
 // loss of a digital channel dropped, of an analogue one told to the live
-// view at once; each drain handing the cached alarms device by device
-// (in the order of their first alarm), each device's newest first; a drain
+// view at once; each drain handing the cached alarms of all devices on in
+// arrival order, so that the newest is the top row; a drain
 // at once after a quiet period and then at most every 500 ms; the drain's
 // log rows as one batch in account mode only (read back with sqlite3);
 // devices removed or deleted before the drain; the channels' alarm lists
@@ -77,8 +77,9 @@ TEST_F(DistributorTest, OnlyTheClientsAlarmMessagesAreCachedAsTheirTypes) {
   EXPECT_EQ(distributor.pendingAlarms(), 2);
   distributor.processAlarmCache();
   ASSERT_EQ(s.list->itemModel()->rowCount(), 2);
-  EXPECT_EQ(s.list->itemModel()->index(0, 2).data().toString(), qvAlarmType::kindText(ALARM_SOUND));
-  EXPECT_EQ(s.list->itemModel()->index(1, 2).data().toString(), qvAlarmType::kindText(ALARM_INTEL_AREA));
+  // The newer alarm on top.
+  EXPECT_EQ(s.list->itemModel()->index(0, 2).data().toString(), qvAlarmType::kindText(ALARM_INTEL_AREA));
+  EXPECT_EQ(s.list->itemModel()->index(1, 2).data().toString(), qvAlarmType::kindText(ALARM_SOUND));
 }
 
 TEST_F(DistributorTest, VideoLossOfADigitalChannelIsDroppedOfAnAnalogueOneToldAtOnce) {
@@ -106,7 +107,7 @@ TEST_F(DistributorTest, VideoLossOfADigitalChannelIsDroppedOfAnAnalogueOneToldAt
   EXPECT_FALSE(live->losses[1].lost);
 }
 
-TEST_F(DistributorTest, EachDeviceNewestFirstInTheOrderOfTheirFirstAlarm) {
+TEST_F(DistributorTest, ADrainListsTheAlarmsOfAllDevicesNewestOnTop) {
   DeviceIteminfo second;
   second.m_ID = 8;
   second.m_name = QStringLiteral("Annex");
@@ -121,11 +122,11 @@ TEST_F(DistributorTest, EachDeviceNewestFirstInTheOrderOfTheirFirstAlarm) {
   distributor.processAlarmCache();
   ASSERT_EQ(drained.count(), 1);
   EXPECT_EQ(drained.at(0).at(0).toInt(), 4);
-  // Added newest first per device, each on top: the oldest of a device ends
-  // above its newer ones, the second device on top of all.
+  // Handed on in arrival order across both devices, each on top: the newest
+  // is the top row, the second device's alarm between the first's.
   const QStringList times = {rowTime(s, 0), rowTime(s, 1), rowTime(s, 2), rowTime(s, 3)};
-  EXPECT_EQ(times, QStringList({timeText(1), timeText(0), timeText(2), timeText(3)}));
-  EXPECT_EQ(rowName(s, 0), "Annex Door");
+  EXPECT_EQ(times, QStringList({timeText(3), timeText(2), timeText(1), timeText(0)}));
+  EXPECT_EQ(rowName(s, 2), "Annex Door");
   EXPECT_EQ(distributor.pendingAlarms(), 0);
   // Nothing cached: the next drain does nothing.
   distributor.processAlarmCache();
