@@ -32,7 +32,7 @@ class LocalRecOperatModel : public QAbstractTableModel {
   explicit LocalRecOperatModel(QObject* parent = nullptr);
 
   // The engine that Stop Record hands its work to.
-  void setOperator(QVLocalRecordOperator* engine) { m_engine = engine; }
+  void setOperator(QVLocalRecordOperator* engine);
 
   // The rows afresh from the group tree (state 10 for new rows).
   void Initdata();

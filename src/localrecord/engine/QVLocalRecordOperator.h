@@ -67,7 +67,7 @@ class QVLocalRecordOperator : public QObject {
   ~QVLocalRecordOperator() override;
 
   // Starts the worker and the passes (one at once, then every
-  // kPassIntervalMs); the record path is the directory manager's current one.
+  // kPassIntervalMs) into the model's record path.
   void RecordScheRun();
   bool isRunning() const;
 
@@ -134,6 +134,7 @@ class QVLocalRecordOperator : public QObject {
   enum class StopList { Update, Stopped };
 
   QDateTime now() const;
+  QList<QVLocalRecordStrategy> loadStrategies() const;
   void post(std::function<void()> job);
   void report(quint64 channelId, int status);
   void startRecord(Record& record, const QString& recordPath, const QDateTime& now);
@@ -158,6 +159,7 @@ class QVLocalRecordOperator : public QObject {
   // The worker's: sessions and files by channel ID, the path it records in.
   QHash<quint64, Record> m_records;
   QString m_workerPath;
+  QList<QVLocalRecordStrategy> m_passStrategies;
   // Shared: the files being written.
   mutable QMutex m_openLock;
   QSet<QString> m_openPaths;
