@@ -136,6 +136,7 @@ QVRecordChannels QVLocalRecordOperator::snapshot() const {
     if (const DeviceIteminfo* device = node->getDevice()) {
       channel.hasDevice = true;
       channel.dev = device->m_dev;
+      channel.devObject = device->m_dev != nullptr;
       channel.online = device->getChState(int(node->m_no)) == 2;
       channel.relay = device->m_relayMode != 0;
       channel.vendor = device->m_factoryType;
@@ -151,11 +152,14 @@ QVRecordChannels QVLocalRecordOperator::snapshot() const {
 
 void QVLocalRecordOperator::RecordScheManger() {
   if (m_passQueued.exchange(true)) return;
-  const QVRecordChannels channels = snapshot();
-  const QString path = m_model ? m_model->recordPath() : QString();
-  post([this, channels, path] {
+  postPass(snapshot(), m_model ? m_model->recordPath() : QString());
+}
+
+void QVLocalRecordOperator::postPass(const QVRecordChannels& channels, const QString& recordPath) {
+  m_passQueued = true;
+  post([this, channels, recordPath] {
     m_passQueued = false;
-    runPass(channels, path);
+    runPass(channels, recordPath);
   });
 }
 
@@ -275,7 +279,6 @@ QString QVLocalRecordOperator::getFileName(const QVRecordChannel& channel, const
 }
 
 void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QString& recordPath) {
-  m_workerPath = recordPath;
   m_passStrategies = loadStrategies();
   QVRecordChannels ordered = channels;
   std::sort(ordered.begin(), ordered.end(),
@@ -308,7 +311,7 @@ void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QStr
 
 void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPath, const QDateTime& at) {
   const QVRecordChannel& channel = record.channel;
-  if (!channel.dev) return;
+  if (!channel.devObject) return;
   if (!channel.online) {
     report(channel.id, LOCAL_REC_CHANNEL_OFFLINE);
     return;
@@ -481,23 +484,27 @@ void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit
 }
 
 void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels) {
-  const QString old = m_workerPath;
-  m_workerPath = path;
-  if (!path.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(path)) ==
-                             QDir::cleanPath(QDir::fromNativeSeparators(old)))
-    return;
-  // Every file of the old folder closes, the times in one transaction.
-  bool any = false;
+  QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  // Every file outside the new folder closes, the times in one transaction.
+  QList<quint64> moving;
   for (auto it = m_records.begin(); it != m_records.end(); ++it) {
-    if (!it->fileOpen) continue;
-    any = true;
+    if (!it->fileOpen || (!path.isEmpty() && it->filePath.startsWith(folder))) continue;
+    moving << it.key();
     stopRecord(*it, LOCAL_REC_NO_RECORD_PATH, false, StopList::Stopped, path.isEmpty());
   }
-  if (any && m_index) m_index->saveStopFile();
+  if (!moving.isEmpty() && m_index) m_index->saveStopFile();
   if (path.isEmpty()) {
     qCWarning(lcLocalRecord) << "no record path has room: recording stops until one has";
     return;
   }
   qCInfo(lcLocalRecord) << "recording goes on in" << path;
+  // The channels that recorded go on at once in the new folder; then a pass
+  // over the rows as they are now.
+  const QDateTime at = now();
+  for (quint64 id : moving) {
+    Record& record = m_records[id];
+    if (record.session) openFile(record, path, at);
+  }
   runPass(channels, path);
 }

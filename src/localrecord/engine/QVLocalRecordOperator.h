@@ -86,6 +86,8 @@ class QVLocalRecordOperator : public QObject {
   // Main thread: a pass over the model's rows as they are now (skipped while
   // one is still waiting for the worker).
   void RecordScheManger();
+  // Main thread: a pass over these channels into the path.
+  void postPass(const QVRecordChannels& channels, const QString& recordPath);
   // Main thread: stops the recordings of the channels (Stop Record: reason
   // 2, streams kept), or with quit every recording and stream of the engine
   // whether ticked or not, their times written in one transaction, then the
@@ -156,9 +158,8 @@ class QVLocalRecordOperator : public QObject {
   qvDiskWorkThreadWrap* m_pRecordThreadWrap = nullptr;
   QTimer* m_passTimer = nullptr;
   std::atomic<bool> m_passQueued{false};
-  // The worker's: sessions and files by channel ID, the path it records in.
+  // The worker's: sessions and files by channel ID, the strategies of the pass.
   QHash<quint64, Record> m_records;
-  QString m_workerPath;
   QList<QVLocalRecordStrategy> m_passStrategies;
   // Shared: the files being written.
   mutable QMutex m_openLock;
