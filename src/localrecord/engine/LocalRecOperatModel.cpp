@@ -144,7 +144,7 @@ void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool s
       plan.isStart = channel->m_localRecordEnabled;
       plans << plan;
     }
-    auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+    auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
     if (!plans.isEmpty() && holder && holder->scheduleTable() &&
         !holder->scheduleTable()->modifyLocalRecordSchedule(plans))
       qCWarning(lcLocalRecord) << "the started channels could not be saved for the next start";
@@ -192,8 +192,7 @@ QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return QVariant();
   std::optional<QVLocalRecordStrategy> strategy;
   if (channel->m_localRecordStrategyID != -1) {
-    if (auto* holder =
-            qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>()))
+    if (const auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>())
       strategy = holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID));
   }
   switch (index.column()) {

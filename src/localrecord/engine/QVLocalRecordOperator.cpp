@@ -157,9 +157,11 @@ void QVLocalRecordOperator::RecordScheManger() {
 
 void QVLocalRecordOperator::postPass(const QVRecordChannels& channels, const QString& recordPath) {
   m_passQueued = true;
-  post([this, channels, recordPath] {
+  // The strategies are read here, so that the worker reads nothing shared.
+  const QList<QVLocalRecordStrategy> strategies = loadStrategies();
+  post([this, channels, recordPath, strategies] {
     m_passQueued = false;
-    runPass(channels, recordPath);
+    passOver(channels, recordPath, strategies);
   });
 }
 
@@ -183,7 +185,8 @@ void QVLocalRecordOperator::onDiskPathChange(const QString& path) {
   if (m_model) m_model->setRecordPath(path);
   if (path.isEmpty()) emit SigMsgDiskFull();
   const QVRecordChannels channels = snapshot();
-  post([this, path, channels] { moveOnWorker(path, channels); });
+  const QList<QVLocalRecordStrategy> strategies = loadStrategies();
+  post([this, path, channels, strategies] { moveOnWorker(path, channels, strategies); });
 }
 
 void QVLocalRecordOperator::customEvent(QEvent* event) {
@@ -227,7 +230,7 @@ void QVLocalRecordOperator::forgetOpen(const QString& path) {
 
 QList<QVLocalRecordStrategy> QVLocalRecordOperator::loadStrategies() const {
   if (m_seams.strategies) return m_seams.strategies();
-  auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+  const localrecordscheduleModelMng* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
   return holder ? holder->strategies() : QList<QVLocalRecordStrategy>();
 }
 
@@ -279,7 +282,12 @@ QString QVLocalRecordOperator::getFileName(const QVRecordChannel& channel, const
 }
 
 void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QString& recordPath) {
-  m_passStrategies = loadStrategies();
+  passOver(channels, recordPath, loadStrategies());
+}
+
+void QVLocalRecordOperator::passOver(const QVRecordChannels& channels, const QString& recordPath,
+                                     const QList<QVLocalRecordStrategy>& strategies) {
+  m_passStrategies = strategies;
   QVRecordChannels ordered = channels;
   std::sort(ordered.begin(), ordered.end(),
             [](const QVRecordChannel& a, const QVRecordChannel& b) { return a.id < b.id; });
@@ -483,7 +491,8 @@ void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit
   if (done) done(clean);
 }
 
-void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels) {
+void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels,
+                                         const QList<QVLocalRecordStrategy>& strategies) {
   QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   // Every file outside the new folder closes, the times in one transaction.
@@ -506,5 +515,5 @@ void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChan
     Record& record = m_records[id];
     if (record.session) openFile(record, path, at);
   }
-  runPass(channels, path);
+  passOver(channels, path, strategies);
 }

@@ -103,6 +103,7 @@ class QVLocalRecordOperator : public QObject {
   // The copy of the rows a pass works on (main thread).
   QVRecordChannels snapshot() const;
   // ---- the worker's part (tests call them with runInline) ----
+  // A pass with the strategies read now.
   void runPass(const QVRecordChannels& channels, const QString& recordPath);
   // Whether the strategy records at the instant (0) or not (-1).
   int checkChannelNeedStartOrStopRecord(qint64 strategyId, const QDateTime& now) const;
@@ -150,7 +151,10 @@ class QVLocalRecordOperator : public QObject {
   void forgetOpen(const QString& path);
   void writeFailed(quint64 channelId);
   void stopAllOnWorker(const QList<quint64>& ids, bool quit, std::function<void(bool)> done);
-  void moveOnWorker(const QString& path, const QVRecordChannels& channels);
+  void moveOnWorker(const QString& path, const QVRecordChannels& channels,
+                    const QList<QVLocalRecordStrategy>& strategies);
+  void passOver(const QVRecordChannels& channels, const QString& recordPath,
+                const QList<QVLocalRecordStrategy>& strategies);
 
   LocalRecOperatModel* m_model;
   Seams m_seams;

@@ -62,6 +62,7 @@ qvLocalRecManger::qvLocalRecManger(qvLocalRecDiskModel* table, QWidget* parent, 
   m_pTableRecord->setShowGrid(false);
   m_pTableRecord->setHorizontalHeader(m_header);
   m_header->setStretchLastSection(true);
+  m_header->setMinimumSectionSize(20);
   m_pTableRecord->setModel(m_records);
   m_pTableRecord->setItemDelegate(m_delegate);
 
