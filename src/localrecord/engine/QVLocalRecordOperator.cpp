@@ -92,7 +92,9 @@ QDateTime QVLocalRecordOperator::now() const {
 }
 
 void QVLocalRecordOperator::post(std::function<void()> job) {
-  if (m_seams.runInline || !m_pRecordThreadWrap) {
+  // Without a running worker (tests, device login, after the close step)
+  // nothing else touches the engine's records: the job runs here.
+  if (m_seams.runInline || !isRunning()) {
     job();
     return;
   }
@@ -173,11 +175,6 @@ void QVLocalRecordOperator::stopChannels(const QList<quint64>& channelIds, bool 
     QMetaObject::invokeMethod(
         this, [done, stopped] { if (done) done(stopped); }, Qt::QueuedConnection);
   };
-  if (quit && !isRunning() && !m_seams.runInline) {
-    // No worker ever ran (or it ended): nothing records.
-    stopAllOnWorker(channelIds, quit, answer);
-    return;
-  }
   post([this, channelIds, quit, answer] { stopAllOnWorker(channelIds, quit, answer); });
 }
 
@@ -487,7 +484,7 @@ void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit
     }
   }
   if (m_index) m_index->saveStopFile();
-  if (quit && m_pRecordThreadWrap) m_pRecordThreadWrap->stopWork();
+  if (quit && isRunning()) m_pRecordThreadWrap->stopWork();
   if (done) done(clean);
 }
 

@@ -22,6 +22,7 @@
 #include "core/tree/qvChannelData.h"
 #include "localrecord/engine/EngineTestSupport.h"
 #include "localrecord/engine/LocalRecOperatModel.h"
+#include "localrecord/engine/QVLocalRecordHooks.h"
 #include "localrecord/engine/LocalRecordStatus.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
@@ -338,6 +339,41 @@ TEST_F(RecordEngineTest, StopRecordStopsTheTickedChannelsAndKeepsTheirStreams) {
   EXPECT_EQ(engine.openFiles(), QStringList{root() + "/20261215/2_B_20261215100005.mp4"});
   EXPECT_EQ(devices->openStreams, 2);
   EXPECT_EQ(rows("SELECT ChannelId FROM TLocalRecordFileInfo_20261215 WHERE EndTime <> ''"), QStringList{"1"});
+}
+
+// The group tree's local-record marks and the close step reach the engine
+// through the hooks the services install.
+TEST_F(RecordEngineTest, TheGroupTreeAndTheCloseStepReachTheEngine) {
+  LocalRecOperatModel model;
+  QVLocalRecordOperator recorder(&model, seams());
+  QVLocalRecordHooks hooks(&recorder, &model);
+  qvChannelData node;
+  node.m_ID = 17;
+  node.m_localRecordStrategyID = 1;
+  hooks.InsertNewRow(&node, LOCAL_REC_IDLE);
+  EXPECT_EQ(model.statusOf(17), LOCAL_REC_IDLE);
+  recorder.runPass({recordChannel(17, "Gate")}, root());
+  EXPECT_EQ(model.statusOf(17), LOCAL_REC_RECORDING);
+  hooks.InsertNewRow(&node, LOCAL_REC_IDLE);  // listed already: the state stays
+  EXPECT_EQ(model.statusOf(17), LOCAL_REC_RECORDING);
+
+  // The channel leaves its strategy: its file closes with its times, its
+  // stream ends and its row goes.
+  clock = clock.addSecs(30);
+  hooks.stopRecordForDelChannel(&node);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_FALSE(recorder.isRecord());
+  EXPECT_EQ(devices->openStreams, 0);
+  EXPECT_EQ(rows("SELECT EndTime FROM TLocalRecordFileInfo_20261215"), QStringList{"20261215 10:00:35"});
+
+  // The close step: every recording stops, then the answer comes.
+  recorder.runPass({recordChannel(18, "Back")}, root());
+  std::optional<bool> stopped;
+  EXPECT_TRUE(hooks.stopAllRecordings([&stopped](bool clean) { stopped = clean; }));
+  ASSERT_TRUE(waitUntil([&] { return stopped.has_value(); }));
+  EXPECT_TRUE(*stopped);
+  EXPECT_FALSE(recorder.isRecord());
+  EXPECT_EQ(rows("SELECT count(*) FROM TLocalRecordFileInfo_20261215 WHERE EndTime = ''"), QStringList{"0"});
 }
 
 // The engine on its worker: while a pass is held inside a device call, the
