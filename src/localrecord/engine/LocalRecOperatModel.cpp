@@ -102,6 +102,13 @@ qvChannelData* LocalRecOperatModel::channelAt(int row) const {
   return *std::next(m_channels.cbegin(), row);
 }
 
+QList<qvChannelData*> LocalRecOperatModel::channels() const {
+  QList<qvChannelData*> nodes;
+  for (qvChannelData* channel : m_channels)
+    if (channel) nodes << channel;
+  return nodes;
+}
+
 qvChannelData* LocalRecOperatModel::channelOf(quint64 channelId) const { return m_channels.value(channelId); }
 
 int LocalRecOperatModel::statusOf(quint64 channelId) const {

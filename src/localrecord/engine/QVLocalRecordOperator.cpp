@@ -47,8 +47,14 @@ bool isWriteFailure(const QString& status) {
 
 }  // namespace
 
+namespace {
+QPointer<QVLocalRecordOperator> s_engine;
+}  // namespace
+
+QVLocalRecordOperator* QVLocalRecordOperator::made() { return s_engine; }
+
 QVLocalRecordOperator* QVLocalRecordOperator::getLocalRecOperator() {
-  static QPointer<QVLocalRecordOperator> engine;
+  QPointer<QVLocalRecordOperator>& engine = s_engine;
   if (!engine) {
     LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
     engine = new QVLocalRecordOperator(model, Seams(), model);
@@ -83,6 +89,10 @@ void QVLocalRecordOperator::RecordScheRun() {
   if (m_pRecordThreadWrap && !m_pRecordThreadWrap->isThreadRun()) m_pRecordThreadWrap->startWork(0, {}, false);
   if (m_passTimer) m_passTimer->start();
   RecordScheManger();
+}
+
+void QVLocalRecordOperator::stopPasses() {
+  if (m_passTimer) m_passTimer->stop();
 }
 
 bool QVLocalRecordOperator::isRunning() const { return m_pRecordThreadWrap && m_pRecordThreadWrap->isThreadRun(); }

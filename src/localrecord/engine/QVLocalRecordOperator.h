@@ -62,6 +62,8 @@ class QVLocalRecordOperator : public QObject {
 
   // The process-wide engine over the process-wide record-state model.
   static QVLocalRecordOperator* getLocalRecOperator();
+  // That engine when it was made, else null.
+  static QVLocalRecordOperator* made();
 
   QVLocalRecordOperator(LocalRecOperatModel* model, Seams seams, QObject* parent = nullptr);
   ~QVLocalRecordOperator() override;
@@ -70,6 +72,8 @@ class QVLocalRecordOperator : public QObject {
   // kPassIntervalMs) into the model's record path.
   void RecordScheRun();
   bool isRunning() const;
+  // No more timed passes (the main window goes).
+  void stopPasses();
 
   // Main thread. A channel joins the record-state table with the status when
   // it has no state yet, and the recording list.
