@@ -302,6 +302,8 @@ void QVLocalRecordOperator::passOver(const QVRecordChannels& channels, const QSt
   for (const QVRecordChannel& channel : ordered) {
     if (!channel.hasDevice) continue;
     Record& record = m_records[channel.id];
+    if (record.session && (!channel.devObject || record.channel.dev.data() != channel.dev.data()))
+      sessionLost(record, at);
     record.channel = channel;
     if (channel.relay) {
       report(channel.id, LOCAL_REC_RELAY_DEVICE);
@@ -461,6 +463,21 @@ bool QVLocalRecordOperator::stopRecord(Record& record, int reason, bool closePre
   if (closePreview) closeStream(record);
   if (emitState && wasOpen) report(record.channel.id, reason);
   return clean;
+}
+
+void QVLocalRecordOperator::sessionLost(Record& record, const QDateTime& at) {
+  // The device object that held the stream logged out and ended it with its
+  // recording: the file keeps what was written, with the times of the local
+  // clock; a new stream and file follow once the device is back.
+  qCInfo(lcLocalRecord) << "the live stream of channel" << record.channel.id << "ended with its device's logout";
+  if (record.fileOpen) {
+    if (m_index) m_index->updateVideoTimes(record.channel.id, record.fileStart, at);
+    forgetOpen(record.filePath);
+    record.fileOpen = false;
+    record.filePath.clear();
+  }
+  record.session = nullptr;
+  record.lastStart = 0;
 }
 
 void QVLocalRecordOperator::writeFailed(quint64 channelId) {

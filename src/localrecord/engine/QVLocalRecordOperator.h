@@ -154,6 +154,7 @@ class QVLocalRecordOperator : public QObject {
   void closeStream(Record& record);
   void forgetOpen(const QString& path);
   void writeFailed(quint64 channelId);
+  void sessionLost(Record& record, const QDateTime& at);
   void stopAllOnWorker(const QList<quint64>& ids, bool quit, std::function<void(bool)> done);
   void moveOnWorker(const QString& path, const QVRecordChannels& channels,
                     const QList<QVLocalRecordStrategy>& strategies);

@@ -273,6 +273,27 @@ TEST_F(RecordEngineTest, AWriteFailureClosesTheFileAndTheNextPassBeginsANewOne) 
   EXPECT_EQ(devices->openStreams, 1);
 }
 
+// The device logs out (its object ends the stream and the recording with
+// it): the file keeps its row with the times of the local clock, and once
+// the device is back a new stream records into a new file.
+TEST_F(RecordEngineTest, ADeviceThatLoggedOutGetsANewStreamAndFileWhenBack) {
+  QVRecordChannel channel = recordChannel(12, "Hall");
+  pass({channel});
+  clock = clock.addSecs(40);
+  channel.devObject = false;
+  pass({channel});
+  EXPECT_FALSE(engine.isRecord());
+  EXPECT_EQ(rows("SELECT StartTime, EndTime FROM TLocalRecordFileInfo_20261215"),
+            QStringList{"20261215 10:00:05|20261215 10:00:45"});
+  EXPECT_EQ(devices->stops, 0);  // nothing asked of the object that is gone
+  clock = clock.addSecs(10);
+  channel.devObject = true;
+  pass({channel});
+  EXPECT_TRUE(engine.isRecord());
+  EXPECT_EQ(devices->streamRequests.size(), 2);
+  EXPECT_EQ(dayFiles("20261215"), (QStringList{"12_Hall_20261215100005.mp4", "12_Hall_20261215100055.mp4"}));
+}
+
 TEST_F(RecordEngineTest, RecordingMovesWithTheRecordPathAndStopsWithoutOne) {
   const QVRecordChannels channels{recordChannel(1, "A"), recordChannel(2, "B")};
   pass(channels, root("one"));
