@@ -39,7 +39,8 @@ const bool s_registered = QInternal::registerCallback(QInternal::EventNotifyCall
 // left out of the analysis. Our code's accesses stay checked.
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt5Core.so.5\n"
-         "called_from_lib:libQt5Gui.so.5\n";
+         "called_from_lib:libQt5Gui.so.5\n"
+         "called_from_lib:libglib-2.0.so.0\n";
 }
 
 #else

@@ -4,26 +4,59 @@
 #include <QTimer>
 
 void qvDiskThreadWork::setTimer(int intervalMs, threadCallback job) {
+  std::lock_guard<std::mutex> lock(m_mutex);
   m_intervalMs = intervalMs;
   m_job = std::move(job);
 }
 
+void qvDiskThreadWork::setRunAtStart(bool runAtStart) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_runAtStart = runAtStart;
+}
+
+threadCallback qvDiskThreadWork::periodicJob() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_job;
+}
+
 void qvDiskThreadWork::startTimer() {
-  if (m_timer || m_intervalMs <= 0) return;
+  int intervalMs = 0;
+  bool runAtStart = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    intervalMs = m_intervalMs;
+    runAtStart = m_runAtStart;
+  }
+  if (m_timer || intervalMs <= 0) return;
   m_timer = new QTimer(this);
-  m_timer->setInterval(m_intervalMs);
+  m_timer->setInterval(intervalMs);
   connect(m_timer, &QTimer::timeout, this, &qvDiskThreadWork::timeOutWork);
-  if (m_runAtStart && m_job) m_job();
+  if (runAtStart)
+    if (threadCallback job = periodicJob()) job();
   m_timer->start();
 }
 
 void qvDiskThreadWork::timeOutWork() {
-  if (m_job) m_job();
+  if (threadCallback job = periodicJob()) job();
 }
 
-void qvDiskThreadWork::Work(threadCallback job) {
+void qvDiskThreadWork::enqueue(threadCallback job) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_jobs.push_back(std::move(job));
+}
+
+void qvDiskThreadWork::Work() {
+  threadCallback job;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_jobs.empty()) return;
+    job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+  }
   if (job) job();
 }
+
+void qvDiskThreadWork::joined() { std::lock_guard<std::mutex> lock(m_mutex); }
 
 void qvDiskThreadWork::dropTimer() {
   delete m_timer;
@@ -32,7 +65,10 @@ void qvDiskThreadWork::dropTimer() {
 
 void qvDiskThreadWork::stopWorkSlot() {
   dropTimer();
-  m_job = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_job = nullptr;
+  }
   emit workFinished();
 }
 
@@ -67,7 +103,13 @@ void qvDiskWorkThreadWrap::startWork(int intervalMs, threadCallback job, bool ru
   m_thread->start(QThread::InheritPriority);
 }
 
-void qvDiskWorkThreadWrap::postWork(threadCallback job) { emit postWorkSig(std::move(job)); }
+void qvDiskWorkThreadWrap::postWork(threadCallback job) {
+  if (!job) return;
+  // One wake-up per job, in posting order, so that a stop queued later
+  // still runs behind every job posted before it.
+  m_work->enqueue(std::move(job));
+  emit postWorkSig();
+}
 
 void qvDiskWorkThreadWrap::stopWork() { emit stopWorkSig(); }
 
@@ -77,4 +119,5 @@ void qvDiskWorkThreadWrap::exitThread() {
   if (!m_thread->isRunning()) return;
   m_thread->exit(0);
   m_thread->wait();
+  m_work->joined();
 }

@@ -1,11 +1,16 @@
 // A worker thread of its own for a part of the program: an optional periodic
 // job and a queue of one-off jobs, run one after the other on that thread.
 // The wrapper lives in the thread that creates it (the main thread); its
-// worker object lives in the worker thread and runs every job there.
+// worker object lives in the worker thread and runs every job there. Jobs
+// and the periodic job pass through a queue under a mutex of our own rather
+// than as arguments of Qt's queued calls, whose locking ThreadSanitizer
+// cannot see; a queued call without arguments only wakes the worker.
 #pragma once
 
 #include <QObject>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 class QThread;
 class QTimer;
@@ -20,24 +25,33 @@ class qvDiskThreadWork : public QObject {
   qvDiskThreadWork() = default;
   // Stores the interval and the periodic job without touching the timer.
   void setTimer(int intervalMs, threadCallback job);
-  void setRunAtStart(bool runAtStart) { m_runAtStart = runAtStart; }
+  void setRunAtStart(bool runAtStart);
   // Ends the periodic timer (on the worker thread).
   void dropTimer();
+  // Appends a one-off job; the next Work() call runs the oldest.
+  void enqueue(threadCallback job);
+  // Orders everything the worker thread did before it ended before the
+  // caller's next access (the owner calls it after joining the thread).
+  void joined();
 
  public slots:
   void startTimer();
   void timeOutWork();
-  void Work(threadCallback job);
+  void Work();
   void stopWorkSlot();
 
  signals:
   void workFinished();
 
  private:
+  threadCallback periodicJob();
+
   QTimer* m_timer = nullptr;
+  std::mutex m_mutex;  // guards the three members below
   bool m_runAtStart = false;
   int m_intervalMs = 0;
   threadCallback m_job;
+  std::deque<threadCallback> m_jobs;
 };
 
 class qvDiskWorkThreadWrap : public QObject {
@@ -67,7 +81,7 @@ class qvDiskWorkThreadWrap : public QObject {
   void exitThread();
 
  signals:
-  void postWorkSig(threadCallback job);
+  void postWorkSig();
   void stopWorkSig();
 
  private:

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QTimer>
 #include <algorithm>
 
@@ -211,25 +210,25 @@ void QVLocalRecordOperator::customEvent(QEvent* event) {
 // ---- open files (any thread) ------------------------------------------------------
 
 bool QVLocalRecordOperator::isRecord() const {
-  QMutexLocker locker(&m_openLock);
+  std::lock_guard<std::mutex> locker(m_openLock);
   return !m_openPaths.isEmpty();
 }
 
 bool QVLocalRecordOperator::isOpenPath(const QString& path) const {
   const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
-  QMutexLocker locker(&m_openLock);
+  std::lock_guard<std::mutex> locker(m_openLock);
   return m_openPaths.contains(clean);
 }
 
 QStringList QVLocalRecordOperator::openFiles() const {
-  QMutexLocker locker(&m_openLock);
+  std::lock_guard<std::mutex> locker(m_openLock);
   QStringList files = m_openPaths.values();
   files.sort();
   return files;
 }
 
 void QVLocalRecordOperator::forgetOpen(const QString& path) {
-  QMutexLocker locker(&m_openLock);
+  std::lock_guard<std::mutex> locker(m_openLock);
   m_openPaths.remove(QDir::cleanPath(path));
 }
 
@@ -364,7 +363,7 @@ bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, 
   }
   // Open before the player writes, so that recycling never takes it.
   {
-    QMutexLocker locker(&m_openLock);
+    std::lock_guard<std::mutex> locker(m_openLock);
     m_openPaths.insert(QDir::cleanPath(path));
   }
   const QJsonObject json{{QStringLiteral("file name"), path},

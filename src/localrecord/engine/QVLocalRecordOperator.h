@@ -21,7 +21,7 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -171,6 +171,6 @@ class QVLocalRecordOperator : public QObject {
   QHash<quint64, Record> m_records;
   QList<QVLocalRecordStrategy> m_passStrategies;
   // Shared: the files being written.
-  mutable QMutex m_openLock;
+  mutable std::mutex m_openLock;
   QSet<QString> m_openPaths;
 };
