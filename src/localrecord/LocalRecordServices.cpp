@@ -1,8 +1,11 @@
 #include "localrecord/LocalRecordServices.h"
 
+#include <memory>
+
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
+#include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
 
@@ -11,6 +14,7 @@ void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
       ServiceStage::Services, [db](QObject* parent) { return new localrecordscheduleModelMng(parent, db); });
   registry.addObjectMaker<QVLocalRecordFileInfosMng>(
       ServiceStage::Services, [db](QObject* parent) { return new QVLocalRecordFileInfosMng(parent, db); });
+  registry.install<QVLocalRecordIndexApi>(std::make_shared<QVLocalRecordIndexSearch>(db));
 }
 
 void registerLocalRecordPages(QVPageRegistry& pages) {
