@@ -54,3 +54,15 @@ int QVDevLocalPlay::drawRect(int vendor, void* session, qv_color colour, const q
 int QVDevLocalPlay::fisheyeMouse(int vendor, void* session, const QByteArray& json) {
   return devBase::setLocalmouseCtrFisheye(vendor, session, json.constData());
 }
+
+int QVDevLocalPlay::startRecord(int vendor, void* session, const QByteArray& json) {
+  return devBase::startLocalRecord(vendor, session, json.constData());
+}
+
+int QVDevLocalPlay::stopRecord(int vendor, void* session) { return devBase::stopLocalRecord(vendor, session); }
+
+int QVDevLocalPlay::volume(int vendor, void* session, int volume) {
+  return devBase::setLocalVolume(vendor, session, volume);
+}
+
+int QVDevLocalPlay::nextFile(int vendor, void* session) { return devBase::nextLocalFilePlay(vendor, session); }

@@ -49,4 +49,11 @@ class QVLocalPlayApi {
   // Called from the draw callback, on the player's thread.
   virtual int drawRect(int vendor, void* session, qv_color colour, const qv_rect& rect) = 0;
   virtual int fisheyeMouse(int vendor, void* session, const QByteArray& json) = 0;
+  // A clip of the played pictures ({"file name", "picture name", "max single
+  // file size"}) and its end; the sound's volume; the next file of a list
+  // (sessions of the other vendors ask for it). -1 where not provided.
+  virtual int startRecord(int /*vendor*/, void* /*session*/, const QByteArray& /*json*/) { return -1; }
+  virtual int stopRecord(int /*vendor*/, void* /*session*/) { return -1; }
+  virtual int volume(int /*vendor*/, void* /*session*/, int /*volume*/) { return -1; }
+  virtual int nextFile(int /*vendor*/, void* /*session*/) { return -1; }
 };

@@ -13,7 +13,7 @@
 #include "core/tree/qvChannelData.h"
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 #include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"

@@ -27,7 +27,7 @@
 #include "playback/search/RecordSearch.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "settings/GlobalArg.h"

@@ -14,7 +14,7 @@
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"

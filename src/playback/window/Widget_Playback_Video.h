@@ -22,7 +22,7 @@
 #include <QTime>
 #include <mutex>
 
-#include "playback/bar/PlaybackBarState.h"
+#include "widgets/controls/PlaybackBarState.h"
 // devBase.h brings the player's qv_rect and the fisheye modes.
 #include "wrapper/qt/DevSessionHandle.h"
 

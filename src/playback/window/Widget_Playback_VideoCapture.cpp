@@ -18,7 +18,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "playback/records/RecordTimes.h"
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/video/FisheyeMouse.h"
 #include "widgets/video/VideoZoom.h"

@@ -10,7 +10,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "widgets/speed/PlaySpeeds.h"
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback_Video.h"
 #include "wrapper/qt/DevRequests.h"

@@ -92,6 +92,20 @@ DevRequest snapshot(const QString& pictureName) { return DevRequest(QJsonObject{
 
 DevRequest localFilePlay(const QString& fileName) { return DevRequest(QJsonObject{{kFileName, fileName}}); }
 
+QByteArray localFileListPlay(const QList<LocalPlayItem>& files) {
+  Json::Value list(Json::arrayValue);
+  for (const LocalPlayItem& file : files) {
+    Json::Value item(Json::objectValue);
+    item["path"] = file.path.toStdString();
+    item[kBeginTime.toStdString()] = Json::UInt64(file.beginUs);
+    item[kEndTime.toStdString()] = Json::UInt64(file.endUs);
+    list.append(item);
+  }
+  Json::Value root(Json::objectValue);
+  root["file list"] = list;
+  return compactJson(root);
+}
+
 DevRequest remotePlay(qint64 channel, qint64 recordType, const QString& streamType, const QString& begin,
                       const QString& end, bool syncPlay) {
   return DevRequest(QJsonObject{{kChannel, static_cast<double>(channel)},

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include "wrapper/qt/DevRequest.h"
@@ -47,6 +48,16 @@ DevRequest localRecord(const QString& fileName, const QString& pictureName, qint
 DevRequest snapshot(const QString& pictureName);
 // A local playback of one record file (the single-file player).
 DevRequest localFilePlay(const QString& fileName);
+// A local playback of record files one after the other (a local playback
+// window): each file with its first and last frame as microseconds
+// (FileSearch::changeQDateTimeToQuint64). jsoncpp, compact: the stamps stay
+// whole 64-bit numbers.
+struct LocalPlayItem {
+  QString path;
+  quint64 beginUs = 0;
+  quint64 endUs = 0;
+};
+QByteArray localFileListPlay(const QList<LocalPlayItem>& files);
 // A remote playback of the channel's records between two device times
 // ("yyyy-MM-dd hh:mm:ss"); syncPlay for a window of a synchronised play.
 DevRequest remotePlay(qint64 channel, qint64 recordType, const QString& streamType, const QString& begin,

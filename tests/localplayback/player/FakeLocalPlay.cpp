@@ -106,6 +106,26 @@ int FakeLocalPlay::fisheyeMouse(int vendor, void* session, const QByteArray& jso
   return answer(QStringLiteral("fisheyeMouse"));
 }
 
+int FakeLocalPlay::startRecord(int vendor, void* session, const QByteArray& json) {
+  record(QStringLiteral("startRecord"), vendor, session).text = json;
+  return answer(QStringLiteral("startRecord"));
+}
+
+int FakeLocalPlay::stopRecord(int vendor, void* session) {
+  record(QStringLiteral("stopRecord"), vendor, session);
+  return answer(QStringLiteral("stopRecord"));
+}
+
+int FakeLocalPlay::volume(int vendor, void* session, int volume) {
+  record(QStringLiteral("volume"), vendor, session).value = volume;
+  return answer(QStringLiteral("volume"));
+}
+
+int FakeLocalPlay::nextFile(int vendor, void* session) {
+  record(QStringLiteral("nextFile"), vendor, session);
+  return answer(QStringLiteral("nextFile"));
+}
+
 void FakeLocalPlay::postStatus(const char* status) { postStatusOf(m_lastStart.user, status); }
 
 void FakeLocalPlay::postStatusOf(void* user, const char* status) {

@@ -41,6 +41,10 @@ class FakeLocalPlay : public QVLocalPlayApi {
   int viewArea(int vendor, void* session, const qv_rect& area) override;
   int drawRect(int vendor, void* session, qv_color colour, const qv_rect& rect) override;
   int fisheyeMouse(int vendor, void* session, const QByteArray& json) override;
+  int startRecord(int vendor, void* session, const QByteArray& json) override;
+  int stopRecord(int vendor, void* session) override;
+  int volume(int vendor, void* session, int volume) override;
+  int nextFile(int vendor, void* session) override;
 
   // ---- What the test tells it ---------------------------------------------------
   // The answer of a call by name (0 when not set).

@@ -1,4 +1,4 @@
-#include "playback/window/PlaybackNotice.h"
+#include "widgets/notices/PlaybackNotice.h"
 
 #include <QString>
 

@@ -1,26 +1,25 @@
-#include "playback/bar/Widget_Playback_Controlbar.h"
+#include "widgets/controls/QVPlaybackToolBar.h"
 
 #include "core/services/QVTextSource.h"
-#include "playback/bar/PlaybackToolButtons.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "widgets/video/OverrideCursor.h"
 
-Widget_Playback_Controlbar::Widget_Playback_Controlbar(QWidget* parent) : QWidget(parent) {
+QVPlaybackToolBar::QVPlaybackToolBar(QWidget* parent) : QWidget(parent) {
   CreateWidget();
   CreateConnection();
 }
 
-Widget_Playback_Controlbar::~Widget_Playback_Controlbar() {
+QVPlaybackToolBar::~QVPlaybackToolBar() {
   // A bar that no window has taken into its layout is still ours.
   if (m_pVideoControlbar && !m_pVideoControlbar->parent()) delete m_pVideoControlbar;
 }
 
-SSToolButton* Widget_Playback_Controlbar::makeButton(const QString& tip, const char* picture, int kind) {
+SSToolButton* QVPlaybackToolBar::makeButton(const QString& tip, const char* picture, int kind) {
   return Widget_Video_Controlbar::makeButton(tip, QLatin1String(picture), kind, false);
 }
 
-void Widget_Playback_Controlbar::CreateWidget() {
+void QVPlaybackToolBar::CreateWidget() {
   using Bar = Widget_Video_Controlbar;
   m_pBtnSnap = makeButton(coreText(kTextSnapshot), Bar::kSnapPicture, Bar::kStripKind);
   m_recordPicture = QLatin1String(Bar::kRecordPicture);
@@ -32,7 +31,7 @@ void Widget_Playback_Controlbar::CreateWidget() {
   m_pVideoControlbar->hide();
 }
 
-void Widget_Playback_Controlbar::CreateConnection() {
+void QVPlaybackToolBar::CreateConnection() {
   // Without a window there is nothing to act on.
   connect(m_pBtnSnap, &SSToolButton::clicked, this, [this] {
     if (m_pCurVideoWidget) emit snapRequested();
@@ -45,13 +44,13 @@ void Widget_Playback_Controlbar::CreateConnection() {
   });
 }
 
-void Widget_Playback_Controlbar::setCurVideoWidget(QWidget* w) { m_pCurVideoWidget = w; }
+void QVPlaybackToolBar::setCurVideoWidget(QWidget* w) { m_pCurVideoWidget = w; }
 
-void Widget_Playback_Controlbar::setWindowState(const PlaybackBarState& state) { m_state = state; }
+void QVPlaybackToolBar::setWindowState(const PlaybackBarState& state) { m_state = state; }
 
-QWidget* Widget_Playback_Controlbar::curVideoWidget() const { return m_pCurVideoWidget; }
+QWidget* QVPlaybackToolBar::curVideoWidget() const { return m_pCurVideoWidget; }
 
-void Widget_Playback_Controlbar::hideControlbar(bool hide) {
+void QVPlaybackToolBar::hideControlbar(bool hide) {
   if (!m_pVideoControlbar) return;
   if (hide) {
     if (m_pVideoControlbar->isHidden()) return;
@@ -67,7 +66,7 @@ void Widget_Playback_Controlbar::hideControlbar(bool hide) {
   updateBtnZoomState();
 }
 
-void Widget_Playback_Controlbar::updateControlBar(const PlaybackBarState& state) {
+void QVPlaybackToolBar::updateControlBar(const PlaybackBarState& state) {
   m_state = state;
   replaceOverrideCursor(state.zooming ? zoomMouseCursor() : QCursor(Qt::ArrowCursor));
   updateRecordState(state.recording);
@@ -75,17 +74,17 @@ void Widget_Playback_Controlbar::updateControlBar(const PlaybackBarState& state)
   for (SSToolButton* button : {m_pBtnSnap, m_pBtnRecord, m_pBtnZoom}) button->setEnabled(state.playing);
 }
 
-void Widget_Playback_Controlbar::updateBtnZoomState() {
+void QVPlaybackToolBar::updateBtnZoomState() {
   if (!m_pCurVideoWidget) return;
   m_pBtnZoom->setVisible(m_state.zoomable);
   if (!m_state.zoomable) replaceOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
-void Widget_Playback_Controlbar::updateRecordState(bool recording) {
+void QVPlaybackToolBar::updateRecordState(bool recording) {
   m_state.recording = recording;
   Widget_Video_Controlbar::setRecordStrip(m_pBtnRecord, recording, m_recordPicture);
 }
 
-bool Widget_Playback_Controlbar::eventFilter(QObject* watched, QEvent* event) {
+bool QVPlaybackToolBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
