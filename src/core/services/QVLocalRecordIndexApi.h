@@ -12,20 +12,10 @@
 #include <QList>
 #include <QString>
 
+#include "core/services/QVLocalRecordRepairApi.h"
+
 class QEvent;
 class QObject;
-
-// One record file of a day search. Times are the recorder's wall-clock
-// digits; null until the file's first and last frame are known.
-struct QVLocalRecordFile {
-  quint64 rowId = 0;
-  QString tableName;
-  quint64 channelId = 0;
-  QString filePath;
-  QDateTime start;
-  QDateTime end;
-  bool timesKnown = false;
-};
 
 class QVLocalRecordIndexApi {
  public:
@@ -34,8 +24,9 @@ class QVLocalRecordIndexApi {
   virtual void searchMonth(quint64 channelId, const QDate& from, const QDate& to, QObject* receiver) = 0;
   // The channel's files of the span, and those of its days without times: 1046.
   virtual void searchDay(quint64 channelId, const QDateTime& from, const QDateTime& to, QObject* receiver) = 0;
-  // The files an answer 1046 carries; empty for any other event.
-  virtual QList<QVLocalRecordFile> filesOf(const QEvent* answer) const = 0;
+  // The files an answer 1046 carries, in the index's order (playable: both
+  // times known); empty for any other event.
+  virtual QList<QVLocalPlayFile> filesOf(const QEvent* answer) const = 0;
   // False when the answer's search could not run.
   virtual bool answered(const QEvent* answer) const = 0;
 };

@@ -19,6 +19,6 @@ class QVLocalPlaybackWindows {
   // Gives window w the channel and the searched span.
   virtual void assign(int w, qvChannelData* channel, const QDateTime& begin, const QDateTime& end) = 0;
   // Appends a day search's files to window w's list.
-  virtual void takeFiles(int w, const QList<QVLocalRecordFile>& files) = 0;
+  virtual void takeFiles(int w, const QList<QVLocalPlayFile>& files) = 0;
   virtual int fileCount(int w) const = 0;
 };

@@ -13,20 +13,18 @@ void QVLocalRecordIndexSearch::searchDay(quint64 channelId, const QDateTime& fro
   QVLocalRecordFileInfoTable(nullptr, m_db).searchRecByDay(channelId, from, to, receiver);
 }
 
-QList<QVLocalRecordFile> QVLocalRecordIndexSearch::filesOf(const QEvent* answer) const {
-  QList<QVLocalRecordFile> out;
+QList<QVLocalPlayFile> QVLocalRecordIndexSearch::filesOf(const QEvent* answer) const {
+  QList<QVLocalPlayFile> out;
   const auto* found = dynamic_cast<const QVLocalRecordSearchEvent*>(answer);
   if (found == nullptr || found->type() != EVT_LOCAL_DAY_FILES) return out;
   out.reserve(found->files.size());
   for (const QVLocalRecordFileInfo& row : found->files) {
-    QVLocalRecordFile file;
-    file.rowId = row.ID;
-    file.tableName = row.tableName;
-    file.channelId = row.ChannelId;
+    QVLocalPlayFile file;
     file.filePath = row.filePath;
-    file.start = row.StartTime;
-    file.end = row.EndTime;
-    file.timesKnown = row.timesKnown;
+    file.StartTime = row.StartTime;
+    file.EndTime = row.EndTime;
+    file.playable = row.timesKnown;
+    file.Factory = row.Factory;
     out.append(file);
   }
   return out;

@@ -13,7 +13,7 @@ class QVLocalRecordIndexSearch : public QVLocalRecordIndexApi {
 
   void searchMonth(quint64 channelId, const QDate& from, const QDate& to, QObject* receiver) override;
   void searchDay(quint64 channelId, const QDateTime& from, const QDateTime& to, QObject* receiver) override;
-  QList<QVLocalRecordFile> filesOf(const QEvent* answer) const override;
+  QList<QVLocalPlayFile> filesOf(const QEvent* answer) const override;
   bool answered(const QEvent* answer) const override;
 
  private:

@@ -23,7 +23,7 @@
 #include "events/EventTypes.h"
 #include "localplayback/playback/QVLocalPlaybackSearch.h"
 #include "localplayback/playback/QVLocalPlaybackWindows.h"
-#include "localrecord/index/QVLocalRecordFileInfoTable.h"
+#include "localrecord/index/QVLocalPlayFileInfoTable.h"
 #include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/index/RecordIndexTestSupport.h"
 #include "settings/QVSessionState.h"
@@ -42,7 +42,7 @@ class FakeWindows : public QVLocalPlaybackWindows {
     qvChannelData* channel = nullptr;
     QDateTime begin;
     QDateTime end;
-    QList<QVLocalRecordFile> files;
+    QList<QVLocalPlayFile> files;
   };
   explicit FakeWindows(int n) : windows(size_t(n)) {}
   int windowCount() const override { return int(windows.size()); }
@@ -55,12 +55,12 @@ class FakeWindows : public QVLocalPlaybackWindows {
     windows[size_t(w)].begin = begin;
     windows[size_t(w)].end = end;
   }
-  void takeFiles(int w, const QList<QVLocalRecordFile>& files) override { windows[size_t(w)].files += files; }
+  void takeFiles(int w, const QList<QVLocalPlayFile>& files) override { windows[size_t(w)].files += files; }
   int fileCount(int w) const override { return windows[size_t(w)].files.size(); }
 
   QStringList names(int w) const {
     QStringList out;
-    for (const QVLocalRecordFile& f : windows[size_t(w)].files) out << f.filePath.section(QLatin1Char('/'), -1);
+    for (const QVLocalPlayFile& f : windows[size_t(w)].files) out << f.filePath.section(QLatin1Char('/'), -1);
     return out;
   }
 
@@ -88,7 +88,7 @@ class LocalPlaybackSearchTest : public ::testing::Test {
 
   qvChannelData* ch(int i) { return channels[size_t(i)].get(); }
   void index(const QString& day, const QString& name, quint64 channel, const QDateTime& start, const QDateTime& end) {
-    QVLocalRecordFileInfo row;
+    QVLocalPlayFileInfo row;
     row.ChannelId = channel;
     row.GroupDevId = 4;
     row.filePath = makeRecordFile(dir, day, name);
@@ -126,7 +126,7 @@ class LocalPlaybackSearchTest : public ::testing::Test {
 
   TempDir dir;
   TestDatabase db;
-  QVLocalRecordFileInfoTable table{nullptr, db.wrap()};
+  QVLocalPlayFileInfoTable table{nullptr, db.wrap()};
   ScopedRegistry services;
   std::shared_ptr<NoticeRecorder> notices = std::make_shared<NoticeRecorder>();
   std::shared_ptr<RightsStandIn> rights = std::make_shared<RightsStandIn>();
@@ -205,7 +205,7 @@ TEST_F(LocalPlaybackSearchTest, DaySearchGivesChannelIToWindowIAndToldRefusedCha
   selectDay(QDate(2026, 12, 15), {ch(0), ch(1), ch(2)});
   // Window 0 holds a channel of an earlier search.
   windows.assign(0, ch(3), {}, {});
-  windows.windows[0].files.append(QVLocalRecordFile{});
+  windows.windows[0].files.append(QVLocalPlayFile{});
   rights->localPlaybackRefused = {ch(0)};
   QSignalSpy reset(&search, &QVLocalPlaybackSearch::resetTimeCtrlBarRequest);
   QSignalSpy finished(&search, &QVLocalPlaybackSearch::daySearchFinished);
