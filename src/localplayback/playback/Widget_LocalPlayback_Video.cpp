@@ -114,6 +114,8 @@ void Widget_LocalPlayback_Video::setWndIndex(int index) {
   m_pWindowLabel->setText(coreText(kTextWindowName).arg(index + 1));
 }
 
+void Widget_LocalPlayback_Video::setTimeControl(Widget_LocalPlayback_TimeCtrl* timeLine) { m_timeLine = timeLine; }
+
 void Widget_LocalPlayback_Video::setCurChannel(qvChannelData* channel) {
   if (!channel) return;
   m_channel = channel;
@@ -124,6 +126,10 @@ void Widget_LocalPlayback_Video::setSearchTimeInterval(const QDateTime& begin, c
   m_searchBegin = begin;
   m_searchEnd = end;
 }
+
+QString Widget_LocalPlayback_Video::timeText() const { return m_pTimeLabel->text(); }
+
+QString Widget_LocalPlayback_Video::speedText() const { return m_pSpeedLabel->text(); }
 
 bool Widget_LocalPlayback_Video::isZoomOn() const { return m_pictureControl && m_pictureControl->zoomOn(); }
 
@@ -359,9 +365,10 @@ void Widget_LocalPlayback_Video::dragEnterEvent(QDragEnterEvent* event) {
 
 void Widget_LocalPlayback_Video::dropEvent(QDropEvent* event) {
   const QMimeData* mime = event->mimeData();
-  if (mime && mime->hasFormat(QLatin1String(kDragedIndexFormat)) && event->source() && !m_bPlaying) {
+  if (mime && mime->hasFormat(QLatin1String(kDragedIndexFormat)) && !m_bPlaying) {
     int kind = 0;
-    // Only a node of this program's trees, still alive, resolves.
+    // Only the drag data of this program's trees resolves, to a node still
+    // alive; the bytes alone, from another program, never do.
     qvItemData* node = dragedIndexNode(mime, &kind);
     auto* channel = kind == TreeDragChannel ? qobject_cast<qvChannelData*>(node) : nullptr;
     if (channel) {

@@ -58,7 +58,8 @@ class Widget_LocalPlayback_Video : public QFrame {
   // ---- Set-up --------------------------------------------------------------------
   void setWndIndex(int index);
   int getWndIndex() const { return m_wndIndex; }
-  void setTimeControl(Widget_LocalPlayback_TimeCtrl* timeLine) { m_timeLine = timeLine; }
+  // The page's time line (not owned; the window forgets it when it goes).
+  void setTimeControl(Widget_LocalPlayback_TimeCtrl* timeLine);
   // The channel shown (not null); its device gives the vendor type.
   void setCurChannel(qvChannelData* channel);
   qvChannelData* getChannel() const { return m_channel; }
@@ -98,6 +99,9 @@ class Widget_LocalPlayback_Video : public QFrame {
   const QString& currentTimeText() const { return m_currentTime; }
   const QString& lastSeekText() const { return m_lastSeek; }
   const QVLocalPlaySession& session() const { return m_session; }
+  // The title's play time and speed texts.
+  QString timeText() const;
+  QString speedText() const;
   Widget_Video* videoArea() const { return m_pVideo; }
   Widget_LocalPlayback_Controlbar* controlBar() const { return m_pControlBar; }
   QVLocalPictureControl* pictureControl() const { return m_pictureControl; }
@@ -217,7 +221,7 @@ class Widget_LocalPlayback_Video : public QFrame {
   QLabel* m_pSpeedLabel = nullptr;
   QWidget* m_pTitleBar = nullptr;
   QvLocalIndexObject* m_indexObject = nullptr;
-  Widget_LocalPlayback_TimeCtrl* m_timeLine = nullptr;
+  QPointer<Widget_LocalPlayback_TimeCtrl> m_timeLine;
   QVLocalPictureControl* m_pictureControl = nullptr;
   // The repair running for this window's list, if any.
   std::unique_ptr<QObject> m_repair;
