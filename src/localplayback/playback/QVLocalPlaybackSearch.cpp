@@ -137,6 +137,7 @@ QVLocalPlaybackSearch::Refusal QVLocalPlaybackSearch::searchDay(const QList<qvCh
   m_windows->resetFileLists();
   const QDateTime begin = dayBegin();
   const QDateTime end = dayEnd();
+  m_day = begin.date();
   m_expected = 0;
   m_received = 0;
   m_refused.clear();
@@ -179,6 +180,7 @@ bool QVLocalPlaybackSearch::searchDrag(qvChannelData* channel, int w) {
   if (channel == nullptr || w < 0 || w >= m_windows->windowCount()) return false;
   const QDateTime begin = dayBegin();
   const QDateTime end = dayEnd();
+  m_day = begin.date();
   m_expected = 1;
   m_received = 0;
   m_refused.clear();

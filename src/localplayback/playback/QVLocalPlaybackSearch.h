@@ -56,6 +56,8 @@ class QVLocalPlaybackSearch : public QObject {
   void repairFinished(int w);
 
   Mode mode() const { return m_mode; }
+  // The day of the last day or drag search.
+  QDate searchedDay() const { return m_day; }
   int expected() const { return m_expected; }
   int received() const { return m_received; }
   QMap<quint64, quint64> monthMarks() const { return m_marks; }
@@ -98,6 +100,7 @@ class QVLocalPlaybackSearch : public QObject {
   int m_expected = 0;
   int m_received = 0;
   int m_dragWindow = -1;
+  QDate m_day;
   QString m_refused;
   QMap<quint64, quint64> m_marks;
   // Channels whose month answer is awaited.

@@ -23,7 +23,7 @@
 #include "events/EventTypes.h"
 #include "localplayback/playback/QVLocalPlaybackSearch.h"
 #include "localplayback/playback/QVLocalPlaybackWindows.h"
-#include "localrecord/index/QVLocalPlayFileInfoTable.h"
+#include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/index/RecordIndexTestSupport.h"
 #include "settings/QVSessionState.h"
@@ -88,7 +88,7 @@ class LocalPlaybackSearchTest : public ::testing::Test {
 
   qvChannelData* ch(int i) { return channels[size_t(i)].get(); }
   void index(const QString& day, const QString& name, quint64 channel, const QDateTime& start, const QDateTime& end) {
-    QVLocalPlayFileInfo row;
+    QVLocalRecordFileInfo row;
     row.ChannelId = channel;
     row.GroupDevId = 4;
     row.filePath = makeRecordFile(dir, day, name);
@@ -126,7 +126,7 @@ class LocalPlaybackSearchTest : public ::testing::Test {
 
   TempDir dir;
   TestDatabase db;
-  QVLocalPlayFileInfoTable table{nullptr, db.wrap()};
+  QVLocalRecordFileInfoTable table{nullptr, db.wrap()};
   ScopedRegistry services;
   std::shared_ptr<NoticeRecorder> notices = std::make_shared<NoticeRecorder>();
   std::shared_ptr<RightsStandIn> rights = std::make_shared<RightsStandIn>();
