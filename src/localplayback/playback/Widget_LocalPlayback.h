@@ -124,6 +124,10 @@ class Widget_LocalPlayback : public QFrame, public QvLocalIndexObject, private Q
   void pauseVideo(const QString& mode);
   void normalPlayVideo();
   void soundFromPopup(Widget_LocalPlayback_Video* w);
+  // Seeks the window to the time of day once it shows a play time.
+  void seekWhenPlaying(Widget_LocalPlayback_Video* w, const QTime& time, int tries);
+  static constexpr int kReachedSeekTries = 25;
+  static constexpr int kReachedSeekRetryMs = 200;
   void syncPlayBackGroupTree(Widget_LocalPlayback_Video* w);
   void onGridPlayStateChange(bool playing);
   void onWindowFileEnd();

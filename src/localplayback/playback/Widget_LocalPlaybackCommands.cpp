@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVResourcePaths.h"
@@ -315,6 +316,22 @@ void Widget_LocalPlayback::FullScreen() {
   if (!m_pVideos->isFullScreen()) m_bFullScreen = false;
 }
 
+void Widget_LocalPlayback::seekWhenPlaying(Widget_LocalPlayback_Video* w, const QTime& time, int tries) {
+  if (w == nullptr || !time.isValid() || !w->isPlaying()) return;
+  // A session shows its play time once its first picture is out; the seek
+  // waits for it, a bounded number of times.
+  w->SetTitelTime();
+  if (!w->currentTimeText().isEmpty()) {
+    w->changeVideoPlayTime(time);
+    return;
+  }
+  if (tries <= 0) return;
+  QPointer<Widget_LocalPlayback_Video> window(w);
+  QTimer::singleShot(kReachedSeekRetryMs, this, [this, window, time, tries] {
+    seekWhenPlaying(window.data(), time, tries - 1);
+  });
+}
+
 void Widget_LocalPlayback::onBtnFisheyeClicked() {
   Widget_LocalPlayback_Video* w = m_pSelWnd;
   if (w == nullptr || w->getRecFileCount() == 0 || isFisheyeShown()) return;
@@ -336,9 +353,7 @@ void Widget_LocalPlayback::quitFisheyeMode() {
   m_pFisheyeWnd = nullptr;
   if (w == nullptr) return;
   w->restorePlay();
-  // The window goes on from the moment the fisheye page reached.
-  const QTime reached = m_pFisheye->reachedTime();
-  if (reached.isValid() && w->isPlaying()) w->changeVideoPlayTime(reached);
+  seekWhenPlaying(w, m_pFisheye->reachedTime(), kReachedSeekTries);
   if (w->isPlaying() && !w->isPaused()) setPlayOrPauseState(1, Normal);
   m_pCalendar->setEnabled(false);
   setControlBtnEnable(true);
