@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
@@ -25,6 +24,7 @@
 #include "core/standins/RightsStandIn.h"
 #include "core/tree/qvChannelData.h"
 #include "fixtures/MediaFixtures.h"
+#include "localplayback/playback/IndexedRecording.h"
 #include "localplayback/playback/PictureProbe.h"
 #include "localplayback/playback/QVLocalPlaybackSearch.h"
 #include "localplayback/playback/Widget_LocalPlayback.h"
@@ -32,7 +32,6 @@
 #include "localplayback/player/QVDevLocalPlay.h"
 #include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/index/QVLocalRecordIndexSearch.h"
-#include "sdk/play/PlayFileUtil.h"
 #include "sdk/play/QVPlay.h"
 #include "settings/QVSessionState.h"
 #include "support/TempDir.h"
@@ -95,25 +94,12 @@ void BM_LocalSearchToFourWindowsPlaying(benchmark::State& state) {
     ch->m_ID = quint64(51 + i);
     ch->m_deviceID = kBenchDevice;
     ch->setTreeItemType(3);
-    const QDateTime first(day, QTime(10, i), Qt::UTC);
-    std::vector<qvtest::MediaFrame> shifted = frames;
-    const uint64_t firstStamp = shifted.front().head.Time;
-    for (auto& f : shifted) f.head.Time = quint64(first.toMSecsSinceEpoch()) * 1000 + (f.head.Time - firstStamp);
-    const QString folder = QString::fromStdString(dir.file("20261215"));
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/%1_0_cam_2026121510%2.rf").arg(ch->m_ID).arg(i, 2, 10, QLatin1Char('0'));
-    qvplaytest::writeRecordFile(path.toStdString(), shifted);
-    uint64_t lastKey = 0;
-    for (const auto& f : shifted)
-      if (f.head.FrameType == 'I') lastKey = f.head.Time;
-    QVLocalRecordFileInfo row;
-    row.ChannelId = ch->m_ID;
-    row.GroupDevId = kBenchDevice;
-    row.filePath = path;
-    row.SaveTime = first;
-    row.StartTime = first;
-    row.EndTime = QDateTime::fromMSecsSinceEpoch(qint64((lastKey + 500000) / 1000000) * 1000, Qt::UTC);
-    table.addRecordFile(row);
+    const QString path = QString::fromStdString(dir.file("20261215")) +
+                         QStringLiteral("/%1_0_cam_2026121510%2.rf").arg(ch->m_ID).arg(i, 2, 10, QLatin1Char('0'));
+    if (!lpptest::writeIndexedRecording(table, frames, path, ch->m_ID, kBenchDevice, QDateTime(day, QTime(10, i), Qt::UTC))) {
+      state.SkipWithError("the record files could not be written");
+      return;
+    }
     ticks->ticked << ch.get();
     channels.push_back(std::move(ch));
   }

@@ -13,6 +13,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
+#include "localplayback/playback/LocalSpeedPictures.h"
 #include "localplayback/playback/Widget_LocalPlayback.h"
 #include "localplayback/playback/Widget_LocalPlayback_Fisheye.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
@@ -23,36 +24,6 @@
 #include "widgets/views/QvTreeView.h"
 #include "widgets/volume/QvVolumeWidget.h"
 
-namespace {
-
-// The speed button's picture of a speed code (any other code: normal).
-QString speedPictureOf(int code) {
-  static const char* const kPictures[] = {"playback/slower_16", "playback/slower_8", "playback/slower_4",
-                                          "playback/slower_2",  "playback/faster_nor", "playback/faster_2",
-                                          "playback/faster_4",  "playback/faster_8",  "playback/faster_16"};
-  return QLatin1String(code >= 1 && code <= 9 ? kPictures[code - 1] : "playback/faster_nor");
-}
-
-// The node of a row of the group model, found from the root down, so that a
-// node moved since it was last shown gives no stale row.
-QModelIndex localIndexOfNode(QVTreeModelBase* tree, const qvItemData* node) {
-  const qvItemData* root = tree->getRoot();
-  if (node == nullptr || root == nullptr || node == root) return {};
-  const auto* parent = qobject_cast<const qvItemData*>(node->parent());
-  if (parent == nullptr) return {};
-  const int row = parent->indexOf(const_cast<qvItemData*>(node));
-  if (row < 0) return {};
-  QModelIndex parentIndex;
-  if (parent != root) {
-    parentIndex = localIndexOfNode(tree, parent);
-    if (!parentIndex.isValid()) return {};
-  }
-  const QModelIndex index = tree->index(row, 0, parentIndex);
-  return tree->objectPointFromIndex(index) == node ? index : QModelIndex();
-}
-
-}  // namespace
-
 void Widget_LocalPlayback::setPlayOrPauseState(quint8 showPause, uint state) {
   m_playPicture = showPause != 0 ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play");
   setButtonSkin(m_pBtnPlay, showPause != 0 ? 178 : 193, m_playPicture);
@@ -60,7 +31,7 @@ void Widget_LocalPlayback::setPlayOrPauseState(quint8 showPause, uint state) {
 }
 
 void Widget_LocalPlayback::updateSpeedIcon(quint8 code) {
-  m_speedPicture = speedPictureOf(code);
+  m_speedPicture = localSpeedPicture(code, false);
   m_pBtnPlayControl->setBorderImage(pngResUrl(m_speedPicture), 3, 48, 6, 0);
 }
 
@@ -279,7 +250,7 @@ void Widget_LocalPlayback::curIndexChangedRes(int windowIndex) {
 void Widget_LocalPlayback::syncPlayBackGroupTree(Widget_LocalPlayback_Video* w) {
   QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (w == nullptr || w->getChannel() == nullptr || tree == nullptr || m_pTreeProxy->sourceModel() != tree) return;
-  const QModelIndex row = m_pTreeProxy->mapFromSource(localIndexOfNode(tree, w->getChannel()));
+  const QModelIndex row = m_pTreeProxy->mapFromSource(tree->indexOfNode(w->getChannel()));
   if (!row.isValid()) return;
   m_pTreeView->clearSelection();
   m_pTreeView->setCurrentIndex(row);

@@ -6,22 +6,11 @@
 
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "localplayback/playback/LocalSpeedPictures.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
-
-namespace {
-
-QString fisheyeSpeedPicture(unsigned int code) {
-  static const char* const kPictures[] = {"playback/slower_16", "playback/slower_8", "playback/slower_4",
-                                          "playback/slower_2",  "playback/faster_nor", "playback/faster_2",
-                                          "playback/faster_4",  "playback/faster_8",  "playback/faster_16",
-                                          "playback/Single"};
-  return QLatin1String(code >= 1 && code <= 10 ? kPictures[code - 1] : "playback/faster_nor");
-}
-
-}  // namespace
 
 Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget* parent) : Widget_DialogBase(parent) {
   setObjectName(QStringLiteral("Widget_LocalPlayback_Fisheye"));
@@ -187,7 +176,7 @@ void Widget_LocalPlayback_Fisheye::setPlayOrPauseState(unsigned char playing) {
 }
 
 void Widget_LocalPlayback_Fisheye::updateSpeed(unsigned int code) {
-  m_speedPicture = fisheyeSpeedPicture(code);
+  m_speedPicture = localSpeedPicture(int(code), true);
   m_speedBtn->setBorderImage(pngResUrl(m_speedPicture), 3, 48, 0, 0);
 }
 

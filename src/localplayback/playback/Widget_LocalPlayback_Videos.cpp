@@ -155,12 +155,7 @@ void Widget_LocalPlayback_Videos::doFullscreen() {
     m_bFullScreen = true;
     return;
   }
-  showNormal();
-  setParent(m_pStackedWidget);
-  // Back to a plain child: no hint of the full-screen window stays.
-  setWindowFlags(Qt::WindowFlags());
-  m_pStackedWidget->addWidget(this);
-  m_pStackedWidget->window()->show();
+  returnFromWholeScreen(this, m_pStackedWidget);
   m_bFullScreen = false;
   emit exitFullscreen();
 }

@@ -21,6 +21,7 @@
 #include "core/standins/ScopedRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "fixtures/MediaFixtures.h"
+#include "localplayback/playback/IndexedRecording.h"
 #include "localplayback/playback/PictureProbe.h"
 #include "localplayback/playback/QVLocalPlaybackSearch.h"
 #include "localplayback/playback/Widget_LocalPlayback.h"
@@ -30,7 +31,6 @@
 #include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/index/RecordIndexTestSupport.h"
-#include "sdk/play/PlayFileUtil.h"
 #include "settings/QVSessionState.h"
 #include "sdk/play/QVPlay.h"
 #include "support/qt/QtTestWait.h"
@@ -49,8 +49,6 @@ class TickedForPictures : public QVPlaybackChecksApi {
   QList<qvChannelData*> localPlaybackCheckList() const override { return ticked; }
   QList<qvChannelData*> ticked;
 };
-
-quint64 recorderStamp(const QDateTime& digits) { return quint64(digits.toMSecsSinceEpoch()) * 1000; }
 
 class LocalPlaybackPicturesTest : public ::testing::Test {
  protected:
@@ -101,25 +99,10 @@ class LocalPlaybackPicturesTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents();
   }
 
-  // A record file of the fixture's frames from first on (the recorder's
-  // clock), written by the player SDK's recorder and indexed with its times.
+  // A record file of the fixture's frames from first on, indexed.
   void record(quint64 channel, const QString& name, const QDateTime& first) {
-    std::vector<MediaFrame> shifted = frames;
-    const uint64_t firstStamp = shifted.front().head.Time;
-    for (MediaFrame& frame : shifted) frame.head.Time = recorderStamp(first) + (frame.head.Time - firstStamp);
-    const QString path = makeRecordFile(dir, QStringLiteral("20261215"), name, 0);
-    ASSERT_TRUE(qvplaytest::writeRecordFile(path.toStdString(), shifted));
-    uint64_t lastKey = 0;
-    for (const MediaFrame& frame : shifted)
-      if (frame.head.FrameType == 'I') lastKey = frame.head.Time;
-    QVLocalRecordFileInfo row;
-    row.ChannelId = channel;
-    row.GroupDevId = kPictureDevice;
-    row.filePath = path;
-    row.SaveTime = first;
-    row.StartTime = first;
-    row.EndTime = QDateTime::fromMSecsSinceEpoch(qint64((lastKey + 500000) / 1000000) * 1000, Qt::UTC);
-    ASSERT_TRUE(table.addRecordFile(row));
+    const QString path = QString::fromStdString(dir.file("20261215/" + name.toStdString()));
+    ASSERT_TRUE(lpptest::writeIndexedRecording(table, frames, path, channel, kPictureDevice, first));
   }
   Widget_LocalPlayback_Video* window(int i) { return page->getPlaybackWndByIndex(i); }
   static quintptr handleOf(Widget_LocalPlayback_Video* w) { return quintptr(w->videoArea()->winId()); }
