@@ -53,8 +53,8 @@ QDateTime QVLocalPlaybackSearch::dayEnd() const {
   return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(23, 59, 59));
 }
 
-void QVLocalPlaybackSearch::notice(int textId, bool success) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(textId), success ? 1 : 0, false);
+void QVLocalPlaybackSearch::notice(const QString& text) {
+  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 void QVLocalPlaybackSearch::askMonth(qvChannelData* channel) {
@@ -123,15 +123,15 @@ void QVLocalPlaybackSearch::applyMarks() {
 
 QVLocalPlaybackSearch::Refusal QVLocalPlaybackSearch::searchDay(const QList<qvChannelData*>& checked) {
   if (!m_calendar->curMonthHasRecord()) {
-    notice(kTextNoMonthRecords);
+    notice(coreText(kTextNoMonthRecords));
     return Refusal::NoMonthMarks;
   }
   if (!m_calendar->curDateHasRecord()) {
-    notice(kTextNoDayRecords);
+    notice(coreText(kTextNoDayRecords));
     return Refusal::DayNotMarked;
   }
   if (m_windows->anyPlaying()) {
-    notice(kTextStopBeforeSearch);
+    notice(coreText(kTextStopBeforeSearch));
     return Refusal::Playing;
   }
   m_windows->resetFileLists();
@@ -231,9 +231,9 @@ void QVLocalPlaybackSearch::finishDay() {
   for (int w = 0; w < windows; ++w)
     if (m_windows->fileCount(w) > 0) ++withFiles;
   if (windows == 0 || withFiles == 0)
-    notice(kTextNothingFound);
+    notice(coreText(kTextNothingFound));
   else if (withFiles < m_expected)
-    notice(kTextSomeNotFound);
+    notice(coreText(kTextSomeNotFound));
   const int drag = m_mode == Mode::Drag ? m_dragWindow : -1;
   m_mode = Mode::Idle;
   m_dragWindow = -1;

@@ -88,7 +88,7 @@ class QVLocalPlaybackSearch : public QObject {
   void startWaiting();
   void stopWaiting();
   void showRefused();
-  static void notice(int textId, bool success = false);
+  static void notice(const QString& text);
   QDateTime dayBegin() const;
   QDateTime dayEnd() const;
 

@@ -194,8 +194,8 @@ void Widget_LocalPlayback::CreateLayout() {
   SetScreenLayout(1);
 }
 
-void Widget_LocalPlayback::setButtonSkin(SSToolButton* b, int tip, const QString& picture) {
-  if (tip > 0) b->setToolTip(coreText(tip));
+void Widget_LocalPlayback::setButtonSkin(SSToolButton* b, const QString& tip, const QString& picture) {
+  if (!tip.isEmpty()) b->setToolTip(tip);
   b->setBorderImage(pngResUrl(picture), 3, 48, 6, 0);
 }
 
@@ -206,20 +206,20 @@ void Widget_LocalPlayback::InitWindows() {
                                                                                   : QColor(245, 247, 248));
   setPalette(palette);
   setPlayOrPauseState(0, Stopped);
-  setButtonSkin(m_pBtnStop, 269, QStringLiteral("playback/Stop"));
+  setButtonSkin(m_pBtnStop, coreText(269), QStringLiteral("playback/Stop"));
   m_pBtnPlayControl->setToolTip(coreText(1056));
   updateSpeedIcon(Widget_LocalPlayback_Video::kNormalSpeed);
   m_pBtnPlayControl->hide();
-  setButtonSkin(m_pBtnSlower, 1131, QStringLiteral("playback/slower"));
-  setButtonSkin(m_pBtnFaster, 1130, QStringLiteral("playback/Forward"));
-  setButtonSkin(m_pBtnPlaySingle, 1057, QStringLiteral("playback/Single"));
-  setButtonSkin(m_pBtnPlayAll, 1049, QStringLiteral("preview/PlayAll"));
-  setButtonSkin(m_pBtnStopAll, 1050, QStringLiteral("preview/StopAll"));
-  setButtonSkin(m_pBtnFisheye, 88, QStringLiteral("fisheye/Fisheye"));
-  setButtonSkin(m_pBtnLayoutMenu, 119, QStringLiteral("playback/layoutMenu"));
-  setButtonSkin(m_pBtnFullScreen, 99, QStringLiteral("playback/Full"));
+  setButtonSkin(m_pBtnSlower, coreText(1131), QStringLiteral("playback/slower"));
+  setButtonSkin(m_pBtnFaster, coreText(1130), QStringLiteral("playback/Forward"));
+  setButtonSkin(m_pBtnPlaySingle, coreText(1057), QStringLiteral("playback/Single"));
+  setButtonSkin(m_pBtnPlayAll, coreText(1049), QStringLiteral("preview/PlayAll"));
+  setButtonSkin(m_pBtnStopAll, coreText(1050), QStringLiteral("preview/StopAll"));
+  setButtonSkin(m_pBtnFisheye, coreText(88), QStringLiteral("fisheye/Fisheye"));
+  setButtonSkin(m_pBtnLayoutMenu, coreText(119), QStringLiteral("playback/layoutMenu"));
+  setButtonSkin(m_pBtnFullScreen, coreText(99), QStringLiteral("playback/Full"));
   m_soundPicture = QStringLiteral("playback/Mute");
-  setButtonSkin(m_pBtnSound, 0, m_soundPicture);
+  setButtonSkin(m_pBtnSound, QString(), m_soundPicture);
   m_pSearchConfigLab->setText(coreText(kTextLocalSearchConfig));
   m_pBtnSearch->setText(coreText(kTextLocalSearch));
   if (m_pLayoutMenu == nullptr) m_pBtnLayoutMenu->hide();

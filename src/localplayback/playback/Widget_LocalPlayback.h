@@ -119,7 +119,7 @@ class Widget_LocalPlayback : public QFrame, public QvLocalIndexObject, private Q
   void InitWindows();
   void CreateConnection();
   void connectWindow(Widget_LocalPlayback_Video* w);
-  void setButtonSkin(SSToolButton* button, int tip, const QString& picture);
+  void setButtonSkin(SSToolButton* button, const QString& tip, const QString& picture);
   void playVideo();
   void pauseVideo(const QString& mode);
   void normalPlayVideo();

@@ -26,7 +26,7 @@
 
 void Widget_LocalPlayback::setPlayOrPauseState(quint8 showPause, uint state) {
   m_playPicture = showPause != 0 ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play");
-  setButtonSkin(m_pBtnPlay, showPause != 0 ? 178 : 193, m_playPicture);
+  setButtonSkin(m_pBtnPlay, showPause != 0 ? coreText(178) : coreText(193), m_playPicture);
   m_playState = state;
 }
 
@@ -49,7 +49,7 @@ void Widget_LocalPlayback::setSoundButtonOff() {
   m_volume = 25;
   m_volWid->hide();
   m_soundPicture = QStringLiteral("playback/Mute");
-  setButtonSkin(m_pBtnSound, 0, m_soundPicture);
+  setButtonSkin(m_pBtnSound, QString(), m_soundPicture);
 }
 
 void Widget_LocalPlayback::soundFromPopup(Widget_LocalPlayback_Video* w) {
@@ -85,7 +85,7 @@ void Widget_LocalPlayback::setSoundResp(bool on) {
     w->closeSound();
     m_soundPicture = QStringLiteral("playback/Mute");
   }
-  setButtonSkin(m_pBtnSound, 0, m_soundPicture);
+  setButtonSkin(m_pBtnSound, QString(), m_soundPicture);
 }
 
 void Widget_LocalPlayback::setVolumeResp(int volume) {

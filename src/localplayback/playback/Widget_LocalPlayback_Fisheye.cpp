@@ -77,8 +77,8 @@ SSToolButton* Widget_LocalPlayback_Fisheye::button(const char* objectName) const
   return findChild<SSToolButton*>(QLatin1String(objectName));
 }
 
-void Widget_LocalPlayback_Fisheye::skin(SSToolButton* b, int tip, const QString& picture, int kind) {
-  if (tip > 0) b->setToolTip(coreText(tip));
+void Widget_LocalPlayback_Fisheye::skin(SSToolButton* b, const QString& tip, const QString& picture, int kind) {
+  if (!tip.isEmpty()) b->setToolTip(tip);
   b->setBorderImage(pngResUrl(picture), 3, 48, kind, 0);
 }
 
@@ -87,13 +87,13 @@ void Widget_LocalPlayback_Fisheye::InitWindows() {
   m_fisheyeBtn->setToolTip(coreText(222));
   m_fisheyeBtn->setBorderImage(QStringLiteral(":/png/res/darkgreen/png/fisheye/Fisheye.png"), 3, 48, 6, 0);
   setPlayOrPauseState(false);
-  skin(m_soundBtn, 256, QStringLiteral("playback/Mute"));
-  skin(m_stopBtn, 269, QStringLiteral("playback/Stop"));
-  skin(m_slowBtn, 249, QStringLiteral("playback/Backward"));
-  skin(m_fastBtn, 82, QStringLiteral("playback/Forward"));
-  skin(m_captureBtn, 30, QStringLiteral("playback/Snap"));
-  skin(m_singleBtn, 247, QStringLiteral("playback/Single"));
-  skin(m_recordBtn, 207, QStringLiteral("playback/Record"));
+  skin(m_soundBtn, coreText(256), QStringLiteral("playback/Mute"));
+  skin(m_stopBtn, coreText(269), QStringLiteral("playback/Stop"));
+  skin(m_slowBtn, coreText(249), QStringLiteral("playback/Backward"));
+  skin(m_fastBtn, coreText(82), QStringLiteral("playback/Forward"));
+  skin(m_captureBtn, coreText(30), QStringLiteral("playback/Snap"));
+  skin(m_singleBtn, coreText(247), QStringLiteral("playback/Single"));
+  skin(m_recordBtn, coreText(207), QStringLiteral("playback/Record"));
   updateSpeed(Widget_LocalPlayback_Video::kNormalSpeed);
   m_video->setTimeControl(m_timeCtrl);
   m_timeCtrl->setSearchChlNum(1);
@@ -172,7 +172,7 @@ void Widget_LocalPlayback_Fisheye::playOrPause() {
 
 void Widget_LocalPlayback_Fisheye::setPlayOrPauseState(unsigned char playing) {
   m_playPicture = playing ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play");
-  skin(m_playBtn, playing ? 178 : 193, m_playPicture);
+  skin(m_playBtn, playing ? coreText(178) : coreText(193), m_playPicture);
 }
 
 void Widget_LocalPlayback_Fisheye::updateSpeed(unsigned int code) {
@@ -188,12 +188,12 @@ void Widget_LocalPlayback_Fisheye::toggleSound() {
   if (m_video->isSoundOn())
     m_soundBtn->setBorderImage(pngResUrl(QStringLiteral("playback/Volume")), 3, 48, 6, 0);
   else
-    skin(m_soundBtn, 256, QStringLiteral("playback/Mute"));
+    skin(m_soundBtn, coreText(256), QStringLiteral("playback/Mute"));
 }
 
 void Widget_LocalPlayback_Fisheye::toggleRecord() {
   m_video->record();
-  skin(m_recordBtn, 207, m_video->isRecording() ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+  skin(m_recordBtn, coreText(207), m_video->isRecording() ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
 }
 
 void Widget_LocalPlayback_Fisheye::closePage() {

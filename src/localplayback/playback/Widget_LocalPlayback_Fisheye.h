@@ -51,7 +51,7 @@ class Widget_LocalPlayback_Fisheye : public Widget_DialogBase {
  private:
   void InitWindows();
   void CreateConnection();
-  void skin(SSToolButton* b, int tip, const QString& picture, int kind = 6);
+  void skin(SSToolButton* b, const QString& tip, const QString& picture, int kind = 6);
   void toggleSound();
   void toggleRecord();
 

@@ -51,20 +51,20 @@ void Widget_LocalPlayback_Videos::Init() {
   m_pMenu = new QMenu(this);
   struct Entry {
     QVWidgetAction** action;
-    int text;
+    QString text;
     const char* picture;
   };
-  const Entry entries[] = {{&m_pActPlay, 827, "preview/action_play"},
-                           {&m_pActStop, 828, "preview/action_stop"},
-                           {&m_pActSnap, 30, "preview/action_snap"},
-                           {&m_pActRecord, kTextRecord, "preview/action_record"},
-                           {&m_pActFisheye, 88, "preview/action_fisheye"},
-                           {&m_pActFullScreen, kTextFullScreen, "preview/action_fullscreen"}};
+  const Entry entries[] = {{&m_pActPlay, coreText(827), "preview/action_play"},
+                           {&m_pActStop, coreText(828), "preview/action_stop"},
+                           {&m_pActSnap, coreText(30), "preview/action_snap"},
+                           {&m_pActRecord, coreText(kTextRecord), "preview/action_record"},
+                           {&m_pActFisheye, coreText(88), "preview/action_fisheye"},
+                           {&m_pActFullScreen, coreText(kTextFullScreen), "preview/action_fullscreen"}};
   for (const Entry& e : entries) {
     auto* action = new QVWidgetAction(m_pMenu);
     action->setActionSize(kLocalActionSize);
     action->setIcon(localSkinIcon(e.picture));
-    action->setText(coreText(e.text));
+    action->setText(e.text);
     if (e.action == &m_pActFullScreen) m_pMenu->addSeparator();
     m_pMenu->addAction(action);
     *e.action = action;
@@ -115,7 +115,7 @@ void Widget_LocalPlayback_Videos::updateAllBtnState(bool playing) {
 
 void Widget_LocalPlayback_Videos::setRecordLook(bool recording) {
   m_recordText = recording ? kTextStopRecording : kTextStartRecording;
-  m_pActRecord->setText(coreText(m_recordText));
+  m_pActRecord->setText(recording ? coreText(kTextStopRecording) : coreText(kTextStartRecording));
   m_pActRecord->setIcon(localSkinIcon(recording ? "preview/action_record_rec" : "preview/action_record"));
 }
 
@@ -135,7 +135,7 @@ void Widget_LocalPlayback_Videos::prepareMenu() {
   } else {
     for (QVWidgetAction* a : {m_pActPlay, m_pActStop, m_pActRecord, m_pActSnap, m_pActFisheye}) a->setEnabled(false);
   }
-  m_pActFullScreen->setText(coreText(fullScreenTextId()));
+  m_pActFullScreen->setText(m_bFullScreen ? coreText(kTextLeaveFullScreen) : coreText(kTextFullScreen));
 }
 
 void Widget_LocalPlayback_Videos::mousePressEvent(QMouseEvent* event) {

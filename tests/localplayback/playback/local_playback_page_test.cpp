@@ -376,5 +376,25 @@ TEST_F(LocalPlaybackPageTest, TheFisheyePageTakesTheWindowAndHandsItBackAtTheMom
   EXPECT_EQ(page->playState(), uint(Widget_LocalPlayback::Normal));
 }
 
+TEST_F(LocalPlaybackPageTest, AChannelDroppedOnAWindowIsSearchedAndPlaysByItself) {
+  // No channel ticked; the day shown. The right to play locally is not
+  // asked for a dropped channel.
+  rights->localPlayback = false;
+  page->calendar()->setSelectDate(kSearchDay);
+  Widget_LocalPlayback_Video* target = window(3);
+  // What the window does with a channel dropped on it.
+  target->setPlayWhenPrepared(true);
+  emit target->dragSearhRequest(ch(2), 3);
+  ASSERT_TRUE(searchIdle());
+  EXPECT_EQ(target->getChannel(), ch(2));
+  EXPECT_EQ(target->getRecFileCount(), 2);
+  ASSERT_TRUE(waitUntil([&] { return target->isPlaying(); })) << "it plays once its files are prepared";
+  EXPECT_EQ(play->count("start"), 1);
+  EXPECT_TRUE(play->lastStart().json.contains("ch3_0.rf"));
+  EXPECT_FALSE(target->playWhenPrepared());
+  EXPECT_FALSE(page->calendar()->isEnabled());
+  EXPECT_TRUE(notices->texts.isEmpty()) << notices->texts.join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace qvtest
