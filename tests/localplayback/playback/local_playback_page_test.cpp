@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,6 +39,7 @@
 #include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/index/RecordIndexTestSupport.h"
 #include "settings/QVSessionState.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
@@ -186,6 +188,10 @@ TEST_F(LocalPlaybackPageTest, FourChannelsSearchedIntoFourWindowsPlayTogetherAnd
   }
   EXPECT_EQ(page->playState(), uint(Widget_LocalPlayback::Normal));
   EXPECT_EQ(page->playPicture(), "playback/Pause");
+  // The page as the operator sees it (the pictures themselves are drawn by
+  // the player into native windows, which a grab does not show).
+  QDir().mkpath(QString::fromStdString(BuildFile("QV_ARTIFACTS_DIR", "/local_playback_page")));
+  EXPECT_TRUE(page->grab().save(QString::fromStdString(BuildFile("QV_ARTIFACTS_DIR", "/local_playback_page/four_playing.png"))));
 
   // A search while windows play is refused and changes nothing.
   QTest::mouseClick(page->searchButton(), Qt::LeftButton);
