@@ -14,6 +14,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/index/RecordIndexTestSupport.h"
+#include "localrecord/QVLocalRecordRepair.h"
 #include "localrecord/repairRecFile.h"
 #include "sdk/play/PlayFileUtil.h"
 #include "support/qt/SqliteShell.h"
@@ -149,6 +150,54 @@ TEST_F(RepairRecFileTest, PlaybackRepairFillsTheRowsInMemoryOnly) {
   EXPECT_FALSE(repaired[3].timesKnown);
   EXPECT_FALSE(repaired[3].StartTime.isValid());
   EXPECT_EQ(value("SELECT count(*) FROM TLocalRecordFileInfo_20261214 WHERE StartTime = ''"), "4");
+}
+
+TEST_F(RepairRecFileTest, LocalPlaybackRepairsThroughTheCoreSeamAndMayCancel) {
+  const QString inside = makeRecordFile(dir, "20261214", "1" + kOwnName, 0);
+  writeRecording(inside, indexTime(2026, 12, 14, 10, 0, 0));
+  const QString garbage = makeRecordFile(dir, "20261214", "4" + kOwnName, 200000);
+  QVLocalPlayFile known;
+  known.filePath = QStringLiteral("/not/read.rf");
+  known.StartTime = indexTime(2026, 12, 14, 9, 10, 0);
+  known.EndTime = indexTime(2026, 12, 14, 9, 20, 0);
+  known.playable = true;
+  QVLocalPlayFile missing;
+  missing.filePath = inside;
+  QVLocalPlayFile unreadable;
+  unreadable.filePath = garbage;
+  const QList<QVLocalPlayFile> files{known, missing, unreadable};
+  const QDateTime from = localTime(2026, 12, 14, 9, 0);
+  const QDateTime to = localTime(2026, 12, 14, 11, 0);
+
+  QVLocalRecordRepair seam(db.wrap());
+  QList<QVLocalPlayFile> answer;
+  int answers = 0;
+  std::unique_ptr<QObject> job = seam.repairFiles(files, from, to, [&](const QList<QVLocalPlayFile>& repaired) {
+    answer = repaired;
+    ++answers;
+  });
+  ASSERT_TRUE(job);
+  ASSERT_TRUE(waitUntil([&] { return answers > 0; }));
+  ASSERT_EQ(answer.size(), 3);
+  // In their order: the known file as it was, the missing times read, the
+  // unreadable file left unplayable.
+  EXPECT_EQ(answer[0].filePath, known.filePath);
+  EXPECT_TRUE(answer[0].playable);
+  EXPECT_EQ(answer[0].StartTime, known.StartTime);
+  EXPECT_TRUE(answer[1].playable);
+  EXPECT_EQ(answer[1].StartTime, indexTime(2026, 12, 14, 10, 0, 0));
+  EXPECT_FALSE(answer[2].playable);
+
+  // A job destroyed before its answer never answers.
+  int late = 0;
+  std::unique_ptr<QObject> cancelled =
+      seam.repairFiles(files, from, to, [&](const QList<QVLocalPlayFile>&) { ++late; });
+  ASSERT_TRUE(cancelled);
+  cancelled.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(answers, 1);
 }
 
 }  // namespace

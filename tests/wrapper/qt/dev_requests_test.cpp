@@ -87,6 +87,21 @@ std::vector<Row> Rows() {
        [](const char*, const Json::Value& r) {
          EXPECT_EQ(JsonMemberText(r, "file name"), "/r/Manual Record/20260304/12_3_Gate_20260304050607.mp4");
        }},
+      {"local file list play",
+       localFileListPlay({{QStringLiteral("/r/20260304/a é.rf"), 1772600760500000ull, 1772601359500000ull},
+                          {QStringLiteral("/r/20260304/b.rf"), 18446744073709551615ull, 0}}),
+       [](const char*, const Json::Value& r) {
+         // Whole unsigned 64-bit stamps, as the session reads them.
+         const Json::Value& list = r["file list"];
+         ASSERT_TRUE(list.isArray());
+         ASSERT_EQ(list.size(), 2u);
+         EXPECT_EQ(JsonMemberText(list[0], "path"), "/r/20260304/a \xc3\xa9.rf");
+         EXPECT_TRUE(list[0]["begin time"].isUInt64());
+         EXPECT_EQ(list[0]["begin time"].asUInt64(), 1772600760500000ull);
+         EXPECT_EQ(list[0]["end time"].asUInt64(), 1772601359500000ull);
+         EXPECT_EQ(list[1]["begin time"].asUInt64(), 18446744073709551615ull);
+         EXPECT_EQ(list[1]["end time"].asUInt64(), 0u);
+       }},
       {"snapshot", snapshot("/p/s.jpg").compact(),
        [](const char*, const Json::Value& r) { EXPECT_EQ(JsonMemberText(r, "picture name"), "/p/s.jpg"); }},
       {"remote play", remotePlay(5, 255, "sub stream", "2024-06-10 08:30:00", "2024-06-10 09:00:05", true).compact(),
