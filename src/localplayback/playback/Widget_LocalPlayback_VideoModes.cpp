@@ -50,6 +50,8 @@ int Widget_LocalPlayback_Video::normalPlay() {
   const int result = m_session.api()->playMode(m_vendor, m_session.handle(),
                                                devrequest::playMode(QStringLiteral("normal")).compact());
   if (result == 0) {
+    // Playing again after a pause: the paused flag goes with it.
+    m_bPause = false;
     m_playState = Normal;
     setSpeedLabel(QString());
   }

@@ -399,6 +399,11 @@ TEST_F(LocalWindowModes, PauseAndNormalPlaySetThePlayState) {
   EXPECT_FALSE(w->isPaused());
   EXPECT_EQ(w->normalPlay(), 0);
   EXPECT_EQ(w->playState(), Window::Normal);
+  // Normal play after a pause plays again: the window is no longer paused.
+  w->pause(QStringLiteral("pause"));
+  ASSERT_TRUE(w->isPaused());
+  EXPECT_EQ(w->normalPlay(), 0);
+  EXPECT_FALSE(w->isPaused());
   play().setResult(QStringLiteral("playMode"), -1);
   w->pause(QStringLiteral("pause"));
   EXPECT_FALSE(w->isPaused());
