@@ -1,0 +1,94 @@
+#include "app/RecordRoad.h"
+
+#include "app/LiveViewRoad.h"
+#include "localrecord/plans/QVRecordSlots.h"
+
+namespace qvtest {
+namespace road {
+
+// Read from screenshots of the program on the 1920 x 1080 screen.
+QPoint localRecordTile() { return QPoint(645, 637); }
+QPoint managerTab() { return QPoint(68, 75); }
+QPoint scheduleTab() { return QPoint(200, 75); }
+QPoint pathDialogTitle() { return QPoint(659, 348); }
+QPoint pathDialogSave() { return QPoint(1397, 389); }
+QPoint pathDialogBox(int row) { return QPoint(465, 441 + 30 * row); }
+bool pathDialogShown(const QImage& screen) {
+  const QColor title = screen.pixelColor(pathDialogTitle());
+  return title.blue() > 150 && title.red() < 80;
+}
+QPoint strategyRow() { return QPoint(249, 112); }
+QPoint channelBox(int n) { return QPoint(84, 165 + 26 * n); }
+QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
+QPoint groupBox() { return QPoint(65, 139); }
+QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
+
+// The week grid's board: its first major line, its top line and its last
+// lines; cell (day, slot) in between.
+constexpr int kBoardLeft = 469, kBoardTop = 180, kBoardRight = 1904, kBoardBottom = 366;
+QPoint cell(int day, int slot) {
+  return QPoint(kBoardLeft + int((slot + 0.5) * (kBoardRight - kBoardLeft) / 48.0),
+                kBoardTop + int((day + 0.5) * (kBoardBottom - kBoardTop) / 7.0));
+}
+const QColor kNormalCell(0, 150, 30);
+QPoint scheduleSaveButton() { return QPoint(1855, 392); }
+QPoint holderRow(int n) { return QPoint(908, 458 + 30 * n); }
+
+bool schedulePageShown(const QImage& screen) {
+  // The grid's first major line, and the strategy's name in its row.
+  return qGray(screen.pixel(kBoardLeft, kBoardTop + 10)) < 150 && rowHasText(screen, strategyRow());
+}
+
+QString HalfHour::column() const {
+  static const char* const kColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", "WednesdayPlan",
+                                         "ThursdayPlan", "FridayPlan", "SaturdayPlan"};
+  return QString::fromLatin1(kColumns[day]);
+}
+
+HalfHour HalfHour::next() const {
+  const int n = (day * 48 + slot + 1) % (7 * 48);
+  return {n / 48, n % 48};
+}
+
+HalfHour halfHourOf(const QDateTime& at) {
+  const int slot = QVRecordSlots::slotOfWallTime(at);
+  return {slot / 48, slot % 48};
+}
+
+QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs) {
+  journey.click(homeTab());
+  if (!journey.waitForScreen(step + QStringLiteral("_home"), homePageShown, deadlineMs))
+    return QStringLiteral("no home page");
+  journey.click(localRecordTile());
+  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
+                             [](const QImage& screen) {
+                               return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
+                             },
+                             deadlineMs))
+    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
+  if (pathDialogShown(journey.grab())) journey.click(pathDialogSave());
+  if (!journey.waitForScreen(step + QStringLiteral("_manager"),
+                             [](const QImage& screen) { return rowHasText(screen, scheduleTab()); }, deadlineMs))
+    return QStringLiteral("the tile did not lead to the local-record tab");
+  journey.click(scheduleTab());
+  if (!journey.waitForScreen(step, [channelRows](const QImage& screen) {
+        return schedulePageShown(screen) && rowHasText(screen, channelName(0)) &&
+               rowHasText(screen, channelName(channelRows - 1));
+      }, deadlineMs))
+    return QStringLiteral("the tile did not lead to the schedule page with the device's channels");
+  return {};
+}
+
+QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs) {
+  for (const HalfHour& half : halfHours) {
+    const QPoint at = cell(half.day, half.slot);
+    journey.click(at);
+    if (!journey.waitForScreen(step, [at](const QImage& screen) { return Journey::near(screen.pixel(at), kNormalCell); },
+                               deadlineMs))
+      return QStringLiteral("half-hour %1 of day %2 not marked").arg(half.slot).arg(half.day);
+  }
+  return {};
+}
+
+}  // namespace road
+}  // namespace qvtest
