@@ -5,6 +5,9 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
+#include "localrecord/engine/LocalRecOperatModel.h"
+#include "localrecord/engine/QVLocalRecordHooks.h"
+#include "localrecord/engine/QVLocalRecordOperator.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/paths/QVLocalRecordDisks.h"
 #include "localrecord/paths/QVRecordPathList.h"
@@ -20,6 +23,7 @@ void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
       ServiceStage::Services, [db](QObject* parent) { return new QVLocalRecordFileInfosMng(parent, db); });
   registry.addObjectMaker<QVLocalRecordDisks>(ServiceStage::Services,
                                               [](QObject* parent) { return new QVLocalRecordDisks(parent); });
+  registry.install<QVLocalRecordApi>(std::make_shared<QVLocalRecordHooks>());
 }
 
 namespace {
@@ -48,7 +52,21 @@ void registerLocalRecordPages(QVPageRegistry& pages) {
 }
 
 void startLocalRecordDisks() {
-  if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->start();
+  QVLocalRecordDisks* disks = QVLocalRecordDisks::instance();
+  if (!disks) return;
+  QVLocalRecordOperator* engine = QVLocalRecordOperator::getLocalRecOperator();
+  // Recycling never takes a file the engine writes; the current path does
+  // not change under a recording.
+  disks->setRecorder([engine] { return engine && engine->isRecord(); },
+                     [engine](const QString& path) { return engine && engine->isOpenPath(path); });
+  disks->start();
+  if (LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel(); model && model->recordPath().isEmpty()) {
+    QMutexLocker locker(&disks->paths().mutex());
+    model->setRecordPath(disks->paths().currentPath());
+  }
+  QObject::connect(disks, &QVLocalRecordDisks::recordPathChanged, engine, &QVLocalRecordOperator::onDiskPathChange,
+                   Qt::UniqueConnection);
+  engine->RecordScheRun();
 }
 
 void stopLocalRecordDisks() {

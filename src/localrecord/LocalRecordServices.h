@@ -17,8 +17,9 @@ class ServiceRegistry;
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db = nullptr);
 void registerLocalRecordPages(QVPageRegistry& pages);
 
-// The record paths and their directory manager (account login): started by
-// the main window, stopped before the database goes; nothing without the
+// The record paths, their directory manager and the local-record engine
+// (account login): started by the main window, the disks stopped before the
+// database goes (the engine stops in the close step); nothing without the
 // service.
 void startLocalRecordDisks();
 void stopLocalRecordDisks();

@@ -7,10 +7,14 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
 
 void QVAppCloseSteps::stopRecordings(std::function<void(bool stopped)> done) {
-  // No local-record engine in this build: no recording runs. The answer
-  // still comes later on the main thread, as the record worker's would.
+  if (QVLocalRecordApi* records = Model_ServiceLocator::service<QVLocalRecordApi>()) {
+    if (records->stopAllRecordings(done)) return;
+  }
+  // No local-record engine: no recording runs. The answer still comes later
+  // on the main thread, as the record worker's would.
   qCDebug(lcClose) << "no local-record engine: no recording to stop";
   QTimer::singleShot(0, [done = std::move(done)] {
     if (done) done(true);

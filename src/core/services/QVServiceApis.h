@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/DateTimeRecord.h"
@@ -306,6 +307,12 @@ class QVLocalRecordApi {
   virtual void InsertNewRow(qvChannelData* /*channel*/, int /*status*/) {}
   // Refills the record-state and recording-list models from the tree.
   virtual void reloadScheduleModels() {}
+  // The close step: every local recording stops (its times written, the
+  // started channels saved for the next start) and the record worker ends;
+  // done runs later on the main thread, with false when a recording could
+  // not be stopped cleanly. Returns false (done is not called) when there
+  // is no local recording to stop.
+  virtual bool stopAllRecordings(std::function<void(bool stopped)> /*done*/) { return false; }
 };
 
 // The rights check marks of the group tree (device management), on which the

@@ -45,8 +45,11 @@ void QVLocalRecordDisks::start(const QString& iniPath, const QString& defaultFol
     QMutexLocker locker(&m_paths->mutex());
     m_paths->load(ini, folder, watched);
   }
-  m_table = new qvLocalRecDiskModel(*m_paths, ini, {}, this);
-  m_manager = new qvLocalDiskMng(*m_paths, *m_index, this);
+  m_table = new qvLocalRecDiskModel(*m_paths, ini, m_isRecording, this);
+  qvLocalDiskMng::Seams seams;
+  seams.isRecording = m_isRecording;
+  seams.isOpenPath = m_isOpenPath;
+  m_manager = new qvLocalDiskMng(*m_paths, *m_index, seams, this);
   connect(m_manager, &qvLocalDiskMng::UpdataFreesize, m_table, &qvLocalRecDiskModel::UpdataDiskFreesize,
           Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskPathChange, m_table, &qvLocalRecDiskModel::SwitchPath,
@@ -56,6 +59,12 @@ void QVLocalRecordDisks::start(const QString& iniPath, const QString& defaultFol
   connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { localRecordNotice(coreText(1145), false); },
           Qt::QueuedConnection);
   m_manager->initDiskMng();
+}
+
+void QVLocalRecordDisks::setRecorder(std::function<bool()> isRecording,
+                                     std::function<bool(const QString&)> isOpenPath) {
+  m_isRecording = std::move(isRecording);
+  m_isOpenPath = std::move(isOpenPath);
 }
 
 void QVLocalRecordDisks::stop() {

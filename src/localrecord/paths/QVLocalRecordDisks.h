@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class DataBaseWrap;
@@ -31,6 +32,9 @@ class QVLocalRecordDisks : public QObject {
   // iniPath empty: the user settings file; defaultFolder empty: the folder
   // localRecordFile in the program's folder of the home folder.
   void start(const QString& iniPath = QString(), const QString& defaultFolder = QString());
+  // What the table and the directory manager ask of the local-record engine
+  // (before start): whether it records, and whether it writes a file.
+  void setRecorder(std::function<bool()> isRecording, std::function<bool(const QString&)> isOpenPath);
   void stop();
   bool isStarted() const { return m_manager != nullptr; }
 
@@ -48,4 +52,6 @@ class QVLocalRecordDisks : public QObject {
   std::unique_ptr<QVRecordPathList> m_paths;
   qvLocalRecDiskModel* m_table = nullptr;
   qvLocalDiskMng* m_manager = nullptr;
+  std::function<bool()> m_isRecording;
+  std::function<bool(const QString&)> m_isOpenPath;
 };

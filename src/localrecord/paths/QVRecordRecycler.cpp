@@ -32,6 +32,7 @@ bool QVRecordRecycler::qualifies(const QVLocalRecordFileInfo& row, const Request
     return false;
   if (m_paths.indexHolding(absolute) < 0 || !isRecordingPath(absolute)) return false;
   if (m_index.isOpenFile(row)) return false;
+  if (request.isOpen && request.isOpen(absolute)) return false;
   // A file already gone frees nothing but its row may go.
   if (!QFileInfo::exists(absolute)) return true;
   const QVDiskSpaceProvider::Volume volume = m_paths.disks().measure(absolute);

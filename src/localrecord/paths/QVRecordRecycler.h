@@ -30,6 +30,9 @@ class QVRecordRecycler {
     // file that qualifies (up to maxFiles).
     std::function<bool()> enough;
     int maxFiles = 256;
+    // Whether the engine is writing the file (absolute path); such a file
+    // is kept. Null: only the index's open files are kept.
+    std::function<bool(const QString&)> isOpen;
     // The day of the pass: an emptied table of an earlier day is dropped.
     QDate today = QDate::currentDate();
   };

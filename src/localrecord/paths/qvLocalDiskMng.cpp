@@ -90,6 +90,7 @@ int qvLocalDiskMng::recycleFor(int index, const QDate& savedUpTo, bool toHeadroo
   request.savedUpTo = savedUpTo;
   request.today = today();
   request.maxFiles = kMaxFilesPerPass;
+  request.isOpen = m_seams.isOpenPath;
   if (toHeadroom) {
     const QVDiskSpaceProvider& disks = m_paths.disks();
     const quint64 wanted = reserve + m_seams.headroomMiB;

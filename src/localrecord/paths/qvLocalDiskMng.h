@@ -49,6 +49,7 @@ class qvLocalDiskMng : public QObject {
     std::function<quint64()> diskFreeMiB;  // "file/DiskFree"
     std::function<QDate()> today;
     std::function<bool()> isRecording;  // the engine records now
+    std::function<bool(const QString&)> isOpenPath;  // the engine writes this file
     quint64 headroomMiB = kRecycleHeadroomMiB;
   };
 

@@ -24,6 +24,8 @@ class qvLocalRecDiskModel : public QAbstractTableModel {
   // whether the engine records now (null: never).
   qvLocalRecDiskModel(QVRecordPathList& paths, QString iniPath, std::function<bool()> isRecording = {},
                       QObject* parent = nullptr);
+  // The record paths it shows (their mutex guards them).
+  QVRecordPathList& paths() { return m_paths; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,16 +1,109 @@
 #include "localrecord/paths/qvLocalRecManger.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/services/QVTextSource.h"
+#include "localrecord/engine/LocalRecDelegate.h"
+#include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/paths/QVRecordPathEditor.h"
+#include "localrecord/paths/QVRecordPathList.h"
+#include "localrecord/paths/qvLocalRecDiskModel.h"
+#include "localrecord/plans/LocalRecordNotice.h"
+#include "widgets/views/QVCheckHeaderView.h"
 
-qvLocalRecManger::qvLocalRecManger(qvLocalRecDiskModel* table, QWidget* parent)
-    : QWidget(parent), m_editor(new QVRecordPathEditor(table, this)) {
+namespace {
+constexpr int kTextStart = 1070;
+constexpr int kTextStop = 1069;
+constexpr int kTextNoRecordPath = 1127;
+}  // namespace
+
+qvLocalRecManger::qvLocalRecManger(qvLocalRecDiskModel* table, QWidget* parent, LocalRecOperatModel* records)
+    : QWidget(parent),
+      m_table(table),
+      m_records(records ? records : LocalRecOperatModel::getLocalReModel()),
+      m_editor(new QVRecordPathEditor(table, this)),
+      m_pTableRecord(new QTableView(this)),
+      m_header(new QVCheckHeaderView(0, true, Qt::Horizontal, this)),
+      m_delegate(new LocalRecDelegate(this)),
+      m_pStartRecord(new QPushButton(coreText(kTextStart), this)),
+      m_pStopRecord(new QPushButton(coreText(kTextStop), this)) {
   setObjectName(QStringLiteral("qvLocalRecManger"));
   resize(666, 453);
+  m_pTableRecord->setObjectName(QStringLiteral("m_pTableRecord"));
+  // The style sheet styles the page's buttons by this name.
+  m_pStartRecord->setObjectName(QStringLiteral("tablebtn"));
+  m_pStopRecord->setObjectName(QStringLiteral("tablebtn"));
+  m_pStartRecord->setMinimumWidth(90);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+  buttons->addStretch();
+  buttons->addWidget(m_pStartRecord);
+  buttons->addWidget(m_pStopRecord);
   auto* layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setSpacing(2);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(m_editor);
+  layout->addWidget(m_pTableRecord);
+  layout->addLayout(buttons);
+
+  m_pTableRecord->verticalHeader()->hide();
+  m_pTableRecord->setMouseTracking(true);
+  m_pTableRecord->setFocusPolicy(Qt::NoFocus);
+  m_pTableRecord->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pTableRecord->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pTableRecord->setAlternatingRowColors(true);
+  m_pTableRecord->setShowGrid(false);
+  m_pTableRecord->setHorizontalHeader(m_header);
+  m_header->setStretchLastSection(true);
+  m_pTableRecord->setModel(m_records);
+  m_pTableRecord->setItemDelegate(m_delegate);
+
+  connect(m_header, &QVCheckHeaderView::checkStateChange, m_records,
+          [this](Qt::CheckState state) { m_records->onCheckStateChange(state); });
+  connect(m_records, &LocalRecOperatModel::checkStateToHeaderView, m_header,
+          [this](int state) { m_header->setCheckState(Qt::CheckState(state)); });
+  connect(m_pStartRecord, &QPushButton::clicked, this, &qvLocalRecManger::OnStartCheckedRecord);
+  connect(m_pStopRecord, &QPushButton::clicked, this, &qvLocalRecManger::OnStopCheckedRecord);
+  connect(m_records, &LocalRecOperatModel::StopRecordComplete, this, [this] {
+    m_pStartRecord->setEnabled(true);
+    m_pStopRecord->setEnabled(true);
+  });
+  m_records->analyseDataChange();
+}
+
+void qvLocalRecManger::OnStartCheckedRecord() {
+  QString path;
+  if (m_table) {
+    QMutexLocker locker(&m_table->paths().mutex());
+    path = m_table->paths().currentPath();
+  }
+  if (path.isEmpty()) {
+    localRecordNotice(coreText(kTextNoRecordPath), false);
+    return;
+  }
+  m_records->StartCheckedRecord(path);
+}
+
+void qvLocalRecManger::OnStopCheckedRecord() {
+  m_pStartRecord->setEnabled(false);
+  m_pStopRecord->setEnabled(false);
+  m_records->StopCheckedRecord(false);
+}
+
+void qvLocalRecManger::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int width = m_pTableRecord->width();
+  const int columns = m_records->columnCount();
+  m_pTableRecord->setColumnWidth(0, 20);
+  m_pTableRecord->setColumnWidth(1, 40);
+  m_pTableRecord->setColumnWidth(2, 150);
+  m_pTableRecord->setColumnWidth(3, 150);
+  for (int c = 4; c < columns; ++c) m_pTableRecord->setColumnWidth(c, (width - 360) / (columns - 3));
 }

@@ -189,6 +189,8 @@ TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
       {PreviewStreamStatusText(205), nullptr},
       {PreviewStreamStatusText(310), nullptr},
       {PreviewPlayerStatusText(11), "unknown error"},
+      {PreviewPlayerStatusText(31), "file create failed"},
+      {PreviewPlayerStatusText(32), "file write failed"},
       {DownloadStatusText(293), "download failed"},
       {DownloadStatusText(296), "unknown error"},
       {PlaybackStreamStatusText(302), nullptr},

@@ -1,0 +1,255 @@
+#include "localrecord/engine/LocalRecOperatModel.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/QVTreeModelBase.h"
+#include "core/tree/qvChannelData.h"
+#include "localrecord/engine/LocalRecordStatus.h"
+#include "localrecord/engine/QVLocalRecordOperator.h"
+#include "localrecord/plans/LocalRecordLog.h"
+#include "localrecord/plans/QVLocalRecordScheduleTable.h"
+#include "localrecord/plans/localrecordscheduleModelMng.h"
+
+namespace {
+
+constexpr int kTextNumber = 107;
+constexpr int kTextDevice = 491;
+constexpr int kTextChannel = 490;
+constexpr int kTextStream = 1082;
+constexpr int kTextState = 1084;
+constexpr int kTextStrategy = 1085;
+constexpr int kTextMainStream = 1062;
+constexpr int kTextSubStream = 1063;
+constexpr int kTextUnknownState = 1096;
+
+bool mayScheduleChannel(qvChannelData* channel) {
+  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  return rights && rights->isPermissionChannelLocalRecordSchedule(channel);
+}
+
+}  // namespace
+
+LocalRecOperatModel* LocalRecOperatModel::getLocalReModel() {
+  static QPointer<LocalRecOperatModel> model;
+  if (!model) model = new LocalRecOperatModel(QCoreApplication::instance());
+  return model;
+}
+
+LocalRecOperatModel::LocalRecOperatModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      m_headers{QStringLiteral(" "),       coreText(kTextNumber), coreText(kTextDevice),  coreText(kTextChannel),
+                coreText(kTextStream), coreText(kTextState),  coreText(kTextStrategy)} {}
+
+void LocalRecOperatModel::setOperator(QVLocalRecordOperator* engine) { m_engine = engine; }
+
+QString LocalRecOperatModel::statusText(int status) {
+  switch (status) {
+    case LOCAL_REC_RECORDING: return coreText(1110);
+    case LOCAL_REC_STOPPED: return coreText(1091);
+    case LOCAL_REC_CHANNEL_OFFLINE: return coreText(1111);
+    case LOCAL_REC_STREAM_FAILED: return coreText(1093);
+    case LOCAL_REC_NO_RECORD_PATH: return coreText(1094);
+    case LOCAL_REC_NO_FILE: return coreText(1095);
+    case LOCAL_REC_WRITE_FAILED: return coreText(1108);
+    case LOCAL_REC_OUT_OF_SCHEDULE: return coreText(1112);
+    case LOCAL_REC_RELAY_DEVICE: return coreText(1113);
+    case LOCAL_REC_IDLE: return coreText(1109);
+    case LOCAL_REC_WIRELESS_DEVICE: return coreText(1114);
+    case LOCAL_REC_WAITING: return coreText(1167);
+    default: return coreText(kTextUnknownState);
+  }
+}
+
+void LocalRecOperatModel::Initdata() {
+  if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) {
+    for (qvChannelData* channel : tree->channels())
+      if (channel && channel->m_localRecordStrategyID != -1 && mayScheduleChannel(channel))
+        insertNewRow(channel, channel->m_localRecordEnabled ? LOCAL_REC_WAITING : LOCAL_REC_IDLE);
+  }
+  analyseDataChange();
+  updataTable();
+}
+
+void LocalRecOperatModel::insertNewRow(qvChannelData* channel, int status) {
+  if (!channel) return;
+  m_channels.insert(channel->m_ID, channel);
+  m_status.insert(channel->m_ID, status);
+}
+
+void LocalRecOperatModel::removeitem(qvChannelData* channel) {
+  if (!channel || !m_channels.contains(channel->m_ID)) return;
+  channel->m_localRecordEnabled = false;
+  channel->m_localRecordPlanCheck = Qt::Unchecked;
+  beginResetModel();
+  m_status.remove(channel->m_ID);
+  m_channels.remove(channel->m_ID);
+  endResetModel();
+  analyseDataChange();
+}
+
+void LocalRecOperatModel::analyseDataChange() {
+  int ticked = 0;
+  for (const qvChannelData* channel : qAsConst(m_channels))
+    if (channel && channel->m_localRecordPlanCheck == Qt::Checked) ++ticked;
+  emit checkStateToHeaderView(ticked == 0 ? 0 : ticked == m_channels.size() ? 2 : 1);
+}
+
+void LocalRecOperatModel::updataTable() {
+  beginResetModel();
+  endResetModel();
+}
+
+qvChannelData* LocalRecOperatModel::channelAt(int row) const {
+  if (row < 0 || row >= m_channels.size()) return nullptr;
+  return *std::next(m_channels.cbegin(), row);
+}
+
+qvChannelData* LocalRecOperatModel::channelOf(quint64 channelId) const { return m_channels.value(channelId); }
+
+int LocalRecOperatModel::statusOf(quint64 channelId) const {
+  if (!m_channels.contains(channelId)) return -1;
+  return m_status.value(channelId, LOCAL_REC_RECORDING);
+}
+
+void LocalRecOperatModel::StartCheckedRecord(const QString& path) {
+  m_recordPath = path;
+  bool changed = false;
+  for (qvChannelData* channel : qAsConst(m_channels)) {
+    if (!channel || channel->m_localRecordPlanCheck == Qt::Unchecked || channel->m_localRecordEnabled) continue;
+    m_status.insert(channel->m_ID, LOCAL_REC_WAITING);
+    channel->m_localRecordEnabled = true;
+    changed = true;
+  }
+  if (!changed) return;
+  updataTable();
+  // The engine takes them at once rather than at its next pass.
+  if (m_engine) m_engine->RecordScheManger();
+}
+
+void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool stopped)> done) {
+  if (quit) {
+    // The ticks and started flags as they are, so that the channels recording
+    // now start again at the next start of the program.
+    QList<QVChannelRecordPlan> plans;
+    for (qvChannelData* channel : qAsConst(m_channels)) {
+      if (!channel) continue;
+      QVChannelRecordPlan plan;
+      plan.channelId = channel->m_ID;
+      plan.strategyId = channel->m_localRecordStrategyID;
+      plan.isChecked = channel->m_localRecordPlanCheck != Qt::Unchecked;
+      plan.isStart = channel->m_localRecordEnabled;
+      plans << plan;
+    }
+    auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+    if (!plans.isEmpty() && holder && holder->scheduleTable() &&
+        !holder->scheduleTable()->modifyLocalRecordSchedule(plans))
+      qCWarning(lcLocalRecord) << "the started channels could not be saved for the next start";
+  }
+  QList<quint64> ticked;
+  for (qvChannelData* channel : qAsConst(m_channels)) {
+    if (!channel || channel->m_localRecordPlanCheck == Qt::Unchecked) continue;
+    ticked << channel->m_ID;
+    if (!quit) channel->m_localRecordEnabled = false;
+  }
+  QPointer<LocalRecOperatModel> self(this);
+  auto finished = [self, quit, done = std::move(done)](bool stopped) {
+    if (self) {
+      if (quit) emit self->recThreadStop();
+      else emit self->StopRecordComplete();
+    }
+    if (done) done(stopped);
+  };
+  if (!m_engine) {
+    for (quint64 id : ticked) localRecordStatusChanegeRes(id, LOCAL_REC_STOPPED);
+    QMetaObject::invokeMethod(this, [finished] { finished(true); }, Qt::QueuedConnection);
+    return;
+  }
+  m_engine->stopChannels(ticked, quit, std::move(finished));
+}
+
+// ---- the table ------------------------------------------------------------------
+
+int LocalRecOperatModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
+
+int LocalRecOperatModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QModelIndex LocalRecOperatModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= kColumnCount)
+    return QModelIndex();
+  return createIndex(row, column, channelAt(row));
+}
+
+QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
+  qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
+  if (!channel) return QVariant();
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  if (role == Qt::CheckStateRole)
+    return index.column() == 0 ? QVariant(channel->m_localRecordPlanCheck == Qt::Checked ? 2 : 0) : QVariant();
+  if (role != Qt::DisplayRole) return QVariant();
+  std::optional<QVLocalRecordStrategy> strategy;
+  if (channel->m_localRecordStrategyID != -1) {
+    if (auto* holder =
+            qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>()))
+      strategy = holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID));
+  }
+  switch (index.column()) {
+    case 1: return index.row() + 1;
+    case 2: return channel->getDeviceName();
+    case 3: return channel->itemName();
+    case 4:
+      if (!strategy) return QString();
+      return coreText(strategy->LocalRecordStreamType != QVLocalRecordStrategy::kMainStream ? kTextSubStream
+                                                                                          : kTextMainStream);
+    case 5: return statusText(m_status.value(channel->m_ID, LOCAL_REC_RECORDING));
+    case 6: return strategy ? strategy->Name : QString();
+    default: return QVariant();
+  }
+}
+
+QVariant LocalRecOperatModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+    return QVariant();
+  return m_headers.at(section);
+}
+
+Qt::ItemFlags LocalRecOperatModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.column() == 0) return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+bool LocalRecOperatModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole) return false;
+  qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
+  if (!channel) return false;
+  channel->m_localRecordPlanCheck = value.toInt() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  analyseDataChange();
+  return true;
+}
+
+void LocalRecOperatModel::onCheckStateChange(int state) {
+  for (qvChannelData* channel : qAsConst(m_channels))
+    if (channel) channel->m_localRecordPlanCheck = state == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+  updataTable();
+}
+
+void LocalRecOperatModel::localRecordStatusChanegeRes(quint64 channelId, int status) {
+  qvChannelData* channel = m_channels.value(channelId);
+  if (!channel) {
+    // A report for a channel that left the table brings it back only while
+    // the tree still holds it.
+    QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>();
+    channel = tree ? tree->channel(channelId) : nullptr;
+    if (!channel || channel->m_localRecordStrategyID == -1) return;
+  }
+  if (m_channels.contains(channelId) && m_status.value(channelId, -1) == status) return;
+  beginResetModel();
+  insertNewRow(channel, status);
+  endResetModel();
+  analyseDataChange();
+}

@@ -1,0 +1,33 @@
+// Local recording as the core and device management reach it
+// (QVLocalRecordApi): the group tree's local-record marks add and remove the
+// channels of the record-state table and stop a leaving channel's
+// recording; the close step stops every recording. Over the process-wide
+// engine and models, or those given (tests).
+#pragma once
+
+#include <QPointer>
+
+#include "core/services/QVServiceApis.h"
+
+class LocalRecOperatModel;
+class LocalRecShowModel;
+class QVLocalRecordOperator;
+
+class QVLocalRecordHooks : public QVLocalRecordApi {
+ public:
+  QVLocalRecordHooks() = default;
+  QVLocalRecordHooks(QVLocalRecordOperator* engine, LocalRecOperatModel* model);
+
+  void stopRecordForDelChannel(qvChannelData* channel) override;
+  void InsertNewRow(qvChannelData* channel, int status) override;
+  void reloadScheduleModels() override;
+  bool stopAllRecordings(std::function<void(bool stopped)> done) override;
+
+ private:
+  QVLocalRecordOperator* engine() const;
+  LocalRecOperatModel* model() const;
+
+  QPointer<QVLocalRecordOperator> m_engine;
+  QPointer<LocalRecOperatModel> m_model;
+  bool m_given = false;
+};

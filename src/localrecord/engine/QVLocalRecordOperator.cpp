@@ -1,0 +1,503 @@
+#include "localrecord/engine/QVLocalRecordOperator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/files/FileSearch.h"
+#include "core/files/QVIssuedFileNames.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/qvDiskWorkThreadWrap.h"
+#include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
+#include "localrecord/engine/LocalRecOperatModel.h"
+#include "localrecord/engine/QVRecordDevices.h"
+#include "localrecord/index/QVLocalRecordFileInfosMng.h"
+#include "core/services/QVTextSource.h"
+#include "localrecord/plans/LocalRecordLog.h"
+#include "localrecord/plans/LocalRecordNotice.h"
+#include "localrecord/plans/QVRecordTimetable.h"
+#include "localrecord/plans/localrecordscheduleModelMng.h"
+#include "settings/QVAppSettings.h"
+
+namespace {
+
+constexpr int kNumberFields = 1000;
+
+QString streamTypeText(int type) {
+  switch (type) {
+    case 0: return QStringLiteral("main stream");
+    case 2: return QStringLiteral("mobile stream");
+    default: return QStringLiteral("sub stream");
+  }
+}
+
+// The session statuses that mean the record file is not being written.
+bool isWriteFailure(const QString& status) {
+  return status == QLatin1String("file write failed") || status == QLatin1String("file create failed");
+}
+
+}  // namespace
+
+QVLocalRecordOperator* QVLocalRecordOperator::getLocalRecOperator() {
+  static QPointer<QVLocalRecordOperator> engine;
+  if (!engine) {
+    LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+    engine = new QVLocalRecordOperator(model, Seams(), model);
+  }
+  return engine;
+}
+
+QVLocalRecordOperator::QVLocalRecordOperator(LocalRecOperatModel* model, Seams seams, QObject* parent)
+    : QObject(parent), m_model(model), m_seams(std::move(seams)), m_index(m_seams.index) {
+  if (!m_seams.devices) m_seams.devices = std::make_shared<QVRecordDeviceCalls>();
+  if (!m_index)
+    m_index = qobject_cast<QVLocalRecordFileInfosMng*>(Model_ServiceLocator::serviceObject<QVLocalRecordFileInfosMng>());
+  if (m_model) {
+    m_model->setOperator(this);
+    connect(this, &QVLocalRecordOperator::localRecordStatusChanegeReq, m_model,
+            &LocalRecOperatModel::localRecordStatusChanegeRes);
+  }
+  connect(this, &QVLocalRecordOperator::SigMsgDiskFull, this, [] { localRecordNotice(coreText(1125), false); });
+  if (!m_seams.runInline) {
+    m_pRecordThreadWrap = new qvDiskWorkThreadWrap(this);
+    m_passTimer = new QTimer(this);
+    m_passTimer->setInterval(kPassIntervalMs);
+    connect(m_passTimer, &QTimer::timeout, this, &QVLocalRecordOperator::RecordScheManger);
+  }
+}
+
+QVLocalRecordOperator::~QVLocalRecordOperator() {
+  if (m_pRecordThreadWrap) m_pRecordThreadWrap->exitThread();
+}
+
+void QVLocalRecordOperator::RecordScheRun() {
+  if (m_pRecordThreadWrap && !m_pRecordThreadWrap->isThreadRun()) m_pRecordThreadWrap->startWork(0, {}, false);
+  if (m_passTimer) m_passTimer->start();
+  RecordScheManger();
+}
+
+bool QVLocalRecordOperator::isRunning() const { return m_pRecordThreadWrap && m_pRecordThreadWrap->isThreadRun(); }
+
+QDateTime QVLocalRecordOperator::now() const {
+  return m_seams.now ? m_seams.now() : QDateTime::currentDateTime();
+}
+
+void QVLocalRecordOperator::post(std::function<void()> job) {
+  if (m_seams.runInline || !m_pRecordThreadWrap) {
+    job();
+    return;
+  }
+  m_pRecordThreadWrap->postWork(std::move(job));
+}
+
+void QVLocalRecordOperator::report(quint64 channelId, int status) { emit localRecordStatusChanegeReq(channelId, status); }
+
+// ---- main thread ---------------------------------------------------------------
+
+void QVLocalRecordOperator::InsertNewRow(qvChannelData* channel, int status) {
+  if (!channel) return;
+  if (m_model && m_model->statusOf(channel->m_ID) < 0) m_model->insertNewRow(channel, status);
+  emit InsertChannelInfo(channel);
+}
+
+void QVLocalRecordOperator::stopRecordForDelChannel(qvChannelData* channel) {
+  if (!channel) return;
+  const quint64 id = channel->m_ID;
+  post([this, id] {
+    const auto found = m_records.find(id);
+    if (found == m_records.end()) return;
+    stopRecord(*found, LOCAL_REC_STOPPED, true, StopList::Update, false);
+    m_records.erase(found);
+  });
+  if (m_model) m_model->removeitem(channel);
+}
+
+QVRecordChannels QVLocalRecordOperator::snapshot() const {
+  QVRecordChannels channels;
+  if (!m_model) return channels;
+  for (qvChannelData* node : m_model->channels()) {
+    if (!node) continue;
+    QVRecordChannel channel;
+    channel.id = node->m_ID;
+    channel.number = node->m_no;
+    channel.name = node->itemName();
+    channel.strategyId = node->m_localRecordStrategyID;
+    channel.started = node->m_localRecordEnabled;
+    channel.deviceId = node->m_deviceID;
+    if (const DeviceIteminfo* device = node->getDevice()) {
+      channel.hasDevice = true;
+      channel.dev = device->m_dev;
+      channel.online = device->getChState(int(node->m_no)) == 2;
+      channel.relay = device->m_relayMode != 0;
+      channel.vendor = device->m_factoryType;
+      if (device->m_paramWrap) {
+        channel.wireless = device->m_paramWrap->isWirelessDev();
+        channel.autoConnect = device->m_paramWrap->isSupportAutoConnect(node->m_no);
+      }
+    }
+    channels << channel;
+  }
+  return channels;
+}
+
+void QVLocalRecordOperator::RecordScheManger() {
+  if (m_passQueued.exchange(true)) return;
+  const QVRecordChannels channels = snapshot();
+  const QString path = m_model ? m_model->recordPath() : QString();
+  post([this, channels, path] {
+    m_passQueued = false;
+    runPass(channels, path);
+  });
+}
+
+void QVLocalRecordOperator::stopChannels(const QList<quint64>& channelIds, bool quit,
+                                         std::function<void(bool stopped)> done) {
+  if (quit && m_passTimer) m_passTimer->stop();
+  // The answer comes back to the main thread, after the worker's job.
+  auto answer = [this, done = std::move(done)](bool stopped) {
+    QMetaObject::invokeMethod(
+        this, [done, stopped] { if (done) done(stopped); }, Qt::QueuedConnection);
+  };
+  if (quit && !isRunning() && !m_seams.runInline) {
+    // No worker ever ran (or it ended): nothing records.
+    stopAllOnWorker(channelIds, quit, answer);
+    return;
+  }
+  post([this, channelIds, quit, answer] { stopAllOnWorker(channelIds, quit, answer); });
+}
+
+void QVLocalRecordOperator::onDiskPathChange(const QString& path) {
+  if (m_model) m_model->setRecordPath(path);
+  if (path.isEmpty()) emit SigMsgDiskFull();
+  const QVRecordChannels channels = snapshot();
+  post([this, path, channels] { moveOnWorker(path, channels); });
+}
+
+void QVLocalRecordOperator::customEvent(QEvent* event) {
+  if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
+  auto* data = static_cast<QDevDataEvent*>(event);
+  if (!data->m_data) return;
+  const QString status =
+      QJsonDocument::fromJson(QByteArray(data->m_data)).object().value(QStringLiteral("status")).toString();
+  if (!isWriteFailure(status)) return;
+  const quint64 channelId = quint64(reinterpret_cast<quintptr>(data->m_context));
+  qCWarning(lcLocalRecord) << "record file of channel" << channelId << "not written:" << status;
+  post([this, channelId] { writeFailed(channelId); });
+}
+
+// ---- open files (any thread) ------------------------------------------------------
+
+bool QVLocalRecordOperator::isRecord() const {
+  QMutexLocker locker(&m_openLock);
+  return !m_openPaths.isEmpty();
+}
+
+bool QVLocalRecordOperator::isOpenPath(const QString& path) const {
+  const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  QMutexLocker locker(&m_openLock);
+  return m_openPaths.contains(clean);
+}
+
+QStringList QVLocalRecordOperator::openFiles() const {
+  QMutexLocker locker(&m_openLock);
+  QStringList files = m_openPaths.values();
+  files.sort();
+  return files;
+}
+
+void QVLocalRecordOperator::forgetOpen(const QString& path) {
+  QMutexLocker locker(&m_openLock);
+  m_openPaths.remove(QDir::cleanPath(path));
+}
+
+// ---- the worker ---------------------------------------------------------------
+
+QList<QVLocalRecordStrategy> QVLocalRecordOperator::loadStrategies() const {
+  if (m_seams.strategies) return m_seams.strategies();
+  auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+  return holder ? holder->strategies() : QList<QVLocalRecordStrategy>();
+}
+
+int QVLocalRecordOperator::checkChannelNeedStartOrStopRecord(qint64 strategyId, const QDateTime& at) const {
+  return QVRecordTimetable::isRecordingSlot(loadStrategies(), strategyId, at) ? 0 : -1;
+}
+
+QString QVLocalRecordOperator::getFileName(const QVRecordChannel& channel, const QDateTime& time,
+                                           const QString& recordPath) const {
+  if (recordPath.isEmpty()) return QString();
+  int kind = 0;
+  if (m_seams.recordType) {
+    kind = m_seams.recordType();
+  } else if (const QVAppSettings* settings = QVAppSettings::instance()) {
+    kind = settings->recordType.value();
+  }
+  QString extension;
+  switch (kind) {
+    case 0: {
+      const QVAppSettings* settings = QVAppSettings::instance();
+      extension = settings && settings->edition(QVEditionFlag::lfRecordEdition) ? QStringLiteral(".lf")
+                                                                                : QStringLiteral(".rf");
+      break;
+    }
+    case 1: extension = QStringLiteral(".avi"); break;
+    case 2: extension = QStringLiteral(".mp4"); break;
+    default: return QString();
+  }
+  QString root = QDir::fromNativeSeparators(recordPath);
+  if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+  const QString folder = root + time.toString(QStringLiteral("yyyyMMdd"));
+  if (!QDir().mkpath(folder)) {
+    qCWarning(lcLocalRecord) << "the day folder cannot be made:" << folder;
+    return QString();
+  }
+  const QString head = folder + QLatin1Char('/') + QString::number(channel.id) + QLatin1Char('_') +
+                       FileSearch::cleanName(channel.name) + QLatin1Char('_');
+  QString tail = time.toString(QStringLiteral("yyyyMMddhhmmss"));
+  if (channel.vendor == 1) tail += QStringLiteral("_hik");
+  if (channel.vendor == 2) tail += QStringLiteral("_dh");
+  tail += extension;
+  // A name already used (a repeated hour after the clock went back, two
+  // files in one second) gets a number field before the time.
+  for (int n = 0; n < kNumberFields; ++n) {
+    const QString path = head + (n == 0 ? QString() : QString::number(n) + QLatin1Char('_')) + tail;
+    if (QVIssuedFileNames::instance().claim({path})) return path;
+  }
+  return QString();
+}
+
+void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QString& recordPath) {
+  m_workerPath = recordPath;
+  m_passStrategies = loadStrategies();
+  QVRecordChannels ordered = channels;
+  std::sort(ordered.begin(), ordered.end(),
+            [](const QVRecordChannel& a, const QVRecordChannel& b) { return a.id < b.id; });
+  const QDateTime at = now();
+  for (const QVRecordChannel& channel : ordered) {
+    if (!channel.hasDevice) continue;
+    Record& record = m_records[channel.id];
+    record.channel = channel;
+    if (channel.relay) {
+      report(channel.id, LOCAL_REC_RELAY_DEVICE);
+      continue;
+    }
+    if (channel.wireless) {
+      report(channel.id, LOCAL_REC_WIRELESS_DEVICE);
+      continue;
+    }
+    if (channel.started) {
+      if (QVRecordTimetable::isRecordingSlot(m_passStrategies, channel.strategyId, at)) {
+        startRecord(record, recordPath, at);
+      } else {
+        stopRecord(record, LOCAL_REC_OUT_OF_SCHEDULE, false, StopList::Update, false);
+        report(channel.id, LOCAL_REC_OUT_OF_SCHEDULE);
+      }
+    }
+    switchRecordFileForChannel(record, recordPath, at);
+  }
+  emit passDone();
+}
+
+void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPath, const QDateTime& at) {
+  const QVRecordChannel& channel = record.channel;
+  if (!channel.dev) return;
+  if (!channel.online) {
+    report(channel.id, LOCAL_REC_CHANNEL_OFFLINE);
+    return;
+  }
+  if (!record.session) {
+    const QVLocalRecordStrategy* strategy = QVRecordTimetable::find(m_passStrategies, channel.strategyId);
+    const QJsonObject json{{QStringLiteral("channel"), qint64(channel.number)},
+                           {QStringLiteral("stream type"),
+                            streamTypeText(strategy ? strategy->LocalRecordStreamType : QVLocalRecordStrategy::kSubStream)},
+                           {QStringLiteral("auto connect"), channel.autoConnect}};
+    record.session = m_seams.devices->openStream(channel, QJsonDocument(json).toJson(QJsonDocument::Compact), this,
+                                                 reinterpret_cast<void*>(quintptr(channel.id)));
+    if (!record.session) {
+      qCWarning(lcLocalRecord) << "no live stream for the recording of channel" << channel.id;
+      report(channel.id, LOCAL_REC_STREAM_FAILED);
+      return;
+    }
+  }
+  if (record.fileOpen) return;
+  if (recordPath.isEmpty()) {
+    report(channel.id, LOCAL_REC_NO_RECORD_PATH);
+    return;
+  }
+  openFile(record, recordPath, at);
+}
+
+bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, const QDateTime& at) {
+  const QVRecordChannel& channel = record.channel;
+  const QString path = getFileName(channel, at, recordPath);
+  if (path.isEmpty()) {
+    report(channel.id, LOCAL_REC_NO_FILE);
+    return false;
+  }
+  // Open before the player writes, so that recycling never takes it.
+  {
+    QMutexLocker locker(&m_openLock);
+    m_openPaths.insert(QDir::cleanPath(path));
+  }
+  const QJsonObject json{{QStringLiteral("file name"), path},
+                         {QStringLiteral("max single file size"), kMaxFileSizeMiB}};
+  const int result =
+      m_seams.devices->startRecord(channel, record.session, QJsonDocument(json).toJson(QJsonDocument::Compact));
+  record.lastStart = result;
+  if (result != 0) {
+    forgetOpen(path);
+    qCWarning(lcLocalRecord) << "recording of channel" << channel.id << "refused:" << result << path;
+    report(channel.id, LOCAL_REC_WRITE_FAILED);
+    return false;
+  }
+  record.fileOpen = true;
+  record.fileStart = at;
+  record.filePath = path;
+  report(channel.id, LOCAL_REC_RECORDING);
+  if (m_index) {
+    QVLocalRecordFileInfo row;
+    row.ChannelId = channel.id;
+    row.GroupDevId = channel.deviceId;
+    row.Factory = channel.vendor;
+    row.filePath = path;
+    row.SaveTime = at;
+    if (!m_index->addRecordFile(row))
+      qCWarning(lcLocalRecord) << "record file of channel" << channel.id << "not indexed:" << path;
+  }
+  return true;
+}
+
+void QVLocalRecordOperator::switchRecordFileForChannel(Record& record, const QString& recordPath, const QDateTime& at) {
+  if (!record.session || !record.fileOpen) return;
+  if (record.fileStart.date() == at.date()) {
+    const QVLocalRecordStrategy* strategy = QVRecordTimetable::find(m_passStrategies, record.channel.strategyId);
+    if (!strategy) return;
+    if (record.fileStart.secsTo(at) / 60 < strategy->switchFileTime) return;
+  }
+  // A file that does not stop stays open; the next pass tries again.
+  if (!closeFile(record, StopList::Update)) return;
+  if (recordPath.isEmpty()) {
+    report(record.channel.id, LOCAL_REC_NO_RECORD_PATH);
+    return;
+  }
+  openFile(record, recordPath, at);
+}
+
+bool QVLocalRecordOperator::closeFile(Record& record, StopList list) {
+  if (!record.fileOpen) return true;
+  QVRecordParam times;
+  const int result = m_seams.devices->stopRecord(record.channel, record.session, times);
+  if (result != 0) {
+    qCWarning(lcLocalRecord) << "recording of channel" << record.channel.id << "did not stop:" << result
+                             << record.filePath;
+    return false;
+  }
+  const quint64 id = record.channel.id;
+  if (m_index) {
+    if (times.beginTime != 0 && times.endTime != 0) {
+      if (list == StopList::Stopped) m_index->addStopFiles(id, times.beginTime, times.endTime);
+      else m_index->updateVideoTimes(id, times.beginTime, times.endTime);
+    } else {
+      // No times from the recorder (vendors 1 and 2): the file's start and
+      // the stop on the local clock.
+      const QDateTime end = now();
+      if (list == StopList::Stopped) m_index->addStopFiles(id, record.fileStart, end);
+      else m_index->updateVideoTimes(id, record.fileStart, end);
+    }
+  }
+  forgetOpen(record.filePath);
+  record.fileOpen = false;
+  record.filePath.clear();
+  record.lastStart = 0;
+  return true;
+}
+
+void QVLocalRecordOperator::closeStream(Record& record) {
+  if (!record.session) return;
+  m_seams.devices->closeStream(record.channel, record.session);
+  record.session = nullptr;
+}
+
+bool QVLocalRecordOperator::stopRecord(Record& record, int reason, bool closePreview, StopList list,
+                                       bool emitState) {
+  bool clean = true;
+  const bool wasOpen = record.fileOpen;
+  if (record.fileOpen) {
+    clean = closeFile(record, list);
+    if (!clean) {
+      // The player keeps nothing we could close: the file stays without
+      // times for the start-up repair, and the channel no longer records.
+      forgetOpen(record.filePath);
+      record.fileOpen = false;
+      record.filePath.clear();
+    }
+  }
+  if (closePreview) closeStream(record);
+  if (emitState && wasOpen) report(record.channel.id, reason);
+  return clean;
+}
+
+void QVLocalRecordOperator::writeFailed(quint64 channelId) {
+  const auto found = m_records.find(channelId);
+  if (found == m_records.end() || !found->fileOpen) return;
+  // What was written stays, indexed with its times; the next pass begins a
+  // new file.
+  closeFile(*found, StopList::Update);
+  if (found->fileOpen) {
+    forgetOpen(found->filePath);
+    found->fileOpen = false;
+    found->filePath.clear();
+  }
+  report(channelId, LOCAL_REC_WRITE_FAILED);
+}
+
+void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit, std::function<void(bool)> done) {
+  bool clean = true;
+  if (quit) {
+    for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+      const bool open = it->fileOpen;
+      clean = stopRecord(*it, LOCAL_REC_STOPPED, true, StopList::Stopped, false) && clean;
+      if (open) report(it.key(), LOCAL_REC_STOPPED);
+    }
+    m_records.clear();
+  } else {
+    for (quint64 id : ids) {
+      const auto found = m_records.find(id);
+      if (found != m_records.end()) clean = stopRecord(*found, LOCAL_REC_STOPPED, false, StopList::Stopped, false) && clean;
+      report(id, LOCAL_REC_STOPPED);
+    }
+  }
+  if (m_index) m_index->saveStopFile();
+  if (quit && m_pRecordThreadWrap) m_pRecordThreadWrap->stopWork();
+  if (done) done(clean);
+}
+
+void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels) {
+  const QString old = m_workerPath;
+  m_workerPath = path;
+  if (!path.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(path)) ==
+                             QDir::cleanPath(QDir::fromNativeSeparators(old)))
+    return;
+  // Every file of the old folder closes, the times in one transaction.
+  bool any = false;
+  for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+    if (!it->fileOpen) continue;
+    any = true;
+    stopRecord(*it, LOCAL_REC_NO_RECORD_PATH, false, StopList::Stopped, path.isEmpty());
+  }
+  if (any && m_index) m_index->saveStopFile();
+  if (path.isEmpty()) {
+    qCWarning(lcLocalRecord) << "no record path has room: recording stops until one has";
+    return;
+  }
+  qCInfo(lcLocalRecord) << "recording goes on in" << path;
+  runPass(channels, path);
+}
