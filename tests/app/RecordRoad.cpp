@@ -1,7 +1,9 @@
 #include "app/RecordRoad.h"
 
 #include "app/LiveViewRoad.h"
+#include "localrecord/index/QVRecordIndexNames.h"
 #include "localrecord/plans/QVRecordSlots.h"
+#include "support/qt/SqliteShell.h"
 
 namespace qvtest {
 namespace road {
@@ -39,6 +41,20 @@ bool schedulePageShown(const QImage& screen) {
   return qGray(screen.pixel(kBoardLeft, kBoardTop + 10)) < 150 && rowHasText(screen, strategyRow());
 }
 
+// The record manager page: below the path table, the channel table; the
+// buttons at the foot of the page on the right.
+QPoint recordRowBox(int row) { return QPoint(18, 592 + 30 * row); }
+QPoint recordRowName(int row) { return QPoint(300, 592 + 30 * row); }
+QRect recordRowState(int row) { return QRect(853, 582 + 30 * row, 200, 20); }
+QPoint startRecordButton() { return QPoint(1685, 1031); }
+QPoint stopRecordButton() { return QPoint(1790, 1031); }
+QRect pathRowState(int row) { return QRect(1505, 148 + 30 * row, 200, 20); }
+// The notice toast in the bottom right corner, over the buttons while it shows.
+bool noticeToastShown(const QImage& screen) {
+  const QColor bar = screen.pixelColor(1860, 928);
+  return bar.blue() > 150 && bar.red() < 80;
+}
+
 QString HalfHour::column() const {
   static const char* const kColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", "WednesdayPlan",
                                          "ThursdayPlan", "FridayPlan", "SaturdayPlan"};
@@ -55,7 +71,8 @@ HalfHour halfHourOf(const QDateTime& at) {
   return {slot / 48, slot % 48};
 }
 
-QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs) {
+QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs,
+                         const QList<int>& pathRows) {
   journey.click(homeTab());
   if (!journey.waitForScreen(step + QStringLiteral("_home"), homePageShown, deadlineMs))
     return QStringLiteral("no home page");
@@ -66,7 +83,17 @@ QString openSchedulePage(Journey& journey, const QString& step, int channelRows,
                              },
                              deadlineMs))
     return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
-  if (pathDialogShown(journey.grab())) journey.click(pathDialogSave());
+  if (pathDialogShown(journey.grab())) {
+    for (int row : pathRows) {
+      const QImage before = boxOf(journey.grab(), pathDialogBox(row));
+      journey.click(pathDialogBox(row));
+      if (!journey.waitForScreen(step + QStringLiteral("_path_%1_ticked").arg(row),
+                                 [&](const QImage& screen) { return boxOf(screen, pathDialogBox(row)) != before; },
+                                 deadlineMs))
+        return QStringLiteral("record path %1 not ticked").arg(row);
+    }
+    journey.click(pathDialogSave());
+  }
   if (!journey.waitForScreen(step + QStringLiteral("_manager"),
                              [](const QImage& screen) { return rowHasText(screen, scheduleTab()); }, deadlineMs))
     return QStringLiteral("the tile did not lead to the local-record tab");
@@ -88,6 +115,44 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
       return QStringLiteral("half-hour %1 of day %2 not marked").arg(half.slot).arg(half.day);
   }
   return {};
+}
+
+QString startRecording(Journey& journey, const QString& step, int rows, int deadlineMs) {
+  journey.click(managerTab());
+  if (!journey.waitForScreen(step, [rows](const QImage& screen) {
+        return rowHasText(screen, recordRowName(rows - 1)) && !rowHasText(screen, recordRowName(rows));
+      }, deadlineMs))
+    return QStringLiteral("the record manager page does not list %1 channels").arg(rows);
+  for (int row = 0; row < rows; ++row) {
+    const QImage before = boxOf(journey.grab(), recordRowBox(row));
+    journey.click(recordRowBox(row));
+    if (!journey.waitForScreen(step + QStringLiteral("_row_%1_ticked").arg(row),
+                               [&](const QImage& screen) { return boxOf(screen, recordRowBox(row)) != before; },
+                               deadlineMs))
+      return QStringLiteral("channel row %1 not ticked").arg(row);
+  }
+  // A notice of an earlier step covers the buttons until it goes.
+  if (!journey.waitForScreen(step + QStringLiteral("_ticked"), [](const QImage& screen) { return !noticeToastShown(screen); },
+                             deadlineMs))
+    return QStringLiteral("a notice still covers the buttons");
+  journey.click(startRecordButton());
+  return {};
+}
+
+QList<IndexedFile> indexedFiles(const QString& dbFile, const QDate& day) {
+  const QString table = QVRecordIndexNames::tableOfDay(day);
+  const SqliteResult rows = sqlite3(
+      dbFile, QStringLiteral("SELECT ID || '|' || ChannelId || '|' || filePath || '|' || IFNULL(StartTime, '') || '|' || "
+                             "IFNULL(EndTime, '') FROM %1 ORDER BY ID").arg(table));
+  QList<IndexedFile> files;
+  if (rows.exitCode != 0) return files;
+  for (const QString& line : rows.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(QLatin1Char('|'));
+    if (f.size() != 5) continue;
+    files.append({f[0].toLongLong(), f[1].toULongLong(), f[2], QVRecordIndexNames::readTime(f[3]),
+                  QVRecordIndexNames::readTime(f[4])});
+  }
+  return files;
 }
 
 }  // namespace road

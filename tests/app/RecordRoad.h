@@ -8,10 +8,12 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "support/qt/Journey.h"
@@ -58,11 +60,38 @@ HalfHour halfHourOf(const QDateTime& at);
 // From any page: the home page, the local-record tile, the record path
 // dialog left with Save when it shows (the demo profile has no current
 // path), then the manager page and the schedule page with the device's
-// channels listed (channelRows of them).
-QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs);
+// channels listed (channelRows of them). The dialog's rows pathRows are
+// ticked before Save, which makes the first of them current.
+QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs,
+                         const QList<int>& pathRows = {});
+// The record manager page: its channel table lists rows channels, each
+// ticked; Start Record clicked.
+QString startRecording(Journey& journey, const QString& step, int rows, int deadlineMs);
 // On the schedule page: the given half-hours marked on the first strategy's
 // grid (a click on a cell toggles it), then saved.
 QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs);
+
+
+// The record manager page: row n of its channel table (check box, channel
+// name, state), its Start Record and Stop Record buttons, and row n of its
+// record path table (state).
+QPoint recordRowBox(int row);
+QPoint recordRowName(int row);
+QRect recordRowState(int row);
+QPoint startRecordButton();
+QPoint stopRecordButton();
+QRect pathRowState(int row);
+bool noticeToastShown(const QImage& screen);
+
+// One row of a day table of the record-file index, read with sqlite3.
+struct IndexedFile {
+  qint64 id = 0;
+  quint64 channelId = 0;
+  QString path;
+  QDateTime start, end;  // null while the file is being written
+};
+// The rows of the day's table, by ID; empty when it does not exist.
+QList<IndexedFile> indexedFiles(const QString& dbFile, const QDate& day);
 
 }  // namespace road
 }  // namespace qvtest

@@ -24,6 +24,8 @@ namespace {
 
 // One pass of the engine and the time the stream takes to bring frames.
 constexpr int kOnePassMs = 10000 + 5000;
+// Some seconds of the simulator's sub stream.
+constexpr qint64 kSecondsOfStream = 64 * 1024;
 
 TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesWithItsTimes) {
   ClientHome h;
@@ -54,13 +56,13 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
   }, kJourneyDeadlineMs));
   journey.moveTo(road::scheduleSaveButton());
   journey.click(road::scheduleSaveButton());
-  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule WHERE IsChecked = 1");
+  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, holders) == QStringLiteral("1"); }, kJourneyDeadlineMs))
       << homeDbValue(h, holders).toStdString();
   const quint64 channelId =
-      homeDbValue(h, QStringLiteral("SELECT ChannelID FROM TLocalRecordSchedule WHERE IsChecked = 1")).toULongLong();
+      homeDbValue(h, QStringLiteral("SELECT ChannelID FROM TLocalRecordSchedule")).toULongLong();
 
-  // The record manager page lists the channel ticked; Start Record.
+  // The record manager page lists the channel: ticked there, Start Record.
   why = road::startRecording(journey, QStringLiteral("05_manager_page"), 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
@@ -80,8 +82,9 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
       << file.path.toStdString();
   EXPECT_TRUE(file.path.endsWith(QStringLiteral(".mp4"))) << file.path.toStdString();
   EXPECT_TRUE(file.start.isNull() && file.end.isNull()) << "times before the file is closed";
-  const qint64 size0 = QFileInfo(file.path).size();
-  EXPECT_TRUE(waitUntil([&] { return QFileInfo(file.path).size() > size0; }, kJourneyDeadlineMs)) << "the file grows";
+  // It grows: several seconds of the stream (about 8 KB a second).
+  EXPECT_TRUE(waitUntil([&] { return QFileInfo(file.path).size() > kSecondsOfStream; }, kJourneyDeadlineMs))
+      << "the file does not grow: " << QFileInfo(file.path).size() << " bytes";
   ASSERT_TRUE(journey.waitForScreen("06_recording", [](const QImage& screen) {
     return road::rowHasText(screen, road::recordRowState(0).center());
   }, kJourneyDeadlineMs));

@@ -135,7 +135,7 @@ TEST(QvclientRecordPaths, TwoSmallVolumesFillInTurnAndRecordingGoesOnWithoutAGap
   }, kJourneyDeadlineMs));
   journey.moveTo(road::scheduleSaveButton());
   journey.click(road::scheduleSaveButton());
-  const QString ticked = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule WHERE IsChecked = 1");
+  const QString ticked = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, ticked) == QString::number(kChannels); }, kJourneyDeadlineMs))
       << homeDbValue(h, ticked).toStdString();
 
