@@ -14,7 +14,7 @@ QPoint managerTab() { return QPoint(68, 75); }
 QPoint scheduleTab() { return QPoint(200, 75); }
 QPoint pathDialogTitle() { return QPoint(659, 348); }
 QPoint pathDialogSave() { return QPoint(1397, 389); }
-QPoint pathDialogBox(int row) { return QPoint(465, 441 + 30 * row); }
+QPoint pathDialogBox(int row) { return QPoint(465, 441 + 31 * row); }
 bool pathDialogShown(const QImage& screen) {
   const QColor title = screen.pixelColor(pathDialogTitle());
   return title.blue() > 150 && title.red() < 80;
@@ -43,12 +43,11 @@ bool schedulePageShown(const QImage& screen) {
 
 // The record manager page: below the path table, the channel table; the
 // buttons at the foot of the page on the right.
-QPoint recordRowBox(int row) { return QPoint(18, 592 + 30 * row); }
-QPoint recordRowName(int row) { return QPoint(300, 592 + 30 * row); }
-QRect recordRowState(int row) { return QRect(853, 582 + 30 * row, 200, 20); }
+QPoint recordRowBox(int row) { return QPoint(18, 591 + 31 * row); }
+QPoint recordRowName(int row) { return QPoint(300, 591 + 31 * row); }
+QRect recordRowState(int row) { return QRect(853, 581 + 31 * row, 200, 20); }
 QPoint startRecordButton() { return QPoint(1685, 1031); }
 QPoint stopRecordButton() { return QPoint(1790, 1031); }
-QRect pathRowState(int row) { return QRect(1505, 148 + 30 * row, 200, 20); }
 // The notice toast in the bottom right corner, over the buttons while it shows.
 bool noticeToastShown(const QImage& screen) {
   const QColor bar = screen.pixelColor(1860, 928);

@@ -73,14 +73,13 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
 
 
 // The record manager page: row n of its channel table (check box, channel
-// name, state), its Start Record and Stop Record buttons, and row n of its
-// record path table (state).
+// name, state), its Start Record and Stop Record buttons, and whether a
+// notice toast covers them.
 QPoint recordRowBox(int row);
 QPoint recordRowName(int row);
 QRect recordRowState(int row);
 QPoint startRecordButton();
 QPoint stopRecordButton();
-QRect pathRowState(int row);
 bool noticeToastShown(const QImage& screen);
 
 // One row of a day table of the record-file index, read with sqlite3.

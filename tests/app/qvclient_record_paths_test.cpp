@@ -32,21 +32,22 @@ namespace qvtest {
 namespace {
 
 constexpr int kChannels = 4;
-constexpr unsigned kVolumeMiB = 16;
-// The reserve of each path: 4 MiB ("0.004" GiB).
-constexpr quint64 kReserveMiB = 4;
+constexpr unsigned kVolumeMiB = 10;
+// The reserve of each path: 3 MiB ("0.003" GiB), more than the channels
+// write between two passes of the directory manager.
+constexpr quint64 kReserveMiB = 3;
 // How long a volume may take to fill, at the simulator's rate below.
 constexpr int kFillDeadlineMs = 120000;
 // Files of one channel that follow each other: the next begins within this
 // many seconds of the end of the last (index times are whole seconds).
 constexpr qint64 kMostGapS = 2;
 
-// Four channels whose sub stream (the strategy's) brings about 1 Mbit/s
-// each: a volume fills in well under a minute.
+// Four channels whose sub stream (the strategy's) is all key frames, about
+// 100 KB a second each: a volume fills in about 20 s.
 std::string recordPathsSimConfig() {
   return "[device]\ntype = 4\nname = Road\nchannels = " + std::to_string(kChannels) +
          "\n[main]\nwidth = 352\nheight = 288\nfps = 10\ngop = 10\n"
-         "[sub]\nwidth = 704\nheight = 576\nfps = 25\ngop = 25\nbitrate_kbps = 1024\n"
+         "[sub]\nwidth = 352\nheight = 288\nfps = 25\ngop = 1\n"
          "[user admin]\npassword = devsim\nadmin = 1\n";
 }
 
@@ -59,7 +60,7 @@ void seedRecordPaths(const ClientHome& h, const QStringList& folders) {
     ini.setValue(QStringLiteral("Filepath"), folders.at(i));
     ini.setValue(QStringLiteral("status"), 0);
     ini.setValue(QStringLiteral("reservedSize"), kReserveMiB);
-    ini.setValue(QStringLiteral("retainSize"), QStringLiteral("0.004"));
+    ini.setValue(QStringLiteral("retainSize"), QStringLiteral("0.003"));
   }
   ini.endArray();
   ini.setValue(QStringLiteral("localRecord/overwriteIndex"), 0);
@@ -88,6 +89,15 @@ bool recordsOn(const ClientHome& h, const QDate& first, const QStringList& folde
     for (const road::IndexedFile& f : files)
       if (f.id > afterId && volumeOf(f.path, folders) == volume) return true;
   return false;
+}
+
+std::string describe(const QList<road::IndexedFile>& files) {
+  QString text;
+  for (const road::IndexedFile& f : files)
+    text += QStringLiteral("  %1 %2 %3 .. %4, %5 bytes\n")
+                .arg(QString::number(f.id), f.path, f.start.toString(QStringLiteral("hh:mm:ss")),
+                     f.end.toString(QStringLiteral("hh:mm:ss")), QString::number(QFileInfo(f.path).size()));
+  return text.toStdString();
 }
 
 qint64 lastId(const ClientHome& h, const QDate& first) {
@@ -184,12 +194,9 @@ TEST(QvclientRecordPaths, TwoSmallVolumesFillInTurnAndRecordingGoesOnWithoutAGap
       EXPECT_TRUE(QFileInfo::exists(f.path)) << "an indexed file is gone: " << f.path.toStdString();
       ASSERT_TRUE(f.start.isValid() && f.end.isValid()) << f.path.toStdString();
       if (i == 0) continue;
-      const road::IndexedFile& before = files.at(i - 1);
-      EXPECT_LE(before.end.secsTo(f.start), kMostGapS)
-          << "channel " << it.key() << ": " << before.path.toStdString() << " ends "
-          << before.end.toString(Qt::ISODate).toStdString() << ", " << f.path.toStdString() << " begins "
-          << f.start.toString(Qt::ISODate).toStdString();
-      EXPECT_GE(before.end.secsTo(f.start), 0) << "files of one channel overlap";
+      const qint64 gap = files.at(i - 1).end.secsTo(f.start);
+      EXPECT_TRUE(gap >= 0 && gap <= kMostGapS) << "channel " << it.key() << ": " << gap << " s between files " << i - 1
+                                               << " and " << i << " of\n" << describe(files);
     }
     EXPECT_GT(qvplaytest::ffprobeVideoFrames(files.last().path.toStdString()), 0u) << files.last().path.toStdString();
   }
