@@ -43,7 +43,8 @@
 #include "BenchHeartbeat.h"
 #include "BenchSimulator.h"
 #include "SimDeviceBed.h"
-#include "core/tree/qvTreeNodes.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/tree/qvChannelData.h"
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/LocalRecordStatus.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
@@ -229,7 +230,7 @@ int run(TimedApplication& app, const Options& o) {
     }
   }
   qvtest::ChildProcess simProcess;
-  const uint32_t port = StartBenchSimulator(simProcess, qvtest::BuildPath("QV_DEVSIM").toLocal8Bit().constData(),
+  const uint32_t port = StartBenchSimulator(simProcess, qvtest::BuildPath("QV_DEVSIM"),
                                             profilePath.toLocal8Bit().constData(), "127.0.0.1", o.minutes * 60 + 600);
   if (port == 0) return 2;
 
@@ -257,7 +258,7 @@ int run(TimedApplication& app, const Options& o) {
   const QList<qvChannelData*> channels = qvbench::SimDeviceBed::treeChannels(bed.devices().at(0)->m_ID);
   for (qvChannelData* channel : channels) {
     channel->m_localRecordStrategyID = int(strategy.ID);
-    channel->m_localRecordCheckState = Qt::Checked;
+    channel->m_localRecordPlanCheck = Qt::Checked;
     model.insertNewRow(channel, LOCAL_REC_IDLE);
   }
   model.updataTable();
@@ -270,16 +271,29 @@ int run(TimedApplication& app, const Options& o) {
   seams.strategies = [strategy] { return QList<QVLocalRecordStrategy>{strategy}; };
   QVLocalRecordOperator engine(&model, seams);
   PassClock passes(engine);
+  // States other than recording while recording (the close step's aside).
   std::atomic<int> failures{0};
+  std::atomic<bool> closing{false};
+  std::mutex statesLock;
+  std::map<int, int> otherStates;
   QObject::connect(&engine, &QVLocalRecordOperator::localRecordStatusChanegeReq, &passes,
-                   [&failures](quint64, int status) {
-                     if (status != LOCAL_REC_RECORDING && status != LOCAL_REC_WAITING) ++failures;
+                   [&](quint64, int status) {
+                     if (closing || status == LOCAL_REC_RECORDING || status == LOCAL_REC_WAITING) return;
+                     ++failures;
+                     std::lock_guard<std::mutex> lock(statesLock);
+                     ++otherStates[status];
                    },
                    Qt::DirectConnection);
 
-  // Recording for the set minutes.
+  // The engine runs (its first pass finds nothing started), then Start
+  // Record: every channel starts at once, and records for the set minutes.
+  passes.begin();
+  engine.RecordScheRun();
+  if (!qvtest::waitUntil([&] { return !passes.passes().empty(); }, kStopDeadlineMs)) {
+    std::fprintf(stderr, "the engine ran no pass\n");
+    return 2;
+  }
   const QDate firstDay = QDate::currentDate();
-  model.StartCheckedRecord(root);
   qvbench::Heartbeat beat(kTickMs);
   beat.start();
   if (o.slow) app.startTiming();
@@ -287,13 +301,14 @@ int run(TimedApplication& app, const Options& o) {
   QElapsedTimer wall;
   wall.start();
   passes.begin();
-  engine.RecordScheRun();
+  model.StartCheckedRecord(root);
   qvtest::waitUntil([] { return false; }, o.minutes * 60000);
   const double cpuS = processCpuSeconds() - cpu0, wallS = double(wall.elapsed()) / 1000.0;
   beat.stop();
   app.stopTiming();
 
   // The close step: every recording stops, its times written.
+  closing = true;
   bool stopped = false, stopDone = false;
   QElapsedTimer stopClock;
   stopClock.start();
@@ -310,11 +325,12 @@ int run(TimedApplication& app, const Options& o) {
   qint64 bytes = 0;
   for (const IndexRow& row : rows) bytes += QFileInfo(row.path).size();
 
+  // Pass 0 ran before Start Record, pass 1 started every channel.
   std::vector<double> ordinary, switching;
   double first = -1;
   const std::vector<PassClock::Pass> all = passes.passes();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (i == 0) first = all[i].ms;
+  for (size_t i = 1; i < all.size(); ++i) {
+    if (i == 1) first = all[i].ms;
     else (all[i].opened > 0 ? switching : ordinary).push_back(all[i].ms);
   }
   auto toNs = [](const std::vector<double>& ms) {
@@ -326,23 +342,27 @@ int run(TimedApplication& app, const Options& o) {
   const std::vector<qint64>& late = beat.lateness();
   const double p99 = qvbench::percentileMs(late, 0.99);
   const double cpuPerChannel = 100.0 * cpuS / wallS / double(o.channels);
-  const bool pass = stopDone && stopped && first >= 0 && first < kSwitchTargetMs && ordinaryMax < kPassTargetMs &&
+  const bool pass = stopDone && stopped && first >= 0 && first < kSwitchTargetMs && frames.recorded > 0 && ordinaryMax < kPassTargetMs &&
                     !switching.empty() && switchMax < kSwitchTargetMs && frames.lost == 0 && frames.unreadable == 0 &&
                     failures == 0 && !late.empty() && p99 < kP99TargetMs;
 
   std::printf("local_record channels=%d minutes=%d switch=%d min record path %s\n", o.channels, o.minutes,
               o.switchMinutes, qPrintable(root));
-  std::printf("  passes: %zu; first (every channel starts) %.1f ms; ordinary p50=%.1f ms p99=%.1f ms max=%.1f ms "
+  std::printf("  passes: %zu; Start Record's (every channel starts) %.1f ms; ordinary p50=%.1f ms p99=%.1f ms max=%.1f ms "
               "(target < %.0f ms)\n",
               all.size(), first, qvbench::percentileMs(toNs(ordinary), 0.5), qvbench::percentileMs(toNs(ordinary), 0.99),
               ordinaryMax, kPassTargetMs);
   std::printf("  switch passes: %zu, max %.1f ms (target < %.0f ms)", switching.size(), switchMax, kSwitchTargetMs);
-  for (size_t i = 1; i < all.size(); ++i)
+  for (size_t i = 2; i < all.size(); ++i)
     if (all[i].opened > 0) std::printf("; %d files in %.1f ms", all[i].opened, all[i].ms);
   std::printf("\n  files indexed %zu, %.1f MiB; frames recorded %llu, lost %llu on %d channels (target 0), "
               "repeated %llu, unreadable files %llu; states other than recording %d\n",
               rows.size(), double(bytes) / 1048576.0, frames.recorded, frames.lost, frames.channelsWithLoss,
               frames.repeated, frames.unreadable, failures.load());
+  {
+    std::lock_guard<std::mutex> lock(statesLock);
+    for (const auto& [state, count] : otherStates) std::printf("    state %d reported %d times\n", state, count);
+  }
   std::printf("  client CPU %.1f s in %.1f s: %.1f %% of a core, %.2f %% per channel\n", cpuS, wallS,
               100.0 * cpuS / wallS, cpuPerChannel);
   std::printf("  heartbeat %d ms while recording: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms "
