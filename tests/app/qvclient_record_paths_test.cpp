@@ -41,6 +41,8 @@ constexpr int kFillDeadlineMs = 120000;
 // Files of one channel that follow each other: the next begins within this
 // many seconds of the end of the last (index times are whole seconds).
 constexpr qint64 kMostGapS = 2;
+// Some seconds of one channel's stream.
+constexpr qint64 kSecondsOfStream = 256 * 1024;
 
 // Four channels whose sub stream (the strategy's) is all key frames, about
 // 100 KB a second each: a volume fills in about 20 s.
@@ -172,6 +174,14 @@ TEST(QvclientRecordPaths, TwoSmallVolumesFillInTurnAndRecordingGoesOnWithoutAGap
   const qint64 backOnFirst = lastId(h, day);
   ASSERT_TRUE(waitUntil([&] { return recordsOn(h, day, folders, 1, backOnFirst); }, kFillDeadlineMs))
       << "recording did not move to the second volume again";
+  // Every channel's newest file holds some seconds before Stop Record.
+  ASSERT_TRUE(waitUntil([&] {
+    const QMap<quint64, QList<road::IndexedFile>> byChannel = filesByChannel(h, day);
+    for (const QList<road::IndexedFile>& files : byChannel)
+      if (volumeOf(files.last().path, folders) != 1 || QFileInfo(files.last().path).size() < kSecondsOfStream)
+        return false;
+    return byChannel.size() == kChannels;
+  }, kJourneyDeadlineMs)) << "the channels' newest files do not grow on the second volume";
 
   journey.click(road::stopRecordButton());
   ASSERT_TRUE(waitUntil([&] {
