@@ -70,5 +70,6 @@ void startLocalRecordDisks() {
 }
 
 void stopLocalRecordDisks() {
+  if (QVLocalRecordOperator* engine = QVLocalRecordOperator::made()) engine->stopPasses();
   if (QVLocalRecordDisks* disks = QVLocalRecordDisks::instance()) disks->stop();
 }

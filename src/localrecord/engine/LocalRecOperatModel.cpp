@@ -12,6 +12,7 @@
 #include "localrecord/engine/QVLocalRecordOperator.h"
 #include "localrecord/plans/LocalRecordLog.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
+#include "localrecord/plans/QVStrategyCells.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 
 namespace {
@@ -22,14 +23,7 @@ constexpr int kTextChannel = 490;
 constexpr int kTextStream = 1082;
 constexpr int kTextState = 1084;
 constexpr int kTextStrategy = 1085;
-constexpr int kTextMainStream = 1062;
-constexpr int kTextSubStream = 1063;
 constexpr int kTextUnknownState = 1096;
-
-bool mayScheduleChannel(qvChannelData* channel) {
-  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
-  return rights && rights->isPermissionChannelLocalRecordSchedule(channel);
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ QString LocalRecOperatModel::statusText(int status) {
 void LocalRecOperatModel::Initdata() {
   if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) {
     for (qvChannelData* channel : tree->channels())
-      if (channel && channel->m_localRecordStrategyID != -1 && mayScheduleChannel(channel))
+      if (channel && channel->m_localRecordStrategyID != -1 && QVStrategyCells::maySchedule(channel))
         insertNewRow(channel, channel->m_localRecordEnabled ? LOCAL_REC_WAITING : LOCAL_REC_IDLE);
   }
   analyseDataChange();
@@ -108,6 +102,13 @@ qvChannelData* LocalRecOperatModel::channelAt(int row) const {
   return *std::next(m_channels.cbegin(), row);
 }
 
+QList<qvChannelData*> LocalRecOperatModel::channels() const {
+  QList<qvChannelData*> nodes;
+  for (qvChannelData* channel : m_channels)
+    if (channel) nodes << channel;
+  return nodes;
+}
+
 qvChannelData* LocalRecOperatModel::channelOf(quint64 channelId) const { return m_channels.value(channelId); }
 
 int LocalRecOperatModel::statusOf(quint64 channelId) const {
@@ -144,7 +145,7 @@ void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool s
       plan.isStart = channel->m_localRecordEnabled;
       plans << plan;
     }
-    auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+    auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
     if (!plans.isEmpty() && holder && holder->scheduleTable() &&
         !holder->scheduleTable()->modifyLocalRecordSchedule(plans))
       qCWarning(lcLocalRecord) << "the started channels could not be saved for the next start";
@@ -190,20 +191,12 @@ QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole)
     return index.column() == 0 ? QVariant(channel->m_localRecordPlanCheck == Qt::Checked ? 2 : 0) : QVariant();
   if (role != Qt::DisplayRole) return QVariant();
-  std::optional<QVLocalRecordStrategy> strategy;
-  if (channel->m_localRecordStrategyID != -1) {
-    if (auto* holder =
-            qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>()))
-      strategy = holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID));
-  }
+  const std::optional<QVLocalRecordStrategy> strategy = QVStrategyCells::strategyOf(channel);
   switch (index.column()) {
     case 1: return index.row() + 1;
     case 2: return channel->getDeviceName();
     case 3: return channel->itemName();
-    case 4:
-      if (!strategy) return QString();
-      return coreText(strategy->LocalRecordStreamType != QVLocalRecordStrategy::kMainStream ? kTextSubStream
-                                                                                          : kTextMainStream);
+    case 4: return QVStrategyCells::streamText(strategy);
     case 5: return statusText(m_status.value(channel->m_ID, LOCAL_REC_RECORDING));
     case 6: return strategy ? strategy->Name : QString();
     default: return QVariant();

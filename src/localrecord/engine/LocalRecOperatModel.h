@@ -15,10 +15,11 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+
+#include "core/tree/qvChannelData.h"
 #include <functional>
 
 class QVLocalRecordOperator;
-class qvChannelData;
 
 class LocalRecOperatModel : public QAbstractTableModel {
   Q_OBJECT
@@ -46,7 +47,8 @@ class LocalRecOperatModel : public QAbstractTableModel {
 
   qvChannelData* channelAt(int row) const;
   qvChannelData* channelOf(quint64 channelId) const;
-  QList<qvChannelData*> channels() const { return m_channels.values(); }
+  // The rows' channels that still exist, in ascending ID.
+  QList<qvChannelData*> channels() const;
   // The row's state; a row without one counts as recording (0); -1 without a row.
   int statusOf(quint64 channelId) const;
   QString recordPath() const { return m_recordPath; }
@@ -85,7 +87,8 @@ class LocalRecOperatModel : public QAbstractTableModel {
 
  private:
   QStringList m_headers;
-  QMap<quint64, qvChannelData*> m_channels;
+  // A node the tree deleted without telling reads as null.
+  QMap<quint64, QPointer<qvChannelData>> m_channels;
   QMap<quint64, int> m_status;
   QString m_recordPath;
   QPointer<QVLocalRecordOperator> m_engine;

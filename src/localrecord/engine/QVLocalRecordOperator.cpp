@@ -47,8 +47,14 @@ bool isWriteFailure(const QString& status) {
 
 }  // namespace
 
+namespace {
+QPointer<QVLocalRecordOperator> s_engine;
+}  // namespace
+
+QVLocalRecordOperator* QVLocalRecordOperator::made() { return s_engine; }
+
 QVLocalRecordOperator* QVLocalRecordOperator::getLocalRecOperator() {
-  static QPointer<QVLocalRecordOperator> engine;
+  QPointer<QVLocalRecordOperator>& engine = s_engine;
   if (!engine) {
     LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
     engine = new QVLocalRecordOperator(model, Seams(), model);
@@ -85,6 +91,10 @@ void QVLocalRecordOperator::RecordScheRun() {
   RecordScheManger();
 }
 
+void QVLocalRecordOperator::stopPasses() {
+  if (m_passTimer) m_passTimer->stop();
+}
+
 bool QVLocalRecordOperator::isRunning() const { return m_pRecordThreadWrap && m_pRecordThreadWrap->isThreadRun(); }
 
 QDateTime QVLocalRecordOperator::now() const {
@@ -92,7 +102,9 @@ QDateTime QVLocalRecordOperator::now() const {
 }
 
 void QVLocalRecordOperator::post(std::function<void()> job) {
-  if (m_seams.runInline || !m_pRecordThreadWrap) {
+  // Without a running worker (tests, device login, after the close step)
+  // nothing else touches the engine's records: the job runs here.
+  if (m_seams.runInline || !isRunning()) {
     job();
     return;
   }
@@ -141,6 +153,7 @@ QVRecordChannels QVLocalRecordOperator::snapshot() const {
     if (const DeviceIteminfo* device = node->getDevice()) {
       channel.hasDevice = true;
       channel.dev = device->m_dev;
+      channel.devObject = device->m_dev != nullptr;
       channel.online = device->getChState(int(node->m_no)) == 2;
       channel.relay = device->m_relayMode != 0;
       channel.vendor = device->m_factoryType;
@@ -156,11 +169,16 @@ QVRecordChannels QVLocalRecordOperator::snapshot() const {
 
 void QVLocalRecordOperator::RecordScheManger() {
   if (m_passQueued.exchange(true)) return;
-  const QVRecordChannels channels = snapshot();
-  const QString path = m_model ? m_model->recordPath() : QString();
-  post([this, channels, path] {
+  postPass(snapshot(), m_model ? m_model->recordPath() : QString());
+}
+
+void QVLocalRecordOperator::postPass(const QVRecordChannels& channels, const QString& recordPath) {
+  m_passQueued = true;
+  // The strategies are read here, so that the worker reads nothing shared.
+  const QList<QVLocalRecordStrategy> strategies = loadStrategies();
+  post([this, channels, recordPath, strategies] {
     m_passQueued = false;
-    runPass(channels, path);
+    passOver(channels, recordPath, strategies);
   });
 }
 
@@ -172,11 +190,6 @@ void QVLocalRecordOperator::stopChannels(const QList<quint64>& channelIds, bool 
     QMetaObject::invokeMethod(
         this, [done, stopped] { if (done) done(stopped); }, Qt::QueuedConnection);
   };
-  if (quit && !isRunning() && !m_seams.runInline) {
-    // No worker ever ran (or it ended): nothing records.
-    stopAllOnWorker(channelIds, quit, answer);
-    return;
-  }
   post([this, channelIds, quit, answer] { stopAllOnWorker(channelIds, quit, answer); });
 }
 
@@ -184,7 +197,8 @@ void QVLocalRecordOperator::onDiskPathChange(const QString& path) {
   if (m_model) m_model->setRecordPath(path);
   if (path.isEmpty()) emit SigMsgDiskFull();
   const QVRecordChannels channels = snapshot();
-  post([this, path, channels] { moveOnWorker(path, channels); });
+  const QList<QVLocalRecordStrategy> strategies = loadStrategies();
+  post([this, path, channels, strategies] { moveOnWorker(path, channels, strategies); });
 }
 
 void QVLocalRecordOperator::customEvent(QEvent* event) {
@@ -228,7 +242,7 @@ void QVLocalRecordOperator::forgetOpen(const QString& path) {
 
 QList<QVLocalRecordStrategy> QVLocalRecordOperator::loadStrategies() const {
   if (m_seams.strategies) return m_seams.strategies();
-  auto* holder = qobject_cast<localrecordscheduleModelMng*>(Model_ServiceLocator::serviceObject<QVRecordPlanApi>());
+  const localrecordscheduleModelMng* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
   return holder ? holder->strategies() : QList<QVLocalRecordStrategy>();
 }
 
@@ -280,8 +294,12 @@ QString QVLocalRecordOperator::getFileName(const QVRecordChannel& channel, const
 }
 
 void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QString& recordPath) {
-  m_workerPath = recordPath;
-  m_passStrategies = loadStrategies();
+  passOver(channels, recordPath, loadStrategies());
+}
+
+void QVLocalRecordOperator::passOver(const QVRecordChannels& channels, const QString& recordPath,
+                                     const QList<QVLocalRecordStrategy>& strategies) {
+  m_passStrategies = strategies;
   QVRecordChannels ordered = channels;
   std::sort(ordered.begin(), ordered.end(),
             [](const QVRecordChannel& a, const QVRecordChannel& b) { return a.id < b.id; });
@@ -289,6 +307,8 @@ void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QStr
   for (const QVRecordChannel& channel : ordered) {
     if (!channel.hasDevice) continue;
     Record& record = m_records[channel.id];
+    if (record.session && (!channel.devObject || record.channel.dev.data() != channel.dev.data()))
+      sessionLost(record, at);
     record.channel = channel;
     if (channel.relay) {
       report(channel.id, LOCAL_REC_RELAY_DEVICE);
@@ -313,7 +333,7 @@ void QVLocalRecordOperator::runPass(const QVRecordChannels& channels, const QStr
 
 void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPath, const QDateTime& at) {
   const QVRecordChannel& channel = record.channel;
-  if (!channel.dev) return;
+  if (!channel.devObject) return;
   if (!channel.online) {
     report(channel.id, LOCAL_REC_CHANNEL_OFFLINE);
     return;
@@ -450,6 +470,21 @@ bool QVLocalRecordOperator::stopRecord(Record& record, int reason, bool closePre
   return clean;
 }
 
+void QVLocalRecordOperator::sessionLost(Record& record, const QDateTime& at) {
+  // The device object that held the stream logged out and ended it with its
+  // recording: the file keeps what was written, with the times of the local
+  // clock; a new stream and file follow once the device is back.
+  qCInfo(lcLocalRecord) << "the live stream of channel" << record.channel.id << "ended with its device's logout";
+  if (record.fileOpen) {
+    if (m_index) m_index->updateVideoTimes(record.channel.id, record.fileStart, at);
+    forgetOpen(record.filePath);
+    record.fileOpen = false;
+    record.filePath.clear();
+  }
+  record.session = nullptr;
+  record.lastStart = 0;
+}
+
 void QVLocalRecordOperator::writeFailed(quint64 channelId) {
   const auto found = m_records.find(channelId);
   if (found == m_records.end() || !found->fileOpen) return;
@@ -481,28 +516,33 @@ void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit
     }
   }
   if (m_index) m_index->saveStopFile();
-  if (quit && m_pRecordThreadWrap) m_pRecordThreadWrap->stopWork();
+  if (quit && isRunning()) m_pRecordThreadWrap->stopWork();
   if (done) done(clean);
 }
 
-void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels) {
-  const QString old = m_workerPath;
-  m_workerPath = path;
-  if (!path.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(path)) ==
-                             QDir::cleanPath(QDir::fromNativeSeparators(old)))
-    return;
-  // Every file of the old folder closes, the times in one transaction.
-  bool any = false;
+void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels,
+                                         const QList<QVLocalRecordStrategy>& strategies) {
+  QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  // Every file outside the new folder closes, the times in one transaction.
+  QList<quint64> moving;
   for (auto it = m_records.begin(); it != m_records.end(); ++it) {
-    if (!it->fileOpen) continue;
-    any = true;
+    if (!it->fileOpen || (!path.isEmpty() && it->filePath.startsWith(folder))) continue;
+    moving << it.key();
     stopRecord(*it, LOCAL_REC_NO_RECORD_PATH, false, StopList::Stopped, path.isEmpty());
   }
-  if (any && m_index) m_index->saveStopFile();
+  if (!moving.isEmpty() && m_index) m_index->saveStopFile();
   if (path.isEmpty()) {
     qCWarning(lcLocalRecord) << "no record path has room: recording stops until one has";
     return;
   }
   qCInfo(lcLocalRecord) << "recording goes on in" << path;
-  runPass(channels, path);
+  // The channels that recorded go on at once in the new folder; then a pass
+  // over the rows as they are now.
+  const QDateTime at = now();
+  for (quint64 id : moving) {
+    Record& record = m_records[id];
+    if (record.session) openFile(record, path, at);
+  }
+  passOver(channels, path, strategies);
 }

@@ -62,6 +62,8 @@ class QVLocalRecordOperator : public QObject {
 
   // The process-wide engine over the process-wide record-state model.
   static QVLocalRecordOperator* getLocalRecOperator();
+  // That engine when it was made, else null.
+  static QVLocalRecordOperator* made();
 
   QVLocalRecordOperator(LocalRecOperatModel* model, Seams seams, QObject* parent = nullptr);
   ~QVLocalRecordOperator() override;
@@ -70,6 +72,8 @@ class QVLocalRecordOperator : public QObject {
   // kPassIntervalMs) into the model's record path.
   void RecordScheRun();
   bool isRunning() const;
+  // No more timed passes (the main window goes).
+  void stopPasses();
 
   // Main thread. A channel joins the record-state table with the status when
   // it has no state yet, and the recording list.
@@ -86,6 +90,8 @@ class QVLocalRecordOperator : public QObject {
   // Main thread: a pass over the model's rows as they are now (skipped while
   // one is still waiting for the worker).
   void RecordScheManger();
+  // Main thread: a pass over these channels into the path.
+  void postPass(const QVRecordChannels& channels, const QString& recordPath);
   // Main thread: stops the recordings of the channels (Stop Record: reason
   // 2, streams kept), or with quit every recording and stream of the engine
   // whether ticked or not, their times written in one transaction, then the
@@ -101,6 +107,7 @@ class QVLocalRecordOperator : public QObject {
   // The copy of the rows a pass works on (main thread).
   QVRecordChannels snapshot() const;
   // ---- the worker's part (tests call them with runInline) ----
+  // A pass with the strategies read now.
   void runPass(const QVRecordChannels& channels, const QString& recordPath);
   // Whether the strategy records at the instant (0) or not (-1).
   int checkChannelNeedStartOrStopRecord(qint64 strategyId, const QDateTime& now) const;
@@ -147,8 +154,12 @@ class QVLocalRecordOperator : public QObject {
   void closeStream(Record& record);
   void forgetOpen(const QString& path);
   void writeFailed(quint64 channelId);
+  void sessionLost(Record& record, const QDateTime& at);
   void stopAllOnWorker(const QList<quint64>& ids, bool quit, std::function<void(bool)> done);
-  void moveOnWorker(const QString& path, const QVRecordChannels& channels);
+  void moveOnWorker(const QString& path, const QVRecordChannels& channels,
+                    const QList<QVLocalRecordStrategy>& strategies);
+  void passOver(const QVRecordChannels& channels, const QString& recordPath,
+                const QList<QVLocalRecordStrategy>& strategies);
 
   LocalRecOperatModel* m_model;
   Seams m_seams;
@@ -156,9 +167,8 @@ class QVLocalRecordOperator : public QObject {
   qvDiskWorkThreadWrap* m_pRecordThreadWrap = nullptr;
   QTimer* m_passTimer = nullptr;
   std::atomic<bool> m_passQueued{false};
-  // The worker's: sessions and files by channel ID, the path it records in.
+  // The worker's: sessions and files by channel ID, the strategies of the pass.
   QHash<quint64, Record> m_records;
-  QString m_workerPath;
   QList<QVLocalRecordStrategy> m_passStrategies;
   // Shared: the files being written.
   mutable QMutex m_openLock;

@@ -19,7 +19,8 @@ struct QVRecordChannel {
   // Its device, as read when the copy was taken.
   bool hasDevice = false;
   quint64 deviceId = 0;
-  QPointer<devBase> dev;  // null while the device has no device object
+  bool devObject = false;  // the device is logged in (has a device object)
+  QPointer<devBase> dev;  // that object, for the program's device calls
   bool online = false;
   bool relay = false;
   bool wireless = false;

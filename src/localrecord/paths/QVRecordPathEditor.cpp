@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/QVTextSource.h"
+#include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
 #include "localrecord/paths/qvlocaldiskdelegate.h"
 #include "localrecord/plans/LocalRecordNotice.h"
@@ -55,15 +56,7 @@ QVRecordPathEditor::QVRecordPathEditor(qvLocalRecDiskModel* table, QWidget* pare
   layout->addLayout(line);
   layout->addWidget(m_pTableDisk);
 
-  m_pTableDisk->verticalHeader()->hide();
-  m_pTableDisk->setMouseTracking(true);
-  m_pTableDisk->setFocusPolicy(Qt::NoFocus);
-  m_pTableDisk->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pTableDisk->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pTableDisk->setAlternatingRowColors(true);
-  m_pTableDisk->setShowGrid(false);
-  m_pTableDisk->setHorizontalHeader(m_header);
-  m_header->setStretchLastSection(true);
+  lookOfRecordTable(m_pTableDisk, m_header);
   m_pTableDisk->setModel(m_model);
   m_pTableDisk->setItemDelegate(m_delegate);
 
@@ -114,11 +107,5 @@ bool QVRecordPathEditor::SaveDiskChange() {
 
 void QVRecordPathEditor::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int width = m_pTableDisk->width();
-  const int columns = m_model->columnCount();
-  m_pTableDisk->setColumnWidth(0, 20);
-  m_pTableDisk->setColumnWidth(1, 40);
-  m_pTableDisk->setColumnWidth(2, 150);
-  m_pTableDisk->setColumnWidth(3, 150);
-  for (int c = 4; c < columns; ++c) m_pTableDisk->setColumnWidth(c, (width - 360) / (columns - 3));
+  fitRecordTableColumns(m_pTableDisk);
 }

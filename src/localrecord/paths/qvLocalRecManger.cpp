@@ -12,6 +12,7 @@
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/paths/QVRecordPathEditor.h"
 #include "localrecord/paths/QVRecordPathList.h"
+#include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
 #include "localrecord/plans/LocalRecordNotice.h"
 #include "widgets/views/QVCheckHeaderView.h"
@@ -53,15 +54,7 @@ qvLocalRecManger::qvLocalRecManger(qvLocalRecDiskModel* table, QWidget* parent, 
   layout->addWidget(m_pTableRecord);
   layout->addLayout(buttons);
 
-  m_pTableRecord->verticalHeader()->hide();
-  m_pTableRecord->setMouseTracking(true);
-  m_pTableRecord->setFocusPolicy(Qt::NoFocus);
-  m_pTableRecord->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pTableRecord->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pTableRecord->setAlternatingRowColors(true);
-  m_pTableRecord->setShowGrid(false);
-  m_pTableRecord->setHorizontalHeader(m_header);
-  m_header->setStretchLastSection(true);
+  lookOfRecordTable(m_pTableRecord, m_header);
   m_pTableRecord->setModel(m_records);
   m_pTableRecord->setItemDelegate(m_delegate);
 
@@ -99,11 +92,5 @@ void qvLocalRecManger::OnStopCheckedRecord() {
 
 void qvLocalRecManger::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int width = m_pTableRecord->width();
-  const int columns = m_records->columnCount();
-  m_pTableRecord->setColumnWidth(0, 20);
-  m_pTableRecord->setColumnWidth(1, 40);
-  m_pTableRecord->setColumnWidth(2, 150);
-  m_pTableRecord->setColumnWidth(3, 150);
-  for (int c = 4; c < columns; ++c) m_pTableRecord->setColumnWidth(c, (width - 360) / (columns - 3));
+  fitRecordTableColumns(m_pTableRecord);
 }

@@ -4,7 +4,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "localrecord/plans/localrecordscheduleModelMng.h"
+#include "localrecord/plans/QVStrategyCells.h"
 
 namespace {
 
@@ -13,13 +13,6 @@ constexpr int kTextDevice = 491;
 constexpr int kTextChannel = 490;
 constexpr int kTextStream = 1082;
 constexpr int kTextStrategy = 1085;
-constexpr int kTextMainStream = 1062;
-constexpr int kTextSubStream = 1063;
-
-bool maySchedule(qvChannelData* channel) {
-  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
-  return rights && rights->isPermissionChannelLocalRecordSchedule(channel);
-}
 
 }  // namespace
 
@@ -33,7 +26,7 @@ void LocalRecShowModel::Initdata() {
   m_channels.clear();
   if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) {
     for (qvChannelData* channel : tree->channels())
-      if (channel && channel->m_localRecordStrategyID != -1 && maySchedule(channel)) m_channels.insert(channel->m_ID, channel);
+      if (channel && channel->m_localRecordStrategyID != -1 && QVStrategyCells::maySchedule(channel)) m_channels.insert(channel->m_ID, channel);
   }
   endResetModel();
 }
@@ -66,11 +59,7 @@ QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
   if (!channel) return QVariant();
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role != Qt::DisplayRole) return QVariant();
-  std::optional<QVLocalRecordStrategy> strategy;
-  if (channel->m_localRecordStrategyID != -1) {
-    if (auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>())
-      strategy = holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID));
-  }
+  const std::optional<QVLocalRecordStrategy> strategy = QVStrategyCells::strategyOf(channel);
   switch (index.column()) {
     case 0:
       return index.row() + 1;
@@ -79,9 +68,7 @@ QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
     case 2:
       return channel->itemName();
     case 3:
-      if (!strategy) return QString();
-      return coreText(strategy->LocalRecordStreamType != QVLocalRecordStrategy::kMainStream ? kTextSubStream
-                                                                                          : kTextMainStream);
+      return QVStrategyCells::streamText(strategy);
     case 4:
       return strategy ? strategy->Name : QString();
     default:

@@ -261,6 +261,28 @@ TEST_F(RecordDiskManagerTest, TheOpenFileStaysAndACrashedOneGoes) {
   EXPECT_EQ(manager.getRecrodDir(), folder("a"));
 }
 
+// The engine's open files are asked too: a file the engine writes whose
+// row the record file list does not hold as open (its row was just made, or
+// the list was restarted) stays, the others of its kind go.
+TEST_F(RecordDiskManagerTest, AFileTheEngineWritesStays) {
+  addPath(folder("a"), "A", 20, SAVE_PATH_CURRENT, 10);
+  const QString writing = record(folder("a"), 0, 1, false);
+  const QString crashed = record(folder("a"), 0, 2, false);
+  for (int i = 3; i < 12; ++i) record(folder("a"), 0, i);
+  overwrite = 0;
+  qvLocalDiskMng::Seams withEngine = seams();
+  QStringList asked;
+  withEngine.isOpenPath = [&asked, writing](const QString& path) {
+    asked << path;
+    return path == writing;
+  };
+  qvLocalDiskMng manager(paths, index, withEngine);
+  manager.scanDisk();
+  EXPECT_TRUE(QFileInfo::exists(writing));
+  EXPECT_FALSE(QFileInfo::exists(crashed));
+  EXPECT_TRUE(asked.contains(writing));
+}
+
 TEST_F(RecordDiskManagerTest, RetentionKeepsTheLastDaysAndWarningsAreRateLimited) {
   addPath(folder("a"), "A", 1000, SAVE_PATH_CURRENT, 10);
   for (int i = 0; i < 3; ++i) record(folder("a"), 31, i);

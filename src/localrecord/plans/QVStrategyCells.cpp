@@ -1,0 +1,29 @@
+#include "localrecord/plans/QVStrategyCells.h"
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/qvChannelData.h"
+#include "localrecord/plans/localrecordscheduleModelMng.h"
+
+namespace {
+constexpr int kTextMainStream = 1062;
+constexpr int kTextSubStream = 1063;
+}  // namespace
+
+std::optional<QVLocalRecordStrategy> QVStrategyCells::strategyOf(const qvChannelData* channel) {
+  if (!channel || channel->m_localRecordStrategyID == -1) return std::nullopt;
+  const auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
+  return holder ? holder->SearchLocalRecordStrategyById(quint64(channel->m_localRecordStrategyID)) : std::nullopt;
+}
+
+QString QVStrategyCells::streamText(const std::optional<QVLocalRecordStrategy>& strategy) {
+  if (!strategy) return QString();
+  return coreText(strategy->LocalRecordStreamType != QVLocalRecordStrategy::kMainStream ? kTextSubStream
+                                                                                      : kTextMainStream);
+}
+
+bool QVStrategyCells::maySchedule(qvChannelData* channel) {
+  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  return rights && rights->isPermissionChannelLocalRecordSchedule(channel);
+}
