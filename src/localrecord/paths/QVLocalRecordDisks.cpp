@@ -54,6 +54,8 @@ void QVLocalRecordDisks::start(const QString& iniPath, const QString& defaultFol
           Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskPathChange, m_table, &qvLocalRecDiskModel::SwitchPath,
           Qt::QueuedConnection);
+  connect(m_manager, &qvLocalDiskMng::recordingChange, m_table, &qvLocalRecDiskModel::setRecording,
+          Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskPathChange, this, &QVLocalRecordDisks::recordPathChanged,
           Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { localRecordNotice(coreText(1145), false); },

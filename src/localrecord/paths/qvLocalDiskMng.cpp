@@ -107,6 +107,7 @@ void qvLocalDiskMng::scanDisk() {
   QString change;
   bool announce = false;
   bool refresh = false;
+  bool recordingChanged = false;
   {
     QMutexLocker locker(&m_paths.mutex());
     ++m_passes;
@@ -117,7 +118,9 @@ void qvLocalDiskMng::scanDisk() {
     QList<SavePathInfo>& records = m_paths.records();
 
     if (current >= 0 && hasRoom(current)) {
-      m_recordingFlag = m_seams.isRecording ? m_seams.isRecording() : m_recordingFlag;
+      const bool recording = m_seams.isRecording ? m_seams.isRecording() : m_recordingFlag;
+      recordingChanged = recording != m_recordingFlag;
+      m_recordingFlag = recording;
       // Overwriting with no other path to go to: the oldest recordings go a
       // little before the path is full, so that what is recorded until the
       // next pass never eats into the reserve.
@@ -181,6 +184,7 @@ void qvLocalDiskMng::scanDisk() {
     }
   }
   if (refresh) emit UpdataFreesize();
+  if (recordingChanged) emit recordingChange(m_recordingFlag);
   for (const QString& path : warnings) emit diskFullReq(path);
   if (announce) emit diskPathChange(change);
 }

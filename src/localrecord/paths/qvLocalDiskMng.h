@@ -85,6 +85,9 @@ class qvLocalDiskMng : public QObject {
   void diskFullReq(QString path);
   // The stored free sizes changed (every third pass).
   void UpdataFreesize();
+  // The engine started or stopped recording (seen by a pass that found the
+  // current path with room): the record path table shows it.
+  void recordingChange(bool recording);
 
  private:
   int overwrite() const;

@@ -283,6 +283,26 @@ TEST_F(RecordDiskManagerTest, AFileTheEngineWritesStays) {
   EXPECT_TRUE(asked.contains(writing));
 }
 
+TEST_F(RecordDiskManagerTest, APassTellsWhenTheEngineStartsOrStopsRecording) {
+  addPath(folder("a"), "A", 1000, SAVE_PATH_CURRENT, 10);
+  bool recording = false;
+  qvLocalDiskMng::Seams s = seams();
+  s.isRecording = [&recording] { return recording; };
+  qvLocalDiskMng manager(paths, index, s);
+  QSignalSpy changes(&manager, &qvLocalDiskMng::recordingChange);
+  manager.scanDisk();
+  EXPECT_TRUE(changes.isEmpty()) << "not recording, as at the start";
+  recording = true;
+  manager.scanDisk();
+  manager.scanDisk();
+  ASSERT_EQ(changes.size(), 1) << "told once";
+  EXPECT_TRUE(changes[0][0].toBool());
+  recording = false;
+  manager.scanDisk();
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_FALSE(changes[1][0].toBool());
+}
+
 TEST_F(RecordDiskManagerTest, RetentionKeepsTheLastDaysAndWarningsAreRateLimited) {
   addPath(folder("a"), "A", 1000, SAVE_PATH_CURRENT, 10);
   for (int i = 0; i < 3; ++i) record(folder("a"), 31, i);
