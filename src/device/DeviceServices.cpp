@@ -9,6 +9,7 @@
 #include "device/DeviceLoginTypeRule.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/QVDeviceUpgradeDialogs.h"
+#include "device/groups/QVLocalPlayBackModelDelege.h"
 #include "device/groups/QVPlayBackModelDelege.h"
 #include "device/QVChannelRightTree.h"
 #include "device/QVLocalRecordTree.h"
@@ -59,6 +60,7 @@ class PlaybackChecks : public QVPlaybackChecksApi {
     }
   }
   QAbstractItemDelegate* makePlaybackDelegate(int mode, QObject* parent) override {
+    if (mode == QVPlayBackModelDelege::kLocalPlaybackMode) return new QVLocalPlayBackModelDelege(parent);
     return new QVPlayBackModelDelege(mode, parent);
   }
   DeviceIteminfo* getSelPicDev() const override {
@@ -69,6 +71,13 @@ class PlaybackChecks : public QVPlaybackChecksApi {
     QList<int> out;
     if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>()) tree->getPicChNoList(out);
     return out;
+  }
+  QList<qvChannelData*> localPlaybackCheckList() const override {
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
+    return tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<qvChannelData*>();
+  }
+  void resetLocalPlaybackChecks() override {
+    if (qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>()) tree->resetLocalPlaybackCheckLs();
   }
 };
 

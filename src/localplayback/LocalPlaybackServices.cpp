@@ -5,11 +5,17 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
 #include "localplayback/files/Widget_FileManagement.h"
+#include "localplayback/playback/Widget_LocalPlayback.h"
 #include "localplayback/player/QVDevLocalPlay.h"
 #include "localplayback/player/QVSingleFilePlayer.h"
 
 void registerLocalPlaybackPages(QVPageRegistry& pages) {
-  pages.addRow({kPageLocalPlayBack, QStringLiteral("Local_PlayBack"), 1148, {}, QStringLiteral("home/Header/LocalPBTab"), {}});
+  pages.addRow({kPageLocalPlayBack, QStringLiteral("Local_PlayBack"), 1148, {}, QStringLiteral("home/Header/LocalPBTab"),
+                [](QWidget* parent) {
+                  auto* page = new Widget_LocalPlayback(parent);
+                  page->setObjectName(QStringLiteral("Local_PlayBack"));
+                  return page;
+                }});
   pages.addRow({kPageFileManagement, QStringLiteral("File_Management"), 650, {}, QStringLiteral("home/Header/FileTab"),
                 [](QWidget* parent) {
                   auto* page = new Widget_FileManagement(parent);

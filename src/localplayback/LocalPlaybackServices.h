@@ -1,6 +1,6 @@
 // Local playback's setup: the rows of its pages in the main window's page
 // registry: the local playback page (page 2, "Local_PlayBack", title text
-// 1148, not built yet) and the file management page (page 4,
+// 1148) and the file management page (page 4,
 // "File_Management", title text 650); and its services: the device
 // interface's local playback sessions (QVLocalPlayApi) and the program's
 // single-file player (QVVideoPlayerApi), which pages reach through the

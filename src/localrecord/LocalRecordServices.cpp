@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <memory>
+
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
@@ -10,6 +12,7 @@
 #include "localrecord/engine/QVLocalRecordHooks.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
+#include "localrecord/index/QVLocalRecordIndexSearch.h"
 #include "localrecord/paths/QVLocalRecordDisks.h"
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalSetRecPath.h"
@@ -27,6 +30,7 @@ void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.addObjectMaker<QVLocalRecordDisks>(ServiceStage::Services,
                                               [](QObject* parent) { return new QVLocalRecordDisks(parent); });
   registry.install<QVLocalRecordApi>(std::make_shared<QVLocalRecordHooks>());
+  registry.install<QVLocalRecordIndexApi>(std::make_shared<QVLocalRecordIndexSearch>(db));
 }
 
 namespace {

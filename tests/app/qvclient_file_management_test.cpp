@@ -33,8 +33,8 @@ namespace files {
 // The live cell's menu opens at the pointer: its snapshot and record rows.
 const QPoint kSnapshotItem(60, 61);
 const QPoint kRecordItem(60, 102);
-// The fourth tile of the operation row (live view, playback, log, files).
-const QPoint kFileTile(513, 415);
+// The fifth tile of the operation row (live view, remote and local playback, log, files).
+const QPoint kFileTile(645, 415);
 // The page's tree: the top group's arrow, the device's group (arrow, row)
 // and its first and sixteenth channels' rows.
 const QPoint kTopArrow(11, 72);

@@ -25,7 +25,7 @@ namespace qvtest {
 namespace {
 
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint logTile() { return QPoint(381, 415); }
+QPoint logTile() { return QPoint(513, 415); }
 QPoint logTypeCombo() { return QPoint(1117, 100); }
 // The second choice of the open log type list (operation log), and the
 // third of the operation log's sub-types (group).

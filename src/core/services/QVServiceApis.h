@@ -103,6 +103,8 @@ class QVUserRightApi {
   virtual bool isPermissionChannelPlayback(qvChannelData*) const { return false; }
   // Download of the channel's recordings.
   virtual bool isPermissionChannelDownRecord(qvChannelData*) const { return false; }
+  // Local playback of the channel's local recordings.
+  virtual bool isPermissionChannelLocalplayBack(qvChannelData*) const { return false; }
 };
 
 // The notice service (pop-up texts without title).
@@ -371,11 +373,15 @@ class QVPlaybackChecksApi {
   // Clears the remote-playback and the picture-playback check marks.
   virtual void resetPlaybackChecks() {}
   // The delegate that draws and toggles the check marks (mode 1: remote
-  // playback); null without device management.
+  // playback, 2: local playback); null without device management.
   virtual QAbstractItemDelegate* makePlaybackDelegate(int /*mode*/, QObject* /*parent*/) { return nullptr; }
   // The device whose channels carry picture-playback marks (the marks keep
   // to one device), null without one.
   virtual DeviceIteminfo* getSelPicDev() const { return nullptr; }
   // The channel numbers with picture-playback marks.
   virtual QList<int> getPicChNoList() const { return {}; }
+  // The channels ticked for local playback (role 366), in ticking order.
+  virtual QList<qvChannelData*> localPlaybackCheckList() const { return {}; }
+  // Unticks every channel of the local-playback check list.
+  virtual void resetLocalPlaybackChecks() {}
 };

@@ -84,6 +84,11 @@ class QVTreeModelBase : public QAbstractItemModel {
   // nothing.
   virtual void addGroupChannels(const QList<qvChannelData*>& channels, QObject* receiver);
 
+  // The node's index in this model, found from the root down through its
+  // parents, so that rows inserted or removed since the node was last shown
+  // cannot give a stale index; invalid when the node is not in the tree.
+  QModelIndex indexOfNode(const qvItemData* node) const;
+
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }
   // Redraws one node's row (an index of another model, or none, is ignored).

@@ -8,6 +8,7 @@
 QVPlayBackModelDelege::QVPlayBackModelDelege(int mode, QObject* parent) : QStyledItemDelegate(parent), m_mode(mode) {}
 
 int QVPlayBackModelDelege::checkRole() const {
+  if (m_mode == kLocalPlaybackMode) return qvTreeModel::LocalPlaybackRole;
   return m_mode == 1 ? qvTreeModel::RemotePlaybackRole : qvTreeModel::PicturePlaybackRole;
 }
 

@@ -35,7 +35,6 @@
 #include "widgets/views/TreeDragRecords.h"
 #include "wrapper/qt/DevRequests.h"
 
-using namespace lpwindow;
 
 namespace {
 const QString kSelectedStyle =
@@ -50,7 +49,7 @@ bool repairsFilesOf(int vendor) { return vendor != 1 && vendor != 2; }
 }  // namespace
 
 Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, QvLocalIndexObject* indexObject)
-    : QFrame(parent), m_lastFrameKind(QLatin1String(kStatusNormalFrame)), m_indexObject(indexObject) {
+    : QFrame(parent), m_lastFrameKind(QLatin1String(lpwindow::kStatusNormalFrame)), m_indexObject(indexObject) {
   m_searchBegin = m_searchEnd = QDateTime::currentDateTime();
   setAcceptDrops(true);
   buildForm();
@@ -90,7 +89,7 @@ void Widget_LocalPlayback_Video::buildForm() {
   row->setContentsMargins(1, 1, 1, 1);
   m_pWindowLabel = new QLabel(QStringLiteral("Window01"), m_pTitleBar);
   m_pWindowLabel->setObjectName(QStringLiteral("window"));
-  m_pTimeLabel = new QLabel(QLatin1String(kIdleTime), m_pTitleBar);
+  m_pTimeLabel = new QLabel(QLatin1String(lpwindow::kIdleTime), m_pTitleBar);
   m_pTimeLabel->setObjectName(QStringLiteral("datetime"));
   m_pSpeedLabel = new QLabel(m_pTitleBar);
   // Coloured as the time by the style sheet.
@@ -111,7 +110,7 @@ void Widget_LocalPlayback_Video::buildForm() {
 
 void Widget_LocalPlayback_Video::setWndIndex(int index) {
   m_wndIndex = index;
-  m_pWindowLabel->setText(coreText(kTextWindowName).arg(index + 1));
+  m_pWindowLabel->setText(coreText(lpwindow::kTextWindowName).arg(index + 1));
 }
 
 void Widget_LocalPlayback_Video::setTimeControl(Widget_LocalPlayback_TimeCtrl* timeLine) { m_timeLine = timeLine; }
@@ -248,7 +247,7 @@ void Widget_LocalPlayback_Video::stop() {
   m_pVideo->setRender(false);
   setSpeedLabel(QString());
   m_pSpeedLabel->hide();
-  m_pTimeLabel->setText(QLatin1String(kIdleTime));
+  m_pTimeLabel->setText(QLatin1String(lpwindow::kIdleTime));
   m_currentTime.clear();
   m_lastSeek.clear();
   if (m_timeLine) m_timeLine->ShowPointer(m_wndIndex, false, false);
@@ -275,18 +274,18 @@ void Widget_LocalPlayback_Video::customEvent(QEvent* event) {
 }
 
 void Widget_LocalPlayback_Video::statusReport(const QString& status) {
-  if (status == QLatin1String(kStatusPlayEnd)) {
+  if (status == QLatin1String(lpwindow::kStatusPlayEnd)) {
     stop();
     emit curWndPlayFileEnd();
-  } else if (status == QLatin1String(kStatusPlayNext)) {
+  } else if (status == QLatin1String(lpwindow::kStatusPlayNext)) {
     if (m_session) m_session.api()->nextFile(m_vendor, m_session.handle());
-  } else if (status == QLatin1String(kStatusNormalFrame) || status == QLatin1String(kStatusFisheyeFrame)) {
+  } else if (status == QLatin1String(lpwindow::kStatusNormalFrame) || status == QLatin1String(lpwindow::kStatusFisheyeFrame)) {
     if (!m_bFisheye || status == m_lastFrameKind) return;
-    if (status == QLatin1String(kStatusFisheyeFrame) && m_lastFrameKind == QLatin1String(kStatusNormalFrame))
+    if (status == QLatin1String(lpwindow::kStatusFisheyeFrame) && m_lastFrameKind == QLatin1String(lpwindow::kStatusNormalFrame))
       emit fisheyeModeFrameChanged();
     m_lastFrameKind = status;
-  } else if (status == QLatin1String(kStatusDecoderFailed)) {
-    playbackNotice(coreText(kTextDecoderFailed));
+  } else if (status == QLatin1String(lpwindow::kStatusDecoderFailed)) {
+    playbackNotice(coreText(lpwindow::kTextDecoderFailed));
     stop();
     emit curWndPlayFileEnd();
   }

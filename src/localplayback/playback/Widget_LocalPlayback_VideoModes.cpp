@@ -16,7 +16,6 @@
 #include "widgets/notices/PlaybackNotice.h"
 #include "wrapper/qt/DevRequests.h"
 
-using namespace lpwindow;
 
 namespace {
 struct LocalSpeedRow {
@@ -36,7 +35,7 @@ constexpr std::array<LocalSpeedRow, 9> kLocalSpeeds{{{"1/16", "16 times slower"}
 constexpr int kNormalPlayCode = 10;  // outside the table: the normal speed
 constexpr char kSingleFrameLabel[] = ">>>";
 constexpr char kStepPrefix[] = ">>";
-constexpr int kPlayTimeBytes = 64;
+constexpr int kLocalPlayTimeBytes = 64;
 
 const LocalSpeedRow& localSpeedRow(int code) {
   return kLocalSpeeds[static_cast<size_t>(code >= 1 && code <= 9 ? code : Widget_LocalPlayback_Video::kNormalSpeed) -
@@ -148,10 +147,10 @@ void Widget_LocalPlayback_Video::setSpeedLabel(const QString& text) { m_pSpeedLa
 
 void Widget_LocalPlayback_Video::SetTitelTime() {
   if (!m_session) return;
-  QByteArray buffer(kPlayTimeBytes, '\0');
+  QByteArray buffer(kLocalPlayTimeBytes, '\0');
   if (m_session.api()->currentTime(m_vendor, m_session.handle(), buffer.data(), buffer.size()) != 0) return;
   const QString text = QString::fromLatin1(buffer.constData(), int(qstrnlen(buffer.constData(), buffer.size())));
-  const QDateTime time = QDateTime::fromString(text, QLatin1String(kPlayTimeFormat));
+  const QDateTime time = QDateTime::fromString(text, QLatin1String(lpwindow::kPlayTimeFormat));
   if (!time.isValid()) return;
   m_currentTime = text;
   m_pTimeLabel->setText(text);
@@ -161,17 +160,17 @@ void Widget_LocalPlayback_Video::SetTitelTime() {
 
 bool Widget_LocalPlayback_Video::isVaildSeekTime(QTime t) const {
   if (m_lastSeek.isEmpty()) return true;
-  const QTime last = QDateTime::fromString(m_lastSeek, QLatin1String(kPlayTimeFormat)).time();
+  const QTime last = QDateTime::fromString(m_lastSeek, QLatin1String(lpwindow::kPlayTimeFormat)).time();
   return qAbs(last.msecsTo(t)) > 1;
 }
 
 void Widget_LocalPlayback_Video::changeVideoPlayTime(QTime t) {
   if (!m_bPlaying || m_currentTime.isEmpty() || !t.isValid()) return;
   if (!m_timeLine || !m_timeLine->IsValidTime(m_wndIndex, t) || !isVaildSeekTime(t)) return;
-  QDateTime target = QDateTime::fromString(m_currentTime, QLatin1String(kPlayTimeFormat));
+  QDateTime target = QDateTime::fromString(m_currentTime, QLatin1String(lpwindow::kPlayTimeFormat));
   if (!target.isValid()) return;
   target.setTime(t);
-  const QString text = target.toString(QLatin1String(kPlayTimeFormat));
+  const QString text = target.toString(QLatin1String(lpwindow::kPlayTimeFormat));
   if (m_session.api()->seek(m_vendor, m_session.handle(), text.toLatin1()) == 0) m_lastSeek = text;
 }
 
@@ -200,7 +199,7 @@ void Widget_LocalPlayback_Video::setVolume(int volume) {
 
 QDateTime Widget_LocalPlayback_Video::shownTime() const {
   // Before the first play time is read the title shows none: the clock then.
-  const QDateTime time = QDateTime::fromString(m_pTimeLabel->text(), QLatin1String(kPlayTimeFormat));
+  const QDateTime time = QDateTime::fromString(m_pTimeLabel->text(), QLatin1String(lpwindow::kPlayTimeFormat));
   return time.isValid() ? time : QDateTime::currentDateTime();
 }
 
@@ -208,13 +207,13 @@ void Widget_LocalPlayback_Video::capture() {
   if (!m_session) return;
   const QString path = FileSearch::getCaptureFileName(shownTime(), m_channel, FileSearch::FT_LocalCapture);
   if (path.isEmpty()) {
-    playbackNotice(coreText(kTextSnapshotFailed));
+    playbackNotice(coreText(lpwindow::kTextSnapshotFailed));
     return;
   }
   if (m_session.api()->capture(m_vendor, m_session.handle(), devrequest::snapshot(path).indented()) == -1) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
-    playbackNotice(coreText(kTextSnapshotFailed));
+    playbackNotice(coreText(lpwindow::kTextSnapshotFailed));
     return;
   }
   playbackFileToast(path, lpwindow::kToastPicture, true);
@@ -227,7 +226,7 @@ void Widget_LocalPlayback_Video::record() {
     if (m_session.api()->stopRecord(m_vendor, m_session.handle()) == -1) {
       // What was written may still play: it is kept, and the operator told.
       qCWarning(lcLocalFiles) << "stop of the clip failed, kept:" << m_clipRecordPath;
-      playbackNotice(coreText(kTextClipStopFailed));
+      playbackNotice(coreText(lpwindow::kTextClipStopFailed));
     } else {
       playbackFileToast(m_clipRecordPath, lpwindow::kToastRecord, true);
     }
@@ -245,10 +244,10 @@ void Widget_LocalPlayback_Video::record() {
   const QByteArray request =
       devrequest::localRecord(recordPath, m_clipPicturePath, Model_ServiceLocator::getVideoMaxSize()).indented();
   if (m_session.api()->startRecord(m_vendor, m_session.handle(), request) == -1) {
-    playbackNotice(coreText(kTextClipRefused));
+    playbackNotice(coreText(lpwindow::kTextClipRefused));
   } else {
     m_bRecording = true;
-    playbackNotice(coreText(kTextClipStarted));
+    playbackNotice(coreText(lpwindow::kTextClipStarted));
   }
   emit updateVideoRecord(m_bRecording);
 }

@@ -201,12 +201,7 @@ void Widget_Playback_Videos::enterFullScreen() {
 }
 
 void Widget_Playback_Videos::leaveFullScreen() {
-  showNormal();
-  setParent(m_pStackedWidget);
-  // Back to a plain child: no window hint of the full-screen window stays.
-  setWindowFlags(Qt::WindowFlags());
-  m_pStackedWidget->addWidget(this);
-  m_pStackedWidget->window()->show();
+  returnFromWholeScreen(this, m_pStackedWidget);
   m_bFullScreen = false;
   emit exitFullscreen();
 }

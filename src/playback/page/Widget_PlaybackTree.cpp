@@ -18,25 +18,6 @@ qvItemData* nodeAt(QVTreeModelBase* tree, const QModelIndex& source) {
   return source.isValid() ? tree->objectPointFromIndex(source) : nullptr;
 }
 
-// The node's index in the group model, found from the root down through its
-// parents so that rows inserted or removed since the node was last shown
-// cannot give a stale index; invalid when the node is not in the tree.
-QModelIndex indexOfNode(QVTreeModelBase* tree, const qvItemData* node) {
-  const qvItemData* root = tree->getRoot();
-  if (node == nullptr || root == nullptr || node == root) return {};
-  const auto* parent = qobject_cast<const qvItemData*>(node->parent());
-  if (parent == nullptr) return {};
-  const int row = parent->indexOf(const_cast<qvItemData*>(node));
-  if (row < 0) return {};
-  QModelIndex parentIndex;
-  if (parent != root) {
-    parentIndex = indexOfNode(tree, parent);
-    if (!parentIndex.isValid()) return {};
-  }
-  const QModelIndex index = tree->index(row, 0, parentIndex);
-  return nodeAt(tree, index) == node ? index : QModelIndex();
-}
-
 }  // namespace
 
 void Widget_Playback::onTreeViewDoubleClicked(const QModelIndex& index) {
@@ -68,7 +49,7 @@ void Widget_Playback::syncPlayBackGroupTree(Widget_Playback_Video* w) {
   QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   if (w == nullptr || w->getChannel() == nullptr || m_pTreeProxy == nullptr || tree == nullptr) return;
   if (m_pTreeProxy->sourceModel() != tree) return;
-  const QModelIndex source = indexOfNode(tree, w->getChannel());
+  const QModelIndex source = tree->indexOfNode(w->getChannel());
   if (!source.isValid()) return;
   const QModelIndex row = m_pTreeProxy->mapFromSource(source);
   if (!row.isValid()) return;

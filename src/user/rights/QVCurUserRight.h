@@ -45,7 +45,7 @@ class QVCurUserRight : public QObject, public QVUserRightApi {
   bool isPermissionChannelCapture(qvChannelData* channel) const override;
   bool isPermissionChannelRecord(qvChannelData* channel) const override;
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
-  bool isPermissionChannelLocalplayBack(qvChannelData* channel) const;
+  bool isPermissionChannelLocalplayBack(qvChannelData* channel) const override;
 
   // The account's record of the channel, or null.
   QVChannelRight* searchChannleRight(qvChannelData* channel) const;

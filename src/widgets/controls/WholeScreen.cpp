@@ -19,3 +19,11 @@ void showOverWholeScreen(QWidget* part, QStackedWidget* from) {
   part->raise();
   part->setFocus(Qt::OtherFocusReason);
 }
+
+void returnFromWholeScreen(QWidget* part, QStackedWidget* to) {
+  part->showNormal();
+  part->setParent(to);
+  part->setWindowFlags(Qt::WindowFlags());
+  to->addWidget(part);
+  to->window()->show();
+}

@@ -7,3 +7,6 @@ class QStackedWidget;
 class QWidget;
 
 void showOverWholeScreen(QWidget* part, QStackedWidget* from);
+// The part back into the stacked widget as a plain child (no hint of the
+// full-screen window stays), and the window that holds it shown again.
+void returnFromWholeScreen(QWidget* part, QStackedWidget* to);

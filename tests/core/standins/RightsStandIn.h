@@ -3,6 +3,8 @@
 // test grants it.
 #pragma once
 
+#include <QList>
+
 #include "core/services/QVServiceApis.h"
 
 namespace qvtest {
@@ -16,6 +18,9 @@ class RightsStandIn : public QVUserRightApi {
   bool isPermissionChannelRecord(qvChannelData*) const override { return record; }
   bool isPermissionChannelPlayback(qvChannelData*) const override { return playback; }
   bool isPermissionChannelDownRecord(qvChannelData*) const override { return download; }
+  bool isPermissionChannelLocalplayBack(qvChannelData* channel) const override {
+    return localPlayback && !localPlaybackRefused.contains(channel);
+  }
 
   bool localRecordSchedule = false;
   bool ptz = false;
@@ -24,6 +29,8 @@ class RightsStandIn : public QVUserRightApi {
   bool record = false;
   bool playback = false;
   bool download = false;
+  bool localPlayback = false;
+  QList<qvChannelData*> localPlaybackRefused;  // refused even with localPlayback
 };
 
 }  // namespace qvtest

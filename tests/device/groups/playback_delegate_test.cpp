@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
 #include "GroupsTestSupport.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/SeededModelsTest.h"
+#include "device/groups/QVLocalPlayBackModelDelege.h"
 #include "device/groups/QVPlayBackModelDelege.h"
 
 namespace qvtest {
@@ -53,10 +55,20 @@ class PlaybackDelegateTest : public SeededModelsTest {
 };
 
 TEST_F(PlaybackDelegateTest, EventsThatToggleAndEventsThatDoNot) {
-  for (int mode : {1, 0}) {
+  const struct {
+    int mode;
+    int role;
+    int other;
+  } modes[] = {
+      {1, qvTreeModel::RemotePlaybackRole, qvTreeModel::PicturePlaybackRole},
+      {0, qvTreeModel::PicturePlaybackRole, qvTreeModel::RemotePlaybackRole},
+      {QVPlayBackModelDelege::kLocalPlaybackMode, qvTreeModel::LocalPlaybackRole, qvTreeModel::RemotePlaybackRole},
+  };
+  for (const auto& m : modes) {
+    const int mode = m.mode;
     OpenPlaybackDelegate delegate(mode);
-    const int role = mode == 1 ? qvTreeModel::RemotePlaybackRole : qvTreeModel::PicturePlaybackRole;
-    const int other = mode == 1 ? qvTreeModel::PicturePlaybackRole : qvTreeModel::RemotePlaybackRole;
+    const int role = m.role;
+    const int other = m.other;
     EXPECT_EQ(delegate.checkRole(), role);
     const QModelIndex d1 = row("D1");
     const QRect indicator = box(delegate, d1);
@@ -136,6 +148,43 @@ TEST_F(PlaybackDelegateTest, ThroughTheViewAPressTogglesAndADoubleClickTogglesTw
   view.setCurrentIndex(d2);
   QTest::keyClick(&view, Qt::Key_Space);
   EXPECT_EQ(mark("D2", qvTreeModel::RemotePlaybackRole), 2) << "right clicks and keys change nothing";
+}
+
+class OpenLocalDelegate : public QVLocalPlayBackModelDelege {
+ public:
+  using QVLocalPlayBackModelDelege::initStyleOption;
+  using QVLocalPlayBackModelDelege::QVLocalPlayBackModelDelege;
+};
+
+// Ticking a channel of the local playback tree through the view puts it on
+// the local playback list and asks for its month; the groups stay boxless.
+TEST_F(PlaybackDelegateTest, LocalPlaybackTickThroughTheViewAsksForTheMonth) {
+  auto* delegate = new OpenLocalDelegate(&view);
+  use(delegate);
+  QSignalSpy month(&tree, &qvTreeModel::localPbMonthSearchReq);
+  const QModelIndex d1 = row("D1");
+  QStyleOptionViewItem o = option(d1);
+  delegate->initStyleOption(&o, d1);
+  ASSERT_TRUE(o.features.testFlag(QStyleOptionViewItem::HasCheckIndicator));
+  const QPoint at = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, &view).center();
+  sendMouse(view.viewport(), QEvent::MouseButtonPress, at);
+  sendMouse(view.viewport(), QEvent::MouseButtonRelease, at);
+  EXPECT_EQ(mark("D1", qvTreeModel::LocalPlaybackRole), 2);
+  ASSERT_EQ(month.count(), 1);
+  EXPECT_TRUE(month.at(0).at(1).toBool());
+  ASSERT_EQ(tree.getLocalPlaybackCheckLs().size(), 1);
+  EXPECT_EQ(tree.getLocalPlaybackCheckLs().at(0)->itemName(), QStringLiteral("D1"));
+  EXPECT_EQ(mark("D1", qvTreeModel::RemotePlaybackRole), 0) << "remote playback's ticks stay apart";
+
+  sendMouse(view.viewport(), QEvent::MouseButtonPress, at);
+  EXPECT_EQ(mark("D1", qvTreeModel::LocalPlaybackRole), 0);
+  ASSERT_EQ(month.count(), 2);
+  EXPECT_FALSE(month.at(1).at(1).toBool());
+  EXPECT_TRUE(tree.getLocalPlaybackCheckLs().isEmpty());
+
+  QStyleOptionViewItem group = option(row("Depot yard"));
+  delegate->initStyleOption(&group, row("Depot yard"));
+  EXPECT_FALSE(group.features.testFlag(QStyleOptionViewItem::HasCheckIndicator));
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "localplayback/playback/Widget_LocalPlayback_Videos.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "localplayback/playback/Widget_LocalPlayback_Video.h"
+#include "settings/QVAppSettings.h"
+#include "settings/QVSessionState.h"
+#include "widgets/controls/QVWidgetAction.h"
+#include "widgets/controls/WholeScreen.h"
+
+namespace {
+
+const QSize kLocalActionSize(240, 40);
+
+QIcon localSkinIcon(const char* name) { return QIcon(pngResUrl(QLatin1String(name))); }
+
+bool localFisheyeEdition() {
+  const QVAppSettings* settings = QVAppSettings::instance();
+  return settings && settings->edition(QVEditionFlag::fisheyeEdition);
+}
+
+// The operator's right on the channel; every right in device-login mode.
+bool localRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData* channel) {
+  if (QVSessionState::loginType() == QVSessionState::kDeviceLogin) return true;
+  const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  return rights != nullptr && (rights->*right)(channel);
+}
+
+}  // namespace
+
+Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget* parent) : QWidget(parent) {
+  Init();
+  CreateConnection();
+}
+
+void Widget_LocalPlayback_Videos::Init() {
+  setAcceptDrops(true);
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(0);
+  grid->setVerticalSpacing(0);
+  grid->setContentsMargins(0, 0, 0, 0);
+
+  m_pMenu = new QMenu(this);
+  struct Entry {
+    QVWidgetAction** action;
+    QString text;
+    const char* picture;
+  };
+  const Entry entries[] = {{&m_pActPlay, coreText(827), "preview/action_play"},
+                           {&m_pActStop, coreText(828), "preview/action_stop"},
+                           {&m_pActSnap, coreText(30), "preview/action_snap"},
+                           {&m_pActRecord, coreText(kTextRecord), "preview/action_record"},
+                           {&m_pActFisheye, coreText(88), "preview/action_fisheye"},
+                           {&m_pActFullScreen, coreText(kTextFullScreen), "preview/action_fullscreen"}};
+  for (const Entry& e : entries) {
+    auto* action = new QVWidgetAction(m_pMenu);
+    action->setActionSize(kLocalActionSize);
+    action->setIcon(localSkinIcon(e.picture));
+    action->setText(e.text);
+    if (e.action == &m_pActFullScreen) m_pMenu->addSeparator();
+    m_pMenu->addAction(action);
+    *e.action = action;
+  }
+  if (!localFisheyeEdition()) m_pActFisheye->setVisible(false);
+}
+
+void Widget_LocalPlayback_Videos::CreateConnection() {
+  connect(m_pActPlay, &QAction::triggered, this, [this] {
+    Widget_LocalPlayback_Video* w = m_pCurSelWnd;
+    if (!w) return;
+    w->play();
+    updateAllBtnState(w->isPlaying());
+    emit onVideoPlayStateChange(true);
+  });
+  connect(m_pActStop, &QAction::triggered, this, [this] {
+    Widget_LocalPlayback_Video* w = m_pCurSelWnd;
+    if (!w) return;
+    w->stop();
+    updateAllBtnState(w->isPlaying());
+    emit onVideoPlayStateChange(false);
+  });
+  connect(m_pActSnap, &QAction::triggered, this, [this] {
+    if (Widget_LocalPlayback_Video* w = m_pCurSelWnd) w->capture();
+  });
+  connect(m_pActRecord, &QAction::triggered, this, [this] {
+    Widget_LocalPlayback_Video* w = m_pCurSelWnd;
+    if (!w) return;
+    w->record();
+    setRecordLook(w->isRecording());
+  });
+  connect(m_pActFisheye, &QAction::triggered, this, [this] {
+    if (m_pCurSelWnd) emit openFisheyeRequest();
+  });
+  connect(m_pActFullScreen, &QAction::triggered, this, [this] {
+    doFullscreen();
+    emit openFullscreenRequest(m_bFullScreen);
+  });
+}
+
+void Widget_LocalPlayback_Videos::updateAllBtnState(bool playing) {
+  m_pActPlay->setEnabled(!playing);
+  m_pActStop->setEnabled(playing);
+  m_pActRecord->setEnabled(playing);
+  m_pActSnap->setEnabled(playing);
+  m_pActFisheye->setEnabled(playing && !m_bFullScreen);
+}
+
+void Widget_LocalPlayback_Videos::setRecordLook(bool recording) {
+  m_recordText = recording ? kTextStopRecording : kTextStartRecording;
+  m_pActRecord->setText(recording ? coreText(kTextStopRecording) : coreText(kTextStartRecording));
+  m_pActRecord->setIcon(localSkinIcon(recording ? "preview/action_record_rec" : "preview/action_record"));
+}
+
+void Widget_LocalPlayback_Videos::prepareMenu() {
+  Widget_LocalPlayback_Video* w = m_pCurSelWnd;
+  qvChannelData* channel = w ? w->getChannel() : nullptr;
+  if (channel != nullptr && w->getRecFileCount() > 0) {
+    updateAllBtnState(w->isPlaying());
+    setRecordLook(w->isRecording());
+    if (w->isPlaying()) {
+      m_pActSnap->setEnabled(localRight(&QVUserRightApi::isPermissionChannelCapture, channel));
+      m_pActRecord->setEnabled(localRight(&QVUserRightApi::isPermissionChannelRecord, channel));
+    } else {
+      m_pActSnap->setEnabled(false);
+      m_pActRecord->setEnabled(false);
+    }
+  } else {
+    for (QVWidgetAction* a : {m_pActPlay, m_pActStop, m_pActRecord, m_pActSnap, m_pActFisheye}) a->setEnabled(false);
+  }
+  m_pActFullScreen->setText(m_bFullScreen ? coreText(kTextLeaveFullScreen) : coreText(kTextFullScreen));
+}
+
+void Widget_LocalPlayback_Videos::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    prepareMenu();
+    const QPoint at(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    m_pMenu->popup(mapToGlobal(at) + QPoint(2, 2));
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void Widget_LocalPlayback_Videos::doFullscreen() {
+  if (!m_pStackedWidget) m_pStackedWidget = qobject_cast<QStackedWidget*>(parentWidget());
+  if (!m_pStackedWidget) return;
+  if (!m_bFullScreen) {
+    showOverWholeScreen(this, m_pStackedWidget);
+    m_bFullScreen = true;
+    return;
+  }
+  returnFromWholeScreen(this, m_pStackedWidget);
+  m_bFullScreen = false;
+  emit exitFullscreen();
+}
+
+void Widget_LocalPlayback_Videos::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    doFullscreen();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
