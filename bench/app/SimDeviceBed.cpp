@@ -123,7 +123,8 @@ bool SimDeviceBed::start() {
   setup.start();
   const std::string profile = "[device]\nchannels=" + std::to_string(m_options.channels) +
                               "\n[user admin]\npassword=devsim\nadmin=1\n" + m_options.simExtra;
-  for (int i = 0; i < m_options.devices; ++i) {
+  std::vector<devsim::LoopbackEndpoint> at = m_options.endpoints;
+  for (int i = 0; at.empty() && i < m_options.devices; ++i) {
     std::string error;
     const std::string host = m_options.ownAddresses ? "127.0.0." + std::to_string(10 + i) : "127.0.0.1";
     auto sim = devsim::StartDevSimFromText(profile, host, kSimLifetimeMs, error);
@@ -133,12 +134,14 @@ bool SimDeviceBed::start() {
     }
     m_sims.push_back(std::move(sim));
   }
+  for (const auto& sim : m_sims) at.push_back(sim->Endpoint());
+  m_options.devices = int(at.size());
 
   for (int i = 0; i < m_options.devices; ++i) {
     auto* dev = new DeviceIteminfo(true);
     dev->m_name = QStringLiteral("NVR %1").arg(i + 1, 2, 10, QLatin1Char('0'));
-    dev->m_address = QString::fromStdString(m_sims[size_t(i)]->Endpoint().host);
-    dev->m_port = m_sims[size_t(i)]->Endpoint().port;
+    dev->m_address = QString::fromStdString(at[size_t(i)].host);
+    dev->m_port = at[size_t(i)].port;
     dev->m_user = QStringLiteral("admin");
     dev->m_password = QStringLiteral("devsim");
     auto* group = new qvGroupData;

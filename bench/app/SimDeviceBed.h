@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimAddress.h"
+
 class DeviceIteminfo;
 class Model_ServiceLocator;
 class QTreeView;
@@ -36,6 +38,9 @@ struct SimDeviceBedOptions {
   bool ownAddresses = false;  // 127.0.0.10, .11, ... instead of 127.0.0.1 for all
   std::string simExtra;       // more of each simulator's configuration
   bool alarms = false;        // the alarm list and distributor, not the recording stand-in
+  // Simulators already serving (child processes of the benchmark, whose CPU
+  // is not the client's): one device each, none started in-process.
+  std::vector<devsim::LoopbackEndpoint> endpoints;
 };
 
 // Takes argv[i] (and its value) when it is --devices N, --channels N,
@@ -53,6 +58,7 @@ class SimDeviceBed {
   bool start();
 
   const std::vector<DeviceIteminfo*>& devices() const { return m_devices; }
+  // The simulators started in-process (none with endpoints).
   devsim::DevSimServer& sim(size_t i) { return *m_sims.at(i); }
   size_t simCount() const { return m_sims.size(); }
   qvTreeModel* tree() const;

@@ -12,7 +12,9 @@
 #include <QDateTime>
 
 #include "app/LiveViewRoad.h"
+#include "app/RecordRoad.h"
 #include "localrecord/plans/QVLocalRecordStrategy.h"
+#include "localrecord/plans/QVRecordSlots.h"
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
@@ -20,84 +22,15 @@
 namespace qvtest {
 namespace {
 
-// Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint localRecordTile() { return QPoint(645, 637); }
-// The record schedule page's tab, after the record manager page's.
-QPoint scheduleTab() { return QPoint(200, 75); }
-// The record path dialog, asked first while no record path is current: a
-// point of its title bar and its Save button.
-QPoint pathDialogTitle() { return QPoint(659, 348); }
-QPoint pathDialogSave() { return QPoint(1397, 389); }
-bool pathDialogShown(const QImage& screen) {
-  const QColor title = screen.pixelColor(pathDialogTitle());
-  return title.blue() > 150 && title.red() < 80;
-}
-// The strategy list's first row.
-QPoint strategyRow() { return QPoint(249, 112); }
-// The check box of channel n (from 0) of the device's group, the tree
-// opened in full.
-QPoint channelBox(int n) { return QPoint(84, 165 + 26 * n); }
-QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
-// The week grid's board: its first major line, its top line and its last
-// lines; cell (day, slot) in between.
-constexpr int kBoardLeft = 469, kBoardTop = 180, kBoardRight = 1904, kBoardBottom = 366;
-QPoint cell(int day, int slot) {
-  return QPoint(kBoardLeft + int((slot + 0.5) * (kBoardRight - kBoardLeft) / 48.0),
-                kBoardTop + int((day + 0.5) * (kBoardBottom - kBoardTop) / 7.0));
-}
-QPoint saveButton() { return QPoint(1855, 392); }
-// The first and second rows of the table of channels holding a strategy.
-QPoint holderRow(int n) { return QPoint(908, 458 + 30 * n); }
+using road::cell;
+using road::channelBox;
+using road::holderRow;
+using road::kNormalCell;
 
-const QColor kNormalCell(0, 150, 30);
+QImage boxOf(const QImage& screen, int n) { return road::boxOf(screen, channelBox(n)); }
 
-bool schedulePageShown(const QImage& screen) {
-  // The grid's first major line, and the strategy's name in its row.
-  return qGray(screen.pixel(kBoardLeft, kBoardTop + 10)) < 150 && road::rowHasText(screen, strategyRow());
-}
-
-QImage boxOf(const QImage& screen, int n) { return screen.copy(QRect(channelBox(n) - QPoint(7, 7), QSize(15, 15))); }
-
-// The day and half-hour of now on the local clock.
-struct HalfHour {
-  int day = 0, slot = 0;
-  QString column() const {
-    static const char* const kColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", "WednesdayPlan",
-                                           "ThursdayPlan", "FridayPlan", "SaturdayPlan"};
-    return QString::fromLatin1(kColumns[day]);
-  }
-};
-HalfHour now() {
-  const int slot = QVRecordSlots::slotOfWallTime(QDateTime::currentDateTime());
-  return {slot / 48, slot % 48};
-}
-
-// The home page, then the local-record tab from its tile, with its tree
-// showing the device's channels.
 QString openSchedulePage(Journey& journey, const QString& step) {
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(localRecordTile());
-  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
-                             [](const QImage& screen) {
-                               return pathDialogShown(screen) || road::rowHasText(screen, scheduleTab());
-                             },
-                             kJourneyDeadlineMs))
-    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
-  // The demo profile has no current record path: Save leads on to the tab.
-  if (pathDialogShown(journey.grab())) journey.click(pathDialogSave());
-  if (!journey.waitForScreen(step + QStringLiteral("_manager"),
-                             [](const QImage& screen) { return road::rowHasText(screen, scheduleTab()); },
-                             kJourneyDeadlineMs))
-    return QStringLiteral("the tile did not lead to the local-record tab");
-  journey.click(scheduleTab());
-  if (!journey.waitForScreen(step, [](const QImage& screen) {
-        return schedulePageShown(screen) && road::rowHasText(screen, channelName(0)) &&
-               road::rowHasText(screen, channelName(15));
-      }, kJourneyDeadlineMs))
-    return QStringLiteral("the tile did not lead to the schedule page with the device's channels");
-  return {};
+  return road::openSchedulePage(journey, step, kRoadChannels, kJourneyDeadlineMs);
 }
 
 QString strategyOf(const ClientHome& h, const QString& what) {
@@ -128,7 +61,7 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
   const QImage unticked = boxOf(journey.grab(), 2);
 
   // The current half-hour marked by a click on its cell.
-  const HalfHour marked = now();
+  const road::HalfHour marked = road::halfHourOf(QDateTime::currentDateTime());
   journey.click(cell(marked.day, marked.slot));
   ASSERT_TRUE(journey.waitForScreen("03_half_hour_marked", [&](const QImage& screen) {
     return Journey::near(screen.pixel(cell(marked.day, marked.slot)), kNormalCell);
@@ -145,8 +78,8 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
   EXPECT_EQ(boxOf(journey.grab(), 1), ticked);
 
   // Saved: the strategy's plan and the two channels' rows.
-  journey.moveTo(saveButton());
-  journey.click(saveButton());
+  journey.moveTo(road::scheduleSaveButton());
+  journey.click(road::scheduleSaveButton());
   const QString holders = QStringLiteral(
       "SELECT group_concat(c.NO || ':' || s.IsChecked || s.IsStart, ' ') FROM (SELECT * FROM TLocalRecordSchedule "
       "ORDER BY ChannelID) s JOIN TGroupChannel c ON c.ID = s.ChannelID WHERE s.StrategyID = "

@@ -116,7 +116,12 @@ void QVLocalRecordOperator::report(quint64 channelId, int status) { emit localRe
 
 void QVLocalRecordOperator::InsertNewRow(qvChannelData* channel, int status) {
   if (!channel) return;
-  if (m_model && m_model->statusOf(channel->m_ID) < 0) m_model->insertNewRow(channel, status);
+  if (m_model && m_model->statusOf(channel->m_ID) < 0) {
+    m_model->insertNewRow(channel, status);
+    // The record manager page shows the new row at once, to be ticked.
+    m_model->updataTable();
+    m_model->analyseDataChange();
+  }
   emit InsertChannelInfo(channel);
 }
 

@@ -131,7 +131,7 @@ void qvLocalDiskMng::scanDisk() {
           if (records.at(i).status != SAVE_PATH_WATCHED) recycleFor(i, upTo, false);
       }
     } else if (current >= 0 || m_stoppedForFull) {
-      const int next = nextWithRoom(current);
+      int next = nextWithRoom(current);
       // Where recording is to go on: the full current path, or the one
       // recording stopped in (else the first usable path).
       int target = current;
@@ -145,8 +145,15 @@ void qvLocalDiskMng::scanDisk() {
       if (next < 0 && target >= 0 && setting >= 0) {
         const QDate upTo = setting == 0 ? QDate() : today().addDays(-setting);
         deleted = recycleFor(target, upTo, true);
+        // Nothing finished to delete where recording is (every file there is
+        // being written): the other record paths' old recordings make room,
+        // and recording moves there at once rather than stopping.
+        int elsewhere = 0;
+        for (int i = 0; deleted == 0 && elsewhere == 0 && i < records.size(); ++i)
+          if (i != target && records.at(i).status == SAVE_PATH_USABLE) elsewhere = recycleFor(i, upTo, true);
         QStringList ignored;
-        if (deleted > 0) measureAll(ignored);
+        if (deleted > 0 || elsewhere > 0) measureAll(ignored);
+        if (elsewhere > 0) next = nextWithRoom(current);
       }
       if (next >= 0) {
         if (current >= 0) records[current].status = SAVE_PATH_USABLE;

@@ -7,7 +7,10 @@
 //    deleted as the overwrite setting allows ("localRecord/overwriteIndex":
 //    -1 none; 0 the oldest first, as much as the path needs, and already
 //    when its free space comes within half the headroom of the reserve;
-//    N the days N or more days back). When nothing can go, diskPathChange("") stops
+//    N the days N or more days back). When nothing there can go (every file
+//    on it is being written), the other record paths' recordings make room
+//    and recording moves to the one that has it, announced as above. When
+//    nothing can go, diskPathChange("") stops
 //    recording; once a path has room again (space freed, a retention pass)
 //    it becomes current and recording resumes with diskPathChange(path).
 //  - The current path not full and N from 1: recordings more than N days

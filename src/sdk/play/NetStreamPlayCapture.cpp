@@ -57,7 +57,9 @@ int CNetStreamPlay::StopLocalRecord(uint64_t& begin, uint64_t& end) {
   RecordWork work;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);
-    if (m_recorder.Recording() && !m_playing) m_frames.Clear();
+    // Nothing shows what waits in the queue (not playing, or no window):
+    // it went into this recording and must not go into the next one too.
+    if (m_recorder.Recording() && (!m_playing || !HasOutput())) m_frames.Clear();
     file = m_recorder.Stop(begin, end);
     work = TakeRecordWorkWithoutLock();
   }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 
 #include "core/CoreTestSupport.h"
@@ -104,6 +105,40 @@ TEST_F(RecordDiskManagerTest, TheNextPathWithRoomTakesOverAtOnce) {
   EXPECT_EQ(filesUnder(folder("a")), 12);
   manager.scanDisk();
   EXPECT_EQ(changes.size(), 1);
+}
+
+TEST_F(RecordDiskManagerTest, AFullPathWhoseFilesAreAllBeingWrittenMovesToTheOtherPathsRecycledRoom) {
+  // The first path filled earlier; recording went on in the second, which
+  // is full now with nothing but the files being written.
+  addPath(folder("a"), "A", 20, SAVE_PATH_USABLE, 10);
+  addPath(folder("b"), "B", 20, SAVE_PATH_CURRENT, 10);
+  for (int i = 0; i < 12; ++i) record(folder("a"), 1, i);
+  QSet<QString> open;
+  for (int i = 0; i < 12; ++i) open << record(folder("b"), 0, i, false);
+  qvLocalDiskMng::Seams s = seams();
+  s.isOpenPath = [&open](const QString& path) { return open.contains(path); };
+  qvLocalDiskMng manager(paths, index, s);
+  QSignalSpy changes(&manager, &qvLocalDiskMng::diskPathChange);
+
+  manager.scanDisk();
+  // The first path's old recordings made room: recording moves there at
+  // once, never stopping, and not a file being written went.
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0][0].toString(), folder("a"));
+  EXPECT_EQ(paths.records()[0].status, SAVE_PATH_CURRENT);
+  EXPECT_EQ(paths.records()[1].status, SAVE_PATH_USABLE);
+  EXPECT_LT(filesUnder(folder("a")), 12);
+  EXPECT_EQ(filesUnder(folder("b")), 12);
+
+  // With the overwrite setting -1 nothing goes: recording stops.
+  overwrite = -1;
+  paths.records()[0].status = SAVE_PATH_USABLE;
+  paths.records()[1].status = SAVE_PATH_CURRENT;
+  for (int i = 20; i < 32; ++i) record(folder("a"), 1, i);
+  manager.scanDisk();
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_EQ(changes[1][0].toString(), QString());
+  EXPECT_EQ(filesUnder(folder("b")), 12);
 }
 
 TEST_F(RecordDiskManagerTest, EachOverwriteSettingOnAFullPath) {

@@ -121,6 +121,44 @@ TEST(StreamRecord, FramesQueuedWhenTheRecordingStartsGoInFirstAndOnce) {
   EXPECT_EQ(qvplaytest::ffprobeVideoFrames(path), 60u);
 }
 
+TEST(StreamRecord, AWindowlessStreamRecordedAgainStartsItsNewFileWithNoFrameOfAnEarlierOne) {
+  // A live stream recorded without a window (the local-record engine's):
+  // recorded, stopped, frames arrive, recorded again, as at a file switch.
+  const auto frames = qvplaytest::loadFixture("h264_cif");
+  ASSERT_GE(frames.size(), 100u);
+  qvplaytest::TempDir dir;
+  const std::string first = dir.file("first.mp4"), second = dir.file("second.mp4");
+  StreamHarness h(QVPLAY_KIND_NET_STREAM, false);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  for (size_t i = 0; i < 30; ++i) h.feed(frames[i]);
+  h.waitQuiescent();
+  QVFILE_INFO info{first.c_str(), nullptr, 0, 0};
+  ASSERT_EQ(QVPlayStartlocalrecordFile(h.handle(), &info), 0);
+  for (size_t i = 30; i < 50; ++i) h.feed(frames[i]);
+  uint64_t begin = 0, end = 0;
+  ASSERT_EQ(QVPlayStoplocalrecord(h.handle(), &begin, &end), 0);
+  const std::vector<Bytes> firstBack = qvplaytest::readRecordFile(first);
+  ASSERT_FALSE(firstBack.empty());
+  EXPECT_EQ(firstBack.back(), frames[49].bytes());
+  for (size_t i = 50; i < 60; ++i) h.feed(frames[i]);
+  info.filePath = second.c_str();
+  ASSERT_EQ(QVPlayStartlocalrecordFile(h.handle(), &info), 0);
+  for (size_t i = 60; i < 100; ++i) h.feed(frames[i]);
+  ASSERT_EQ(QVPlayStoplocalrecord(h.handle(), &begin, &end), 0);
+  // The new file holds what came after the first one, in order: nothing of
+  // the first file's time, so its time range is its own.
+  const std::vector<Bytes> back = qvplaytest::readRecordFile(second);
+  ASSERT_FALSE(back.empty());
+  const auto earlier = std::count_if(back.begin(), back.end(), [&](const Bytes& frame) {
+    return reinterpret_cast<const QVFrameHead*>(frame.data())->FrameNo <= frames[49].head.FrameNo;
+  });
+  EXPECT_EQ(earlier, 0) << "frames of before the first file's end in the second";
+  EXPECT_GT(begin, frames[49].head.Time);
+  EXPECT_EQ(end, frames[99].head.Time);
+  ASSERT_GE(back.size(), 40u);
+  EXPECT_EQ(std::vector<Bytes>(back.end() - 40, back.end()), AsBytes(qvplaytest::slice(frames, 60, 100)));
+}
+
 TEST(StreamRecord, RecordingAtTheDecoderTakesTheFramesAsTheyAreDecoded) {
   const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 30);
   qvplaytest::TempDir dir;

@@ -1,0 +1,158 @@
+#include "app/RecordRoad.h"
+
+#include "app/LiveViewRoad.h"
+#include "localrecord/index/QVRecordIndexNames.h"
+#include "localrecord/plans/QVRecordSlots.h"
+#include "support/qt/SqliteShell.h"
+
+namespace qvtest {
+namespace road {
+
+// Read from screenshots of the program on the 1920 x 1080 screen.
+QPoint localRecordTile() { return QPoint(645, 637); }
+QPoint managerTab() { return QPoint(68, 75); }
+QPoint scheduleTab() { return QPoint(200, 75); }
+QPoint pathDialogTitle() { return QPoint(659, 348); }
+QPoint pathDialogSave() { return QPoint(1397, 389); }
+QPoint pathDialogBox(int row) { return QPoint(465, 441 + 31 * row); }
+bool pathDialogShown(const QImage& screen) {
+  const QColor title = screen.pixelColor(pathDialogTitle());
+  return title.blue() > 150 && title.red() < 80;
+}
+QPoint strategyRow() { return QPoint(249, 112); }
+QPoint channelBox(int n) { return QPoint(84, 165 + 26 * n); }
+QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
+QPoint groupBox() { return QPoint(65, 139); }
+QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
+
+// The week grid's board: its first major line, its top line and its last
+// lines; cell (day, slot) in between.
+constexpr int kBoardLeft = 469, kBoardTop = 180, kBoardRight = 1904, kBoardBottom = 366;
+QPoint cell(int day, int slot) {
+  return QPoint(kBoardLeft + int((slot + 0.5) * (kBoardRight - kBoardLeft) / 48.0),
+                kBoardTop + int((day + 0.5) * (kBoardBottom - kBoardTop) / 7.0));
+}
+const QColor kNormalCell(0, 150, 30);
+QPoint scheduleSaveButton() { return QPoint(1855, 392); }
+QPoint holderRow(int n) { return QPoint(908, 458 + 30 * n); }
+
+bool schedulePageShown(const QImage& screen) {
+  // The grid's first major line, and the strategy's name in its row.
+  return qGray(screen.pixel(kBoardLeft, kBoardTop + 10)) < 150 && rowHasText(screen, strategyRow());
+}
+
+// The record manager page: below the path table, the channel table; the
+// buttons at the foot of the page on the right.
+QPoint recordRowBox(int row) { return QPoint(18, 591 + 31 * row); }
+QPoint recordRowName(int row) { return QPoint(300, 591 + 31 * row); }
+QRect recordRowState(int row) { return QRect(853, 581 + 31 * row, 200, 20); }
+QPoint startRecordButton() { return QPoint(1685, 1031); }
+QPoint stopRecordButton() { return QPoint(1790, 1031); }
+// The notice toast in the bottom right corner, over the buttons while it shows.
+bool noticeToastShown(const QImage& screen) {
+  const QColor bar = screen.pixelColor(1860, 928);
+  return bar.blue() > 150 && bar.red() < 80;
+}
+
+QString HalfHour::column() const {
+  static const char* const kColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", "WednesdayPlan",
+                                         "ThursdayPlan", "FridayPlan", "SaturdayPlan"};
+  return QString::fromLatin1(kColumns[day]);
+}
+
+HalfHour HalfHour::next() const {
+  const int n = (day * 48 + slot + 1) % (7 * 48);
+  return {n / 48, n % 48};
+}
+
+HalfHour halfHourOf(const QDateTime& at) {
+  const int slot = QVRecordSlots::slotOfWallTime(at);
+  return {slot / 48, slot % 48};
+}
+
+QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs,
+                         const QList<int>& pathRows) {
+  journey.click(homeTab());
+  if (!journey.waitForScreen(step + QStringLiteral("_home"), homePageShown, deadlineMs))
+    return QStringLiteral("no home page");
+  journey.click(localRecordTile());
+  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
+                             [](const QImage& screen) {
+                               return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
+                             },
+                             deadlineMs))
+    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
+  if (pathDialogShown(journey.grab())) {
+    for (int row : pathRows) {
+      const QImage before = boxOf(journey.grab(), pathDialogBox(row));
+      journey.click(pathDialogBox(row));
+      if (!journey.waitForScreen(step + QStringLiteral("_path_%1_ticked").arg(row),
+                                 [&](const QImage& screen) { return boxOf(screen, pathDialogBox(row)) != before; },
+                                 deadlineMs))
+        return QStringLiteral("record path %1 not ticked").arg(row);
+    }
+    journey.click(pathDialogSave());
+  }
+  if (!journey.waitForScreen(step + QStringLiteral("_manager"),
+                             [](const QImage& screen) { return rowHasText(screen, scheduleTab()); }, deadlineMs))
+    return QStringLiteral("the tile did not lead to the local-record tab");
+  journey.click(scheduleTab());
+  if (!journey.waitForScreen(step, [channelRows](const QImage& screen) {
+        return schedulePageShown(screen) && rowHasText(screen, channelName(0)) &&
+               rowHasText(screen, channelName(channelRows - 1));
+      }, deadlineMs))
+    return QStringLiteral("the tile did not lead to the schedule page with the device's channels");
+  return {};
+}
+
+QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs) {
+  for (const HalfHour& half : halfHours) {
+    const QPoint at = cell(half.day, half.slot);
+    journey.click(at);
+    if (!journey.waitForScreen(step, [at](const QImage& screen) { return Journey::near(screen.pixel(at), kNormalCell); },
+                               deadlineMs))
+      return QStringLiteral("half-hour %1 of day %2 not marked").arg(half.slot).arg(half.day);
+  }
+  return {};
+}
+
+QString startRecording(Journey& journey, const QString& step, int rows, int deadlineMs) {
+  journey.click(managerTab());
+  if (!journey.waitForScreen(step, [rows](const QImage& screen) {
+        return rowHasText(screen, recordRowName(rows - 1)) && !rowHasText(screen, recordRowName(rows));
+      }, deadlineMs))
+    return QStringLiteral("the record manager page does not list %1 channels").arg(rows);
+  for (int row = 0; row < rows; ++row) {
+    const QImage before = boxOf(journey.grab(), recordRowBox(row));
+    journey.click(recordRowBox(row));
+    if (!journey.waitForScreen(step + QStringLiteral("_row_%1_ticked").arg(row),
+                               [&](const QImage& screen) { return boxOf(screen, recordRowBox(row)) != before; },
+                               deadlineMs))
+      return QStringLiteral("channel row %1 not ticked").arg(row);
+  }
+  // A notice of an earlier step covers the buttons until it goes.
+  if (!journey.waitForScreen(step + QStringLiteral("_ticked"), [](const QImage& screen) { return !noticeToastShown(screen); },
+                             deadlineMs))
+    return QStringLiteral("a notice still covers the buttons");
+  journey.click(startRecordButton());
+  return {};
+}
+
+QList<IndexedFile> indexedFiles(const QString& dbFile, const QDate& day) {
+  const QString table = QVRecordIndexNames::tableOfDay(day);
+  const SqliteResult rows = sqlite3(
+      dbFile, QStringLiteral("SELECT ID || '|' || ChannelId || '|' || filePath || '|' || IFNULL(StartTime, '') || '|' || "
+                             "IFNULL(EndTime, '') FROM %1 ORDER BY ID").arg(table));
+  QList<IndexedFile> files;
+  if (rows.exitCode != 0) return files;
+  for (const QString& line : rows.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(QLatin1Char('|'));
+    if (f.size() != 5) continue;
+    files.append({f[0].toLongLong(), f[1].toULongLong(), f[2], QVRecordIndexNames::readTime(f[3]),
+                  QVRecordIndexNames::readTime(f[4])});
+  }
+  return files;
+}
+
+}  // namespace road
+}  // namespace qvtest
