@@ -42,7 +42,7 @@ constexpr int kFillDeadlineMs = 120000;
 // many seconds of the end of the last (index times are whole seconds).
 constexpr qint64 kMostGapS = 2;
 // Some seconds of one channel's stream.
-constexpr qint64 kSecondsOfStream = 256 * 1024;
+constexpr qint64 kSecondsOfVolumeStream = 256 * 1024;
 
 // Four channels whose sub stream (the strategy's) is all key frames, about
 // 100 KB a second each: a volume fills in about 20 s.
@@ -178,7 +178,7 @@ TEST(QvclientRecordPaths, TwoSmallVolumesFillInTurnAndRecordingGoesOnWithoutAGap
   ASSERT_TRUE(waitUntil([&] {
     const QMap<quint64, QList<road::IndexedFile>> byChannel = filesByChannel(h, day);
     for (const QList<road::IndexedFile>& files : byChannel)
-      if (volumeOf(files.last().path, folders) != 1 || QFileInfo(files.last().path).size() < kSecondsOfStream)
+      if (volumeOf(files.last().path, folders) != 1 || QFileInfo(files.last().path).size() < kSecondsOfVolumeStream)
         return false;
     return byChannel.size() == kChannels;
   }, kJourneyDeadlineMs)) << "the channels' newest files do not grow on the second volume";
