@@ -6,15 +6,21 @@
 // renderer installed in the player counts each window's pictures instead
 // of drawing them (drawing is the graphics card's work, not measured here).
 // Over kMeasureSeconds of play, the process's processor time (user and
-// system) per picture is compared with that of ffmpeg decoding the same
-// stream single-threaded to nowhere (`-threads 1 -f null`), for as many
-// pictures, in the same run. Target: under 1.5 times.
+// system) per picture is compared, in the same run, with that of ffmpeg
+// decoding the same stream single-threaded to nowhere (`-threads 1 -f
+// null`) for as many pictures: once by one decoder as fast as it goes
+// (ratio_play_to_decode, the target: under 1.5 times), and once by sixteen
+// decoders at once, each paced at the stream's rate as the windows are
+// (ratio_play_to_paced16: what playing adds to decoding sixteen streams
+// side by side, whose caches they share).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -81,6 +87,14 @@ bool turnEventsUntil(Done done, qint64 limitMs = kStepLimitMs) {
   return true;
 }
 
+// The event loop as the program runs it, asleep between events: a loop of
+// processEvents() polling would cost more than the playing it measures.
+void runEventLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 // The D1 stream's elementary file (for ffmpeg) and its frames (for the
 // recorder); false when ffmpeg could not make it.
 bool makeD1Stream(const std::string& streamPath, std::vector<qvtest::MediaFrame>& frames) {
@@ -92,6 +106,24 @@ bool makeD1Stream(const std::string& streamPath, std::vector<qvtest::MediaFrame>
   frames = qvtest::wrapVideo(units, {qvtest::videoEncodeType(d1.codec), d1.width, d1.height, qvtest::kFixtureFrameRate},
                              qvtest::FrameClock{1, qvtest::kFixtureTimeBaseUs});
   return !frames.empty();
+}
+
+// The children's processor time of sixteen ffmpeg decoders run at once,
+// each decoding `pictures` pictures of the stream single-threaded, paced
+// at the stream's rate when paced is set; -1 when one failed.
+double sixteenDecoders(const std::string& streamPath, int pictures, bool paced) {
+  std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads", "1"};
+  if (paced) argv.push_back("-re");
+  for (const char* a : {"-i", "", "-frames:v", "", "-f", "null", "-"}) argv.push_back(a);
+  argv[argv.size() - 6] = streamPath;
+  argv[argv.size() - 4] = std::to_string(pictures);
+  const double before = processCpuSeconds(RUSAGE_CHILDREN);
+  std::vector<qvtest::ChildProcess> decoders(kCpuWindows);
+  for (qvtest::ChildProcess& d : decoders)
+    if (!d.start(argv, qvtest::ChildOutput::Inherit)) return -1;
+  for (qvtest::ChildProcess& d : decoders)
+    if (d.wait() != 0) return -1;
+  return processCpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
 int picturesShown(const Widget_LocalPlayback& page, const lpptest::PictureProbe& probe) {
@@ -168,14 +200,12 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
         state.SkipWithError("sixteen windows did not play within the limit");
         break;
       }
-      QElapsedTimer settle;
-      settle.start();
-      turnEventsUntil([&] { return settle.elapsed() >= kWarmUpSeconds * 1000; });
+      runEventLoopFor(kWarmUpSeconds * 1000);
       const int picturesBefore = picturesShown(page, probe);
       const double cpuBefore = processCpuSeconds(RUSAGE_SELF);
       QElapsedTimer wall;
       wall.start();
-      turnEventsUntil([&] { return wall.elapsed() >= kMeasureSeconds * 1000; });
+      runEventLoopFor(kMeasureSeconds * 1000);
       const double playCpu = processCpuSeconds(RUSAGE_SELF) - cpuBefore;
       const double wallSeconds = double(wall.elapsed()) / 1000.0;
       const int pictures = picturesShown(page, probe) - picturesBefore;
@@ -184,7 +214,7 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
 
       // The same stream decoded alone, as many pictures: the elementary
       // stream written out again as often as needed (ffmpeg cannot loop a
-      // raw stream).
+      // raw stream), decoded by one ffmpeg as fast as it goes.
       const int loops = std::max(1, (pictures + int(frames.size()) - 1) / int(frames.size()));
       const std::string loopedPath = dir.file("d1_looped.h264");
       {
@@ -197,15 +227,24 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
       const int code = qvtest::runProcess({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads", "1",
                                            "-i", loopedPath, "-frames:v", std::to_string(pictures), "-f", "null", "-"});
       const double decodeCpu = processCpuSeconds(RUSAGE_CHILDREN) - childBefore;
-      if (code != 0 || pictures <= 0 || decodeCpu <= 0) {
+      // And as the windows decode them: sixteen decoders at once, each at
+      // the stream's rate, less what sixteen ffmpeg start-ups cost (measured
+      // on one picture each).
+      const int perDecoder = pictures / kCpuWindows;
+      const double paced = sixteenDecoders(loopedPath, perDecoder, true);
+      const double startUps = sixteenDecoders(loopedPath, 1, false);
+      if (code != 0 || pictures <= 0 || decodeCpu <= 0 || paced <= 0 || startUps < 0) {
         state.SkipWithError("no pictures played, or ffmpeg failed to decode");
         break;
       }
+      const double pacedCpu = std::max(1e-6, paced - startUps);
       state.counters["pictures_per_s"] = double(pictures) / wallSeconds;
       state.counters["play_cpu_ms_per_picture"] = 1000.0 * playCpu / pictures;
       state.counters["decode_cpu_ms_per_picture"] = 1000.0 * decodeCpu / pictures;
+      state.counters["paced16_cpu_ms_per_picture"] = 1000.0 * pacedCpu / (perDecoder * kCpuWindows);
       state.counters["play_cores"] = playCpu / wallSeconds;
       state.counters["ratio_play_to_decode"] = playCpu / decodeCpu;
+      state.counters["ratio_play_to_paced16"] = (playCpu / pictures) / (pacedCpu / (perDecoder * kCpuWindows));
     }
   }
   registry.remove<QVPlaybackChecksApi>();
