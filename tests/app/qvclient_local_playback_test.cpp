@@ -109,11 +109,8 @@ QList<int> pointers(const QImage& screen, int rows) {
 TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLine) {
   ClientHome h;
   std::string error;
-  auto sim = startRoadSim(error);
+  auto sim = startSeededRoad(h, error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
   Journey journey("qvclient_local_playback");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
