@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "LocalPlaybackBenchBed.h"
 #include "core/CoreTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
@@ -69,12 +70,6 @@ double processCpuSeconds(int who) {
   getrusage(who, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-class CpuBenchTicks : public QVPlaybackChecksApi {
- public:
-  QList<qvChannelData*> localPlaybackCheckList() const override { return ticked; }
-  QList<qvChannelData*> ticked;
-};
 
 template <class Done>
 bool turnEventsUntil(Done done, qint64 limitMs = kStepLimitMs) {
@@ -144,23 +139,9 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
     state.SkipWithError("ffmpeg could not make the D1 stream");
     return;
   }
-  qvtest::TestDatabase db;
-  QVLocalRecordFileInfoTable table(nullptr, db.wrap());
-  lpptest::PictureProbe probe;
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  auto devices = std::make_shared<qvtest::DeviceListStandIn>();
-  DeviceIteminfo device(true);
-  device.m_ID = kCpuDevice;
-  devices->devices.insert(kCpuDevice, &device);
-  auto rights = std::make_shared<qvtest::RightsStandIn>();
-  rights->localPlayback = true;
-  auto ticks = std::make_shared<CpuBenchTicks>();
-  registry.install<QVDeviceListApi>(std::shared_ptr<QVDeviceListApi>(devices, devices.get()));
-  registry.install<QVLocalPlayApi>(std::make_shared<QVDevLocalPlay>());
-  registry.install<QVLocalRecordIndexApi>(std::make_shared<QVLocalRecordIndexSearch>(db.wrap()));
-  registry.install<QVNoticeApi>(std::make_shared<qvtest::NoticeRecorder>());
-  registry.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(rights, rights.get()));
-  registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(ticks, ticks.get()));
+  LocalPlaybackBenchBed bed(kCpuDevice);
+  QVLocalRecordFileInfoTable& table = bed.table;
+  lpptest::PictureProbe& probe = bed.probe;
 
   std::vector<std::unique_ptr<qvChannelData>> channels;
   const QDate day(2026, 12, 16);
@@ -175,7 +156,7 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
       state.SkipWithError("the record files could not be written");
       return;
     }
-    ticks->ticked << ch.get();
+    bed.ticks->ticked << ch.get();
     channels.push_back(std::move(ch));
   }
   {
@@ -247,12 +228,6 @@ void BM_SixteenD1WindowsAgainstDecodingAlone(benchmark::State& state) {
       state.counters["ratio_play_to_paced16"] = (playCpu / pictures) / (pacedCpu / (perDecoder * kCpuWindows));
     }
   }
-  registry.remove<QVPlaybackChecksApi>();
-  registry.remove<QVUserRightApi>();
-  registry.remove<QVNoticeApi>();
-  registry.remove<QVLocalRecordIndexApi>();
-  registry.remove<QVLocalPlayApi>();
-  registry.remove<QVDeviceListApi>();
 }
 BENCHMARK(BM_SixteenD1WindowsAgainstDecodingAlone)->Unit(benchmark::kSecond)->Iterations(1);
 

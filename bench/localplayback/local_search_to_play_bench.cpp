@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "LocalPlaybackBenchBed.h"
 #include "core/CoreTestSupport.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVServiceApis.h"
@@ -45,12 +46,6 @@ constexpr int kBenchChannels = 4;
 constexpr quint64 kBenchDevice = 5;
 constexpr qint64 kRoundLimitMs = 20000;
 
-class BenchTicks : public QVPlaybackChecksApi {
- public:
-  QList<qvChannelData*> localPlaybackCheckList() const override { return ticked; }
-  QList<qvChannelData*> ticked;
-};
-
 // Turns the event loop until done holds or the limit passed; false then.
 template <class Done>
 bool turnUntil(Done done) {
@@ -68,23 +63,9 @@ void BM_LocalSearchToFourWindowsPlaying(benchmark::State& state) {
   QVPlayInitPlayLib(4, 0, nullptr);
   QVSessionState::setLoginType(QVSessionState::kAccountLogin);
   qvtest::TempDir dir;
-  qvtest::TestDatabase db;
-  QVLocalRecordFileInfoTable table(nullptr, db.wrap());
-  lpptest::PictureProbe probe;
-  ServiceRegistry& registry = ServiceRegistry::instance();
-  auto devices = std::make_shared<qvtest::DeviceListStandIn>();
-  DeviceIteminfo device(true);
-  device.m_ID = kBenchDevice;
-  devices->devices.insert(kBenchDevice, &device);
-  auto rights = std::make_shared<qvtest::RightsStandIn>();
-  rights->localPlayback = true;
-  auto ticks = std::make_shared<BenchTicks>();
-  registry.install<QVDeviceListApi>(std::shared_ptr<QVDeviceListApi>(devices, devices.get()));
-  registry.install<QVLocalPlayApi>(std::make_shared<QVDevLocalPlay>());
-  registry.install<QVLocalRecordIndexApi>(std::make_shared<QVLocalRecordIndexSearch>(db.wrap()));
-  registry.install<QVNoticeApi>(std::make_shared<qvtest::NoticeRecorder>());
-  registry.install<QVUserRightApi>(std::shared_ptr<QVUserRightApi>(rights, rights.get()));
-  registry.install<QVPlaybackChecksApi>(std::shared_ptr<QVPlaybackChecksApi>(ticks, ticks.get()));
+  LocalPlaybackBenchBed bed(kBenchDevice);
+  QVLocalRecordFileInfoTable& table = bed.table;
+  lpptest::PictureProbe& probe = bed.probe;
 
   const std::vector<qvtest::MediaFrame> frames = qvtest::loadFrameFile(qvtest::fixturePath("h264_cif.qvframes"));
   std::vector<std::unique_ptr<qvChannelData>> channels;
@@ -100,7 +81,7 @@ void BM_LocalSearchToFourWindowsPlaying(benchmark::State& state) {
       state.SkipWithError("the record files could not be written");
       return;
     }
-    ticks->ticked << ch.get();
+    bed.ticks->ticked << ch.get();
     channels.push_back(std::move(ch));
   }
   {
@@ -140,12 +121,6 @@ void BM_LocalSearchToFourWindowsPlaying(benchmark::State& state) {
     }
     if (rounds > 0) state.counters["ms_search_to_four_playing"] = double(totalNs) / 1e6 / rounds;
   }
-  registry.remove<QVPlaybackChecksApi>();
-  registry.remove<QVUserRightApi>();
-  registry.remove<QVNoticeApi>();
-  registry.remove<QVLocalRecordIndexApi>();
-  registry.remove<QVLocalPlayApi>();
-  registry.remove<QVDeviceListApi>();
 }
 BENCHMARK(BM_LocalSearchToFourWindowsPlaying)->Unit(benchmark::kMillisecond)->Iterations(10);
 
