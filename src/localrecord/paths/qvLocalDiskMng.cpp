@@ -117,6 +117,10 @@ void qvLocalDiskMng::scanDisk() {
     const int current = m_paths.currentIndex();
     QList<SavePathInfo>& records = m_paths.records();
 
+    // Room is made only for recording that goes on or waits for room: with
+    // nothing being written a full path keeps its recordings, the newest
+    // ones just closed by a stop among them.
+    const bool wantsRoom = m_stoppedForFull || !m_seams.isRecording || m_seams.isRecording();
     if (current >= 0 && hasRoom(current)) {
       const bool recording = m_seams.isRecording ? m_seams.isRecording() : m_recordingFlag;
       recordingChanged = recording != m_recordingFlag;
@@ -125,7 +129,8 @@ void qvLocalDiskMng::scanDisk() {
       // little before the path is full, so that what is recorded until the
       // next pass never eats into the reserve.
       const SavePathInfo& path = records.at(current);
-      if (setting == 0 && nextWithRoom(current) < 0 && path.freeSize <= path.reservedSize + m_seams.headroomMiB / 2)
+      if (setting == 0 && wantsRoom && nextWithRoom(current) < 0 &&
+          path.freeSize <= path.reservedSize + m_seams.headroomMiB / 2)
         recycleFor(current, QDate(), true);
       // Retention: recordings more than N days old go from every record volume.
       if (setting >= 1) {
@@ -145,7 +150,7 @@ void qvLocalDiskMng::scanDisk() {
           if (records.at(i).status == SAVE_PATH_USABLE) target = i;
       }
       int deleted = 0;
-      if (next < 0 && target >= 0 && setting >= 0) {
+      if (next < 0 && target >= 0 && setting >= 0 && wantsRoom) {
         const QDate upTo = setting == 0 ? QDate() : today().addDays(-setting);
         deleted = recycleFor(target, upTo, true);
         // Nothing finished to delete where recording is (every file there is
@@ -174,7 +179,7 @@ void qvLocalDiskMng::scanDisk() {
           m_stoppedForFull = false;
           qCInfo(lcLocalRecord) << "record path" << change << "has room again";
         }
-      } else if (current >= 0) {
+      } else if (current >= 0 && wantsRoom) {
         records[current].status = SAVE_PATH_USABLE;
         m_stoppedPath = records.at(current).Filepath;
         m_stoppedForFull = true;

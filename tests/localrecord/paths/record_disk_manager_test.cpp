@@ -185,6 +185,24 @@ TEST_F(RecordDiskManagerTest, EachOverwriteSettingOnAFullPath) {
   }
 }
 
+TEST_F(RecordDiskManagerTest, NothingIsRecycledWhileNothingIsRecorded) {
+  // A full path after Stop Record: its recordings, the newest among them,
+  // stay until recording wants the room again.
+  addPath(folder("a"), "A", 20, SAVE_PATH_CURRENT, 10);
+  for (int i = 0; i < 16; ++i) record(folder("a"), 3, i);
+  overwrite = 0;
+  bool recording = false;
+  qvLocalDiskMng::Seams s = seams();
+  s.isRecording = [&recording] { return recording; };
+  qvLocalDiskMng manager(paths, index, s);
+  manager.scanDisk();
+  manager.scanDisk();
+  EXPECT_EQ(filesUnder(folder("a")), 16);
+  recording = true;
+  manager.scanDisk();
+  EXPECT_LT(filesUnder(folder("a")), 16) << "recording again: the oldest go";
+}
+
 TEST_F(RecordDiskManagerTest, OnlyRecordingsOfTheFullVolumeUnderARecordPathGo) {
   addPath(folder("a"), "A", 20, SAVE_PATH_CURRENT, 10);
   addPath(folder("b"), "B", 20, SAVE_PATH_OFF, 0);
