@@ -13,12 +13,12 @@
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
+#include "widgets/controls/PlaybackGridMenu.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/WholeScreen.h"
 
 namespace {
 
-const QSize kLocalActionSize(240, 40);
 
 QIcon localSkinIcon(const char* name) { return QIcon(pngResUrl(QLatin1String(name))); }
 
@@ -48,27 +48,14 @@ void Widget_LocalPlayback_Videos::Init() {
   grid->setVerticalSpacing(0);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  m_pMenu = new QMenu(this);
-  struct Entry {
-    QVWidgetAction** action;
-    QString text;
-    const char* picture;
-  };
-  const Entry entries[] = {{&m_pActPlay, coreText(827), "preview/action_play"},
-                           {&m_pActStop, coreText(828), "preview/action_stop"},
-                           {&m_pActSnap, coreText(30), "preview/action_snap"},
-                           {&m_pActRecord, coreText(kTextRecord), "preview/action_record"},
-                           {&m_pActFisheye, coreText(88), "preview/action_fisheye"},
-                           {&m_pActFullScreen, coreText(kTextFullScreen), "preview/action_fullscreen"}};
-  for (const Entry& e : entries) {
-    auto* action = new QVWidgetAction(m_pMenu);
-    action->setActionSize(kLocalActionSize);
-    action->setIcon(localSkinIcon(e.picture));
-    action->setText(e.text);
-    if (e.action == &m_pActFullScreen) m_pMenu->addSeparator();
-    m_pMenu->addAction(action);
-    *e.action = action;
-  }
+  const PlaybackGridMenu made = makePlaybackGridMenu(this);
+  m_pMenu = made.menu;
+  m_pActPlay = made.play;
+  m_pActStop = made.stop;
+  m_pActSnap = made.snap;
+  m_pActRecord = made.record;
+  m_pActFisheye = made.fisheye;
+  m_pActFullScreen = made.fullScreen;
   if (!localFisheyeEdition()) m_pActFisheye->setVisible(false);
 }
 

@@ -17,6 +17,7 @@
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
+#include "widgets/controls/PlaybackGridMenu.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/WholeScreen.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -25,7 +26,6 @@
 namespace {
 constexpr int kTextCloseQuestion = 206;
 constexpr int kTextCloseTitle = 108;
-const QSize kActionSize(240, 40);
 
 QIcon skinIcon(const QString& name) { return QIcon(pngResUrl(name)); }
 
@@ -60,27 +60,14 @@ void Widget_Playback_Videos::Init() {
   grid->setVerticalSpacing(0);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  m_pMenu = new QMenu(this);
-  struct Entry {
-    QVWidgetAction** action;
-    QString text;
-    const char* picture;
-  };
-  const Entry entries[] = {{&m_pActPlay, coreText(827), "preview/action_play"},
-                           {&m_pActStop, coreText(828), "preview/action_stop"},
-                           {&m_pActSnap, coreText(30), "preview/action_snap"},
-                           {&m_pActRecord, coreText(207), "preview/action_record"},
-                           {&m_pActFisheye, coreText(88), "preview/action_fisheye"},
-                           {&m_pActFullScreen, coreText(99), "preview/action_fullscreen"}};
-  for (const Entry& e : entries) {
-    auto* action = new QVWidgetAction(m_pMenu);
-    action->setActionSize(kActionSize);
-    action->setIcon(skinIcon(QLatin1String(e.picture)));
-    action->setText(e.text);
-    if (e.action == &m_pActFullScreen) m_pMenu->addSeparator();
-    m_pMenu->addAction(action);
-    *e.action = action;
-  }
+  const PlaybackGridMenu made = makePlaybackGridMenu(this);
+  m_pMenu = made.menu;
+  m_pActPlay = made.play;
+  m_pActStop = made.stop;
+  m_pActSnap = made.snap;
+  m_pActRecord = made.record;
+  m_pActFisheye = made.fisheye;
+  m_pActFullScreen = made.fullScreen;
   m_recordPicture = QStringLiteral("preview/action_record");
   // The same flag decides whether the page has a fisheye window at all.
   if (!fisheyeEdition()) m_pActFisheye->setVisible(false);
