@@ -205,8 +205,10 @@ TEST_F(ConnRequests, StoppingEndsWaitersAndPendingEntries) {
 }
 
 TEST_F(ConnRequests, NothingIsSentWhileNotLoggedIn) {
-  sim->Command("close main");
+  // Silent before the close: the other way round, a quick reconnection on a
+  // busy machine could log in again before the simulator fell silent.
   sim->Command("silent on");  // the reconnection hangs in its login
+  sim->Command("close main");
   ASSERT_GE(link->rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs, 4), 0);
   const MsgHeadWrap head = c->NewRequestHead(kUnknownType, 0, 0);
   EXPECT_FALSE(c->SendToDevice(head, nullptr));
