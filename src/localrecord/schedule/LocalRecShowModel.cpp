@@ -1,5 +1,7 @@
 #include "localrecord/schedule/LocalRecShowModel.h"
 
+#include <QCoreApplication>
+
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -16,6 +18,12 @@ constexpr int kTextStrategy = 1085;
 
 }  // namespace
 
+LocalRecShowModel* LocalRecShowModel::getRecShowModel() {
+  static QPointer<LocalRecShowModel> model;
+  if (!model) model = new LocalRecShowModel(QCoreApplication::instance());
+  return model;
+}
+
 LocalRecShowModel::LocalRecShowModel(QObject* parent)
     : QAbstractTableModel(parent),
       m_headers{coreText(kTextNumber), coreText(kTextDevice), coreText(kTextChannel), coreText(kTextStream),
@@ -23,18 +31,25 @@ LocalRecShowModel::LocalRecShowModel(QObject* parent)
 
 void LocalRecShowModel::Initdata() {
   beginResetModel();
+  // Afresh, so that a row of a channel that no longer holds a strategy
+  // (or was deleted) cannot stay behind.
   m_channels.clear();
   if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) {
     for (qvChannelData* channel : tree->channels())
-      if (channel && channel->m_localRecordStrategyID != -1 && QVStrategyCells::maySchedule(channel)) m_channels.insert(channel->m_ID, channel);
+      if (channel && channel->m_localRecordStrategyID != -1 && QVStrategyCells::maySchedule(channel))
+        insertNewRow(channel);
   }
   endResetModel();
 }
 
 void LocalRecShowModel::insertNewRow(qvChannelData* channel) {
   if (!channel || m_channels.contains(channel->m_ID)) return;
-  beginResetModel();
   m_channels.insert(channel->m_ID, channel);
+}
+
+void LocalRecShowModel::InsertRecChnInfo(qvChannelData* channel) {
+  beginResetModel();
+  insertNewRow(channel);
   endResetModel();
 }
 
@@ -53,6 +68,12 @@ qvChannelData* LocalRecShowModel::channelAt(int row) const {
 int LocalRecShowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
 
 int LocalRecShowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QModelIndex LocalRecShowModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= kColumnCount)
+    return QModelIndex();
+  return createIndex(row, column, channelAt(row));
+}
 
 QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
   qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;

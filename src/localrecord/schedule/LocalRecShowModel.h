@@ -1,14 +1,19 @@
-// The read-only table of the channels that hold a local-record strategy, as
-// the schedule page shows it below the grid: row number, device, channel,
-// the strategy's stream and the strategy's name, in ascending channel ID.
-// Only channels the current user may schedule are listed. The rows refer to
-// the group tree's channel objects and are rebuilt from the tree
-// (Initdata); a channel whose strategy is gone shows empty strategy cells.
-// Main thread only.
+// The recording list: the read-only table of the channels that hold a
+// local-record strategy, as the schedule page shows it below the grid: row
+// number, device, channel, the strategy's stream and the strategy's name, in
+// ascending channel ID. One model for the process (getRecShowModel). Its
+// rows come from the group tree (Initdata, after the plans are loaded and
+// when the tree's marks are reloaded) and follow the engine: a channel the
+// engine takes in (its InsertChannelInfo, connected by the main window's
+// start of local recording) joins, one that leaves (stopRecordForDelChannel)
+// goes. The rows refer to the group tree's channel objects and never own
+// them; a channel whose strategy is gone shows empty strategy cells, one
+// deleted without telling reads as nothing. Main thread only.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 class qvChannelData;
@@ -19,24 +24,34 @@ class LocalRecShowModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnCount = 5;
 
+  // The process-wide model, made on first use (main thread) and deleted
+  // with the application object.
+  static LocalRecShowModel* getRecShowModel();
+
   explicit LocalRecShowModel(QObject* parent = nullptr);
 
   // The rows afresh: every channel of the tree that holds a strategy and
-  // that the current user may schedule.
+  // that the current user may schedule; a reset.
   void Initdata();
-  // Adds the channel's row unless it is listed.
+  // Adds the channel's row unless a row has its ID; no reset.
   void insertNewRow(qvChannelData* channel);
-  // Drops the row of the channel, if any.
+  // Drops the row of the channel's ID, if any, with a reset.
   void removeitem(qvChannelData* channel);
   qvChannelData* channelAt(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  // The row's channel as the index's internal pointer.
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+ public slots:
+  // A channel joined local recording: its row (unless listed) and a reset.
+  void InsertRecChnInfo(qvChannelData* channel);
+
  private:
   QStringList m_headers;
-  QMap<quint64, qvChannelData*> m_channels;
+  QMap<quint64, QPointer<qvChannelData>> m_channels;
 };
