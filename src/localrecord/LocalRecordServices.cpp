@@ -17,7 +17,7 @@
 #include "localrecord/paths/qvLocalSetRecPath.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {

@@ -2,7 +2,7 @@
 
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 
 QVLocalRecordHooks::QVLocalRecordHooks(QVLocalRecordOperator* engine, LocalRecOperatModel* model,
                                        LocalRecShowModel* recordingList)

@@ -25,7 +25,7 @@
 #include "localrecord/plans/LocalRecordNotice.h"
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "settings/QVAppSettings.h"
 
 namespace {

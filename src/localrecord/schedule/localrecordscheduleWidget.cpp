@@ -26,7 +26,7 @@
 #include "localrecord/grid/qvScheduleFrame.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "localrecord/schedule/QVStrategyNames.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"

@@ -36,7 +36,7 @@
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/QVLocalRecordHooks.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "localrecord/grid/qvScheduleBoard.h"
 #include "localrecord/grid/qvScheduleFrame.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"

@@ -1,22 +1,11 @@
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 
 #include <QCoreApplication>
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
-#include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "localrecord/plans/QVStrategyCells.h"
-
-namespace {
-
-constexpr int kTextNumber = 107;
-constexpr int kTextDevice = 491;
-constexpr int kTextChannel = 490;
-constexpr int kTextStream = 1082;
-constexpr int kTextStrategy = 1085;
-
-}  // namespace
 
 LocalRecShowModel* LocalRecShowModel::getRecShowModel() {
   static QPointer<LocalRecShowModel> model;
@@ -26,8 +15,7 @@ LocalRecShowModel* LocalRecShowModel::getRecShowModel() {
 
 LocalRecShowModel::LocalRecShowModel(QObject* parent)
     : QAbstractTableModel(parent),
-      m_headers{coreText(kTextNumber), coreText(kTextDevice), coreText(kTextChannel), coreText(kTextStream),
-                coreText(kTextStrategy)} {}
+      m_headers(QVStrategyCells::channelTitles()) {}
 
 void LocalRecShowModel::Initdata() {
   beginResetModel();
@@ -80,21 +68,7 @@ QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
   if (!channel) return QVariant();
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role != Qt::DisplayRole) return QVariant();
-  const std::optional<QVLocalRecordStrategy> strategy = QVStrategyCells::strategyOf(channel);
-  switch (index.column()) {
-    case 0:
-      return index.row() + 1;
-    case 1:
-      return channel->getDeviceName();
-    case 2:
-      return channel->itemName();
-    case 3:
-      return QVStrategyCells::streamText(strategy);
-    case 4:
-      return strategy ? strategy->Name : QString();
-    default:
-      return QVariant();
-  }
+  return QVStrategyCells::channelCell(index.column(), index.row(), channel);
 }
 
 QVariant LocalRecShowModel::headerData(int section, Qt::Orientation orientation, int role) const {

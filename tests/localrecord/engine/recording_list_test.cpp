@@ -23,7 +23,7 @@
 #include "localrecord/engine/QVLocalRecordHooks.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 
 namespace qvtest {
 namespace {

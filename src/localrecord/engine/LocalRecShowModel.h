@@ -22,7 +22,7 @@ class LocalRecShowModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  static constexpr int kColumnCount = 5;
+  static constexpr int kColumnCount = 5;  // QVStrategyCells's channel columns
 
   // The process-wide model, made on first use (main thread) and deleted
   // with the application object.
