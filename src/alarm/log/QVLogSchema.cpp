@@ -105,21 +105,26 @@ bool QVLogSchema::addLaterIndexes(qvDataBase& db, const std::function<void(int p
   if (db.execSql(QString::fromLatin1(kAlarmRows)) && db.query().next()) rows = db.query().value(0).toLongLong();
   db.query().finish();
   const int count = missing.size();
+  int reported = -1;
+  const auto report = [&progress, &reported](int percent) {
+    if (!progress || percent == reported) return;
+    reported = percent;
+    progress(percent);
+  };
   for (int i = 0; i < count; ++i) {
     const LogIndex& index = *missing.at(i);
     // On millions of rows this takes seconds, once.
     qCInfo(lcDatabase) << "making the log index" << index.name << "over" << rows << "rows";
     bool made = false;
     {
-      QVSqlProgress watch(db, rows * (kStepsPerRow + index.columns), [&progress, i, count](int percent) {
-        if (progress) progress((i * 100 + percent) / count);
-      });
+      QVSqlProgress watch(db, rows * (kStepsPerRow + index.columns),
+                          [&report, i, count](int percent) { report((i * 100 + percent) / count); });
       made = db.execSql(QString::fromLatin1(index.create));
     }
     if (made) qCInfo(lcDatabase) << "log index made:" << index.name;
     ok = made && ok;
   }
-  if (progress) progress(100);
+  report(100);
   return ok;
 }
 
