@@ -149,49 +149,21 @@ QString searchDatabase() {
   const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/alarm_log_5m.db");
   if (QFile::exists(path)) return path;
   const QString building = path + QStringLiteral(".new");
-  QFile::remove(building);
-  QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), building);
-  QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
   QElapsedTimer clock;
   clock.start();
+  QString error;
+  if (!qvtest::makeLargeAlarmLog(building, kSearchRows, kSearchDays, true, &error)) {
+    std::printf("making the table failed: %s\n", qPrintable(error));
+    return QString();
+  }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bulk"));
     db.setDatabaseName(building);
-    if (!db.open()) return QString();
-    QSqlQuery q(db);
-    const QStringList steps = {
-        QStringLiteral("PRAGMA journal_mode = OFF"),
-        QStringLiteral("PRAGMA synchronous = OFF"),
-        QStringLiteral("INSERT INTO TUser(ID, Name, Type, ParentUserID) VALUES(1, 'admin', 0, 0), (2, 'two', 1, 1), "
-                       "(3, 'three', 1, 2), (4, 'four', 1, 1), (5, 'five', 1, 1)"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 63) INSERT INTO "
-                       "TGroupChannel(ID, Name, GroupID, DeviceID, NO) SELECT 100 + i, 'Channel ' || i, 20 + i % 8, 5, i FROM n"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) INSERT INTO "
-                       "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n"),
-        QStringLiteral("DROP INDEX TAlarmLog_HappenTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_UserTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_TypeTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_ChannelTime"),
-        QStringLiteral("BEGIN"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
-                       "Content, Comment) SELECT 1 + i % 5, 20 + (i / 64) % 8, 5, 100 + i % 64, "
-                       "datetime(1767225600 + i * %2 / %3, 'unixepoch'), 2 + i % 13, 2 + i % 13, '' FROM n")
-            .arg(kSearchRows - 1)
-            .arg(qint64(kSearchDays) * 86400)
-            .arg(kSearchRows),
-        QStringLiteral("COMMIT"),
-        QStringLiteral("CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime)"),
-        QStringLiteral("ANALYZE"),
-    };
-    for (const QString& step : steps) {
-      if (!q.exec(step)) {
-        std::printf("making the table failed: %s\n", qPrintable(q.lastError().text()));
-        return QString();
-      }
+    const bool opened = db.open();
+    QSqlQuery analyse(db);
+    if (!opened || !analyse.exec(QStringLiteral("ANALYZE"))) {
+      std::printf("making the table failed: %s\n", qPrintable(analyse.lastError().text()));
+      return QString();
     }
   }
   QSqlDatabase::removeDatabase(QStringLiteral("bulk"));

@@ -37,8 +37,7 @@ LocalRecOperatModel* LocalRecOperatModel::getLocalReModel() {
 }
 
 LocalRecOperatModel::LocalRecOperatModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      m_headers(headers()) {}
+    : LocalRecChannelTable(headers(), parent) {}
 
 void LocalRecOperatModel::setOperator(QVLocalRecordOperator* engine) { m_engine = engine; }
 
@@ -97,11 +96,6 @@ void LocalRecOperatModel::analyseDataChange() {
 void LocalRecOperatModel::updataTable() {
   beginResetModel();
   endResetModel();
-}
-
-qvChannelData* LocalRecOperatModel::channelAt(int row) const {
-  if (row < 0 || row >= m_channels.size()) return nullptr;
-  return *std::next(m_channels.cbegin(), row);
 }
 
 QList<qvChannelData*> LocalRecOperatModel::channels() const {
@@ -176,16 +170,6 @@ void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool s
 
 // ---- the table ------------------------------------------------------------------
 
-int LocalRecOperatModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
-
-int LocalRecOperatModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
-
-QModelIndex LocalRecOperatModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= kColumnCount)
-    return QModelIndex();
-  return createIndex(row, column, channelAt(row));
-}
-
 QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
   qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
   if (!channel) return QVariant();
@@ -199,12 +183,6 @@ QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
     case 6: return QVStrategyCells::channelCell(QVStrategyCells::StrategyColumn, index.row(), channel);
     default: return QVStrategyCells::channelCell(index.column() - 1, index.row(), channel);
   }
-}
-
-QVariant LocalRecOperatModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
-    return QVariant();
-  return m_headers.at(section);
 }
 
 Qt::ItemFlags LocalRecOperatModel::flags(const QModelIndex& index) const {

@@ -14,8 +14,7 @@ LocalRecShowModel* LocalRecShowModel::getRecShowModel() {
 }
 
 LocalRecShowModel::LocalRecShowModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      m_headers(QVStrategyCells::channelTitles()) {}
+    : LocalRecChannelTable(QVStrategyCells::channelTitles(), parent) {}
 
 void LocalRecShowModel::Initdata() {
   beginResetModel();
@@ -48,33 +47,12 @@ void LocalRecShowModel::removeitem(qvChannelData* channel) {
   endResetModel();
 }
 
-qvChannelData* LocalRecShowModel::channelAt(int row) const {
-  if (row < 0 || row >= m_channels.size()) return nullptr;
-  return *std::next(m_channels.cbegin(), row);
-}
-
-int LocalRecShowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
-
-int LocalRecShowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
-
-QModelIndex LocalRecShowModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= kColumnCount)
-    return QModelIndex();
-  return createIndex(row, column, channelAt(row));
-}
-
 QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const {
   qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
   if (!channel) return QVariant();
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role != Qt::DisplayRole) return QVariant();
   return QVStrategyCells::channelCell(index.column(), index.row(), channel);
-}
-
-QVariant LocalRecShowModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
-    return QVariant();
-  return m_headers.at(section);
 }
 
 Qt::ItemFlags LocalRecShowModel::flags(const QModelIndex& index) const {

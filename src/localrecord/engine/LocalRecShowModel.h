@@ -11,14 +11,9 @@
 // deleted without telling reads as nothing. Main thread only.
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QMap>
-#include <QPointer>
-#include <QStringList>
+#include "localrecord/engine/LocalRecChannelTable.h"
 
-class qvChannelData;
-
-class LocalRecShowModel : public QAbstractTableModel {
+class LocalRecShowModel : public LocalRecChannelTable {
   Q_OBJECT
 
  public:
@@ -37,21 +32,10 @@ class LocalRecShowModel : public QAbstractTableModel {
   void insertNewRow(qvChannelData* channel);
   // Drops the row of the channel's ID, if any, with a reset.
   void removeitem(qvChannelData* channel);
-  qvChannelData* channelAt(int row) const;
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  // The row's channel as the index's internal pointer.
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  public slots:
   // A channel joined local recording: its row (unless listed) and a reset.
   void InsertRecChnInfo(qvChannelData* channel);
-
- private:
-  QStringList m_headers;
-  QMap<quint64, QPointer<qvChannelData>> m_channels;
 };

@@ -1,6 +1,9 @@
 #include "alarm/log/LargeAlarmLog.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "alarm/log/QVLogScope.h"
 #include "alarm/log/QVLogSearch.h"
@@ -11,10 +14,9 @@
 
 namespace qvtest {
 
-QString laterAlarmIndexes() {
-  return QStringLiteral(
-      "CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime);"
-      "CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime);");
+QStringList laterAlarmIndexes() {
+  return {QStringLiteral("CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)"),
+          QStringLiteral("CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime)")};
 }
 
 bool makeLargeAlarmLog(const QString& path, int rows, int days, bool laterIndexes, QString* error) {
@@ -26,33 +28,48 @@ bool makeLargeAlarmLog(const QString& path, int rows, int days, bool laterIndexe
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   // The rows go in without indexes (each would be kept up to date row by
   // row), which are made once afterwards.
-  const QString sql =
-      QStringLiteral(
-          "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-          "INSERT INTO TUser(ID, Name, Type, ParentUserID) VALUES(1, 'admin', 0, 0), (2, 'two', 1, 1), "
-          "(3, 'three', 1, 2), (4, 'four', 1, 1), (5, 'five', 1, 1);"
-          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 63) INSERT INTO "
-          "TGroupChannel(ID, Name, GroupID, DeviceID, NO) SELECT 100 + i, 'Channel ' || i, 20 + i % 8, 5, i FROM n;"
-          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) INSERT INTO "
-          "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n;"
-          "DROP INDEX TAlarmLog_HappenTime; DROP INDEX TAlarmLog_UserTime; DROP INDEX TAlarmLog_TypeTime; "
-          "DROP INDEX TAlarmLog_ChannelTime;"
-          "BEGIN;"
-          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-          "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, Content, "
-          "Comment) SELECT 1 + i % 5, 20 + (i / 64) % 8, 5, 100 + i % 64, "
-          "datetime(1767225600 + i * %2 / %3, 'unixepoch'), 2 + i % 13, 2 + i % 13, '' FROM n;"
-          "COMMIT;"
-          "CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime);"
-          "CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime);")
+  QStringList steps = {
+      QStringLiteral("PRAGMA journal_mode = OFF"),
+      QStringLiteral("PRAGMA synchronous = OFF"),
+      QStringLiteral("INSERT INTO TUser(ID, Name, Type, ParentUserID) VALUES(1, 'admin', 0, 0), (2, 'two', 1, 1), "
+                     "(3, 'three', 1, 2), (4, 'four', 1, 1), (5, 'five', 1, 1)"),
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 63) INSERT INTO "
+                     "TGroupChannel(ID, Name, GroupID, DeviceID, NO) SELECT 100 + i, 'Channel ' || i, 20 + i % 8, 5, "
+                     "i FROM n"),
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) INSERT INTO "
+                     "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n"),
+      QStringLiteral("DROP INDEX TAlarmLog_HappenTime"),
+      QStringLiteral("DROP INDEX TAlarmLog_UserTime"),
+      QStringLiteral("DROP INDEX TAlarmLog_TypeTime"),
+      QStringLiteral("DROP INDEX TAlarmLog_ChannelTime"),
+      QStringLiteral("BEGIN"),
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
+                     "Content, Comment) SELECT 1 + i % 5, 20 + (i / 64) % 8, 5, 100 + i % 64, "
+                     "datetime(1767225600 + i * %2 / %3, 'unixepoch'), 2 + i % 13, 2 + i % 13, '' FROM n")
           .arg(rows - 1)
           .arg(qint64(days) * 86400)
-          .arg(rows) +
-      (laterIndexes ? laterAlarmIndexes() : QString());
-  const SqliteResult made = sqlite3(path, sql);
-  if (made.exitCode == 0) return true;
-  if (error) *error = made.err;
-  return false;
+          .arg(rows),
+      QStringLiteral("COMMIT"),
+      QStringLiteral("CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime)"),
+      QStringLiteral("CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime)"),
+  };
+  if (laterIndexes) steps += laterAlarmIndexes();
+  const QString connection = QStringLiteral("large-alarm-log");
+  QString failed;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    if (!db.open()) failed = db.lastError().text();
+    QSqlQuery query(db);
+    for (const QString& step : steps) {
+      if (!failed.isEmpty()) break;
+      if (!query.exec(step)) failed = step + QStringLiteral(": ") + query.lastError().text();
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  if (error) *error = failed;
+  return failed.isEmpty();
 }
 
 QStringList searchesOffTheirIndexes(const QString& path) {
