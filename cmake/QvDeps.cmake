@@ -41,6 +41,9 @@ if(NOT QV_SDK_ONLY)
   set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qv_qttest_defs}")
   # Makes the shipped database from its schema, and checks the files tests write.
   find_program(QV_SQLITE3 sqlite3 REQUIRED)
+  # The library under Qt's SQLite driver: the progress of a long statement
+  # (the log's index builds at start-up) is read through its handle.
+  find_package(SQLite3 REQUIRED)
   # Debian's python3, into which python3-openpyxl is installed (a python3
   # found first on PATH may lack it): it reads back the spreadsheets tests write.
   find_program(QV_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

@@ -17,7 +17,10 @@
 //     peak memory (target: under 30 s and under 200 MB);
 //  4. the interface thread's heartbeat (a 10 ms timer) lateness while 1,000
 //     rows a second are written through the front end for 10 s (target: p99
-//     under 16 ms).
+//     under 16 ms);
+//  5. the start-up's build of the alarm log's indexes by type and by channel
+//     on a previous version's log of 2,000,000 rows (behind the splash, with
+//     its progress), and the first search by one type after it.
 // Usage: qv_alarm_log_bench [--rows N] [--seconds S]
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -37,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm/log/LargeAlarmLog.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/backup/QVLogBackupJob.h"
 #include "alarm/log/QlogEvent.h"
@@ -144,49 +149,21 @@ QString searchDatabase() {
   const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/alarm_log_5m.db");
   if (QFile::exists(path)) return path;
   const QString building = path + QStringLiteral(".new");
-  QFile::remove(building);
-  QFile::copy(QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB")), building);
-  QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
   QElapsedTimer clock;
   clock.start();
+  QString error;
+  if (!qvtest::makeLargeAlarmLog(building, kSearchRows, kSearchDays, true, &error)) {
+    std::printf("making the table failed: %s\n", qPrintable(error));
+    return QString();
+  }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bulk"));
     db.setDatabaseName(building);
-    if (!db.open()) return QString();
-    QSqlQuery q(db);
-    const QStringList steps = {
-        QStringLiteral("PRAGMA journal_mode = OFF"),
-        QStringLiteral("PRAGMA synchronous = OFF"),
-        QStringLiteral("INSERT INTO TUser(ID, Name, Type, ParentUserID) VALUES(1, 'admin', 0, 0), (2, 'two', 1, 1), "
-                       "(3, 'three', 1, 2), (4, 'four', 1, 1), (5, 'five', 1, 1)"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 63) INSERT INTO "
-                       "TGroupChannel(ID, Name, GroupID, DeviceID, NO) SELECT 100 + i, 'Channel ' || i, 20 + i % 8, 5, i FROM n"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) INSERT INTO "
-                       "TGroup(ID, Name, parentID) SELECT 20 + i, 'Group ' || i, 1 FROM n"),
-        QStringLiteral("DROP INDEX TAlarmLog_HappenTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_UserTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_TypeTime"),
-        QStringLiteral("DROP INDEX TAlarmLog_ChannelTime"),
-        QStringLiteral("BEGIN"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, LogType, "
-                       "Content, Comment) SELECT 1 + i % 5, 20 + (i / 64) % 8, 5, 100 + i % 64, "
-                       "datetime(1767225600 + i * %2 / %3, 'unixepoch'), 2 + i % 13, 2 + i % 13, '' FROM n")
-            .arg(kSearchRows - 1)
-            .arg(qint64(kSearchDays) * 86400)
-            .arg(kSearchRows),
-        QStringLiteral("COMMIT"),
-        QStringLiteral("CREATE INDEX TAlarmLog_HappenTime ON TAlarmLog(HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_UserTime ON TAlarmLog(UserID, HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)"),
-        QStringLiteral("CREATE INDEX TAlarmLog_ChannelTime ON TAlarmLog(GroupChannelID, GroupID, HappenTime)"),
-        QStringLiteral("ANALYZE"),
-    };
-    for (const QString& step : steps) {
-      if (!q.exec(step)) {
-        std::printf("making the table failed: %s\n", qPrintable(q.lastError().text()));
-        return QString();
-      }
+    const bool opened = db.open();
+    QSqlQuery analyse(db);
+    if (!opened || !analyse.exec(QStringLiteral("ANALYZE"))) {
+      std::printf("making the table failed: %s\n", qPrintable(analyse.lastError().text()));
+      return QString();
     }
   }
   QSqlDatabase::removeDatabase(QStringLiteral("bulk"));
@@ -380,6 +357,38 @@ void heartbeatWhileWriting(const qvtest::TempDir& dir, int seconds) {
 
 }  // namespace
 
+void indexBuild(const qvtest::TempDir& dir) {
+  constexpr int kRows = 2000000;
+  const QString path = QString::fromStdString(dir.file("alarm_log_2m.db"));
+  QString error;
+  if (!qvtest::makeLargeAlarmLog(path, kRows, kSearchDays, false, &error)) {
+    std::printf("making the log of %d rows failed: %s\n", kRows, qPrintable(error));
+    return;
+  }
+  DataBaseWrap db(path);
+  QVLog log(&db);
+  std::atomic<int> reports{0};
+  QElapsedTimer clock;
+  clock.start();
+  log.prepareTables([&reports](int) { ++reports; });
+  // Returns once the database thread has run what was queued before it.
+  db.sendSqlexec([](QSqlQuery*, bool) {});
+  std::printf("index build at start-up over %d alarm rows: %.1f s (%d progress reports)\n", kRows,
+              double(clock.elapsed()) / 1000.0, reports.load());
+  QVUser admin;
+  admin.ID = 1;
+  admin.Type = 0;
+  Model_ServiceLocator::setCurUser(&admin);
+  const QDateTime from = QDateTime::fromSecsSinceEpoch(1767225600 + 50 * 86400, Qt::UTC).toLocalTime();
+  PageReceiver page;
+  clock.restart();
+  log.getLogs(nullptr, nullptr, nullptr, 2, from, from.addSecs(86399), 0, &page, 0, kPageRows);
+  if (page.wait(600000))
+    std::printf("first search after it (one type, one day, first page of %d of %d rows): %.1f ms\n", page.rows,
+                page.total, double(clock.nsecsElapsed()) / 1e6);
+  Model_ServiceLocator::setCurUser(nullptr);
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int rows = 100000;
@@ -397,6 +406,7 @@ int main(int argc, char** argv) {
   insertsPerSecond(dir, rows);
   Model_ServiceLocator::setCurUser(nullptr);
   firstPage();
+  indexBuild(dir);
   exportRows(dir);
   Model_ServiceLocator::setCurUser(&admin);
   heartbeatWhileWriting(dir, seconds);

@@ -6,6 +6,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "localplayback/files/Widget_FileManagement.h"
 #include "localplayback/playback/Widget_LocalPlayback.h"
+#include "localplayback/playback/qvLocalTreeModel.h"
 #include "localplayback/player/QVDevLocalPlay.h"
 #include "localplayback/player/QVSingleFilePlayer.h"
 
@@ -28,4 +29,6 @@ void registerLocalPlaybackServices(ServiceRegistry& registry) {
   registry.install<QVLocalPlayApi>(std::make_shared<QVDevLocalPlay>());
   registry.addMaker<QVVideoPlayerApi>(ServiceStage::Services,
                                       [](QObject* parent) { return new QVSingleFilePlayer(parent); });
+  registry.addObjectMaker<qvLocalTreeModel>(ServiceStage::Services,
+                                            [](QObject* parent) { return new qvLocalTreeModel(parent); });
 }

@@ -17,6 +17,7 @@
 #include "localrecord/paths/qvLocalSetRecPath.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/qvLocalRecordSchedule.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 void registerLocalRecordServices(ServiceRegistry& registry, DataBaseWrap* db) {
@@ -72,6 +73,9 @@ void startLocalRecordDisks() {
   }
   QObject::connect(disks, &QVLocalRecordDisks::recordPathChanged, engine, &QVLocalRecordOperator::onDiskPathChange,
                    Qt::UniqueConnection);
+  // The schedule page's recording list takes in the channels the engine
+  // takes in.
+  engine->setRecordingList(LocalRecShowModel::getRecShowModel());
   engine->RecordScheRun();
 }
 

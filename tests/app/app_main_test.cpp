@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "app/QVAppStartup.h"
@@ -18,6 +20,8 @@
 #include "app/startup/QVServiceReadyWait.h"
 #include "app/startup/QVStartupClock.h"
 #include "app/startup/QVStartupWindowApi.h"
+#include "app/startup/QvSplashScreen.h"
+#include "alarm/log/LargeAlarmLog.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -98,6 +102,7 @@ class SliceClock : public QVStartupClock {
   qint64 nowMs() override { return now; }
   void runSlice(int ms) override {
     ++slices;
+    if (onSlice) onSlice();
     if (hold && hold() && holdTimer.isValid() && holdTimer.elapsed() < 60000) {
       QEventLoop loop;
       QTimer::singleShot(5, &loop, &QEventLoop::quit);
@@ -112,6 +117,7 @@ class SliceClock : public QVStartupClock {
   qint64 now = 0;
   int slices = 0;
   std::function<bool()> hold;
+  std::function<void()> onSlice;
   QElapsedTimer holdTimer;
 };
 
@@ -121,6 +127,7 @@ struct StartRun {
   int loginType = 0;
   bool ignoreReady = false;
   int loopCode = 0;
+  std::function<void()> inLoop;  // what the running program is asked
   bool emaps = true;
   QString shipped = QString::fromUtf8(qvtest::BuildPath("QV_DEFAULT_DB"));
 
@@ -149,6 +156,7 @@ struct StartRun {
     };
     seams.runEventLoop = [this] {
       ++loops;
+      if (inLoop) inLoop();
       return loopCode;
     };
     seams.showError = [this](const QString& text) { errors << text; };
@@ -204,6 +212,49 @@ TEST(AppMain, MakingTheMainWindowRunsWithinTheSplashMinimum) {
   EXPECT_TRUE(run.window.shown);
   EXPECT_GT(run.clock.now, QVServiceReadyWait::kMinimumMs);
   EXPECT_LE(run.clock.now, QVServiceReadyWait::kMinimumMs + QVServiceReadyWait::kSliceMs);
+}
+
+// A log of two million alarm rows as the previous version left it, without
+// the indexes by type and by channel: the start-up builds them behind the
+// splash, whose progress line counts their percent up, before the services
+// are ready; once the program runs, the searches by type and by channel run
+// on them.
+TEST(AppMain, ALargeLogGetsItsIndexesBehindTheSplashWithItsProgress) {
+  TemporaryHome home;
+  StartRun run;
+  // The program's loads end behind the database thread's other work, as
+  // without e-maps (the program has none yet).
+  run.emaps = false;
+  run.shipped = home.root + "/large.db";
+  QString error;
+  ASSERT_TRUE(makeLargeAlarmLog(run.shipped, 2000000, 100, false, &error)) << error.toStdString();
+  QList<int> percents;
+  bool lineAtReady = true;
+  run.clock.onSlice = [&] {
+    QvSplashScreen* splash = Model_ServiceLocator::service<QvSplashScreen>();
+    if (!splash) return;
+    if (run.window.loaded) {
+      lineAtReady = splash->progressVisible();
+      return;
+    }
+    // The splash's line as the language (loaded by the start-up) has it.
+    const QStringList format = LoadStringFromID(4980).split("%1");
+    ASSERT_EQ(format.size(), 2);
+    const QRegularExpression line("^" + QRegularExpression::escape(format.first()) + "([0-9]+)" +
+                                  QRegularExpression::escape(format.last()) + "$");
+    const QRegularExpressionMatch percent = line.match(splash->progressText());
+    if (!splash->progressVisible() || !percent.hasMatch()) return;
+    if (percents.isEmpty() || percents.last() != percent.captured(1).toInt()) percents << percent.captured(1).toInt();
+  };
+  QStringList offIndexes = {"the program did not run"};
+  run.inLoop = [&] { offIndexes = searchesOffTheirIndexes(databasePath()); };
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_TRUE(run.window.shown);
+  ASSERT_GE(percents.size(), 2) << "the progress moved while the indexes were built";
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_LT(percents.last(), 100);
+  EXPECT_FALSE(lineAtReady) << "the line goes when the indexes are made, before the services are ready";
+  EXPECT_EQ(offIndexes, QStringList());
 }
 
 TEST(AppMain, WithoutEmapsTheLoadsStillEndInReady) {

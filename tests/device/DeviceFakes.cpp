@@ -26,9 +26,17 @@ void DeviceNeighbours::AddGroupChannelOperation(qvChannelData* c) { log << entry
 void DeviceNeighbours::DelGroupChannelOperation(qvChannelData* c) { log << entry("DelChannel", c->m_ID); }
 void DeviceNeighbours::processDelRealDev(DeviceIteminfo* dev) { alarms << entry("DelDev", dev->m_ID); }
 void DeviceNeighbours::removeAlarmDev(DeviceIteminfo* dev) { alarms << entry("RemoveAlarms", dev->m_ID); }
-void DeviceNeighbours::stopRecordForDelChannel(qvChannelData* c) { records << entry("Stop", c->m_ID); }
+void DeviceNeighbours::stopRecordForDelChannel(qvChannelData* c) {
+  records << entry("Stop", c->m_ID);
+  if (localRecord) localRecord->stopRecordForDelChannel(c);
+}
 void DeviceNeighbours::InsertNewRow(qvChannelData* c, int status) {
   records << QStringLiteral("Insert %1/%2").arg(c->m_ID).arg(status);
+  if (localRecord) localRecord->InsertNewRow(c, status);
+}
+void DeviceNeighbours::reloadScheduleModels() {
+  ++reloads;
+  if (localRecord) localRecord->reloadScheduleModels();
 }
 bool DeviceNeighbours::isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const {
   return allRights || (channel && schedulable.contains(channel->m_ID));

@@ -37,7 +37,7 @@ class DeviceNeighbours : public QVOperationLogApi,
   void removeAlarmDev(DeviceIteminfo* dev) override;
   void stopRecordForDelChannel(qvChannelData* channel) override;
   void InsertNewRow(qvChannelData* channel, int status) override;
-  void reloadScheduleModels() override { ++reloads; }
+  void reloadScheduleModels() override;
   // Schedulable: the channels of these IDs (all with allRights).
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
 
@@ -48,6 +48,8 @@ class DeviceNeighbours : public QVOperationLogApi,
   QStringList alarms;   // "DelDev 3", "RemoveAlarms 3"
   QStringList records;  // "Stop 20", "Insert 20/10"
   int reloads = 0;
+  // When set, the local-record calls go on to it after they are recorded.
+  std::shared_ptr<QVLocalRecordApi> localRecord;
   bool allRights = true;
   QSet<quint64> schedulable;
 };

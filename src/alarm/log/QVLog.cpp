@@ -43,10 +43,32 @@ DataBaseWrap* QVLog::database() {
     db->postSqlexec([](QSqlQuery*, bool ok) {
       if (!ok) return;
       qvDataBase connection;
-      if (!QVLogSchema::upgrade(connection)) qCWarning(lcDatabase) << "log tables not brought up to date";
+      if (!QVLogSchema::upgradeTables(connection)) qCWarning(lcDatabase) << "log tables not brought up to date";
     });
   }
   return db;
+}
+
+DataBaseWrap* QVLog::searchDatabase() {
+  DataBaseWrap* db = database();
+  queueLaterIndexes(db, {});
+  return db;
+}
+
+void QVLog::prepareTables(std::function<void(int percent)> progress) {
+  queueLaterIndexes(database(), std::move(progress));
+}
+
+void QVLog::queueLaterIndexes(DataBaseWrap* db, std::function<void(int percent)> progress) {
+  if (!db || db == m_indexed) return;
+  m_indexed = db;
+  // Behind the tables' upgrade queued by database(); whatever is queued
+  // after this (the start-up's loads, a search) waits for the indexes.
+  db->postSqlexec([progress = std::move(progress)](QSqlQuery*, bool ok) {
+    if (!ok) return;
+    qvDataBase connection;
+    if (!QVLogSchema::addLaterIndexes(connection, progress)) qCWarning(lcDatabase) << "log indexes not made";
+  });
 }
 
 void QVLog::addOperation(int subType, int manner, DeviceIteminfo* dev, qvGroupData* group, qvChannelData* channel) {
@@ -219,7 +241,7 @@ bool QVLog::getLogs(const QVUser* user, qvGroupData* group, qvChannelData* chann
 
 bool QVLog::getLogPage(const QVLogQuery& query, int offset, int limit, QObject* receiver) {
   if (!receiver || !query.isValid()) return false;
-  DataBaseWrap* db = database();
+  DataBaseWrap* db = searchDatabase();
   switch (query.kind()) {
     case 0:
       QVAlarmLogTable(db).getAlarmLogs(query.scope(), offset, limit, receiver);

@@ -4,7 +4,8 @@
 // only what happened and to which object; the front end adds the current
 // user, the time and the names. In device-login mode it writes nothing.
 // Main thread only; the first use brings the tables of an older database up
-// to date before anything is written.
+// to date before anything is written, and the first search (unless the
+// start-up did, prepareTables) makes the alarm log's later indexes.
 #pragma once
 
 #include <QDateTime>
@@ -56,6 +57,7 @@ class QVLog : public QObject, public QVLogApi {
   void UserLogoff() override;
   void Lock() override;
   void Unlock() override;
+  void prepareTables(std::function<void(int percent)> progress) override;
 
   // ---- Alarm log ----
   // The row of one alarm of the channel (an alarm type of the client), for
@@ -90,7 +92,7 @@ class QVLog : public QObject, public QVLogApi {
   bool getLogPage(const QVLogQuery& query, int offset, int limit, QObject* receiver);
   // The database of the logs (their tables brought up to date), for the
   // chunks of a backup.
-  DataBaseWrap* logDatabase() { return database(); }
+  DataBaseWrap* logDatabase() { return searchDatabase(); }
   // Queues the read of the next chunk of a query's rows for a backup, from
   // any thread; done runs on the database thread (QVLogSearch::runChunk).
   // False for an invalid query (done does not run).
@@ -100,9 +102,13 @@ class QVLog : public QObject, public QVLogApi {
  private:
   // The database, its log tables brought up to date on first use.
   DataBaseWrap* database();
+  // The same, with the alarm log's later indexes made on first use.
+  DataBaseWrap* searchDatabase();
+  void queueLaterIndexes(DataBaseWrap* db, std::function<void(int percent)> progress);
   void addOperation(int subType, int manner, DeviceIteminfo* dev, qvGroupData* group, qvChannelData* channel);
   void addSystem(int subType);
 
   DataBaseWrap* m_db;
   DataBaseWrap* m_upgraded = nullptr;
+  DataBaseWrap* m_indexed = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QTextCodec>
@@ -211,6 +212,23 @@ int QVAppMain::run() {
               qCInfo(lcStart) << "record files repaired";
               wait->repairFinished();
             });
+        // The log's long index builds go first on the database thread, so
+        // the loads, and with them the end of the wait, come after them and
+        // no search of the session waits for them; the splash shows their
+        // progress.
+        if (QVLogApi* logs = Model_ServiceLocator::service<QVLogApi>()) {
+          QPointer<QvSplashScreen> shown(splash);
+          logs->prepareTables([shown](int percent) {
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;
+            QMetaObject::invokeMethod(
+                app,
+                [shown, percent] {
+                  if (shown) shown->updateLogTablesProgress(percent);
+                },
+                Qt::QueuedConnection);
+          });
+        }
         registry.initServices();
         ready = wait->wait();
         qCInfo(lcStart) << "splash wait ended";

@@ -64,6 +64,15 @@ void QvSplashScreen::updateRepairLocalRecFiles(int total) {
   m_pProgress->show();
 }
 
+void QvSplashScreen::updateLogTablesProgress(int percent) {
+  if (percent >= 100) {
+    m_pProgress->hide();
+    return;
+  }
+  m_pProgress->setText(LoadStringFromID(4980).arg(qBound(0, percent, 100)));
+  m_pProgress->show();
+}
+
 void QvSplashScreen::updateCurRepairLocalRecFile(int current) {
   if (m_pProgress->isHidden()) return;
   m_pProgress->setText(m_strFormat.arg(QString::number(current), QString::number(m_nTotal)));

@@ -1,6 +1,7 @@
 // The start-up splash of account mode: the splash picture with a looping
-// loading animation and, while the local record files are repaired, a
-// progress line "file n of m" (text 1163).
+// loading animation and a progress line: while the alarm log's indexes are
+// built, their percent (text 4980); while the local record files are
+// repaired, "file n of m" (text 1163).
 #pragma once
 
 #include <QSplashScreen>
@@ -24,6 +25,8 @@ class QvSplashScreen : public QSplashScreen {
  public slots:
   void updateRepairLocalRecFiles(int total);
   void updateCurRepairLocalRecFile(int current);
+  // The log's index build: its whole percent done; 100 hides the line.
+  void updateLogTablesProgress(int percent);
 
  private:
   int m_nTotal = 0;

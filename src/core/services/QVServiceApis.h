@@ -297,6 +297,12 @@ class QVLogApi : public QVOperationLogApi {
   // The client locked, and unlocked again.
   virtual void Lock() {}
   virtual void Unlock() {}
+  // Brings the log tables up to date on the database thread, queued behind
+  // what waits there, the long index builds of a large log included (the
+  // start-up runs it behind its splash); progress, when set, gets their
+  // estimated whole percent (0 to 100) on the database thread, nothing when
+  // there is nothing to build. Once per database.
+  virtual void prepareTables(std::function<void(int percent)> /*progress*/) {}
 };
 
 // The local-record engine and its models (local recording).

@@ -22,6 +22,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "localplayback/playback/Widget_LocalPlayback_Videos.h"
+#include "localplayback/playback/qvLocalTreeModel.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
@@ -237,6 +238,10 @@ void Widget_LocalPlayback::InitWindows() {
     if (QAbstractItemDelegate* delegate = checks->makePlaybackDelegate(kLocalPlaybackDelegate, m_pTreeView))
       m_pTreeView->setItemDelegate(delegate);
   }
+  // The copy of the groups that record locally is filled with the page,
+  // though the page's tree shows the group tree.
+  if (auto* local = qobject_cast<qvLocalTreeModel*>(Model_ServiceLocator::serviceObject<qvLocalTreeModel>()))
+    local->setupModelData();
   if (!pageEdition(QVEditionFlag::fisheyeEdition)) m_pBtnFisheye->hide();
   setControlBtnEnable(false);
 }

@@ -17,13 +17,16 @@
 
 namespace {
 
-constexpr int kTextNumber = 107;
-constexpr int kTextDevice = 491;
-constexpr int kTextChannel = 490;
-constexpr int kTextStream = 1082;
 constexpr int kTextState = 1084;
-constexpr int kTextStrategy = 1085;
 constexpr int kTextUnknownState = 1096;
+
+// " ", the channel columns with the state before the strategy.
+QStringList headers() {
+  QStringList titles = QVStrategyCells::channelTitles();
+  titles.insert(QVStrategyCells::StrategyColumn, coreText(kTextState));
+  titles.prepend(QStringLiteral(" "));
+  return titles;
+}
 
 }  // namespace
 
@@ -34,9 +37,7 @@ LocalRecOperatModel* LocalRecOperatModel::getLocalReModel() {
 }
 
 LocalRecOperatModel::LocalRecOperatModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      m_headers{QStringLiteral(" "),       coreText(kTextNumber), coreText(kTextDevice),  coreText(kTextChannel),
-                coreText(kTextStream), coreText(kTextState),  coreText(kTextStrategy)} {}
+    : LocalRecChannelTable(headers(), parent) {}
 
 void LocalRecOperatModel::setOperator(QVLocalRecordOperator* engine) { m_engine = engine; }
 
@@ -95,11 +96,6 @@ void LocalRecOperatModel::analyseDataChange() {
 void LocalRecOperatModel::updataTable() {
   beginResetModel();
   endResetModel();
-}
-
-qvChannelData* LocalRecOperatModel::channelAt(int row) const {
-  if (row < 0 || row >= m_channels.size()) return nullptr;
-  return *std::next(m_channels.cbegin(), row);
 }
 
 QList<qvChannelData*> LocalRecOperatModel::channels() const {
@@ -174,16 +170,6 @@ void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool s
 
 // ---- the table ------------------------------------------------------------------
 
-int LocalRecOperatModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_channels.size(); }
-
-int LocalRecOperatModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
-
-QModelIndex LocalRecOperatModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= kColumnCount)
-    return QModelIndex();
-  return createIndex(row, column, channelAt(row));
-}
-
 QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
   qvChannelData* channel = index.isValid() ? channelAt(index.row()) : nullptr;
   if (!channel) return QVariant();
@@ -191,22 +177,12 @@ QVariant LocalRecOperatModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole)
     return index.column() == 0 ? QVariant(channel->m_localRecordPlanCheck == Qt::Checked ? 2 : 0) : QVariant();
   if (role != Qt::DisplayRole) return QVariant();
-  const std::optional<QVLocalRecordStrategy> strategy = QVStrategyCells::strategyOf(channel);
   switch (index.column()) {
-    case 1: return index.row() + 1;
-    case 2: return channel->getDeviceName();
-    case 3: return channel->itemName();
-    case 4: return QVStrategyCells::streamText(strategy);
+    case 0: return QVariant();
     case 5: return statusText(m_status.value(channel->m_ID, LOCAL_REC_RECORDING));
-    case 6: return strategy ? strategy->Name : QString();
-    default: return QVariant();
+    case 6: return QVStrategyCells::channelCell(QVStrategyCells::StrategyColumn, index.row(), channel);
+    default: return QVStrategyCells::channelCell(index.column() - 1, index.row(), channel);
   }
-}
-
-QVariant LocalRecOperatModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
-    return QVariant();
-  return m_headers.at(section);
 }
 
 Qt::ItemFlags LocalRecOperatModel::flags(const QModelIndex& index) const {

@@ -11,17 +11,15 @@
 // the interface never waits for a pass.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QMap>
 #include <QPointer>
-#include <QStringList>
-
-#include "core/tree/qvChannelData.h"
 #include <functional>
+
+#include "localrecord/engine/LocalRecChannelTable.h"
 
 class QVLocalRecordOperator;
 
-class LocalRecOperatModel : public QAbstractTableModel {
+class LocalRecOperatModel : public LocalRecChannelTable {
   Q_OBJECT
 
  public:
@@ -45,7 +43,6 @@ class LocalRecOperatModel : public QAbstractTableModel {
   void analyseDataChange();
   void updataTable();
 
-  qvChannelData* channelAt(int row) const;
   qvChannelData* channelOf(quint64 channelId) const;
   // The rows' channels that still exist, in ascending ID.
   QList<qvChannelData*> channels() const;
@@ -66,11 +63,7 @@ class LocalRecOperatModel : public QAbstractTableModel {
   // The text of a LocalRecordStatus (column 5).
   static QString statusText(int status);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -86,9 +79,6 @@ class LocalRecOperatModel : public QAbstractTableModel {
   void recThreadStop();
 
  private:
-  QStringList m_headers;
-  // A node the tree deleted without telling reads as null.
-  QMap<quint64, QPointer<qvChannelData>> m_channels;
   QMap<quint64, int> m_status;
   QString m_recordPath;
   QPointer<QVLocalRecordOperator> m_engine;

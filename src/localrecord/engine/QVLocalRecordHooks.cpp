@@ -2,9 +2,11 @@
 
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 
-QVLocalRecordHooks::QVLocalRecordHooks(QVLocalRecordOperator* engine, LocalRecOperatModel* model)
-    : m_engine(engine), m_model(model), m_given(true) {}
+QVLocalRecordHooks::QVLocalRecordHooks(QVLocalRecordOperator* engine, LocalRecOperatModel* model,
+                                       LocalRecShowModel* recordingList)
+    : m_engine(engine), m_model(model), m_recordingList(recordingList), m_given(true) {}
 
 QVLocalRecordOperator* QVLocalRecordHooks::engine() const {
   return m_given ? m_engine.data() : QVLocalRecordOperator::getLocalRecOperator();
@@ -12,6 +14,10 @@ QVLocalRecordOperator* QVLocalRecordHooks::engine() const {
 
 LocalRecOperatModel* QVLocalRecordHooks::model() const {
   return m_given ? m_model.data() : LocalRecOperatModel::getLocalReModel();
+}
+
+LocalRecShowModel* QVLocalRecordHooks::recordingList() const {
+  return m_given ? m_recordingList.data() : LocalRecShowModel::getRecShowModel();
 }
 
 void QVLocalRecordHooks::stopRecordForDelChannel(qvChannelData* channel) {
@@ -24,6 +30,7 @@ void QVLocalRecordHooks::InsertNewRow(qvChannelData* channel, int status) {
 
 void QVLocalRecordHooks::reloadScheduleModels() {
   if (LocalRecOperatModel* rows = model()) rows->Initdata();
+  if (LocalRecShowModel* list = recordingList()) list->Initdata();
 }
 
 bool QVLocalRecordHooks::stopAllRecordings(std::function<void(bool stopped)> done) {

@@ -25,6 +25,7 @@
 #include "localrecord/plans/LocalRecordNotice.h"
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "settings/QVAppSettings.h"
 
 namespace {
@@ -114,6 +115,12 @@ void QVLocalRecordOperator::report(quint64 channelId, int status) { emit localRe
 
 // ---- main thread ---------------------------------------------------------------
 
+void QVLocalRecordOperator::setRecordingList(LocalRecShowModel* list) {
+  if (m_recordingList) disconnect(this, &QVLocalRecordOperator::InsertChannelInfo, m_recordingList, nullptr);
+  m_recordingList = list;
+  if (list) connect(this, &QVLocalRecordOperator::InsertChannelInfo, list, &LocalRecShowModel::InsertRecChnInfo);
+}
+
 void QVLocalRecordOperator::InsertNewRow(qvChannelData* channel, int status) {
   if (!channel) return;
   if (m_model && m_model->statusOf(channel->m_ID) < 0) {
@@ -135,6 +142,7 @@ void QVLocalRecordOperator::stopRecordForDelChannel(qvChannelData* channel) {
     m_records.erase(found);
   });
   if (m_model) m_model->removeitem(channel);
+  if (m_recordingList) m_recordingList->removeitem(channel);
 }
 
 QVRecordChannels QVLocalRecordOperator::snapshot() const {

@@ -35,6 +35,7 @@
 #include "localrecord/plans/QVLocalRecordStrategy.h"
 
 class LocalRecOperatModel;
+class LocalRecShowModel;
 class QTimer;
 class QVLocalRecordFileInfosMng;
 class QVRecordDevices;
@@ -74,6 +75,11 @@ class QVLocalRecordOperator : public QObject {
   bool isRunning() const;
   // No more timed passes (the main window goes).
   void stopPasses();
+
+  // The recording list that follows the channels the engine takes in
+  // (InsertChannelInfo, connected here) and lets go (main thread; the main
+  // window's start of local recording gives the process-wide one).
+  void setRecordingList(LocalRecShowModel* list);
 
   // Main thread. A channel joins the record-state table with the status when
   // it has no state yet, and the recording list.
@@ -162,6 +168,7 @@ class QVLocalRecordOperator : public QObject {
                 const QList<QVLocalRecordStrategy>& strategies);
 
   LocalRecOperatModel* m_model;
+  QPointer<LocalRecShowModel> m_recordingList;
   Seams m_seams;
   QVLocalRecordFileInfosMng* m_index;
   qvDiskWorkThreadWrap* m_pRecordThreadWrap = nullptr;

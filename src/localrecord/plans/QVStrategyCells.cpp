@@ -9,7 +9,29 @@
 namespace {
 constexpr int kTextMainStream = 1062;
 constexpr int kTextSubStream = 1063;
+constexpr int kChannelTitles[] = {107, 491, 490, 1082, 1085};
 }  // namespace
+
+QStringList QVStrategyCells::channelTitles() {
+  QStringList titles;
+  for (int id : kChannelTitles) titles << coreText(id);
+  return titles;
+}
+
+QVariant QVStrategyCells::channelCell(int column, int row, const qvChannelData* channel) {
+  if (!channel) return QVariant();
+  switch (column) {
+    case NumberColumn: return row + 1;
+    case DeviceColumn: return channel->getDeviceName();
+    case ChannelNameColumn: return channel->itemName();
+    case StreamColumn: return streamText(strategyOf(channel));
+    case StrategyColumn: {
+      const std::optional<QVLocalRecordStrategy> strategy = strategyOf(channel);
+      return strategy ? strategy->Name : QString();
+    }
+    default: return QVariant();
+  }
+}
 
 std::optional<QVLocalRecordStrategy> QVStrategyCells::strategyOf(const qvChannelData* channel) {
   if (!channel || channel->m_localRecordStrategyID == -1) return std::nullopt;

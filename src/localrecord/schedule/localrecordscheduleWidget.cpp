@@ -26,7 +26,7 @@
 #include "localrecord/grid/qvScheduleFrame.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
-#include "localrecord/schedule/LocalRecShowModel.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "localrecord/schedule/QVStrategyNames.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -91,7 +91,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget* parent)
       m_strategySave(tableButton(coreText(kTextSave), this, 80)),
       m_separator(new QFrame(this)),
       m_pTableInfoShow(new QTableView(this)),
-      m_showModel(new LocalRecShowModel(this)) {
+      m_showModel(LocalRecShowModel::getRecShowModel()) {
   buildForm();
   InitWidget();
   CreateConnect();
@@ -217,9 +217,11 @@ void localrecordscheduleWidget::InitWidget() {
   m_pTableInfoShow->setAlternatingRowColors(true);
   m_pTableInfoShow->setShowGrid(false);
   m_pTableInfoShow->horizontalHeader()->setStretchLastSection(true);
+  // The process-wide recording list: the tree's load fills it and the
+  // engine keeps it to the channels it takes in and lets go, whichever page
+  // ticked them.
   m_pTableInfoShow->setModel(m_showModel);
   m_pTableInfoShow->resizeColumnsToContents();
-  m_showModel->Initdata();
 }
 
 void localrecordscheduleWidget::CreateConnect() {
@@ -328,7 +330,6 @@ void localrecordscheduleWidget::delStraTegy() {
   if (!m_holder->delRecordStratrgy(index)) return;
   qCInfo(lcLocalRecord) << "strategy" << id << "deleted";
   delete m_listWidget->takeItem(m_listWidget->row(item));
-  m_showModel->Initdata();
   if (id == m_curStrategyId) {
     m_curStrategy.reset();
     m_curStrategyId = 0;
@@ -404,7 +405,6 @@ void localrecordscheduleWidget::startWaitForDialg(int x, int y) {
 void localrecordscheduleWidget::StopWaiting(int type, bool ok) {
   if (type != 0) return;
   localRecordNotice(coreText(ok ? kTextSaved : kTextNotSaved), ok);
-  m_showModel->Initdata();
   WaitingDialog* dialog = m_waitDialog.data();
   m_waitDialog = nullptr;
   if (!dialog) return;
@@ -417,7 +417,6 @@ void localrecordscheduleWidget::userChanged() {
   m_proxyModel->update();
   m_plocalrecordTreeView->expandAll();
   if (QVLocalRecordTreeApi* tree = Model_ServiceLocator::service<QVLocalRecordTreeApi>()) tree->followRights();
-  m_showModel->Initdata();
   m_plocalrecordTreeView->viewport()->update();
 }
 

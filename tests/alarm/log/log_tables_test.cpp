@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <memory>
 #include <set>
 
 #include "alarm/AlarmTestTexts.h"
+#include "alarm/log/LargeAlarmLog.h"
 #include "alarm/log/QVAlarmLog.h"
 #include "alarm/log/QVLog.h"
 #include "alarm/log/QVLogBaseClass.h"
@@ -562,35 +564,54 @@ TEST_F(LogTablesTest, ThePreviousVersionsDatabaseGetsTheAlarmIndexesAndTheSearch
             "CREATE INDEX TAlarmLog_TypeTime ON TAlarmLog(LogType, HappenTime)");
   // The count, the pages and the chunks of a search by type, and by a
   // group's channel, go through those indexes.
-  qvGroupData group;
-  group.m_ID = 2;
-  qvChannelData channel;
-  channel.m_ID = 3;
-  channel.m_groupID = 2;
-  struct Case {
-    const char* what;
-    QVLogScope scope;
-    const char* index;
-  };
-  const Case cases[] = {
-      {"one type", QVLogScope(nullptr, &admin, nullptr, nullptr, 3, utc("2026-01-01 00:00:00"),
-                              utc("2026-12-31 00:00:00"), true),
-       "TAlarmLog_TypeTime"},
-      {"a group's channel", QVLogScope(nullptr, &admin, &group, &channel, -1, utc("2026-01-01 00:00:00"),
-                                       utc("2026-12-31 00:00:00"), true),
-       "TAlarmLog_ChannelTime"},
-  };
-  for (const Case& c : cases) {
-    for (const QString& statement :
-         QVLogSearch::sqlTexts(QStringLiteral("SELECT l.ID, l.HappenTime FROM TAlarmLog l WHERE "),
-                               QStringLiteral("TAlarmLog"), c.scope)) {
-      SCOPED_TRACE(c.what + (": " + statement.toStdString()));
-      const SqliteResult plan = sqlite3(db.path(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
-      ASSERT_EQ(plan.exitCode, 0) << plan.err.toStdString();
-      EXPECT_TRUE(plan.out.contains(QLatin1String(c.index))) << plan.out.toStdString();
-      EXPECT_FALSE(plan.out.contains(QLatin1String("TEMP B-TREE"))) << "no sort of the whole result";
-    }
+  EXPECT_EQ(searchesOffTheirIndexes(db.path()), QStringList());
+}
+
+// A write (the login's system entry) leaves the long index builds alone;
+// prepareTables makes them with their progress, 0 first and 100 last, and
+// only once; the search after it finds them made.
+TEST_F(LogTablesTest, TheLaterIndexesAreMadeByPrepareTablesWithTheirProgressNotByAWrite) {
+  db.stop();
+  const SqliteResult previous = sqlite3(
+      db.path(), "DROP INDEX TAlarmLog_TypeTime; DROP INDEX TAlarmLog_ChannelTime; "
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999) "
+                 "INSERT INTO TAlarmLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content) "
+                 "SELECT 1, 2, 3 + i % 7, datetime(1782900000 + i, 'unixepoch'), 2 + i % 13, 3 FROM n");
+  ASSERT_EQ(previous.exitCode, 0) << previous.err.toStdString();
+  const QString later = QStringLiteral(
+      "SELECT count(*) FROM sqlite_master WHERE name IN ('TAlarmLog_TypeTime', 'TAlarmLog_ChannelTime')");
+  {
+    DataBaseWrap wrap(db.path());
+    QVLog front(&wrap);
+    front.UserLogin();
+    ASSERT_TRUE(drain(&wrap));
+    EXPECT_EQ(value(later), "0") << "a write does not wait for the index builds";
+
+    QList<int> percents;
+    auto report = [&percents](int percent) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [&percents, percent] { percents << percent; },
+                                Qt::QueuedConnection);
+    };
+    front.prepareTables(report);
+    front.prepareTables(report);
+    ASSERT_TRUE(drain(&wrap));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(later), "2");
+    ASSERT_GE(percents.size(), 3) << "0, some steps between, 100";
+    EXPECT_EQ(percents.first(), 0);
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.count(100), 1) << "once per database";
+    EXPECT_LT(percents.at(percents.size() - 2), 100) << "100 only at the end";
   }
+  EXPECT_EQ(searchesOffTheirIndexes(db.path()), QStringList());
+  // A database that has them reports nothing.
+  DataBaseWrap wrap(db.path());
+  QVLog front(&wrap);
+  int reports = 0;
+  front.prepareTables([&reports](int) { ++reports; });
+  ASSERT_TRUE(drain(&wrap));
+  EXPECT_EQ(reports, 0);
 }
 
 TEST_F(LogTablesTest, AReceiverDeletedBeforeItsResultGetsNothing) {

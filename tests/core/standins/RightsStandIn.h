@@ -11,7 +11,9 @@ namespace qvtest {
 
 class RightsStandIn : public QVUserRightApi {
  public:
-  bool isPermissionChannelLocalRecordSchedule(qvChannelData*) const override { return localRecordSchedule; }
+  bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override {
+    return localRecordSchedule && !localRecordScheduleRefused.contains(channel);
+  }
   bool isPermissionChannelPTZCtrl(qvChannelData*) const override { return ptz; }
   bool isPermissionChannelLiveview(qvChannelData*) const override { return liveview; }
   bool isPermissionChannelCapture(qvChannelData*) const override { return capture; }
@@ -23,6 +25,7 @@ class RightsStandIn : public QVUserRightApi {
   }
 
   bool localRecordSchedule = false;
+  QList<qvChannelData*> localRecordScheduleRefused;  // refused even with localRecordSchedule
   bool ptz = false;
   bool liveview = false;
   bool capture = false;

@@ -33,6 +33,10 @@
 #include "core/tree/qvChannelData.h"
 #include "device/QVLocalRecordTree.h"
 #include "localrecord/LocalRecordServices.h"
+#include "localrecord/engine/LocalRecOperatModel.h"
+#include "localrecord/engine/QVLocalRecordHooks.h"
+#include "localrecord/engine/QVLocalRecordOperator.h"
+#include "localrecord/engine/LocalRecShowModel.h"
 #include "localrecord/grid/qvScheduleBoard.h"
 #include "localrecord/grid/qvScheduleFrame.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
@@ -81,6 +85,11 @@ QString pageText(int id) {
 // 13], Twenty-three; strategies as each test writes them.
 class SchedulePageTest : public ::testing::Test {
  protected:
+  static QVLocalRecordOperator::Seams inlineJobs() {
+    QVLocalRecordOperator::Seams seams;
+    seams.runInline = true;
+    return seams;
+  }
   void SetUp() override {
     preparePageTests();
     setTextLookup(pageText);
@@ -164,6 +173,17 @@ class SchedulePageTest : public ::testing::Test {
   bool installed = [this] {
     registry.install<QVRecordPlanApi>(holder);
     registry.install<QVLocalRecordTreeApi>(std::make_shared<QVLocalRecordTree>());
+    return true;
+  }();
+  // Local recording as the program has it behind the tree's marks: the
+  // record-state table and the engine (its jobs run at once), which keeps
+  // the process-wide recording list the page shows.
+  LocalRecOperatModel stateModel;
+  QVLocalRecordOperator engine{&stateModel, inlineJobs()};
+  bool recording = [this] {
+    engine.setRecordingList(LocalRecShowModel::getRecShowModel());
+    models.services.neighbours->localRecord =
+        std::make_shared<QVLocalRecordHooks>(&engine, &stateModel, LocalRecShowModel::getRecShowModel());
     return true;
   }();
   QStringList& notices = models.services.neighbours->notices;
