@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "app/LiveViewRoad.h"
 #include "support/qt/Journey.h"
 
 namespace qvtest {
@@ -58,6 +59,30 @@ QList<int> pointers(const QImage& screen, int rows) {
     xs << found;
   }
   return xs;
+}
+
+QString openPage(Journey& journey, int lastChannel, int firstStep, int deadlineMs) {
+  const auto step = [firstStep](int n, const char* name) {
+    return QStringLiteral("%1_%2").arg(firstStep + n, 2, 10, QLatin1Char('0')).arg(QLatin1String(name));
+  };
+  journey.click(road::homeTab());
+  if (!journey.waitForScreen(step(0, "home"), road::homePageShown, deadlineMs)) return QStringLiteral("no home page");
+  journey.click(tile());
+  if (!journey.waitForScreen(step(1, "local_playback_page"), [](const QImage& screen) {
+        return !road::homePageShown(screen) && road::rowHasText(screen, treeRow(0));
+      }, deadlineMs))
+    return QStringLiteral("the tile did not lead to the Local Playback page");
+  if (!road::clickUntil(journey, treeExpander(0), step(2, "group_in_tree"),
+                        [](const QImage& screen) { return road::rowHasText(screen, treeRow(1)); }, deadlineMs))
+    return QStringLiteral("no device group in the tree");
+  if (!road::clickUntil(journey, treeExpander(1), step(3, "channels_in_tree"),
+                        [lastChannel](const QImage& screen) {
+                          return road::rowHasText(screen, channelName(0)) &&
+                                 road::rowHasText(screen, channelName(lastChannel));
+                        },
+                        deadlineMs))
+    return QStringLiteral("the device's channels are not in the tree");
+  return {};
 }
 
 }  // namespace lp

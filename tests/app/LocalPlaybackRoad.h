@@ -9,6 +9,9 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+
+#include "support/qt/Journey.h"
 
 namespace qvtest {
 namespace lp {
@@ -47,6 +50,12 @@ bool recordedAt(const QImage& screen, int row, int x);
 bool rowHasRecording(const QImage& screen, int row);
 // The x of each row's pointer (a black line down the row), -1 without one.
 QList<int> pointers(const QImage& screen, int rows);
+
+// From any page: the home page, the tile, the page with its tree opened
+// down to the device's channels, until channel lastChannel shows
+// (screenshots "<firstStep>_home" to "<firstStep + 3>_channels_in_tree").
+// An empty result is success, else what failed.
+QString openPage(Journey& journey, int lastChannel, int firstStep, int deadlineMs);
 
 }  // namespace lp
 }  // namespace qvtest

@@ -7,14 +7,16 @@
 // window shows the channel, and the 360-degree panorama chosen on its panel
 // unrolls the recorded room (the four quadrant colours side by side); its
 // fisheye button brings the grid back, playing again at the time it had
-// reached. Screenshots of each step are kept under
-// artifacts/qvclient_fisheye_edition/.
+// reached. Local playback: the channel recorded by a strategy, searched,
+// played in the first window, then the page's fisheye button: the fisheye
+// page shows the recording and unrolls it the same way; after the operator
+// watched it a while, its fisheye button hands the window back, which plays
+// on from the moment the page reached. Screenshots of each step are kept
+// under artifacts/qvclient_fisheye_edition/.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSettings>
 #include <cstdlib>
 
 #include "app/FisheyeRoad.h"
@@ -22,7 +24,6 @@
 #include "app/LocalPlaybackRoad.h"
 #include "app/RecordRoad.h"
 #include "devsim/DevSimServer.h"
-#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/timeline/TimeLineView.h"
 
@@ -31,26 +32,17 @@ namespace {
 
 // How long the fisheye channel records: long enough that the local
 // playback's fisheye page plays a while before it hands the window back.
-constexpr int kRecordSeconds = 40;
+constexpr int kFisheyeRecordSeconds = 40;
 // How long the operator watches the fisheye page of local playback.
 constexpr int kWatchSeconds = 20;
 
-TEST(QvclientFisheyeEdition, RemotePlaybackOfAFisheyeChannelDewarpsAndReturnsToTheGrid) {
+TEST(QvclientFisheyeEdition, RemoteAndLocalPlaybackDewarpAFisheyeChannelAndReturnToTheGrid) {
   ClientHome h;
   std::string error;
   auto sim = fisheye::startSim(QDateTime::currentDateTimeUtc().date(), error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-  {
-    QSettings ini(h.ini, QSettings::IniFormat);
-    ini.setValue("function-customize/company_name", "fisheye");
-  }
-
   Journey journey("qvclient_fisheye_edition");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(BuildPath("QVCLIENT"), {}));
-  QString why = road::reachMainWindow(journey, *sim, kJourneyDeadlineMs);
+  QString why = startInEdition(journey, h, *sim, QStringLiteral("fisheye"));
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   journey.click(road::homeTab());
@@ -132,38 +124,13 @@ TEST(QvclientFisheyeEdition, RemotePlaybackOfAFisheyeChannelDewarpsAndReturnsToT
                         kJourneyDeadlineMs));
   why = road::startRecording(journey, QStringLiteral("23_manager_page"), 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const QDate today = QDate::currentDate();
   QList<road::IndexedFile> rows;
-  ASSERT_TRUE(waitUntil([&] {
-    rows = road::indexedFiles(h.db, today);
-    return rows.size() == 1 && QFileInfo(rows.front().path).size() > 0;
-  }, kJourneyDeadlineMs)) << "no growing record file";
-  journey.screenshot(QStringLiteral("24_recording"));
-  QElapsedTimer recording;
-  recording.start();
-  ASSERT_TRUE(waitUntil([&] { return recording.elapsed() >= kRecordSeconds * 1000; }, kRecordSeconds * 1000 + 5000));
-  journey.click(road::stopRecordButton());
-  ASSERT_TRUE(waitUntil([&] {
-    rows = road::indexedFiles(h.db, today);
-    return rows.size() == 1 && rows.front().end.isValid();
-  }, kJourneyDeadlineMs)) << "Stop Record did not close the file";
-  journey.screenshot(QStringLiteral("25_stopped"));
+  why = road::recordAndStop(journey, h.db, 1, kFisheyeRecordSeconds, 24, rows, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // Local playback of the recording.
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("26_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(lp::tile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("27_local_playback_page"), [](const QImage& screen) {
-    return !road::homePageShown(screen) && road::rowHasText(screen, lp::treeRow(0));
-  }, kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(0), QStringLiteral("28_group_in_tree"),
-                               [](const QImage& screen) { return road::rowHasText(screen, lp::treeRow(1)); },
-                               kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(1), QStringLiteral("29_channels_in_tree"),
-                               [](const QImage& screen) {
-                                 return road::rowHasText(screen, lp::channelName(fisheye::kChannel));
-                               },
-                               kJourneyDeadlineMs));
+  why = lp::openPage(journey, fisheye::kChannel, 26, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   {
     const QImage unticked = road::boxOf(journey.grab(), lp::channelBox(fisheye::kChannel));
     journey.click(lp::channelBox(fisheye::kChannel));

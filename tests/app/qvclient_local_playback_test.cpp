@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "app/LiveViewRoad.h"
 #include "app/LocalPlaybackRoad.h"
@@ -81,28 +79,8 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QDate today = QDate::currentDate();
   QList<road::IndexedFile> rows;
-  auto allGrowing = [&] {
-    rows = road::indexedFiles(h.db, today);
-    if (rows.size() != kChannels) return false;
-    for (const road::IndexedFile& f : rows)
-      if (QFileInfo(f.path).size() == 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(waitUntil(allGrowing, kJourneyDeadlineMs)) << "indexed files: " << rows.size();
-  journey.screenshot(QStringLiteral("06_recording"));
-  // The operator lets it record for kRecordSeconds.
-  QElapsedTimer recording;
-  recording.start();
-  ASSERT_TRUE(waitUntil([&] { return recording.elapsed() >= kRecordSeconds * 1000; }, kRecordSeconds * 1000 + 5000));
-  journey.click(road::stopRecordButton());
-  ASSERT_TRUE(waitUntil([&] {
-    rows = road::indexedFiles(h.db, today);
-    if (rows.size() != kChannels) return false;
-    for (const road::IndexedFile& f : rows)
-      if (!f.end.isValid()) return false;
-    return true;
-  }, kJourneyDeadlineMs)) << "Stop Record did not close the four files";
-  journey.screenshot(QStringLiteral("07_stopped"));
+  why = road::recordAndStop(journey, h.db, kChannels, kRecordSeconds, 6, rows, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // Each file spans the seconds it recorded.
   QDateTime firstEnd, lastStart;
@@ -114,21 +92,8 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
 
   // The Local Playback page from its home tile, its tree opened down to the
   // device's channels.
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("08_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(lp::tile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("09_local_playback_page"), [](const QImage& screen) {
-    return !road::homePageShown(screen) && road::rowHasText(screen, lp::treeRow(0));
-  }, kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(0), QStringLiteral("10_group_in_tree"),
-                               [](const QImage& screen) { return road::rowHasText(screen, lp::treeRow(1)); },
-                               kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(1), QStringLiteral("11_channels_in_tree"),
-                               [](const QImage& screen) {
-                                 return road::rowHasText(screen, lp::channelName(0)) &&
-                                        road::rowHasText(screen, lp::channelName(kRoadChannels - 1));
-                               },
-                               kJourneyDeadlineMs));
+  why = lp::openPage(journey, kRoadChannels - 1, 8, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The four channels ticked: the day they recorded is marked.
   const QRect todayCell = lp::calendarCell(today);

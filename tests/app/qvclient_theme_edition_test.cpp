@@ -8,11 +8,9 @@
 // each step are kept under artifacts/qvclient_theme_edition/.
 #include <gtest/gtest.h>
 
-#include <QSettings>
 
 #include "app/FisheyeRoad.h"
 #include "app/LiveViewRoad.h"
-#include "support/BuildPaths.h"
 
 namespace qvtest {
 namespace {
@@ -42,17 +40,8 @@ TEST(QvclientThemeEdition, TheDarkEditionPaintsItsPagesDark) {
   std::string error;
   auto sim = startRoadSim(error, 4);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-  {
-    QSettings ini(h.ini, QSettings::IniFormat);
-    ini.setValue("function-customize/company_name", "theme-dark");
-  }
-
   Journey journey("qvclient_theme_edition");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(BuildPath("QVCLIENT"), {}));
-  QString why = road::reachMainWindow(journey, *sim, kJourneyDeadlineMs);
+  QString why = startInEdition(journey, h, *sim, QStringLiteral("theme-dark"));
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   journey.click(road::homeTab());
