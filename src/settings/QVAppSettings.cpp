@@ -8,7 +8,9 @@
 #include <initializer_list>
 
 #include "settings/GlobalArg.h"
+#include "settings/QVEditionTable.h"
 #include "settings/QVSessionState.h"
+#include "settings/SettingsLog.h"
 
 struct QVAppSettings::Folders {
   QString picture, video, report, log, facePicCache;
@@ -38,16 +40,6 @@ QString executableFolder() {
                                              : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
   return exe.left(exe.lastIndexOf('/') + 1);
 }
-
-// The customer editions this build knows: the edition name and the flag
-// positions it sets. One edition, which sets none.
-struct Edition {
-  const char* name;
-  std::initializer_list<int> flags;
-};
-const Edition kEditions[] = {
-    {"quorvane", {}},
-};
 
 }  // namespace
 
@@ -176,13 +168,18 @@ QString QVAppSettings::getRecordPath() const {
 
 void QVAppSettings::InitCampany(const QString& companyName, const QString& versionText, bool alarmSoundOn,
                                 bool completeVersion) {
-  for (const Edition& edition : kEditions) {
-    if (companyName != QLatin1String(edition.name)) continue;
-    for (int position : edition.flags) m_editionFlags[position] = true;
-    break;
+  QVSettingsStore* store = QVAppSettingItemBase::settings();
+  if (const QVEditionTable::Row* row = QVEditionTable::find(companyName)) {
+    for (QVEditionFlag flag : row->set) setEdition(flag, true);
+    for (QVEditionFlag flag : row->cleared) setEdition(flag, false);
+    if (store)
+      for (const QVEditionTable::Write& write : row->writes) store->setValue(QLatin1String(write.key), write.value);
+    qCInfo(lcEdition) << "edition" << companyName;
+  } else {
+    qCWarning(lcEdition) << "no edition is named" << companyName << "- every edition flag keeps its default";
   }
   m_companyName = companyName;
   m_version = versionText;
-  if (QVSettingsStore* store = QVAppSettingItemBase::settings()) store->setValue(alarmSound.key(), alarmSoundOn);
+  if (store) store->setValue(alarmSound.key(), alarmSoundOn);
   m_completeVersion = completeVersion;
 }

@@ -8,43 +8,8 @@
 #include <array>
 
 #include "settings/QVAppSettingItem.h"
+#include "settings/QVEditionFlag.h"
 #include "settings/QVSessionState.h"
-
-// Positions of the edition flags that pages test by name (1 to 87).
-enum class QVEditionFlag : int {
-  // The Bivor edition: its own splash picture and the P2P helper folder
-  // handed to the device wrapper at start-up. No edition of this build sets it.
-  bivorEdition = 1,
-  lfRecordEdition = 2,
-  showAutoConnectOption = 18,
-  // The playback pages offer the fisheye playback window, its button and its
-  // menu action. No edition of this build sets it.
-  fisheyeEdition = 19,
-  hideLiveViewStatusOption = 23,
-  showSubstreamOption = 39,
-  showAutoSwitchOption = 44,
-  showDefaultStreamChoice = 64,
-  greenThemeEdition = 66,
-  // Green record marks in the month calendar and a red CPU load bar.
-  greenRecordMarkEdition = 67,
-  // A mint CPU load bar.
-  mintCpuBarEdition = 68,
-  // The time line's row bars are drawn light green (211,229,218); tested
-  // before the dark skin. No edition of this build sets it.
-  rowBarEdition = 69,
-  redThemeEdition = 78,
-  darkThemeEdition = 79,
-  // The same flag as read by the playback pages: their dark skin (page
-  // background rgb(35,43,48), the time line's row bars (204,191,137)).
-  darkSkinEdition = darkThemeEdition,
-  goldThemeEdition = 80,
-  darkThemeEditionB = 81,
-  // Set while the application runs by the device parameter model, not by
-  // the edition: the playback pages offer the main/sub stream choice.
-  playbackStreamChoice = 85,
-  extraPlaybackActionsEdition = 86,
-  faceFeaturesEdition = 87,
-};
 
 // The built-in key of the stored-password cipher, as 32 hex digits: the
 // default of "security/passwordCipherKey", so that files written with it stay
@@ -72,7 +37,8 @@ class QVAppSettings {
   QString getCapturePath() const;
   QString getRecordPath() const;
 
-  // Selects the customer edition by its exact (case-sensitive) name, keeps
+  // Selects the edition of QVEditionTable by its exact (case-sensitive) name
+  // (its flags and settings writes; an unknown name changes nothing), keeps
   // the company name and version, writes "function-customize/AlarmSound" and
   // keeps the complete-version flag.
   void InitCampany(const QString& companyName, const QString& version, bool alarmSound, bool completeVersion);

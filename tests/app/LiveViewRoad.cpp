@@ -87,6 +87,19 @@ std::unique_ptr<devsim::DevSimServer> startSeededRoad(const ClientHome& h, std::
   return sim;
 }
 
+QString startInEdition(Journey& journey, const ClientHome& h, const devsim::DevSimServer& sim,
+                       const QString& companyName) {
+  const QString seeded = seedRoadHome(h, sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
+  if (!seeded.isEmpty()) return seeded;
+  {
+    QSettings ini(h.ini, QSettings::IniFormat);
+    ini.setValue("function-customize/company_name", companyName);
+  }
+  if (!journey.ready()) return journey.error();
+  if (!journey.start(qvtest::BuildPath("QVCLIENT"), {})) return QStringLiteral("qvclient did not start");
+  return road::reachMainWindow(journey, sim, kJourneyDeadlineMs);
+}
+
 QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QString& step) {
   if (!journey.start(qvtest::BuildPath("QVCLIENT"), {})) return QStringLiteral("qvclient did not start");
   if (!journey.waitForScreen(step, road::mainWindowShown, kJourneyDeadlineMs)) return QStringLiteral("no main window");

@@ -60,6 +60,13 @@ QString seedRoadHome(const ClientHome& h, const devsim::DevSimServer& sim, const
 // with the build's qvdemo_profile and default.db); null, with the reason in
 // error, when either failed.
 std::unique_ptr<devsim::DevSimServer> startSeededRoad(const ClientHome& h, std::string& error);
+// Seeds the home with the simulator (seedRoadHome), names an edition by its
+// company name in the settings file ("function-customize/company_name"),
+// starts qvclient on the journey and waits until its main window fills the
+// screen with the device logged in; an empty result is success, else the
+// reason.
+QString startInEdition(Journey& journey, const ClientHome& h, const devsim::DevSimServer& sim,
+                       const QString& companyName);
 // Starts qvclient on the home and waits until its main window shows (kept
 // as the step's screenshot) and the simulator's channels have their alarm
 // linkage rows; an empty result is success, else the reason.

@@ -1,8 +1,13 @@
 #include "app/RecordRoad.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <functional>
+
 #include "app/LiveViewRoad.h"
 #include "localrecord/index/QVRecordIndexNames.h"
 #include "localrecord/plans/QVRecordSlots.h"
+#include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
 namespace qvtest {
@@ -152,6 +157,33 @@ QList<IndexedFile> indexedFiles(const QString& dbFile, const QDate& day) {
                   QVRecordIndexNames::readTime(f[4])});
   }
   return files;
+}
+
+QString recordAndStop(Journey& journey, const QString& dbFile, int files, int seconds, int firstStep,
+                      QList<IndexedFile>& rows, int deadlineMs) {
+  const QDate today = QDate::currentDate();
+  const auto step = [firstStep](int n, const char* name) {
+    return QStringLiteral("%1_%2").arg(firstStep + n, 2, 10, QLatin1Char('0')).arg(QLatin1String(name));
+  };
+  const auto each = [&](const std::function<bool(const IndexedFile&)>& holds) {
+    rows = indexedFiles(dbFile, today);
+    if (rows.size() != files) return false;
+    for (const IndexedFile& f : rows)
+      if (!holds(f)) return false;
+    return true;
+  };
+  if (!waitUntil([&] { return each([](const IndexedFile& f) { return QFileInfo(f.path).size() > 0; }); }, deadlineMs))
+    return QStringLiteral("indexed files: %1 of %2 growing").arg(rows.size()).arg(files);
+  journey.screenshot(step(0, "recording"));
+  // The operator lets it record.
+  QElapsedTimer recording;
+  recording.start();
+  waitUntil([&] { return recording.elapsed() >= seconds * 1000; }, seconds * 1000 + 5000);
+  journey.click(stopRecordButton());
+  if (!waitUntil([&] { return each([](const IndexedFile& f) { return f.end.isValid(); }); }, deadlineMs))
+    return QStringLiteral("Stop Record did not close the %1 files").arg(files);
+  journey.screenshot(step(1, "stopped"));
+  return {};
 }
 
 }  // namespace road

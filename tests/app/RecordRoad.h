@@ -92,5 +92,13 @@ struct IndexedFile {
 // The rows of the day's table, by ID; empty when it does not exist.
 QList<IndexedFile> indexedFiles(const QString& dbFile, const QDate& day);
 
+// With Start Record clicked: waits until today's index lists files growing
+// files, lets them record for seconds (screenshot "<firstStep>_recording"),
+// clicks Stop Record and waits until every file is closed (screenshot
+// "<firstStep + 1>_stopped"). The day's rows end in rows; an empty result is
+// success, else what failed.
+QString recordAndStop(Journey& journey, const QString& dbFile, int files, int seconds, int firstStep,
+                      QList<IndexedFile>& rows, int deadlineMs);
+
 }  // namespace road
 }  // namespace qvtest

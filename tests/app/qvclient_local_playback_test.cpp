@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "app/LiveViewRoad.h"
+#include "app/LocalPlaybackRoad.h"
 #include "app/RecordRoad.h"
 #include "preview/PreviewScreenProbe.h"
 #include "support/BuildPaths.h"
@@ -32,79 +31,16 @@ namespace {
 constexpr int kRecordSeconds = 60;
 constexpr int kChannels = 4;
 
-// The home tile and the Local Playback page as they show on the 1920 x 1080
-// screen (read from screenshots of the program).
-QPoint localPlaybackTile() { return QPoint(381, 415); }
-namespace lp {
-// The tree: row n from the top (the top group, the device's group, then
-// the channels, 26 pixels apart), the expanders of the first two, channel
-// n's check box and name.
-QPoint treeRow(int n) { return QPoint(70, 79 + 26 * n); }
-QPoint treeExpander(int n) { return QPoint(14 + 21 * n, 79 + 26 * n); }
-QPoint channelBox(int n) { return QPoint(74, 131 + 26 * n); }
-QPoint channelName(int n) { return QPoint(180, 131 + 26 * n); }
-// The month calendar under the tree: a cell per day, seven columns from
-// Sunday, the first row always holding a day of the previous month.
-QRect calendarCell(const QDate& day) {
-  const int cell = day.day() + QDate(day.year(), day.month(), 1).dayOfWeek() - 1;
-  const QPoint centre(29 + (cell % 7) * 331 / 6, 870 + (cell / 7) * 26);
-  return QRect(centre - QPoint(27, 12), QSize(55, 25));
-}
-// The record mark: an orange corner in the day's cell.
-bool dayMarked(const QImage& screen, const QRect& cell) {
-  int orange = 0;
-  for (int y = cell.top(); y <= cell.bottom(); ++y)
-    for (int x = cell.left(); x <= cell.right(); ++x) orange += Journey::near(screen.pixel(x, y), QColor(255, 85, 0), 30);
-  return orange >= 6;
-}
-QPoint searchButton() { return QPoint(195, 1035); }
-QPoint playAllButton() { return QPoint(1009, 877); }
-// Off the windows, the time line and every button.
-QPoint restingPointer() { return QPoint(1300, 1065); }
-// The pictures of the four windows of the 2 x 2 grid, inside their frames
-// and below their title rows.
-QRect windowPicture(int n) {
-  return QRect(QPoint(n % 2 == 0 ? 393 : 1156, n < 2 ? 86 : 479), QSize(755, 365));
-}
 // The counter each window's picture shows, or -1 where it does not show
 // its own channel's number on its colour (window n, channel n).
 QList<int> windowCounters(const QImage& screen, const devsim::DevSimServer& sim, int windows) {
   QList<int> counters;
   for (int n = 0; n < windows; ++n) {
-    const devsim::PictureReading reading = previewtest::readCell(screen, windowPicture(n), roadPictureSize());
-    counters << (cellShows(screen, windowPicture(n), sim, n) ? reading.counter : -1);
+    const devsim::PictureReading reading = previewtest::readCell(screen, lp::windowPicture(n), roadPictureSize());
+    counters << (cellShows(screen, lp::windowPicture(n), sim, n) ? reading.counter : -1);
   }
   return counters;
 }
-// The time line under the control bar: its scale starts at x 509 with
-// ticks 110 pixels apart; its buttons above the rows, row n's middle.
-constexpr int kScaleLeft = 509;
-constexpr int kTickWidth = 110;
-QPoint zoomFinerButton() { return QPoint(1883, 933); }
-QPoint laterButton() { return QPoint(1860, 933); }
-int rowY(int n) { return 958 + 25 * n; }
-// A recorded span is drawn green on the row's grey-blue bar.
-bool recordedAt(const QImage& screen, int row, int x) {
-  const QColor c = screen.pixelColor(x, rowY(row) + 6);
-  return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
-}
-bool rowHasRecording(const QImage& screen, int row) {
-  for (int x = kScaleLeft; x < 1915; ++x)
-    if (recordedAt(screen, row, x)) return true;
-  return false;
-}
-// The x of each row's pointer (a black line down the row), -1 without one.
-QList<int> pointers(const QImage& screen, int rows) {
-  QList<int> xs;
-  for (int r = 0; r < rows; ++r) {
-    int found = -1;
-    for (int x = kScaleLeft; x < 1915 && found < 0; ++x)
-      if (qGray(screen.pixel(x, rowY(r))) < 40 && qGray(screen.pixel(x, rowY(r) + 5)) < 40) found = x;
-    xs << found;
-  }
-  return xs;
-}
-}  // namespace lp
 
 TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLine) {
   ClientHome h;
@@ -143,28 +79,8 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QDate today = QDate::currentDate();
   QList<road::IndexedFile> rows;
-  auto allGrowing = [&] {
-    rows = road::indexedFiles(h.db, today);
-    if (rows.size() != kChannels) return false;
-    for (const road::IndexedFile& f : rows)
-      if (QFileInfo(f.path).size() == 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(waitUntil(allGrowing, kJourneyDeadlineMs)) << "indexed files: " << rows.size();
-  journey.screenshot(QStringLiteral("06_recording"));
-  // The operator lets it record for kRecordSeconds.
-  QElapsedTimer recording;
-  recording.start();
-  ASSERT_TRUE(waitUntil([&] { return recording.elapsed() >= kRecordSeconds * 1000; }, kRecordSeconds * 1000 + 5000));
-  journey.click(road::stopRecordButton());
-  ASSERT_TRUE(waitUntil([&] {
-    rows = road::indexedFiles(h.db, today);
-    if (rows.size() != kChannels) return false;
-    for (const road::IndexedFile& f : rows)
-      if (!f.end.isValid()) return false;
-    return true;
-  }, kJourneyDeadlineMs)) << "Stop Record did not close the four files";
-  journey.screenshot(QStringLiteral("07_stopped"));
+  why = road::recordAndStop(journey, h.db, kChannels, kRecordSeconds, 6, rows, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // Each file spans the seconds it recorded.
   QDateTime firstEnd, lastStart;
@@ -176,21 +92,8 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
 
   // The Local Playback page from its home tile, its tree opened down to the
   // device's channels.
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("08_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(localPlaybackTile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("09_local_playback_page"), [](const QImage& screen) {
-    return !road::homePageShown(screen) && road::rowHasText(screen, lp::treeRow(0));
-  }, kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(0), QStringLiteral("10_group_in_tree"),
-                               [](const QImage& screen) { return road::rowHasText(screen, lp::treeRow(1)); },
-                               kJourneyDeadlineMs));
-  ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(1), QStringLiteral("11_channels_in_tree"),
-                               [](const QImage& screen) {
-                                 return road::rowHasText(screen, lp::channelName(0)) &&
-                                        road::rowHasText(screen, lp::channelName(kRoadChannels - 1));
-                               },
-                               kJourneyDeadlineMs));
+  why = lp::openPage(journey, kRoadChannels - 1, 8, kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The four channels ticked: the day they recorded is marked.
   const QRect todayCell = lp::calendarCell(today);
@@ -218,12 +121,12 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   journey.moveTo(lp::restingPointer());
   QList<int> counters;
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("15_playing"), [&](const QImage& screen) {
-    counters = lp::windowCounters(screen, *sim, kChannels);
+    counters = windowCounters(screen, *sim, kChannels);
     return !counters.contains(-1);
   }, kJourneyDeadlineMs)) << "windows without their own channel's picture: " << counters.count(-1);
   const QList<int> firstCounters = counters;
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("16_pictures_changed"), [&](const QImage& screen) {
-    counters = lp::windowCounters(screen, *sim, kChannels);
+    counters = windowCounters(screen, *sim, kChannels);
     for (int n = 0; n < kChannels; ++n)
       if (counters.at(n) < 0 || counters.at(n) == firstCounters.at(n)) return false;
     return true;
@@ -266,7 +169,7 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   }, kJourneyDeadlineMs)) << "pointers after the seek at " << pointers.value(0) << " " << pointers.value(1) << " "
                           << pointers.value(2) << " " << pointers.value(3) << "; target " << targetX;
   // Still the right channels, still playing.
-  const QList<int> seekedCounters = lp::windowCounters(journey.grab(), *sim, kChannels);
+  const QList<int> seekedCounters = windowCounters(journey.grab(), *sim, kChannels);
   EXPECT_FALSE(seekedCounters.contains(-1));
 
   why = road::closeProgram(journey, kJourneyDeadlineMs);

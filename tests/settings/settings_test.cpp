@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVCustomizeKeys.h"
+#include "settings/QVEditionTable.h"
 #include "settings/QVSessionState.h"
 #include "support/qt/TemporaryHome.h"
 
@@ -283,6 +285,69 @@ TEST(SettingsEdition, NameIsMatchedExactlyAndOnlyDeclaredKeysAreWritten) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(file.contains(QLatin1String(key)));
   }
+}
+
+// Every edition by its company name: exactly the flags it sets and clears,
+// and the settings it writes at once; any other name, one that differs in
+// case or spacing included, changes no flag and writes nothing.
+TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
+  struct Case {
+    const char* name;
+    std::vector<int> set;     // positions turned on
+    std::vector<int> cleared; // positions turned off
+    bool liveViewStatusWritten;  // "gen/liveviewstatus" = false
+    bool multiSoundWritten;      // "gen/enablemultisound" = true
+  };
+  const std::vector<Case> cases = {
+      {"quorvane", {}, {}, false, false},
+      {"fisheye", {19, 86}, {}, false, false},
+      {"lf-record", {2}, {}, false, false},
+      {"stream-options", {18, 23, 39, 44, 64}, {}, true, true},
+      {"theme-green", {66, 68, 69}, {}, false, false},
+      {"theme-red", {67, 78}, {}, false, false},
+      {"theme-dark", {79}, {87}, false, false},
+      {"theme-dark-titles", {81}, {}, false, false},
+      {"theme-gold", {80}, {}, false, false},
+      {"Fisheye", {}, {}, false, false},
+      {"theme-green ", {}, {}, false, false},
+      {"", {}, {}, false, false},
+      {"unknown-maker", {}, {}, false, false},
+  };
+  // Every edition of the table has its case above.
+  for (const QVEditionTable::Row& row : QVEditionTable::rows()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return QString(c.name) == row.name; }));
+  }
+
+  QVAppSettings& s = *QVAppSettings::instance();
+  QVSettingsStore& store = *QVAppSettingItemBase::settings();
+  const auto saved = s.m_editionFlags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The flags as the settings object is built: all off but 87.
+    s.m_editionFlags.fill(false);
+    s.m_editionFlags[87] = true;
+    store.remove(s.liveViewStatus.key());
+    store.remove(s.enableMultiSound.key());
+
+    s.InitCampany(QString::fromUtf8(c.name), QStringLiteral("1.0.0"), false, false);
+
+    for (int position = 1; position <= QVAppSettings::kEditionFlagCount; ++position) {
+      SCOPED_TRACE(position);
+      const bool on = std::count(c.set.begin(), c.set.end(), position) > 0;
+      const bool off = std::count(c.cleared.begin(), c.cleared.end(), position) > 0;
+      EXPECT_EQ(s.m_editionFlags[position], on || (position == 87 && !off));
+    }
+    EXPECT_EQ(store.contains(s.liveViewStatus.key()), c.liveViewStatusWritten);
+    EXPECT_EQ(store.contains(s.enableMultiSound.key()), c.multiSoundWritten);
+    EXPECT_EQ(s.liveViewStatus.value(), !c.liveViewStatusWritten);
+    EXPECT_EQ(s.enableMultiSound.value(), c.multiSoundWritten);
+    EXPECT_EQ(s.m_companyName, QString::fromUtf8(c.name));
+    EXPECT_EQ(store.value(s.alarmSound.key(), true), QVariant(false));
+  }
+  s.m_editionFlags = saved;
+  store.remove(s.liveViewStatus.key());
+  store.remove(s.enableMultiSound.key());
 }
 
 // The user interface and the recording workers use the store at the same
