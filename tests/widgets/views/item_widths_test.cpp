@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QTreeView>
 
+#include "support/qt/WidgetShot.h"
 #include "widgets/views/ItemWidths.h"
 #include "widgets/views/QVFullTextTips.h"
 
@@ -97,6 +98,7 @@ TEST(ItemWidthsTest, ATreeKeepsNamesInItsPanelAndTellsACutNameWhole) {
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_TRUE(QToolTip::text().contains(kLongName.toHtmlEscaped())) << QToolTip::text().toStdString();
   QToolTip::hideText();
+  EXPECT_TRUE(qvtest::saveWidgetShot(tree, QStringLiteral("item_widths"), QStringLiteral("tree")));
 }
 
 }  // namespace
