@@ -47,7 +47,6 @@ class Widget_LocalPlayback_Video : public QFrame, public PlaybackWindowState {
   Q_OBJECT
 
  public:
-
   // indexObject: the page's holder of the current window (null for the
   // fisheye page's window).
   Widget_LocalPlayback_Video(QWidget* parent, QvLocalIndexObject* indexObject);
