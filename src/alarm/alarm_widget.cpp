@@ -20,10 +20,16 @@
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/DialogFrameSizes.h"
 #include "widgets/picture/Widget_Menu_OpenPicture.h"
+#include "widgets/views/ItemWidths.h"
 
 namespace {
 
 constexpr int kAlarmColumnWidths[] = {130, 260, 130, 130, 130, 130};
+// The time ("2026-12-17 10:31:05"), the kind ("Intelligent alarm") and the
+// alarm's text ("Motion detection start") need more than 130 pixels in our
+// font: these fit their content, never narrower than their given width, so
+// start and end can be told.
+constexpr int kFittedAlarmColumns[] = {0, 2, 3};
 constexpr int kEventTimeWidth = 130;
 constexpr int kTextViewerTitle = 168;
 constexpr int kTextNoSuchFile = 32;
@@ -67,13 +73,19 @@ alarm_widget::alarm_widget(QWidget* parent)
     m_alarmTable->setSortingEnabled(false);
     m_alarmTable->setModel(alarms->itemModel());
     connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidth);
+    // New alarms come on top between refreshes: a wider one widens its column.
+    connect(alarms->itemModel(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+      for (int column : kFittedAlarmColumns) qvItemWidths::widenColumn(*m_alarmTable, column, first, last);
+    });
   }
   connect(m_alarmTable, &alarm_tableview::clicked, this, &alarm_widget::clicked);
   for (QCheckBox* box : {m_bottom->m_motionBox, m_bottom->m_ioBox, m_bottom->m_videoLossBox, m_bottom->m_pirBox})
     connect(box, &QCheckBox::stateChanged, this, &alarm_widget::stateChanged);
   if (Model_Events* events = Model_Events::getETModel()) {
     m_eventTable->setModel(events->itemModel());
-    m_eventTable->setColumnWidth(0, kEventTimeWidth);
+    qvItemWidths::fitColumn(*m_eventTable, 0, kEventTimeWidth);
+    connect(events->itemModel(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { qvItemWidths::widenColumn(*m_eventTable, 0, first, last); });
   }
   setColumnWidth();
 
@@ -92,6 +104,7 @@ alarm_widget::~alarm_widget() = default;
 void alarm_widget::setColumnWidth() {
   for (int column = 0; column < static_cast<int>(std::size(kAlarmColumnWidths)); ++column)
     m_alarmTable->setColumnWidth(column, kAlarmColumnWidths[column]);
+  for (int column : kFittedAlarmColumns) qvItemWidths::fitColumn(*m_alarmTable, column, kAlarmColumnWidths[column]);
 }
 
 void alarm_widget::clearAlarms() {

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include "alarm/AlarmTestSupport.h"
 #include "alarm/Widget_StatusBottom.h"
@@ -22,8 +23,10 @@
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/services/QVVideoPlayerApi.h"
 #include "support/TempDir.h"
+#include "support/qt/WidgetShot.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/picture/Widget_Menu_OpenPicture.h"
+#include "widgets/views/ItemWidths.h"
 
 namespace qvtest {
 namespace {
@@ -61,10 +64,25 @@ class AlarmPanelTest : public ::testing::Test {
     }
     return kinds;
   }
+  // The given widths 130, 260, 130, 130, 130, 130; the time (0), the kind
+  // (2) and the alarm's text (3) wider where a row needs it, every row
+  // shown whole.
   static void expectStandardWidths(const alarm_widget& panel) {
     const int widths[] = {130, 260, 130, 130, 130, 130};
-    for (int column = 0; column < 5; ++column)
-      EXPECT_EQ(panel.alarmTable()->columnWidth(column), widths[column]) << "column " << column;
+    const alarm_tableview& table = *panel.alarmTable();
+    for (int column = 0; column < 5; ++column) {
+      SCOPED_TRACE(column);
+      if (column == 1 || column == 4) {
+        EXPECT_EQ(table.columnWidth(column), widths[column]);
+        continue;
+      }
+      EXPECT_GE(table.columnWidth(column), widths[column]);
+      bool anyCut = false;
+      for (int row = 0; row < table.model()->rowCount(); ++row)
+        anyCut = anyCut || qvItemWidths::isCut(table, table.model()->index(row, column));
+      EXPECT_FALSE(anyCut) << "a row shown cut";
+      if (table.model()->rowCount() == 0) EXPECT_EQ(table.columnWidth(column), widths[column]);
+    }
   }
   // The top row's id, its snapshot taken to path.
   quint64 topAlarmWithSnapshot(const QString& path) {
@@ -161,6 +179,24 @@ TEST_F(AlarmPanelTest, ClearEmptiesTheTableAndSetsTheWidthsAgain) {
   QVSqlStatement sql;
   s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1, 40), sql);
   EXPECT_EQ(shownKinds(), QVector<ALARM_TYPE>{ALARM_IO});
+}
+
+// "2026-12-17 10:31:05", "Intelligent alarm" and "Motion detection start"
+// are wider than 130 pixels in our font: start and end must be told apart,
+// also of alarms that come while the panel shows.
+TEST_F(AlarmPanelTest, TheTimeAndTheAlarmTextOfEveryRowShowWhole) {
+  addOneOfEachKind();
+  alarm_widget panel;
+  panel.resize(1200, 260);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  expectStandardWidths(panel);
+  EXPECT_GT(panel.alarmTable()->columnWidth(0), panel.fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17 10:31:05")));
+
+  QVSqlStatement sql;
+  for (ALARM_TYPE type : {ALARM_MOTION, ALARM_INTEL_LINE}) s.list->addAlarm(s.device.get(), alarmOf(type, 1, 0, 50), sql);
+  expectStandardWidths(panel);
+  EXPECT_TRUE(saveWidgetShot(panel, QStringLiteral("alarm_panel"), QStringLiteral("rows")));
 }
 
 TEST_F(AlarmPanelTest, ASnapshotCellOpensThePictureInOneViewer) {

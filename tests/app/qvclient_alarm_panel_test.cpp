@@ -32,9 +32,11 @@ QPoint alarmButton() { return QPoint(40, kCollapsedBarY); }
 QPoint soundButton(int barY) { return QPoint(142, barY); }
 QPoint clearButton() { return QPoint(117, kOpenBarY); }
 QPoint maxButton() { return QPoint(1877, kOpenBarY); }
-// The time cell of row n of the open area's table, and its snapshot cell.
+// The time cell of row n of the open area's table, and its snapshot cell
+// (after the time, device, kind and text, the first two fitted to the
+// time and "Motion detection started").
 QPoint timeCell(int row) { return QPoint(60, 882 + 31 * row); }
-QPoint snapshotCell(int row) { return QPoint(683, 882 + 31 * row); }
+QPoint snapshotCell(int row) { return QPoint(730, 882 + 31 * row); }
 QPoint tableGround() { return QPoint(960, 960); }
 // The alarm-input filter's box in the row below the table.
 QPoint alarmInputBox() { return QPoint(199, 1059); }

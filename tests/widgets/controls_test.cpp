@@ -1,7 +1,8 @@
 // The small controls: the switch (state, signal, picture placement), the
-// menu action (sizes, hover style), and the video control bar with its
-// overflow pop-up (the Part's examples as tables, the owner's state update,
-// closing the pop-up, keys).
+// menu action (sizes, hover style), the playback windows' title clock (no
+// time while idle, no placeholder time, quick reads until the first time),
+// and the video control bar with its overflow pop-up (the Part's examples
+// as tables, the owner's state update, closing the pop-up, keys).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "support/qt/QtTestWait.h"
@@ -20,6 +22,7 @@
 #include "widgets/WidgetTestServices.h"
 #include "widgets/controls/ControlBarLayout.h"
 #include "widgets/controls/ControlSizes.h"
+#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/QVWidgetActionWidget.h"
@@ -118,6 +121,43 @@ TEST(WidgetAction, RowSizesAndHover) {
   QApplication::sendEvent(row, &leave);
   EXPECT_EQ(row->property("hover"), QVariant(false));
   EXPECT_EQ(style.polished, 2);
+}
+
+TEST(PlaybackTitleClock, ShowsOnlyRealPlayTimesAndNoneWhileIdle) {
+  QLabel label(QStringLiteral("left over"));
+  PlaybackTitleClock clock(&label);
+  EXPECT_TRUE(label.text().isEmpty()) << "an idle window shows no time";
+  EXPECT_LT(clock.firstTimeTimer()->interval(), clock.tickTimer()->interval());
+  clock.start();
+  ASSERT_TRUE(clock.firstTimeTimer()->isActive());
+  ASSERT_TRUE(clock.tickTimer()->isActive());
+
+  // What the player gives before it knows a time changes nothing.
+  for (const char* text : {"0000-00-00 00:00:00", "", "2026-13-40 10:00:00", "garbage"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(clock.show(QString::fromLatin1(text)).isValid());
+    EXPECT_TRUE(label.text().isEmpty());
+    EXPECT_TRUE(clock.firstTimeTimer()->isActive()) << "still reading quickly";
+  }
+  const QDateTime time = clock.show(QStringLiteral("2026-12-17 10:31:05"));
+  EXPECT_EQ(time, QDateTime(QDate(2026, 12, 17), QTime(10, 31, 5)));
+  EXPECT_EQ(label.text(), QStringLiteral("2026-12-17 10:31:05"));
+  EXPECT_FALSE(clock.firstTimeTimer()->isActive()) << "then once a second";
+  EXPECT_TRUE(clock.tickTimer()->isActive());
+  // A placeholder later keeps the last time shown.
+  EXPECT_FALSE(clock.show(QStringLiteral("0000-00-00 00:00:00")).isValid());
+  EXPECT_EQ(label.text(), QStringLiteral("2026-12-17 10:31:05"));
+
+  clock.halt();
+  EXPECT_FALSE(clock.tickTimer()->isActive());
+  EXPECT_EQ(label.text(), QStringLiteral("2026-12-17 10:31:05")) << "a halt keeps the time";
+  clock.start();
+  QSignalSpy due(&clock, &PlaybackTitleClock::due);
+  ASSERT_TRUE(due.wait(10 * PlaybackTitleClock::kTickMs)) << "the timers say when to read";
+  clock.stop();
+  EXPECT_TRUE(label.text().isEmpty());
+  EXPECT_FALSE(clock.tickTimer()->isActive());
+  EXPECT_FALSE(clock.firstTimeTimer()->isActive());
 }
 
 TEST(ControlBarLayout, PartExamples) {

@@ -26,6 +26,7 @@
 #include "widgets/WaitingDialog.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/views/ItemWidths.h"
 
 namespace {
 
@@ -196,8 +197,9 @@ void Widget_AlarmConfig::Init() {
   m_proxyModel->update();
   m_pConfigTreeView->setModel(m_proxyModel);
   m_pConfigTreeView->header()->hide();
-  m_pConfigTreeView->header()->setStretchLastSection(false);
-  m_pConfigTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // A 40-character channel name is wider than the 210-pixel panel: names
+  // keep to the panel, shortened in the middle, whole in their tool tip.
+  qvItemWidths::keepNamesInPanel(*m_pConfigTreeView);
   m_pConfigTreeView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_pConfigTreeView->expandAll();
 

@@ -11,7 +11,6 @@ constexpr int kTextClipStarted = 265;
 constexpr int kTextClipStopFailed = 850;
 
 constexpr char kPlayTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
-constexpr char kIdleTime[] = "0000-00-00 00:00:00";
 
 constexpr char kStatusPlayEnd[] = "file play end";
 constexpr char kStatusPlayNext[] = "file play next";

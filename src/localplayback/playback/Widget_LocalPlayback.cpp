@@ -31,6 +31,7 @@
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
+#include "widgets/views/ItemWidths.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/volume/QvVolumeWidget.h"
 
@@ -234,6 +235,9 @@ void Widget_LocalPlayback::InitWindows() {
   if (QAbstractItemModel* model = Model_ServiceLocator::groupTree()) m_pTreeProxy->setSourceModel(model);
   m_pTreeView->setModel(m_pTreeProxy);
   m_pTreeView->setProxyModel(m_pTreeProxy);
+  // A 40-character channel name is wider than the 205-pixel panel: names
+  // keep to the panel, shortened in the middle, whole in their tool tip.
+  qvItemWidths::keepNamesInPanel(*m_pTreeView);
   if (checks != nullptr) {
     if (QAbstractItemDelegate* delegate = checks->makePlaybackDelegate(kLocalPlaybackDelegate, m_pTreeView))
       m_pTreeView->setItemDelegate(delegate);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/device/DeviceIteminfo.h"
@@ -29,6 +28,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/player/QVLocalPictureControl.h"
+#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/notices/PlaybackNotice.h"
 #include "widgets/video/OverrideCursor.h"
 #include "widgets/video/Widget_Video.h"
@@ -49,13 +49,13 @@ bool repairsFilesOf(int vendor) { return vendor != 1 && vendor != 2; }
 }  // namespace
 
 Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, QvLocalIndexObject* indexObject)
-    : QFrame(parent), m_lastFrameKind(QLatin1String(lpwindow::kStatusNormalFrame)), m_indexObject(indexObject) {
+    : QFrame(parent), m_indexObject(indexObject) {
   m_searchBegin = m_searchEnd = QDateTime::currentDateTime();
   setAcceptDrops(true);
   buildForm();
-  m_titleTimer = new QTimer(this);
-  m_titleTimer->setInterval(kTitleIntervalMs);
-  connect(m_titleTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::SetTitelTime);
+  // An idle window shows no time, as remote playback's windows.
+  m_clock = new PlaybackTitleClock(m_pTimeLabel, this);
+  connect(m_clock, &PlaybackTitleClock::due, this, &Widget_LocalPlayback_Video::SetTitelTime);
   m_pictureControl = new QVLocalPictureControl(m_pVideo, this);
   m_pVideo->installEventFilter(this);
   m_pControlBar = new Widget_LocalPlayback_Controlbar(nullptr);
@@ -89,7 +89,7 @@ void Widget_LocalPlayback_Video::buildForm() {
   row->setContentsMargins(1, 1, 1, 1);
   m_pWindowLabel = new QLabel(QStringLiteral("Window01"), m_pTitleBar);
   m_pWindowLabel->setObjectName(QStringLiteral("window"));
-  m_pTimeLabel = new QLabel(QLatin1String(lpwindow::kIdleTime), m_pTitleBar);
+  m_pTimeLabel = new QLabel(m_pTitleBar);
   m_pTimeLabel->setObjectName(QStringLiteral("datetime"));
   m_pSpeedLabel = new QLabel(m_pTitleBar);
   // Coloured as the time by the style sheet.
@@ -217,7 +217,7 @@ void Widget_LocalPlayback_Video::play() {
   m_lastToken = token;
   m_pictureControl->attach(m_session.api(), m_session.vendor(), m_session.handle(), m_session.token());
   m_pictureControl->setFisheye(m_bFisheye);
-  m_titleTimer->start();
+  m_clock->start();
   m_bPlaying = true;
   m_playState = Normal;
   m_pVideo->setRender(true);
@@ -227,10 +227,10 @@ void Widget_LocalPlayback_Video::play() {
 
 void Widget_LocalPlayback_Video::stop() {
   if (!m_session) return;
-  m_titleTimer->stop();
-  if (m_bSound && m_channel) {
+  m_clock->halt();
+  if (m_bSoundOn && m_channel) {
     if (m_session.api()->sound(m_vendor, m_session.handle(), false) == 0) {
-      m_bSound = false;
+      m_bSoundOn = false;
       emit updateVideoSound(false);
     }
   }
@@ -239,15 +239,15 @@ void Widget_LocalPlayback_Video::stop() {
   // No callback draws for the session once this returns.
   m_pictureControl->detach();
   m_session.stop();
-  m_bSound = false;
+  m_bSoundOn = false;
   m_bPlaying = false;
-  m_bPause = false;
-  m_speedCode = m_slowStep = m_fastStep = kNormalSpeed;
+  m_bPaused = false;
+  resetSpeeds();
   m_playState = Stopped;
   m_pVideo->setRender(false);
   setSpeedLabel(QString());
   m_pSpeedLabel->hide();
-  m_pTimeLabel->setText(QLatin1String(lpwindow::kIdleTime));
+  m_clock->stop();
   m_currentTime.clear();
   m_lastSeek.clear();
   if (m_timeLine) m_timeLine->ShowPointer(m_wndIndex, false, false);
@@ -280,10 +280,10 @@ void Widget_LocalPlayback_Video::statusReport(const QString& status) {
   } else if (status == QLatin1String(lpwindow::kStatusPlayNext)) {
     if (m_session) m_session.api()->nextFile(m_vendor, m_session.handle());
   } else if (status == QLatin1String(lpwindow::kStatusNormalFrame) || status == QLatin1String(lpwindow::kStatusFisheyeFrame)) {
-    if (!m_bFisheye || status == m_lastFrameKind) return;
-    if (status == QLatin1String(lpwindow::kStatusFisheyeFrame) && m_lastFrameKind == QLatin1String(lpwindow::kStatusNormalFrame))
+    if (!m_bFisheye || status == m_frameType) return;
+    if (status == QLatin1String(lpwindow::kStatusFisheyeFrame) && m_frameType == QLatin1String(lpwindow::kStatusNormalFrame))
       emit fisheyeModeFrameChanged();
-    m_lastFrameKind = status;
+    m_frameType = status;
   } else if (status == QLatin1String(lpwindow::kStatusDecoderFailed)) {
     playbackNotice(coreText(lpwindow::kTextDecoderFailed));
     stop();
@@ -294,9 +294,9 @@ void Widget_LocalPlayback_Video::statusReport(const QString& status) {
 // ---- Selection ---------------------------------------------------------------------
 
 void Widget_LocalPlayback_Video::closeSoundOf(Widget_LocalPlayback_Video* window) {
-  if (!window->m_bSound || !window->m_channel || !window->m_session) return;
+  if (!window->m_bSoundOn || !window->m_channel || !window->m_session) return;
   if (window->m_session.api()->sound(window->m_vendor, window->m_session.handle(), false) != 0) return;
-  window->m_bSound = false;
+  window->m_bSoundOn = false;
   emit window->updateVideoSound(false);
 }
 
@@ -339,8 +339,8 @@ void Widget_LocalPlayback_Video::leaveEvent(QEvent* event) {
 }
 
 void Widget_LocalPlayback_Video::controlBarEnter(bool shown, int barHeight) {
-  m_barHeight = barHeight;
-  m_bBarShown = shown;
+  m_ctrlBarHeight = barHeight;
+  m_bCtrlBarEntered = shown;
   // The layout places the picture between the title and the bar (when it
   // shows); the geometry follows at once for the draw callback's size.
   if (QLayout* column = layout()) column->activate();
@@ -398,7 +398,8 @@ void Widget_LocalPlayback_Video::restorePlay() {
   if (!m_bFisheyeHandOff) return;
   m_bFisheyeHandOff = false;
   play();
-  if (m_session) m_session.api()->seek(m_vendor, m_session.handle(), m_savedTime.toLatin1());
+  // A window lent before its first play time showed none: it plays from the start.
+  if (m_session && !m_savedTime.isEmpty()) m_session.api()->seek(m_vendor, m_session.handle(), m_savedTime.toLatin1());
 }
 
 void Widget_LocalPlayback_Video::setFisheyeModeRsp(qvFISHEYE_COMB_TYPE_E mode) {

@@ -30,9 +30,9 @@
 #include "core/services/QVLocalRecordRepairApi.h"
 #include "localplayback/player/QVLocalPlaySession.h"
 #include "sdk/play/fisheye/QVFishEye.h"
+#include "widgets/controls/PlaybackWindowState.h"
 
 class QLabel;
-class QTimer;
 class QVLocalPictureControl;
 struct QvLocalIndexObject;
 class Widget_LocalPlayback_Controlbar;
@@ -40,16 +40,13 @@ class Widget_LocalPlayback_TimeCtrl;
 class Widget_Video;
 class qvChannelData;
 
-class Widget_LocalPlayback_Video : public QFrame {
+// The play state the page reads for its play/pause button (PlayState) and
+// the normal speed code (kNormalSpeed) come with the state both playback
+// windows hold.
+class Widget_LocalPlayback_Video : public QFrame, public PlaybackWindowState {
   Q_OBJECT
 
  public:
-  // Play states the page reads for its play/pause button.
-  enum PlayState { Stopped = 0, Stepped = 1, Normal = 2 };
-  // The normal speed code (1 to 9: 1/16 to 16x).
-  static constexpr int kNormalSpeed = 5;
-  static constexpr int kTitleIntervalMs = 1000;
-
   // indexObject: the page's holder of the current window (null for the
   // fisheye page's window).
   Widget_LocalPlayback_Video(QWidget* parent, QvLocalIndexObject* indexObject);
@@ -76,21 +73,21 @@ class Widget_LocalPlayback_Video : public QFrame {
 
   // ---- State ---------------------------------------------------------------------
   bool isPlaying() const { return m_bPlaying; }
-  bool isPaused() const { return m_bPause; }
+  bool isPaused() const { return m_bPaused; }
   bool isRecording() const { return m_bRecording; }
   bool isZoomOn() const;
-  bool isSoundOn() const { return m_bSound; }
+  bool isSoundOn() const { return m_bSoundOn; }
   bool hasFiles() const { return m_bHasFiles; }
   bool isRepairing() const { return bool(m_repair); }
   bool isFisheyeWindow() const { return m_bFisheye; }
-  bool isSingleStepping() const { return m_bSingleStep; }
+  bool isSingleStepping() const { return m_bSingleFrame; }
   int playState() const { return m_playState; }
   int speedCode() const { return m_speedCode; }
-  int slowStep() const { return m_slowStep; }
-  int fastStep() const { return m_fastStep; }
+  int slowStep() const { return m_slowerStep; }
+  int fastStep() const { return m_fasterStep; }
   int vendorType() const { return m_vendor; }
-  int barHeight() const { return m_barHeight; }
-  bool isBarShown() const { return m_bBarShown; }
+  int barHeight() const { return m_ctrlBarHeight; }
+  bool isBarShown() const { return m_bCtrlBarEntered; }
   // A dropped channel asked to play as soon as its files are prepared; the
   // page clears it when it starts the window.
   bool playWhenPrepared() const { return m_bPlayWhenPrepared; }
@@ -102,6 +99,7 @@ class Widget_LocalPlayback_Video : public QFrame {
   // The title's play time and speed texts.
   QString timeText() const;
   QString speedText() const;
+  PlaybackTitleClock* titleClock() const { return m_clock; }
   Widget_Video* videoArea() const { return m_pVideo; }
   Widget_LocalPlayback_Controlbar* controlBar() const { return m_pControlBar; }
   QVLocalPictureControl* pictureControl() const { return m_pictureControl; }
@@ -185,36 +183,19 @@ class Widget_LocalPlayback_Video : public QFrame {
 
   int m_fileCount = 0;
   int m_vendor = 0;
-  int m_barHeight = 30;
-  int m_speedCode = kNormalSpeed;
-  int m_slowStep = kNormalSpeed;
-  int m_fastStep = kNormalSpeed;
-  int m_playState = Stopped;
-  bool m_bPlaying = false;
-  bool m_bPause = false;
-  bool m_bRecording = false;
-  bool m_bSound = false;
   bool m_bHasFiles = false;
   bool m_bFisheye = false;
-  bool m_bSingleStep = false;
   bool m_bFisheyeHandOff = false;
-  bool m_bBarShown = false;
   bool m_bPlayWhenPrepared = false;
   QVLocalPlaySession m_session;
   // The token of the last session started (its statuses after its stop).
   quintptr m_lastToken = 0;
   QString m_currentTime;
-  QString m_clipPicturePath;
-  QString m_clipRecordPath;
   QString m_savedTime;
   QString m_lastSeek;
-  QString m_lastFrameKind;
   QDateTime m_searchBegin;
   QDateTime m_searchEnd;
   QList<QVLocalPlayFile> m_files;
-  int m_wndIndex = -1;
-  qvChannelData* m_channel = nullptr;
-  QTimer* m_titleTimer = nullptr;
   Widget_Video* m_pVideo = nullptr;
   QLabel* m_pWindowLabel = nullptr;
   QLabel* m_pTimeLabel = nullptr;

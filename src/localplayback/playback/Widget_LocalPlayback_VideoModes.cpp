@@ -2,7 +2,6 @@
 // seeks, sound, snapshots, clips and zoom.
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <array>
 
 #include "core/files/FileSearch.h"
@@ -13,6 +12,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "localplayback/player/QVLocalPictureControl.h"
+#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/notices/PlaybackNotice.h"
 #include "wrapper/qt/DevRequests.h"
 
@@ -51,7 +51,7 @@ int Widget_LocalPlayback_Video::normalPlay() {
                                                devrequest::playMode(QStringLiteral("normal")).compact());
   if (result == 0) {
     // Playing again after a pause: the paused flag goes with it.
-    m_bPause = false;
+    m_bPaused = false;
     m_playState = Normal;
     setSpeedLabel(QString());
   }
@@ -62,9 +62,9 @@ void Widget_LocalPlayback_Video::pause(const QString& mode) {
   if (!m_bPlaying) return;
   if (m_session.api()->playMode(m_vendor, m_session.handle(), devrequest::playMode(mode).compact()) != 0) return;
   if (mode == QLatin1String("normal")) {
-    m_bPause = false;
+    m_bPaused = false;
   } else {
-    m_bPause = true;
+    m_bPaused = true;
     m_playState = Stepped;
   }
 }
@@ -76,7 +76,7 @@ void Widget_LocalPlayback_Video::single() {
     return;
   setSpeedLabel(QLatin1String(kSingleFrameLabel));
   m_playState = Stepped;
-  if (m_bFisheye || (m_indexObject && m_indexObject->m_pSelWnd == this)) m_bSingleStep = true;
+  if (m_bFisheye || (m_indexObject && m_indexObject->m_pSelWnd == this)) m_bSingleFrame = true;
 }
 
 void Widget_LocalPlayback_Video::setVideoSpeed(unsigned char code) {
@@ -87,7 +87,7 @@ void Widget_LocalPlayback_Video::setVideoSpeed(unsigned char code) {
     m_speedCode = previous;
     return;
   }
-  m_bSingleStep = false;
+  m_bSingleFrame = false;
 }
 
 int Widget_LocalPlayback_Video::setSpeedOrder() {
@@ -101,36 +101,36 @@ int Widget_LocalPlayback_Video::setSpeedOrder() {
 
 int Widget_LocalPlayback_Video::slower() {
   if (!m_bPlaying || !m_channel) return -1;
-  const int previous = m_slowStep;
-  if (m_bSingleStep) {
-    m_bSingleStep = false;
-    m_slowStep = 4;
+  const int previous = m_slowerStep;
+  if (m_bSingleFrame) {
+    m_bSingleFrame = false;
+    m_slowerStep = 4;
   } else {
-    --m_slowStep;
-    if (m_slowStep < 1) m_slowStep = 4;
+    --m_slowerStep;
+    if (m_slowerStep < 1) m_slowerStep = 4;
   }
   const int result = setSpeedOrderEx(false);
-  if (result < 0) m_slowStep = previous;
+  if (result < 0) m_slowerStep = previous;
   return result;
 }
 
 int Widget_LocalPlayback_Video::faster() {
   if (!m_bPlaying || !m_channel) return -1;
-  const int previous = m_fastStep;
-  if (m_bSingleStep) {
-    m_bSingleStep = false;
-    m_fastStep = 6;
+  const int previous = m_fasterStep;
+  if (m_bSingleFrame) {
+    m_bSingleFrame = false;
+    m_fasterStep = 6;
   } else {
-    ++m_fastStep;
-    if (m_fastStep > 9) m_fastStep = 6;
+    ++m_fasterStep;
+    if (m_fasterStep > 9) m_fasterStep = 6;
   }
   const int result = setSpeedOrderEx(true);
-  if (result < 0) m_fastStep = previous;
+  if (result < 0) m_fasterStep = previous;
   return result;
 }
 
 int Widget_LocalPlayback_Video::setSpeedOrderEx(bool faster) {
-  const int step = faster ? m_fastStep : m_slowStep;
+  const int step = faster ? m_fasterStep : m_slowerStep;
   const bool onLadder = faster ? (step >= 6 && step <= 9) : (step >= 1 && step <= 4);
   if (!onLadder || !m_session) return -1;
   const LocalSpeedRow& row = localSpeedRow(step);
@@ -152,10 +152,9 @@ void Widget_LocalPlayback_Video::SetTitelTime() {
   QByteArray buffer(kLocalPlayTimeBytes, '\0');
   if (m_session.api()->currentTime(m_vendor, m_session.handle(), buffer.data(), buffer.size()) != 0) return;
   const QString text = QString::fromLatin1(buffer.constData(), int(qstrnlen(buffer.constData(), buffer.size())));
-  const QDateTime time = QDateTime::fromString(text, QLatin1String(lpwindow::kPlayTimeFormat));
+  const QDateTime time = m_clock->show(text);
   if (!time.isValid()) return;
   m_currentTime = text;
-  m_pTimeLabel->setText(text);
   if (m_timeLine)
     m_timeLine->SetPointerPos(m_wndIndex, time.time().hour(), time.time().minute(), time.time().second(), false);
 }
@@ -181,14 +180,14 @@ void Widget_LocalPlayback_Video::changeVideoPlayTime(QTime t) {
 void Widget_LocalPlayback_Video::openSound() {
   if (!m_channel || !m_session) return;
   if (m_session.api()->sound(m_vendor, m_session.handle(), true) != 0) return;
-  m_bSound = true;
+  m_bSoundOn = true;
   emit updateVideoSound(true);
 }
 
 void Widget_LocalPlayback_Video::closeSound() {
   if (!m_channel || !m_session) return;
   if (m_session.api()->sound(m_vendor, m_session.handle(), false) != 0) return;
-  m_bSound = false;
+  m_bSoundOn = false;
   emit updateVideoSound(false);
 }
 

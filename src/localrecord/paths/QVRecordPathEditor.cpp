@@ -68,6 +68,10 @@ QVRecordPathEditor::QVRecordPathEditor(qvLocalRecDiskModel* table, QWidget* pare
   connect(m_delegate, &qvlocaldiskdelegate::ModifyPath, this, &QVRecordPathEditor::ModifyVideoPath);
   connect(m_delegate, &qvlocaldiskdelegate::ChangePath, this, &QVRecordPathEditor::ModifyVideoPath);
   m_model->updataCheck();
+  // A folder chosen or rows made again: the path column follows its paths.
+  const auto fit = [this] { fitRecordTableColumns(m_pTableDisk, qvLocalRecDiskModel::ColPath); };
+  connect(m_model, &QAbstractItemModel::modelReset, this, fit);
+  connect(m_model, &QAbstractItemModel::dataChanged, this, fit);
 
   m_chooseFolder = [](const QString& start) {
     QVFileDialog dialog;
@@ -107,5 +111,5 @@ bool QVRecordPathEditor::SaveDiskChange() {
 
 void QVRecordPathEditor::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  fitRecordTableColumns(m_pTableDisk);
+  fitRecordTableColumns(m_pTableDisk, qvLocalRecDiskModel::ColPath);
 }

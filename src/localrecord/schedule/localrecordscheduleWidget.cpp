@@ -31,6 +31,7 @@
 #include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "widgets/views/ItemWidths.h"
 #include "widgets/views/QVAlarmConfigDelege.h"
 #include "widgets/views/QvTreeView.h"
 
@@ -195,6 +196,9 @@ void localrecordscheduleWidget::InitWidget() {
   m_proxyModel->update();
   m_plocalrecordTreeView->setModel(m_proxyModel);
   m_plocalrecordTreeView->setProxyModel(m_proxyModel);
+  // A 40-character channel name is wider than the 210-pixel panel: names
+  // keep to the panel, shortened in the middle, whole in their tool tip.
+  qvItemWidths::keepNamesInPanel(*m_plocalrecordTreeView);
   m_plocalrecordTreeView->expandAll();
   m_delegate = new QVAlarmConfigDelege(0, this);
   m_plocalrecordTreeView->setItemDelegate(m_delegate);

@@ -14,6 +14,7 @@
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
+#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/notices/PlaybackNotice.h"
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
@@ -30,9 +31,6 @@ constexpr int kTextRelayLimit = 996;
 constexpr int kTextDevicePlayback = 1146;
 constexpr int kTextDecoderFailed = 1227;
 
-// Until the player knows the play time the clock asks it this often, so the
-// time shows with the first pictures, not a second after them.
-constexpr int kFirstTimeMs = 100;
 const char kSelectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 
@@ -84,18 +82,14 @@ void Widget_Playback_Video::CreateLayout() {
 
 void Widget_Playback_Video::InitWindows() {
   std::fill(std::begin(m_timeText), std::end(m_timeText), '\0');
-  m_titleTimer = new QTimer(this);
-  m_titleTimer->setInterval(kTitleClockMs);
-  m_firstTimeTimer = new QTimer(this);
-  m_firstTimeTimer->setInterval(kFirstTimeMs);
+  m_clock = new PlaybackTitleClock(ui->datetime, this);
   // The style sheet gives the title's labels named "datetime" their look.
   ui->speed->setObjectName(QStringLiteral("datetime"));
   m_frameType = QStringLiteral("normal frame");
 }
 
 void Widget_Playback_Video::CreateConnection() {
-  connect(m_titleTimer, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
-  connect(m_firstTimeTimer, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
+  connect(m_clock, &PlaybackTitleClock::due, this, &Widget_Playback_Video::SetTitelTime);
 }
 
 // ---- Identity and selection ---------------------------------------------------------
@@ -199,8 +193,7 @@ void Widget_Playback_Video::play() {
   m_bPlaying = true;
   m_bPaused = false;
   updateDrawState();
-  m_titleTimer->start();
-  m_firstTimeTimer->start();
+  m_clock->start();
   m_video->setRender(true);
   m_timeCtrl->ShowPointer(m_wndIndex, true, m_bSyncPlay);
   m_playState = 2;
@@ -224,10 +217,8 @@ void Widget_Playback_Video::stop() {
   m_bPlaying = false;
   m_bPaused = false;
   m_bFisheyeCtrl = false;
-  m_speedCode = 5;
-  m_slowerStep = 5;
-  m_fasterStep = 5;
-  m_playState = 0;
+  resetSpeeds();
+  m_playState = Stopped;
   m_video->setRender(false);
   // From here on the draw callback draws nothing; a picture being drawn
   // has been finished when this returns.
@@ -239,11 +230,9 @@ void Widget_Playback_Video::stop() {
     m_session.release();
   }
   m_lastPlayTime = ui->datetime->text();
-  m_titleTimer->stop();
-  m_firstTimeTimer->stop();
-  ui->speed->clear();
   // An idle window shows no time.
-  ui->datetime->clear();
+  m_clock->stop();
+  ui->speed->clear();
   if (m_timeCtrl) {
     m_timeCtrl->ShowPointer(m_wndIndex, false, m_bSyncPlay);
     m_timeCtrl->SetPointerPos(m_wndIndex, 0, 0, 0, m_bSyncPlay);
@@ -254,10 +243,10 @@ void Widget_Playback_Video::stop() {
     emit updateVideoSpeed(quint32(m_speedCode));
 }
 
-void Widget_Playback_Video::stopTimer() {
-  if (m_titleTimer->isActive()) m_titleTimer->stop();
-  m_firstTimeTimer->stop();
-}
+void Widget_Playback_Video::stopTimer() { m_clock->halt(); }
+
+QTimer* Widget_Playback_Video::titleTimer() const { return m_clock->tickTimer(); }
+QTimer* Widget_Playback_Video::firstTimeTimer() const { return m_clock->firstTimeTimer(); }
 
 void Widget_Playback_Video::restorePlay() {
   if (!m_device || !m_bRestorable) return;
@@ -281,13 +270,8 @@ void Widget_Playback_Video::SetTitelTime() {
   std::fill(std::begin(m_timeText), std::end(m_timeText), '\0');
   if (m_device->getRemotePlayTime(m_session.get(), m_timeText, int(sizeof m_timeText)) < 0) return;
   const int length = int(qstrnlen(m_timeText, sizeof m_timeText));
-  const QString text = QString::fromUtf8(m_timeText, length);
-  const QDateTime time = QDateTime::fromString(text, QLatin1String(kDeviceTimeFormat));
-  // Before its first picture the player knows no time ("0000-00-00 ..."):
-  // the label keeps what it shows.
+  const QDateTime time = m_clock->show(QString::fromUtf8(m_timeText, length));
   if (!time.isValid()) return;
-  m_firstTimeTimer->stop();
-  ui->datetime->setText(text);
   if (m_timeCtrl && !m_bSyncPlay)
     m_timeCtrl->SetPointerPos(m_wndIndex, time.time().hour(), time.time().minute(), time.time().second(), false);
 }
@@ -366,8 +350,7 @@ void Widget_Playback_Video::stopPlayBackStream(quint64 devID, qint32 chNo) {
   if (!m_channel) return;
   DeviceIteminfo* device = m_channel->getDevice();
   if (!device || device->m_ID != devID || (chNo != -1 && quint64(chNo) != m_channel->m_no)) return;
-  m_titleTimer->stop();
-  m_firstTimeTimer->stop();
+  m_clock->halt();
   stop();
   qvChannelData* channel = m_channel;
   m_channel = nullptr;

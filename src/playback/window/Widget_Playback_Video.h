@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "widgets/controls/PlaybackBarState.h"
+#include "widgets/controls/PlaybackWindowState.h"
 // devBase.h brings the player's qv_rect and the fisheye modes.
 #include "wrapper/qt/DevSessionHandle.h"
 
@@ -38,7 +39,7 @@ namespace Ui {
 class Widget_Playback_Video;
 }
 
-class Widget_Playback_Video : public QFrame {
+class Widget_Playback_Video : public QFrame, public PlaybackWindowState {
   Q_OBJECT
 
  public:
@@ -46,7 +47,6 @@ class Widget_Playback_Video : public QFrame {
   static const char* const kWindowDragFormat;  // "plaback-video-drag"
   // The drag format of a node of the channel tree.
   static const char* const kTreeDragFormat;  // "DragedIndex"
-  static constexpr int kTitleClockMs = 1000;
   static constexpr int kRelayLimitMs = 300000;
 
   Widget_Playback_Video(QWidget* parent, QvIndexObject* indexObject);
@@ -134,8 +134,8 @@ class Widget_Playback_Video : public QFrame {
 
   // Test and grid access to the parts of the window.
   Widget_Video* video() const { return m_video; }
-  QTimer* titleTimer() const { return m_titleTimer; }
-  QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
+  QTimer* titleTimer() const;
+  QTimer* firstTimeTimer() const;
   QTimer* relayTimer() const { return m_relayTimer; }
   Widget_Playback_Controlbar* controlBar() const { return m_controlBar; }
   void* session() const { return m_session.get(); }
@@ -157,15 +157,15 @@ class Widget_Playback_Video : public QFrame {
   static void setRelayLimitMs(int ms);
 
   // ---- State that the page, the grid, the bar and the fisheye window read ----
-  int m_slowerStep = 5;
-  int m_fasterStep = 5;
-  int m_playState = 0;  // 0 stopped, 1 paused or trick play, 2 normal play
+  using PlaybackWindowState::m_bPaused;
+  using PlaybackWindowState::m_bPlaying;
+  using PlaybackWindowState::m_bRecording;
+  using PlaybackWindowState::m_bSoundOn;
+  using PlaybackWindowState::m_fasterStep;
+  using PlaybackWindowState::m_playState;  // 0 stopped, 1 paused or trick play, 2 normal play
+  using PlaybackWindowState::m_slowerStep;
   bool m_bSyncPlay = false;
-  bool m_bPlaying = false;
-  bool m_bPaused = false;
-  bool m_bRecording = false;
   bool m_bZoom = false;
-  bool m_bSoundOn = false;
   bool m_bRecShown = false;
   bool m_bFisheyeWnd = false;
 
@@ -243,16 +243,11 @@ class Widget_Playback_Video : public QFrame {
   void clearDrawSession();
 
   char m_timeText[64] = {};
-  int m_wndIndex = -1;
   quint64 m_recordType = 0;
-  int m_speedCode = 5;
   int m_reverseStep = 0;
-  int m_ctrlBarHeight = 30;
   bool m_bPressed = false;
   bool m_bFisheyeCtrl = false;
-  bool m_bSingleFrame = false;
   bool m_bRestorable = false;
-  bool m_bCtrlBarEntered = false;
   // The remote playback session; in synchronous playback the page closes it.
   DevSessionHandle m_session;
   QRect m_zoomDrawRect;
@@ -263,15 +258,9 @@ class Widget_Playback_Video : public QFrame {
   QString m_endTime;
   QString m_beginTime;
   QString m_streamType;
-  QString m_clipPicturePath;
-  QString m_clipRecordPath;
   QString m_lastPlayTime;
-  QString m_frameType = QStringLiteral("normal frame");
-  QTimer* m_titleTimer = nullptr;
-  QTimer* m_firstTimeTimer = nullptr;  // quick reads until the first play time
   Widget_Video* m_video = nullptr;
   QPointer<devBase> m_device;
-  qvChannelData* m_channel = nullptr;
   Widget_Playback_TimeCtrl* m_timeCtrl = nullptr;
   Ui::Widget_Playback_Video* ui = nullptr;
   QvIndexObject* m_indexObject = nullptr;

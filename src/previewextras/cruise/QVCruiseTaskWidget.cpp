@@ -61,7 +61,9 @@ void QVCruiseTaskWidget::drawPicture(const QSize& size) {
     m_pLabPic->setPixmap(m_pixmap);
     return;
   }
-  m_pLabPic->setPixmap(m_pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  // The layout picture keeps its proportions, centred in the area: a
+  // stretched grid reads as another layout.
+  m_pLabPic->setPixmap(m_pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void QVCruiseTaskWidget::setLabDrawPic(const QString& picture) {

@@ -7,7 +7,8 @@
 // to ticked channels of a device with fewer capabilities (ticks through the
 // dialog's check boxes, cleared after the copy, kept after Cancel), and a
 // failed write: nothing of it stored, the notice, the page's edits kept
-// and written by the next save. A screenshot in artifacts/alarm_linkpage/.
+// and written by the next save; a 40-character channel name kept to the
+// tree panel. Screenshots in artifacts/alarm_linkpage/.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -31,10 +32,12 @@
 #include "device/DeviceDbFixture.h"
 #include "device/DeviceModels.h"
 #include "device/TreeFixture.h"
+#include "device/TreePanelChecks.h"
 #include "support/BuildPaths.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/qt/WidgetShot.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/QvTreeView.h"
@@ -210,6 +213,13 @@ TEST_F(LinkagePageTest, AChannelIsLoadedEditedAndSavedRowByRow) {
   EXPECT_EQ(notices.last(), pageText(720));
   QDir().mkpath(BuildPath("QV_ARTIFACTS_DIR") + QStringLiteral("/alarm_linkpage"));
   page->grab().save(BuildPath("QV_ARTIFACTS_DIR") + QStringLiteral("/alarm_linkpage/page.png"));
+}
+
+TEST_F(LinkagePageTest, ALongChannelNameKeepsToTheTreePanel) {
+  ASSERT_TRUE(sql(QStringLiteral("UPDATE TGroupChannel SET Name = '%1' WHERE ID = 12").arg(fortyCharacterName())));
+  open();
+  expectNameKeptInPanel(*page->treeView(), fortyCharacterName());
+  EXPECT_TRUE(saveWidgetShot(*page, QStringLiteral("alarm_linkpage"), QStringLiteral("long_channel_name")));
 }
 
 TEST_F(LinkagePageTest, TheAllBoxSummarisesTheSixKinds) {

@@ -17,6 +17,8 @@
 
 #include "core/files/FileSearch.h"
 #include "localplayback/playback/LocalWindowFixture.h"
+#include "support/qt/QtTestWait.h"
+#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace lpwtest {
@@ -200,7 +202,7 @@ TEST_F(LocalWindowSession, ThreeFilesPlayAsOneSessionInListOrderUntilTheEnd) {
   EXPECT_FALSE(w->isPlaying());
   EXPECT_EQ(play().openSessions(), 0);
   EXPECT_EQ(w->playState(), Window::Stopped);
-  EXPECT_EQ(timeText(w), QStringLiteral("0000-00-00 00:00:00"));
+  EXPECT_TRUE(timeText(w).isEmpty()) << "an idle window shows no time";
 }
 
 TEST_F(LocalWindowSession, StatusesOfAStoppedSessionReportItsEndButNeverEndTheNext) {
@@ -407,6 +409,28 @@ TEST_F(LocalWindowModes, PauseAndNormalPlaySetThePlayState) {
   play().setResult(QStringLiteral("playMode"), -1);
   w->pause(QStringLiteral("pause"));
   EXPECT_FALSE(w->isPaused());
+}
+
+// As remote playback's windows: an idle window shows no time; a playing one
+// none until the player knows the play time (before its first picture it
+// gives "0000-00-00 00:00:00"), then at once, not at the next second.
+TEST_F(LocalWindowModes, TheTitleShowsATimeOnlyOnceThePlayerKnowsIt) {
+  EXPECT_TRUE(timeText(window(1)).isEmpty());
+  playTime("0000-00-00 00:00:00");
+  Window* w = playing();
+  EXPECT_TRUE(timeText(w).isEmpty());
+  tick(w);
+  EXPECT_TRUE(timeText(w).isEmpty()) << "no placeholder time while the picture starts";
+  ASSERT_TRUE(w->titleClock()->firstTimeTimer()->isActive());
+
+  playTime("2026-03-04 08:00:01");
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !timeText(w).isEmpty(); }));
+  EXPECT_EQ(timeText(w), QStringLiteral("2026-03-04 08:00:01"));
+  EXPECT_FALSE(w->titleClock()->firstTimeTimer()->isActive()) << "then once a second";
+  EXPECT_TRUE(w->titleClock()->tickTimer()->isActive());
+  w->stop();
+  EXPECT_TRUE(timeText(w).isEmpty());
+  EXPECT_FALSE(w->titleClock()->tickTimer()->isActive());
 }
 
 TEST_F(LocalWindowModes, SeeksNeedAPlayTimeAndNeverRepeatTheLastTarget) {

@@ -23,12 +23,15 @@
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/LocalRecordStatus.h"
 #include "localrecord/paths/FakeDiskSpace.h"
+#include "localrecord/paths/QVRecordPathEditor.h"
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
 #include "localrecord/paths/qvLocalRecManger.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/WidgetShot.h"
+#include "widgets/views/ItemWidths.h"
 
 namespace qvtest {
 namespace {
@@ -248,6 +251,21 @@ TEST_F(RecordManagerPageTest, StartNeedsACurrentPathAndStopWaitsForTheEngine) {
   const int rest = (page.recordTable()->width() - 360) / 4;
   EXPECT_EQ(page.recordTable()->columnWidth(0), 20);
   EXPECT_EQ(page.recordTable()->columnWidth(4), rest);
+}
+
+// The page's record path table, as the dialog's: a deep path whole where
+// the page has room.
+TEST_F(RecordManagerPageTest, ADeepRecordPathShowsWhole) {
+  const QString deep = QStringLiteral("/home/operator/.local/share/qvclient/Record/yard");
+  disks.setRowPath(0, deep);
+  qvLocalRecManger page(&disks, nullptr, &model);
+  page.resize(1200, 500);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  QTableView* paths = page.editor()->table();
+  EXPECT_GT(paths->columnWidth(qvLocalRecDiskModel::ColPath), 150);
+  EXPECT_FALSE(qvItemWidths::isCut(*paths, disks.index(0, qvLocalRecDiskModel::ColPath)));
+  EXPECT_TRUE(saveWidgetShot(page, QStringLiteral("record_path"), QStringLiteral("manager_page_deep_path")));
 }
 
 }  // namespace

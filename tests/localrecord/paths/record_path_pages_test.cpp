@@ -1,8 +1,9 @@
 // The record path pages offscreen: the path table's delegate driven by the
 // mouse (the edit button's press and release, a double click on a folder,
 // the check box), the overwrite choice shown from and saved to the settings,
-// the folder chooser's answers, the column widths, the dialog body ending
-// accepted after Save.
+// the folder chooser's answers, the column widths (a deep path whole, or
+// shortened in the middle with its tool tip), the dialog body ending
+// accepted after Save; screenshots in artifacts/record_path/.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -25,6 +26,9 @@
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
+#include "support/qt/WidgetShot.h"
+#include "widgets/views/ItemWidths.h"
+#include "widgets/views/QVFullTextTips.h"
 
 namespace qvtest {
 namespace {
@@ -98,9 +102,12 @@ TEST_F(RecordPathPagesTest, TheDelegateAnswersTheMouse) {
   ASSERT_FALSE(header.isEmpty());
   EXPECT_EQ(header.last()[0].toInt(), 1);
 
-  // Column widths: 1000 px less the fixed 360, shared by columns 4 to 7.
-  EXPECT_EQ(view->columnWidth(2), 150);
-  EXPECT_EQ(view->columnWidth(4), (view->width() - 360) / 5);
+  // Column widths: the path's (at least 150) and the fixed 210 taken from
+  // the 1000 px, the rest shared by columns 4 to 7.
+  const int path = view->columnWidth(qvLocalRecDiskModel::ColPath);
+  EXPECT_GE(path, 150);
+  EXPECT_FALSE(qvItemWidths::isCut(*view, model.index(0, qvLocalRecDiskModel::ColPath)));
+  EXPECT_EQ(view->columnWidth(4), (view->width() - 210 - path) / 5);
 }
 
 TEST_F(RecordPathPagesTest, ChosenFoldersAndTheOverwriteChoice) {
@@ -128,6 +135,41 @@ TEST_F(RecordPathPagesTest, ChosenFoldersAndTheOverwriteChoice) {
   EXPECT_EQ(other.overwriteBox()->currentIndex(), -1);
   other.SaveDiskChange();
   EXPECT_EQ(QVAppSettings::instance()->localRecordOverwriteIndex.value(), 0);
+}
+
+// 150 pixels held the first folder of a path only: the path column takes
+// what its paths need while the sizes and the state keep theirs, and where
+// the dialog has no room the path is shortened in the middle and shown
+// whole in its tool tip.
+TEST_F(RecordPathPagesTest, ADeepPathShowsWholeOrShortenedInTheMiddle) {
+  const QString deep = QStringLiteral("/home/operator/.local/share/qvclient/Record/yard");
+  qvLocalSetRecPath body(&model);
+  body.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+  model.setRowPath(1, deep);
+  QTableView* view = body.editor()->table();
+  const auto cut = [&view](int row, int column) { return qvItemWidths::isCut(*view, view->model()->index(row, column)); };
+  const auto sharedWhole = [&] {
+    for (int row = 0; row < 2; ++row)
+      for (int column = qvLocalRecDiskModel::ColTotal; column < qvLocalRecDiskModel::ColState; ++column)
+        EXPECT_FALSE(cut(row, column)) << row << "/" << column;
+  };
+  EXPECT_GT(view->columnWidth(qvLocalRecDiskModel::ColPath), 150);
+  EXPECT_FALSE(cut(1, qvLocalRecDiskModel::ColPath)) << "the dialog has room for the whole path";
+  sharedWhole();
+  EXPECT_TRUE(saveWidgetShot(body, QStringLiteral("record_path"), QStringLiteral("dialog_deep_path")));
+
+  QVRecordPathEditor narrow(&model);
+  narrow.resize(640, 300);
+  narrow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+  view = narrow.table();
+  EXPECT_GE(view->columnWidth(qvLocalRecDiskModel::ColPath), 150);
+  ASSERT_TRUE(cut(1, qvLocalRecDiskModel::ColPath));
+  EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+  EXPECT_FALSE(view->wordWrap()) << "wrapped, a path breaks after its first folder";
+  EXPECT_EQ(QVFullTextTips::tipAt(*view, centre(view, 1, qvLocalRecDiskModel::ColPath)), deep);
+  EXPECT_TRUE(saveWidgetShot(narrow, QStringLiteral("record_path"), QStringLiteral("narrow_deep_path")));
 }
 
 TEST_F(RecordPathPagesTest, TheDialogEndsAcceptedAfterSave) {

@@ -6,8 +6,8 @@
 // strategy to another, unsaved edits kept or dropped, a channel's strategy
 // found by a double click, deletion after a question, and the failures: a
 // strategy that cannot be written changes no channel, plan rows that cannot
-// be written are reported. The page's screenshot is kept under
-// artifacts/localrecord_schedule/.
+// be written are reported; a 40-character channel name kept to the tree
+// panel. The page's screenshots are kept under artifacts/localrecord_schedule/.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -24,6 +24,7 @@
 #include "device/DeviceDbFixture.h"
 #include "device/DeviceModels.h"
 #include "device/TreeFixture.h"
+#include "device/TreePanelChecks.h"
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/services/QVPageRegistry.h"
@@ -47,6 +48,7 @@
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
+#include "support/qt/WidgetShot.h"
 #include "widgets/views/QvTreeView.h"
 
 namespace qvtest {
@@ -265,6 +267,14 @@ TEST_F(SchedulePageTest, SavingGivesTheStrategyToTheTickedChannels) {
 
   QDir().mkpath(QString::fromStdString(BuildFile("QV_ARTIFACTS_DIR", "/localrecord_schedule")));
   page->grab().save(QString::fromStdString(BuildFile("QV_ARTIFACTS_DIR", "/localrecord_schedule/page.png")));
+}
+
+// The panel showed a horizontal scroll bar and the name's end out of sight.
+TEST_F(SchedulePageTest, ALongChannelNameKeepsToTheTreePanel) {
+  ASSERT_TRUE(sql(QStringLiteral("UPDATE TGroupChannel SET Name = '%1' WHERE ID = 12").arg(fortyCharacterName())));
+  open();
+  expectNameKeptInPanel(*page->treeView(), fortyCharacterName());
+  EXPECT_TRUE(saveWidgetShot(*page, QStringLiteral("localrecord_schedule"), QStringLiteral("long_channel_name")));
 }
 
 TEST_F(SchedulePageTest, UnsavedEditsStayWithTheShownStrategyOnly) {

@@ -2,7 +2,8 @@
 // the plan list with its select-all box, plans added, renamed and deleted
 // after a question, and a plan's task tiles added, edited and deleted through
 // the task dialog, each change stored at once and made in the plan's own
-// task list.
+// task list; a tile's picture keeping its proportions (screenshots in
+// artifacts/tour_tile/).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,13 +12,17 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <memory>
 
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/services/QVPageRegistry.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/standins/PageTestHome.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
@@ -36,6 +41,7 @@
 #include "previewextras/views/ViewsTestSupport.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/SqliteShell.h"
+#include "support/qt/WidgetShot.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -387,4 +393,74 @@ TEST_F(CruiseSettingTest, AFullPlanRefusesTheSixteenthTask) {
   list()->setCurrentRow(1);
   ASSERT_EQ(tasks()->taskTiles().size(), 1);
   EXPECT_TRUE(tasks()->taskTiles().first()->picturePath().isEmpty());
+}
+
+// The tile's picture is scaled into its area keeping its proportions: the
+// rectangle drawn (found by its colour) is as much wider than high as the
+// picture, whatever the area's shape.
+TEST(CruiseTaskTile, ThePictureKeepsItsProportionsInItsArea) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto picture = [&](int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(220, 20, 20));
+    const QString path = dir.filePath(QStringLiteral("%1x%2.png").arg(width).arg(height));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  };
+  // The red rectangle the label shows.
+  const auto drawn = [](QLabel* label) {
+    const QImage shot = label->grab().toImage();
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 80 && c.blue() < 80) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  };
+  const struct {
+    const char* name;
+    QSize picture;
+    bool bar;
+    QSize size;
+    bool wholeTile;
+  } cases[] = {
+      {"a square tour icon on a task tile", {32, 32}, true, {165, 127}, true},
+      {"a wide picture on the add tile", {80, 40}, false, {165, 92}, false},
+      {"a tall picture on a larger tile", {40, 80}, true, {240, 180}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVCruiseTaskWidget tile(picture(c.picture.width(), c.picture.height()), c.bar);
+    tile.setNameText(QStringLiteral("Gate"));
+    tile.setWidgetSize(c.size, c.wholeTile);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    const QSize area = tile.pictureLabel()->size();
+    const QRect box = drawn(tile.pictureLabel());
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(box.width() == area.width() || box.height() == area.height()) << "it fills the area one way";
+    // Width : height as the picture's, to a pixel of rounding.
+    EXPECT_LE(std::abs(box.width() * c.picture.height() - box.height() * c.picture.width()),
+              std::max(c.picture.width(), c.picture.height()))
+        << box.width() << "x" << box.height() << " in " << area.width() << "x" << area.height();
+    EXPECT_LE(std::abs(box.center().x() - area.width() / 2), 1) << "centred";
+  }
+
+  // The skin's tour icon on a task tile as the plan's area sizes it.
+  qvtest::preparePageTests();
+  const QString icon = pngResUrl(QStringLiteral("cruise/Cruise_4"));
+  const QSize iconSize = QPixmap(icon).size();
+  ASSERT_FALSE(iconSize.isEmpty()) << icon.toStdString();
+  QVCruiseTaskWidget tile(icon, true);
+  tile.setNameText(QStringLiteral("Four"));
+  tile.setFixedSize(165, 127);
+  tile.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+  const QSize shown = tile.pictureLabel()->pixmap(Qt::ReturnByValue).size();
+  EXPECT_LE(std::abs(shown.width() * iconSize.height() - shown.height() * iconSize.width()),
+            std::max(iconSize.width(), iconSize.height()))
+      << shown.width() << "x" << shown.height();
+  EXPECT_TRUE(qvtest::saveWidgetShot(tile, QStringLiteral("tour_tile"), QStringLiteral("task_tile")));
 }

@@ -31,8 +31,13 @@
 #include "widgets/Model_MsgHelper.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/QVFileDialog.h"
+#include "widgets/views/ItemWidths.h"
 
 namespace {
+
+// Column widths: the row number's, and the least of the others.
+constexpr int kNumberWidth = 50;
+constexpr int kColumnWidth = 130;
 
 // Texts.
 constexpr int kTextAll = 14;
@@ -173,8 +178,16 @@ QVLogPage::QVLogPage(QWidget* parent)
   table->verticalHeader()->setDefaultSectionSize(28);
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignVCenter | Qt::AlignHCenter);
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setColumnWidth(0, 50);
-  for (int column = 1; column <= 5; ++column) table->setColumnWidth(column, 130);
+  // Names and times need more than 130 pixels in our font ("2026-12-17
+  // 10:31:05"): the columns before the details fit their content, never
+  // narrower than given, and the details take what is left.
+  const auto fitColumns = [table] {
+    table->setColumnWidth(0, kNumberWidth);
+    for (int column = 1; column < table->model()->columnCount() - 1; ++column)
+      qvItemWidths::fitColumn(*table, column, kColumnWidth);
+  };
+  fitColumns();
+  connect(m_logModel, &QAbstractItemModel::modelReset, table, fitColumns);
   table->setFocusPolicy(Qt::NoFocus);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
