@@ -125,6 +125,10 @@ std::optional<ParamBlock> ParamStore::Query(uint16_t type, bool defaults, const 
                       body != nullptr && LeU32(body) == kParamMaskHeaderBytes && LeU32(body + 4) == kParamMaskHeaderBytes;
   if (!masked) return block;
   const uint8_t* mask = body + 8;
+  // A mask of no channel names none in particular: every block.
+  bool any = false;
+  for (uint32_t i = 0; i < kParamMaskHeaderBytes - 4; ++i) any = any || mask[i] != 0;
+  if (!any) return block;
   std::vector<std::vector<uint8_t>> asked;
   for (size_t c = 0; c < block.list.size() && c < 256; ++c)
     if ((mask[c / 8] >> (c % 8)) & 1) asked.push_back(std::move(block.list[c]));
@@ -150,7 +154,6 @@ uint16_t ParamStore::Save(uint16_t type, ParamBlock block) {
     if (want.item == 0 || e.size() != want.item) return kRefused;
   ParamBlock& stored = m_current[type];
   if (header) stored.item = std::move(block.item);
-  if (block.list.empty()) return kStored;
   const int channel = block.list.size() == 1 && want.perChannel ? ParamSelectedChannel(block.list.front()) : -1;
   if (channel >= 0 && size_t(channel) < stored.list.size() && stored.list.size() > 1)
     stored.list[size_t(channel)] = std::move(block.list.front());
@@ -175,6 +178,10 @@ std::optional<ParamBlock> ParamStore::Default(uint16_t type) const {
 
 void ParamStore::SetCurrent(uint16_t type, ParamBlock block) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  // Blocks set by hand give the sizes later saves must have.
+  Sizes& sizes = m_sizes[type];
+  sizes.lead = static_cast<uint32_t>(block.item.size());
+  if (!block.list.empty()) sizes.item = static_cast<uint32_t>(block.list.front().size());
   m_current[type] = std::move(block);
 }
 

@@ -37,11 +37,13 @@ class ParamStore {
   void Seed(const std::vector<ParamSeed>& seeds);
   std::optional<ParamBlock> Current(uint16_t type) const;
   std::optional<ParamBlock> Default(uint16_t type) const;
+  // Current values set by hand; their sizes are the ones saves must have.
   void SetCurrent(uint16_t type, ParamBlock block);
   void SetDefault(uint16_t type, ParamBlock block);
   // The answer of a query (211, or 217 for the defaults) with its body
   // {u32 n}{n-byte request header}: a per-channel message with the 36-byte
-  // channel mask header answers the blocks of the channels asked for.
+  // channel mask header answers the blocks of the channels asked for (all
+  // of them when the mask names no channel).
   std::optional<ParamBlock> Query(uint16_t type, bool defaults, const uint8_t* body, size_t size) const;
   // A save (216): 0 stored, 1 refused (a block of another size than the
   // message's, nothing stored). One item that selects a channel (bit c
