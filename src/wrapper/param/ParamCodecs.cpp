@@ -331,11 +331,14 @@ bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32
     if (list.size() > entries) return Fail(key, "array too long");
     for (uint32_t i = 0; i < entries; ++i) {
       uint8_t* at = p + EntryOffset(f, r, i);
-      const std::string rowKey = f.rows > 1 ? key + "[" + std::to_string(r) + "]" : key;
-      const std::string entryKey = rowKey + "[" + std::to_string(i) + "]";
       if (i < list.size() && !list[i].isNull()) {
-        if (!Entry(list[i], f, at, entryKey)) return false;
-      } else if (whole && i >= list.size()) {
+        if (Entry(list[i], f, at, key)) continue;
+        // The entry's place, named only when it failed: arrays are large.
+        const std::string rowKey = f.rows > 1 ? key + "[" + std::to_string(r) + "]" : key;
+        m_fault.key = rowKey + "[" + std::to_string(i) + "]" + m_fault.key.substr(std::min(key.size(), m_fault.key.size()));
+        return false;
+      }
+      if (whole && i >= list.size()) {
         std::memset(at, 0, EntryWidth(f));
       }
     }
