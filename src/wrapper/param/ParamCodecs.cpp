@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "sdk/base/ByteOrder.h"
+#include "wrapper/WireRecord.h"
 
 namespace qvwrapper {
 
@@ -57,9 +57,9 @@ uint64_t ReadUnsigned(const uint8_t* p, uint32_t width) {
     case 1:
       return p[0];
     case 2:
-      return LeU16(p);
+      return WireU16(p);
     default:
-      return LeU32(p);
+      return WireU32(p);
   }
 }
 
@@ -69,10 +69,10 @@ void WriteUnsigned(uint8_t* p, uint32_t width, uint64_t v) {
       p[0] = static_cast<uint8_t>(v);
       break;
     case 2:
-      PutLeU16(p, static_cast<uint16_t>(v));
+      WirePutU16(p, static_cast<uint16_t>(v));
       break;
     default:
-      PutLeU32(p, static_cast<uint32_t>(v));
+      WirePutU32(p, static_cast<uint32_t>(v));
       break;
   }
 }
@@ -98,12 +98,12 @@ Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodec
     case ParamCodec::I8:
       return Json::Int(static_cast<int8_t>(p[0]));
     case ParamCodec::I16:
-      return Json::Int(static_cast<int16_t>(LeU16(p)));
+      return Json::Int(static_cast<int16_t>(WireU16(p)));
     case ParamCodec::I32:
-      return Json::Int(static_cast<int32_t>(LeU32(p)));
+      return Json::Int(static_cast<int32_t>(WireU32(p)));
     case ParamCodec::Float: {
       float v;
-      const uint32_t bits = LeU32(p);
+      const uint32_t bits = WireU32(p);
       std::memcpy(&v, &bits, sizeof v);
       // A value the device cannot mean is given as null, which a save keeps.
       if (!std::isfinite(v)) return Json::Value();
@@ -151,10 +151,10 @@ void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
     nums.append(Json::UInt(p[k]));
     const uint8_t* r = p + 4 + 8 * k;
     Json::Value one(Json::objectValue);
-    one["x"] = Json::Int(static_cast<int16_t>(LeU16(r)));
-    one["y"] = Json::Int(static_cast<int16_t>(LeU16(r + 2)));
-    one["w"] = Json::Int(static_cast<int16_t>(LeU16(r + 4)));
-    one["h"] = Json::Int(static_cast<int16_t>(LeU16(r + 6)));
+    one["x"] = Json::Int(static_cast<int16_t>(WireU16(r)));
+    one["y"] = Json::Int(static_cast<int16_t>(WireU16(r + 2)));
+    one["w"] = Json::Int(static_cast<int16_t>(WireU16(r + 4)));
+    one["h"] = Json::Int(static_cast<int16_t>(WireU16(r + 6)));
     rects.append(one);
     sens.append(Json::UInt(p[36 + k]));
   }
@@ -273,7 +273,7 @@ bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const
       const float fv = static_cast<float>(d);
       uint32_t bits;
       std::memcpy(&bits, &fv, sizeof bits);
-      PutLeU32(p, bits);
+      WirePutU32(p, bits);
       return true;
     }
     case ParamCodec::Text:

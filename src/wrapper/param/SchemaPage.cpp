@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "sdk/base/ByteOrder.h"
 #include "sdk/base/QvLog.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/WireRecord.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/param/SdkParamTransport.h"
 
@@ -23,25 +23,25 @@ constexpr int kHeaderChannels = 256;
 // are told as 0xFFFF in the upper half and the channel in the lower.
 bool BlockIsChannel(const std::vector<uint8_t>& block, int channel) {
   if (block.size() < 8) return false;
-  const uint32_t mask = LeU32(block.data() + 4);
+  const uint32_t mask = WireU32(block.data() + 4);
   if (channel < 32) return ((mask >> channel) & 1) != 0;
   return (mask >> 16) == 0xFFFF && (mask & 0xFFFF) == uint32_t(channel);
 }
 
 void StampBlockSize(std::vector<uint8_t>& block) {
-  if (block.size() >= 4) PutLeU32(block.data(), static_cast<uint32_t>(block.size()));
+  if (block.size() >= 4) WirePutU32(block.data(), static_cast<uint32_t>(block.size()));
 }
 
 }  // namespace
 
 std::vector<uint8_t> SchemaPage::ChannelHeader(int channel) {
   std::vector<uint8_t> header(kChannelHeaderBytes, 0);
-  PutLeU32(header.data(), kChannelHeaderBytes);
+  WirePutU32(header.data(), kChannelHeaderBytes);
   if (channel < 0) {
     std::memset(header.data() + 4, 0xFF, kChannelHeaderBytes - 4);
   } else if (channel < kHeaderChannels) {
     uint8_t* word = header.data() + 4 + 4 * (channel / 32);
-    PutLeU32(word, uint32_t(1) << (channel % 32));
+    WirePutU32(word, uint32_t(1) << (channel % 32));
   }
   return header;
 }

@@ -1,6 +1,6 @@
 #include "wrapper/param/SdkParamTransport.h"
 
-#include "sdk/base/ByteOrder.h"
+#include "wrapper/WireRecord.h"
 
 namespace qvwrapper {
 
@@ -28,9 +28,9 @@ void OnTransportItem(const void* block, void* user) {
 
 int QueryTransportInPlace(QVNetConnHandle connection, const ParamQueryRequest& request, ParamQueryReply& reply) {
   std::vector<uint8_t> items(size_t(request.itemSize) * request.capacity, 0);
-  for (uint32_t i = 0; i < request.capacity; ++i) PutLeU32(items.data() + size_t(i) * request.itemSize, request.itemSize);
+  for (uint32_t i = 0; i < request.capacity; ++i) WirePutU32(items.data() + size_t(i) * request.itemSize, request.itemSize);
   reply.lead.assign(request.leadSize, 0);
-  if (request.leadSize >= 4) PutLeU32(reply.lead.data(), request.leadSize);
+  if (request.leadSize >= 4) WirePutU32(reply.lead.data(), request.leadSize);
   QVNetQueryParamExReq req{};
   req.paramType = request.message;
   req.payload = request.header != nullptr ? request.header->data() : nullptr;
