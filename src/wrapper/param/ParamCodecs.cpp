@@ -234,37 +234,52 @@ bool Writer::Integer(const Json::Value& v, bool number, int64_t low, int64_t hig
   return true;
 }
 
-bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
-  int64_t n = 0;
+// The whole numbers a field of the codec takes; false for the other codecs.
+bool IntegerRange(const ParamField& f, int64_t& low, int64_t& high) {
+  constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
   switch (f.codec) {
     case ParamCodec::U8:
-      if (!Integer(v, f.number, 0, 0xFF, n, key)) return false;
-      break;
+      low = 0, high = 0xFF;
+      return true;
     case ParamCodec::I8:
-      if (!Integer(v, f.number, -0x80, 0x7F, n, key)) return false;
-      break;
+      low = -0x80, high = 0x7F;
+      return true;
     case ParamCodec::U16:
-      if (!Integer(v, f.number, 0, 0xFFFF, n, key)) return false;
-      break;
+      low = 0, high = 0xFFFF;
+      return true;
     case ParamCodec::I16:
-      if (!Integer(v, f.number, -0x8000, 0x7FFF, n, key)) return false;
-      break;
+      low = -0x8000, high = 0x7FFF;
+      return true;
     case ParamCodec::U32:
       // The configuration pages build 32-bit masks with signed arithmetic:
       // a negative value stands for its two's complement.
-      if (!Integer(v, f.number, std::numeric_limits<int32_t>::min(), 0xFFFFFFFFll, n, key)) return false;
-      break;
+      low = kI32Min, high = 0xFFFFFFFFll;
+      return true;
     case ParamCodec::I32:
-      if (!Integer(v, f.number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n, key))
-        return false;
-      break;
-    case ParamCodec::Bits: {
-      if (!Integer(v, f.number, 0, (int64_t(1) << f.bits) - 1, n, key)) return false;
-      const uint64_t mask = ((uint64_t(1) << f.bits) - 1) << f.shift;
-      const uint64_t old = ReadUnsigned(p, f.width);
-      WriteUnsigned(p, f.width, (old & ~mask) | ((uint64_t(n) << f.shift) & mask));
+      low = kI32Min, high = std::numeric_limits<int32_t>::max();
+      return true;
+    case ParamCodec::Bits:
+      low = 0, high = (int64_t(1) << f.bits) - 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+  int64_t low = 0, high = 0, n = 0;
+  if (IntegerRange(f, low, high)) {
+    if (!Integer(v, f.number, low, high, n, key)) return false;
+    if (f.codec != ParamCodec::Bits) {
+      WriteUnsigned(p, EntryWidth(f), static_cast<uint64_t>(n));
       return true;
     }
+    const uint64_t mask = ((uint64_t(1) << f.bits) - 1) << f.shift;
+    const uint64_t old = ReadUnsigned(p, f.width);
+    WriteUnsigned(p, f.width, (old & ~mask) | ((uint64_t(n) << f.shift) & mask));
+    return true;
+  }
+  switch (f.codec) {
     case ParamCodec::Float: {
       if (!v.isNumeric()) return Fail(key, "not a number");
       const double d = v.asDouble();
@@ -306,10 +321,9 @@ bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const
       return true;
     }
     default:
-      return Fail(key, "not a scalar");
+      break;
   }
-  WriteUnsigned(p, EntryWidth(f), static_cast<uint64_t>(n));
-  return true;
+  return Fail(key, "not a scalar");
 }
 
 bool Writer::Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {

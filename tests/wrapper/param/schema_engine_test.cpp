@@ -128,13 +128,6 @@ const std::vector<EdgeCase>& EdgeCases() {
          ASSERT_EQ(v.size(), 7u);
          EXPECT_EQ(v[3]["ch"].asUInt(), 3u);
        }},
-      {"saving null answers 0 and sends nothing", false,
-       [] {
-         Bed bed(kMotion);
-         bed.Query();
-         EXPECT_EQ(bed.page.SaveAll("null"), 0);
-         EXPECT_TRUE(bed.device.saves.empty());
-       }},
       {"two elements over eight blocks send eight, the last six as queried", false,
        [] {
          Bed bed(kMotion);
@@ -249,11 +242,11 @@ const std::vector<EdgeCase>& EdgeCases() {
          bed.Query();
          EXPECT_EQ(bed.page.QueryOne(8), "err");
        }},
-      {"null followed by a LF is refused, not a save of the cache as queried", true,
+      {"null answers 0 and sends nothing; null and a LF too (the pages sent the cache as queried)", true,
        [] {
          Bed bed(kMotion);
          bed.Query();
-         EXPECT_EQ(bed.page.SaveAll("null\n"), 0);
+         for (const char* text : {"null", "null\n"}) EXPECT_EQ(bed.page.SaveAll(text), 0) << text;
          EXPECT_TRUE(bed.device.saves.empty());
        }},
       {"an empty array sends every cached block unchanged", false,
@@ -433,6 +426,13 @@ TEST(SchemaEngine, SecretsAnswerMaskedUnlessTheRequestAsksAndAreNeverLogged) {
   const Json::Value clear = wraptest::ParsedJson(qvwrapper::RunParamQuery(bed.page, 1000, "", true));
   EXPECT_EQ(clear["RtspPassword"].asString(), "s3cret-Pw");
   EXPECT_EQ(bed.Query()["RtspPassword"].asString(), "********");
+  // The request's member, a boolean or nothing.
+  qvwrapper::ParamEnvelope envelope;
+  ASSERT_TRUE(qvwrapper::ReadParamEnvelope("{\"message\":548,\"type\":1000,\"clearText\":true}", envelope));
+  EXPECT_TRUE(envelope.clearText);
+  ASSERT_TRUE(qvwrapper::ReadParamEnvelope("{\"message\":548,\"type\":1000}", envelope));
+  EXPECT_FALSE(envelope.clearText);
+  EXPECT_FALSE(qvwrapper::ReadParamEnvelope("{\"message\":548,\"clearText\":\"yes\"}", envelope));
 
   const auto stored = std::vector<uint8_t>(bed.device.lead.begin() + f->at, bed.device.lead.begin() + f->at + f->width);
   auto sentSecret = [&] {
