@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "wrapper/WireRecord.h"
 
@@ -136,7 +137,7 @@ Json::Value ScheduleToJson(const uint8_t* p, const ParamField& f) {
     Json::Value day(Json::objectValue);
     day[prefix + "Lo"] = Json::UInt(slots & 0xFFFFFFFFu);
     day[prefix + "Hi"] = Json::UInt(slots >> 32);
-    week.append(day);
+    week.append(std::move(day));
   }
   return week;
 }
@@ -144,7 +145,7 @@ Json::Value ScheduleToJson(const uint8_t* p, const ParamField& f) {
 void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
   Json::Value grid(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaBytes; ++k) grid.append(Json::UInt(p[k]));
-  out[key] = grid;
+  out[key] = std::move(grid);
   Json::Value rect(Json::objectValue);
   Json::Value nums(Json::arrayValue), rects(Json::arrayValue), sens(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaRects; ++k) {
@@ -155,13 +156,13 @@ void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
     one["y"] = Json::Int(static_cast<int16_t>(WireU16(r + 2)));
     one["w"] = Json::Int(static_cast<int16_t>(WireU16(r + 4)));
     one["h"] = Json::Int(static_cast<int16_t>(WireU16(r + 6)));
-    rects.append(one);
+    rects.append(std::move(one));
     sens.append(Json::UInt(p[36 + k]));
   }
-  rect["MotionNum"] = nums;
-  rect["Rect"] = rects;
-  rect["Sensitivities"] = sens;
-  out[kRectRegion] = rect;
+  rect["MotionNum"] = std::move(nums);
+  rect["Rect"] = std::move(rects);
+  rect["Sensitivities"] = std::move(sens);
+  out[kRectRegion] = std::move(rect);
 }
 
 Json::Value EntryToJson(const uint8_t* p, const ParamField& f, const ParamCodecContext& context) {
@@ -342,17 +343,18 @@ bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32
   if (!v.isArray()) return Fail(key, "not an array");
   auto row = [&](const Json::Value& list, uint32_t r) {
     if (!list.isArray()) return Fail(key, "not an array");
-    if (list.size() > entries) return Fail(key, "array too long");
+    const uint32_t given = list.size();
+    if (given > entries) return Fail(key, "array too long");
     for (uint32_t i = 0; i < entries; ++i) {
       uint8_t* at = p + EntryOffset(f, r, i);
-      if (i < list.size() && !list[i].isNull()) {
+      if (i < given && !list[i].isNull()) {
         if (Entry(list[i], f, at, key)) continue;
         // The entry's place, named only when it failed: arrays are large.
         const std::string rowKey = f.rows > 1 ? key + "[" + std::to_string(r) + "]" : key;
         m_fault.key = rowKey + "[" + std::to_string(i) + "]" + m_fault.key.substr(std::min(key.size(), m_fault.key.size()));
         return false;
       }
-      if (whole && i >= list.size()) {
+      if (whole && i >= given) {
         std::memset(at, 0, EntryWidth(f));
       }
     }

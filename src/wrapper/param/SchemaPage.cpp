@@ -1,6 +1,7 @@
 #include "wrapper/param/SchemaPage.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sdk/base/QvLog.h"
 #include "wrapper/JsonText.h"
@@ -89,7 +90,8 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
   }
   Json::Value object(Json::objectValue);
   BlockToJson(blocks.lead.data(), blocks.lead.size(), schema_.leadFields, schema_.leadFieldCount, context, object);
-  if (schema_.shape == ParamShape::LeadList) object[schema_.listKey != nullptr ? schema_.listKey : "list"] = list;
+  if (schema_.shape == ParamShape::LeadList)
+    object[schema_.listKey != nullptr ? schema_.listKey : "list"] = std::move(list);
   return object;
 }
 

@@ -66,11 +66,14 @@ class SchemaPage : public CParamBase {
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                          ParamFault& fault) const;
 
- private:
-  ParamTransport& Transport(ParamTransport& fallback) const;
-  ParamQueryRequest QueryRequest(bool defaults, const std::vector<uint8_t>* header) const;
+  // For a family's page that carries a second message: the device's cache
+  // of any message (held while the lease lives) and the way to the device.
   ParamCacheSet& Caches();
+  ParamTransport& Transport(ParamTransport& fallback) const;
   void LogRefusal(const ParamFault& fault) const;
+
+ private:
+  ParamQueryRequest QueryRequest(bool defaults, const std::vector<uint8_t>* header) const;
 
   const ParamPageSchema& schema_;
   ParamTransport* test_transport_ = nullptr;

@@ -7,6 +7,13 @@ py=$1; script=$2; shift 2
 fail=0
 "$py" "$script" check --keys 93 "$@" || { echo "FAIL: the families' schema files"; fail=1; }
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
+# The web forms' export: every page with its fields, as JSON.
+"$py" "$script" forms --out "$dir/forms.json" --keys 93 "$@" &&
+  "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); p=d["pages"]
+assert len(p) == 93 and len({x["key"] for x in p}) == 93, "93 pages"
+m = [x for x in p if x["key"] == 516][0]
+assert any(f["key"] == "Sensitivity" and f["type"] == "u8" for f in m["item"]), "516 Sensitivity"
+' "$dir/forms.json" || { echo "FAIL: the web forms export"; fail=1; }
 expect() {  # <reason text> <keys> <json>
   printf '%s\n' "$3" > "$dir/s.params.json"
   out=$("$py" "$script" check --keys "$2" "$dir/s.params.json" 2>&1) && { echo "FAIL: accepted: $1"; fail=1; return; }
