@@ -34,23 +34,29 @@ namespace {
 constexpr uint32_t kChannels = 64;
 constexpr int32_t kPtzLinkKey = 814;
 
-double Ms(const std::function<void()>& work, int rounds) {
-  const auto t0 = Clock::now();
-  for (int i = 0; i < rounds; ++i) work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / rounds;
-}
-
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5))];
 }
 
+// The median of `rounds` runs: the machine is shared, a mean would carry
+// every other program's bursts.
+double Ms(const std::function<void()>& work, int rounds) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const auto t0 = Clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  return Percentile(times, 0.5);
+}
+
 bool Measured(const ParamPageSchema& s) { return s.shape != ParamShape::None; }
 
 void Conversions() {
   std::printf(
-      "Conversion per key, %u channels (ms): to JSON, from JSON; jsoncpp alone copying and writing the answer, "
+      "Conversion per key, %u channels (ms, median): to JSON, from JSON; jsoncpp alone copying and writing the answer, "
       "and parsing it\n",
       kChannels);
   std::printf("%7s %-20s %7s %9s %9s %9s %9s %9s\n", "key", "class", "blocks", "bytes", "to_json", "from_json",
