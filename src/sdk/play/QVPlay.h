@@ -60,6 +60,9 @@ enum QVPlayMessageCode {
   QVPLAY_MSG_LEFT_SYNC = 33,         // the instance left its synchronised time line
   QVPLAY_MSG_FISHEYE_ON = 34,        // fisheye pictures began
   QVPLAY_MSG_FISHEYE_OFF = 35,       // plain pictures began after fisheye ones
+  // A switch asked for by QVPlaySwitchRecordFile took place at a key frame:
+  // the file it replaced is complete (closed) when this is sent.
+  QVPLAY_MSG_RECORD_SWITCHED = 36,
 };
 
 // Play modes of QVPlaySetPlayMode.
