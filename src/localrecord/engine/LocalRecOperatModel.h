@@ -55,12 +55,13 @@ class LocalRecOperatModel : public QAbstractTableModel {
   void setRecordPath(const QString& path) { m_recordPath = path; }
 
   // Start Record: the record path, and every ticked row not yet started is
-  // started (state 12).
+  // started (state 12). The ticks and started flags are saved at once, so
+  // that a program that is killed records again when it starts again.
   void StartCheckedRecord(const QString& path);
-  // Stop Record (quit false): the ticked rows stop, StopRecordComplete
-  // follows. Close step (quit true): the ticks and started flags are saved,
-  // every recording stops, recThreadStop follows; done (when set) gets
-  // whether every recording stopped cleanly.
+  // Stop Record (quit false): the ticked rows stop (their flags saved),
+  // StopRecordComplete follows. Close step (quit true): the ticks and
+  // started flags are saved, every recording stops, recThreadStop follows;
+  // done (when set) gets whether every recording stopped cleanly.
   void StopCheckedRecord(bool quit, std::function<void(bool stopped)> done = {});
 
   // The text of a LocalRecordStatus (column 5).
@@ -86,6 +87,9 @@ class LocalRecOperatModel : public QAbstractTableModel {
   void recThreadStop();
 
  private:
+  // The rows' ticks and started flags into their plans, for the next start.
+  void saveStartedFlags();
+
   QStringList m_headers;
   // A node the tree deleted without telling reads as null.
   QMap<quint64, QPointer<qvChannelData>> m_channels;
