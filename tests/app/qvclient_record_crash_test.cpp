@@ -174,9 +174,19 @@ TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANe
       << "the recording resumed later than one pass after the main window showed";
   EXPECT_EQ(rows.size(), 2);
   EXPECT_EQ(next.channelId, killed.channelId);
-  // Some key frames into the new file, then the program closes it.
+  // The record manager page shows the channel recording; some key frames
+  // into the new file, then the program closes it.
+  journey.click(road::homeTab());
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("08_home"), road::homePageShown, kJourneyDeadlineMs));
+  journey.click(road::localRecordTile());
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("09_local_record"), [](const QImage& screen) {
+    return !road::homePageShown(screen);
+  }, kJourneyDeadlineMs));
+  journey.click(road::managerTab());
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("10_recording_again"), [](const QImage& screen) {
+    return road::rowHasText(screen, road::recordRowName(0)) && road::rowHasText(screen, road::recordRowState(0).center());
+  }, kJourneyDeadlineMs));
   ASSERT_TRUE(waitUntil([&] { return QFileInfo(next.path).size() > 32 * 1024; }, kJourneyDeadlineMs));
-  journey.screenshot(QStringLiteral("08_recording_again"));
   why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
