@@ -53,34 +53,51 @@ long probedFrames(const QString& path) {
   return std::strtol(out.c_str(), nullptr, 10);
 }
 
-TEST(RecordEngineE2E, AStartedChannelRecordsAGrowingFileThatStopsWithItsTimes) {
-  if (!haveProgram("ffprobe")) GTEST_SKIP() << "no ffprobe";
-  QVPlayInitPlayLib(4, 0, nullptr);
-  auto sim = devsimtest::StartSim(kEngineSimConfig, "127.0.0.1", 120000);
-  ASSERT_TRUE(sim);
+// The simulator with the device logged in, a database and the index over
+// it; the engine's seams record the main stream into MP4 files, a new file
+// every 30 minutes.
+class RecordEngineE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QVPlayInitPlayLib(4, 0, nullptr);
+    sim = devsimtest::StartSim(kEngineSimConfig, "127.0.0.1", 180000);
+    ASSERT_TRUE(sim);
+    ASSERT_TRUE(loginToSim(*sim, rec, &loginTag, &sdk));
+  }
+  void TearDown() override { devBase::destroyDev(&sdk); }
+  QVLocalRecordOperator::Seams seams() {
+    QVLocalRecordOperator::Seams made;
+    made.strategies = [] { return QList<QVLocalRecordStrategy>{everySlot(1, 30, QVLocalRecordStrategy::kMainStream)}; };
+    made.recordType = [] { return 2; };
+    made.index = &index;
+    return made;
+  }
+  QVRecordChannel channel() const {
+    QVRecordChannel made = recordChannel(21, "Gate 1");
+    made.number = 1;
+    made.dev = sdk;
+    return made;
+  }
+
+  std::unique_ptr<devsim::DevSimServer> sim;
   DevEventRecorder rec;
   int loginTag = 0;
   devBase* sdk = nullptr;
-  ASSERT_TRUE(loginToSim(*sim, rec, &loginTag, &sdk));
-
   TempDir dir;
   TestDatabase db;
   QVLocalRecordFileInfosMng index{nullptr, db.wrap()};
-  QVLocalRecordOperator::Seams seams;
-  seams.strategies = [] { return QList<QVLocalRecordStrategy>{everySlot(1, 30, QVLocalRecordStrategy::kMainStream)}; };
-  seams.recordType = [] { return 2; };
-  seams.index = &index;
+};
+
+TEST_F(RecordEngineE2E, AStartedChannelRecordsAGrowingFileThatStopsWithItsTimes) {
+  if (!haveProgram("ffprobe")) GTEST_SKIP() << "no ffprobe";
   {
-    QVLocalRecordOperator engine(nullptr, seams);
+    QVLocalRecordOperator engine(nullptr, seams());
     QList<int> states;
     QObject::connect(&engine, &QVLocalRecordOperator::localRecordStatusChanegeReq, &engine,
                      [&states](quint64, int status) { states << status; });
     engine.RecordScheRun();
-    QVRecordChannel channel = recordChannel(21, "Gate 1");
-    channel.number = 1;
-    channel.dev = sdk;
     const QString root = QString::fromStdString(dir.file("rec"));
-    engine.postPass({channel}, root);
+    engine.postPass({channel()}, root);
 
     ASSERT_TRUE(waitUntil([&] { return engine.isRecord(); }, 20000));
     ASSERT_EQ(engine.openFiles().size(), 1);
@@ -115,7 +132,6 @@ TEST(RecordEngineE2E, AStartedChannelRecordsAGrowingFileThatStopsWithItsTimes) {
     ASSERT_TRUE(waitUntil([&] { return stopped.has_value(); }, 20000));
     EXPECT_TRUE(waitUntil([&] { return !engine.isRunning(); }));
   }
-  devBase::destroyDev(&sdk);
 }
 
 // The video frames of a record file as the simulator numbered and stamped them.
@@ -147,25 +163,11 @@ RecordedFrames readFrames(const QString& path) {
 // An index time as the index writes a frame's stamp.
 QString indexText(uint64_t us) { return QVRecordIndexNames::timeText(FileSearch::changeQuint64ToTime(us)); }
 
-TEST(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
-  QVPlayInitPlayLib(4, 0, nullptr);
-  auto sim = devsimtest::StartSim(kEngineSimConfig, "127.0.0.1", 180000);
-  ASSERT_TRUE(sim);
-  DevEventRecorder rec;
-  int loginTag = 0;
-  devBase* sdk = nullptr;
-  ASSERT_TRUE(loginToSim(*sim, rec, &loginTag, &sdk));
-
-  TempDir dir;
-  TestDatabase db;
-  QVLocalRecordFileInfosMng index{nullptr, db.wrap()};
+TEST_F(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
   // The engine's wall clock: late on 15 December, moved on by the test.
   std::atomic<qint64> clockMs{localTime(2026, 12, 15, 23, 0, 0).toMSecsSinceEpoch()};
-  QVLocalRecordOperator::Seams seams;
-  seams.now = [&clockMs] { return QDateTime::fromMSecsSinceEpoch(clockMs); };
-  seams.strategies = [] { return QList<QVLocalRecordStrategy>{everySlot(1, 30, QVLocalRecordStrategy::kMainStream)}; };
-  seams.recordType = [] { return 2; };
-  seams.index = &index;
+  QVLocalRecordOperator::Seams clocked = seams();
+  clocked.now = [&clockMs] { return QDateTime::fromMSecsSinceEpoch(clockMs); };
   const QString first = QString::fromStdString(dir.file("first")), second = QString::fromStdString(dir.file("second"));
   const QString day1 = "TLocalRecordFileInfo_20261215", day2 = "TLocalRecordFileInfo_20261216";
   auto rowCount = [&](const QString& table) { return sqlite3Value(db.path(), "SELECT count(*) FROM " + table).toInt(); };
@@ -173,12 +175,9 @@ TEST(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
     return sqlite3Value(db.path(), "SELECT count(*) FROM " + table + " WHERE EndTime <> ''").toInt();
   };
   {
-    QVLocalRecordOperator engine(nullptr, seams);
+    QVLocalRecordOperator engine(nullptr, clocked);
     engine.RecordScheRun();
-    QVRecordChannel channel = recordChannel(21, "Gate 1");
-    channel.number = 1;
-    channel.dev = sdk;
-    engine.postPass({channel}, first);
+    engine.postPass({channel()}, first);
     ASSERT_TRUE(waitUntil([&] { return engine.isRecord(); }, 20000));
     const QString file0 = engine.openFiles().first();
     // Some key frames into the file before each switch.
@@ -189,7 +188,7 @@ TEST(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
 
     // The interval (30 minutes) is over.
     clockMs += 31 * 60 * 1000;
-    engine.postPass({channel}, first);
+    engine.postPass({channel()}, first);
     ASSERT_TRUE(waitUntil([&] { return closedRows(day1) == 1 && rowCount(day1) == 2; }, 20000));
     ASSERT_EQ(engine.openFiles().size(), 1);
     const QString file1 = engine.openFiles().first();
@@ -205,7 +204,7 @@ TEST(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
 
     // Midnight: the next file in the new day's folder and table.
     clockMs = localTime(2026, 12, 16, 0, 0, 5).toMSecsSinceEpoch();
-    engine.postPass({channel}, second);
+    engine.postPass({channel()}, second);
     ASSERT_TRUE(waitUntil([&] { return closedRows(day1) == 3 && rowCount(day2) == 1; }, 20000));
     const QString file3 = engine.openFiles().first();
     ASSERT_TRUE(file3.startsWith(second + "/20261216/")) << file3.toStdString();
@@ -250,7 +249,6 @@ TEST(RecordEngineE2E, ThreeFileSwitchesLoseNoFrameAndTheirIndexTimesMeet) {
       EXPECT_LE(end.secsTo(next), 1) << "switch " << k + 1;
     }
   }
-  devBase::destroyDev(&sdk);
 }
 
 }  // namespace
