@@ -118,6 +118,8 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
 }
 
 QString scheduleChannelsNow(Journey& journey, const QString& dbFile, int channels, int deadlineMs) {
+  const QString opened = openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, deadlineMs, {0});
+  if (!opened.isEmpty()) return opened;
   const HalfHour now = halfHourOf(QDateTime::currentDateTime());
   const QString marked = markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), deadlineMs);
   if (!marked.isEmpty()) return marked;

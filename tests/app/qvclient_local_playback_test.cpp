@@ -119,8 +119,6 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
 
   // A strategy with the current half-hour (and the next, should the clock
   // pass into it) given to four channels.
-  why = road::openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, kJourneyDeadlineMs, {0});
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   why = road::scheduleChannelsNow(journey, h.db, kChannels, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 

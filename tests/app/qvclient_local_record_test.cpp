@@ -42,10 +42,8 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
   QString why = road::reachMainWindow(journey, *sim, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
-  // The default record path ticked in the dialog and saved: it is current.
-  why = road::openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, kJourneyDeadlineMs, {0});
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-
+  // The default record path ticked in the dialog and saved: it is current;
+  // the current half-hours given to the first channel.
   why = road::scheduleChannelsNow(journey, h.db, 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const quint64 channelId =

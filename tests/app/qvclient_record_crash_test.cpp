@@ -96,8 +96,6 @@ TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANe
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The record path, the current half-hours and the first channel.
-  why = road::openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, kJourneyDeadlineMs, {0});
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   why = road::scheduleChannelsNow(journey, h.db, 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   why = road::startRecording(journey, QStringLiteral("05_manager_page"), 1, kJourneyDeadlineMs);
