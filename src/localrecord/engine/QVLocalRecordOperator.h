@@ -108,9 +108,9 @@ class QVLocalRecordOperator : public QObject {
   // not be stopped cleanly.
   void stopChannels(const QList<quint64>& channelIds, bool quit, std::function<void(bool stopped)> done);
   // Main thread: the directory manager moved recording to path (empty: no
-  // path has room). Every recording goes on in the new folder at once; with
-  // none left they stop (LOCAL_REC_NO_RECORD_PATH) and resume when a path
-  // has room again.
+  // path has room). Every recording switches to a file in the new folder at
+  // its stream's next key frame; with none left they stop
+  // (LOCAL_REC_NO_RECORD_PATH) and resume when a path has room again.
   void onDiskPathChange(const QString& path);
 
   // The switches that fell back to stopping and starting (a gap each).
