@@ -356,9 +356,10 @@ int run(TimedApplication& app, const Options& o) {
   for (size_t i = 2; i < all.size(); ++i)
     if (all[i].opened > 0) std::printf("; %d files in %.1f ms", all[i].opened, all[i].ms);
   std::printf("\n  files indexed %zu, %.1f MiB; frames recorded %llu, lost %llu on %d channels (target 0), "
-              "repeated %llu, unreadable files %llu; states other than recording %d\n",
+              "repeated %llu, unreadable files %llu; states other than recording %d; switches that stopped and "
+              "started %d\n",
               rows.size(), double(bytes) / 1048576.0, frames.recorded, frames.lost, frames.channelsWithLoss,
-              frames.repeated, frames.unreadable, failures.load());
+              frames.repeated, frames.unreadable, failures.load(), engine.switchGaps());
   {
     std::lock_guard<std::mutex> lock(statesLock);
     for (const auto& [state, count] : otherStates) std::printf("    state %d reported %d times\n", state, count);

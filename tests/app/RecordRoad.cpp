@@ -121,6 +121,28 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
   return {};
 }
 
+QString scheduleChannelsNow(Journey& journey, const QString& dbFile, int channels, int deadlineMs) {
+  const QString opened = openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, deadlineMs, {0});
+  if (!opened.isEmpty()) return opened;
+  const HalfHour now = halfHourOf(QDateTime::currentDateTime());
+  const QString marked = markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), deadlineMs);
+  if (!marked.isEmpty()) return marked;
+  for (int n = 0; n < channels; ++n) {
+    const QImage unticked = boxOf(journey.grab(), channelBox(n));
+    journey.click(channelBox(n));
+    if (!journey.waitForScreen(QStringLiteral("04_channel_%1_ticked").arg(n),
+                               [&](const QImage& screen) { return boxOf(screen, channelBox(n)) != unticked; },
+                               deadlineMs))
+      return QStringLiteral("channel %1 not ticked").arg(n);
+  }
+  journey.moveTo(scheduleSaveButton());
+  journey.click(scheduleSaveButton());
+  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
+  if (!waitUntil([&] { return sqlite3Value(dbFile, holders) == QString::number(channels); }, deadlineMs))
+    return QStringLiteral("the plans of %1 channels were not saved: %2").arg(channels).arg(sqlite3Value(dbFile, holders));
+  return {};
+}
+
 QString startRecording(Journey& journey, const QString& step, int rows, int deadlineMs) {
   journey.click(managerTab());
   if (!journey.waitForScreen(step, [rows](const QImage& screen) {

@@ -70,6 +70,11 @@ QString startRecording(Journey& journey, const QString& step, int rows, int dead
 // On the schedule page: the given half-hours marked on the first strategy's
 // grid (a click on a cell toggles it), then saved.
 QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs);
+// From any page to the schedule page (openSchedulePage, the dialog's first
+// path made current), the current half-hour and the next (should the clock
+// pass into it) marked for the first strategy, the first channels of the
+// device ticked and saved, until the database (dbFile) holds their plans.
+QString scheduleChannelsNow(Journey& journey, const QString& dbFile, int channels, int deadlineMs);
 
 
 // The record manager page: row n of its channel table (check box, channel

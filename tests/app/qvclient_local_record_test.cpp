@@ -42,23 +42,10 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
   QString why = road::reachMainWindow(journey, *sim, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
-  // The default record path ticked in the dialog and saved: it is current.
-  why = road::openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, kJourneyDeadlineMs, {0});
+  // The default record path ticked in the dialog and saved: it is current;
+  // the current half-hours given to the first channel.
+  why = road::scheduleChannelsNow(journey, h.db, 1, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-
-  const road::HalfHour now = road::halfHourOf(QDateTime::currentDateTime());
-  why = road::markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), kJourneyDeadlineMs);
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const QImage unticked = road::boxOf(journey.grab(), road::channelBox(0));
-  journey.click(road::channelBox(0));
-  ASSERT_TRUE(journey.waitForScreen("04_channel_ticked", [&](const QImage& screen) {
-    return road::boxOf(screen, road::channelBox(0)) != unticked;
-  }, kJourneyDeadlineMs));
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
-  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
-  ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, holders) == QStringLiteral("1"); }, kJourneyDeadlineMs))
-      << homeDbValue(h, holders).toStdString();
   const quint64 channelId =
       homeDbValue(h, QStringLiteral("SELECT ChannelID FROM TLocalRecordSchedule")).toULongLong();
 
