@@ -5,7 +5,8 @@
 // at once after a quiet period and then at most every 500 ms; the drain's
 // log rows as one batch in account mode only (read back with sqlite3);
 // devices removed or deleted before the drain; the channels' alarm lists
-// and live cells; the cache's bound; the operator's switches.
+// and live cells; the cache's bound, which drops the oldest alarms; the
+// operator's switches.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 
 #include "alarm/AlarmTestSupport.h"
 #include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/list/QVAlarmTimes.h"
 #include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/TreeStandIn.h"
@@ -215,11 +217,28 @@ TEST_F(DistributorTest, ChannelAlarmListsAndLiveCellsFollowTheOverlays) {
   EXPECT_EQ(live->overlays.back().status, 0);
 }
 
-TEST_F(DistributorTest, TheCacheOfADeviceIsBounded) {
-  for (int i = 0; i < DevMsgDistributor::kMaxCachedPerDevice + 5; ++i)
-    distributor.distributeAlarm(s.device.get(), 191, 0, i % 2, timeOf(0));
+TEST_F(DistributorTest, AFullCacheOfADeviceDropsItsOldestAlarms) {
+  // Each alarm told apart by its time: alarm i a second after alarm i - 1.
+  constexpr int kOver = 5;
+  constexpr int kFed = DevMsgDistributor::kMaxCachedPerDevice + kOver;
+  for (int i = 0; i < kFed; ++i) distributor.distributeAlarm(s.device.get(), 191, 0, i % 2, timeOf(i));
   EXPECT_EQ(distributor.pendingAlarms(), DevMsgDistributor::kMaxCachedPerDevice);
-  EXPECT_EQ(distributor.droppedAlarms(), 5);
+  EXPECT_EQ(distributor.droppedAlarms(), kOver);
+
+  distributor.processAlarmCache();
+  ASSERT_GT(s.list->itemModel()->rowCount(), 1);
+  EXPECT_EQ(rowTime(s, 0).toStdString(), timeText(kFed - 1).toStdString()) << "the last alarm fed is the top row";
+  EXPECT_EQ(rowTime(s, 1).toStdString(), timeText(kFed - 2).toStdString());
+  // The log's batch begins with the first alarm the bound kept and ends
+  // with the last one fed.
+  const auto stored = [](int seconds) { return QVAlarmTimes::convert(timeOf(seconds)).stored.toStdString(); };
+  s.db.stop();
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT count(*) FROM TAlarmLog"),
+            QString::number(DevMsgDistributor::kMaxCachedPerDevice));
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT HappenTime FROM TAlarmLog ORDER BY ID LIMIT 1").toStdString(),
+            stored(kOver));
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT HappenTime FROM TAlarmLog ORDER BY ID DESC LIMIT 1").toStdString(),
+            stored(kFed - 1));
 }
 
 TEST(DistributorSwitches, SoundNeedsAnAudioOutputPopupDoesNot) {
