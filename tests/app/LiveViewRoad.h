@@ -67,8 +67,6 @@ QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QStri
 
 // Where things are on the 1920 x 1080 screen of the main window.
 namespace road {
-// The live-view tile of the home page.
-QPoint liveViewTile();
 // Clicks the point until the condition holds on the screen, each click given
 // a few seconds to show (a click while a tree animates is lost); false past
 // the deadline. Nothing is clicked once the condition holds.

@@ -1,5 +1,6 @@
 #include "app/RecordRoad.h"
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "localrecord/index/QVRecordIndexNames.h"
 #include "localrecord/plans/QVRecordSlots.h"
@@ -9,7 +10,6 @@ namespace qvtest {
 namespace road {
 
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint localRecordTile() { return QPoint(645, 637); }
 QPoint managerTab() { return QPoint(68, 75); }
 QPoint scheduleTab() { return QPoint(200, 75); }
 QPoint pathDialogTitle() { return QPoint(659, 348); }
@@ -72,16 +72,11 @@ HalfHour halfHourOf(const QDateTime& at) {
 
 QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs,
                          const QList<int>& pathRows) {
-  journey.click(homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), homePageShown, deadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(localRecordTile());
-  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
-                             [](const QImage& screen) {
-                               return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
-                             },
-                             deadlineMs))
-    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
+  const QString why = openFromHome(journey, HomeTile::LocalRecord, step + QStringLiteral("_home"),
+                                   step + QStringLiteral("_path_dialog"), deadlineMs, [](const QImage& screen) {
+                                     return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
+                                   });
+  if (!why.isEmpty()) return why;
   if (pathDialogShown(journey.grab())) {
     for (int row : pathRows) {
       const QImage before = boxOf(journey.grab(), pathDialogBox(row));
@@ -113,6 +108,34 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
                                deadlineMs))
       return QStringLiteral("half-hour %1 of day %2 not marked").arg(half.slot).arg(half.day);
   }
+  return {};
+}
+
+QString tickChannelsAndSave(Journey& journey, const QList<int>& channels, const QString& step, int deadlineMs,
+                            Ticking by) {
+  if (by == Ticking::ByGroup) {
+    const QImage grabbed = journey.grab();
+    QList<QImage> before;
+    for (int n : channels) before << boxOf(grabbed, channelBox(n));
+    journey.click(groupBox());
+    if (!journey.waitForScreen(step + QStringLiteral("_channels_ticked"), [&](const QImage& screen) {
+          for (int i = 0; i < channels.size(); ++i)
+            if (boxOf(screen, channelBox(channels.at(i))) == before.at(i)) return false;
+          return true;
+        }, deadlineMs))
+      return QStringLiteral("the group's box did not tick its channels");
+  } else {
+    for (int n : channels) {
+      const QImage before = boxOf(journey.grab(), channelBox(n));
+      journey.click(channelBox(n));
+      if (!journey.waitForScreen(step + QStringLiteral("_channel_%1_ticked").arg(n),
+                                 [&](const QImage& screen) { return boxOf(screen, channelBox(n)) != before; },
+                                 deadlineMs))
+        return QStringLiteral("channel %1 not ticked").arg(n);
+    }
+  }
+  journey.moveTo(scheduleSaveButton());
+  journey.click(scheduleSaveButton());
   return {};
 }
 

@@ -21,7 +21,6 @@
 namespace qvtest {
 namespace road {
 
-QPoint localRecordTile();
 // The record manager page's tab and the record schedule page's tab.
 QPoint managerTab();
 QPoint scheduleTab();
@@ -70,6 +69,14 @@ QString startRecording(Journey& journey, const QString& step, int rows, int dead
 // On the schedule page: the given half-hours marked on the first strategy's
 // grid (a click on a cell toggles it), then saved.
 QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs);
+// On the schedule page: the channels (from 0) ticked in the tree, each box
+// by its own click (screenshot "<step>_channel_<n>_ticked"), or all of them
+// at once by the device's group's box (screenshot "<step>_channels_ticked"),
+// then the strategy saved with the page's Save button. What the save
+// stores is the caller's to wait for.
+enum class Ticking { EachChannel, ByGroup };
+QString tickChannelsAndSave(Journey& journey, const QList<int>& channels, const QString& step, int deadlineMs,
+                            Ticking by = Ticking::EachChannel);
 
 
 // The record manager page: row n of its channel table (check box, channel

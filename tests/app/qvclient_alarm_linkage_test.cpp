@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QSettings>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
@@ -19,7 +20,6 @@ namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint alarmConfigTile() { return QPoint(249, 637); }
 // Channel n (from 1) of the device's group in the page's tree.
 QPoint channelName(int n) { return QPoint(158, 133 + 26 * (n - 1)); }
 // The motion tab's snapshot switch: its middle, and a point of its plate.
@@ -50,16 +50,12 @@ QString snapshotChannels(const ClientHome& h) {
 // The home page, then the linkage page from its tile with the device's
 // channels in its tree.
 QString openLinkagePage(Journey& journey, const QString& step) {
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(alarmConfigTile());
-  if (!journey.waitForScreen(step, [](const QImage& screen) {
-        return road::rowHasText(screen, channelName(1)) && road::rowHasText(screen, channelName(16)) &&
-               captureOff(screen);
-      }, kJourneyDeadlineMs))
-    return QStringLiteral("the tile did not lead to the linkage page with the device's channels");
-  return {};
+  const QString why = road::openFromHome(journey, road::HomeTile::AlarmLinkage, step + QStringLiteral("_home"), step,
+                                         kJourneyDeadlineMs, [](const QImage& screen) {
+                                           return road::rowHasText(screen, channelName(1)) &&
+                                                  road::rowHasText(screen, channelName(16)) && captureOff(screen);
+                                         });
+  return why.isEmpty() ? why : why + QStringLiteral(": no linkage page with the device's channels");
 }
 
 // Loads channel n and waits until its snapshot switch shows the state.

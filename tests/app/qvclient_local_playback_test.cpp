@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "app/RecordRoad.h"
 #include "preview/PreviewScreenProbe.h"
@@ -32,9 +33,8 @@ namespace {
 constexpr int kRecordSeconds = 60;
 constexpr int kChannels = 4;
 
-// The home tile and the Local Playback page as they show on the 1920 x 1080
-// screen (read from screenshots of the program).
-QPoint localPlaybackTile() { return QPoint(381, 415); }
+// The Local Playback page as it shows on the 1920 x 1080 screen (read from
+// screenshots of the program).
 namespace lp {
 // The tree: row n from the top (the top group, the device's group, then
 // the channels, 26 pixels apart), the expanders of the first two, channel
@@ -124,15 +124,10 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   const road::HalfHour now = road::halfHourOf(QDateTime::currentDateTime());
   why = road::markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  for (int n = 0; n < kChannels; ++n) {
-    const QImage unticked = road::boxOf(journey.grab(), road::channelBox(n));
-    journey.click(road::channelBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("04_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return road::boxOf(screen, road::channelBox(n)) != unticked;
-    }, kJourneyDeadlineMs));
-  }
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
+  QList<int> channels;
+  for (int n = 0; n < kChannels; ++n) channels << n;
+  why = road::tickChannelsAndSave(journey, channels, QStringLiteral("04"), kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, holders) == QString::number(kChannels); }, kJourneyDeadlineMs))
       << homeDbValue(h, holders).toStdString();
@@ -176,12 +171,11 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
 
   // The Local Playback page from its home tile, its tree opened down to the
   // device's channels.
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("08_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(localPlaybackTile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("09_local_playback_page"), [](const QImage& screen) {
-    return !road::homePageShown(screen) && road::rowHasText(screen, lp::treeRow(0));
-  }, kJourneyDeadlineMs));
+  why = road::openFromHome(journey, road::HomeTile::LocalPlayback, QStringLiteral("08_home"),
+                           QStringLiteral("09_local_playback_page"), kJourneyDeadlineMs, [](const QImage& screen) {
+                             return !road::homePageShown(screen) && road::rowHasText(screen, lp::treeRow(0));
+                           });
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   ASSERT_TRUE(road::clickUntil(journey, lp::treeExpander(0), QStringLiteral("10_group_in_tree"),
                                [](const QImage& screen) { return road::rowHasText(screen, lp::treeRow(1)); },
                                kJourneyDeadlineMs));

@@ -49,13 +49,8 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
   const road::HalfHour now = road::halfHourOf(QDateTime::currentDateTime());
   why = road::markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const QImage unticked = road::boxOf(journey.grab(), road::channelBox(0));
-  journey.click(road::channelBox(0));
-  ASSERT_TRUE(journey.waitForScreen("04_channel_ticked", [&](const QImage& screen) {
-    return road::boxOf(screen, road::channelBox(0)) != unticked;
-  }, kJourneyDeadlineMs));
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
+  why = road::tickChannelsAndSave(journey, {0}, QStringLiteral("04"), kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, holders) == QStringLiteral("1"); }, kJourneyDeadlineMs))
       << homeDbValue(h, holders).toStdString();

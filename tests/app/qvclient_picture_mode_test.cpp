@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -37,12 +38,10 @@ TEST(QvclientPictureMode, AChannelTickedByAClickIsSearched) {
   ASSERT_NE(journey.waitForWindow(QStringLiteral("qvclient"), kJourneyDeadlineMs), 0ul);
   ASSERT_TRUE(journey.waitForScreen("01_main_window", road::mainWindowShown, kJourneyDeadlineMs));
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(road::homeTab()));
-  ASSERT_TRUE(journey.waitForScreen("02_home_page", road::homePageShown, kJourneyDeadlineMs));
-  const QImage home = journey.grab();
-  ASSERT_TRUE(journey.click(QPoint(248, 396)));  // the remote playback tile
-  ASSERT_TRUE(journey.waitForScreen("03_playback_page", [&](const QImage& screen) { return !road::homePageShown(screen); },
-                                    kJourneyDeadlineMs));
+  const QString toPlayback = road::openFromHome(journey, road::HomeTile::RemotePlayback, QStringLiteral("02_home_page"),
+                                              QStringLiteral("03_playback_page"), kJourneyDeadlineMs,
+                                              [](const QImage& screen) { return !road::homePageShown(screen); });
+  ASSERT_TRUE(toPlayback.isEmpty()) << toPlayback.toStdString();
   const QImage videoMode = journey.grab();
   ASSERT_TRUE(journey.click(QPoint(206, 75)));  // the picture mode's button
   ASSERT_TRUE(journey.waitForScreen("04_picture_mode", [&](const QImage& screen) {
