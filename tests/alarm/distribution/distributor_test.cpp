@@ -9,6 +9,7 @@
 // operator's switches.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <memory>
@@ -23,7 +24,6 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVLiveAlarmViewApi.h"
 #include "core/tree/qvChannelData.h"
-#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
@@ -137,6 +137,10 @@ TEST_F(DistributorTest, ADrainListsTheAlarmsOfAllDevicesNewestOnTop) {
 
 TEST_F(DistributorTest, AQuietPeriodsFirstAlarmIsDrainedAtOnceTheNextWithinTheHalfSecond) {
   QSignalSpy drained(&distributor, &DevMsgDistributor::drained);
+  QElapsedTimer sinceFirst;
+  QObject::connect(&distributor, &DevMsgDistributor::drained, [&] {
+    if (!sinceFirst.isValid()) sinceFirst.start();
+  });
   distributor.distributeAlarm(s.device.get(), 191, 0, 1, timeOf(0));
   ASSERT_TRUE(distributor.drainScheduled());
   EXPECT_EQ(distributor.drainDueInMs(), 0);
@@ -145,13 +149,11 @@ TEST_F(DistributorTest, AQuietPeriodsFirstAlarmIsDrainedAtOnceTheNextWithinTheHa
   distributor.distributeAlarm(s.device.get(), 191, 0, 0, timeOf(1));
   distributor.distributeAlarm(s.device.get(), 192, 1, 1, timeOf(2));
   ASSERT_TRUE(distributor.drainScheduled());
-  if (kWallClockAssertions) {
-    EXPECT_GT(distributor.drainDueInMs(), 300);
-    EXPECT_LE(distributor.drainDueInMs(), DevMsgDistributor::kDrainMs);
-  }
-  QCoreApplication::processEvents();
-  EXPECT_EQ(drained.count(), 1) << "not before the period ends";
-  ASSERT_TRUE(waitUntil([&] { return drained.count() == 2; }, 5000));
+  EXPECT_LE(distributor.drainDueInMs(), DevMsgDistributor::kDrainMs);
+  ASSERT_TRUE(waitUntil([&] { return drained.count() == 2; }, 10 * DevMsgDistributor::kDrainMs));
+  // Not before the period ends: a busy machine drains later, never sooner
+  // (the timer may fire up to 5 % early).
+  EXPECT_GE(sinceFirst.elapsed(), DevMsgDistributor::kDrainMs * 95 / 100 - 5);
   EXPECT_EQ(drained.at(1).at(0).toInt(), 2);
   EXPECT_EQ(s.list->itemModel()->rowCount(), 3);
 }
