@@ -106,10 +106,10 @@ class AlarmLogCount {
   }
 };
 
-// Single motion alarms (start and end in turn) of the first simulator, one
-// at a time and each after a quiet period (so that each is drained at
-// once): from the command to the top row of the list, and to its row in the
-// alarm log.
+// Single motion alarms (start and end in turn, over the device's channels)
+// of the first simulator, one at a time and each after a quiet period (so
+// that each is drained at once): from the command to the top row of the
+// list, and to its row in the alarm log.
 struct SingleAlarms {
   std::vector<qint64> topNs, logNs;
   bool all = true;  // false when an alarm never showed
@@ -121,7 +121,7 @@ struct SingleAlarms {
   }
 };
 
-SingleAlarms singleAlarms(qvbench::SimDeviceBed& bed, const AlarmLogCount& log, int count) {
+SingleAlarms singleAlarms(qvbench::SimDeviceBed& bed, const AlarmLogCount& log, int count, int channels) {
   QAbstractItemModel* list = alarm_tablemodel::getATModel()->itemModel();
   SingleAlarms out;
   std::vector<qint64>& topNs = out.topNs;
@@ -138,7 +138,7 @@ SingleAlarms singleAlarms(qvbench::SimDeviceBed& bed, const AlarmLogCount& log, 
     const qint64 rows0 = log.rows();
     onTopNs = -1;
     clock.start();
-    const std::string command = "alarm 191 " + std::to_string(i / 2) + " " + std::to_string((i + 1) % 2);
+    const std::string command = "alarm 191 " + std::to_string(i / 2 % channels) + " " + std::to_string((i + 1) % 2);
     all = bed.sim(0).Command(command).rfind("ok", 0) == 0 &&
           qvtest::waitUntil([&] { return onTopNs >= 0; }, kSingleAlarmDeadlineMs) &&
           qvtest::waitUntil([&] { return log.rows() > rows0; }, kSingleAlarmDeadlineMs);
@@ -191,7 +191,7 @@ int run(TimedApplication& app, const Options& o) {
 
   if (!bed.loginAll(kLoginDeadlineMs)) return 2;
   const AlarmLogCount log(bed.databasePath());
-  const SingleAlarms single = singleAlarms(bed, log, kSingleAlarms);
+  const SingleAlarms single = singleAlarms(bed, log, kSingleAlarms, o.bed.channels);
   const qint64 rows0 = log.rows();
   const qint64 logged0 = distributor->loggedAlarms();
   drainNs.clear();
