@@ -25,6 +25,12 @@ QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
 QPoint groupBox() { return QPoint(65, 139); }
 QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
 
+bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs) {
+  const QImage before = boxOf(journey.grab(), box);
+  journey.click(box);
+  return journey.waitForScreen(step, [&](const QImage& screen) { return boxOf(screen, box) != before; }, deadlineMs);
+}
+
 // The week grid's board: its first major line, its top line and its last
 // lines; cell (day, slot) in between.
 constexpr int kBoardLeft = 469, kBoardTop = 180, kBoardRight = 1904, kBoardBottom = 366;
@@ -78,14 +84,9 @@ QString openSchedulePage(Journey& journey, const QString& step, int channelRows,
                                    });
   if (!why.isEmpty()) return why;
   if (pathDialogShown(journey.grab())) {
-    for (int row : pathRows) {
-      const QImage before = boxOf(journey.grab(), pathDialogBox(row));
-      journey.click(pathDialogBox(row));
-      if (!journey.waitForScreen(step + QStringLiteral("_path_%1_ticked").arg(row),
-                                 [&](const QImage& screen) { return boxOf(screen, pathDialogBox(row)) != before; },
-                                 deadlineMs))
+    for (int row : pathRows)
+      if (!tickBox(journey, pathDialogBox(row), step + QStringLiteral("_path_%1_ticked").arg(row), deadlineMs))
         return QStringLiteral("record path %1 not ticked").arg(row);
-    }
     journey.click(pathDialogSave());
   }
   if (!journey.waitForScreen(step + QStringLiteral("_manager"),
@@ -125,14 +126,9 @@ QString tickChannelsAndSave(Journey& journey, const QList<int>& channels, const 
         }, deadlineMs))
       return QStringLiteral("the group's box did not tick its channels");
   } else {
-    for (int n : channels) {
-      const QImage before = boxOf(journey.grab(), channelBox(n));
-      journey.click(channelBox(n));
-      if (!journey.waitForScreen(step + QStringLiteral("_channel_%1_ticked").arg(n),
-                                 [&](const QImage& screen) { return boxOf(screen, channelBox(n)) != before; },
-                                 deadlineMs))
+    for (int n : channels)
+      if (!tickBox(journey, channelBox(n), step + QStringLiteral("_channel_%1_ticked").arg(n), deadlineMs))
         return QStringLiteral("channel %1 not ticked").arg(n);
-    }
   }
   journey.moveTo(scheduleSaveButton());
   journey.click(scheduleSaveButton());
@@ -145,14 +141,9 @@ QString startRecording(Journey& journey, const QString& step, int rows, int dead
         return rowHasText(screen, recordRowName(rows - 1)) && !rowHasText(screen, recordRowName(rows));
       }, deadlineMs))
     return QStringLiteral("the record manager page does not list %1 channels").arg(rows);
-  for (int row = 0; row < rows; ++row) {
-    const QImage before = boxOf(journey.grab(), recordRowBox(row));
-    journey.click(recordRowBox(row));
-    if (!journey.waitForScreen(step + QStringLiteral("_row_%1_ticked").arg(row),
-                               [&](const QImage& screen) { return boxOf(screen, recordRowBox(row)) != before; },
-                               deadlineMs))
+  for (int row = 0; row < rows; ++row)
+    if (!tickBox(journey, recordRowBox(row), step + QStringLiteral("_row_%1_ticked").arg(row), deadlineMs))
       return QStringLiteral("channel row %1 not ticked").arg(row);
-  }
   // A notice of an earlier step covers the buttons until it goes.
   if (!journey.waitForScreen(step + QStringLiteral("_ticked"), [](const QImage& screen) { return !noticeToastShown(screen); },
                              deadlineMs))

@@ -148,29 +148,25 @@ void BM_LinkLossFailsWaiter(benchmark::State& state) {
   TimeWaiterEnd(state, [](devsim::DevSimServer& sim, SimConnection&) { sim.Command("close main"); });
 }
 
-void BM_StopWhileLoggingIn(benchmark::State& state) {
+// A connection as admin with the password, stopped once its status shows
+// the code: the time the stop takes.
+void TimeStopAt(benchmark::State& state, const char* password, bool silent, uint32_t code) {
   auto sim = StartedSim(state);
   if (!sim) return;
-  sim->Command("silent on");  // the login is never answered
+  if (silent) sim->Command("silent on");  // the login is never answered
   for (auto _ : state) {
-    SimConnection link(*sim, "admin", "secret1", true);
-    if (link.rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs) < 0) return state.SkipWithError("no login request");
+    SimConnection link(*sim, "admin", password, true);
+    if (link.rec.WaitForCode(code, kConnWaitMs) < 0) return state.SkipWithError("the state was not reached");
     const auto t0 = Clock::now();
     QVNetConnectionStop(link.conn.address());
     state.SetIterationTime(SecondsSince(t0));
   }
 }
 
+void BM_StopWhileLoggingIn(benchmark::State& state) { TimeStopAt(state, "secret1", true, QVNetMsgLoginRequest); }
+
 void BM_StopWhileWaitingToReconnect(benchmark::State& state) {
-  auto sim = StartedSim(state);
-  if (!sim) return;
-  for (auto _ : state) {
-    SimConnection link(*sim, "admin", "wrong", true);
-    if (link.rec.WaitForCode(QVNetMsgLoginPasswordError, kConnWaitMs) < 0) return state.SkipWithError("no refusal");
-    const auto t0 = Clock::now();
-    QVNetConnectionStop(link.conn.address());
-    state.SetIterationTime(SecondsSince(t0));
-  }
+  TimeStopAt(state, "wrong", false, QVNetMsgLoginPasswordError);
 }
 
 void BM_DeadLink(benchmark::State& state) {
