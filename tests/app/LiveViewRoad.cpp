@@ -162,6 +162,15 @@ bool rowHasText(const QImage& screen, QPoint row) {
   }
   return standingOut >= 3;
 }
+
+QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
+
+bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs) {
+  const QImage before = boxOf(journey.grab(), box);
+  journey.click(box);
+  return journey.waitForScreen(step, [&](const QImage& screen) { return boxOf(screen, box) != before; }, deadlineMs);
+}
+
 bool clickUntil(Journey& journey, QPoint expander, const QString& step,
                const std::function<bool(const QImage&)>& shown, int deadlineMs) {
   QElapsedTimer clock;

@@ -23,13 +23,6 @@ QPoint strategyRow() { return QPoint(249, 112); }
 QPoint channelBox(int n) { return QPoint(84, 165 + 26 * n); }
 QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
 QPoint groupBox() { return QPoint(65, 139); }
-QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
-
-bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs) {
-  const QImage before = boxOf(journey.grab(), box);
-  journey.click(box);
-  return journey.waitForScreen(step, [&](const QImage& screen) { return boxOf(screen, box) != before; }, deadlineMs);
-}
 
 // The week grid's board: its first major line, its top line and its last
 // lines; cell (day, slot) in between.

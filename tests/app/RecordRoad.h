@@ -37,10 +37,6 @@ QPoint strategyRow();
 QPoint channelBox(int n);
 QPoint channelName(int n);
 QPoint groupBox();
-QImage boxOf(const QImage& screen, QPoint box);
-// A check box clicked and waited for until it looks otherwise (the step's
-// screenshot); false past the deadline.
-bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs);
 // The week grid: cell (day from Sunday 0, half-hour slot) and its colour
 // when marked for normal recording.
 QPoint cell(int day, int slot);

@@ -38,7 +38,6 @@ const QColor kSwitchOff(0xb5, 0xc2, 0xcb);
 
 bool captureOn(const QImage& screen) { return Journey::near(screen.pixel(capturePlate()), kSwitchOn, 24); }
 bool captureOff(const QImage& screen) { return Journey::near(screen.pixel(capturePlate()), kSwitchOff, 24); }
-QImage copyBoxOf(const QImage& screen, int n) { return screen.copy(QRect(copyBox(n) - QPoint(7, 7), QSize(15, 15))); }
 
 // The channels (by number from 1) whose motion alarms take a snapshot.
 QString snapshotChannels(const ClientHome& h) {
@@ -99,14 +98,11 @@ TEST(QvclientAlarmLinkage, ASnapshotSwitchCopiedToThreeChannelsIsBackAfterANewSt
   ASSERT_TRUE(journey.waitForScreen("05_copy_dialog", [](const QImage& screen) {
     return road::rowHasText(screen, copyName(1)) && road::rowHasText(screen, copyName(5));
   }, kJourneyDeadlineMs)) << "no copy dialog";
-  const QImage unticked = copyBoxOf(journey.grab(), 3);
-  for (int n : {3, 4, 5}) {
-    journey.click(copyBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("06_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return copyBoxOf(screen, n) != unticked;
-    }, kJourneyDeadlineMs)) << "channel " << n;
-  }
-  EXPECT_EQ(copyBoxOf(journey.grab(), 6), unticked);
+  const QImage unticked = road::boxOf(journey.grab(), copyBox(3));
+  for (int n : {3, 4, 5})
+    ASSERT_TRUE(road::tickBox(journey, copyBox(n), QStringLiteral("06_channel_%1_ticked").arg(n), kJourneyDeadlineMs))
+        << "channel " << n;
+  EXPECT_EQ(road::boxOf(journey.grab(), copyBox(6)), unticked);
   journey.click(copyOk());
   journey.moveTo(road::restingPointer());
   ASSERT_TRUE(waitUntil([&] { return snapshotChannels(h) == QStringLiteral("2 3 4 5"); }, kJourneyDeadlineMs))

@@ -64,12 +64,8 @@ TEST(QvclientPictureMode, AChannelTickedByAClickIsSearched) {
   ASSERT_TRUE(opened) << "the device's channels are not in the picture tree";
 
   // A click on the first channel's check mark ticks it.
-  const QImage unticked = journey.grab();
-  const QRect box(QPoint(71, 151), QSize(15, 15));
-  ASSERT_TRUE(journey.click(box.center()));
-  ASSERT_TRUE(journey.waitForScreen("07_channel_ticked", [&](const QImage& screen) {
-    return screen.copy(box) != unticked.copy(box);
-  }, kJourneyDeadlineMs)) << "the click did not tick the channel";
+  ASSERT_TRUE(road::tickBox(journey, QPoint(78, 158), QStringLiteral("07_channel_ticked"), kJourneyDeadlineMs))
+      << "the click did not tick the channel";
 
   // The pictures' day, 2024-05-01, in the calendar: two years back, seven
   // months back, then the day (a Wednesday in the first row).

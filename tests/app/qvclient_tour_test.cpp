@@ -4,9 +4,9 @@
 // typed name, two tasks made in the task dialog by dragging the device's
 // group from its tree into the view screen editor (and two of its windows
 // onto each other) and choosing the layout (four windows for 10 s, nine
-// windows for 10 s), the plan chosen in the live
-// view's tour chooser and started, the grid changing its layout after each dwell with
-// each window showing its own channel; then a new start finds the plan, its
+// windows for 10 s), the plan chosen in the live view's tour chooser and
+// started, the grid changing its layout after each dwell with each window
+// showing its own channel; then a new start finds the plan, its
 // tasks and its tour again. What was stored is read back with sqlite3; the
 // screenshots of each step are kept under artifacts/qvclient_tour/.
 #include <gtest/gtest.h>
@@ -314,7 +314,8 @@ TEST(QvclientTour, APlanMadeOnTheTourPageRunsOnTheLiveViewAndComesBack) {
   // never early, so only its earliest time is a check here (a loaded
   // machine sees it later; how late the tour itself turns is the tour
   // benchmark's figure). The clock started when the click's tool ended,
-  // which on a loaded machine may follow the click by a moment.
+  // which on a loaded machine may follow the click by a moment, and the
+  // tour's timer may end a dwell up to 5 % early.
   constexpr int kClickLagMs = 1000;
   EXPECT_LT(fourShownMs, nineLayoutMs);
   EXPECT_GE(nineLayoutMs, kDwellMs - kClickLagMs) << "the first task kept for its dwell";
