@@ -52,6 +52,15 @@ std::unique_ptr<devsim::DevSimServer> StartedSim(benchmark::State& state) {
   return sim;
 }
 
+// A connection as admin to the simulator, logged in; null (the state told)
+// when it did not log in.
+std::unique_ptr<SimConnection> LoggedIn(benchmark::State& state, const devsim::DevSimServer& sim) {
+  auto link = std::make_unique<SimConnection>(sim, "admin", "secret1", true);
+  if (link->WaitLoggedIn(kConnWaitMs) >= 0) return link;
+  state.SkipWithError("no login");
+  return nullptr;
+}
+
 void BM_Login(benchmark::State& state) {
   auto sim = StartedSim(state);
   if (!sim) return;
@@ -67,9 +76,9 @@ void BM_Login(benchmark::State& state) {
 void BM_RequestTimeOut(benchmark::State& state) {
   auto sim = StartedSim(state);
   if (!sim) return;
-  SimConnection link(*sim, "admin", "secret1", true);
-  if (link.WaitLoggedIn(kConnWaitMs) < 0) return state.SkipWithError("no login");
-  DevConnection* c = DevConnectionFromHandle(link.conn.get());
+  const auto link = LoggedIn(state, *sim);
+  if (!link) return;
+  DevConnection* c = DevConnectionFromHandle(link->conn.get());
   sim->Command("delay 1000");
   for (auto _ : state) {
     MsgBuf reply;
@@ -84,12 +93,12 @@ void BM_RequestTimeOut(benchmark::State& state) {
 void BM_RefusedWhileLoggedOut(benchmark::State& state) {
   auto sim = StartedSim(state);
   if (!sim) return;
-  SimConnection link(*sim, "admin", "secret1", true);
-  if (link.WaitLoggedIn(kConnWaitMs) < 0) return state.SkipWithError("no login");
-  DevConnection* c = DevConnectionFromHandle(link.conn.get());
+  const auto link = LoggedIn(state, *sim);
+  if (!link) return;
+  DevConnection* c = DevConnectionFromHandle(link->conn.get());
   sim->Command("close main");
   sim->Command("silent on");  // the reconnection hangs in its login
-  if (link.rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs, 4) < 0) return state.SkipWithError("no new login");
+  if (link->rec.WaitForCode(QVNetMsgLoginRequest, kConnWaitMs, 4) < 0) return state.SkipWithError("no new login");
   for (auto _ : state) {
     MsgBuf reply;
     const auto t0 = Clock::now();
@@ -109,8 +118,8 @@ void TimeWaiterEnd(benchmark::State& state, End end) {
   for (auto _ : state) {
     sim->Command("silent off");
     link.reset();
-    link = std::make_unique<SimConnection>(*sim, "admin", "secret1", true);
-    if (link->WaitLoggedIn(kConnWaitMs) < 0) return state.SkipWithError("no login");
+    link = LoggedIn(state, *sim);
+    if (!link) return;
     DevConnection* c = DevConnectionFromHandle(link->conn.get());
     sim->Command("silent on");
     std::atomic<bool> out{false};
