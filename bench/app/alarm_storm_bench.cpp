@@ -22,9 +22,9 @@
 // command to the alarm's top row in the list and to its row in the alarm
 // log in the database (what the alarms journey sees on its screen and in
 // the database; printed, no target). Then PASS/FAIL against the targets.
-// Options: --devices N (16), --channels N
-// (16), --rate N (1000 per second in all), --seconds N (60), --no-view,
-// --slow (the main thread's event deliveries of 20 ms or more).
+// Options: --devices N (16), --channels N (16), --rate N (1000 per second
+// in all), --seconds N (60), --no-view, --slow (the main thread's event
+// deliveries of 20 ms or more).
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,27 +124,24 @@ struct SingleAlarms {
 SingleAlarms singleAlarms(qvbench::SimDeviceBed& bed, const AlarmLogCount& log, int count, int channels) {
   QAbstractItemModel* list = alarm_tablemodel::getATModel()->itemModel();
   SingleAlarms out;
-  std::vector<qint64>& topNs = out.topNs;
-  std::vector<qint64>& logNs = out.logNs;
   QElapsedTimer clock;
   qint64 onTopNs = -1;
   const QMetaObject::Connection inserted =
       QObject::connect(list, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int) {
         if (first == 0 && onTopNs < 0) onTopNs = clock.nsecsElapsed();
       });
-  bool& all = out.all;
-  for (int i = 0; i < count && all; ++i) {
+  for (int i = 0; i < count && out.all; ++i) {
     qvtest::waitUntil([] { return false; }, DevMsgDistributor::kDrainMs + 100);
     const qint64 rows0 = log.rows();
     onTopNs = -1;
     clock.start();
     const std::string command = "alarm 191 " + std::to_string(i / 2 % channels) + " " + std::to_string((i + 1) % 2);
-    all = bed.sim(0).Command(command).rfind("ok", 0) == 0 &&
-          qvtest::waitUntil([&] { return onTopNs >= 0; }, kSingleAlarmDeadlineMs) &&
-          qvtest::waitUntil([&] { return log.rows() > rows0; }, kSingleAlarmDeadlineMs);
-    if (!all) break;
-    topNs.push_back(onTopNs);
-    logNs.push_back(clock.nsecsElapsed());
+    out.all = bed.sim(0).Command(command).rfind("ok", 0) == 0 &&
+              qvtest::waitUntil([&] { return onTopNs >= 0; }, kSingleAlarmDeadlineMs) &&
+              qvtest::waitUntil([&] { return log.rows() > rows0; }, kSingleAlarmDeadlineMs);
+    if (!out.all) break;
+    out.topNs.push_back(onTopNs);
+    out.logNs.push_back(clock.nsecsElapsed());
   }
   QObject::disconnect(inserted);
   return out;
