@@ -146,7 +146,8 @@ TEST_F(ConnLink, AutoReconnectRetriesRefusedLogins) {
 
 // ---- Stop in every state ------------------------------------------------------
 // Real timers: every wait the task can be in lasts seconds, so a prompt stop
-// shows that it was cut short.
+// shows that it was cut short. A stop takes a few milliseconds (the figures
+// of qv_net_connection_bench): the bound is far above, a hang's.
 
 namespace {
 
