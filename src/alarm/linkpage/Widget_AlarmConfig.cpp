@@ -15,6 +15,7 @@
 #include "alarm/linkpage/QVLinkageCopy.h"
 #include "alarm/linkpage/QVLinkageTreeMarks.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -71,10 +72,6 @@ const char* const kLinkKindNames[] = {"PID", "LCD", "SOD", "PD", "FD", "CC"};
 const char* const kLinkTabSuffix[] = {"Motion", "IO", "VideoLoss", "PIR", "INTMANAGE"};
 const char* const kLinkSwitchPrefix[] = {"Capture", "Record", "Popup", "Sound"};
 const char* const kLinkTabNames[] = {"tab", "tab_2", "tab_3", "tab_4", "tab_5"};
-
-void linkPageNotice(const QString& text, bool ok) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, ok ? 1 : 0, false);
-}
 
 }  // namespace
 
@@ -343,7 +340,7 @@ bool Widget_AlarmConfig::SaveCurConfig() {
 
 void Widget_AlarmConfig::SaveAlarmConfig() {
   if (!SaveCurConfig()) {
-    linkPageNotice(coreText(kLinkSaveFailedText), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kLinkSaveFailedText));
     return;
   }
   // The dialog first: without a database the end comes at once.

@@ -24,6 +24,7 @@
 #include "app/lookups/ResFun.h"
 #include "app/shell/TitleBar.h"
 #include "app/shell/Widget_Status.h"
+#include "core/services/QVNotice.h"
 #include "user/admin/Widget_Account_Lock.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
@@ -36,7 +37,6 @@
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "events/EventTypes.h"
@@ -112,7 +112,7 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
   };
   hooks.notice = [](int textId) {
     const QString text = closeNoticeText(textId);
-    if (Model_MsgHelper* notices = Msg(); notices && !text.isEmpty()) *notices << text;
+    if (!text.isEmpty()) QVNotice::show(QVNoticeType::Success, text);
   };
   m_pClose = std::make_unique<QVCloseSequence>(*m_pSteps, std::move(hooks));
 }
@@ -274,7 +274,7 @@ void MainWindow::openSubWindow(int id) {
     }
   }
   if (id == kPageMainview && isBeyondPreViewNum()) {
-    if (Model_MsgHelper* notices = Msg()) *notices << LoadStringFromID(295);
+    QVNotice::show(QVNoticeType::Success, LoadStringFromID(295));
     return;
   }
   QWidget* page = QVPageRegistry::instance().make(id, this);

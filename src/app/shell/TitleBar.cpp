@@ -23,11 +23,11 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVShellPageApis.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "user/login/Widget_UserLogin.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/cpu/Widget_Cpu.h"
@@ -632,7 +632,7 @@ void TitleBar::openAbout() {
 void TitleBar::switchUser() {
   QVUserTable users;
   if (users.allUserCount() <= 1) {
-    if (Model_MsgHelper* msg = Msg()) *msg << LoadStringFromID(288);
+    QVNotice::show(QVNoticeType::Success, LoadStringFromID(288));
     return;
   }
   auto* login = new Widget_UserLogin(nullptr, true);

@@ -9,6 +9,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "events/CustomEvents.h"
@@ -238,7 +239,7 @@ void DeviceIteminfo::loginFailed() {
   emit webConnectstatus(m_connStatus);
   if (m_loggedInBefore && deviceLoginMode()) {
     const int id = lostNoticeText(m_connStatus);
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(id ? coreText(id) : QString(), 0, false);
+    QVNotice::show(QVNoticeType::Failure, id ? coreText(id) : QString());
   }
 }
 

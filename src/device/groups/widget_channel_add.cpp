@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
@@ -82,7 +83,7 @@ void widget_channel_add::customEvent(QEvent* event) {
   const bool ok = result && result->m_ok;
   ui->DestTree->placePending(ok);
   if (!ok) {
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kFailedText), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kFailedText));
   }
   emit StopWaitForDialgRequest();
 }

@@ -8,7 +8,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "device/DeviceNotice.h"
+#include "core/services/QVNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_QBarcode.h"
 #include "device/search/DeviceSearchLog.h"
@@ -345,7 +345,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S* record) {
   record->clearPassword();
   if (result != 0) {
     qCWarning(lcDeviceSearch).noquote() << "network change of" << record->previousIp << "not sent, result" << result;
-    notice(coreText(kTextNetworkChangeNotSent));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNetworkChangeNotSent));
   }
   if (auto* dialog = qobject_cast<widget_device_modify_new*>(sender()))
     dialog->CloseSetDevDlg(ResultConfirmed, nullptr);

@@ -92,8 +92,6 @@ class FileManagementWork : public QObject {
   // Ends the job: the dialog closes, the thread ends, a waiting call
   // returns.
   void endJob();
-  static void notice(const QString& text, bool success);
-  static void fileNotice(const QString& path, int kind);
 
   QThread* m_thread = nullptr;
   QPointer<WaitingDialog> m_waiting;

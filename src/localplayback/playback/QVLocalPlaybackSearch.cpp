@@ -5,6 +5,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalRecordIndexApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -51,10 +52,6 @@ QDateTime QVLocalPlaybackSearch::dayBegin() const {
 QDateTime QVLocalPlaybackSearch::dayEnd() const {
   const QDate* day = m_calendar->getSelectDate();
   return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(23, 59, 59));
-}
-
-void QVLocalPlaybackSearch::notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 void QVLocalPlaybackSearch::askMonth(qvChannelData* channel) {
@@ -123,15 +120,15 @@ void QVLocalPlaybackSearch::applyMarks() {
 
 QVLocalPlaybackSearch::Refusal QVLocalPlaybackSearch::searchDay(const QList<qvChannelData*>& checked) {
   if (!m_calendar->curMonthHasRecord()) {
-    notice(coreText(kTextNoMonthRecords));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoMonthRecords));
     return Refusal::NoMonthMarks;
   }
   if (!m_calendar->curDateHasRecord()) {
-    notice(coreText(kTextNoDayRecords));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoDayRecords));
     return Refusal::DayNotMarked;
   }
   if (m_windows->anyPlaying()) {
-    notice(coreText(kTextStopBeforeSearch));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextStopBeforeSearch));
     return Refusal::Playing;
   }
   m_windows->resetFileLists();
@@ -231,9 +228,9 @@ void QVLocalPlaybackSearch::finishDay() {
   for (int w = 0; w < windows; ++w)
     if (m_windows->fileCount(w) > 0) ++withFiles;
   if (windows == 0 || withFiles == 0)
-    notice(coreText(kTextNothingFound));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNothingFound));
   else if (withFiles < m_expected)
-    notice(coreText(kTextSomeNotFound));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSomeNotFound));
   const int drag = m_mode == Mode::Drag ? m_dragWindow : -1;
   m_mode = Mode::Idle;
   m_dragWindow = -1;
@@ -246,7 +243,7 @@ void QVLocalPlaybackSearch::finishDay() {
 void QVLocalPlaybackSearch::showRefused() {
   if (m_refused.isEmpty()) return;
   m_refused += coreText(kTextNoPermission);
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(m_refused, 1, false);
+  QVNotice::show(QVNoticeType::Success, m_refused);
 }
 
 void QVLocalPlaybackSearch::customEvent(QEvent* event) {

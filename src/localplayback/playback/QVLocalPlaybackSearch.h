@@ -88,7 +88,6 @@ class QVLocalPlaybackSearch : public QObject {
   void startWaiting();
   void stopWaiting();
   void showRefused();
-  static void notice(const QString& text);
   QDateTime dayBegin() const;
   QDateTime dayEnd() const;
 

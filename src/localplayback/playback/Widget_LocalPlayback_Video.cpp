@@ -29,7 +29,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/player/QVLocalPictureControl.h"
-#include "widgets/notices/PlaybackNotice.h"
+#include "core/services/QVNotice.h"
 #include "widgets/video/OverrideCursor.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/views/TreeDragRecords.h"
@@ -285,7 +285,7 @@ void Widget_LocalPlayback_Video::statusReport(const QString& status) {
       emit fisheyeModeFrameChanged();
     m_lastFrameKind = status;
   } else if (status == QLatin1String(lpwindow::kStatusDecoderFailed)) {
-    playbackNotice(coreText(lpwindow::kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextDecoderFailed));
     stop();
     emit curWndPlayFileEnd();
   }

@@ -22,6 +22,7 @@
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -350,7 +351,7 @@ void Widget_Menu_OpenVideo::startFailed(const QString& path) {
   m_playingItem = nullptr;
   const QString text =
       path.right(3).toLower() == QLatin1String("avi") ? coreText(kTextAviRefused) : coreText(kTextFileRefused);
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
+  QVNotice::show(QVNoticeType::Failure, text);
   m_pVideo->setRender(false);
 }
 

@@ -22,22 +22,15 @@
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/plans/LocalRecordLog.h"
-#include "localrecord/plans/LocalRecordNotice.h"
+#include "core/services/QVNotice.h"
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
 constexpr int kNumberFields = 1000;
-
-QString streamTypeText(int type) {
-  switch (type) {
-    case 0: return QStringLiteral("main stream");
-    case 2: return QStringLiteral("mobile stream");
-    default: return QStringLiteral("sub stream");
-  }
-}
 
 // The session statuses that mean the record file is not being written.
 bool isWriteFailure(const QString& status) {
@@ -71,7 +64,7 @@ QVLocalRecordOperator::QVLocalRecordOperator(LocalRecOperatModel* model, Seams s
     connect(this, &QVLocalRecordOperator::localRecordStatusChanegeReq, m_model,
             &LocalRecOperatModel::localRecordStatusChanegeRes);
   }
-  connect(this, &QVLocalRecordOperator::SigMsgDiskFull, this, [] { localRecordNotice(coreText(1125), false); });
+  connect(this, &QVLocalRecordOperator::SigMsgDiskFull, this, [] { QVNotice::show(QVNoticeType::Failure, coreText(1125)); });
   if (!m_seams.runInline) {
     m_pRecordThreadWrap = new qvDiskWorkThreadWrap(this);
     m_passTimer = new QTimer(this);
@@ -339,12 +332,10 @@ void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPat
   }
   if (!record.session) {
     const QVLocalRecordStrategy* strategy = QVRecordTimetable::find(m_passStrategies, channel.strategyId);
-    const QJsonObject json{{QStringLiteral("channel"), qint64(channel.number)},
-                           {QStringLiteral("stream type"),
-                            streamTypeText(strategy ? strategy->LocalRecordStreamType : QVLocalRecordStrategy::kSubStream)},
-                           {QStringLiteral("auto connect"), channel.autoConnect}};
-    record.session = m_seams.devices->openStream(channel, QJsonDocument(json).toJson(QJsonDocument::Compact), this,
-                                                 reinterpret_cast<void*>(quintptr(channel.id)));
+    const int streamType = strategy ? strategy->LocalRecordStreamType : QVLocalRecordStrategy::kSubStream;
+    record.session = m_seams.devices->openStream(
+        channel, devrequest::livePreview(qint64(channel.number), streamType, channel.autoConnect).compact(), this,
+        reinterpret_cast<void*>(quintptr(channel.id)));
     if (!record.session) {
       qCWarning(lcLocalRecord) << "no live stream for the recording of channel" << channel.id;
       report(channel.id, LOCAL_REC_STREAM_FAILED);
@@ -371,10 +362,8 @@ bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, 
     std::lock_guard<std::mutex> locker(m_openLock);
     m_openPaths.insert(QDir::cleanPath(path));
   }
-  const QJsonObject json{{QStringLiteral("file name"), path},
-                         {QStringLiteral("max single file size"), kMaxFileSizeMiB}};
   const int result =
-      m_seams.devices->startRecord(channel, record.session, QJsonDocument(json).toJson(QJsonDocument::Compact));
+      m_seams.devices->startRecord(channel, record.session, devrequest::localRecord(path, kMaxFileSizeMiB).compact());
   record.lastStart = result;
   if (result != 0) {
     forgetOpen(path);

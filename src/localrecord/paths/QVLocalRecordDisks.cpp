@@ -10,7 +10,7 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalDiskMng.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "localrecord/plans/LocalRecordNotice.h"
+#include "core/services/QVNotice.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 
@@ -58,7 +58,7 @@ void QVLocalRecordDisks::start(const QString& iniPath, const QString& defaultFol
           Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskPathChange, this, &QVLocalRecordDisks::recordPathChanged,
           Qt::QueuedConnection);
-  connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { localRecordNotice(coreText(1145), false); },
+  connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { QVNotice::show(QVNoticeType::Failure, coreText(1145)); },
           Qt::QueuedConnection);
   m_manager->initDiskMng();
 }

@@ -14,7 +14,7 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "localrecord/plans/LocalRecordNotice.h"
+#include "core/services/QVNotice.h"
 #include "widgets/views/QVCheckHeaderView.h"
 
 namespace {
@@ -78,7 +78,7 @@ void qvLocalRecManger::OnStartCheckedRecord() {
     path = m_table->paths().currentPath();
   }
   if (path.isEmpty()) {
-    localRecordNotice(coreText(kTextNoRecordPath), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoRecordPath));
     return;
   }
   m_records->StartCheckedRecord(path);

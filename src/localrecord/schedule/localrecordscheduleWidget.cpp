@@ -22,7 +22,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "localrecord/plans/LocalRecordLog.h"
-#include "localrecord/plans/LocalRecordNotice.h"
+#include "core/services/QVNotice.h"
 #include "localrecord/grid/qvScheduleFrame.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
@@ -352,7 +352,7 @@ void localrecordscheduleWidget::RecordAlarm() {
 
 void localrecordscheduleWidget::SaveConcreteStrategy() {
   if (m_listWidget->count() == 0 || !m_curStrategy || !m_holder) {
-    localRecordNotice(coreText(kTextNothingToSave), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNothingToSave));
     return;
   }
   const int interval = m_pSwitchVideoTime->value();
@@ -371,7 +371,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy() {
   // The strategy is stored before any channel takes it, so a failed write
   // leaves the channels as they were.
   if (!m_holder->SaveLocalRecordConfig(edited)) {
-    localRecordNotice(coreText(kTextNotSaved), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNotSaved));
     return;
   }
   m_curStrategy = edited;
@@ -403,7 +403,7 @@ void localrecordscheduleWidget::startWaitForDialg(int x, int y) {
 
 void localrecordscheduleWidget::StopWaiting(int type, bool ok) {
   if (type != 0) return;
-  localRecordNotice(coreText(ok ? kTextSaved : kTextNotSaved), ok);
+  QVNotice::outcome(ok, coreText(ok ? kTextSaved : kTextNotSaved));
   m_showModel->Initdata();
   WaitingDialog* dialog = m_waitDialog.data();
   m_waitDialog = nullptr;

@@ -13,7 +13,7 @@
 #include "core/tree/qvChannelData.h"
 #include "playback/fisheye/NearTimeSearch.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "widgets/notices/PlaybackNotice.h"
+#include "core/services/QVNotice.h"
 #include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
@@ -333,7 +333,7 @@ void Widget_Playback_Fisheye::onSearchEnd(int wndIndex) {
                               QLatin1String(neartime::kStreamType), neartime::kAllTypes);
   // The files went to the search's own window index: that row is counted.
   if (ui->timeCtrl->getAllRecFilesCount(wndIndex) < 1) {
-    playbackNotice(coreText(kTextNoRecord));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRecord));
     return;
   }
   m_video->play();

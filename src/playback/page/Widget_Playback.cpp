@@ -27,7 +27,7 @@
 #include "playback/search/RecordSearch.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "widgets/notices/PlaybackNotice.h"
+#include "core/services/QVNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "settings/GlobalArg.h"
@@ -361,18 +361,19 @@ void Widget_Playback::CreateConnection() {
           [this](int window, const SearchTarget& target) { onWindowAssigned(window, target.node); });
   connect(m_search, &RecordSearch::recordFound, this, &Widget_Playback::onRecordFound);
   connect(m_search, &RecordSearch::monthMarksChanged, this, &Widget_Playback::onMonthMarks);
-  connect(m_search, &RecordSearch::notice, this, &Widget_Playback::notice);
+  // The search and the control signal their hints up; they show as the
+  // one-at-a-time information toast.
+  const auto inform = [](const QString& text) { QVNotice::show(QVNoticeType::Information, text); };
+  connect(m_search, &RecordSearch::notice, this, inform);
   connect(m_sync, &SyncPlayback::started, this, &Widget_Playback::onSyncStarted);
   connect(m_sync, &SyncPlayback::stopped, this, &Widget_Playback::onSyncStopped);
   connect(m_sync, &SyncPlayback::speedLabelChanged, this, &Widget_Playback::updateSyncSpeed);
   connect(m_sync, &SyncPlayback::playStateChanged, this, &Widget_Playback::setPlayOrPauseState);
   connect(m_sync, &SyncPlayback::playTimeChanged, this, &Widget_Playback::onSyncClock);
-  connect(m_control, &PagePlaybackControl::notice, this, &Widget_Playback::notice);
+  connect(m_control, &PagePlaybackControl::notice, this, inform);
   connectCommands();
   CreateImageConnection();
 }
-
-void Widget_Playback::notice(const QString& text) { playbackInfoNotice(text); }
 
 bool Widget_Playback::anyWindowPlaying() const {
   for (const Widget_Playback_Video* w : m_videos)
@@ -460,7 +461,7 @@ void Widget_Playback::setControlBtnEnable(bool enable) {
 
 void Widget_Playback::changeRemotePlayBackWay(bool sync) {
   if (anyWindowPlaying()) {
-    notice(coreText(kTextSyncWhilePlaying));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextSyncWhilePlaying));
     m_pOption->setRemotePlayWay(!sync);
     return;
   }

@@ -200,7 +200,6 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   void onSyncStopped();
   void onSyncClock(const QDateTime& time);
   void onDragSearchDone();
-  void notice(const QString& text);
 
   Ui::Widget_Playback* ui = nullptr;
   int m_nWndCount = 16;

@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/control/PagePlaybackControl.h"
@@ -215,7 +216,7 @@ void Widget_Playback::reverseVideo() {
   Widget_Playback_Video* w = currentWindow();
   if (w == nullptr) return;
   if (Model_ServiceLocator::getChFactoryType(w->getChannel()) != 0) {
-    notice(coreText(kTextOtherBackEnd));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextOtherBackEnd));
     return;
   }
   if (w->reverse() == 0) setPlayOrPauseState(0, 1);

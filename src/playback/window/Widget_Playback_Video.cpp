@@ -14,7 +14,7 @@
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "widgets/notices/PlaybackNotice.h"
+#include "core/services/QVNotice.h"
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
@@ -37,8 +37,6 @@ const char kSelectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb
 const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 
 int s_relayLimitMs = Widget_Playback_Video::kRelayLimitMs;
-
-void notice(const QString& text) { playbackNotice(text); }
 
 }  // namespace
 
@@ -181,7 +179,7 @@ void Widget_Playback_Video::play() {
   if (!m_channel || !m_timeCtrl || m_timeCtrl->getAllRecFilesCount(m_wndIndex) == 0) return;
   QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (!rights || !rights->isPermissionChannelPlayback(m_channel)) {
-    notice(coreText(kTextNoPlaybackRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoPlaybackRight));
     return;
   }
   if (m_session || !m_device) return;
@@ -270,7 +268,7 @@ void Widget_Playback_Video::restorePlay() {
 
 void Widget_Playback_Video::onRelayLimit() {
   if (!m_session) return;
-  playbackInfoNotice(coreText(kTextRelayLimit));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayLimit));
   stop();
 }
 
@@ -339,10 +337,10 @@ void Widget_Playback_Video::onStatus(const QString& status) {
   if (status == QLatin1String("record no data") || status == QLatin1String("file play end")) {
     endPlayback();
   } else if (status == QLatin1String("device playback")) {
-    notice(coreText(kTextDevicePlayback));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDevicePlayback));
     endPlayback();
   } else if (status == QLatin1String("create decoder failed")) {
-    notice(coreText(kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDecoderFailed));
     endPlayback();
   } else if (m_bFisheyeWnd && (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame"))) {
     if (status != m_frameType) {

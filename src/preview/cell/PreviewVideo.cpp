@@ -16,7 +16,7 @@
 #include "core/files/FileSearch.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewNotice.h"
+#include "core/services/QVNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewRecordRequest.h"
 #include "preview/cell/PreviewTalkRequest.h"
@@ -45,8 +45,6 @@ constexpr int kTextRecordRefused = 264;
 constexpr int kTextRecordStarted = 265;
 constexpr int kTextCaptureRefused = 855;
 // Kinds of the path toasts and how long they stay.
-constexpr int kToastCapture = 1;
-constexpr int kToastRecord = 2;
 }  // namespace
 
 PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(parent), m_pFrame(frame) {
@@ -142,7 +140,7 @@ void PreviewVideo::takeStream(int& type) {
         if (s_mainStreamNum < m_pDevice->m_mainStreamLimit) {
           ++s_mainStreamNum;
         } else {
-          previewNotice(coreText(kTextMainStreamLimit));
+          QVNotice::show(QVNoticeType::Success, coreText(kTextMainStreamLimit));
           type = 1;
         }
       }
@@ -236,7 +234,7 @@ void PreviewVideo::customEvent(QEvent* event) {
 void PreviewVideo::onSessionStatus(const QString& status) {
   // The device object's status texts, spelled as it sends them.
   if (status == QLatin1String("max preivew number")) {
-    previewNotice(coreText(kTextMaxPreview));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextMaxPreview));
     stopThroughFrame();
   } else if (status == QLatin1String("network frame arrieved")) {
     if (m_session) {
@@ -245,10 +243,10 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       overlayOnFirstPicture();
     }
   } else if (status == QLatin1String("not enough bandwidth")) {
-    previewNotice(coreText(kTextBandwidth));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextBandwidth));
     stopThroughFrame();
   } else if (status == QLatin1String("no authority")) {
-    previewNotice(coreText(kTextNoAuthority));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoAuthority));
     stopThroughFrame();
   } else if (status == QLatin1String("open stream failed")) {
     if (m_pChannel && m_pDevice && m_pDevice->m_paramWrap &&
@@ -256,7 +254,7 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       videoLostForVideoScreen(true);
     }
   } else if (status == QLatin1String("create decoder failed")) {
-    previewNotice(coreText(kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDecoderFailed));
     stopThroughFrame();
   }
 }
@@ -288,7 +286,7 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo) {
 
 void PreviewVideo::onRelayTimeout() {
   if (!m_session) return;
-  previewInfoNotice(coreText(kTextRelayLimit));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayLimit));
   stopThroughFrame();
 }
 
@@ -369,7 +367,7 @@ void PreviewVideo::openTalk() {
                  : DevSessionHandle::startTalkToDev(m_pDev.data(), params);
   }
   if (!m_talk) {
-    previewNotice(coreText(kTextTalkRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextTalkRefused));
     return;
   }
   m_bTalk = true;
@@ -395,7 +393,7 @@ void PreviewVideo::record() {
     // A failed stop keeps what was written: the operator decides what to do
     // with a file that may still play, and the toast says it failed.
     if (result < 0) qWarning() << "stop of the manual recording failed:" << result << "file kept:" << m_strRecordFile;
-    previewFileToast(m_strRecordFile, kToastRecord, result >= 0);
+    QVNotice::showFile(QVSavedFile::Record, m_strRecordFile, result >= 0);
     return;
   }
   const quint64 size = quint64(Model_ServiceLocator::getVideoMaxSize());
@@ -405,10 +403,10 @@ void PreviewVideo::record() {
   const QByteArray json = PreviewRecordRequest::json(recordName, size);
   const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
   if (result < 0) {
-    previewNotice(coreText(kTextRecordRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextRecordRefused));
     return;
   }
-  previewNotice(coreText(kTextRecordStarted));
+  QVNotice::show(QVNoticeType::Success, coreText(kTextRecordStarted));
   m_bRecord = true;
 }
 
@@ -419,8 +417,8 @@ void PreviewVideo::capture() {
   const QByteArray json = devrequest::snapshot(picture).compact();
   const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
   if (result < 0) {
-    previewNotice(coreText(kTextCaptureRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextCaptureRefused));
     return;
   }
-  previewFileToast(picture, kToastCapture, true);
+  QVNotice::showFile(QVSavedFile::Picture, picture);
 }

@@ -18,7 +18,7 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewNotice.h"
+#include "core/services/QVNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/VideoScreen.h"
@@ -313,7 +313,7 @@ void PreviewVideo::setRgbInfo(unsigned char, unsigned char, unsigned char, unsig
 void PreviewVideo::openFisheye() {
   if (!m_pChannel) return;
   if (Model_ServiceLocator::getChFactoryType(m_pChannel) != 0) {
-    previewNotice(coreText(kTextOtherVendorFisheye));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextOtherVendorFisheye));
     return;
   }
   QVPreviewDialogsApi* dialogs = Model_ServiceLocator::service<QVPreviewDialogsApi>();

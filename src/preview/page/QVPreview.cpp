@@ -14,7 +14,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "preview/cell/PreviewNotice.h"
+#include "core/services/QVNotice.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
@@ -350,7 +350,7 @@ void QVPreview::keyPressEvent(QKeyEvent* event) {
     bool ok = false;
     const int page = ui->m_pEditPage->text().toInt(&ok, 10);
     if (!ok || page == 0) {
-      previewNotice(coreText(195));
+      QVNotice::show(QVNoticeType::Success, coreText(195));
       event->accept();
       return;
     }

@@ -6,6 +6,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -43,7 +44,7 @@ void QVPreviewPtz::connectPanel() {
 }
 
 void QVPreviewPtz::noRightNotice() {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(183), 1, false);
+  QVNotice::show(QVNoticeType::Success, coreText(183));
 }
 
 void QVPreviewPtz::logPtz(qvChannelData* channel) {

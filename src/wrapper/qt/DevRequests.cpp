@@ -88,7 +88,15 @@ DevRequest localRecord(const QString& fileName, const QString& pictureName, qint
       {kFileName, fileName}, {kPictureName, pictureName}, {kMaxFileSize, static_cast<double>(maxFileSize)}});
 }
 
+DevRequest localRecord(const QString& fileName, qint64 maxFileSize) {
+  return DevRequest(QJsonObject{{kFileName, fileName}, {kMaxFileSize, static_cast<double>(maxFileSize)}});
+}
+
 DevRequest snapshot(const QString& pictureName) { return DevRequest(QJsonObject{{kPictureName, pictureName}}); }
+
+DevRequest deviceSnapshot(qint64 channel, const QString& pictureName) {
+  return DevRequest(QJsonObject{{kPictureName, pictureName}, {kChannel, channel}});
+}
 
 DevRequest localFilePlay(const QString& fileName) { return DevRequest(QJsonObject{{kFileName, fileName}}); }
 

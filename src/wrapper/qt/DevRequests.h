@@ -44,8 +44,13 @@ QString proportionName(int kind);
 DevRequest displayProportion(int kind);
 // A local recording of an open stream, with its picture beside it.
 DevRequest localRecord(const QString& fileName, const QString& pictureName, qint64 maxFileSize);
+// A local recording of an open stream without a picture (the recording
+// engine's files).
+DevRequest localRecord(const QString& fileName, qint64 maxFileSize);
 // A snapshot of an open stream into the file.
 DevRequest snapshot(const QString& pictureName);
+// A snapshot the device takes of its channel into the file (no stream open).
+DevRequest deviceSnapshot(qint64 channel, const QString& pictureName);
 // A local playback of one record file (the single-file player).
 DevRequest localFilePlay(const QString& fileName);
 // A local playback of record files one after the other (a local playback

@@ -2,7 +2,7 @@
 
 namespace qvtest {
 
-void NoticeRecorder::setMsg(const QString& text, int, bool) {
+void NoticeRecorder::notify(QVNoticeType, const QString& text) {
   texts << text;
   if (onNotice) onNotice(text);
 }

@@ -15,7 +15,7 @@ namespace qvtest {
 class NoticeRecorder : public QObject, public QVNoticeApi {
  public:
   using QObject::QObject;
-  void setMsg(const QString& text, int, bool) override;
+  void notify(QVNoticeType, const QString& text) override;
   void supportFaceAlarmResp() override { ++faceAlarmOffers; }
 
   QStringList texts;
