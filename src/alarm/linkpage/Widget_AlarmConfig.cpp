@@ -24,7 +24,6 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -83,9 +82,7 @@ Widget_AlarmConfig::Widget_AlarmConfig(QWidget* parent, DataBaseWrap* db)
   CreateConnect();
 }
 
-Widget_AlarmConfig::~Widget_AlarmConfig() {
-  if (m_waitDialog) delete m_waitDialog.data();
-}
+Widget_AlarmConfig::~Widget_AlarmConfig() = default;
 
 QWidget* Widget_AlarmConfig::switchRows(QWidget* tab, QVLinkageForm::Tab which) {
   auto* holder = new QWidget(tab);
@@ -376,23 +373,8 @@ void Widget_AlarmConfig::startWaitAtCentre() {
 }
 
 void Widget_AlarmConfig::startWaitForDialg(int x, int y) {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(this, WaitingDialog::WithoutClose);
-  dialog->move(x - dialog->width() / 2, y - dialog->height() / 2);
-  dialog->Start();
-  // Modal for the operator without an event loop of its own: the end of
-  // the write closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  dialog->activateWindow();
-  m_waitDialog = dialog;
+  // The end of the write closes it.
+  m_busy.show(this, QPoint(x, y));
 }
 
-void Widget_AlarmConfig::stopWaitForDialg() {
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  delete dialog;
-}
+void Widget_AlarmConfig::stopWaitForDialg() { m_busy.stop(); }

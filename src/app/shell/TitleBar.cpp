@@ -29,7 +29,6 @@
 #include "settings/QVSessionState.h"
 #include "user/login/Widget_UserLogin.h"
 #include "widgets/SSToolButton.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/cpu/Widget_Cpu.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
@@ -58,10 +57,8 @@ TitleBar::TitleBar(QWidget* parent) : QFrame(parent), m_mimeType(QString::fromLa
   SetStyle();
 }
 
-TitleBar::~TitleBar() {
-  // The wait dialog is a top-level window; it goes with the bar.
-  delete m_waitDialog;
-}
+// The wait dialog, a top-level window, goes with the bar.
+TitleBar::~TitleBar() = default;
 
 // ---- Construction ------------------------------------------------------------------
 

@@ -15,7 +15,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "localplayback/files/FileCopyWorker.h"
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 namespace {
 
@@ -135,14 +135,11 @@ bool FileManagementWork::startConverVideo(const QString& source, const QString& 
 }
 
 void FileManagementWork::startWaitting() {
-  if (m_waiting || !m_jobRunning) return;
+  if (m_busy.isShown() || !m_jobRunning) return;
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithClose);
-    m_waiting = dialog;
+    WaitingDialog* dialog = m_busy.make(nullptr, WaitingDialog::WithClose, m_dialogCentre);
     connect(dialog, &WaitingDialog::canselProcessReq, this, &FileManagementWork::cancelJob);
-    if (!m_dialogCentre.isNull()) dialog->move(m_dialogCentre - QPoint(dialog->width() / 2, dialog->height() / 2));
-    dialog->Start();
-    dialog->exec();
+    m_busy.exec();
   }
   // Closed by the operator: the job ends at its next step (what it began
   // writing removed) before the call returns.
@@ -155,13 +152,7 @@ void FileManagementWork::startWaitting() {
 }
 
 void FileManagementWork::stopWaitting() {
-  if (WaitingDialog* dialog = m_waiting.data()) {
-    m_waiting = nullptr;
-    dialog->Stop();
-    // Closing (the dialog deletes itself later) ends its exec(); the close
-    // may come from inside the dialog's own button slot.
-    dialog->close();
-  }
+  m_busy.stop();
   if (m_thread->isRunning()) {
     m_thread->quit();
     m_thread->wait();

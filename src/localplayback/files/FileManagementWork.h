@@ -18,11 +18,11 @@
 
 #include "localplayback/files/QVFileSearch.h"
 #include "localplayback/files/QVRecordConversion.h"
+#include "widgets/QVBusyDialog.h"
 
 class FileCopyWorker;
 class QEventLoop;
 class QThread;
-class WaitingDialog;
 class qvGroupData;
 
 class FileManagementWork : public QObject {
@@ -94,7 +94,7 @@ class FileManagementWork : public QObject {
   void endJob();
 
   QThread* m_thread = nullptr;
-  QPointer<WaitingDialog> m_waiting;
+  QVBusyDialog m_busy;
   FileCopyWorker* m_worker = nullptr;
   QVRecordConversion m_conversion;
   QPointer<qvGroupData> m_group;

@@ -13,7 +13,6 @@
 #include "events/EventTypes.h"
 #include "localplayback/playback/QVLocalPlaybackWindows.h"
 #include "settings/QVSessionState.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/calendar/QvCalendar.h"
 
 namespace {
@@ -257,23 +256,9 @@ void QVLocalPlaybackSearch::customEvent(QEvent* event) {
 }
 
 void QVLocalPlaybackSearch::startWaiting() {
-  if (m_dialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->Start();
-  if (m_cover != nullptr) {
-    const QPoint centre = m_cover->mapToGlobal(m_cover->rect().center());
-    dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  }
-  // Modal for the operator without a loop of its own: the answers close it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_dialog = dialog;
+  if (m_busy.isShown()) return;
+  // The answers close it.
+  m_busy.show(nullptr, m_cover != nullptr ? m_cover->mapToGlobal(m_cover->rect().center()) : QPoint());
 }
 
-void QVLocalPlaybackSearch::stopWaiting() {
-  WaitingDialog* dialog = m_dialog.data();
-  m_dialog = nullptr;
-  if (dialog == nullptr) return;
-  dialog->Stop();
-  delete dialog;
-}
+void QVLocalPlaybackSearch::stopWaiting() { m_busy.stop(); }

@@ -28,7 +28,6 @@
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/schedule/LocalRecShowModel.h"
 #include "localrecord/schedule/QVStrategyNames.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/views/QVAlarmConfigDelege.h"
@@ -97,9 +96,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget* parent)
   CreateConnect();
 }
 
-localrecordscheduleWidget::~localrecordscheduleWidget() {
-  if (m_waitDialog) delete m_waitDialog.data();
-}
+localrecordscheduleWidget::~localrecordscheduleWidget() = default;
 
 void localrecordscheduleWidget::buildForm() {
   setObjectName(QStringLiteral("localrecordscheduleWidget"));
@@ -389,28 +386,15 @@ void localrecordscheduleWidget::SaveConcreteStrategy() {
 }
 
 void localrecordscheduleWidget::startWaitForDialg(int x, int y) {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(this, WaitingDialog::WithoutClose);
-  dialog->move(x - dialog->width() / 2, y - dialog->height() / 2);
-  dialog->Start();
-  // Modal for the operator without an event loop of its own: the end of
-  // the save closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  dialog->activateWindow();
-  m_waitDialog = dialog;
+  // The end of the save closes it.
+  m_busy.show(this, QPoint(x, y));
 }
 
 void localrecordscheduleWidget::StopWaiting(int type, bool ok) {
   if (type != 0) return;
   QVNotice::outcome(ok, coreText(ok ? kTextSaved : kTextNotSaved));
   m_showModel->Initdata();
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  delete dialog;
+  m_busy.stop();
 }
 
 void localrecordscheduleWidget::userChanged() {

@@ -35,7 +35,6 @@
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/Widget_SearchBox.h"
@@ -71,7 +70,7 @@ Widget_Playback::~Widget_Playback() {
   // Sessions, searches and the synchronous session end with the page, even
   // when the shell did not stop them first.
   m_control->stopEverything();
-  if (m_pWaitDialog) delete m_pWaitDialog.data();
+  m_busy.stop();
   delete ui;
   ui = nullptr;
   delete m_pTimeCtrl;
@@ -534,26 +533,12 @@ void Widget_Playback::onBtnSoundClicked() {
 }
 
 void Widget_Playback::StartWaitForDialg() {
-  if (m_pWaitDialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Start();
-  const QPoint centre = ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center());
-  dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  // Modal for the operator without an event loop of its own: the search
-  // closes it when its cycle ends (or times out).
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_pWaitDialog = dialog;
+  if (m_busy.isShown()) return;
+  // The search closes it when its cycle ends (or times out).
+  m_busy.show(nullptr, ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center()));
 }
 
-void Widget_Playback::StopWaitForDialg() {
-  WaitingDialog* dialog = m_pWaitDialog.data();
-  m_pWaitDialog = nullptr;
-  if (dialog == nullptr) return;
-  dialog->Stop();
-  delete dialog;
-}
+void Widget_Playback::StopWaitForDialg() { m_busy.stop(); }
 
 void Widget_Playback::stopAllPlayBack(bool clearRows) {
   // Every window stops, not only the current one, and so do the

@@ -512,32 +512,20 @@ void QVLogPage::pageChange() {
 // ---- Waiting and progress ----------------------------------------------------------------
 
 void QVLogPage::startWaiting() {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Start();
-  const QPoint centre = mapToGlobal(rect().center());
-  dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  // Modal for the operator, without an event loop of its own: the result
-  // or the time-out closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_waitDialog = dialog;
+  if (m_busy.isShown()) return;
+  // The result or the time-out closes it.
+  m_busy.show(nullptr, mapToGlobal(rect().center()));
   m_waitTimer->start(kWaitMs);
 }
 
 void QVLogPage::endWaiting() {
   m_waitTimer->stop();
   if (!m_backup) hideProgress();
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->Stop();
-  delete dialog;
+  m_busy.stop();
 }
 
 void QVLogPage::stopWaitForDialg() {
-  if (!m_waitDialog) return;
+  if (!m_busy.isShown()) return;
   // A device that never answers: its result is still shown should it come.
   if (m_remoteLog->isSearching()) QVNotice::show(QVNoticeType::Success, coreText(kTextDeviceGaveUp));
   endWaiting();
