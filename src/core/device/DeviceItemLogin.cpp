@@ -13,6 +13,7 @@
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
@@ -337,7 +338,7 @@ void DeviceIteminfo::queryDevInfo() {
 
 void DeviceIteminfo::onParamReply(const QDevDataEvent& event) {
   if (event.m_id != kInfoPage || event.m_data == nullptr) return;
-  const QJsonObject obj = QJsonDocument::fromJson(QByteArray(event.m_data)).object();
+  const QJsonObject obj = devreply::object(event.m_data);
   if (obj.isEmpty()) return;
   bool changed = false;
   m_equipmentType = obj.value(QStringLiteral("DeviceType")).toString();

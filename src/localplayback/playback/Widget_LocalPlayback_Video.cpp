@@ -33,6 +33,7 @@
 #include "widgets/video/OverrideCursor.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/views/TreeDragRecords.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 
@@ -268,9 +269,9 @@ void Widget_LocalPlayback_Video::customEvent(QEvent* event) {
     qCDebug(lcLocalFiles) << "status of an older session passed over:" << (status->m_data ? status->m_data : "");
     return;
   }
-  const QJsonObject object = QJsonDocument::fromJson(QByteArray(status->m_data ? status->m_data : "")).object();
-  if (object.isEmpty()) return;
-  statusReport(object.value(QLatin1String("status")).toString());
+  const devreply::StatusReport report = devreply::statusReport(status->m_data);
+  if (!report.any) return;
+  statusReport(report.status);
 }
 
 void Widget_LocalPlayback_Video::statusReport(const QString& status) {

@@ -26,6 +26,7 @@
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -197,8 +198,7 @@ void QVLocalRecordOperator::customEvent(QEvent* event) {
   if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
   auto* data = static_cast<QDevDataEvent*>(event);
   if (!data->m_data) return;
-  const QString status =
-      QJsonDocument::fromJson(QByteArray(data->m_data)).object().value(QStringLiteral("status")).toString();
+  const QString status = devreply::statusReport(data->m_data).status;
   if (!isWriteFailure(status)) return;
   const quint64 channelId = quint64(reinterpret_cast<quintptr>(data->m_context));
   qCWarning(lcLocalRecord) << "record file of channel" << channelId << "not written:" << status;

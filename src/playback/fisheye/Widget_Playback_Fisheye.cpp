@@ -21,6 +21,7 @@
 #include "widgets/SSToolButton.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {
@@ -311,11 +312,7 @@ void Widget_Playback_Fisheye::customEvent(QEvent* event) {
   const auto it = m_contexts.find(static_cast<quint64>(reinterpret_cast<quintptr>(reply->m_context)));
   // A reply of a search that was replaced or has ended is dropped.
   if (it == m_contexts.end()) return;
-  QJsonObject object;
-  if (reply->m_data != nullptr) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply->m_data));
-    if (doc.isObject()) object = doc.object();
-  }
+  const QJsonObject object = devreply::object(reply->m_data);
   const int wndIndex = it->second.wndIndex;
   if (object.isEmpty()) {
     onSearchEnd(wndIndex);

@@ -20,6 +20,7 @@
 #include "widgets/video/Widget_Video.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -328,9 +329,9 @@ void Widget_Playback_Video::customEvent(QEvent* event) {
   if (event->type() != QEvent::Type(EVT_PLAYBACK_STATUS)) return;
   const auto* data = static_cast<QDevDataEvent*>(event);
   if (!data->m_data) return;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(data->m_data, int(qstrlen(data->m_data))));
-  if (!doc.isObject() || doc.object().isEmpty()) return;
-  onStatus(doc.object().value(QStringLiteral("status")).toString());
+  const devreply::StatusReport report = devreply::statusReport(data->m_data);
+  if (!report.any) return;
+  onStatus(report.status);
 }
 
 void Widget_Playback_Video::onStatus(const QString& status) {

@@ -27,6 +27,7 @@
 #include "events/EventTypes.h"
 #include "preview/cell/PreviewMap.h"
 #include "settings/QVSessionState.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
@@ -212,9 +213,7 @@ void PreviewVideo::customEvent(QEvent* event) {
   const auto* data = static_cast<QDevDataEvent*>(event);
   if (event->type() == QEvent::Type(EVT_TALK_DEVICE_STATUS) ||
       event->type() == QEvent::Type(EVT_TALK_CHANNEL_STATUS)) {
-    const QJsonObject obj =
-        data->m_data ? QJsonDocument::fromJson(QByteArray(data->m_data)).object() : QJsonObject();
-    onTalkStatus(obj.value(QStringLiteral("status")).toString());
+    onTalkStatus(devreply::statusReport(data->m_data).status);
     return;
   }
   if (event->type() == QEvent::Type(EVT_PARAM_QUERY_RESULT)) {
@@ -222,11 +221,7 @@ void PreviewVideo::customEvent(QEvent* event) {
     return;
   }
   if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
-  QString status;
-  if (data->m_data) {
-    const QJsonObject obj = QJsonDocument::fromJson(QByteArray(data->m_data)).object();
-    status = obj.value(QStringLiteral("status")).toString();
-  }
+  const QString status = devreply::statusReport(data->m_data).status;
   qDebug() << "preview:" << status << "ch:" << m_nChNo;
   onSessionStatus(status);
 }

@@ -23,6 +23,7 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/VideoScreen.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 using previewoverlay::OverlayState;
@@ -279,19 +280,17 @@ void PreviewVideo::rgbInfoAnswered(int result, const char* reply) {
     qDebug() << "Query RGB Param failed!";
     return;
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply));
-  if (!doc.isObject()) return;
-  const QJsonObject o = doc.object();
-  const auto value = [&o](const char* key) { return o.value(QLatin1String(key)).toInt(); };
-  m_rgb.colour = static_cast<unsigned char>(value("Chroma"));
-  m_rgb.brightness = static_cast<unsigned char>(value("Brightness"));
-  m_rgb.contrast = static_cast<unsigned char>(value("contrast"));
-  m_rgb.saturation = static_cast<unsigned char>(value("saturation"));
-  m_rgb.displayRule = static_cast<unsigned char>(value("DisplayRule") & 0xF);
-  m_rgb.showDefault = static_cast<unsigned char>(value("ShowDefault") & 0x1);
-  m_rgb.sharpness = static_cast<unsigned char>(value("Sharpness"));
-  m_rgb.colourMode = static_cast<unsigned char>(value("ColorMode") & 0x3);
-  m_rgb.gamma = static_cast<unsigned char>(value("Gamma"));
+  const devreply::ColourBlock block = devreply::colourBlock(QByteArray(reply));
+  if (!block.valid) return;
+  m_rgb.colour = static_cast<unsigned char>(block.chroma);
+  m_rgb.brightness = static_cast<unsigned char>(block.brightness);
+  m_rgb.contrast = static_cast<unsigned char>(block.contrast);
+  m_rgb.saturation = static_cast<unsigned char>(block.saturation);
+  m_rgb.displayRule = static_cast<unsigned char>(block.displayRule & 0xF);
+  m_rgb.showDefault = static_cast<unsigned char>(block.showDefault & 0x1);
+  m_rgb.sharpness = static_cast<unsigned char>(block.sharpness);
+  m_rgb.colourMode = static_cast<unsigned char>(block.colourMode & 0x3);
+  m_rgb.gamma = static_cast<unsigned char>(block.gamma);
 }
 
 void PreviewVideo::getRgbInfo(unsigned char& colour, unsigned char& brightness, unsigned char& contrast,
