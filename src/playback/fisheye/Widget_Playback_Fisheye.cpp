@@ -22,6 +22,7 @@
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
 #include "wrapper/qt/DevReplies.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {
@@ -327,7 +328,7 @@ void Widget_Playback_Fisheye::onSearchEnd(int wndIndex) {
   const QString format = QLatin1String(neartime::kTimeFormat);
   m_video->setStartRecoedInfo(m_targetTime.toString(format),
                               m_targetTime.addSecs(neartime::kHalfSpanSecs).toString(format),
-                              QLatin1String(neartime::kStreamType), neartime::kAllTypes);
+                              devrequest::streamName(0), neartime::kAllTypes);
   // The files went to the search's own window index: that row is counted.
   if (ui->timeCtrl->getAllRecFilesCount(wndIndex) < 1) {
     QVNotice::show(QVNoticeType::Success, coreText(kTextNoRecord));

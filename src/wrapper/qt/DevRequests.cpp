@@ -51,6 +51,16 @@ QByteArray deviceLogin(const DeviceLogin& login) {
   return compactJson(root);
 }
 
+// ---- Wrapper set-up ---------------------------------------------------------------
+
+QByteArray p2pDirectoryOption(const QString& folder) {
+  return DevRequest(QJsonObject{{QStringLiteral("bivor p2p directory"), folder}}).compact();
+}
+
+QByteArray hardwareDecodeOption(int count) {
+  return DevRequest(QJsonObject{{QStringLiteral("max hardware decode num"), count}}).compact();
+}
+
 // ---- Streams and sessions ---------------------------------------------------------
 
 QString streamName(int streamType) {

@@ -29,6 +29,12 @@ struct DeviceLogin {
 };
 QByteArray deviceLogin(const DeviceLogin& login);
 
+// ---- Wrapper set-up ---------------------------------------------------------------
+// The folder of the P2P helper's files (the bivor edition).
+QByteArray p2pDirectoryOption(const QString& folder);
+// How many pictures the player may decode on the graphics card.
+QByteArray hardwareDecodeOption(int count);
+
 // ---- Streams and sessions ---------------------------------------------------------
 // Stream type 0 "main stream", 1 "sub stream", 2 "mobile stream"; any other
 // type the empty text (the wrapper reads it as the main stream).

@@ -68,6 +68,12 @@ std::vector<Row> Rows() {
          EXPECT_EQ(StreamTypeOfRequest(r), 2);
          EXPECT_FALSE(JsonMemberBool(r, "auto connect"));
        }},
+      {"P2P directory option", p2pDirectoryOption(QStringLiteral("/opt/qv/Documents")),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "bivor p2p directory"), "/opt/qv/Documents");
+       }},
+      {"hardware decode option", hardwareDecodeOption(4),
+       [](const char*, const Json::Value& r) { EXPECT_EQ(JsonMemberInt(r, "max hardware decode num"), 4); }},
       {"stream switch", streamSwitch(0).compact(),
        [](const char*, const Json::Value& r) {
          EXPECT_EQ(JsonMemberText(r, "stream type"), "main stream");
