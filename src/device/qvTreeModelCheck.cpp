@@ -4,10 +4,10 @@
 // local-record pages.
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/DeviceModelServices.h"
-#include "core/services/QVNotice.h"
 #include "device/qvTreeModel.h"
 #include "settings/GlobalArg.h"
 

@@ -14,9 +14,9 @@
 #include <QWindow>
 
 #include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "app/shell/QVTabDragMime.h"
 #include "app/shell/QvScrollArea.h"
-#include "app/lookups/ResFun.h"
 #include "app/shell/ShellGeometry.h"
 #include "app/shell/TitleBar.h"
 #include "core/services/Model_ServiceLocator.h"

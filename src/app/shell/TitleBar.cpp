@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "app/shell/QVTab.h"
 #include "app/shell/QVTabDragMime.h"
 #include "app/shell/QVWindBase.h"
 #include "app/shell/QvPushButton.h"
-#include "app/shell/Widget_About.h"
-#include "app/lookups/ResFun.h"
 #include "app/shell/TabStripMath.h"
+#include "app/shell/Widget_About.h"
 #include "core/accounts/QVUserTable.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"

@@ -26,11 +26,11 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvGpuDec.h"
+#include "sdk/net/QVNet.h"
+#include "sdk/play/QVPlay.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
-#include "sdk/net/QVNet.h"
-#include "sdk/play/QVPlay.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 

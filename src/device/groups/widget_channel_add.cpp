@@ -11,11 +11,11 @@
 #include "device/groups/QVPlayBackModelDelege.h"
 #include "device/groups/qvaddChannelTreeView.h"
 #include "device/qvTreeModel.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "ui_widget_channel_add.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/TreeViewLineDelegate.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 
 widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(parent), ui(new Ui::widget_channel_add) {
   ui->setupUi(this);

@@ -3,11 +3,11 @@
 #include <QToolTip>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "core/services/QVNotice.h"
 #include "device/qvTreeModel.h"
 #include "ui_widget_channel_modify.h"
 

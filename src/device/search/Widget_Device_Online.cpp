@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "core/services/QVNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_QBarcode.h"
 #include "device/search/DeviceSearchLog.h"
@@ -24,10 +24,10 @@
 #include "device/search/Widget_Device_Online_NetFilter.h"
 #include "device/search/widget_device_modify_new.h"
 #include "device/table/QVEquipmentHeadView.h"
-#include "ui_Widget_Device_Online.h"
-#include "widgets/dialogs/Dialog_Base.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "ui_Widget_Device_Online.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 unsigned Widget_Device_Online::s_nNullDeviceID = 1;
 

@@ -7,11 +7,11 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "core/services/QVNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_Device_Add.h"
 #include "device/dialogs/Widget_QBarcode.h"
@@ -20,11 +20,11 @@
 #include "device/table/DeviceTableLayout.h"
 #include "device/table/QVEquipmentDelegate.h"
 #include "device/table/QVEquipmentHeadView.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "ui_widget_device_table.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 
 quint32 widget_device_table::s_devSeq = 0;
 

@@ -8,12 +8,12 @@
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localplayback/playback/LocalPlaybackTexts.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "localplayback/player/QVLocalPictureControl.h"
-#include "core/services/QVNotice.h"
 #include "wrapper/qt/DevRequests.h"
 
 

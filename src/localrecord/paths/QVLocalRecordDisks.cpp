@@ -4,13 +4,13 @@
 #include <QMutexLocker>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/paths/QVDiskSpaceProvider.h"
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalDiskMng.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "core/services/QVNotice.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 

@@ -9,11 +9,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
 #include "localrecord/paths/qvlocaldiskdelegate.h"
-#include "core/services/QVNotice.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/dialogs/QVFileDialog.h"

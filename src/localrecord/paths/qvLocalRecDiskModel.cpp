@@ -2,9 +2,9 @@
 
 #include <QMutexLocker>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/paths/QVRecordPathList.h"
-#include "core/services/QVNotice.h"
 
 qvLocalRecDiskModel::qvLocalRecDiskModel(QVRecordPathList& paths, QString iniPath, std::function<bool()> isRecording,
                                          QObject* parent)

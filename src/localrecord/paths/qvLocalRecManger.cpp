@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/engine/LocalRecDelegate.h"
 #include "localrecord/engine/LocalRecOperatModel.h"
@@ -14,7 +15,6 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "core/services/QVNotice.h"
 #include "widgets/views/QVCheckHeaderView.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QMutexLocker>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/plans/LocalRecordLog.h"
-#include "core/services/QVNotice.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/QVLocalRecordStrategyTable.h"
 

@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
-#include "localrecord/plans/LocalRecordLog.h"
-#include "core/services/QVNotice.h"
 #include "localrecord/grid/qvScheduleFrame.h"
+#include "localrecord/plans/LocalRecordLog.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/schedule/LocalRecShowModel.h"

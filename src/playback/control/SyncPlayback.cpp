@@ -4,13 +4,13 @@
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
+#include "events/CustomEvents.h"
+#include "playback/search/SearchTexts.h"
 #include "playback/timer/PlaybackTimer.h"
 #include "widgets/speed/PlaySpeeds.h"
-#include "playback/search/SearchTexts.h"
-#include "events/CustomEvents.h"
 #include "wrapper/qt/DevReplies.h"
-#include "wrapper/qt/devRecords.h"
 #include "wrapper/qt/DevRequests.h"
+#include "wrapper/qt/devRecords.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<QtPlaybackTimer>()) {

@@ -8,18 +8,18 @@
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/files/FileSearch.h"
+#include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/EventTypes.h"
 #include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/records/RecordTimes.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
-#include "events/EventTypes.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {

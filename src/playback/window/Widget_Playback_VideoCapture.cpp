@@ -12,17 +12,17 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/files/FileSearch.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "playback/records/RecordTimes.h"
-#include "core/services/QVNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
+#include "ui_Widget_Playback_Video.h"
 #include "widgets/video/FisheyeMouse.h"
 #include "widgets/video/VideoZoom.h"
-#include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevRequests.h"
 

@@ -7,12 +7,12 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/speed/PlaySpeeds.h"
-#include "core/services/QVNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback_Video.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "core/services/QVNotice.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
-#include "preview/cell/PreviewMap.h"
 
 namespace {
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }

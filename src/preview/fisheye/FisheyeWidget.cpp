@@ -14,9 +14,9 @@
 #include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeRequestJson.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "ui_FisheyeWidget.h"
 #include "widgets/SSToolButton.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/devBase.h"
 

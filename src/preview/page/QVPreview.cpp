@@ -10,14 +10,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "core/services/QVNotice.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "preview/ptz/QVPreviewPtz.h"
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/QVPreviewModelDelege.h"
@@ -25,6 +23,8 @@
 #include "settings/QVSessionState.h"
 #include "ui_QVPreview.h"
 #include "widgets/Model_MsgHelper.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 namespace {
 

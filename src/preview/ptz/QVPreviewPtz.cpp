@@ -10,10 +10,10 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
-#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {

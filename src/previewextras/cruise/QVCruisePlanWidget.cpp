@@ -3,13 +3,13 @@
 #include <QMouseEvent>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "previewextras/cruise/QVCruiseTaskWidget.h"
 #include "previewextras/tasks/AddCruiseTaskDialog.h"
 #include "previewextras/views/ExtrasDialogs.h"
 #include "previewextras/views/ExtrasLog.h"
-#include "core/services/QVNotice.h"
 #include "previewextras/views/QVCruisePlan.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/QVViewTable.h"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
@@ -16,7 +17,6 @@
 #include "previewextras/editor/QVViewScreen.h"
 #include "previewextras/tasks/TaskLayoutFit.h"
 #include "previewextras/views/ExtrasDialogs.h"
-#include "core/services/QVNotice.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/ViewPlacements.h"
 #include "widgets/SSToolButton.h"

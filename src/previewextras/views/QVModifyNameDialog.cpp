@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/services/QVTextSource.h"
 #include "core/services/QVNotice.h"
+#include "core/services/QVTextSource.h"
 
 QVModifyNameDialog::QVModifyNameDialog(QWidget* parent)
     : Widget_DialogBase(parent),

@@ -5,11 +5,11 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "user/admin/AccountCheckBoxHeaderView.h"
 #include "user/admin/UserTexts.h"
 #include "user/admin/Widget_Account_Add.h"
 #include "user/admin/qvAccountTableBtnDelegate.h"
-#include "user/accounts/qvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 

@@ -16,16 +16,16 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "user/accounts/UserLog.h"
-#include "user/login/Widget_UserLogin.h"
-#include "user/history/QVDevForCMSLogin.h"
-#include "user/history/QVDevForCMSLogins.h"
 #include "events/CustomEvents.h"
 #include "settings/QVSessionState.h"
-#include "wrapper/qt/DevReplies.h"
-#include "wrapper/qt/devBase.h"
+#include "user/accounts/UserLog.h"
+#include "user/history/QVDevForCMSLogin.h"
+#include "user/history/QVDevForCMSLogins.h"
+#include "user/login/Widget_UserLogin.h"
 #include "widgets/controls/QVComboBox.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 
