@@ -31,6 +31,27 @@ StatusReport statusReport(const char* text) {
   return report;
 }
 
+DeviceMessage deviceMessage(const char* text) {
+  DeviceMessage message;
+  if (!text) return message;
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
+  message.wellFormed = error.error == QJsonParseError::NoError;
+  message.isObject = doc.isObject();
+  message.root = doc.object();
+  const auto present = [&message](const char* key) {
+    const QJsonValue v = message.root.value(QLatin1String(key));
+    return !v.isUndefined() && !v.isNull();
+  };
+  message.hasType = present("msgType");
+  message.type = message.root.value(QLatin1String("msgType")).toString();
+  message.data = message.root.value(QLatin1String("data")).toObject();
+  message.messageId = message.data.value(QLatin1String("MsgId")).toString();
+  message.hasStatus = present("status");
+  message.status = status(message.root);
+  return message;
+}
+
 ConversionReport conversionReport(const char* text) {
   const QJsonObject o = object(text);
   return {!o.isEmpty(), o.value(QLatin1String("progress")).toInt(0)};

@@ -32,6 +32,22 @@ StatusReport statusReport(const char* text);
 // The "status" of a reply read already; empty without one.
 QString status(const QJsonObject& reply);
 
+// A device message the wrapper relays (face reports, stored pictures,
+// upgrade offers, link states): {"msgType": ..., "data": {...}} or a
+// {"status": ...}. A member that is null counts as missing.
+struct DeviceMessage {
+  bool wellFormed = false;  // the text is JSON
+  bool isObject = false;    // ... a JSON object
+  QJsonObject root;         // the whole message
+  bool hasType = false;
+  QString type;             // "msgType"
+  QJsonObject data;         // "data"; empty without one
+  QString messageId;        // "MsgId" of the data
+  bool hasStatus = false;
+  QString status;
+};
+DeviceMessage deviceMessage(const char* text);
+
 // A record conversion's report: any is false for an empty report (the
 // player gave up); progress 0 to 100, below 0 when the target could not be
 // written.

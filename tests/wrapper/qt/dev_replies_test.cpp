@@ -1,8 +1,9 @@
 // The replies the wrapper hands back, read by the typed readers beside the
 // request builders: the status texts as the wrapper's own writer spells
-// them, and the progress, time-range and colour answers with the keys its
-// sessions and file calls write. A key read differently from what the
-// wrapper writes fails its case; missing or malformed texts read as empty.
+// them, the relayed device messages, and the progress, time-range and
+// colour answers with the keys its sessions and file calls write. A key
+// read differently from what the wrapper writes fails its case; missing or
+// malformed texts read as empty.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -58,6 +59,36 @@ TEST(DevReplies, StatusReportsAsTheWrapperWritesThem) {
     EXPECT_TRUE(report.status.isEmpty());
     EXPECT_EQ(report.percent, 0);
   }
+}
+
+TEST(DevReplies, DeviceMessagesByTypeDataAndStatus) {
+  Json::Value picture;
+  picture["msgType"] = "PIC_getPicture";
+  picture["data"]["MsgId"] = "PicPlayBack_7";
+  picture["data"]["Count"] = 3;
+  devreply::DeviceMessage message = devreply::deviceMessage(written(picture).constData());
+  EXPECT_TRUE(message.wellFormed);
+  EXPECT_TRUE(message.isObject);
+  EXPECT_TRUE(message.hasType);
+  EXPECT_EQ(message.type, QStringLiteral("PIC_getPicture"));
+  EXPECT_EQ(message.messageId, QStringLiteral("PicPlayBack_7"));
+  EXPECT_EQ(message.data.value(QStringLiteral("Count")).toInt(), 3);
+  EXPECT_FALSE(message.hasStatus);
+
+  message = devreply::deviceMessage(qvwrapper::StatusJson("success").c_str());
+  EXPECT_TRUE(message.hasStatus);
+  EXPECT_EQ(message.status, QStringLiteral("success"));
+  EXPECT_FALSE(message.hasType);
+
+  message = devreply::deviceMessage("{\"msgType\": null, \"status\": null}");
+  EXPECT_FALSE(message.hasType) << "a null member counts as missing";
+  EXPECT_FALSE(message.hasStatus);
+  message = devreply::deviceMessage("[1, 2]");
+  EXPECT_TRUE(message.wellFormed);
+  EXPECT_FALSE(message.isObject);
+  message = devreply::deviceMessage("{\"msgType\": ");
+  EXPECT_FALSE(message.wellFormed);
+  EXPECT_FALSE(devreply::deviceMessage(nullptr).wellFormed);
 }
 
 TEST(DevReplies, ProgressTimesAndColours) {
