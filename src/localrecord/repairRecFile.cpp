@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
 #include <array>

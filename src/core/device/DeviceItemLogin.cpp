@@ -1,7 +1,7 @@
 // Login, logout and the routing of a device's events.
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include "core/capability/QVDevParamWrap.h"

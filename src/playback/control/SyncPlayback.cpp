@@ -1,6 +1,5 @@
 #include "playback/control/SyncPlayback.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"

@@ -1,6 +1,6 @@
 #include "playback/picture/QVPicOperateObj.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include "core/device/DeviceIteminfo.h"

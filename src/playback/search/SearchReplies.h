@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
 

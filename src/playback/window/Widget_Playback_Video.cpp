@@ -1,7 +1,6 @@
 #include "playback/window/Widget_Playback_Video.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTimer>

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -3,7 +3,6 @@
 // whose state the main thread keeps up to date under its lock.
 #include <QCursor>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>

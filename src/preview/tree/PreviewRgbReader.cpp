@@ -1,7 +1,6 @@
 #include "preview/tree/PreviewRgbReader.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/device/qvDevWrap.h"

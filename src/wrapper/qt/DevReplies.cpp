@@ -1,6 +1,7 @@
 #include "wrapper/qt/DevReplies.h"
 
 #include <QJsonDocument>
+#include <QVariant>
 
 namespace devreply {
 
@@ -20,6 +21,8 @@ QJsonObject object(const char* text) { return text ? object(QByteArray(text)) : 
 QJsonArray array(const char* text) { return text ? QJsonDocument::fromJson(QByteArray(text)).array() : QJsonArray(); }
 
 QString status(const QJsonObject& reply) { return reply.value(QLatin1String("status")).toString(); }
+
+int statusCode(const QByteArray& text) { return object(text).value(QLatin1String("status")).toVariant().toInt(); }
 
 StatusReport statusReport(const char* text) {
   const QJsonObject o = object(text);

@@ -31,6 +31,9 @@ struct StatusReport {
 StatusReport statusReport(const char* text);
 // The "status" of a reply read already; empty without one.
 QString status(const QJsonObject& reply);
+// The "status" of a reply as a number (a number, or a text of one); 0
+// otherwise (the remote test's upgrade offer).
+int statusCode(const QByteArray& text);
 
 // A device message the wrapper relays (face reports, stored pictures,
 // upgrade offers, link states): {"msgType": ..., "data": {...}} or a

@@ -30,6 +30,9 @@ TEST(DevReplies, StatusReportsAsTheWrapperWritesThem) {
   const std::string channel = qvwrapper::ChannelStatusJson(3, "no authority");
   EXPECT_EQ(devreply::statusReport(channel.c_str()).status, QStringLiteral("no authority"));
   EXPECT_EQ(devreply::status(devreply::object(channel.c_str())), QStringLiteral("no authority"));
+  EXPECT_EQ(devreply::statusCode("{\"status\": 2}"), 2);
+  EXPECT_EQ(devreply::statusCode("{\"status\": \"1\"}"), 1);
+  EXPECT_EQ(devreply::statusCode("{\"status\": \"none\"}"), 0);
 
   Json::Value download;
   download["status"] = "download percent";
