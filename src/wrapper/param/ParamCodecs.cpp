@@ -461,8 +461,11 @@ bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* bloc
     case ParamCodec::Schedule:
       return Schedule(v, f, p, key);
     case ParamCodec::AlarmOut: {
+      // Written only where a query gives the key: a page that shows the
+      // outputs from two on never clears the one output it did not show.
+      const uint32_t least = f.ref != 0 ? f.ref : 1;
       const uint32_t outputs = std::min(m_context.alarmOuts, f.count);
-      if (outputs == 0) return true;
+      if (outputs == 0 || m_context.alarmOuts < least) return true;
       return Array(v, f, p, outputs, true, key);
     }
     default:
