@@ -27,9 +27,11 @@ Json::Value AlarmNewIO::Answer(const ParamCache& blocks, const ParamCodecContext
   Json::Value list(Json::arrayValue);
   for (uint32_t e = 0; e < kInputsPerBlock; ++e) {
     for (size_t b = 0; b < n; ++b) {
-      Json::Value element = decoded[b][kInputs][e];
+      // Each entry and row is taken once: moved, not copied.
+      Json::Value element = std::move(decoded[b][kInputs][e]);
       for (uint32_t i = 0; i < s.itemFieldCount; ++i)
-        if (IsTable(s.itemFields[i])) element[s.itemFields[i].key] = decoded[b][s.itemFields[i].key][e];
+        if (IsTable(s.itemFields[i]))
+          element[s.itemFields[i].key] = std::move(decoded[b][s.itemFields[i].key][e]);
       list.append(std::move(element));
     }
   }
@@ -48,6 +50,9 @@ bool AlarmNewIO::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
     fault = {"(root)", "more elements than the alarm inputs read"};
     return false;
   }
+  // Element a is written through the block's fields narrowed to entry e:
+  // the fields of the inputs' entry e, and row e of each table.
+  std::vector<ParamField> narrowed;
   for (Json::ArrayIndex a = 0; a < root.size(); ++a) {
     const Json::Value& element = root[a];
     if (element.isNull()) continue;
@@ -56,24 +61,24 @@ bool AlarmNewIO::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
       fault = {where, "not an object"};
       return false;
     }
-    const size_t b = a % n;
     const uint32_t e = a / uint32_t(n);
-    std::vector<uint8_t>& block = blocks.items[b];
-    // The element as the block's own layout: its fields as entry e of the
-    // inputs, and each table it gives as row e over the block's other rows.
-    Json::Value current(Json::objectValue);
-    BlockToJson(block.data(), block.size(), s.itemFields, s.itemFieldCount, context, current);
-    Json::Value write(Json::objectValue);
-    write[kInputs] = Json::Value(Json::arrayValue);
-    for (uint32_t k = 0; k < kInputsPerBlock; ++k) write[kInputs].append(k == e ? element : Json::Value());
+    narrowed.clear();
     for (uint32_t i = 0; i < s.itemFieldCount; ++i) {
       const ParamField& f = s.itemFields[i];
-      if (!IsTable(f) || element[f.key].isNull()) continue;  // absent: the rows kept
-      Json::Value rows = current[f.key];
-      rows[e] = element[f.key];
-      write[f.key] = std::move(rows);
+      if (f.codec == ParamCodec::Record) {
+        for (uint32_t k = 0; k < f.fieldCount; ++k) {
+          narrowed.push_back(f.fields[k]);
+          narrowed.back().at += f.at + e * f.width;
+        }
+      } else if (IsTable(f)) {
+        narrowed.push_back(f);
+        narrowed.back().at = f.at + e * (f.stride != 0 ? f.stride : f.count * f.width);
+        narrowed.back().rows = 1;
+      }
     }
-    if (!JsonToBlock(write, s.itemFields, s.itemFieldCount, context, block.data(), block.size(), fault)) {
+    std::vector<uint8_t>& block = blocks.items[a % n];
+    if (!JsonToBlock(element, narrowed.data(), uint32_t(narrowed.size()), context, block.data(), block.size(),
+                     fault)) {
       fault.key = where + "." + fault.key;
       return false;
     }
