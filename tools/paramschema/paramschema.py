@@ -58,8 +58,9 @@ def extent_of(f):
     return (rows - 1) * stride + count * w
 
 
-def check_fields(fields, size, where, problems):
-    """Inside the block, no overlap, unique keys; recursive for records."""
+def check_fields(fields, size, where, problems, nested=False):
+    """Inside the block, no overlap, unique keys; recursive for records (whose
+    offsets count from the record, so only a block has a size field)."""
     seen_keys = {}
     claims = {}  # byte -> [(key, bitmask)]
     for f in fields:
@@ -84,7 +85,7 @@ def check_fields(fields, size, where, problems):
         if at < 0 or at + ext > size:
             problems.append(f"{where}: {key} ({at}+{ext}) outside its block of {size} bytes")
             continue
-        if f.get("dir") != "ro" and at < 4:
+        if not nested and f.get("dir") != "ro" and at < 4:
             problems.append(f"{where}: {key} writes into the block's size field")
         if t == "bits":
             w = f["width"]
@@ -99,7 +100,7 @@ def check_fields(fields, size, where, problems):
         if t == "area" and "ref" not in f:
             problems.append(f"{where}: {key}: an area needs the offset of MbRow as ref")
         if t == "record":
-            check_fields(f.get("fields", []), f["width"], f"{where}.{key}", problems)
+            check_fields(f.get("fields", []), f["width"], f"{where}.{key}", problems, nested=True)
         if f.get("alias"):
             continue
         for b in range(at, at + ext):

@@ -95,6 +95,7 @@ Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodec
     case ParamCodec::U8:
     case ParamCodec::U16:
     case ParamCodec::U32:
+    case ParamCodec::AlarmOut:  // each output's flag byte
       return Json::UInt(ReadUnsigned(p, EntryWidth(f)));
     case ParamCodec::I8:
       return Json::Int(static_cast<int8_t>(p[0]));
@@ -240,6 +241,7 @@ bool IntegerRange(const ParamField& f, int64_t& low, int64_t& high) {
   constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
   switch (f.codec) {
     case ParamCodec::U8:
+    case ParamCodec::AlarmOut:
       low = 0, high = 0xFF;
       return true;
     case ParamCodec::I8:
@@ -461,8 +463,11 @@ bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* bloc
     case ParamCodec::Schedule:
       return Schedule(v, f, p, key);
     case ParamCodec::AlarmOut: {
+      // Written only where a query gives the key: a page that shows the
+      // outputs from two on never clears the one output it did not show.
+      const uint32_t least = f.ref != 0 ? f.ref : 1;
       const uint32_t outputs = std::min(m_context.alarmOuts, f.count);
-      if (outputs == 0) return true;
+      if (outputs == 0 || m_context.alarmOuts < least) return true;
       return Array(v, f, p, outputs, true, key);
     }
     default:

@@ -58,7 +58,7 @@ struct ParamField {
   bool number;         // saved read as a number: masks above 2^31 survive
   uint8_t shift;       // Bits: first bit; Schedule: the kind's bit in a slot byte
   uint8_t bits;        // Bits: how many
-  uint32_t ref;        // Counted: offset of the count; Area: offset of "MbRow"; AlarmOut: least count given
+  uint32_t ref;        // Counted: offset of the count; Area: offset of "MbRow"; AlarmOut: least count given and written
   uint8_t refWidth;    // Counted: 1 or 4
   const char* prefix;  // Schedule: the day keys' prefix ("Alarm" -> "AlarmLo", "AlarmHi")
   const ParamField* fields;  // Record: its fields

@@ -57,7 +57,7 @@ ParamTransport& SchemaPage::Transport(ParamTransport& fallback) const {
 
 ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint8_t>* header) const {
   ParamQueryRequest request;
-  request.message = schema_.message;
+  request.message = Message();
   request.defaults = defaults;
   request.leadSize = schema_.leadSize;
   request.itemSize = schema_.itemSize;
@@ -101,7 +101,7 @@ std::string SchemaPage::QueryAll(bool defaults) {
   ParamTransport& transport = Transport(sdk);
   const std::vector<uint8_t> header = ChannelHeader(-1);
   const bool askDefaults = defaults && schema_.defaults;
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   ParamQueryReply reply;
   const int result = transport.Query(QueryRequest(askDefaults, &header), reply);
   ParamCache read;
@@ -127,7 +127,7 @@ std::string SchemaPage::QueryOne(int channel) {
   if (!schema_.oneChannel || channel < 0) return kErr;
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   // Only a block cached by a whole query can be refreshed and answered.
   if (!cache->valid || size_t(channel) >= cache->items.size()) return kErr;
   const std::vector<uint8_t> header = ChannelHeader(channel);
@@ -203,7 +203,7 @@ int SchemaPage::SaveAll(const std::string& data) {
   }
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   if (!cache->valid) {
     LogRefusal({"(page)", "no query of this device since its login"});
     return kSaveFailed;
@@ -218,8 +218,7 @@ int SchemaPage::SaveAll(const std::string& data) {
   }
   for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
   StampBlockSize(copy.lead);
-  const bool withLead = schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single;
-  const int result = transport.Save(schema_.message, withLead ? &copy.lead : nullptr, copy.items);
+  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, copy.items);
   if (result == kPageSdkNoRight) return kSaveNoRight;
   if (result == kPageSdkFailed) {
     QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take the save", schema_.key,
