@@ -12,6 +12,10 @@ field inside its block, no two fields on the same bits (unless marked
 "alias"), no writable field on a block's size, unique JSON keys per block,
 unique page keys and exactly N of them, and every page on a declared message
 whose shape and sizes fit the page.
+
+A field marked "normalises" (its value says why) may be answered otherwise
+than its bytes hold, so a round trip may change them; a schedule's
+"loSuffix" names its days' low half where that is not "Lo".
 """
 import json
 import sys

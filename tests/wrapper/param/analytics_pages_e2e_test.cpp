@@ -5,6 +5,7 @@
 // polygon's count above the block's 16 vertices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,18 @@ class AnalyticsPagesE2E : public SessionSimTest {
   }
 
   // Day 2 of every channel's intelligent schedule switched on, saved
-  // through 522; the stored blocks before and after.
+  // through 522: every stored block differs from before only in `bit` of
+  // the bytes `slot` names.
+  void SaveWholeDayChangesOnly(const std::function<bool(size_t)>& slot, uint8_t bit) {
+    devsim::ParamBlock before, after;
+    SaveWholeDay(before, after);
+    for (size_t c = 0; c < before.list.size(); ++c) {
+      ASSERT_EQ(after.list[c].size(), 2268u);
+      for (size_t b = 0; b < 2268; ++b)
+        ASSERT_EQ(after.list[c][b], slot(b) ? (before.list[c][b] | bit) : before.list[c][b])
+            << "channel " << c << " byte " << b;
+    }
+  }
   void SaveWholeDay(devsim::ParamBlock& before, devsim::ParamBlock& after) {
     const Json::Value plan = QueryJson(522);
     ASSERT_EQ(plan.size(), Stored(kScheduleMessage).list.size());
@@ -119,30 +131,13 @@ TEST_F(AnalyticsPagesE2E, OneRuleFieldSavedChangesThatByteAloneAndTheZonePageRea
 
 TEST_F(AnalyticsPagesE2E, IntelligentScheduleOfAHybridRecorderIsBit3OfTheSlotBytes) {
   StartSim(DeviceConfig(6, '1'));
-  devsim::ParamBlock before, after;
-  SaveWholeDay(before, after);
-  for (size_t c = 0; c < before.list.size(); ++c) {
-    ASSERT_EQ(after.list[c].size(), 2268u);
-    for (size_t b = 0; b < 2268; ++b) {
-      const bool slot = b >= 348 + 2 * 48 && b < 348 + 3 * 48;
-      ASSERT_EQ(after.list[c][b], slot ? (before.list[c][b] | 0x08) : before.list[c][b])
-          << "channel " << c << " byte " << b;
-    }
-  }
+  SaveWholeDayChangesOnly([](size_t b) { return b >= 348 + 2 * 48 && b < 348 + 3 * 48; }, 0x08);
 }
 
 TEST_F(AnalyticsPagesE2E, IntelligentScheduleOfARecorderIsBit0OfTheSlotWords) {
   StartSim(DeviceConfig(3, '1'));
-  devsim::ParamBlock before, after;
-  SaveWholeDay(before, after);
-  for (size_t c = 0; c < before.list.size(); ++c) {
-    ASSERT_EQ(after.list[c].size(), 2268u);
-    for (size_t b = 0; b < 2268; ++b) {
-      const bool slot = b >= 732 + 2 * 192 && b < 732 + 3 * 192 && (b - 732) % 4 == 0;
-      ASSERT_EQ(after.list[c][b], slot ? (before.list[c][b] | 0x01) : before.list[c][b])
-          << "channel " << c << " byte " << b;
-    }
-  }
+  SaveWholeDayChangesOnly([](size_t b) { return b >= 732 + 2 * 192 && b < 732 + 3 * 192 && (b - 732) % 4 == 0; },
+                          0x01);
   // And the page reads back what it wrote.
   const Json::Value plan = QueryJson(522);
   EXPECT_EQ(plan[0]["Intelligent"][2]["IntelligentLow"].asUInt(), 4294967295u);

@@ -95,6 +95,15 @@ Json::Value Segment(int x1, int y1, int x2, int y2) {
   return s;
 }
 
+// One element whose `key` holds `n` segments, as save text.
+std::string SegmentsSave(const char* key, int n) {
+  Json::Value element;
+  for (int k = 0; k < n; ++k) element[key].append(Segment(k, k + 1, k + 2, k + 3));
+  Json::Value save(Json::arrayValue);
+  save.append(element);
+  return qvwrapper::WriteFastJsonText(save);
+}
+
 struct EdgeCase {
   const char* name;
   bool mended;
@@ -128,11 +137,7 @@ TEST(AnalyticsPages, LineAndZoneRules) {
        [] {
          Bed bed(566);
          bed.Query();
-         Json::Value e;
-         for (int k = 0; k < 4; ++k) e["RuleLine"].append(Segment(k, k + 1, k + 2, k + 3));
-         Json::Value save(Json::arrayValue);
-         save.append(e);
-         ASSERT_EQ(bed.page->SaveAll(qvwrapper::WriteFastJsonText(save)), 1);
+         ASSERT_EQ(bed.page->SaveAll(SegmentsSave("RuleLine", 4)), 1);
          EXPECT_TRUE(SameExcept(bed.Sent(), bed.queried[0], 32, 64));
          EXPECT_EQ(I16At(bed.Sent(), 32 + 8 * 3 + 6), 6);
        }},
@@ -163,11 +168,7 @@ TEST(AnalyticsPages, LineAndZoneRules) {
        [] {
          Bed bed(566);
          bed.Query();
-         Json::Value e;
-         for (int k = 0; k < 33; ++k) e["RuleLine"].append(Segment(1, 1, 1, 1));
-         Json::Value save(Json::arrayValue);
-         save.append(e);
-         EXPECT_EQ(bed.page->SaveAll(qvwrapper::WriteFastJsonText(save)), 0);
+         EXPECT_EQ(bed.page->SaveAll(SegmentsSave("RuleLine", 33)), 0);
          EXPECT_TRUE(bed.device.saves.empty());
        }},
   });
@@ -258,11 +259,7 @@ TEST(AnalyticsPages, HumanAndFaceRules) {
        [] {
          Bed bed(705);
          bed.Query();
-         Json::Value e;
-         for (int k = 0; k < 17; ++k) e["RuleRect"].append(Segment(1, 2, 3, 4));
-         Json::Value save(Json::arrayValue);
-         save.append(e);
-         EXPECT_EQ(bed.page->SaveAll(qvwrapper::WriteFastJsonText(save)), 0);
+         EXPECT_EQ(bed.page->SaveAll(SegmentsSave("RuleRect", 17)), 0);
          EXPECT_TRUE(bed.device.saves.empty());
          ASSERT_EQ(bed.page->SaveAll("[]"), 1);
          EXPECT_EQ(bed.Sent(), bed.queried[0]);
