@@ -9,9 +9,17 @@ namespace {
 constexpr uint32_t kUiTypeFour = '4';
 constexpr uint32_t kUiTypeTwo = '2';
 
+// The schema's week of the page, in its slot-byte form; null without one.
+const ParamField* SlotByteWeek(const ParamPageSchema& schema) {
+  for (uint32_t i = 0; i < schema.itemFieldCount; ++i)
+    if (schema.itemFields[i].codec == ParamCodec::Schedule) return &schema.itemFields[i];
+  return nullptr;
+}
+
 }  // namespace
 
-IntelligentPlan::IntelligentPlan() : SchemaPage(*FindParamSchema(kKey)), words_(schema().itemFields[0]) {
+IntelligentPlan::IntelligentPlan() : SchemaPage(*FindParamSchema(kKey)), bytes_(SlotByteWeek(schema())) {
+  if (bytes_ != nullptr) words_ = *bytes_;
   words_.at = kSlotWordsAt;
   words_.shift = 0;
   words_.stride = kSlotWordBytes;
@@ -27,8 +35,8 @@ bool IntelligentPlan::SlotBytes() const {
 }
 
 ParamFieldList IntelligentPlan::ItemFields() const {
-  if (SlotBytes()) return SchemaPage::ItemFields();
-  return {&words_, 1};
+  if (bytes_ == nullptr) return {nullptr, 0};
+  return SlotBytes() ? ParamFieldList{bytes_, 1} : ParamFieldList{&words_, 1};
 }
 
 }  // namespace qvwrapper

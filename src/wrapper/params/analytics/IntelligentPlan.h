@@ -32,7 +32,8 @@ class IntelligentPlan : public SchemaPage {
   ParamFieldList ItemFields() const override;
 
  private:
-  ParamField words_;
+  const ParamField* bytes_;  // the schema's week: the slot bytes
+  ParamField words_{};        // the same week on the slot words
 };
 
 }  // namespace qvwrapper
