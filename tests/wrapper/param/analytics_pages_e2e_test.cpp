@@ -1,8 +1,8 @@
 // The analytics pages through the C interface against the simulator's block
 // store: one rule field saved changes that byte alone, the intelligent
 // schedule's bit by the device's type and UiType, the face rules' defaults
-// of a kind (and no request for a kind not offered), and the intrusion
-// polygon's count above the block's 16 vertices.
+// of a kind (and no request for a kind not offered), the read-only display
+// page, and the intrusion polygon's count above the block's 16 vertices.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -161,6 +161,23 @@ TEST_F(AnalyticsPagesE2E, FaceDefaultsOfAKindComeFromThatMessageAndAnotherKindAs
   EXPECT_EQ(Query(706, 900, reply, "{\"defaultKind\":520}"), -1);
   EXPECT_EQ(Query(706, 900, reply, "{}"), -1);
   EXPECT_EQ(ParamQueriesSince(from), 0u);
+}
+
+TEST_F(AnalyticsPagesE2E, TheDisplayPageReadsTheCurrentValuesAndRefusesEverySave) {
+  StartSim();
+  std::string reply;
+  ASSERT_EQ(Query(708, 1200, reply), 0);
+  const Json::Value display = wraptest::ParsedJson(reply);
+  const devsim::ParamBlock stored = Stored(708);
+  ASSERT_EQ(display.size(), stored.list.size());
+  EXPECT_EQ(display[1]["FunSwitchDisplay"].asUInt(), LeU32(stored.list[1].data() + 8));
+  const uint64_t from = sim->Log().Count();
+  EXPECT_EQ(Save(708, "[{\"SceneDisplay\":1}]"), -1);
+  EXPECT_EQ(Stored(708).list, stored.list);
+  for (const devsim::LogEntry& e : sim->Log().Since(from)) {
+    EXPECT_NE(e.head.MsgType, qvnet::kMsgTypeParamSave);
+    EXPECT_NE(e.head.MsgType, qvnet::kMsgTypeParamDefaults);
+  }
 }
 
 TEST_F(AnalyticsPagesE2E, IntrusionCountAbove16GivesSixteenPointsAndIsSavedBackByteForByte) {
