@@ -54,16 +54,6 @@ double Ms(const std::function<void()>& work, int rounds) {
 
 bool Measured(const ParamPageSchema& s) { return s.shape != ParamShape::None; }
 
-// A page whose every field is read only (its page refuses saves).
-bool ReadOnly(const ParamPageSchema& s) {
-  auto writable = [](const ParamField* fields, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-      if (fields[i].direction != ParamDirection::ReadOnly) return true;
-    return false;
-  };
-  return !writable(s.leadFields, s.leadFieldCount) && !writable(s.itemFields, s.itemFieldCount);
-}
-
 void Conversions() {
   std::printf(
       "Conversion per key, %u channels (ms, median): to JSON, from JSON; jsoncpp alone copying and writing the answer, "
@@ -142,7 +132,6 @@ void RoundTrips() {
       auto t0 = Clock::now();
       failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
       queries.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-      if (ReadOnly(*s)) continue;  // its page refuses every save
       t0 = Clock::now();
       failed = failed || qv_set_param(&device, save.c_str(), nothing) != 0;
       saves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -150,7 +139,6 @@ void RoundTrips() {
     const double limit = s->key == kPtzLinkKey ? 100.0 : 50.0;
     const double q95 = Percentile(queries, 0.95), s95 = Percentile(saves, 0.95);
     worst = std::max({worst, q95, s95});
-    if (saves.empty()) saves.push_back(0);
     std::printf("%7d %-20s %9.3f %9.3f %9.3f %9.3f%s%s\n", s->key, s->className, Percentile(queries, 0.5), q95,
                 Percentile(saves, 0.5), s95, q95 > limit || s95 > limit ? " over" : "", failed ? " FAILED" : "");
   }

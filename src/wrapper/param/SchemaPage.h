@@ -65,15 +65,15 @@ class SchemaPage : public CParamBase {
   virtual uint32_t Message() const { return schema_.message; }
   // Whether a save sends the leading block back as its header block.
   virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
-  // The fields of an item block in this call (a page whose layout depends
-  // on the device picks them here).
-  virtual ParamFieldList ItemFields() const { return {schema_.itemFields, schema_.itemFieldCount}; }
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
   // One item block as its JSON object, "ch" included where the page has it.
   virtual Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
                                  const ParamCodecContext& context) const;
+  // The fields of an item block in this call (a page whose layout depends
+  // on the device picks them here).
+  virtual ParamFieldList ItemFields() const { return {schema_.itemFields, schema_.itemFieldCount}; }
   // The parsed save text over a copy of the cache; false with `fault` set
   // when a value is refused.
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
