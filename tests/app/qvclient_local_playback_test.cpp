@@ -83,13 +83,9 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   // The four channels ticked: the day they recorded is marked.
   const QRect todayCell = lp::calendarCell(today);
   ASSERT_FALSE(lp::dayMarked(journey.grab(), todayCell)) << "today marked before any channel was ticked";
-  for (int n = 0; n < kChannels; ++n) {
-    const QImage unticked = road::boxOf(journey.grab(), lp::channelBox(n));
-    journey.click(lp::channelBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("12_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return road::boxOf(screen, lp::channelBox(n)) != unticked;
-    }, kJourneyDeadlineMs));
-  }
+  for (int n = 0; n < kChannels; ++n)
+    ASSERT_TRUE(road::tickBox(journey, lp::channelBox(n), QStringLiteral("12_channel_%1_ticked").arg(n),
+                              kJourneyDeadlineMs));
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("13_day_marked"), [&](const QImage& screen) {
     return lp::dayMarked(screen, todayCell);
   }, kJourneyDeadlineMs)) << "today is not marked on the calendar";

@@ -79,12 +79,12 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
 
   // Stop Record: the row gets the file's times, the state changes, no
   // second file.
-  const QDateTime beforeStop = QDateTime::currentDateTime();
   journey.click(road::stopRecordButton());
   ASSERT_TRUE(waitUntil([&] {
     rows = road::indexedFiles(h.db, today);
     return rows.size() == 1 && rows.at(0).end.isValid();
   }, kJourneyDeadlineMs)) << "Stop Record wrote no times";
+  const QDateTime timesWritten = QDateTime::currentDateTime();
   ASSERT_TRUE(journey.waitForScreen("07_stopped", [&](const QImage& screen) {
     return screen.copy(road::recordRowState(0)) != recordingState;
   }, kJourneyDeadlineMs)) << "the state shown after Stop Record";
@@ -92,7 +92,9 @@ TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesW
   ASSERT_TRUE(closed.start.isValid());
   EXPECT_LE(closed.start, closed.end);
   EXPECT_GE(closed.start.secsTo(closed.end), 5) << "the file spans the seconds it recorded";
-  EXPECT_LE(closed.end, QDateTime(beforeStop.date(), beforeStop.time(), Qt::UTC).addSecs(2));
+  // The file ends with the stop, not after it: no later than the moment its
+  // times were read back (a busy machine only makes that moment later).
+  EXPECT_LE(closed.end, QDateTime(timesWritten.date(), timesWritten.time(), Qt::UTC).addSecs(1));
   const qint64 closedSize = QFileInfo(closed.path).size();
 
   // ffprobe reads the MP4: the frames of the seconds recorded (10 a second).

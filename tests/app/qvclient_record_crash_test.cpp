@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "app/RecordRoad.h"
 #include "core/files/FileSearch.h"
@@ -164,12 +165,9 @@ TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANe
   EXPECT_EQ(next.channelId, killed.channelId);
   // The record manager page shows the channel recording; some key frames
   // into the new file, then the program closes it.
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("08_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(road::localRecordTile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("09_local_record"), [](const QImage& screen) {
-    return !road::homePageShown(screen);
-  }, kJourneyDeadlineMs));
+  why = road::openFromHome(journey, road::HomeTile::LocalRecord, QStringLiteral("08_home"),
+                           QStringLiteral("09_local_record"), kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   journey.click(road::managerTab());
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("10_recording_again"), [](const QImage& screen) {
     return road::rowHasText(screen, road::recordRowName(0)) && road::rowHasText(screen, road::recordRowState(0).center());
