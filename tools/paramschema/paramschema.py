@@ -12,6 +12,10 @@ field inside its block, no two fields on the same bits (unless marked
 "alias"), no writable field on a block's size, unique JSON keys per block,
 unique page keys and exactly N of them, and every page on a declared message
 whose shape and sizes fit the page.
+
+A field marked "normalises" (its value says why) may be answered otherwise
+than its bytes hold, so a round trip may change them; a schedule's
+"loSuffix" names its days' low half where that is not "Lo".
 """
 import json
 import sys
@@ -27,7 +31,7 @@ SHAPES = {"list": "List", "leadlist": "LeadList", "array": "Array", "single": "S
 ARRAYS = {"whole": "Whole", "present": "Present", "counted": "Counted"}
 DIRS = {None: "Both", "ro": "ReadOnly", "so": "SaveOnly"}
 FIELD_KEYS = {"key", "at", "type", "width", "count", "rows", "stride", "array", "dir", "number", "shift",
-              "bits", "ref", "refWidth", "prefix", "fields", "alias", "note"}
+              "bits", "ref", "refWidth", "prefix", "loSuffix", "fields", "alias", "normalises", "note"}
 PAGE_KEYS = {"key", "class", "message", "oneChannel", "defaults", "ch", "listKey", "lead", "item", "note"}
 MESSAGE_KEYS = {"id", "shape", "lead", "item", "capacity", "note"}
 
@@ -219,10 +223,12 @@ class CppWriter:
             width = width_of(f) if f["type"] not in ("schedule", "area") else CODECS[f["type"]][1]
             rows.append(
                 "    {%s, %d, %d, ParamCodec::%s, ParamArray::%s, %d, %d, %d, ParamDirection::%s, %s, %d, %d, %d, %d, "
-                "%s, %s, %d}," % (cstr(f["key"]), f["at"], width, codec, array, count, f.get("rows", 1),
-                                  f.get("stride", 0), DIRS[f.get("dir")], "true" if f.get("number") else "false",
-                                  f.get("shift", 0), f.get("bits", 0), f.get("ref", 0), f.get("refWidth", 1),
-                                  cstr(f.get("prefix")), nested, nested_count))
+                "%s, %s, %d, %s, %s}," % (cstr(f["key"]), f["at"], width, codec, array, count, f.get("rows", 1),
+                                          f.get("stride", 0), DIRS[f.get("dir")],
+                                          "true" if f.get("number") else "false", f.get("shift", 0),
+                                          f.get("bits", 0), f.get("ref", 0), f.get("refWidth", 1),
+                                          cstr(f.get("prefix")), nested, nested_count, cstr(f.get("loSuffix")),
+                                          "true" if f.get("normalises") else "false"))
         name = f"kFields{self.n}"
         self.n += 1
         self.lines.append(f"const ParamField {name}[] = {{")
@@ -282,7 +288,7 @@ def write_forms(messages, pages):
     def strip(fields):
         out = []
         for f in fields:
-            g = {k: v for k, v in f.items() if k in ("key", "type", "count", "rows", "dir", "width", "prefix")}
+            g = {k: v for k, v in f.items() if k in ("key", "type", "count", "rows", "dir", "width", "prefix", "loSuffix")}
             if f["type"] in ("text", "secret"):
                 g["maxBytes"] = f["width"]
             if f["type"] == "bits":

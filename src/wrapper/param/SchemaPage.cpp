@@ -71,7 +71,8 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
 Json::Value SchemaPage::ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
                                    const ParamCodecContext& context) const {
   Json::Value object(Json::objectValue);
-  BlockToJson(item.data(), item.size(), schema_.itemFields, schema_.itemFieldCount, context, object);
+  const ParamFieldList fields = ItemFields();
+  BlockToJson(item.data(), item.size(), fields.fields, fields.count, context, object);
   if (schema_.withCh) object["ch"] = Json::UInt(index);
   return object;
 }
@@ -148,6 +149,7 @@ std::string SchemaPage::QueryOne(int channel) {
 
 bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
+  const ParamFieldList fields = ItemFields();
   auto applyList = [&](const Json::Value& list) {
     if (!list.isArray()) {
       fault = {"(root)", "not an array"};
@@ -160,7 +162,7 @@ bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
     for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
       if (list[j].isNull()) continue;
       std::vector<uint8_t>& item = blocks.items[j];
-      if (!JsonToBlock(list[j], schema_.itemFields, schema_.itemFieldCount, context, item.data(), item.size(), fault)) {
+      if (!JsonToBlock(list[j], fields.fields, fields.count, context, item.data(), item.size(), fault)) {
         fault.key = "[" + std::to_string(j) + "]." + fault.key;
         return false;
       }

@@ -35,6 +35,11 @@
 
 namespace qvwrapper {
 
+struct ParamFieldList {
+  const ParamField* fields;
+  uint32_t count;
+};
+
 class SchemaPage : public CParamBase {
  public:
   explicit SchemaPage(const ParamPageSchema& schema) : schema_(schema) {}
@@ -66,6 +71,9 @@ class SchemaPage : public CParamBase {
   // One item block as its JSON object, "ch" included where the page has it.
   virtual Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
                                  const ParamCodecContext& context) const;
+  // The fields of an item block in this call (a page whose layout depends
+  // on the device picks them here).
+  virtual ParamFieldList ItemFields() const { return {schema_.itemFields, schema_.itemFieldCount}; }
   // The parsed save text over a copy of the cache; false with `fault` set
   // when a value is refused.
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
