@@ -20,7 +20,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
-#include "emap/QVEmapObjectTable.h"
+#include "emap/data/QVEmapObjectTable.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
