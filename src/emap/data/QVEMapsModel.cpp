@@ -43,7 +43,7 @@ void QVEMapsModel::initChMap() {
     if (object->isHotSpot() && maps.contains(object->EmapID)) m_pairs[object->ChannelID].append(object->EmapID);
   }
   m_loadedObjects.reset();
-  for (auto pair = m_pairs.cbegin(); pair != m_pairs.cend(); ++pair) showMark(pair.key());
+  showMarks(m_pairs.keys());
 }
 
 bool QVEMapsModel::addEmap(QVEmap* map) {
@@ -69,9 +69,11 @@ bool QVEMapsModel::removeEMap(QVEmap* map) {
   QVEmapObjectList objects;
   QVEmapObjectTable(m_db).getEmapObjectsByEmapID(mapId, objects);
   removeChannelInEmapPairByEmap(mapId);
+  QList<quint64> stored;
   for (const std::unique_ptr<QVEmapObject>& object : objects) {
-    if (object->isHotSpot()) showMark(object->ChannelID);
+    if (object->isHotSpot()) stored << object->ChannelID;
   }
+  showMarks(stored);
   m_maps.removeOne(map);
   map->deleteLater();  // a caller may still hold it while the call unwinds
   QVEmapTable(m_db).deleteEmap(mapId);
@@ -96,20 +98,20 @@ bool QVEMapsModel::checkEmapIdIsValid(quint64 id) const { return id == kAllMaps 
 
 void QVEMapsModel::addChannelInEmapPair(quint64 channelId, quint64 mapId) {
   m_pairs[channelId].append(mapId);
-  showMark(channelId);
+  showMarks({channelId});
 }
 
 bool QVEMapsModel::removeChannelInEmapPair(quint64 channelId, quint64 mapId) {
   if (mapId == kAllMaps) {
     m_pairs.remove(channelId);
-    showMark(channelId);
+    showMarks({channelId});
     return false;
   }
   auto pair = m_pairs.find(channelId);
   if (pair == m_pairs.end()) return true;
   pair->removeOne(mapId);
   if (pair->isEmpty()) m_pairs.erase(pair);
-  showMark(channelId);
+  showMarks({channelId});
   return !m_pairs.contains(channelId);
 }
 
@@ -128,16 +130,21 @@ QList<quint64> QVEMapsModel::removeChannelInEmapPairByEmap(quint64 mapId) {
       ++pair;
     }
   }
-  for (quint64 channelId : qAsConst(offMaps)) showMark(channelId);
+  showMarks(offMaps);
   return offMaps;
 }
 
-void QVEMapsModel::showMark(quint64 channelId) {
+void QVEMapsModel::showMarks(const QList<quint64>& channelIds) {
   auto* lookup = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
-  qvChannelData* channel = lookup ? lookup->getChForID(channelId) : nullptr;
-  if (!channel) return;
-  const bool onMap = m_pairs.contains(channelId);
-  if (channel->m_onMap == onMap) return;
-  channel->m_onMap = onMap;
-  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->nodeChanged(tree->indexOfNode(channel));
+  if (!lookup) return;
+  QList<const qvItemData*> changed;
+  for (quint64 channelId : channelIds) {
+    qvChannelData* channel = lookup->getChForID(channelId);
+    const bool onMap = m_pairs.contains(channelId);
+    if (!channel || channel->m_onMap == onMap) continue;
+    channel->m_onMap = onMap;
+    changed << channel;
+  }
+  QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
+  if (tree && !changed.isEmpty()) tree->nodesChanged(changed);
 }

@@ -78,9 +78,9 @@ class QVEMapsModel : public QObject, public QVEmapApi {
   bool isChannelOnMap(quint64 channelId) const { return m_pairs.contains(channelId); }
 
  private:
-  // The channel's tree node takes the mark its pairs give; its row is
-  // redrawn when the mark changed.
-  void showMark(quint64 channelId);
+  // The channels' tree nodes take the marks their pairs give; the rows
+  // whose mark changed are redrawn together.
+  void showMarks(const QList<quint64>& channelIds);
 
   DataBaseWrap* m_db;
   QList<QVEmap*> m_maps;  // children of the model
