@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSignalSpy>
 
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
@@ -63,6 +64,9 @@ TEST_F(EmapModelTest, StartUpReadsMapsThenHotSpotsAndMarksTheirChannels) {
   // in the shell) puts its channel on no map.
   ASSERT_TRUE(run(QStringLiteral("INSERT INTO TEmapObject(EmapID, Type, ChannelID) VALUES(404, 0, 23);")));
 
+  // Channels 20 and 21 of the Lobby, 22 of the Garage.
+  ASSERT_TRUE(run(QStringLiteral("INSERT INTO TEmapObject(EmapID, Type, ChannelID) VALUES(9, 0, 21);")));
+  QSignalSpy redrawn(&tree.model, &QAbstractItemModel::dataChanged);
   EmapStartupReceiver receiver(model, tree);
   QList<int> order;
   const auto take = receiver.onEvent;
@@ -77,7 +81,15 @@ TEST_F(EmapModelTest, StartUpReadsMapsThenHotSpotsAndMarksTheirChannels) {
     EXPECT_TRUE(event.ok);
   }
   EXPECT_TRUE(receiver.marksAfterMaps.isEmpty()) << "the maps alone mark nothing";
-  EXPECT_EQ(receiver.marksAfterObjects, (QList<quint64>{20, 22}));
+  EXPECT_EQ(receiver.marksAfterObjects, (QList<quint64>{20, 21, 22}));
+  // One redraw per group, over its marked rows.
+  QStringList spans;
+  for (const QList<QVariant>& signal : redrawn) {
+    spans << signal.at(0).toModelIndex().data().toString() + QStringLiteral("..") +
+                 signal.at(1).toModelIndex().data().toString();
+  }
+  spans.sort();
+  EXPECT_EQ(spans, (QStringList{QStringLiteral("Door cam..Hall cam"), QStringLiteral("Gate cam..Gate cam")}));
 
   const QList<QVEmap*> maps = model.toList();
   EXPECT_EQ(idsOf(maps), (QList<quint64>{7, 9, 5000000001}));
@@ -94,7 +106,7 @@ TEST_F(EmapModelTest, StartUpReadsMapsThenHotSpotsAndMarksTheirChannels) {
   tree.channel(22)->m_online = true;
   EXPECT_EQ(picture(20).cacheKey(), QVStateIcons::channel(10, 0).cacheKey()) << "offline on a map";
   EXPECT_EQ(picture(22).cacheKey(), QVStateIcons::channel(9, 0).cacheKey()) << "online on a map";
-  EXPECT_EQ(picture(21).cacheKey(), QVStateIcons::channel(0, 0).cacheKey()) << "its live status";
+  EXPECT_EQ(picture(23).cacheKey(), QVStateIcons::channel(0, 0).cacheKey()) << "its live status";
 }
 
 TEST_F(EmapModelTest, AnEmptyStartUpStillEndsWithBothEvents) {
