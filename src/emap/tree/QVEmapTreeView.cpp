@@ -31,7 +31,13 @@ void QVEmapTreeView::mousePressEvent(QMouseEvent* event) {
 void QVEmapTreeView::mouseMoveEvent(QMouseEvent* event) {
   if ((event->buttons() & Qt::LeftButton) &&
       (event->localPos().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-    if (const qvChannelData* channel = draggableChannelAtPress()) startChannelDrag(*channel);
+    if (const qvChannelData* channel = draggableChannelAtPress()) {
+      startChannelDrag(*channel);
+      // The drag took the button's release: the view must not go on
+      // selecting rows under the mouse as if the button were still held.
+      setState(QAbstractItemView::NoState);
+      return;
+    }
   }
   QTreeView::mouseMoveEvent(event);
 }
