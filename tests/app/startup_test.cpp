@@ -30,6 +30,15 @@
 namespace qvtest {
 namespace {
 
+// Starts the registry and waits until the window was told the services are
+// ready and nothing is left on the database thread or in the event queue.
+bool startUntilReady(Model_ServiceLocator& registry, MainWindowStandIn& window, DataBaseWrap* db) {
+  startRegistry(registry, window);
+  if (!waitUntil([&] { return window.servicesReady > 0; }) || !drain(db)) return false;
+  QCoreApplication::sendPostedEvents();
+  return true;
+}
+
 TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   TestDatabase db;
   bool written = false;
@@ -47,10 +56,7 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   {
     MainWindowStandIn window;
     Model_ServiceLocator registry;
-    startRegistry(registry, window);
-    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }));
-    ASSERT_TRUE(drain(db.wrap()));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(startUntilReady(registry, window, db.wrap()));
     EXPECT_EQ(window.servicesReady, 1);
     EXPECT_EQ(window.pages, QList<int>{0});
     EXPECT_EQ(window.treeRowsAtReady, 1) << "the tree is built before the services count as ready";
@@ -106,10 +112,7 @@ TEST(StartUp, TheEmapModelLoadsItsMapsAndMarksTheChannelsOnThem) {
   {
     MainWindowStandIn window;
     Model_ServiceLocator registry;
-    startRegistry(registry, window);
-    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }));
-    ASSERT_TRUE(drain(db.wrap()));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(startUntilReady(registry, window, db.wrap()));
     EXPECT_EQ(window.servicesReady, 1);
     QVEMapsModel* maps = Model_ServiceLocator::service<QVEMapsModel>();
     ASSERT_NE(maps, nullptr);
