@@ -226,8 +226,9 @@ endfunction()
 # (ctest by hand) the shares are ignored.
 set(QV_CPU_SLOTS_PER_CORE 4 CACHE INTERNAL "Slots of the CTest resource cpus per core")
 set(QV_TEST_CPU_SHARE "cpus:${QV_CPU_SLOTS_PER_CORE}")
-# A journey of the program against the simulator keeps a third of a core
-# busy on average (its waits on recordings, dwells and pictures are the rest).
+# A journey of the program against the simulator keeps about 40% of a core
+# busy (measured: 17% to 69% of its time, the rest waits on recordings,
+# dwells and pictures): half a core's share.
 set(QV_WAITING_TEST_CPU_SHARE "cpus:2")
 
 # qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT] [PER_TEST] [WAITS])
