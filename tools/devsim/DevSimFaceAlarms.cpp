@@ -1,0 +1,96 @@
+#include "devsim/DevSimFaceAlarms.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "devsim/DevSimAlarmChannels.h"
+#include "devsim/DevSimCore.h"
+#include "devsim/DevSimStill.h"
+
+namespace devsim {
+namespace {
+
+constexpr int kFaceSide = 160;
+constexpr int kSceneWidth = 320, kSceneHeight = 240;
+constexpr uint8_t kFaceKind = 0;
+
+std::vector<uint8_t> Still(DevSimCore& core, uint32_t channel, uint32_t counter, int width, int height) {
+  const auto& channels = core.Config().channels;
+  const Rgb colour = channel < channels.size() ? channels[channel].colour : DefaultChannelColour(channel);
+  std::string error;
+  return EncodeStill(StillFormat::Jpeg, colour, channel, counter, width, height, error);
+}
+
+}  // namespace
+
+FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, uint32_t channel, uint64_t n) {
+  FaceReport report;
+  report.version = 5;
+  FaceSnapshot s;
+  s.channel = channel;
+  s.id = static_cast<uint32_t>(n + 1);
+  s.kind = kFaceKind;
+  s.score = 90;
+  s.startS = static_cast<int64_t>(std::time(nullptr));
+  s.endS = s.startS + 1;
+  const uint32_t counter = static_cast<uint32_t>(n);
+  s.blocks[0] = Still(core, channel, counter, kFaceSide, kFaceSide);
+  s.blocks[1] = Still(core, channel, counter + 1, kFaceSide, kFaceSide * 2);
+  s.blocks[3] = Still(core, channel, counter + 2, kSceneWidth, kSceneHeight);
+  if (matched) {
+    const std::vector<FaceLibrary::Person> persons = alarms.Faces().Persons();
+    const FaceLibrary::Person& p = persons[n % persons.size()];
+    s.match.person = p.id;
+    s.match.group = p.group;
+    s.match.name = p.name;
+    s.match.similarityHundredths = 8000 + static_cast<uint32_t>(n % 2000);
+    s.match.registered = alarms.Faces().PersonPicture(core, p.id);
+  }
+  report.snapshots.push_back(std::move(s));
+  return report;
+}
+
+bool FaceAlarmStorm::Start(uint32_t rate, uint32_t seconds) {
+  if (rate == 0 || rate > kFaceStormMaxRate || seconds == 0 || seconds > kFaceStormMaxSeconds) return false;
+  Stop();
+  m_stop = false;
+  m_sent = 0;
+  m_running = true;
+  m_thread = std::thread([this, rate, seconds] { Run(rate, seconds); });
+  return true;
+}
+
+void FaceAlarmStorm::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+  m_running = false;
+}
+
+void FaceAlarmStorm::Run(uint32_t rate, uint32_t seconds) {
+  const uint32_t channels = std::max<uint32_t>(1, static_cast<uint32_t>(m_core.Config().channels.size()));
+  // The pictures are made once: the storm measures the client, not the encoder.
+  std::vector<std::vector<uint8_t>> encoded;
+  for (uint64_t n = 0; n < 2 * channels; ++n) {
+    const FaceReport r = MakeFaceAlarm(m_core, m_alarms, n % 2 == 0, static_cast<uint32_t>(n % channels), n);
+    encoded.push_back(EncodeFaceReport(r));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const uint64_t total = static_cast<uint64_t>(rate) * seconds;
+  for (uint64_t n = 0; n < total; ++n) {
+    const auto due = start + std::chrono::microseconds(n * 1000000 / rate);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_wake.wait_until(lock, due, [this] { return m_stop || m_core.Stopping(); })) break;
+    lock.unlock();
+    m_alarms.SendReport('I', 0, 5, encoded[n % encoded.size()], m_core.Config().packBytes);
+    ++m_sent;
+  }
+  m_running = false;
+}
+
+}  // namespace devsim

@@ -1,0 +1,58 @@
+// Live face alarms as the device pushes them on its alarm information
+// streams: face snapshot reports of version 5, one face each, matched to a
+// person of the face library (its id, group, name, a similarity and its
+// registered picture) or to nobody ("Id" -1), with decodable JPEG pictures
+// of the channel: the snapped face (block 1), the body (block 2) and the
+// scene (block 4). Singly (`face-alarm`) or as a storm (`face-storm RATE
+// SECONDS`): alarm n of a storm is on channel n % channels, matched when n
+// is even.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "devsim/DevSimFaceReport.h"
+
+namespace devsim {
+
+class AlarmChannels;
+class DevSimCore;
+
+constexpr uint32_t kFaceStormMaxRate = 10000;
+constexpr uint32_t kFaceStormMaxSeconds = 3600;
+
+// Alarm n (from 0) on the channel; matched to person n % persons + 1.
+FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, uint32_t channel, uint64_t n);
+
+class FaceAlarmStorm {
+ public:
+  FaceAlarmStorm(DevSimCore& core, AlarmChannels& alarms) : m_core(core), m_alarms(alarms) {}
+  ~FaceAlarmStorm() { Stop(); }
+  FaceAlarmStorm(const FaceAlarmStorm&) = delete;
+  FaceAlarmStorm& operator=(const FaceAlarmStorm&) = delete;
+
+  // rate alarms a second for seconds (a running storm ends first); false
+  // when either is out of range.
+  bool Start(uint32_t rate, uint32_t seconds);
+  void Stop();
+  bool Running() const { return m_running.load(); }
+  uint64_t Sent() const { return m_sent.load(); }
+
+ private:
+  void Run(uint32_t rate, uint32_t seconds);
+
+  DevSimCore& m_core;
+  AlarmChannels& m_alarms;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_stop = false;
+  std::thread m_thread;
+  std::atomic<bool> m_running{false};
+  std::atomic<uint64_t> m_sent{0};
+};
+
+}  // namespace devsim
