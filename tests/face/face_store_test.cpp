@@ -15,7 +15,9 @@
 #include <QThread>
 
 #include "face/store/DiskThreadWrap.h"
+#include "face/store/FaceCacheCloser.h"
 #include "face/store/FaceCacheFolder.h"
+#include "settings/QVAppSettings.h"
 #include "support/TempDir.h"
 #include "support/qt/QtTestWait.h"
 
@@ -148,11 +150,26 @@ TEST(FaceStore, EndTakesTheFolderOnlyAndStopsTheThread) {
   }
 }
 
-TEST(FaceStore, ProcessWideStoreIsOne) {
-  DiskThreadWrap* a = DiskThreadWrap::getDkWrap();
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(DiskThreadWrap::getDkWrap(), a);
-  EXPECT_TRUE(a->isThreadWork());
+// The process-wide store, and its end at the close (either login mode):
+// the settings' face cache folder goes, its parent stays, the thread stops.
+TEST(FaceStore, ProcessWideStoreEndsWithTheClose) {
+  DiskThreadWrap* store = DiskThreadWrap::getDkWrap();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(DiskThreadWrap::getDkWrap(), store);
+  FaceCacheCloser closer;
+  EXPECT_TRUE(closer.storeRunning());
+  const QString folder = QVAppSettings::instance()->m_facePicCacheFolder;
+  ASSERT_FALSE(folder.isEmpty());
+  store->emptyFolder(folder);
+  QSignalSpy written(store, &DiskThreadWrap::WriteFinishSig);
+  store->saveData({{"n", 1}}, folder + "/entry");
+  ASSERT_TRUE(qvtest::waitUntil([&] { return written.count() == 1; }));
+  EXPECT_EQ(modeOf(folder), 0700u);
+  closer.deleteFaceCache();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !closer.storeRunning(); }));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(QFileInfo(QFileInfo(folder).absolutePath()).isDir());
+  closer.deleteFaceCache();  // again: nothing left to do
 }
 
 }  // namespace
