@@ -1,8 +1,12 @@
-// A storm of live face alarms. A device object with its face groups hands
-// the face service face alarm reports as its event handler would, on the
-// main thread: by default 100 a second, each one matched face with three
-// 30 KB pictures (the registered face "Image1", the snapped face "Image2"
-// and the scene "Image4", Base64 in the report), for 60 s. The service
+// A storm of live face alarms: by default 100 a second for 60 s, each one
+// face with three 30 KB pictures. By default they come the whole way: a
+// device simulator (in this process, on 127.0.0.1) pushes them as face
+// snapshot reports (`face-storm 100 60 30`: the snapped face, the body and
+// the scene, every second one matched with the person's registered picture
+// as well), the SDK and the wrapper's report conversion turn them into
+// JSON, and the device object hands them to the face service on the main
+// thread. With --in-process the benchmark hands the service ready report
+// texts itself (three 30 KB pictures: "Image1", "Image2", "Image4"). The service
 // takes each entry apart, has the disk store write it to the face cache
 // folder and feeds the live list (a counter here) 5 entries every 300 ms,
 // while a 10 ms heartbeat timer on the main thread records how late each
@@ -16,7 +20,7 @@
 //    live list's 200 rows and 200 waiting entries, 400 files),
 //  - the heartbeat lateness (target p99 under 16 ms),
 // and PASS/FAIL against the targets. Options: --rate N (100 a second),
-// --seconds N (60), --picture-kb N (30), --slow.
+// --seconds N (60), --picture-kb N (30), --in-process, --slow.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,6 +38,12 @@
 
 #include "BenchHeartbeat.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/ServiceRegistry.h"
+#include "core/sim/SimDevice.h"
+#include "devsim/DevSimServer.h"
+#include "wrapper/qt/DevEventRecorder.h"
+#include "wrapper/qt/DevSessionHandle.h"
+#include "wrapper/qt/devBase.h"
 #include "face/service/FaceOperateObj.h"
 #include "face/store/DiskThreadWrap.h"
 #include "support/qt/QtTestWait.h"
@@ -51,6 +61,7 @@ struct Options {
   int seconds = 60;
   int pictureKb = 30;
   bool slow = false;
+  bool inProcess = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -60,6 +71,7 @@ Options parse(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) o.seconds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--picture-kb") && i + 1 < argc) o.pictureKb = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--slow")) o.slow = true;
+    else if (!std::strcmp(argv[i], "--in-process")) o.inProcess = true;
   }
   return o;
 }
@@ -92,6 +104,49 @@ std::vector<QByteArray> makeReports(int pictureKb) {
   return reports;
 }
 
+// The face service, timing each report it takes in on the main thread.
+class TimedFaceService : public FaceOperateObj {
+ public:
+  using FaceOperateObj::FaceOperateObj;
+  std::vector<qint64> intakeNs;
+  void ParseFaceAlarmData(const char* data, int length, DeviceIteminfo* dev) override {
+    QElapsedTimer one;
+    one.start();
+    FaceOperateObj::ParseFaceAlarmData(data, length, dev);
+    intakeNs.push_back(one.nsecsElapsed());
+  }
+};
+
+// The simulator and the device logged in to it, its report session open.
+struct SimSource {
+  std::unique_ptr<devsim::DevSimServer> sim;
+  DevEventRecorder rec;
+  int tag = 0;
+  devBase* sdk = nullptr;
+  DevSessionHandle reports;
+  DeviceIteminfo* owner = nullptr;
+  bool start(DeviceIteminfo& device, int seconds) {
+    owner = &device;
+    std::string error;
+    sim = devsim::StartDevSimFromText("[device]\nchannels=4\n[user admin]\npassword=admin1\nadmin=1\n", "127.0.0.1",
+                                      uint32_t(seconds + 120) * 1000, error);
+    if (!sim) {
+      std::fprintf(stderr, "no simulator: %s\n", error.c_str());
+      return false;
+    }
+    if (!qvtest::loginToSim(*sim, &device, rec, &tag, &sdk)) return false;
+    reports = DevSessionHandle::startHumanFaceAlarmReport(sdk, &device);
+    return reports && qvtest::waitUntil([&] { return sim->Command("alarm-channels").find("info=1") != std::string::npos; },
+                                        20000);
+  }
+  ~SimSource() {
+    reports.stop();
+    if (owner && owner->m_dev == sdk) owner->m_dev = nullptr;
+    if (sdk) devBase::destroyDev(&sdk);
+    rec.Drain();
+  }
+};
+
 struct FolderSize {
   int files = 0;
   qint64 bytes = 0;
@@ -110,7 +165,9 @@ int run(TimedApplication& app, const Options& o) {
   QTemporaryDir home;
   const QString folder = home.path() + QStringLiteral("/facePicChche");
   DiskThreadWrap store;
-  FaceOperateObj face(nullptr, &store, folder);
+  TimedFaceService face(nullptr, &store, folder);
+  ServiceRegistry::instance().install<QVFaceOperateApi, FaceOperateObj>(
+      std::shared_ptr<FaceOperateObj>(&face, [](FaceOperateObj*) {}));
   DeviceIteminfo device;
   device.m_ID = 3;
   device.m_name = QStringLiteral("Storm");
@@ -125,11 +182,14 @@ int run(TimedApplication& app, const Options& o) {
     lastWriteMs = storm.elapsed();
   });
   QObject::connect(&face, &FaceOperateObj::previewFaceAlarm, [&](QJsonObject* entry) {
-    if (entry && entry->contains(QStringLiteral("Image1"))) ++fed;
+    if (entry) ++fed;
   });
 
-  std::vector<qint64> intakeNs;
+  std::vector<qint64>& intakeNs = face.intakeNs;
   intakeNs.reserve(size_t(o.rate) * size_t(o.seconds));
+  SimSource source;
+  if (!o.inProcess && !source.start(device, o.seconds)) return 2;
+  device.m_faceGroupsLoaded = true;
   long long sent = 0;
   const long long total = static_cast<long long>(o.rate) * o.seconds;
   qvbench::Heartbeat beat(kTickMs);
@@ -140,10 +200,7 @@ int run(TimedApplication& app, const Options& o) {
     const long long due = std::min(total, storm.elapsed() * o.rate / 1000);
     for (; sent < due; ++sent) {
       const QByteArray& text = reports[size_t(sent) % reports.size()];
-      QElapsedTimer one;
-      one.start();
       face.ParseFaceAlarmData(text.constData(), text.size(), &device);
-      intakeNs.push_back(one.nsecsElapsed());
     }
     if (sent >= total) pace.stop();
   });
@@ -151,8 +208,21 @@ int run(TimedApplication& app, const Options& o) {
   storm.start();
   if (o.slow) app.startTiming();
   beat.start();
-  pace.start();
-  qvtest::waitUntil([&] { return sent >= total; }, (o.seconds + 60) * 1000);
+  if (o.inProcess) {
+    pace.start();
+  } else {
+    const std::string started = source.sim->Command("face-storm " + std::to_string(o.rate) + " " +
+                                                    std::to_string(o.seconds) + " " + std::to_string(o.pictureKb));
+    if (started != "ok") {
+      std::fprintf(stderr, "face-storm: %s\n", started.c_str());
+      return 2;
+    }
+  }
+  // The storm's end: every report handed to the service (or its time long past).
+  qvtest::waitUntil([&] {
+    if (!o.inProcess) sent = static_cast<long long>(intakeNs.size());
+    return sent >= total;
+  }, (o.seconds + 60) * 1000);
   const qint64 stormMs = storm.elapsed();
   beat.stop();
   app.stopTiming();
@@ -175,8 +245,8 @@ int run(TimedApplication& app, const Options& o) {
   const bool pass = drained && failed == 0 && !late.empty() && p99 < kP99TargetMs &&
                     writtenPerS >= 0.99 * ingestPerS && size.files <= kFolderFileTarget;
 
-  std::printf("face_alarm_storm rate=%d/s seconds=%d pictures=3x%d KB report=%d bytes\n", o.rate, o.seconds,
-              o.pictureKb, int(reports.front().size()));
+  std::printf("face_alarm_storm rate=%d/s seconds=%d pictures=3x%d KB source=%s\n", o.rate, o.seconds, o.pictureKb,
+              o.inProcess ? "report texts in process" : "simulator, SDK and wrapper");
   std::printf("  reports sent %lld in %.1f s (%.1f per second)\n", sent, seconds, ingestPerS);
   std::printf("  main-thread time per report: p50=%.3f ms p99=%.3f ms max=%.3f ms\n",
               qvbench::percentileMs(intakeNs, 0.50), qvbench::percentileMs(intakeNs, 0.99), qvbench::maxMs(intakeNs));
@@ -192,6 +262,7 @@ int run(TimedApplication& app, const Options& o) {
   std::printf("  targets: %s\n", pass ? "PASS" : "FAIL");
   app.printSlow();
   std::fflush(stdout);
+  ServiceRegistry::instance().remove<QVFaceOperateApi>();
   return pass ? 0 : 1;
 }
 

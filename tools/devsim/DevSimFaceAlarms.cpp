@@ -23,9 +23,27 @@ std::vector<uint8_t> Still(DevSimCore& core, uint32_t channel, uint32_t counter,
   return EncodeStill(StillFormat::Jpeg, colour, channel, counter, width, height, error);
 }
 
+constexpr size_t kSegmentPayload = 65533;  // a segment's length field counts itself
+
 }  // namespace
 
-FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, uint32_t channel, uint64_t n) {
+std::vector<uint8_t> PadJpeg(std::vector<uint8_t> jpeg, size_t bytes) {
+  if (jpeg.size() < 2 || jpeg.size() >= bytes) return jpeg;
+  std::vector<uint8_t> padding;
+  size_t missing = bytes - jpeg.size();
+  while (missing > 0) {
+    const size_t payload = std::min(kSegmentPayload, missing > 4 ? missing - 4 : 0);
+    const size_t length = payload + 2;
+    padding.insert(padding.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length)});
+    padding.insert(padding.end(), payload, uint8_t('p'));
+    missing = missing > payload + 4 ? missing - payload - 4 : 0;
+  }
+  jpeg.insert(jpeg.begin() + 2, padding.begin(), padding.end());
+  return jpeg;
+}
+
+FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, uint32_t channel, uint64_t n,
+                         uint32_t pictureBytes) {
   FaceReport report;
   report.version = 5;
   FaceSnapshot s;
@@ -39,6 +57,7 @@ FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, 
   s.blocks[0] = Still(core, channel, counter, kFaceSide, kFaceSide);
   s.blocks[1] = Still(core, channel, counter + 1, kFaceSide, kFaceSide * 2);
   s.blocks[3] = Still(core, channel, counter + 2, kSceneWidth, kSceneHeight);
+  for (size_t b : {size_t(0), size_t(1), size_t(3)}) s.blocks[b] = PadJpeg(std::move(s.blocks[b]), pictureBytes);
   if (matched) {
     const std::vector<FaceLibrary::Person> persons = alarms.Faces().Persons();
     const FaceLibrary::Person& p = persons[n % persons.size()];
@@ -52,13 +71,15 @@ FaceReport MakeFaceAlarm(DevSimCore& core, AlarmChannels& alarms, bool matched, 
   return report;
 }
 
-bool FaceAlarmStorm::Start(uint32_t rate, uint32_t seconds) {
-  if (rate == 0 || rate > kFaceStormMaxRate || seconds == 0 || seconds > kFaceStormMaxSeconds) return false;
+bool FaceAlarmStorm::Start(uint32_t rate, uint32_t seconds, uint32_t pictureBytes) {
+  if (rate == 0 || rate > kFaceStormMaxRate || seconds == 0 || seconds > kFaceStormMaxSeconds ||
+      pictureBytes > kFacePictureMaxKb * 1024)
+    return false;
   Stop();
   m_stop = false;
   m_sent = 0;
   m_running = true;
-  m_thread = std::thread([this, rate, seconds] { Run(rate, seconds); });
+  m_thread = std::thread([this, rate, seconds, pictureBytes] { Run(rate, seconds, pictureBytes); });
   return true;
 }
 
@@ -72,12 +93,13 @@ void FaceAlarmStorm::Stop() {
   m_running = false;
 }
 
-void FaceAlarmStorm::Run(uint32_t rate, uint32_t seconds) {
+void FaceAlarmStorm::Run(uint32_t rate, uint32_t seconds, uint32_t pictureBytes) {
   const uint32_t channels = std::max<uint32_t>(1, static_cast<uint32_t>(m_core.Config().channels.size()));
   // The pictures are made once: the storm measures the client, not the encoder.
   std::vector<std::vector<uint8_t>> encoded;
   for (uint64_t n = 0; n < 2 * channels; ++n) {
-    const FaceReport r = MakeFaceAlarm(m_core, m_alarms, n % 2 == 0, static_cast<uint32_t>(n % channels), n);
+    const FaceReport r =
+        MakeFaceAlarm(m_core, m_alarms, n % 2 == 0, static_cast<uint32_t>(n % channels), n, pictureBytes);
     encoded.push_back(EncodeFaceReport(r));
   }
   const auto start = std::chrono::steady_clock::now();

@@ -169,10 +169,11 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
       return reply = "ok running=" + std::to_string(m_faceStorm.Running() ? 1 : 0) +
                      " sent=" + std::to_string(m_faceStorm.Sent()),
              true;
-    uint64_t rate = 0, seconds = 0;
+    uint64_t rate = 0, seconds = 0, kb = 0;
     if (!Number(arg(1), kFaceStormMaxRate, rate) || !Number(arg(2), kFaceStormMaxSeconds, seconds) ||
-        !m_faceStorm.Start(static_cast<uint32_t>(rate), static_cast<uint32_t>(seconds)))
-      return reply = "error face-storm <rate> <seconds> | stop", true;
+        (w.size() > 3 && !Number(arg(3), kFacePictureMaxKb, kb)) ||
+        !m_faceStorm.Start(static_cast<uint32_t>(rate), static_cast<uint32_t>(seconds), static_cast<uint32_t>(kb * 1024)))
+      return reply = "error face-storm <rate> <seconds> [<picture kb>] | stop", true;
     return reply = "ok", true;
   }
   if (cmd == "face-requests") {

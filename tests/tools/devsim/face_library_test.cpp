@@ -231,9 +231,17 @@ TEST(FaceLibrary, FaceAlarmsMatchedAndUnmatched) {
 
   EXPECT_EQ(lib.sim->Command("face-alarm matched 0"), "ok streams=0");
   for (const char* bad : {"face-alarm", "face-alarm both 0", "face-alarm matched x", "face-storm 0 1",
-                          "face-storm 10 0", "face-storm 100000 1"})
+                          "face-storm 10 0", "face-storm 100000 1", "face-storm 10 1 5000"})
     EXPECT_EQ(lib.sim->Command(bad).rfind("error", 0), 0u) << bad;
-  EXPECT_EQ(lib.sim->Command("face-storm 50 1"), "ok");
+  // Padded pictures still decode, at the size asked.
+  const devsim::FaceReport padded = devsim::MakeFaceAlarm(services.Core(), services.Alarms(), true, 0, 2, 30 * 1024);
+  for (size_t b : {size_t(0), size_t(1), size_t(3)}) {
+    EXPECT_GE(padded.snapshots[0].blocks[b].size(), 30u * 1024u);
+    EXPECT_LT(padded.snapshots[0].blocks[b].size(), 30u * 1024u + 8u);
+    EXPECT_NE(JpegSize(padded.snapshots[0].blocks[b]).first, 0) << b;
+  }
+  EXPECT_EQ(JpegSize(devsim::PadJpeg(padded.snapshots[0].blocks[0], 200000)).first, 160);
+  EXPECT_EQ(lib.sim->Command("face-storm 50 1 30"), "ok");
   EXPECT_EQ(lib.sim->Command("face-storm stop").rfind("ok sent=", 0), 0u);
 }
 
