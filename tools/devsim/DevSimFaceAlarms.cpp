@@ -1,7 +1,6 @@
 #include "devsim/DevSimFaceAlarms.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -76,43 +75,20 @@ bool FaceAlarmStorm::Start(uint32_t rate, uint32_t seconds, uint32_t pictureByte
       pictureBytes > kFacePictureMaxKb * 1024)
     return false;
   Stop();
-  m_stop = false;
-  m_sent = 0;
-  m_running = true;
-  m_thread = std::thread([this, rate, seconds, pictureBytes] { Run(rate, seconds, pictureBytes); });
+  // The reports are made once: the storm measures the client, not the encoder.
+  const uint32_t channels = std::max<uint32_t>(1, static_cast<uint32_t>(m_core.Config().channels.size()));
+  std::vector<std::vector<uint8_t>> encoded;
+  for (uint64_t n = 0; n < 2 * channels; ++n)
+    encoded.push_back(EncodeFaceReport(
+        MakeFaceAlarm(m_core, m_alarms, n % 2 == 0, static_cast<uint32_t>(n % channels), n, pictureBytes)));
+  m_run.Start(
+      rate, seconds, 0, [this] { return m_core.Stopping(); },
+      [this, encoded = std::move(encoded)](uint64_t n) {
+        m_alarms.SendReport('I', 0, 5, encoded[n % encoded.size()], m_core.Config().packBytes);
+      });
   return true;
 }
 
-void FaceAlarmStorm::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-  }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
-  m_running = false;
-}
-
-void FaceAlarmStorm::Run(uint32_t rate, uint32_t seconds, uint32_t pictureBytes) {
-  const uint32_t channels = std::max<uint32_t>(1, static_cast<uint32_t>(m_core.Config().channels.size()));
-  // The pictures are made once: the storm measures the client, not the encoder.
-  std::vector<std::vector<uint8_t>> encoded;
-  for (uint64_t n = 0; n < 2 * channels; ++n) {
-    const FaceReport r =
-        MakeFaceAlarm(m_core, m_alarms, n % 2 == 0, static_cast<uint32_t>(n % channels), n, pictureBytes);
-    encoded.push_back(EncodeFaceReport(r));
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const uint64_t total = static_cast<uint64_t>(rate) * seconds;
-  for (uint64_t n = 0; n < total; ++n) {
-    const auto due = start + std::chrono::microseconds(n * 1000000 / rate);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_wake.wait_until(lock, due, [this] { return m_stop || m_core.Stopping(); })) break;
-    lock.unlock();
-    m_alarms.SendReport('I', 0, 5, encoded[n % encoded.size()], m_core.Config().packBytes);
-    ++m_sent;
-  }
-  m_running = false;
-}
+void FaceAlarmStorm::Stop() { m_run.Stop(); }
 
 }  // namespace devsim

@@ -8,14 +8,11 @@
 // is even.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "devsim/DevSimFaceReport.h"
+#include "devsim/DevSimPacedRun.h"
 
 namespace devsim {
 
@@ -37,7 +34,7 @@ std::vector<uint8_t> PadJpeg(std::vector<uint8_t> jpeg, size_t bytes);
 class FaceAlarmStorm {
  public:
   FaceAlarmStorm(DevSimCore& core, AlarmChannels& alarms) : m_core(core), m_alarms(alarms) {}
-  ~FaceAlarmStorm() { Stop(); }
+  ~FaceAlarmStorm() { Stop(); }  // the run ends before the channels it sends on
   FaceAlarmStorm(const FaceAlarmStorm&) = delete;
   FaceAlarmStorm& operator=(const FaceAlarmStorm&) = delete;
 
@@ -45,20 +42,13 @@ class FaceAlarmStorm {
   // when either is out of range.
   bool Start(uint32_t rate, uint32_t seconds, uint32_t pictureBytes = 0);
   void Stop();
-  bool Running() const { return m_running.load(); }
-  uint64_t Sent() const { return m_sent.load(); }
+  bool Running() const { return m_run.Running(); }
+  uint64_t Sent() const { return m_run.Sent(); }
 
  private:
-  void Run(uint32_t rate, uint32_t seconds, uint32_t pictureBytes);
-
   DevSimCore& m_core;
   AlarmChannels& m_alarms;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::thread m_thread;
-  std::atomic<bool> m_running{false};
-  std::atomic<uint64_t> m_sent{0};
+  PacedRun m_run;
 };
 
 }  // namespace devsim

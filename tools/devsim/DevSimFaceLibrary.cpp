@@ -3,8 +3,6 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "devsim/DevSimCore.h"
@@ -35,18 +33,10 @@ int64_t Int(const Json::Value& v) { return v.isNumeric() ? static_cast<int64_t>(
 
 bool Flag(const Json::Value& data, const char* key) { return Int(data[key]) != 0; }
 
-// "yyyy-MM-dd hh:mm:ss" of the device clock (UTC) as seconds; fallback when unreadable.
+// A time member of the device clock as seconds; fallback when unreadable.
 int64_t Seconds(const Json::Value& v, int64_t fallback) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (!v.isString() || std::sscanf(v.asCString(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return fallback;
-  struct tm cal {};
-  cal.tm_year = y - 1900;
-  cal.tm_mon = mo - 1;
-  cal.tm_mday = d;
-  cal.tm_hour = h;
-  cal.tm_min = mi;
-  cal.tm_sec = s;
-  return static_cast<int64_t>(timegm(&cal));
+  int64_t seconds = 0;
+  return v.isString() && ParseDeviceTime(v.asString(), seconds) ? seconds : fallback;
 }
 
 std::vector<int64_t> Ids(const Json::Value& array) {
