@@ -58,6 +58,11 @@ DiskThreadWrap* DiskThreadWrap::getDkWrap() {
   return g_store;
 }
 
+DiskThreadWrap* DiskThreadWrap::made() {
+  std::lock_guard<std::mutex> lock(g_storeMutex);
+  return g_store;
+}
+
 void DiskThreadWrap::saveData(QJsonObject entry, const QString& path, diskCallback callback) {
   emit saveDataSig(std::move(entry), path, std::move(callback));
 }

@@ -27,6 +27,8 @@ class DiskThreadWrap : public QObject {
   // The process-wide store, made on the first call; null once the
   // application has ended.
   static DiskThreadWrap* getDkWrap();
+  // The process-wide store when it has been made, without making it.
+  static DiskThreadWrap* made();
 
   // Writes entry to path (0600, through a temporary name); the outcome
   // comes back as WriteFinishSig(path, ok) on the main thread. The
