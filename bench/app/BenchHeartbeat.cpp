@@ -73,4 +73,21 @@ void TimedApplication::printSlow() const {
                 static_cast<long long>(s.atMs), s.ms, s.cpuMs, s.receiver.constData(), s.type);
 }
 
+HeartbeatRun::HeartbeatRun(TimedApplication& app, int tickMs, bool slow) : m_app(app), m_beat(tickMs), m_slow(slow) {}
+
+void HeartbeatRun::start() {
+  m_beat.start();
+  if (m_slow) m_app.startTiming();
+}
+
+void HeartbeatRun::stop() {
+  m_beat.stop();
+  m_app.stopTiming();
+}
+
+void HeartbeatRun::print(const std::string& during, const std::string& targets) const {
+  std::printf("  heartbeat %d ms%s: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms%s\n", m_beat.tickMs(),
+              during.c_str(), ticks(), p50Ms(), p99Ms(), maxMs(), targets.c_str());
+}
+
 }  // namespace qvbench

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <string>
 #include <vector>
 
 namespace qvbench {
@@ -57,6 +58,28 @@ class TimedApplication : public QApplication {
   int m_depth = 0;
   QElapsedTimer m_clock;
   std::vector<Slow> m_slow;
+};
+
+// One stretch measured on the interface thread, as every interface
+// benchmark measures it: the heartbeat and, when asked, the application's
+// slow deliveries, started and stopped together; the lateness figures and
+// their line.
+class HeartbeatRun {
+ public:
+  HeartbeatRun(TimedApplication& app, int tickMs, bool slow);
+  void start();
+  void stop();
+  size_t ticks() const { return m_beat.lateness().size(); }
+  double p50Ms() const { return percentileMs(m_beat.lateness(), 0.50); }
+  double p99Ms() const { return percentileMs(m_beat.lateness(), 0.99); }
+  double maxMs() const { return qvbench::maxMs(m_beat.lateness()); }
+  // "  heartbeat 10 ms<during>: ticks=N lateness p50=… p99=… max=…<targets>"
+  void print(const std::string& during, const std::string& targets = {}) const;
+
+ private:
+  TimedApplication& m_app;
+  Heartbeat m_beat;
+  bool m_slow;
 };
 
 }  // namespace qvbench

@@ -18,9 +18,14 @@
 //  - the time from the storm's end until the backlog is gone: no alarm left
 //    in the distributor's cache and every row it handed to the log in the
 //    database (target under 2 s),
-// and PASS/FAIL against the targets. Options: --devices N (16), --channels N
-// (16), --rate N (1000 per second in all), --seconds N (60), --no-view,
-// --slow (the main thread's event deliveries of 20 ms or more).
+// Before the storm, single alarms one at a time: from the simulator's
+// command to the alarm's top row in the list and to its row in the alarm
+// log in the database (what the alarms journey sees on its screen and in
+// the database; printed, no target). Then PASS/FAIL against the targets.
+// Options: --devices N (16), --channels N (16), --rate N (1000 per second
+// in all), --seconds N (60), --no-view, --slow (the main thread's event
+// deliveries of 20 ms or more).
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -57,6 +62,8 @@ constexpr qint64 kBacklogTargetMs = 2000;
 constexpr int kLoginDeadlineMs = 60000;
 constexpr int kBacklogDeadlineMs = 30000;
 constexpr int kCountEveryMs = 100;
+constexpr int kSingleAlarmDeadlineMs = 10000;
+constexpr int kSingleAlarms = 10;
 
 struct Options {
   qvbench::SimDeviceBedOptions bed;
@@ -99,6 +106,47 @@ class AlarmLogCount {
   }
 };
 
+// Single motion alarms (start and end in turn, over the device's channels)
+// of the first simulator, one at a time and each after a quiet period (so
+// that each is drained at once): from the command to the top row of the
+// list, and to its row in the alarm log.
+struct SingleAlarms {
+  std::vector<qint64> topNs, logNs;
+  bool all = true;  // false when an alarm never showed
+  void print() const {
+    std::printf("  single alarms before the storm: %zu; the top row of the list after p50=%.1f ms max=%.1f ms, its "
+                "row in the alarm log after p50=%.1f ms max=%.1f ms%s\n",
+                topNs.size(), qvbench::percentileMs(topNs, 0.5), qvbench::maxMs(topNs),
+                qvbench::percentileMs(logNs, 0.5), qvbench::maxMs(logNs), all ? "" : " (an alarm never showed)");
+  }
+};
+
+SingleAlarms singleAlarms(qvbench::SimDeviceBed& bed, const AlarmLogCount& log, int count, int channels) {
+  QAbstractItemModel* list = alarm_tablemodel::getATModel()->itemModel();
+  SingleAlarms out;
+  QElapsedTimer clock;
+  qint64 onTopNs = -1;
+  const QMetaObject::Connection inserted =
+      QObject::connect(list, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int) {
+        if (first == 0 && onTopNs < 0) onTopNs = clock.nsecsElapsed();
+      });
+  for (int i = 0; i < count && out.all; ++i) {
+    qvtest::waitUntil([] { return false; }, DevMsgDistributor::kDrainMs + 100);
+    const qint64 rows0 = log.rows();
+    onTopNs = -1;
+    clock.start();
+    const std::string command = "alarm 191 " + std::to_string(i / 2 % channels) + " " + std::to_string((i + 1) % 2);
+    out.all = bed.sim(0).Command(command).rfind("ok", 0) == 0 &&
+              qvtest::waitUntil([&] { return onTopNs >= 0; }, kSingleAlarmDeadlineMs) &&
+              qvtest::waitUntil([&] { return log.rows() > rows0; }, kSingleAlarmDeadlineMs);
+    if (!out.all) break;
+    out.topNs.push_back(onTopNs);
+    out.logNs.push_back(clock.nsecsElapsed());
+  }
+  QObject::disconnect(inserted);
+  return out;
+}
+
 // The storm's alarms the simulators sent so far, all of them; and whether
 // one still runs.
 unsigned long long stormSent(qvbench::SimDeviceBed& bed, bool* running = nullptr) {
@@ -140,6 +188,7 @@ int run(TimedApplication& app, const Options& o) {
 
   if (!bed.loginAll(kLoginDeadlineMs)) return 2;
   const AlarmLogCount log(bed.databasePath());
+  const SingleAlarms single = singleAlarms(bed, log, kSingleAlarms, o.bed.channels);
   const qint64 rows0 = log.rows();
   const qint64 logged0 = distributor->loggedAlarms();
   drainNs.clear();
@@ -148,9 +197,8 @@ int run(TimedApplication& app, const Options& o) {
   // The rate split over the devices, the first ones taking the remainder.
   const int devices = static_cast<int>(bed.simCount());
   const double memory0 = residentMiB();
-  qvbench::Heartbeat beat(kTickMs);
+  qvbench::HeartbeatRun beat(app, kTickMs, o.slow);
   beat.start();
-  if (o.slow) app.startTiming();
   QElapsedTimer storm;
   storm.start();
   for (int i = 0; i < devices; ++i) {
@@ -173,7 +221,6 @@ int run(TimedApplication& app, const Options& o) {
   const unsigned long long sent = stormSent(bed);
   const qint64 rowsAtEnd = log.rows() - rows0;
   beat.stop();
-  app.stopTiming();
 
   // The backlog: alarms still cached, rows handed on and not yet written.
   QElapsedTimer backlog;
@@ -193,8 +240,7 @@ int run(TimedApplication& app, const Options& o) {
   const qint64 backlogMs = backlog.elapsed();
   const qint64 logged = distributor->loggedAlarms() - logged0;
 
-  const std::vector<qint64>& late = beat.lateness();
-  const double p99 = qvbench::percentileMs(late, 0.99), lateMax = qvbench::maxMs(late);
+  const double p99 = beat.p99Ms(), lateMax = beat.maxMs();
   const double drainMax = qvbench::maxMs(drainNs);
   const double growth = memory0 > 0 ? (memory1 - memory0) / memory0 : 0;
   const double seconds = double(stormMs) / 1000.0;
@@ -203,21 +249,21 @@ int run(TimedApplication& app, const Options& o) {
   // Rows per second against the alarms per second the log takes (every
   // alarm but those the client does not log).
   const double loggablePerS = double(logged) / seconds;
-  const bool pass = gone && !late.empty() && !drainNs.empty() && drainMax < kDrainTargetMs && p99 < kP99TargetMs &&
+  const bool pass = gone && beat.ticks() > 0 && !drainNs.empty() && drainMax < kDrainTargetMs && p99 < kP99TargetMs &&
                     lateMax < kMaxTargetMs && growth <= kMemoryGrowthTarget && rowsPerS >= 0.99 * loggablePerS &&
                     backlogMs < kBacklogTargetMs && distributor->droppedAlarms() == 0;
 
   std::printf("alarm_storm devices=%d channels=%d rate=%d/s seconds=%d view=%s setup_ms=%.0f\n", o.bed.devices,
               o.bed.channels, o.rate, o.seconds, o.bed.view ? "yes" : "no", bed.setupMs());
+  single.print();
   std::printf("  alarms sent %llu in %.1f s (%.0f per second); drained into the list %lld, to the alarm log %lld, "
               "dropped %lld\n",
               sent, seconds, ingestPerS, static_cast<long long>(handed), static_cast<long long>(logged),
               static_cast<long long>(distributor->droppedAlarms()));
   std::printf("  drain per tick: drains=%zu p50=%.2f ms p99=%.2f ms max=%.2f ms (target < %.0f ms)\n", drainNs.size(),
               qvbench::percentileMs(drainNs, 0.50), qvbench::percentileMs(drainNs, 0.99), drainMax, kDrainTargetMs);
-  std::printf("  heartbeat %d ms during the storm: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms (target p99 < "
-              "%.0f ms, max < %.0f ms)\n",
-              kTickMs, late.size(), qvbench::percentileMs(late, 0.50), p99, lateMax, kP99TargetMs, kMaxTargetMs);
+  beat.print(" during the storm", " (target p99 < " + std::to_string(int(kP99TargetMs)) + " ms, max < " +
+                                    std::to_string(int(kMaxTargetMs)) + " ms)");
   std::printf("  resident memory: %.1f MiB at the start, %.1f MiB at the end (%+.1f %%, target within 10 %%)\n",
               memory0, memory1, 100.0 * growth);
   std::printf("  alarm-log rows: %lld written by the storm's end, %lld in all, %.0f per second until the last (the "

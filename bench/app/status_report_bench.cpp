@@ -95,9 +95,8 @@ int run(TimedApplication& app, const Options& o) {
   const unsigned long long before = pushedReports(bed);
   handled = 0;
 
-  qvbench::Heartbeat beat(kTickMs);
+  qvbench::HeartbeatRun beat(app, kTickMs, o.slow);
   beat.start();
-  if (o.slow) app.startTiming();
   const double mainCpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processCpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   pushedReports(bed, "on");
   qvtest::waitUntil([] { return false; }, o.seconds * 1000);
@@ -105,7 +104,6 @@ int run(TimedApplication& app, const Options& o) {
   const double mainCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpu0;
   const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0;
   beat.stop();
-  app.stopTiming();
   const unsigned long long sentAtPause = pushedReports(bed) - before;
 
   // What was on its way when the reports paused.
@@ -128,10 +126,7 @@ int run(TimedApplication& app, const Options& o) {
       },
       kSettleMs);
 
-  const std::vector<qint64>& late = beat.lateness();
-  const double p50 = qvbench::percentileMs(late, 0.50);
-  const double p99 = qvbench::percentileMs(late, 0.99);
-  const bool pass = all && handled == sent && !late.empty() && p99 < kP99TargetMs;
+  const bool pass = all && handled == sent && beat.ticks() > 0 && beat.p99Ms() < kP99TargetMs;
   std::printf("status_reports devices=%d channels=%d rate=%d/s seconds=%d view=%s setup_ms=%.0f\n", o.bed.devices,
               o.bed.channels, o.rate, o.seconds, o.bed.view ? "yes" : "no", bed.setupMs());
   std::printf("  reports sent %llu (%.0f per second), handled %llu (%.1f %%); the last handled %s ms after the pause\n",
@@ -139,8 +134,7 @@ int run(TimedApplication& app, const Options& o) {
               all ? std::to_string(drainMs).c_str() : "(not within 30000)");
   std::printf("  processor during the load: interface thread %.1f %%, whole process (simulators included) %.1f %% of one core\n",
               100.0 * mainCpu / o.seconds, 100.0 * processCpu / o.seconds);
-  std::printf("  heartbeat %d ms during the load: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms\n", kTickMs,
-              late.size(), p50, p99, qvbench::maxMs(late));
+  beat.print(" during the load");
   std::printf("  target all handled, p99 < %.0f ms: %s\n", kP99TargetMs, pass ? "PASS" : "FAIL");
   app.printSlow();
   std::fflush(stdout);

@@ -55,11 +55,10 @@ int run(TimedApplication& app, const Options& o) {
   // One round: the heartbeat runs while `start` begins every login in one
   // go; it stops a settling second after every channel shows online.
   auto measure = [&](const char* label, const std::function<void(DeviceIteminfo*)>& start) {
-    qvbench::Heartbeat beat(kTickMs);
+    qvbench::HeartbeatRun beat(app, kTickMs, o.slow);
     beat.start();
     QElapsedTimer clock;
     clock.start();
-    if (o.slow) app.startTiming();
     std::vector<double> startMs;
     for (DeviceIteminfo* dev : devices) {
       QElapsedTimer t;
@@ -80,19 +79,13 @@ int run(TimedApplication& app, const Options& o) {
     const qint64 onlineMs = clock.elapsed();
     qvtest::waitUntil([] { return false; }, kSettleMs);
     beat.stop();
-    app.stopTiming();
 
-    const std::vector<qint64>& late = beat.lateness();
-    const double p50 = qvbench::percentileMs(late, 0.50);
-    const double p99 = qvbench::percentileMs(late, 0.99);
-    const double max = qvbench::maxMs(late);
-    const bool pass = online && !late.empty() && p99 < kP99TargetMs && max < kMaxTargetMs;
+    const bool pass = online && beat.ticks() > 0 && beat.p99Ms() < kP99TargetMs && beat.maxMs() < kMaxTargetMs;
     std::printf("%s\n", label);
     std::printf("  logins started in %lld ms; all connected at %lld ms; all channels online at %s ms\n",
                 static_cast<long long>(burstMs), static_cast<long long>(connectedMs),
                 online ? std::to_string(onlineMs).c_str() : "(not within 60000)");
-    std::printf("  heartbeat %d ms: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms\n", kTickMs,
-                late.size(), p50, p99, max);
+    beat.print("");
     std::printf("  target p99 < %.0f ms, max < %.0f ms: %s\n", kP99TargetMs, kMaxTargetMs,
                 pass ? "PASS" : "FAIL");
     if (o.slow) {

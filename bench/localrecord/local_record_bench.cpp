@@ -294,9 +294,8 @@ int run(TimedApplication& app, const Options& o) {
     return 2;
   }
   const QDate firstDay = QDate::currentDate();
-  qvbench::Heartbeat beat(kTickMs);
+  qvbench::HeartbeatRun beat(app, kTickMs, o.slow);
   beat.start();
-  if (o.slow) app.startTiming();
   const double cpu0 = processCpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -305,7 +304,6 @@ int run(TimedApplication& app, const Options& o) {
   qvtest::waitUntil([] { return false; }, o.minutes * 60000);
   const double cpuS = processCpuSeconds() - cpu0, wallS = double(wall.elapsed()) / 1000.0;
   beat.stop();
-  app.stopTiming();
 
   // The close step: every recording stops, its times written.
   closing = true;
@@ -339,12 +337,11 @@ int run(TimedApplication& app, const Options& o) {
     return ns;
   };
   const double ordinaryMax = qvbench::maxMs(toNs(ordinary)), switchMax = qvbench::maxMs(toNs(switching));
-  const std::vector<qint64>& late = beat.lateness();
-  const double p99 = qvbench::percentileMs(late, 0.99);
+  const double p99 = beat.p99Ms();
   const double cpuPerChannel = 100.0 * cpuS / wallS / double(o.channels);
   const bool pass = stopDone && stopped && first >= 0 && first < kSwitchTargetMs && frames.recorded > 0 && ordinaryMax < kPassTargetMs &&
                     !switching.empty() && switchMax < kSwitchTargetMs && frames.lost == 0 && frames.unreadable == 0 &&
-                    failures == 0 && !late.empty() && p99 < kP99TargetMs;
+                    failures == 0 && beat.ticks() > 0 && p99 < kP99TargetMs;
 
   std::printf("local_record channels=%d minutes=%d switch=%d min record path %s\n", o.channels, o.minutes,
               o.switchMinutes, qPrintable(root));
@@ -356,18 +353,17 @@ int run(TimedApplication& app, const Options& o) {
   for (size_t i = 2; i < all.size(); ++i)
     if (all[i].opened > 0) std::printf("; %d files in %.1f ms", all[i].opened, all[i].ms);
   std::printf("\n  files indexed %zu, %.1f MiB; frames recorded %llu, lost %llu on %d channels (target 0), "
-              "repeated %llu, unreadable files %llu; states other than recording %d\n",
+              "repeated %llu, unreadable files %llu; states other than recording %d; switches that stopped and "
+              "started %d\n",
               rows.size(), double(bytes) / 1048576.0, frames.recorded, frames.lost, frames.channelsWithLoss,
-              frames.repeated, frames.unreadable, failures.load());
+              frames.repeated, frames.unreadable, failures.load(), engine.switchGaps());
   {
     std::lock_guard<std::mutex> lock(statesLock);
     for (const auto& [state, count] : otherStates) std::printf("    state %d reported %d times\n", state, count);
   }
   std::printf("  client CPU %.1f s in %.1f s: %.1f %% of a core, %.2f %% per channel\n", cpuS, wallS,
               100.0 * cpuS / wallS, cpuPerChannel);
-  std::printf("  heartbeat %d ms while recording: ticks=%zu lateness p50=%.2f ms p99=%.2f ms max=%.2f ms "
-              "(target p99 < %.0f ms)\n",
-              kTickMs, late.size(), qvbench::percentileMs(late, 0.50), p99, qvbench::maxMs(late), kP99TargetMs);
+  beat.print(" while recording", " (target p99 < " + std::to_string(int(kP99TargetMs)) + " ms)");
   std::printf("  close step: every recording stopped %s in %lld ms\n", stopped ? "cleanly" : "NOT cleanly",
               static_cast<long long>(stopMs));
   std::printf("  targets: %s\n", pass ? "PASS" : "FAIL");

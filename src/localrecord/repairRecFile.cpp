@@ -84,6 +84,12 @@ void repairRecFile::customEvent(QEvent* event) {
     int repaired = 0;
     for (QVLocalRecordFileInfo& file : *files) {
       if (file.timesKnown) continue;
+      // A recording the client could not close (killed, crashed) lacks the
+      // parts written at the close (an MP4's movie box, an AVI's index):
+      // finished first, from what reached the disk. Only files of earlier
+      // starts come here, never one being written.
+      if (devBase::repairLocalRecordFile(file.filePath.toUtf8().constData()) != 0)
+        qCWarning(lcLocalRecord).noquote() << "record file cannot be finished:" << file.filePath;
       if (!readFileTimes(file.filePath, file.StartTime, file.EndTime)) continue;
       file.timesKnown = true;
       emit repairCurNullFsNumber(++repaired);

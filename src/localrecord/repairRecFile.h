@@ -7,7 +7,9 @@
 //
 // - start-up: the rows without times of every day table, newest first, at
 //   most kMaxRepairFiles per start, made before this start (a file opened
-//   since is being written); the times found go back in one transaction.
+//   since is being written); a file whose recording was never closed (the
+//   client killed) is first finished from what reached the disk; the times
+//   found go back in one transaction.
 //   A row whose file cannot be read, or is too short to hold a frame, is
 //   marked so that later starts pass over it (the file stays as it is). It
 //   reports the number of candidates, each file repaired and the end, which

@@ -17,6 +17,10 @@ bool ParseJsonText(const char* text, Json::Value& out);
 // The same, and the root must be an object.
 bool ParseJsonObject(const char* text, Json::Value& out);
 std::string WriteJsonText(const Json::Value& value);
+// The compact form of jsoncpp's FastWriter, byte for byte: no white space,
+// members in ascending byte order of their keys, one LF at the end. The
+// parameter pages answer in it.
+std::string WriteFastJsonText(const Json::Value& value);
 
 // Members of an object read without exceptions: a missing member, a member
 // of another type or a root that is no object reads as "", 0 or false.

@@ -242,6 +242,10 @@ int qv_adjust_render_frame_rect(void* session, const struct qv_rect* rect);
 
 int qv_get_file_time(const char* file, char* buffer, int size);
 int qv_get_file_key_frame_count(const char* file);
+// Finishes a record file of the maker's formats whose recording ended
+// without closing it (QVPlayRepairRecordFile): 0 when it is whole now, -1
+// when not. Never for a file that is being written.
+int qv_repair_record_file(const char* file);
 
 #ifdef __cplusplus
 } /* extern "C" */

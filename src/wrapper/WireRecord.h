@@ -12,6 +12,19 @@
 
 namespace qvwrapper {
 
+// Little-endian fields at a place the caller has checked, read and written
+// (the records a save sends back to a device).
+inline uint16_t WireU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t WireU32(const uint8_t* p) { return uint32_t(WireU16(p)) | (uint32_t(WireU16(p + 2)) << 16); }
+inline void WirePutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void WirePutU32(uint8_t* p, uint32_t v) {
+  WirePutU16(p, static_cast<uint16_t>(v));
+  WirePutU16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
 class WireView {
  public:
   WireView() = default;

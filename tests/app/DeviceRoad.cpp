@@ -1,11 +1,11 @@
 #include "app/DeviceRoad.h"
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 
 namespace qvtest {
 namespace road {
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint deviceManagementTile() { return QPoint(117, 636); }
 QPoint addDeviceButton() { return QPoint(1834, 120); }
 QPoint exportDevicesButton() { return QPoint(1743, 120); }
 // Three operation buttons (edit, remote setting, delete) centred in the
@@ -50,16 +50,8 @@ QString reachDeviceManagementPage(Journey& journey, int deadlineMs) {
   if (journey.waitForWindow(QStringLiteral("qvclient"), deadlineMs) == 0) return QStringLiteral("no main window");
   if (!journey.waitForScreen(QStringLiteral("01_main_window"), mainWindowShown, deadlineMs))
     return QStringLiteral("the main window does not fill the screen");
-  journey.click(homeTab());
-  if (!journey.waitForScreen(QStringLiteral("02_home_page"), homePageShown, deadlineMs))
-    return QStringLiteral("no home page");
-  const QImage home = journey.grab();
-  journey.click(deviceManagementTile());
-  if (!journey.waitForScreen(QStringLiteral("03_device_management_page"), [&home](const QImage& screen) {
-        return screen.copy(0, 0, 1920, 44) != home.copy(0, 0, 1920, 44);
-      }, deadlineMs))
-    return QStringLiteral("the home tile did not lead to the device management page");
-  return {};
+  return openFromHome(journey, HomeTile::DeviceManagement, QStringLiteral("02_home_page"),
+                      QStringLiteral("03_device_management_page"), deadlineMs);
 }
 
 QString addDeviceByAddress(Journey& journey, const QString& name, const QString& address, const QString& port,
@@ -108,13 +100,10 @@ QString addRoadDevice(Journey& journey, const devsim::LoopbackEndpoint& at, int 
 }
 
 QString deleteFirstDevice(Journey& journey, int deadlineMs) {
-  journey.click(homeTab());
-  if (!journey.waitForScreen(QStringLiteral("20_home_page"), homePageShown, deadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(deviceManagementTile());
-  if (!journey.waitForScreen(QStringLiteral("21_device_row"),
-                             [](const QImage& screen) { return rowHasText(screen, firstRowName()); }, deadlineMs))
-    return QStringLiteral("no device row on the device management page");
+  const QString why = openFromHome(journey, HomeTile::DeviceManagement, QStringLiteral("20_home_page"),
+                                   QStringLiteral("21_device_row"), deadlineMs,
+                                   [](const QImage& screen) { return rowHasText(screen, firstRowName()); });
+  if (!why.isEmpty()) return why;
   const QImage before = journey.grab();
   journey.click(deleteButtonOfRow(0));
   if (!journey.waitForScreen(QStringLiteral("22_delete_confirmation"), [&before](const QImage& screen) {

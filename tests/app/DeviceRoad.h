@@ -14,8 +14,6 @@
 namespace qvtest {
 namespace road {
 
-// The device management tile of the home page.
-QPoint deviceManagementTile();
 // The title bar of a dialog frame centred on the screen (the add dialog's).
 QPoint dialogTitleBar();
 // The name cell of the table's first row.

@@ -24,7 +24,6 @@ std::unique_ptr<devsim::DevSimServer> startSim(const QDate& day, std::string& er
 }
 
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint remotePlaybackTile() { return QPoint(248, 396); }
 namespace pb {
 QPoint topGroupExpander() { return QPoint(18, 107); }
 QPoint groupExpander() { return QPoint(38, 132); }

@@ -24,7 +24,6 @@ constexpr int kChannel = 1;
 constexpr int kChannels = 2;
 std::unique_ptr<devsim::DevSimServer> startSim(const QDate& day, std::string& error);
 
-QPoint remotePlaybackTile();
 // The remote playback page.
 namespace pb {
 // The tree: the top group's and the device group's expanders, the group's

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "app/HomeRoad.h"
 #include "devsim/DevSimPicture.h"
 #include "preview/PreviewScreenProbe.h"
 #include "support/BuildPaths.h"
@@ -113,7 +114,6 @@ QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QStri
 
 namespace road {
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint liveViewTile() { return QPoint(117, 415); }
 QPoint homeTab() { return QPoint(218, 28); }
 QPoint liveViewTab() { return QPoint(277, 28); }
 QPoint topGroupExpander() { return QPoint(13, 137); }
@@ -175,6 +175,15 @@ bool rowHasText(const QImage& screen, QPoint row) {
   }
   return standingOut >= 3;
 }
+
+QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
+
+bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs) {
+  const QImage before = boxOf(journey.grab(), box);
+  journey.click(box);
+  return journey.waitForScreen(step, [&](const QImage& screen) { return boxOf(screen, box) != before; }, deadlineMs);
+}
+
 bool clickUntil(Journey& journey, QPoint expander, const QString& step,
                const std::function<bool(const QImage&)>& shown, int deadlineMs) {
   QElapsedTimer clock;
@@ -202,14 +211,11 @@ QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int
 
 QString openLiveViewTree(Journey& journey, int deadlineMs) {
   // The home page from its tab, then the live-view page from its tile.
-  journey.click(homeTab());
-  if (!journey.waitForScreen(QStringLiteral("02_home_page"), homePageShown, deadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(liveViewTile());
-  if (!journey.waitForScreen(QStringLiteral("03_live_view_page"), [](const QImage& screen) {
-        return !homePageShown(screen) && rowHasText(screen, QPoint(62, 137));
-      }, deadlineMs))
-    return QStringLiteral("the home tile did not lead to the live-view page");
+  const QString why = openFromHome(journey, HomeTile::LiveView, QStringLiteral("02_home_page"),
+                                   QStringLiteral("03_live_view_page"), deadlineMs, [](const QImage& screen) {
+                                     return !homePageShown(screen) && rowHasText(screen, QPoint(62, 137));
+                                   });
+  if (!why.isEmpty()) return why;
   // The tree opened down to the device's channels. An expander is clicked
   // again while its rows do not show (a click while the tree animates, or
   // before the group has its channels, opens nothing); a tree the page

@@ -74,8 +74,6 @@ QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QStri
 
 // Where things are on the 1920 x 1080 screen of the main window.
 namespace road {
-// The live-view tile of the home page.
-QPoint liveViewTile();
 // Clicks the point until the condition holds on the screen, each click given
 // a few seconds to show (a click while a tree animates is lost); false past
 // the deadline. Nothing is clicked once the condition holds.
@@ -122,6 +120,11 @@ QPoint stopAllButton();
 bool mainWindowShown(const QImage& screen);
 bool homePageShown(const QImage& screen);
 bool rowHasText(const QImage& screen, QPoint row);
+// The 15 x 15 pixels of a check box about its middle; a check box clicked
+// and waited for until it looks otherwise (the step's screenshot), false
+// past the deadline.
+QImage boxOf(const QImage& screen, QPoint box);
+bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs);
 
 // Steps of the road, each bounded by the deadline; an empty result is
 // success, else what failed. From the program's start to the main window

@@ -2,13 +2,13 @@
 
 #include <QColor>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/qt/Journey.h"
 
 namespace qvtest {
 namespace lp {
 
-QPoint tile() { return QPoint(381, 415); }
 QPoint treeRow(int n) { return QPoint(70, 79 + 26 * n); }
 QPoint treeExpander(int n) { return QPoint(14 + 21 * n, 79 + 26 * n); }
 QPoint channelBox(int n) { return QPoint(74, 131 + 26 * n); }
@@ -65,13 +65,11 @@ QString openPage(Journey& journey, int lastChannel, int firstStep, int deadlineM
   const auto step = [firstStep](int n, const char* name) {
     return QStringLiteral("%1_%2").arg(firstStep + n, 2, 10, QLatin1Char('0')).arg(QLatin1String(name));
   };
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step(0, "home"), road::homePageShown, deadlineMs)) return QStringLiteral("no home page");
-  journey.click(tile());
-  if (!journey.waitForScreen(step(1, "local_playback_page"), [](const QImage& screen) {
-        return !road::homePageShown(screen) && road::rowHasText(screen, treeRow(0));
-      }, deadlineMs))
-    return QStringLiteral("the tile did not lead to the Local Playback page");
+  const QString opened = road::openFromHome(journey, road::HomeTile::LocalPlayback, step(0, "home"),
+                                            step(1, "local_playback_page"), deadlineMs, [](const QImage& screen) {
+                                              return !road::homePageShown(screen) && road::rowHasText(screen, treeRow(0));
+                                            });
+  if (!opened.isEmpty()) return opened;
   if (!road::clickUntil(journey, treeExpander(0), step(2, "group_in_tree"),
                         [](const QImage& screen) { return road::rowHasText(screen, treeRow(1)); }, deadlineMs))
     return QStringLiteral("no device group in the tree");

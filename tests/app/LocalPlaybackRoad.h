@@ -1,5 +1,5 @@
 // The Local Playback page on the real program, for the journeys: where its
-// home tile, tree, calendar, buttons, windows and time line are on the
+// tree, calendar, buttons, windows and time line are on the
 // 1920 x 1080 screen of the main window (read from screenshots of the
 // program), and what its time line shows.
 #pragma once
@@ -16,7 +16,6 @@
 namespace qvtest {
 namespace lp {
 
-QPoint tile();
 // The tree: row n from the top (the top group, the device's group, then
 // the channels, 26 pixels apart), the expanders of the first two, channel
 // n's check box and name.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "localrecord/index/QVRecordIndexNames.h"
 #include "localrecord/plans/QVRecordSlots.h"
@@ -14,7 +15,6 @@ namespace qvtest {
 namespace road {
 
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint localRecordTile() { return QPoint(645, 637); }
 QPoint managerTab() { return QPoint(68, 75); }
 QPoint scheduleTab() { return QPoint(200, 75); }
 QPoint pathDialogTitle() { return QPoint(659, 348); }
@@ -28,7 +28,6 @@ QPoint strategyRow() { return QPoint(249, 112); }
 QPoint channelBox(int n) { return QPoint(84, 165 + 26 * n); }
 QPoint channelName(int n) { return QPoint(180, 165 + 26 * n); }
 QPoint groupBox() { return QPoint(65, 139); }
-QImage boxOf(const QImage& screen, QPoint box) { return screen.copy(QRect(box - QPoint(7, 7), QSize(15, 15))); }
 
 // The week grid's board: its first major line, its top line and its last
 // lines; cell (day, slot) in between.
@@ -77,25 +76,15 @@ HalfHour halfHourOf(const QDateTime& at) {
 
 QString openSchedulePage(Journey& journey, const QString& step, int channelRows, int deadlineMs,
                          const QList<int>& pathRows) {
-  journey.click(homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), homePageShown, deadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(localRecordTile());
-  if (!journey.waitForScreen(step + QStringLiteral("_path_dialog"),
-                             [](const QImage& screen) {
-                               return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
-                             },
-                             deadlineMs))
-    return QStringLiteral("the tile led neither to the record path dialog nor to the local-record tab");
+  const QString why = openFromHome(journey, HomeTile::LocalRecord, step + QStringLiteral("_home"),
+                                   step + QStringLiteral("_path_dialog"), deadlineMs, [](const QImage& screen) {
+                                     return pathDialogShown(screen) || rowHasText(screen, scheduleTab());
+                                   });
+  if (!why.isEmpty()) return why;
   if (pathDialogShown(journey.grab())) {
-    for (int row : pathRows) {
-      const QImage before = boxOf(journey.grab(), pathDialogBox(row));
-      journey.click(pathDialogBox(row));
-      if (!journey.waitForScreen(step + QStringLiteral("_path_%1_ticked").arg(row),
-                                 [&](const QImage& screen) { return boxOf(screen, pathDialogBox(row)) != before; },
-                                 deadlineMs))
+    for (int row : pathRows)
+      if (!tickBox(journey, pathDialogBox(row), step + QStringLiteral("_path_%1_ticked").arg(row), deadlineMs))
         return QStringLiteral("record path %1 not ticked").arg(row);
-    }
     journey.click(pathDialogSave());
   }
   if (!journey.waitForScreen(step + QStringLiteral("_manager"),
@@ -121,20 +110,54 @@ QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const 
   return {};
 }
 
+QString tickChannelsAndSave(Journey& journey, const QList<int>& channels, const QString& step, int deadlineMs,
+                            Ticking by) {
+  if (by == Ticking::ByGroup) {
+    const QImage grabbed = journey.grab();
+    QList<QImage> before;
+    for (int n : channels) before << boxOf(grabbed, channelBox(n));
+    journey.click(groupBox());
+    if (!journey.waitForScreen(step + QStringLiteral("_channels_ticked"), [&](const QImage& screen) {
+          for (int i = 0; i < channels.size(); ++i)
+            if (boxOf(screen, channelBox(channels.at(i))) == before.at(i)) return false;
+          return true;
+        }, deadlineMs))
+      return QStringLiteral("the group's box did not tick its channels");
+  } else {
+    for (int n : channels)
+      if (!tickBox(journey, channelBox(n), step + QStringLiteral("_channel_%1_ticked").arg(n), deadlineMs))
+        return QStringLiteral("channel %1 not ticked").arg(n);
+  }
+  journey.moveTo(scheduleSaveButton());
+  journey.click(scheduleSaveButton());
+  return {};
+}
+
+QString scheduleChannelsNow(Journey& journey, const QString& dbFile, int channels, int deadlineMs) {
+  const QString opened = openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, deadlineMs, {0});
+  if (!opened.isEmpty()) return opened;
+  const HalfHour now = halfHourOf(QDateTime::currentDateTime());
+  const QString marked = markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), deadlineMs);
+  if (!marked.isEmpty()) return marked;
+  QList<int> ticked;
+  for (int n = 0; n < channels; ++n) ticked << n;
+  const QString saved = tickChannelsAndSave(journey, ticked, QStringLiteral("04"), deadlineMs);
+  if (!saved.isEmpty()) return saved;
+  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
+  if (!waitUntil([&] { return sqlite3Value(dbFile, holders) == QString::number(channels); }, deadlineMs))
+    return QStringLiteral("the plans of %1 channels were not saved: %2").arg(channels).arg(sqlite3Value(dbFile, holders));
+  return {};
+}
+
 QString startRecording(Journey& journey, const QString& step, int rows, int deadlineMs) {
   journey.click(managerTab());
   if (!journey.waitForScreen(step, [rows](const QImage& screen) {
         return rowHasText(screen, recordRowName(rows - 1)) && !rowHasText(screen, recordRowName(rows));
       }, deadlineMs))
     return QStringLiteral("the record manager page does not list %1 channels").arg(rows);
-  for (int row = 0; row < rows; ++row) {
-    const QImage before = boxOf(journey.grab(), recordRowBox(row));
-    journey.click(recordRowBox(row));
-    if (!journey.waitForScreen(step + QStringLiteral("_row_%1_ticked").arg(row),
-                               [&](const QImage& screen) { return boxOf(screen, recordRowBox(row)) != before; },
-                               deadlineMs))
+  for (int row = 0; row < rows; ++row)
+    if (!tickBox(journey, recordRowBox(row), step + QStringLiteral("_row_%1_ticked").arg(row), deadlineMs))
       return QStringLiteral("channel row %1 not ticked").arg(row);
-  }
   // A notice of an earlier step covers the buttons until it goes.
   if (!journey.waitForScreen(step + QStringLiteral("_ticked"), [](const QImage& screen) { return !noticeToastShown(screen); },
                              deadlineMs))

@@ -21,7 +21,6 @@
 namespace qvtest {
 namespace road {
 
-QPoint localRecordTile();
 // The record manager page's tab and the record schedule page's tab.
 QPoint managerTab();
 QPoint scheduleTab();
@@ -38,7 +37,6 @@ QPoint strategyRow();
 QPoint channelBox(int n);
 QPoint channelName(int n);
 QPoint groupBox();
-QImage boxOf(const QImage& screen, QPoint box);
 // The week grid: cell (day from Sunday 0, half-hour slot) and its colour
 // when marked for normal recording.
 QPoint cell(int day, int slot);
@@ -70,6 +68,19 @@ QString startRecording(Journey& journey, const QString& step, int rows, int dead
 // On the schedule page: the given half-hours marked on the first strategy's
 // grid (a click on a cell toggles it), then saved.
 QString markHalfHours(Journey& journey, const QList<HalfHour>& halfHours, const QString& step, int deadlineMs);
+// On the schedule page: the channels (from 0) ticked in the tree, each box
+// by its own click (screenshot "<step>_channel_<n>_ticked"), or all of them
+// at once by the device's group's box (screenshot "<step>_channels_ticked"),
+// then the strategy saved with the page's Save button. What the save
+// stores is the caller's to wait for.
+enum class Ticking { EachChannel, ByGroup };
+QString tickChannelsAndSave(Journey& journey, const QList<int>& channels, const QString& step, int deadlineMs,
+                            Ticking by = Ticking::EachChannel);
+// From any page to the schedule page (openSchedulePage, the dialog's first
+// path made current), the current half-hour and the next (should the clock
+// pass into it) marked for the first strategy, the first channels of the
+// device ticked and saved, until the database (dbFile) holds their plans.
+QString scheduleChannelsNow(Journey& journey, const QString& dbFile, int channels, int deadlineMs);
 
 
 // The record manager page: row n of its channel table (check box, channel

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QSettings>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
@@ -19,7 +20,6 @@ namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint alarmConfigTile() { return QPoint(249, 637); }
 // Channel n (from 1) of the device's group in the page's tree.
 QPoint channelName(int n) { return QPoint(158, 133 + 26 * (n - 1)); }
 // The motion tab's snapshot switch: its middle, and a point of its plate.
@@ -38,7 +38,6 @@ const QColor kSwitchOff(0xb5, 0xc2, 0xcb);
 
 bool captureOn(const QImage& screen) { return Journey::near(screen.pixel(capturePlate()), kSwitchOn, 24); }
 bool captureOff(const QImage& screen) { return Journey::near(screen.pixel(capturePlate()), kSwitchOff, 24); }
-QImage copyBoxOf(const QImage& screen, int n) { return screen.copy(QRect(copyBox(n) - QPoint(7, 7), QSize(15, 15))); }
 
 // The channels (by number from 1) whose motion alarms take a snapshot.
 QString snapshotChannels(const ClientHome& h) {
@@ -50,16 +49,12 @@ QString snapshotChannels(const ClientHome& h) {
 // The home page, then the linkage page from its tile with the device's
 // channels in its tree.
 QString openLinkagePage(Journey& journey, const QString& step) {
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(alarmConfigTile());
-  if (!journey.waitForScreen(step, [](const QImage& screen) {
-        return road::rowHasText(screen, channelName(1)) && road::rowHasText(screen, channelName(16)) &&
-               captureOff(screen);
-      }, kJourneyDeadlineMs))
-    return QStringLiteral("the tile did not lead to the linkage page with the device's channels");
-  return {};
+  const QString why = road::openFromHome(journey, road::HomeTile::AlarmLinkage, step + QStringLiteral("_home"), step,
+                                         kJourneyDeadlineMs, [](const QImage& screen) {
+                                           return road::rowHasText(screen, channelName(1)) &&
+                                                  road::rowHasText(screen, channelName(16)) && captureOff(screen);
+                                         });
+  return why.isEmpty() ? why : why + QStringLiteral(": no linkage page with the device's channels");
 }
 
 // Loads channel n and waits until its snapshot switch shows the state.
@@ -103,14 +98,11 @@ TEST(QvclientAlarmLinkage, ASnapshotSwitchCopiedToThreeChannelsIsBackAfterANewSt
   ASSERT_TRUE(journey.waitForScreen("05_copy_dialog", [](const QImage& screen) {
     return road::rowHasText(screen, copyName(1)) && road::rowHasText(screen, copyName(5));
   }, kJourneyDeadlineMs)) << "no copy dialog";
-  const QImage unticked = copyBoxOf(journey.grab(), 3);
-  for (int n : {3, 4, 5}) {
-    journey.click(copyBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("06_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return copyBoxOf(screen, n) != unticked;
-    }, kJourneyDeadlineMs)) << "channel " << n;
-  }
-  EXPECT_EQ(copyBoxOf(journey.grab(), 6), unticked);
+  const QImage unticked = road::boxOf(journey.grab(), copyBox(3));
+  for (int n : {3, 4, 5})
+    ASSERT_TRUE(road::tickBox(journey, copyBox(n), QStringLiteral("06_channel_%1_ticked").arg(n), kJourneyDeadlineMs))
+        << "channel " << n;
+  EXPECT_EQ(road::boxOf(journey.grab(), copyBox(6)), unticked);
   journey.click(copyOk());
   journey.moveTo(road::restingPointer());
   ASSERT_TRUE(waitUntil([&] { return snapshotChannels(h) == QStringLiteral("2 3 4 5"); }, kJourneyDeadlineMs))

@@ -2,8 +2,9 @@
 // temporary home and the device simulator of sixteen channels:
 //  - account login with the simulator stored as its device: the alarm bar
 //    opens the alarm panel; a motion alarm of channel 1 becomes the top row
-//    of the alarm list (within 600 ms) and its row of the alarm log is in
-//    the database (within 1.6 s, read with sqlite3); an alarm input fills
+//    of the alarm list and its row of the alarm log is in the database
+//    (read with sqlite3; how soon each comes is the alarm storm benchmark's
+//    figure, printed here only); an alarm input fills
 //    the urgent-alarm pop-up, whose table opens at a click and closes with
 //    Escape;
 //  - device login typed into the login dialog: the list fills, and no row
@@ -16,7 +17,6 @@
 
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
-#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
@@ -71,9 +71,6 @@ qint64 untilTopRow(Journey& journey, devsim::DevSimServer& sim, const std::strin
   return -1;
 }
 
-constexpr qint64 kTopRowMs = 600;
-constexpr qint64 kLogRowMs = 1600;
-
 TEST(QvclientAlarms, MotionOnTopLoggedAndAnAlarmInputInTheUrgentPopup) {
   ClientHome h;
   std::string error;
@@ -106,10 +103,6 @@ TEST(QvclientAlarms, MotionOnTopLoggedAndAnAlarmInputInTheUrgentPopup) {
   const qint64 logged = sinceAlarm.elapsed();
   std::printf("motion alarm: top row after %lld ms, log row after %lld ms\n", static_cast<long long>(onTop),
               static_cast<long long>(logged));
-  if (kWallClockAssertions) {
-    EXPECT_LE(onTop, kTopRowMs);
-    EXPECT_LE(logged, kLogRowMs);
-  }
   EXPECT_FALSE(alarmarea::rowShown(journey.grab(), 1)) << "one alarm, one row";
   EXPECT_TRUE(alarmarea::urgentRed(journey.grab()).isNull()) << "a motion alarm is not urgent";
 

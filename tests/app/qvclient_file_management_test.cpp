@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimPicture.h"
 #include "preview/PreviewScreenProbe.h"
@@ -33,8 +34,6 @@ namespace files {
 // The live cell's menu opens at the pointer: its snapshot and record rows.
 const QPoint kSnapshotItem(60, 61);
 const QPoint kRecordItem(60, 102);
-// The fifth tile of the operation row (live view, remote and local playback, log, files).
-const QPoint kFileTile(645, 415);
 // The page's tree: the top group's arrow, the device's group (arrow, row)
 // and its first and sixteenth channels' rows.
 const QPoint kTopArrow(11, 72);
@@ -129,11 +128,10 @@ TEST(QvclientFileManagement, SnapshotsAndAClipFoundViewedPlayedConvertedAndDelet
 
   // The file management page from its home tile; the device's group chosen
   // in its tree, its pictures searched.
-  ASSERT_TRUE(journey.click(road::homeTab()));
-  ASSERT_TRUE(journey.waitForScreen("09_home_page", road::homePageShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(files::kFileTile));
-  ASSERT_TRUE(journey.waitForScreen("10_file_page", [](const QImage& screen) { return !road::homePageShown(screen); },
-                                    kJourneyDeadlineMs));
+  why = road::openFromHome(journey, road::HomeTile::FileManagement, QStringLiteral("09_home_page"),
+                           QStringLiteral("10_file_page"), kJourneyDeadlineMs,
+                           [](const QImage& screen) { return !road::homePageShown(screen); });
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   // A click while the tree animates is lost: each is repeated until it shows,
   // and the group is chosen only once all its channels are in the tree.
   ASSERT_TRUE(road::clickUntil(journey, files::kTopArrow, "11_tree_opened", [](const QImage& screen) {

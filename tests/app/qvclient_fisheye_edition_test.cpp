@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "app/FisheyeRoad.h"
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "app/LocalPlaybackRoad.h"
 #include "app/RecordRoad.h"
@@ -45,12 +46,10 @@ TEST(QvclientFisheyeEdition, RemoteAndLocalPlaybackDewarpAFisheyeChannelAndRetur
   QString why = startInEdition(journey, h, *sim, QStringLiteral("fisheye"));
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
-  journey.click(road::homeTab());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("02_home"), road::homePageShown, kJourneyDeadlineMs));
-  journey.click(fisheye::remotePlaybackTile());
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("03_playback_page"),
-                                    [](const QImage& screen) { return !road::homePageShown(screen); },
-                                    kJourneyDeadlineMs));
+  why = road::openFromHome(journey, road::HomeTile::RemotePlayback, QStringLiteral("02_home"),
+                           QStringLiteral("03_playback_page"), kJourneyDeadlineMs,
+                           [](const QImage& screen) { return !road::homePageShown(screen); });
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   // The tree opened down to the device's two channels; the fisheye channel
   // ticked.
   ASSERT_TRUE(road::clickUntil(journey, fisheye::pb::topGroupExpander(), QStringLiteral("04_group_in_tree"),

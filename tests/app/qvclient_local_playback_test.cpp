@@ -55,23 +55,8 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
 
   // A strategy with the current half-hour (and the next, should the clock
   // pass into it) given to four channels.
-  why = road::openSchedulePage(journey, QStringLiteral("02_schedule_page"), kRoadChannels, kJourneyDeadlineMs, {0});
+  why = road::scheduleChannelsNow(journey, h.db, kChannels, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const road::HalfHour now = road::halfHourOf(QDateTime::currentDateTime());
-  why = road::markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), kJourneyDeadlineMs);
-  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  for (int n = 0; n < kChannels; ++n) {
-    const QImage unticked = road::boxOf(journey.grab(), road::channelBox(n));
-    journey.click(road::channelBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("04_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return road::boxOf(screen, road::channelBox(n)) != unticked;
-    }, kJourneyDeadlineMs));
-  }
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
-  const QString holders = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
-  ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, holders) == QString::number(kChannels); }, kJourneyDeadlineMs))
-      << homeDbValue(h, holders).toStdString();
 
   // Start Record on the record manager page: four files grow in today's
   // folder, each with its index row.
@@ -98,13 +83,9 @@ TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLi
   // The four channels ticked: the day they recorded is marked.
   const QRect todayCell = lp::calendarCell(today);
   ASSERT_FALSE(lp::dayMarked(journey.grab(), todayCell)) << "today marked before any channel was ticked";
-  for (int n = 0; n < kChannels; ++n) {
-    const QImage unticked = road::boxOf(journey.grab(), lp::channelBox(n));
-    journey.click(lp::channelBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("12_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return road::boxOf(screen, lp::channelBox(n)) != unticked;
-    }, kJourneyDeadlineMs));
-  }
+  for (int n = 0; n < kChannels; ++n)
+    ASSERT_TRUE(road::tickBox(journey, lp::channelBox(n), QStringLiteral("12_channel_%1_ticked").arg(n),
+                              kJourneyDeadlineMs));
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("13_day_marked"), [&](const QImage& screen) {
     return lp::dayMarked(screen, todayCell);
   }, kJourneyDeadlineMs)) << "today is not marked on the calendar";

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
@@ -25,7 +26,6 @@ namespace qvtest {
 namespace {
 
 // Read from screenshots of the program on the 1920 x 1080 screen.
-QPoint logTile() { return QPoint(513, 415); }
 QPoint logTypeCombo() { return QPoint(1117, 100); }
 // The second choice of the open log type list (operation log), and the
 // third of the operation log's sub-types (group).
@@ -110,13 +110,13 @@ TEST(QvclientLogPage, OperationsArePagedAndBackedUpAndTheDeviceLogIsShownNewestF
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
   ASSERT_NE(journey.waitForWindow(QStringLiteral("qvclient"), kJourneyDeadlineMs), 0ul);
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("01_main_window"), road::mainWindowShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(road::homeTab()));
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("02_home_page"), road::homePageShown, kJourneyDeadlineMs));
-  const QImage home = journey.grab();
-  ASSERT_TRUE(journey.click(logTile()));
-  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("03_log_page"), [&](const QImage& screen) {
-    return screen.copy(0, 0, 1920, 44) != home.copy(0, 0, 1920, 44) && !road::homePageShown(screen);
-  }, kJourneyDeadlineMs)) << "the home tile did not lead to the Log page";
+  const QString opened = road::openFromHome(journey, road::HomeTile::Log, QStringLiteral("02_home_page"),
+                                            QStringLiteral("03_log_page"), kJourneyDeadlineMs);
+  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("03_log_page_shown"),
+                                    [](const QImage& screen) { return !road::homePageShown(screen); },
+                                    kJourneyDeadlineMs))
+      << "the home tile did not lead to the Log page";
 
   // The operation log's group entries searched: 30 rows, then 30, then 5.
   ASSERT_TRUE(journey.click(logTypeCombo()));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -37,12 +38,10 @@ TEST(QvclientPictureMode, AChannelTickedByAClickIsSearched) {
   ASSERT_NE(journey.waitForWindow(QStringLiteral("qvclient"), kJourneyDeadlineMs), 0ul);
   ASSERT_TRUE(journey.waitForScreen("01_main_window", road::mainWindowShown, kJourneyDeadlineMs));
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(road::homeTab()));
-  ASSERT_TRUE(journey.waitForScreen("02_home_page", road::homePageShown, kJourneyDeadlineMs));
-  const QImage home = journey.grab();
-  ASSERT_TRUE(journey.click(QPoint(248, 396)));  // the remote playback tile
-  ASSERT_TRUE(journey.waitForScreen("03_playback_page", [&](const QImage& screen) { return !road::homePageShown(screen); },
-                                    kJourneyDeadlineMs));
+  const QString toPlayback = road::openFromHome(journey, road::HomeTile::RemotePlayback, QStringLiteral("02_home_page"),
+                                              QStringLiteral("03_playback_page"), kJourneyDeadlineMs,
+                                              [](const QImage& screen) { return !road::homePageShown(screen); });
+  ASSERT_TRUE(toPlayback.isEmpty()) << toPlayback.toStdString();
   const QImage videoMode = journey.grab();
   ASSERT_TRUE(journey.click(QPoint(206, 75)));  // the picture mode's button
   ASSERT_TRUE(journey.waitForScreen("04_picture_mode", [&](const QImage& screen) {
@@ -65,12 +64,8 @@ TEST(QvclientPictureMode, AChannelTickedByAClickIsSearched) {
   ASSERT_TRUE(opened) << "the device's channels are not in the picture tree";
 
   // A click on the first channel's check mark ticks it.
-  const QImage unticked = journey.grab();
-  const QRect box(QPoint(71, 151), QSize(15, 15));
-  ASSERT_TRUE(journey.click(box.center()));
-  ASSERT_TRUE(journey.waitForScreen("07_channel_ticked", [&](const QImage& screen) {
-    return screen.copy(box) != unticked.copy(box);
-  }, kJourneyDeadlineMs)) << "the click did not tick the channel";
+  ASSERT_TRUE(road::tickBox(journey, QPoint(78, 158), QStringLiteral("07_channel_ticked"), kJourneyDeadlineMs))
+      << "the click did not tick the channel";
 
   // The pictures' day, 2024-05-01, in the calendar: two years back, seven
   // months back, then the day (a Wednesday in the first row).

@@ -138,15 +138,10 @@ TEST(QvclientRecordPaths, TwoSmallVolumesFillInTurnAndRecordingGoesOnWithoutAGap
   const road::HalfHour now = road::halfHourOf(QDateTime::currentDateTime());
   why = road::markHalfHours(journey, {now, now.next()}, QStringLiteral("03_half_hours_marked"), kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  const QImage unticked = road::boxOf(journey.grab(), road::channelBox(0));
-  journey.click(road::groupBox());
-  ASSERT_TRUE(journey.waitForScreen("04_channels_ticked", [&](const QImage& screen) {
-    for (int n = 0; n < kChannels; ++n)
-      if (road::boxOf(screen, road::channelBox(n)) == unticked) return false;
-    return true;
-  }, kJourneyDeadlineMs));
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
+  QList<int> channels;
+  for (int n = 0; n < kChannels; ++n) channels << n;
+  why = road::tickChannelsAndSave(journey, channels, QStringLiteral("04"), kJourneyDeadlineMs, road::Ticking::ByGroup);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QString ticked = QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule");
   ASSERT_TRUE(waitUntil([&] { return homeDbValue(h, ticked) == QString::number(kChannels); }, kJourneyDeadlineMs))
       << homeDbValue(h, ticked).toStdString();

@@ -67,19 +67,13 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
     return Journey::near(screen.pixel(cell(marked.day, marked.slot)), kNormalCell);
   }, kJourneyDeadlineMs)) << "day " << marked.day << ", half-hour " << marked.slot;
 
-  // Two channels ticked.
-  for (int n : {0, 1}) {
-    journey.click(channelBox(n));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("04_channel_%1_ticked").arg(n), [&](const QImage& screen) {
-      return boxOf(screen, n) != unticked;
-    }, kJourneyDeadlineMs)) << "channel " << n;
-  }
+  // Two channels ticked and saved: the strategy's plan and the two
+  // channels' rows.
+  why = road::tickChannelsAndSave(journey, {0, 1}, QStringLiteral("04"), kJourneyDeadlineMs);
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   const QImage ticked = boxOf(journey.grab(), 0);
+  EXPECT_NE(ticked, unticked);
   EXPECT_EQ(boxOf(journey.grab(), 1), ticked);
-
-  // Saved: the strategy's plan and the two channels' rows.
-  journey.moveTo(road::scheduleSaveButton());
-  journey.click(road::scheduleSaveButton());
   const QString holders = QStringLiteral(
       "SELECT group_concat(c.NO || ':' || s.IsChecked || s.IsStart, ' ') FROM (SELECT * FROM TLocalRecordSchedule "
       "ORDER BY ChannelID) s JOIN TGroupChannel c ON c.ID = s.ChannelID WHERE s.StrategyID = "

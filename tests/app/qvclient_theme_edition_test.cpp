@@ -10,6 +10,7 @@
 
 
 #include "app/FisheyeRoad.h"
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 
 namespace qvtest {
@@ -49,7 +50,7 @@ TEST(QvclientThemeEdition, TheDarkEditionPaintsItsPagesDark) {
     return darkBackground(screen, QRect(600, 110, 800, 150));
   }, kJourneyDeadlineMs)) << "the home page is not dark";
 
-  journey.click(fisheye::remotePlaybackTile());
+  journey.click(road::homeTile(road::HomeTile::RemotePlayback));
   ASSERT_TRUE(journey.waitForScreen(QStringLiteral("03_playback_page"), [](const QImage& screen) {
     return Journey::near(screen.pixel(kRowBar), kDarkRowBar, 10);
   }, kJourneyDeadlineMs)) << "the time line's rows are not in the dark skin";

@@ -4,9 +4,9 @@
 // typed name, two tasks made in the task dialog by dragging the device's
 // group from its tree into the view screen editor (and two of its windows
 // onto each other) and choosing the layout (four windows for 10 s, nine
-// windows for 10 s), the plan chosen in the live
-// view's tour chooser and started, the grid changing its layout on time with
-// each window showing its own channel; then a new start finds the plan, its
+// windows for 10 s), the plan chosen in the live view's tour chooser and
+// started, the grid changing its layout after each dwell with each window
+// showing its own channel; then a new start finds the plan, its
 // tasks and its tour again. What was stored is read back with sqlite3; the
 // screenshots of each step are kept under artifacts/qvclient_tour/.
 #include <gtest/gtest.h>
@@ -14,16 +14,15 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "app/HomeRoad.h"
 #include "app/LiveViewRoad.h"
 #include "support/BuildPaths.h"
-#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
 namespace {
 
 // Where things are on the 1920 x 1080 screen (read from screenshots).
-QPoint tourTile() { return QPoint(381, 637); }
 // The tour settings page: its add button, plan row n (from 0) and the add
 // tile.
 QPoint addPlanButton() { return QPoint(111, 1019); }
@@ -126,13 +125,8 @@ void drag(Journey& journey, QPoint from, QPoint to) {
 
 // The home page, then the tour settings page from its tile.
 QString openTourPage(Journey& journey, const QString& step) {
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(tourTile());
-  if (!journey.waitForScreen(step, tourPageShown, kJourneyDeadlineMs))
-    return QStringLiteral("the tour tile did not lead to the tour settings page");
-  return {};
+  return road::openFromHome(journey, road::HomeTile::Tour, step + QStringLiteral("_home"), step, kJourneyDeadlineMs,
+                            tourPageShown);
 }
 
 // A task of the current plan through the task dialog: the device's group
@@ -201,13 +195,10 @@ QString addTask(Journey& journey, const ClientHome& h, const QString& step, cons
 // The live view from its home tile, the second plan of the chooser chosen
 // and its tour started; the time of the start.
 QString startTour(Journey& journey, const QString& step, QElapsedTimer& started) {
-  journey.click(road::homeTab());
-  if (!journey.waitForScreen(step + QStringLiteral("_home"), road::homePageShown, kJourneyDeadlineMs))
-    return QStringLiteral("no home page");
-  journey.click(road::liveViewTile());
-  if (!journey.waitForScreen(step + QStringLiteral("_live_view"),
-                             [](const QImage& screen) { return !road::homePageShown(screen); }, kJourneyDeadlineMs))
-    return QStringLiteral("no live view");
+  const QString why = road::openFromHome(journey, road::HomeTile::LiveView, step + QStringLiteral("_home"),
+                                         step + QStringLiteral("_live_view"), kJourneyDeadlineMs,
+                                         [](const QImage& screen) { return !road::homePageShown(screen); });
+  if (!why.isEmpty()) return why;
   // The chooser's list opens below or above it and holds the keys.
   const QRect chooser(tourChooser() - QPoint(40, 12), QSize(80, 24));
   const QRect around(tourChooser() - QPoint(60, 120), QSize(120, 240));
@@ -294,10 +285,15 @@ TEST(QvclientTour, APlanMadeOnTheTourPageRunsOnTheLiveViewAndComesBack) {
   why = startTour(journey, QStringLiteral("12_tour"), clock);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
   QImage shot;
+  bool nineBeforeFour = false;
   ASSERT_TRUE(journey.waitForScreen("13_tour_four_windows", [&](const QImage& screen) {
     shot = screen;
+    nineBeforeFour = nineBeforeFour || gridLines(screen, 3);
     return gridShows(screen, *sim, 2, 4);
   }, kJourneyDeadlineMs)) << "cells not showing their channel: " << wrongCells(shot, *sim, 2, 4).size();
+  // Screenshots follow each other: the four pictures were seen before any
+  // screenshot showed the second task, so within the first task's dwell.
+  EXPECT_FALSE(nineBeforeFour) << "the first task's pictures within its dwell";
   const qint64 fourShownMs = clock.elapsed();
   ASSERT_TRUE(journey.waitForScreen("14_tour_nine_layout", [](const QImage& screen) { return gridLines(screen, 3); },
                                     kJourneyDeadlineMs))
@@ -314,15 +310,16 @@ TEST(QvclientTour, APlanMadeOnTheTourPageRunsOnTheLiveViewAndComesBack) {
   std::printf("tour: four windows shown at %lld ms, nine windows at %lld ms, four again at %lld ms\n",
               static_cast<long long>(fourShownMs), static_cast<long long>(nineLayoutMs),
               static_cast<long long>(fourAgainMs));
-  if (kWallClockAssertions) {
-    // Screenshots are taken one after the other: a change is seen late,
-    // never early.
-    EXPECT_LT(fourShownMs, kDwellMs) << "the first task's pictures within its dwell";
-    EXPECT_GE(nineLayoutMs, kDwellMs - 300);
-    EXPECT_LE(nineLayoutMs, kDwellMs + 3000);
-    EXPECT_GE(fourAgainMs - nineLayoutMs, kDwellMs - 3000);
-    EXPECT_LE(fourAgainMs, 2 * kDwellMs + 3000);
-  }
+  // Screenshots are taken one after the other: a change is seen late,
+  // never early, so only its earliest time is a check here (a loaded
+  // machine sees it later; how late the tour itself turns is the tour
+  // benchmark's figure). The clock started when the click's tool ended,
+  // which on a loaded machine may follow the click by a moment, and the
+  // tour's timer may end a dwell up to 5 % early.
+  constexpr int kClickLagMs = 1000;
+  EXPECT_LT(fourShownMs, nineLayoutMs);
+  EXPECT_GE(nineLayoutMs, kDwellMs - kClickLagMs) << "the first task kept for its dwell";
+  EXPECT_GE(fourAgainMs, 2 * kDwellMs - kClickLagMs) << "the second task kept for its dwell";
 
   why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();

@@ -47,6 +47,8 @@ class ChildProcess {
   void stop(uint32_t graceMs);
   // Sends SIGTERM only; wait() then collects what it still says.
   void terminate();
+  // Kills it at once (SIGKILL, as a crash would end it) and reaps it.
+  void kill() { killAndReap(); }
 
   // Line by line on a captured standard output, and to a piped standard input.
   bool readLine(std::string& line, uint32_t timeoutMs);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devsim/DevSimParamSeeds.h"
 #include "sdk/base/ByteOrder.h"
 
 namespace devsim {
@@ -76,13 +77,89 @@ bool ParseSaveBody(const uint8_t* body, size_t size, ParamBlock& out) {
   return true;
 }
 
+void ParamStore::SeedLayouts(const std::vector<SimParamLayout>& layouts, uint32_t channels) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const SimParamLayout& l : layouts) {
+    m_current[l.message] = ParamSeedBlock(l, channels, false);
+    m_defaults[l.message] = ParamSeedBlock(l, channels, true);
+    m_sizes[l.message] = Sizes{l.lead != 0 ? l.lead : 4, l.item, l.perChannel};
+  }
+}
+
 void ParamStore::Seed(const std::vector<ParamSeed>& seeds) {
   std::lock_guard<std::mutex> lock(m_mutex);
   for (const ParamSeed& s : seeds) {
     ParamBlock b{s.item, s.list};
     m_current[s.type] = b;
     m_defaults[s.type] = b;
+    m_sizes[s.type] = Sizes{static_cast<uint32_t>(s.item.size()),
+                            s.list.empty() ? 0 : static_cast<uint32_t>(s.list.front().size()), false};
   }
+}
+
+namespace {
+
+constexpr uint32_t kParamMaskHeaderBytes = 36;
+
+// The channel a one-item save selects, or -1.
+int ParamSelectedChannel(const std::vector<uint8_t>& item) {
+  if (item.size() < 8) return -1;
+  const uint32_t word = LeU32(item.data() + 4);
+  if ((word >> 16) == 0xFFFF) return (word & 0xFFFF) >= 32 ? int(word & 0xFFFF) : -1;
+  if (word == 0 || (word & (word - 1)) != 0) return -1;
+  int c = 0;
+  while (((word >> c) & 1) == 0) ++c;
+  return c;
+}
+
+}  // namespace
+
+std::optional<ParamBlock> ParamStore::Query(uint16_t type, bool defaults, const uint8_t* body, size_t size) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto& blocks = defaults ? m_defaults : m_current;
+  const auto it = blocks.find(type);
+  if (it == blocks.end()) return std::nullopt;
+  ParamBlock block = it->second;
+  const auto sizes = m_sizes.find(type);
+  const bool masked = sizes != m_sizes.end() && sizes->second.perChannel && size >= 4 + kParamMaskHeaderBytes &&
+                      body != nullptr && LeU32(body) == kParamMaskHeaderBytes && LeU32(body + 4) == kParamMaskHeaderBytes;
+  if (!masked) return block;
+  const uint8_t* mask = body + 8;
+  // A mask of no channel names none in particular: every block.
+  bool any = false;
+  for (uint32_t i = 0; i < kParamMaskHeaderBytes - 4; ++i) any = any || mask[i] != 0;
+  if (!any) return block;
+  std::vector<std::vector<uint8_t>> asked;
+  for (size_t c = 0; c < block.list.size() && c < 256; ++c)
+    if ((mask[c / 8] >> (c % 8)) & 1) asked.push_back(std::move(block.list[c]));
+  block.list = std::move(asked);
+  return block;
+}
+
+uint16_t ParamStore::Save(uint16_t type, ParamBlock block) {
+  constexpr uint16_t kStored = 0;
+  constexpr uint16_t kRefused = 1;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto sizes = m_sizes.find(type);
+  if (sizes == m_sizes.end()) {
+    // A message of no layout: stored as it came.
+    m_current[type] = std::move(block);
+    return kStored;
+  }
+  const Sizes& want = sizes->second;
+  const bool header = block.item.size() == want.lead;
+  // Without a leading block the network SDK sends the 4-byte block of its size.
+  if (!header && block.item.size() != 4) return kRefused;
+  for (const std::vector<uint8_t>& e : block.list)
+    if (want.item == 0 || e.size() != want.item) return kRefused;
+  ParamBlock& stored = m_current[type];
+  if (header) stored.item = std::move(block.item);
+  const int channel = block.list.size() == 1 && want.perChannel ? ParamSelectedChannel(block.list.front()) : -1;
+  if (channel >= 0 && size_t(channel) < stored.list.size() && stored.list.size() > 1)
+    stored.list[size_t(channel)] = std::move(block.list.front());
+  else
+    stored.list = std::move(block.list);
+  return kStored;
 }
 
 std::optional<ParamBlock> ParamStore::Current(uint16_t type) const {
@@ -101,6 +178,10 @@ std::optional<ParamBlock> ParamStore::Default(uint16_t type) const {
 
 void ParamStore::SetCurrent(uint16_t type, ParamBlock block) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  // Blocks set by hand give the sizes later saves must have.
+  Sizes& sizes = m_sizes[type];
+  sizes.lead = static_cast<uint32_t>(block.item.size());
+  if (!block.list.empty()) sizes.item = static_cast<uint32_t>(block.list.front().size());
   m_current[type] = std::move(block);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimParamLayouts.h"
 #include "devsim/DevSimServiceConfig.h"
 
 namespace devsim {
@@ -29,11 +30,25 @@ bool ParseSaveBody(const uint8_t* body, size_t size, ParamBlock& out);
 
 class ParamStore {
  public:
-  void Seed(const std::vector<ParamSeed>& seeds);  // current values and defaults
+  // A block per channel (of `channels`) for every message of the layouts,
+  // current values and defaults told apart (DevSimParamSeeds.h).
+  void SeedLayouts(const std::vector<SimParamLayout>& layouts, uint32_t channels);
+  // Current values and defaults of the configuration, over the layouts'.
+  void Seed(const std::vector<ParamSeed>& seeds);
   std::optional<ParamBlock> Current(uint16_t type) const;
   std::optional<ParamBlock> Default(uint16_t type) const;
+  // Current values set by hand; their sizes are the ones saves must have.
   void SetCurrent(uint16_t type, ParamBlock block);
   void SetDefault(uint16_t type, ParamBlock block);
+  // The answer of a query (211, or 217 for the defaults) with its body
+  // {u32 n}{n-byte request header}: a per-channel message with the 36-byte
+  // channel mask header answers the blocks of the channels asked for (all
+  // of them when the mask names no channel).
+  std::optional<ParamBlock> Query(uint16_t type, bool defaults, const uint8_t* body, size_t size) const;
+  // A save (216): 0 stored, 1 refused (a block of another size than the
+  // message's, nothing stored). One item that selects a channel (bit c
+  // alone below 32, 0xFFFF0000 | c above) replaces that channel's block.
+  uint16_t Save(uint16_t type, ParamBlock block);
   std::map<uint16_t, ParamBlock> AllCurrent() const;
   void ReplaceAll(std::map<uint16_t, ParamBlock> blocks);
 
@@ -43,7 +58,13 @@ class ParamStore {
 
  private:
   mutable std::mutex m_mutex;
+  struct Sizes {
+    uint32_t lead = 0;  // the leading block (4: only its size, no block)
+    uint32_t item = 0;  // 0: no items
+    bool perChannel = false;
+  };
   std::map<uint16_t, ParamBlock> m_current, m_defaults;
+  std::map<uint16_t, Sizes> m_sizes;
   std::map<std::string, std::string> m_json;
 };
 

@@ -17,8 +17,10 @@ namespace {
 constexpr uint16_t kPtzReadPosition = 52;
 constexpr size_t kPtzPositionBytes = 40;
 
-void ServeQuery(Link& link, const MsgHeadWrap& h, ParamStore& store) {
-  const auto block = h.MsgType == kMsgTypeParamQuery ? store.Current(h.MsgSubType) : store.Default(h.MsgSubType);
+void ServeQuery(Link& link, const MsgBuf& msg, ParamStore& store) {
+  const MsgHeadWrap& h = msg.head;
+  const auto block =
+      store.Query(h.MsgSubType, h.MsgType != kMsgTypeParamQuery, msg.Payload(), msg.PayloadSize());
   if (!block) {
     link.Reply(h, kAckUnsupported);
     return;
@@ -32,8 +34,7 @@ void ServeSave(Link& link, const MsgBuf& msg, ParamStore& store) {
     link.Reply(msg.head, kAckUnsupported);
     return;
   }
-  store.SetCurrent(msg.head.MsgSubType, std::move(block));
-  link.Reply(msg.head, 0);
+  link.Reply(msg.head, store.Save(msg.head.MsgSubType, std::move(block)));
 }
 
 // The user list (505) is made from the accounts; only an administrator may
@@ -138,7 +139,7 @@ bool ServeDeviceService(Link& link, MsgBuf& msg) {
       } else if (h.MsgType == kMsgTypeJson) {
         ServeJson(link, msg, services.Params());
       } else {
-        ServeQuery(link, h, services.Params());
+        ServeQuery(link, msg, services.Params());
       }
       return true;
     case kMsgTypePtz:

@@ -5,6 +5,7 @@
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimLan.h"
 #include "devsim/DevSimLink.h"
+#include "devsim/DevSimParamLayouts.h"
 
 namespace devsim {
 namespace {
@@ -19,6 +20,9 @@ uint64_t WallNowMs() {
 
 DevSimServices::DevSimServices(DevSimCore& core)
     : m_core(core), m_passwords(core.Config().users), m_startWallMs(WallNowMs()) {
+  // Every message of the client's parameter schema, then the blocks the
+  // configuration sets over them.
+  m_params.SeedLayouts(SimParamLayouts(), static_cast<uint32_t>(core.Config().channels.size()));
   m_params.Seed(core.Config().services.params);
 }
 

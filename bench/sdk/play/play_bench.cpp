@@ -10,11 +10,15 @@
 //   BM_Live1080pMemory resident memory added by one live 1080p instance fed
 //                     at 25 frame/s with the cushion the wrapper uses (frame
 //                     queue, decoder, pictures; the renderer records only)
+//   BM_StopUnderAFullQueue the time QVPlayStopPlay takes on a 1080p instance
+//                     whose queue overflows (the stop tests bound it only as
+//                     a hang)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <condition_variable>
@@ -263,6 +267,47 @@ void BM_StreamPipeline(benchmark::State& state, const std::string& name) {
   tally.Report(state, false);
 }
 
+// QVPlayStopPlay of a 1080p stream instance while frames pour in far faster
+// than they decode (its queue full and trimming): what the stop tests bound
+// only as a hang. Each round its own instance; the stop's wall time.
+void BM_StopUnderAFullQueue(benchmark::State& state) {
+  if (!FixturesReady()) {
+    state.SkipWithError("media fixtures could not be generated");
+    return;
+  }
+  QVPlayInitPlayLib(4, 0, nullptr);
+  const Stream& stream = LoadStream("h264_1080p");
+  PipelineSink sink;
+  QvSetRenderFactory(&PipelineSink::Make, &sink);
+  for (auto _ : state) {
+    void* h = QVPlayCreatePlayInstance(QVPLAY_KIND_NET_STREAM);
+    QVPlaySetPlayWnd(h, reinterpret_cast<void*>(0x1));
+    QVPlayStartPlay(h);
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> fed{0};
+    std::thread feeder([&] {
+      uint32_t no = 0;
+      while (!stop) {
+        for (const auto& block : stream.blocks) {
+          std::vector<uint8_t> copy(block.begin(), block.end() - 64);
+          reinterpret_cast<QVFrameHead*>(copy.data())->FrameNo = ++no;
+          QVPlayInputNetFrame(h, copy.data(), static_cast<int>(copy.size()));
+          if (++fed % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          if (stop) break;
+        }
+      }
+    });
+    while (fed < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    QVPlayStopPlay(h);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    stop = true;
+    feeder.join();
+    QVPlayDestroyPlayInstance(h);
+  }
+  QvSetRenderFactory(nullptr, nullptr);
+}
+
 uint64_t ResidentKiB() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -318,5 +363,12 @@ BENCHMARK_CAPTURE(BM_StreamPipeline, h264_cif, std::string("h264_cif"))->Unit(be
 BENCHMARK_CAPTURE(BM_StreamPipeline, h264_1080p, std::string("h264_1080p"))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_StreamPipeline, h265_1080p, std::string("h265_1080p"))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Live1080pMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopUnderAFullQueue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 BENCHMARK_MAIN();

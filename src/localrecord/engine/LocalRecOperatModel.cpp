@@ -123,35 +123,40 @@ void LocalRecOperatModel::StartCheckedRecord(const QString& path) {
   }
   if (!changed) return;
   updataTable();
+  saveStartedFlags();
   // The engine takes them at once rather than at its next pass.
   if (m_engine) m_engine->RecordScheManger();
 }
 
-void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool stopped)> done) {
-  if (quit) {
-    // The ticks and started flags as they are, so that the channels recording
-    // now start again at the next start of the program.
-    QList<QVChannelRecordPlan> plans;
-    for (qvChannelData* channel : qAsConst(m_channels)) {
-      if (!channel) continue;
-      QVChannelRecordPlan plan;
-      plan.channelId = channel->m_ID;
-      plan.strategyId = channel->m_localRecordStrategyID;
-      plan.isChecked = channel->m_localRecordPlanCheck != Qt::Unchecked;
-      plan.isStart = channel->m_localRecordEnabled;
-      plans << plan;
-    }
-    auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
-    if (!plans.isEmpty() && holder && holder->scheduleTable() &&
-        !holder->scheduleTable()->modifyLocalRecordSchedule(plans))
-      qCWarning(lcLocalRecord) << "the started channels could not be saved for the next start";
+void LocalRecOperatModel::saveStartedFlags() {
+  QList<QVChannelRecordPlan> plans;
+  for (qvChannelData* channel : qAsConst(m_channels)) {
+    if (!channel) continue;
+    QVChannelRecordPlan plan;
+    plan.channelId = channel->m_ID;
+    plan.strategyId = channel->m_localRecordStrategyID;
+    plan.isChecked = channel->m_localRecordPlanCheck != Qt::Unchecked;
+    plan.isStart = channel->m_localRecordEnabled;
+    plans << plan;
   }
+  auto* holder = Model_ServiceLocator::service<localrecordscheduleModelMng>();
+  if (!plans.isEmpty() && holder && holder->scheduleTable() &&
+      !holder->scheduleTable()->modifyLocalRecordSchedule(plans))
+    qCWarning(lcLocalRecord) << "the started channels could not be saved for the next start";
+}
+
+void LocalRecOperatModel::StopCheckedRecord(bool quit, std::function<void(bool stopped)> done) {
+  // The ticks and started flags as they are, so that the channels recording
+  // now start again at the next start of the program.
+  if (quit) saveStartedFlags();
   QList<quint64> ticked;
   for (qvChannelData* channel : qAsConst(m_channels)) {
     if (!channel || channel->m_localRecordPlanCheck == Qt::Unchecked) continue;
     ticked << channel->m_ID;
     if (!quit) channel->m_localRecordEnabled = false;
   }
+  // Stopped by the operator: not started again at the next start, killed or not.
+  if (!quit && !ticked.isEmpty()) saveStartedFlags();
   QPointer<LocalRecOperatModel> self(this);
   auto finished = [self, quit, done = std::move(done)](bool stopped) {
     if (self) {

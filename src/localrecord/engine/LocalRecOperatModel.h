@@ -52,12 +52,13 @@ class LocalRecOperatModel : public LocalRecChannelTable {
   void setRecordPath(const QString& path) { m_recordPath = path; }
 
   // Start Record: the record path, and every ticked row not yet started is
-  // started (state 12).
+  // started (state 12). The ticks and started flags are saved at once, so
+  // that a program that is killed records again when it starts again.
   void StartCheckedRecord(const QString& path);
-  // Stop Record (quit false): the ticked rows stop, StopRecordComplete
-  // follows. Close step (quit true): the ticks and started flags are saved,
-  // every recording stops, recThreadStop follows; done (when set) gets
-  // whether every recording stopped cleanly.
+  // Stop Record (quit false): the ticked rows stop (their flags saved),
+  // StopRecordComplete follows. Close step (quit true): the ticks and
+  // started flags are saved, every recording stops, recThreadStop follows;
+  // done (when set) gets whether every recording stopped cleanly.
   void StopCheckedRecord(bool quit, std::function<void(bool stopped)> done = {});
 
   // The text of a LocalRecordStatus (column 5).
@@ -79,6 +80,9 @@ class LocalRecOperatModel : public LocalRecChannelTable {
   void recThreadStop();
 
  private:
+  // The rows' ticks and started flags into their plans, for the next start.
+  void saveStartedFlags();
+
   QMap<quint64, int> m_status;
   QString m_recordPath;
   QPointer<QVLocalRecordOperator> m_engine;

@@ -20,6 +20,7 @@
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/QVRecordDevices.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
+#include "localrecord/index/QVRecordIndexNames.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/plans/LocalRecordLog.h"
 #include "localrecord/plans/LocalRecordNotice.h"
@@ -44,6 +45,9 @@ QString streamTypeText(int type) {
 bool isWriteFailure(const QString& status) {
   return status == QLatin1String("file write failed") || status == QLatin1String("file create failed");
 }
+
+// The player switched files at a key frame; the old one is complete.
+bool isSwitchDone(const QString& status) { return status == QLatin1String("record file switched"); }
 
 }  // namespace
 
@@ -214,8 +218,12 @@ void QVLocalRecordOperator::customEvent(QEvent* event) {
   if (!data->m_data) return;
   const QString status =
       QJsonDocument::fromJson(QByteArray(data->m_data)).object().value(QStringLiteral("status")).toString();
-  if (!isWriteFailure(status)) return;
   const quint64 channelId = quint64(reinterpret_cast<quintptr>(data->m_context));
+  if (isSwitchDone(status)) {
+    post([this, channelId] { switchDone(channelId); });
+    return;
+  }
+  if (!isWriteFailure(status)) return;
   qCWarning(lcLocalRecord) << "record file of channel" << channelId << "not written:" << status;
   post([this, channelId] { writeFailed(channelId); });
 }
@@ -368,10 +376,9 @@ void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPat
 }
 
 bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, const QDateTime& at) {
-  const QVRecordChannel& channel = record.channel;
-  const QString path = getFileName(channel, at, recordPath);
+  const QString path = getFileName(record.channel, at, recordPath);
   if (path.isEmpty()) {
-    report(channel.id, LOCAL_REC_NO_FILE);
+    report(record.channel.id, LOCAL_REC_NO_FILE);
     return false;
   }
   // Open before the player writes, so that recycling never takes it.
@@ -379,6 +386,11 @@ bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, 
     std::lock_guard<std::mutex> locker(m_openLock);
     m_openPaths.insert(QDir::cleanPath(path));
   }
+  return startFile(record, path, at);
+}
+
+bool QVLocalRecordOperator::startFile(Record& record, const QString& path, const QDateTime& at) {
+  const QVRecordChannel& channel = record.channel;
   const QJsonObject json{{QStringLiteral("file name"), path},
                          {QStringLiteral("max single file size"), kMaxFileSizeMiB}};
   const int result =
@@ -409,18 +421,100 @@ bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, 
 
 void QVLocalRecordOperator::switchRecordFileForChannel(Record& record, const QString& recordPath, const QDateTime& at) {
   if (!record.session || !record.fileOpen) return;
+  // One switch at a time: the player reports the one it took at its key frame.
+  if (!record.switchPath.isEmpty()) return;
   if (record.fileStart.date() == at.date()) {
     const QVLocalRecordStrategy* strategy = QVRecordTimetable::find(m_passStrategies, record.channel.strategyId);
     if (!strategy) return;
     if (record.fileStart.secsTo(at) / 60 < strategy->switchFileTime) return;
   }
-  // A file that does not stop stays open; the next pass tries again.
-  if (!closeFile(record, StopList::Update)) return;
   if (recordPath.isEmpty()) {
-    report(record.channel.id, LOCAL_REC_NO_RECORD_PATH);
+    // No folder for a next file: this one closes.
+    if (closeFile(record, StopList::Update)) report(record.channel.id, LOCAL_REC_NO_RECORD_PATH);
     return;
   }
-  openFile(record, recordPath, at);
+  switchFile(record, recordPath, at);
+}
+
+void QVLocalRecordOperator::switchFile(Record& record, const QString& recordPath, const QDateTime& at) {
+  const quint64 id = record.channel.id;
+  const QString path = getFileName(record.channel, at, recordPath);
+  if (path.isEmpty()) {
+    // The file goes on; the next pass tries again.
+    qCWarning(lcLocalRecord) << "no next record file for channel" << id << "in" << recordPath;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> locker(m_openLock);
+    m_openPaths.insert(QDir::cleanPath(path));
+  }
+  const QJsonObject json{{QStringLiteral("file name"), path}};
+  const int result =
+      m_seams.devices->switchRecord(record.channel, record.session, QJsonDocument(json).toJson(QJsonDocument::Compact));
+  if (result == 0) {
+    record.switchPath = path;
+    record.switchAt = at;
+    report(id, LOCAL_REC_RECORDING);
+    return;
+  }
+  // Stop and start: the new file waits for the stream's next key frame.
+  ++m_switchGaps;
+  qCWarning(lcLocalRecord) << "the player refused the file switch of channel" << id << "(" << result
+                           << "): stopped and started again, frames are lost until the next key frame";
+  if (!closeFile(record, StopList::Update)) {
+    // A file that does not stop stays open; the next pass tries again.
+    forgetOpen(path);
+    return;
+  }
+  if (!startFile(record, path, at)) forgetOpen(path);
+}
+
+void QVLocalRecordOperator::switchDone(quint64 channelId) {
+  const auto found = m_records.find(channelId);
+  // A report of a switch already settled by a stop finds nothing pending.
+  if (found == m_records.end() || found->switchPath.isEmpty()) return;
+  finishSwitch(*found);
+}
+
+void QVLocalRecordOperator::finishSwitch(Record& record) {
+  const quint64 id = record.channel.id;
+  QVRecordParam times;
+  if (!m_seams.devices->fileTimes(record.filePath, times)) {
+    // The switch's own instants on the local clock, as the recorder stamps them.
+    qCWarning(lcLocalRecord) << "the times of the closed record file of channel" << id
+                             << "cannot be read:" << record.filePath;
+    const auto stamp = [](const QDateTime& local) {
+      return quint64(QVRecordIndexNames::wallClock(local).toMSecsSinceEpoch()) * 1000;
+    };
+    times.beginTime = stamp(record.fileStart);
+    times.endTime = stamp(record.switchAt);
+  }
+  if (m_index) {
+    QVLocalRecordFileInfo next;
+    next.GroupDevId = record.channel.deviceId;
+    next.Factory = record.channel.vendor;
+    next.filePath = record.switchPath;
+    next.SaveTime = now();
+    if (!m_index->switchRecordFile(id, times.beginTime, times.endTime, next))
+      qCWarning(lcLocalRecord) << "record file of channel" << id << "not indexed:" << record.switchPath;
+  }
+  forgetOpen(record.filePath);
+  record.filePath = record.switchPath;
+  record.fileStart = record.switchAt;
+  record.switchPath.clear();
+  record.switchAt = QDateTime();
+}
+
+void QVLocalRecordOperator::settleSwitch(Record& record) {
+  if (record.switchPath.isEmpty()) return;
+  // The player creates the next file at the key frame that switches.
+  if (QFileInfo::exists(record.switchPath)) {
+    finishSwitch(record);
+    return;
+  }
+  forgetOpen(record.switchPath);
+  record.switchPath.clear();
+  record.switchAt = QDateTime();
 }
 
 bool QVLocalRecordOperator::closeFile(Record& record, StopList list) {
@@ -432,6 +526,9 @@ bool QVLocalRecordOperator::closeFile(Record& record, StopList list) {
                              << record.filePath;
     return false;
   }
+  // A switch whose report has not come: the times of the stop are those of
+  // the file the player was writing.
+  settleSwitch(record);
   const quint64 id = record.channel.id;
   if (m_index) {
     if (times.beginTime != 0 && times.endTime != 0) {
@@ -467,6 +564,7 @@ bool QVLocalRecordOperator::stopRecord(Record& record, int reason, bool closePre
     if (!clean) {
       // The player keeps nothing we could close: the file stays without
       // times for the start-up repair, and the channel no longer records.
+      settleSwitch(record);
       forgetOpen(record.filePath);
       record.fileOpen = false;
       record.filePath.clear();
@@ -483,6 +581,7 @@ void QVLocalRecordOperator::sessionLost(Record& record, const QDateTime& at) {
   // clock; a new stream and file follow once the device is back.
   qCInfo(lcLocalRecord) << "the live stream of channel" << record.channel.id << "ended with its device's logout";
   if (record.fileOpen) {
+    settleSwitch(record);
     if (m_index) m_index->updateVideoTimes(record.channel.id, record.fileStart, at);
     forgetOpen(record.filePath);
     record.fileOpen = false;
@@ -499,6 +598,7 @@ void QVLocalRecordOperator::writeFailed(quint64 channelId) {
   // new file.
   closeFile(*found, StopList::Update);
   if (found->fileOpen) {
+    settleSwitch(*found);
     forgetOpen(found->filePath);
     found->fileOpen = false;
     found->filePath.clear();
@@ -529,27 +629,41 @@ void QVLocalRecordOperator::stopAllOnWorker(const QList<quint64>& ids, bool quit
 
 void QVLocalRecordOperator::moveOnWorker(const QString& path, const QVRecordChannels& channels,
                                          const QList<QVLocalRecordStrategy>& strategies) {
-  QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  // Every file outside the new folder closes, the times in one transaction.
-  QList<quint64> moving;
-  for (auto it = m_records.begin(); it != m_records.end(); ++it) {
-    if (!it->fileOpen || (!path.isEmpty() && it->filePath.startsWith(folder))) continue;
-    moving << it.key();
-    stopRecord(*it, LOCAL_REC_NO_RECORD_PATH, false, StopList::Stopped, path.isEmpty());
-  }
-  if (!moving.isEmpty() && m_index) m_index->saveStopFile();
   if (path.isEmpty()) {
+    // Every recording stops, the times in one transaction.
+    bool stopped = false;
+    for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+      if (!it->fileOpen) continue;
+      stopped = true;
+      stopRecord(*it, LOCAL_REC_NO_RECORD_PATH, false, StopList::Stopped, true);
+    }
+    if (stopped && m_index) m_index->saveStopFile();
     qCWarning(lcLocalRecord) << "no record path has room: recording stops until one has";
     return;
   }
+  QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   qCInfo(lcLocalRecord) << "recording goes on in" << path;
-  // The channels that recorded go on at once in the new folder; then a pass
-  // over the rows as they are now.
+  // Every file outside the new folder switches to one inside it at its
+  // stream's next key frame; then a pass over the rows as they are now.
   const QDateTime at = now();
-  for (quint64 id : moving) {
-    Record& record = m_records[id];
-    if (record.session) openFile(record, path, at);
+  for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+    if (!it->fileOpen || !it->session) continue;
+    const QString& current = it->switchPath.isEmpty() ? it->filePath : it->switchPath;
+    if (current.startsWith(folder)) continue;
+    if (!it->switchPath.isEmpty()) {
+      // A switch into the old folder is still under way: the player takes
+      // one at a time, so this one stops and starts.
+      closeFile(*it, StopList::Update);
+      if (!it->fileOpen) {
+        ++m_switchGaps;
+        qCWarning(lcLocalRecord) << "record path moved during a file switch of channel" << it.key()
+                                 << ": stopped and started again, frames are lost until the next key frame";
+        openFile(*it, path, at);
+      }
+      continue;
+    }
+    switchFile(*it, path, at);
   }
   passOver(channels, path, strategies);
 }

@@ -7,6 +7,15 @@
 // strategy's interval and at midnight. Each file is indexed when it opens
 // and gets its times when it closes.
 //
+// A file switch (the interval, midnight, a move of the record path) goes
+// through the player's own switch: the new file begins at the key frame
+// that ends the old one, so no frame is lost between them. Once the player
+// reports the switch ("record file switched", the old file complete), the
+// old file's times are read from the file and written into its row in the
+// same transaction as the new file's row. A switch the player refuses falls
+// back to stopping and starting the recording, which loses the frames up
+// to the next key frame: a log line and a count (switchGaps).
+//
 // Threads: the main thread takes a copy of the rows and their devices
 // (QVRecordChannel) and hands it to the engine's worker, which runs the pass,
 // the stops and the record path changes one after the other and reports
@@ -105,10 +114,13 @@ class QVLocalRecordOperator : public QObject {
   // not be stopped cleanly.
   void stopChannels(const QList<quint64>& channelIds, bool quit, std::function<void(bool stopped)> done);
   // Main thread: the directory manager moved recording to path (empty: no
-  // path has room). Every recording goes on in the new folder at once; with
-  // none left they stop (LOCAL_REC_NO_RECORD_PATH) and resume when a path
-  // has room again.
+  // path has room). Every recording switches to a file in the new folder at
+  // its stream's next key frame; with none left they stop
+  // (LOCAL_REC_NO_RECORD_PATH) and resume when a path has room again.
   void onDiskPathChange(const QString& path);
+
+  // The switches that fell back to stopping and starting (a gap each).
+  int switchGaps() const { return m_switchGaps; }
 
   // The copy of the rows a pass works on (main thread).
   QVRecordChannels snapshot() const;
@@ -143,6 +155,10 @@ class QVLocalRecordOperator : public QObject {
     QDateTime fileStart;
     QString filePath;
     int lastStart = 0;
+    // A switch the player took and has not reported yet: the next file and
+    // when it was asked for.
+    QString switchPath;
+    QDateTime switchAt;
   };
   enum class StopList { Update, Stopped };
 
@@ -152,7 +168,18 @@ class QVLocalRecordOperator : public QObject {
   void report(quint64 channelId, int status);
   void startRecord(Record& record, const QString& recordPath, const QDateTime& now);
   bool openFile(Record& record, const QString& recordPath, const QDateTime& now);
+  bool startFile(Record& record, const QString& path, const QDateTime& now);
+  void indexNewFile(const Record& record, const QString& path, const QDateTime& now);
   void switchRecordFileForChannel(Record& record, const QString& recordPath, const QDateTime& now);
+  // Switches the open file to a new one under recordPath through the player
+  // (stop and start when it refuses).
+  void switchFile(Record& record, const QString& recordPath, const QDateTime& now);
+  // The player switched: the old file's times and the new file's row.
+  void switchDone(quint64 channelId);
+  void finishSwitch(Record& record);
+  // A switch still unreported when its recording ended: finished when the
+  // player had opened its file, forgotten otherwise.
+  void settleSwitch(Record& record);
   // Closes the channel's file (times to the index as asked); true when the
   // player stopped it cleanly or nothing was open.
   bool stopRecord(Record& record, int reason, bool closePreview, StopList list, bool emitState);
@@ -174,6 +201,7 @@ class QVLocalRecordOperator : public QObject {
   qvDiskWorkThreadWrap* m_pRecordThreadWrap = nullptr;
   QTimer* m_passTimer = nullptr;
   std::atomic<bool> m_passQueued{false};
+  std::atomic<int> m_switchGaps{0};
   // The worker's: sessions and files by channel ID, the strategies of the pass.
   QHash<quint64, Record> m_records;
   QList<QVLocalRecordStrategy> m_passStrategies;

@@ -1,4 +1,9 @@
 #include "localrecord/engine/QVRecordDevices.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <array>
+
 #include "wrapper/qt/devBase.h"
 
 void* QVRecordDeviceCalls::openStream(const QVRecordChannel& channel, const QByteArray& json, QObject* receiver,
@@ -24,4 +29,24 @@ int QVRecordDeviceCalls::startRecord(const QVRecordChannel& channel, void* sessi
 int QVRecordDeviceCalls::stopRecord(const QVRecordChannel& channel, void* session, QVRecordParam& times) {
   devBase* dev = channel.dev.data();
   return dev && session ? dev->stopRecordEx(session, times) : -1;
+}
+
+int QVRecordDeviceCalls::switchRecord(const QVRecordChannel& channel, void* session, const QByteArray& json) {
+  devBase* dev = channel.dev.data();
+  return dev && session ? dev->switchRecord(session, json.constData()) : -1;
+}
+
+bool QVRecordDeviceCalls::fileTimes(const QString& path, QVRecordParam& times) {
+  // The engine's files are the maker's own formats, read by its player.
+  std::array<char, 512> buffer{};
+  const QByteArray file = path.toUtf8();
+  if (devBase::getLocalPlayTime(0, file.constData(), buffer.data(), int(buffer.size())) != 0) return false;
+  if (buffer.back() != '\0') return false;
+  const QJsonObject reply = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
+  const qint64 begin = reply.value(QStringLiteral("begin time millisecond")).toVariant().toLongLong();
+  const qint64 end = reply.value(QStringLiteral("end time millisecond")).toVariant().toLongLong();
+  if (begin <= 0 || end < begin) return false;
+  times.beginTime = quint64(begin) * 1000;
+  times.endTime = quint64(end) * 1000;
+  return true;
 }

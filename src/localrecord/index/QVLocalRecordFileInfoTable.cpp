@@ -88,10 +88,9 @@ QList<QVLocalRecordFileInfo> readTable(qvDataBase& db, const QString& table) {
   return rows;
 }
 
-// Runs the statement for each entry inside one transaction; how many changed a row.
-int writeEachInTransaction(qvDataBase& db, const QList<RecFileInfo>& entries,
-                           const std::function<QVSqlStatement(const RecFileInfo&)>& statementOf) {
-  const bool open = db.beginTransaction();
+// Runs the statement for each entry; how many changed a row.
+int writeEach(qvDataBase& db, const QList<RecFileInfo>& entries,
+              const std::function<QVSqlStatement(const RecFileInfo&)>& statementOf) {
   int written = 0;
   for (const RecFileInfo& entry : entries) {
     const QString table = QVRecordIndexNames::checkedTable(entry.tableName);
@@ -103,6 +102,14 @@ int writeEachInTransaction(qvDataBase& db, const QList<RecFileInfo>& entries,
     qCDebug(lcLocalRecord).noquote() << "save file:" << statement.sql << entry.ID;
     if (db.execSql(statement) && db.query().numRowsAffected() > 0) ++written;
   }
+  return written;
+}
+
+// The same inside one transaction.
+int writeEachInTransaction(qvDataBase& db, const QList<RecFileInfo>& entries,
+                           const std::function<QVSqlStatement(const RecFileInfo&)>& statementOf) {
+  const bool open = db.beginTransaction();
+  const int written = writeEach(db, entries, statementOf);
   if (open) db.endTransaction();
   return written;
 }
@@ -120,29 +127,62 @@ QVLocalRecordFileInfoTable::QVLocalRecordFileInfoTable(QObject* parent, DataBase
 
 QString QVLocalRecordFileInfoTable::getTableName(const QString& path) { return QVRecordIndexNames::tableOfPath(path); }
 
-bool QVLocalRecordFileInfoTable::addRecordFile(QVLocalRecordFileInfo& row) {
-  const QString table = getTableName(row.filePath);
-  if (table.isEmpty()) {
+namespace {
+
+// Inserts the row into its checked day table on the calling database
+// thread; the new row's ID, 0 when it failed.
+quint64 insertRowOn(qvDataBase& db, const QVLocalRecordFileInfo& values, const QString& table) {
+  // Made every time: the table may have been dropped since the last insert.
+  if (!db.execSql(recIndexSql(kCreateDayTable, table))) return 0;
+  const QVSqlStatement insert(
+      recIndexSql(kInsertRow, table),
+      {sqlId(values.GroupDevId), sqlId(values.ChannelId), values.filePath, QVRecordIndexNames::timeText(values.SaveTime),
+       QVRecordIndexNames::timeText(values.StartTime), QVRecordIndexNames::timeText(values.EndTime), values.Factory});
+  return db.execSql(insert) ? db.query().lastInsertId().toULongLong() : 0;
+}
+
+QString tableForInsert(const QVLocalRecordFileInfo& row) {
+  const QString table = QVRecordIndexNames::tableOfPath(row.filePath);
+  if (table.isEmpty())
     qCWarning(lcLocalRecord).noquote() << "record index: the folder of" << row.filePath << "is no day; not indexed";
-    return false;
-  }
-  if (!m_db) return false;
+  return table;
+}
+
+}  // namespace
+
+bool QVLocalRecordFileInfoTable::addRecordFile(QVLocalRecordFileInfo& row) {
+  const QString table = tableForInsert(row);
+  if (table.isEmpty() || !m_db) return false;
   quint64 id = 0;
   const QVLocalRecordFileInfo values = row;
   m_db->sendSqlexec([&id, &values, &table](QSqlQuery*, bool accepted) {
     if (!accepted) return;
     qvDataBase db;
-    // Made every time: the table may have been dropped since the last insert.
-    if (!db.execSql(recIndexSql(kCreateDayTable, table))) return;
-    const QVSqlStatement insert(
-        recIndexSql(kInsertRow, table),
-        {sqlId(values.GroupDevId), sqlId(values.ChannelId), values.filePath, QVRecordIndexNames::timeText(values.SaveTime),
-         QVRecordIndexNames::timeText(values.StartTime), QVRecordIndexNames::timeText(values.EndTime), values.Factory});
-    if (db.execSql(insert)) id = db.query().lastInsertId().toULongLong();
+    id = insertRowOn(db, values, table);
   });
   if (id == 0) return false;
   row.ID = id;
   row.tableName = table;
+  return true;
+}
+
+bool QVLocalRecordFileInfoTable::switchRecordFile(const RecFileInfo& closed, QVLocalRecordFileInfo& next) {
+  const QString table = tableForInsert(next);
+  if (!m_db) return false;
+  quint64 id = 0;
+  const QVLocalRecordFileInfo values = next;
+  m_db->sendSqlexec([&id, &values, &table, &closed](QSqlQuery*, bool accepted) {
+    if (!accepted) return;
+    qvDataBase db;
+    const QList<RecFileInfo> times = closed.ID != 0 ? QList<RecFileInfo>{closed} : QList<RecFileInfo>();
+    const bool open = db.beginTransaction();
+    writeEach(db, times, timesUpdate);
+    if (!table.isEmpty()) id = insertRowOn(db, values, table);
+    if (open) db.endTransaction();
+  });
+  if (id == 0) return false;
+  next.ID = id;
+  next.tableName = table;
   return true;
 }
 

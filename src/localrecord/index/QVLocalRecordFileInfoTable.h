@@ -39,6 +39,11 @@ class QVLocalRecordFileInfoTable : public QObject {
   // needed; sets ID and tableName. False (ID left 0) when the file's folder
   // is no day or the insert failed.
   bool addRecordFile(QVLocalRecordFileInfo& row);
+  // A file switch in one transaction: the closed file's times into its row
+  // (skipped for an ID of 0) and the next file's row inserted into the day
+  // table of its folder, made when needed. Sets next's ID and tableName;
+  // false (ID left 0) when the next row could not be inserted.
+  bool switchRecordFile(const RecFileInfo& closed, QVLocalRecordFileInfo& next);
   // Writes a row's start and end time (a null time as empty text); true
   // when the row was written.
   bool updateRecordFile(const RecFileInfo& times);

@@ -60,6 +60,22 @@ void QVLocalRecordFileInfosMng::updateVideoTimes(quint64 channelId, const QDateT
     qCWarning(lcLocalRecord) << "times of record file" << closed.ID << "of" << closed.tableName << "not written";
 }
 
+bool QVLocalRecordFileInfosMng::switchRecordFile(quint64 channelId, quint64 startUs, quint64 endUs,
+                                                 QVLocalRecordFileInfo& next) {
+  RecFileInfo closed;
+  // Without an open file (its insert failed) only the next row is written.
+  takeOpenFile(channelId, FileSearch::changeQuint64ToTime(startUs), FileSearch::changeQuint64ToTime(endUs), closed);
+  next.ChannelId = channelId;
+  QVLocalRecordFileInfoTable table(nullptr, m_db);
+  if (!table.switchRecordFile(closed, next)) return false;
+  RecFileInfo open;
+  open.tableName = next.tableName;
+  open.ID = next.ID;
+  QMutexLocker locker(&m_lock);
+  m_openFiles.insert(channelId, open);
+  return true;
+}
+
 void QVLocalRecordFileInfosMng::updateVideoTimes(qvChannelData* channel, quint64 startUs, quint64 endUs) {
   if (channel) updateVideoTimes(channel->m_ID, startUs, endUs);
 }

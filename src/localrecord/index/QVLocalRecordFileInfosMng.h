@@ -45,6 +45,11 @@ class QVLocalRecordFileInfosMng : public QObject {
   void updateVideoTimes(quint64 channelId, quint64 startUs, quint64 endUs);
   void updateVideoTimes(quint64 channelId, const QDateTime& start, const QDateTime& end);
   void updateVideoTimes(qvChannelData* channel, quint64 startUs, quint64 endUs);
+  // A file switch: the channel's open file closes with its times and next
+  // (the file that follows it, of the same channel) becomes its open file,
+  // both written in one transaction. False when next was not indexed (the
+  // closed file's times are written all the same).
+  bool switchRecordFile(quint64 channelId, quint64 startUs, quint64 endUs, QVLocalRecordFileInfo& next);
   // Closes the channel's open file; its times wait for saveStopFile.
   void addStopFiles(quint64 channelId, quint64 startUs, quint64 endUs);
   void addStopFiles(quint64 channelId, const QDateTime& start, const QDateTime& end);

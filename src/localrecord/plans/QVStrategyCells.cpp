@@ -9,13 +9,11 @@
 namespace {
 constexpr int kTextMainStream = 1062;
 constexpr int kTextSubStream = 1063;
-constexpr int kChannelTitles[] = {107, 491, 490, 1082, 1085};
 }  // namespace
 
 QStringList QVStrategyCells::channelTitles() {
-  QStringList titles;
-  for (int id : kChannelTitles) titles << coreText(id);
-  return titles;
+  // Literal ids: the language table's scan reads them.
+  return {coreText(107), coreText(491), coreText(490), coreText(1082), coreText(1085)};
 }
 
 QVariant QVStrategyCells::channelCell(int column, int row, const qvChannelData* channel) {

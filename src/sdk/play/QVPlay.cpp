@@ -12,6 +12,7 @@
 #include "sdk/play/LocalFilePlay.h"
 #include "sdk/play/LocalFileThumbnail.h"
 #include "sdk/play/NetFilePlay.h"
+#include "sdk/play/record/RecordFileFactory.h"
 #include "sdk/play/NetStreamPlay.h"
 #include "sdk/play/PlayLib.h"
 #include "sdk/play/SyncPlay.h"
@@ -149,6 +150,9 @@ int QVPlayNewOpenPlayFileListEx(void* h, const QVPlayNewOpenPlayFileListExParam*
   QV_FORWARD(h, OpenPlayFileList(param));
 }
 int QVPlayClosePlayFile(void* h) { QV_FORWARD(h, ClosePlayFile()); }
+int QVPlayRepairRecordFile(const char* path) {
+  return path != nullptr && *path != '\0' && RepairRecordFile(path) == 0 ? 0 : -1;
+}
 int QVPlayGetPlayFileTimeRange(void* h, uint64_t* begin, uint64_t* end) {
   if (h == nullptr) return -1;
   uint64_t b = 0;

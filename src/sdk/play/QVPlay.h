@@ -60,6 +60,9 @@ enum QVPlayMessageCode {
   QVPLAY_MSG_LEFT_SYNC = 33,         // the instance left its synchronised time line
   QVPLAY_MSG_FISHEYE_ON = 34,        // fisheye pictures began
   QVPLAY_MSG_FISHEYE_OFF = 35,       // plain pictures began after fisheye ones
+  // A switch asked for by QVPlaySwitchRecordFile took place at a key frame:
+  // the file it replaced is complete (closed) when this is sent.
+  QVPLAY_MSG_RECORD_SWITCHED = 36,
 };
 
 // Play modes of QVPlaySetPlayMode.
@@ -234,6 +237,11 @@ int QVPlayNewOpenPlayFileListEx(void* handle, const QVPlayNewOpenPlayFileListExP
 int QVPlayClosePlayFile(void* handle);
 int QVPlayGetPlayFileTimeRange(void* handle, uint64_t* begin, uint64_t* end);
 int QVPlayGetKeyFrameCount(void* handle);
+// Makes a record file whose writer ended without closing it (a killed
+// recording) whole on disk, so that players read it: 0 when it is whole now
+// (or was already), -1 when it cannot be read or repaired. Never for a file
+// that is still being written.
+int QVPlayRepairRecordFile(const char* path);
 int QVPlaySeekByKeyFrameIndex(void* handle, int index);
 int QVPlayCreatePicbylocalFile(void* handle, const QVFILE_INFOEx* info);
 int QVPlayGetPosImage(void* handle, uint64_t time, IMAGE_INFO* info);

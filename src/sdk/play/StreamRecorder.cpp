@@ -171,6 +171,9 @@ void CStreamRecorder::SwitchFile(RecordWork& work) {
   if (!OpenReplacement(m_switchPath, work)) return;
   m_currentPath = m_switchPath;
   m_switchPending = false;
+  // The caller learns that the old file is complete: the codes go out after
+  // the retired files were closed.
+  work.codes.push_back(QVPLAY_MSG_RECORD_SWITCHED);
 }
 
 void CStreamRecorder::SplitFile(const QVFrameHead& head, RecordWork& work) {

@@ -21,7 +21,9 @@
 
 // Work left by recording for after the frame mutex.
 struct RecordWork {
-  std::vector<unsigned int> codes;  // 31 (a new file did not open), 32 (a write failed)
+  // 31 (a new file did not open), 32 (a write failed), 36 (a switch took
+  // place; sent after the replaced file was closed)
+  std::vector<unsigned int> codes;
   bool crossedDay = false;          // the file crossed midnight: cross-day notice
   // Files replaced by a switch or split, closed (completed) outside the lock.
   std::vector<std::unique_ptr<CBaseRecordFile>> retired;

@@ -1,6 +1,7 @@
 // The record file calls of the C interface: the time span and the key
 // frame count of a local file, each read through a player instance of its
-// own that never outlives the call.
+// own that never outlives the call; the repair of a file whose recording
+// was never closed.
 #include <memory>
 
 #include "wrapper/JsonText.h"
@@ -42,6 +43,8 @@ int qv_get_file_time(const char* file, char* buffer, int size) {
   if (size <= 0) return kQvAnswerDoesNotFit;
   return CopyAnswerToBuffer(WriteJsonText(span), buffer, static_cast<size_t>(size));
 }
+
+int qv_repair_record_file(const char* file) { return QVPlayRepairRecordFile(file) == 0 ? 0 : -1; }
 
 int qv_get_file_key_frame_count(const char* file) {
   PlayInstance player(QVPlayCreatePlayInstance(QVPLAY_KIND_LOCAL_FILE));

@@ -26,7 +26,7 @@ int qv_query_param(void* device, const char* json, char* buffer, int size) {
   if (!ReadParamEnvelope(json, request)) return kQvBadJson;
   std::string reply = CParamBase::kErr;
   const bool found = CQVDevice::get_device(device)->run_param_page(
-      request.message, [&](CParamBase& page) { reply = RunParamQuery(page, request.type, request.data); });
+      request.message, [&](CParamBase& page) { reply = RunParamQuery(page, request.type, request.data, request.clearText); });
   if (!found) return kNoSuchPage;
   if (reply == CParamBase::kErr) return -1;
   if (size <= 0) return kQvAnswerDoesNotFit;

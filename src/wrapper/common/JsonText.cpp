@@ -19,6 +19,16 @@ std::string WriteJsonText(const Json::Value& value) {
   return Json::writeString(kBuilder, value);
 }
 
+std::string WriteFastJsonText(const Json::Value& value) {
+  // The writer the device pages have always answered with; jsoncpp marks it
+  // deprecated in favour of the builder, whose output differs in layout.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  Json::FastWriter writer;
+  return writer.write(value);
+#pragma GCC diagnostic pop
+}
+
 int CopyAnswerToBuffer(const std::string& answer, char* buffer, size_t size) {
   if (answer.empty() || buffer == nullptr || answer.size() >= size) return kQvAnswerDoesNotFit;
   std::memcpy(buffer, answer.c_str(), answer.size() + 1);

@@ -30,12 +30,14 @@ constexpr CodeText kPreviewStream[] = {
 };
 
 // 31 and 32: the recording of the live stream could not open or write its
-// file; the recorder of the session follows them.
+// file; 36: a file switch took place and the file it closed is complete. The
+// recorder of the session follows them.
 constexpr CodeText kPreviewPlayer[] = {{35, "normal frame"},
                                        {34, "fisheye frame"},
                                        {21, "create decoder failed"},
                                        {31, "file create failed"},
-                                       {32, "file write failed"}};
+                                       {32, "file write failed"},
+                                       {36, "record file switched"}};
 
 // 293 is a download the network SDK gave up on; the application gets a
 // failure it can tell from the codes it does not know.

@@ -77,6 +77,11 @@ uint32_t CQVDevice::channel_count() const {
   return DevInfoView(info).ChannelCount();
 }
 
+uint32_t CQVDevice::alarm_out_count() const {
+  const DevInfoBlock info = connection_.dev_info();
+  return DevInfoView(info).AlarmOutCount();
+}
+
 void CQVDevice::get_channel_status_rpt(uint32_t channel, void* record) const {
   if (record == nullptr) return;
   const ChannelStatusRecord r = connection_.channel_status(channel);

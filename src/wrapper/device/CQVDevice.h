@@ -65,6 +65,8 @@ class CQVDevice {
   uint32_t get_control_bit2() const;
   // ChannelNum of the device information (0 before the first login).
   uint32_t channel_count() const;
+  // "AlarmOutNum" of the login reply: the device's local alarm outputs.
+  uint32_t alarm_out_count() const;
   // Fills a 312-byte record with the last status of the channel; all zero
   // when none arrived since login or the channel is not below the count.
   void get_channel_status_rpt(uint32_t channel, void* record) const;

@@ -23,6 +23,10 @@
 
 class CQVDevice;
 
+namespace qvwrapper {
+class ParamCacheSet;
+}
+
 class CParamBase {
  public:
   static constexpr const char* kErr = "err";
@@ -54,10 +58,16 @@ class CParamBase {
   // Set by the frame: the owning device once, the connection per call.
   void set_device(CQVDevice* device) { device_ = device; }
   void set_connection(QVNetConnHandle connection) { connection_ = connection; }
+  // The device's blocks by message, shared by its pages (set once).
+  void set_caches(qvwrapper::ParamCacheSet* caches) { caches_ = caches; }
+  // Per call: the request asked for secret keys in clear text.
+  void set_clear_secrets(bool clear) { clear_secrets_ = clear; }
 
  protected:
   CQVDevice* device() const { return device_; }
   QVNetConnHandle connection() const { return connection_; }
+  qvwrapper::ParamCacheSet* caches() const { return caches_; }
+  bool clear_secrets() const { return clear_secrets_; }
 
   // The current element while a page converts its device records.
   Json::Value item_;
@@ -65,4 +75,6 @@ class CParamBase {
  private:
   CQVDevice* device_ = nullptr;
   QVNetConnHandle connection_ = nullptr;
+  qvwrapper::ParamCacheSet* caches_ = nullptr;
+  bool clear_secrets_ = false;
 };

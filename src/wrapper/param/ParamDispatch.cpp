@@ -38,10 +38,15 @@ bool ReadParamEnvelope(const char* json, ParamEnvelope& out) {
   const Json::Value& data = request["data"];
   if (!data.isNull() && !data.isString()) return false;
   out.data = data.isString() ? data.asString() : std::string();
+  const Json::Value& clear = request["clearText"];
+  if (!clear.isNull() && !clear.isBool()) return false;
+  out.clearText = clear.isBool() && clear.asBool();
   return true;
 }
 
-std::string RunParamQuery(CParamBase& page, int64_t type, const std::string& data) {
+namespace {
+
+std::string RunQuery(CParamBase& page, int64_t type, const std::string& data) {
   switch (type) {
     case kQueryWithData:
       return page.QueryAll(data);
@@ -59,6 +64,25 @@ std::string RunParamQuery(CParamBase& page, int64_t type, const std::string& dat
   if (InRange(type, 300, 554)) return page.QueryOneEx(static_cast<int>(type));
   if (IsChannel(type)) return page.QueryOne(static_cast<int>(type));
   return CParamBase::kErr;
+}
+
+// Secrets in clear for one call, never beyond it.
+class ClearTextScope {
+ public:
+  ClearTextScope(CParamBase& page, bool clear) : m_page(page) { m_page.set_clear_secrets(clear); }
+  ~ClearTextScope() { m_page.set_clear_secrets(false); }
+  ClearTextScope(const ClearTextScope&) = delete;
+  ClearTextScope& operator=(const ClearTextScope&) = delete;
+
+ private:
+  CParamBase& m_page;
+};
+
+}  // namespace
+
+std::string RunParamQuery(CParamBase& page, int64_t type, const std::string& data, bool clearText) {
+  const ClearTextScope scope(page, clearText);
+  return RunQuery(page, type, data);
 }
 
 bool IsSaveType(int64_t type) { return type == kModifyPassword || type == kSaveAll || IsChannel(type); }

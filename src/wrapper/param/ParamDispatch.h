@@ -1,6 +1,7 @@
 // The request envelope of the parameter calls and its dispatch to a page
 // operation by type code:
-//   {"message": page key, "type": type code (missing: 0), "data": text}
+//   {"message": page key, "type": type code (missing: 0), "data": text,
+//    "clearText": true to have this one query answer secret keys in clear}
 // Query types: 900 QueryAll(data), 1000 QueryAll(false), 1100 QueryAll2(),
 // 1200 QueryAll(true), 1300 GetAll(), 300-554 QueryOneEx(type), 0-254
 // QueryOne(channel); save types: 800 ModifyPassword, 2000 SaveAll, 0-254
@@ -18,6 +19,7 @@ struct ParamEnvelope {
   int64_t message = 0;
   int64_t type = 0;
   std::string data;
+  bool clearText = false;
 };
 
 // False when the text does not parse, is no object, or "message", "type"
@@ -26,7 +28,8 @@ struct ParamEnvelope {
 bool ReadParamEnvelope(const char* json, ParamEnvelope& out);
 
 // The page's answer, or "err" when the type reaches no operation.
-std::string RunParamQuery(CParamBase& page, int64_t type, const std::string& data);
+// `clearText` holds for this call only.
+std::string RunParamQuery(CParamBase& page, int64_t type, const std::string& data, bool clearText = false);
 bool IsSaveType(int64_t type);
 // The page's save result, for a type IsSaveType accepts.
 int RunParamSave(CParamBase& page, int64_t type, const std::string& data);

@@ -14,6 +14,7 @@ ParamPageSet::Slot* ParamPageSet::SlotOf(int64_t key) {
   slot->page.reset(row->create());
   if (!slot->page) return nullptr;
   slot->page->set_device(device_);
+  slot->page->set_caches(&caches_);
   return slots_.emplace(key, std::move(slot)).first->second.get();
 }
 
@@ -30,6 +31,7 @@ bool ParamPageSet::Run(int64_t key, QVNetConnHandle connection, const std::funct
 void ParamPageSet::OnLogout(QVNetConnHandle connection) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& [key, slot] : slots_) slot->page->OnLogout(connection);
+  caches_.Clear();
 }
 
 }  // namespace qvwrapper

@@ -12,6 +12,7 @@
 
 #include "sdk/net/QVNet.h"
 #include "wrapper/param/CParamBase.h"
+#include "wrapper/param/ParamCacheSet.h"
 
 class CQVDevice;
 
@@ -26,7 +27,8 @@ class ParamPageSet {
   // Runs `op` on the page of `key` with `connection` handed to it for the
   // call. False, without a call, when no page is registered under the key.
   bool Run(int64_t key, QVNetConnHandle connection, const std::function<void(CParamBase&)>& op);
-  // Tells every page made so far that the device logs out.
+  // Tells every page made so far that the device logs out, and forgets the
+  // blocks its pages read: the next save needs a query first.
   void OnLogout(QVNetConnHandle connection);
 
  private:
@@ -37,6 +39,7 @@ class ParamPageSet {
   Slot* SlotOf(int64_t key);
 
   CQVDevice* const device_;
+  ParamCacheSet caches_;
   std::mutex mutex_;
   std::map<int64_t, std::unique_ptr<Slot>> slots_;
 };

@@ -148,6 +148,9 @@ class devBase : public QObject {
   static int switchLocalPlayTime(int kind, void* session, const char* json);
   static int nextLocalFilePlay(int kind, void* session);
   static int getLocalPlayTime(int kind, const char* file, char* buffer, int size);
+  // A record file of the maker's formats whose recording was never closed
+  // (the client was killed) made whole on disk; 0 when it is whole now.
+  static int repairLocalRecordFile(const char* file);
   static int setLoaclPlayZoomRect(int kind, void* session, const qv_rect* rect);
   static int setLocalPlaySound(int kind, void* session, bool on);
   static int setLocalPlayMode(int kind, void* session, const char* json);

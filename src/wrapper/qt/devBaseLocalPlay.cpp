@@ -102,6 +102,8 @@ int devBase::getLocalPlayTime(int kind, const char* file, char* buffer, int size
   }
 }
 
+int devBase::repairLocalRecordFile(const char* file) { return qv_repair_record_file(file); }
+
 int devBase::setLoaclPlayZoomRect(int kind, void* session, const qv_rect* rect) {
   return qt_adjust_render_frame_rect(LocalVendor(kind), session, rect);
 }

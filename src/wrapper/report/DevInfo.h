@@ -27,6 +27,8 @@ class DevInfoView {
   uint32_t DeviceType() const { return WireView::Bits(m_view.U32(4), 8, 4); }
   uint32_t ChannelCount() const { return m_view.U8(166); }
   uint32_t AnalogChannelCount() const { return m_view.U8(245); }
+  // "AlarmOutNum": the device's local alarm outputs.
+  uint32_t AlarmOutCount() const { return m_view.U8(169); }
   // "GetAlarmChns": alarm records come in their long form.
   bool LongAlarmRecords() const { return (m_view.U8(247) >> 2) & 1; }
   // "IntelligentAnalysis" of the flag word at 228.

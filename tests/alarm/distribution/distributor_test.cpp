@@ -5,15 +5,18 @@
 // at once after a quiet period and then at most every 500 ms; the drain's
 // log rows as one batch in account mode only (read back with sqlite3);
 // devices removed or deleted before the drain; the channels' alarm lists
-// and live cells; the cache's bound; the operator's switches.
+// and live cells; the cache's bound, which drops the oldest alarms; the
+// operator's switches.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <memory>
 
 #include "alarm/AlarmTestSupport.h"
 #include "alarm/distribution/DevMsgDistributor.h"
+#include "alarm/list/QVAlarmTimes.h"
 #include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/TreeStandIn.h"
@@ -21,7 +24,6 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVLiveAlarmViewApi.h"
 #include "core/tree/qvChannelData.h"
-#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 
@@ -135,6 +137,10 @@ TEST_F(DistributorTest, ADrainListsTheAlarmsOfAllDevicesNewestOnTop) {
 
 TEST_F(DistributorTest, AQuietPeriodsFirstAlarmIsDrainedAtOnceTheNextWithinTheHalfSecond) {
   QSignalSpy drained(&distributor, &DevMsgDistributor::drained);
+  QElapsedTimer sinceFirst;
+  QObject::connect(&distributor, &DevMsgDistributor::drained, [&] {
+    if (!sinceFirst.isValid()) sinceFirst.start();
+  });
   distributor.distributeAlarm(s.device.get(), 191, 0, 1, timeOf(0));
   ASSERT_TRUE(distributor.drainScheduled());
   EXPECT_EQ(distributor.drainDueInMs(), 0);
@@ -143,13 +149,11 @@ TEST_F(DistributorTest, AQuietPeriodsFirstAlarmIsDrainedAtOnceTheNextWithinTheHa
   distributor.distributeAlarm(s.device.get(), 191, 0, 0, timeOf(1));
   distributor.distributeAlarm(s.device.get(), 192, 1, 1, timeOf(2));
   ASSERT_TRUE(distributor.drainScheduled());
-  if (kWallClockAssertions) {
-    EXPECT_GT(distributor.drainDueInMs(), 300);
-    EXPECT_LE(distributor.drainDueInMs(), DevMsgDistributor::kDrainMs);
-  }
-  QCoreApplication::processEvents();
-  EXPECT_EQ(drained.count(), 1) << "not before the period ends";
-  ASSERT_TRUE(waitUntil([&] { return drained.count() == 2; }, 5000));
+  EXPECT_LE(distributor.drainDueInMs(), DevMsgDistributor::kDrainMs);
+  ASSERT_TRUE(waitUntil([&] { return drained.count() == 2; }, 10 * DevMsgDistributor::kDrainMs));
+  // Not before the period ends: a busy machine drains later, never sooner
+  // (the timer may fire up to 5 % early).
+  EXPECT_GE(sinceFirst.elapsed(), DevMsgDistributor::kDrainMs * 95 / 100 - 5);
   EXPECT_EQ(drained.at(1).at(0).toInt(), 2);
   EXPECT_EQ(s.list->itemModel()->rowCount(), 3);
 }
@@ -215,11 +219,28 @@ TEST_F(DistributorTest, ChannelAlarmListsAndLiveCellsFollowTheOverlays) {
   EXPECT_EQ(live->overlays.back().status, 0);
 }
 
-TEST_F(DistributorTest, TheCacheOfADeviceIsBounded) {
-  for (int i = 0; i < DevMsgDistributor::kMaxCachedPerDevice + 5; ++i)
-    distributor.distributeAlarm(s.device.get(), 191, 0, i % 2, timeOf(0));
+TEST_F(DistributorTest, AFullCacheOfADeviceDropsItsOldestAlarms) {
+  // Each alarm told apart by its time: alarm i a second after alarm i - 1.
+  constexpr int kOver = 5;
+  constexpr int kFed = DevMsgDistributor::kMaxCachedPerDevice + kOver;
+  for (int i = 0; i < kFed; ++i) distributor.distributeAlarm(s.device.get(), 191, 0, i % 2, timeOf(i));
   EXPECT_EQ(distributor.pendingAlarms(), DevMsgDistributor::kMaxCachedPerDevice);
-  EXPECT_EQ(distributor.droppedAlarms(), 5);
+  EXPECT_EQ(distributor.droppedAlarms(), kOver);
+
+  distributor.processAlarmCache();
+  ASSERT_GT(s.list->itemModel()->rowCount(), 1);
+  EXPECT_EQ(rowTime(s, 0).toStdString(), timeText(kFed - 1).toStdString()) << "the last alarm fed is the top row";
+  EXPECT_EQ(rowTime(s, 1).toStdString(), timeText(kFed - 2).toStdString());
+  // The log's batch begins with the first alarm the bound kept and ends
+  // with the last one fed.
+  const auto stored = [](int seconds) { return QVAlarmTimes::convert(timeOf(seconds)).stored.toStdString(); };
+  s.db.stop();
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT count(*) FROM TAlarmLog"),
+            QString::number(DevMsgDistributor::kMaxCachedPerDevice));
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT HappenTime FROM TAlarmLog ORDER BY ID LIMIT 1").toStdString(),
+            stored(kOver));
+  EXPECT_EQ(sqlite3Value(s.db.path(), "SELECT HappenTime FROM TAlarmLog ORDER BY ID DESC LIMIT 1").toStdString(),
+            stored(kFed - 1));
 }
 
 TEST(DistributorSwitches, SoundNeedsAnAudioOutputPopupDoesNot) {

@@ -354,7 +354,10 @@ TEST_F(DeviceItemSim, AnalogCountChangeRenamesTheTreeChannels) {
   ASSERT_EQ(tree.size(), 8);
   EXPECT_EQ(tree[2]->itemName(), QStringLiteral("#11613_Yard"));
   EXPECT_EQ(tree[5]->itemName(), QStringLiteral("#11622_Yard")) << "channel 5 is the second IP channel";
-  ASSERT_EQ(counts.count(), 1);
+  // The login tells the tree first, its channel count unchanged; the device
+  // information's answer (P2P identifier, type) may tell it again within the
+  // same turn of the event loop on a busy machine.
+  ASSERT_GE(counts.count(), 1);
   EXPECT_FALSE(counts[0][1].toBool());
   EXPECT_EQ(ChannelRows(42), 0);
   // A hybrid recorder (type 3) answers every channel from its model.

@@ -1,7 +1,8 @@
 // The file management worker's object, its slots called straight: copies
 // that never replace a file and count what failed, a copy cancelled in the
 // middle of a file that arrives slowly through a pipe (nothing of it is
-// left), and deletions of records with the pictures beside them.
+// left), and deletions as a table of cases (records with the pictures
+// beside them, entries already gone, entries that cannot be deleted).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,15 @@ class FileCopyWorkerTest : public lftest::LocalFilesTest {
     EXPECT_EQ(spy.size(), 1);
     return spy.isEmpty() ? QList<QVariant>{-1, -1, false} : spy.first();
   }
+  // The same, as a text that a failure prints readably.
+  static std::string counts(const QSignalSpy& spy) {
+    const QList<QVariant> c = only(spy);
+    return QStringLiteral("%1 done, %2 failed%3")
+        .arg(c.at(0).toInt())
+        .arg(c.at(1).toInt())
+        .arg(c.at(2).toBool() ? QStringLiteral(", cancelled") : QString())
+        .toStdString();
+  }
   FileCopyWorker worker;
 };
 
@@ -48,7 +58,8 @@ TEST_F(FileCopyWorkerTest, CopiesNeverReplaceAFileAndCountWhatFailed) {
   for (const auto& c : cases) {
     QSignalSpy finished(&worker, &FileCopyWorker::workFinished);
     worker.doCopy(from, c.to);
-    EXPECT_EQ(only(finished), (QList<QVariant>{c.done, c.failed, false})) << c.what;
+    EXPECT_EQ(counts(finished), QStringLiteral("%1 done, %2 failed").arg(c.done).arg(c.failed).toStdString())
+        << c.what;
   }
   EXPECT_EQ(contents(picture + "/b.jpg"), contents(from)) << "the bytes as they were, whatever the extension";
   EXPECT_EQ(contents(picture + "/taken.jpg"), taken);
@@ -88,27 +99,57 @@ TEST_F(FileCopyWorkerTest, ACopyCancelledInTheMiddleOfAFileLeavesNothing) {
   EXPECT_TRUE(namesIn(folder).isEmpty()) << namesIn(folder).join(',').toStdString();
 }
 
-TEST_F(FileCopyWorkerTest, DeletionsTakeTheRecordsPicturesAndCountWhatStays) {
-  const QString day = video + "/Manual Record/20190501/";
-  for (const char* name : {"7_1_A_20190501100000.mp4", "7_1_A_20190501100000.png", "7_1_A_20190501100000.jpg",
-                           "7_1_B_20190501100000.rf", "7_1_B_20190501100000.png", "7_1_C_20190501100000.avi"})
+TEST_F(FileCopyWorkerTest, EachDeletionCountsWhatWentAndWhatStays) {
+  // Each case in a day folder of its own, deleted by its own call: what is
+  // there before, what the call is given, its counts and what stays. A
+  // folder with something in it stands for an entry that cannot be
+  // deleted (whoever runs the test).
+  const struct {
+    const char* what;
+    QStringList before;
+    QString removed;
+    bool record;
+    int done, failed;
+    QStringList after;
+  } cases[] = {
+      {"a record takes its picture, not another one beside it",
+       {"7_1_A_20190501100000.mp4", "7_1_A_20190501100000.png", "7_1_A_20190501100000.jpg"},
+       "7_1_A_20190501100000.mp4", true, 1, 0, {"7_1_A_20190501100000.jpg"}},
+      {"a record without a picture", {"7_1_C_20190501100000.avi", "7_1_D_20190501100000.rf"},
+       "7_1_C_20190501100000.avi", true, 1, 0, {"7_1_D_20190501100000.rf"}},
+      {"a picture goes alone", {"7_1_A_20190501100000.jpg", "7_1_A_20190501100000.png"},
+       "7_1_A_20190501100000.jpg", false, 1, 0, {"7_1_A_20190501100000.png"}},
+      {"an entry already gone counts as deleted", {"7_1_B_20190501100000.rf"}, "gone.mp4", true, 1, 0,
+       {"7_1_B_20190501100000.rf"}},
+      {"an entry that cannot be deleted counts as failed", {"folder/inside.txt"}, "folder", true, 0, 1,
+       {"folder"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString day = video + QStringLiteral("/Manual Record/case%1/").arg(n++);
+    ASSERT_TRUE(QDir().mkpath(day));
+    for (const QString& name : c.before) write(day + name);
+    QSignalSpy finished(&worker, &FileCopyWorker::removeWorkFinished);
+    worker.doRemove({day + c.removed}, c.record);
+    EXPECT_EQ(counts(finished), QStringLiteral("%1 done, %2 failed").arg(c.done).arg(c.failed).toStdString())
+        << c.what;
+    EXPECT_EQ(namesIn(day).join(' ').toStdString(), c.after.join(' ').toStdString()) << c.what;
+  }
+
+  // Several in one call: the counts add up.
+  const QString day = video + "/Manual Record/several/";
+  for (const char* name : {"7_1_A_20190501100000.mp4", "7_1_A_20190501100000.png", "7_1_B_20190501100000.rf",
+                           "folder/inside.txt"})
     write(day + QLatin1String(name));
-  write(day + "folder/inside.txt");  // a folder with something in it is no file to delete
   QSignalSpy finished(&worker, &FileCopyWorker::removeWorkFinished);
   worker.doRemove({day + "7_1_A_20190501100000.mp4", day + "7_1_B_20190501100000.rf", day + "gone.mp4",
                    day + "folder"},
                   true);
   EXPECT_EQ(only(finished), (QList<QVariant>{3, 1, false}));
-  EXPECT_EQ(namesIn(day), (QStringList{"7_1_A_20190501100000.jpg", "7_1_C_20190501100000.avi", "folder"}));
-
-  // Pictures: only what is listed.
-  write(day + "7_1_C_20190501100000.png");
-  QSignalSpy pictures(&worker, &FileCopyWorker::removeWorkFinished);
-  worker.doRemove({day + "7_1_A_20190501100000.jpg"}, false);
-  EXPECT_EQ(only(pictures), (QList<QVariant>{1, 0, false}));
-  EXPECT_EQ(namesIn(day), (QStringList{"7_1_C_20190501100000.avi", "7_1_C_20190501100000.png", "folder"}));
+  EXPECT_EQ(namesIn(day), QStringList{"folder"});
 
   // Cancelled before it began: nothing goes.
+  write(day + "7_1_C_20190501100000.avi");
   worker.requestCancel();
   QSignalSpy cancelled(&worker, &FileCopyWorker::removeWorkFinished);
   worker.doRemove({day + "7_1_C_20190501100000.avi"}, true);

@@ -290,6 +290,32 @@ TEST_F(FileManagementPageTest, DeletingAsksFirst) {
   EXPECT_EQ(notices->texts.last(), "T636");
 }
 
+TEST_F(FileManagementPageTest, TheOnlySelectedEntryThatCannotBeDeletedIsToldAsFailed) {
+  const QString stuck = writePicture(22, 8);
+  choose("Gate cam");
+  search(page->pictureTab());
+  QVPictureView* view = page->pictureTab()->pictureView();
+  ASSERT_EQ(view->files(), QStringList{stuck});
+  selectAll(view);
+  // The entry became a folder with something in it since the search: it
+  // cannot be deleted, whoever runs the test.
+  ASSERT_TRUE(QFile::remove(stuck));
+  ASSERT_TRUE(QDir().mkpath(stuck));
+  QFile inside(stuck + "/inside.txt");
+  ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+  inside.close();
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("deleteFilesQuestion"), [](QDialog* dialog) { dialog->done(0); });
+    answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
+    page->findChild<QAbstractButton*>(QStringLiteral("m_pDeleteBtn"))->click();
+    EXPECT_EQ(answers.seen().filter(QStringLiteral("#deleteFilesQuestion")).size(), 1) << "asked first";
+  }
+  EXPECT_TRUE(QFileInfo::exists(stuck + "/inside.txt"));
+  ASSERT_FALSE(notices->texts.isEmpty());
+  EXPECT_EQ(notices->texts.last(), "T4840") << "told as failed, not as deleted (T636)";
+}
+
 TEST_F(FileManagementPageTest, SavingElsewhere) {
   const QString one = writePicture(22, 8);
   const QString two = writePicture(22, 9);

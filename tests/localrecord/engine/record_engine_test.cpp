@@ -3,8 +3,9 @@
 // default.db (read back with sqlite3): the half-hours that record, the
 // states of every kind of channel, the file names (cleaned, vendor suffix,
 // a number field when a name comes again after the clock went back), the
-// switch after the interval and at midnight with both days' index tables, a
-// write failure closed and retried in a new file, the record path moving
+// switch after the interval and at midnight through the player's switch
+// with both days' index tables (a switch waiting for its key frame, settled
+// by a stop, refused and counted), a write failure closed and retried in a new file, the record path moving
 // and running out, the close step stopping every recording, and a pass on
 // the worker that the main thread never waits for.
 #include <gtest/gtest.h>
@@ -53,7 +54,19 @@ class RecordEngineTest : public ::testing::Test {
     return made;
   }
   QString root(const char* name = "rec") const { return QString::fromStdString(dir.file(name)); }
-  void pass(const QVRecordChannels& channels, const QString& path) { engine.runPass(channels, path); }
+  // A pass; then the streams reach their next key frame, where the player
+  // takes the switches asked for and reports them as the device object does.
+  void pass(const QVRecordChannels& channels, const QString& path) {
+    engine.runPass(channels, path);
+    keyFrame();
+  }
+  void keyFrame() {
+    for (quint64 id : devices->keyFrame()) {
+      QDevDataEvent done(EVT_PREVIEW_STATUS, R"({"status":"record file switched"})",
+                         reinterpret_cast<void*>(quintptr(id)));
+      QCoreApplication::sendEvent(&engine, &done);
+    }
+  }
   void pass(const QVRecordChannels& channels) { pass(channels, root()); }
   QStringList rows(const QString& sql) const { return sqlite3(db.path(), sql).rows(); }
   // The files of a day folder, by name.
@@ -144,6 +157,10 @@ TEST_F(RecordEngineTest, FilesSwitchAfterTheIntervalAndAtMidnight) {
   pass(channels);
   EXPECT_EQ(dayFiles("20261215"), (QStringList{"5_Yard_20261215100005.mp4", "5_Yard_20261215103005.mp4"}));
   EXPECT_EQ(states[5], (QList<int>{LOCAL_REC_RECORDING, LOCAL_REC_RECORDING}));
+  // Through the player's switch: the recording never stopped.
+  EXPECT_EQ(devices->startedFiles().size(), 1);
+  EXPECT_EQ(devices->switches.size(), 1);
+  EXPECT_EQ(devices->stops, 0);
 
   // A file begun at 23:50 closes at the first pass of the new day, whatever
   // the interval; each day's table holds its own file.
@@ -159,6 +176,80 @@ TEST_F(RecordEngineTest, FilesSwitchAfterTheIntervalAndAtMidnight) {
                          "5_Yard_20261215235000.mp4|20261215 23:50:00|20261216 00:00:06"}));
   EXPECT_EQ(rows("SELECT substr(filePath, -25), StartTime FROM TLocalRecordFileInfo_20261216"),
             QStringList{"5_Yard_20261216000006.mp4|"});
+  EXPECT_EQ(devices->stops, 0);
+  EXPECT_EQ(engine.switchGaps(), 0);
+}
+
+// The player reports a switch at the key frame after it was asked for: until
+// then the old file is the one written and both paths are kept from
+// recycling; a stop before the report settles the switch by what the
+// player did; a switch the player refuses stops and starts, counted.
+TEST_F(RecordEngineTest, ASwitchWaitsForItsKeyFrameAndARefusedOneStopsAndStarts) {
+  const QVRecordChannels channels{recordChannel(5, "Yard")};
+  pass(channels);
+  const QString day = root() + "/20261215/";
+  clock = localTime(2026, 12, 15, 10, 30, 5);
+  engine.runPass(channels, root());
+  EXPECT_TRUE(engine.isOpenPath(day + "5_Yard_20261215100005.mp4"));
+  EXPECT_TRUE(engine.isOpenPath(day + "5_Yard_20261215103005.mp4"));
+  // The next pass asks for no second switch while one is under way.
+  clock = clock.addSecs(1);
+  engine.runPass(channels, root());
+  EXPECT_EQ(devices->switches.size(), 1);
+  EXPECT_EQ(rows("SELECT count(*), max(EndTime) FROM TLocalRecordFileInfo_20261215"), QStringList{"1|"});
+  keyFrame();
+  EXPECT_FALSE(engine.isOpenPath(day + "5_Yard_20261215100005.mp4"));
+  EXPECT_EQ(rows("SELECT substr(filePath, -25), StartTime, EndTime FROM TLocalRecordFileInfo_20261215 ORDER BY ID"),
+            (QStringList{"5_Yard_20261215100005.mp4|20261215 10:00:05|20261215 10:30:06",
+                         "5_Yard_20261215103005.mp4||"}));
+  // A report that comes again changes nothing.
+  keyFrame();
+  QDevDataEvent late(EVT_PREVIEW_STATUS, R"({"status":"record file switched"})", reinterpret_cast<void*>(quintptr(5)));
+  QCoreApplication::sendEvent(&engine, &late);
+  EXPECT_EQ(rows("SELECT count(*) FROM TLocalRecordFileInfo_20261215"), QStringList{"2"});
+
+  // Stop Record while a switch is asked for and not taken: the old file
+  // closes with the stop's times, the next one is never made.
+  clock = localTime(2026, 12, 15, 11, 0, 5);
+  engine.runPass(channels, root());
+  std::optional<bool> stopped;
+  clock = clock.addSecs(2);
+  engine.stopChannels({5}, false, [&stopped](bool clean) { stopped = clean; });
+  ASSERT_TRUE(waitUntil([&] { return stopped.has_value(); }));
+  EXPECT_FALSE(engine.isRecord());
+  EXPECT_FALSE(QFileInfo::exists(day + "5_Yard_20261215110005.mp4"));
+  EXPECT_EQ(rows("SELECT substr(filePath, -25), EndTime FROM TLocalRecordFileInfo_20261215 ORDER BY ID DESC LIMIT 1"),
+            QStringList{"5_Yard_20261215103005.mp4|20261215 11:00:07"});
+
+  // Taken but not yet reported when the recording stops: both rows.
+  clock = clock.addSecs(10);
+  pass(channels);
+  clock = localTime(2026, 12, 15, 11, 30, 20);
+  engine.runPass(channels, root());
+  clock = clock.addSecs(1);
+  devices->keyFrame();  // the report is still on its way
+  clock = clock.addSecs(3);
+  stopped.reset();
+  engine.stopChannels({5}, false, [&stopped](bool clean) { stopped = clean; });
+  ASSERT_TRUE(waitUntil([&] { return stopped.has_value(); }));
+  EXPECT_EQ(rows("SELECT substr(filePath, -25), StartTime, EndTime FROM TLocalRecordFileInfo_20261215 ORDER BY ID "
+                 "DESC LIMIT 2"),
+            (QStringList{"5_Yard_20261215113020.mp4|20261215 11:30:21|20261215 11:30:24",
+                         "5_Yard_20261215110017.mp4|20261215 11:00:17|20261215 11:30:21"}));
+  EXPECT_EQ(engine.switchGaps(), 0);
+
+  // Refused: the file closes and the next one starts at once, a gap counted.
+  devices->switchResult = -1;
+  clock = clock.addSecs(10);
+  pass(channels);
+  const int starts = devices->startedFiles().size();
+  clock = clock.addSecs(30 * 60);
+  pass(channels);
+  EXPECT_EQ(engine.switchGaps(), 1);
+  EXPECT_EQ(devices->startedFiles().size(), starts + 1);
+  EXPECT_EQ(devices->startedFiles().last(), devices->switches.last());
+  EXPECT_TRUE(engine.isOpenPath(devices->switches.last()));
+  EXPECT_EQ(states[5].last(), LOCAL_REC_RECORDING);
 }
 
 TEST_F(RecordEngineTest, EachKindOfChannelShowsItsState) {
@@ -299,10 +390,13 @@ TEST_F(RecordEngineTest, RecordingMovesWithTheRecordPathAndStopsWithoutOne) {
   pass(channels, root("one"));
   QSignalSpy full(&engine, &QVLocalRecordOperator::SigMsgDiskFull);
 
-  // Another folder: every file goes on there at once, times written together.
+  // Another folder: every file switches to one there at its next key frame.
   clock = clock.addSecs(3);
   engine.onDiskPathChange(root("two"));
+  keyFrame();
   EXPECT_EQ(dayFiles("20261215", "two"), (QStringList{"1_A_20261215100008.mp4", "2_B_20261215100008.mp4"}));
+  EXPECT_EQ(devices->switches.size(), 2);
+  EXPECT_EQ(devices->stops, 0);
   EXPECT_EQ(states[1], (QList<int>{LOCAL_REC_RECORDING, LOCAL_REC_RECORDING}));
   EXPECT_EQ(index.stoppedFiles(), 0);
   EXPECT_EQ(rows("SELECT count(*) FROM TLocalRecordFileInfo_20261215 WHERE EndTime = '20261215 10:00:08'"),

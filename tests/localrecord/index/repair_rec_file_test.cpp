@@ -3,8 +3,9 @@
 // fixture with times of our choosing), checked with the sqlite3 command
 // line: the start-up road over every day table, what it reports, the times
 // it writes, the unreadable rows it marks so that no later start reads them
-// again; the playback road, which fills the times of a search's rows in
-// memory only.
+// again, and an MP4 whose recording was killed before its close, finished
+// from its recovery blocks before its times are read; the playback road,
+// which fills the times of a search's rows in memory only.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "localrecord/QVLocalRecordRepair.h"
 #include "localrecord/repairRecFile.h"
 #include "sdk/play/PlayFileUtil.h"
+#include "sdk/play/record/RecordFileFactory.h"
 #include "support/qt/SqliteShell.h"
 
 namespace qvtest {
@@ -117,6 +119,49 @@ TEST_F(RepairRecFileTest, StartUpRepairFillsEveryDayTableAndMarksWhatItCannotRea
   again.repairLocalRecFiles();
   ASSERT_TRUE(waitUntil([&] { return !againDone.isEmpty(); }));
   EXPECT_TRUE(againCount.isEmpty());
+}
+
+// An MP4 as a killed recording leaves it: what reached the disk while the
+// writer had the file open, without the movie box written at the close.
+TEST_F(RepairRecFileTest, AKilledMp4RecordingIsFinishedBeforeItsTimesAreRead) {
+  const QString path = makeRecordFile(dir, "20261214", "7_5_cam_20261214101010.mp4", 0);
+  std::vector<MediaFrame> frames = loadFrameFile(fixturePath("h264_cif.qvframes"));
+  ASSERT_FALSE(frames.empty());
+  const uint64_t firstStamp = frames.front().head.Time;
+  for (MediaFrame& frame : frames) frame.head.Time = stampOf(indexTime(2026, 12, 14, 10, 10, 10)) + (frame.head.Time - firstStamp);
+  QByteArray onDisk;
+  {
+    const QByteArray name = QFile::encodeName(path);
+    auto writer = CreateRecordFileForName(name.constData());
+    ASSERT_TRUE(writer && writer->Open(name.constData(), false) == 0);
+    // The fixture again and again: far more than the smallest file read.
+    for (int loop = 0; QFileInfo(path).size() <= repairRecFile::kMinimumFileBytes && loop < 100; ++loop)
+      for (MediaFrame& frame : frames) {
+        const std::vector<uint8_t> bytes = frame.bytes();
+        uint32_t size = uint32_t(bytes.size());
+        ASSERT_EQ(writer->WriteFrame(bytes.data(), &size), 0);
+        frame.head.Time += frames.size() * 40000ull;
+      }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    onDisk = file.readAll();
+  }
+  QFile killed(path);
+  ASSERT_TRUE(killed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(killed.write(onDisk), onDisk.size());
+  killed.close();
+  QDateTime start, end;
+  ASSERT_FALSE(repairRecFile::readFileTimes(path, start, end)) << "a killed MP4 reads as it is";
+  const QVLocalRecordFileInfo row = index(path);
+
+  repairRecFile repair(nullptr, db.wrap());
+  QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+  repair.repairLocalRecFiles();
+  ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }));
+  ASSERT_TRUE(repairRecFile::readFileTimes(path, start, end)) << "the file is not finished";
+  EXPECT_EQ(start, indexTime(2026, 12, 14, 10, 10, 10));
+  EXPECT_GT(end, start);
+  EXPECT_EQ(endOf(row), "'20261214 10:10:10' '" + end.toString("yyyyMMdd hh:mm:ss").toStdString() + "'");
 }
 
 TEST_F(RepairRecFileTest, PlaybackRepairFillsTheRowsInMemoryOnly) {

@@ -4,13 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/window/WindowFixture.h"
-#include "support/WallClock.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/video/Widget_Video.h"
 
@@ -225,14 +223,13 @@ TEST_F(PlayWindow, TheTitleShowsATimeOnlyOnceThePlayerKnowsIt) {
   ASSERT_TRUE(w->firstTimeTimer()->isActive());
   EXPECT_LT(w->firstTimeTimer()->interval(), w->titleTimer()->interval());
 
-  QElapsedTimer clock;
-  clock.start();
+  // The title clock held: only the first-time timer can show the time,
+  // so it shows before the title clock's tick, however busy the machine.
+  w->titleTimer()->stop();
   dev().setPlayTime(QStringLiteral("2024-05-15 08:00:01"));
-  const int tickLeft = w->titleTimer()->remainingTime();
-  ASSERT_TRUE(qvtest::waitUntil([&] { return !w->timeText().isEmpty(); }));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w->timeText().isEmpty(); })) << "not before the title clock's tick";
   EXPECT_EQ(w->timeText(), QStringLiteral("2024-05-15 08:00:01"));
   EXPECT_FALSE(w->firstTimeTimer()->isActive()) << "then the title clock alone reads it";
-  if (qvtest::kWallClockAssertions) EXPECT_LT(clock.elapsed(), tickLeft) << "before the title clock's tick";
   w->stop();
   EXPECT_TRUE(w->timeText().isEmpty());
   EXPECT_FALSE(w->firstTimeTimer()->isActive());

@@ -55,6 +55,8 @@ TEST(PlayInterface, NullHandleGivesTheNullResultOfEachFunction) {
   EXPECT_EQ(QVPlayGetPlayFileTimeRange(n, &b, &e), -1);
   EXPECT_EQ(QVPlayGetCurPlayedTime(n), 0u);
   EXPECT_EQ(QVPlayGetKeyFrameCount(n), 0);
+  EXPECT_EQ(QVPlayRepairRecordFile(nullptr), -1);
+  EXPECT_EQ(QVPlayRepairRecordFile(""), -1);
   EXPECT_FALSE(QVPlayGetMute_s(n));
   EXPECT_EQ(QVPlayWindowInZoomStatus(n), 0);
   QVPlayRenderActualProportion(n, 1);  // no result, no crash

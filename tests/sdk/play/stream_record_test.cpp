@@ -242,11 +242,17 @@ TEST(StreamRecord, SwitchHappensAtTheNextKeyFrameAndAFailedOpenKeepsTheOldFile) 
   ASSERT_EQ(QVPlayStartlocalrecord(g.handle(), a.c_str(), 0, 0), 0);
   for (size_t i = 0; i < 30; ++i) g.feed(frames[i]);
   ASSERT_EQ(QVPlaySwitchRecordFile(g.handle(), b.c_str(), 0, 0), 0);
-  for (size_t i = 30; i < frames.size(); ++i) g.feed(frames[i]);
-  ASSERT_EQ(QVPlayStoplocalrecord(g.handle(), &begin, &end), 0);
+  for (size_t i = 30; i < 60; ++i) g.feed(frames[i]);
+  // The switch is reported once, when the old file is complete: it reads
+  // back whole while the recording goes on in the new one.
+  ASSERT_TRUE(g.waitForCode(QVPLAY_MSG_RECORD_SWITCHED, 1, 5000));
   EXPECT_EQ(qvplaytest::readRecordFile(a), AsBytes(qvplaytest::slice(frames, 0, 50)));
+  for (size_t i = 60; i < frames.size(); ++i) g.feed(frames[i]);
+  ASSERT_EQ(QVPlayStoplocalrecord(g.handle(), &begin, &end), 0);
   EXPECT_EQ(qvplaytest::readRecordFile(b), AsBytes(qvplaytest::slice(frames, 50, 100)));
   EXPECT_EQ(g.codeCount(QVPLAY_MSG_RECORD_OPEN_FAIL), 0u);
+  EXPECT_EQ(g.codeCount(QVPLAY_MSG_RECORD_SWITCHED), 1u);
+  EXPECT_EQ(h.codeCount(QVPLAY_MSG_RECORD_SWITCHED), 0u);  // the switch that never opened its file
 }
 
 TEST(StreamRecord, FileBegunOnAVFrameHasItsReferenceFrameFirst) {

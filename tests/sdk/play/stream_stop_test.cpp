@@ -62,7 +62,8 @@ TEST(StreamStop, StopUnderAFullQueueReturnsPromptly) {
       EXPECT_EQ(QVPlayStopPlay(h.handle()), 0);
       const auto stopMs =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-      // One decode step at most is waited for.
+      // One decode step at most is waited for: a few milliseconds (the
+      // figure of qv_play_bench), bounded here only as a hang.
       if (qvtest::kWallClockAssertions) {
         EXPECT_LT(stopMs, 1000) << "kind " << kind;
       }

@@ -82,6 +82,10 @@ bool Journey::readLine(QString& line, int deadlineMs) {
   return true;
 }
 
+void Journey::killProgram() {
+  if (m_program) m_program->kill();
+}
+
 int Journey::waitExit(int deadlineMs) {
   return m_program ? m_program->waitExit(static_cast<uint32_t>(deadlineMs)) : -1;
 }

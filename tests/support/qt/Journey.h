@@ -45,6 +45,8 @@ class Journey {
   bool readLine(QString& line, int deadlineMs = 30000);
   // Waits until the program ended; its exit code, or -1 past the deadline.
   int waitExit(int deadlineMs = 30000);
+  // Kills the program at once (SIGKILL), as a crash ends it.
+  void killProgram();
 
   // The id of a mapped window whose name is title, or 0 past the deadline.
   unsigned long waitForWindow(const QString& title, int deadlineMs = 30000);

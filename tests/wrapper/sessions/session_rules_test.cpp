@@ -191,6 +191,7 @@ TEST(SessionStatusText, CodesGiveTheirTextsOrNothing) {
       {PreviewPlayerStatusText(11), "unknown error"},
       {PreviewPlayerStatusText(31), "file create failed"},
       {PreviewPlayerStatusText(32), "file write failed"},
+      {PreviewPlayerStatusText(36), "record file switched"},
       {DownloadStatusText(293), "download failed"},
       {DownloadStatusText(296), "unknown error"},
       {PlaybackStreamStatusText(302), nullptr},

@@ -36,7 +36,7 @@ std::string CSysInfBase::QueryAll(const std::string& request) {
   }
   SysInfoBlock::ClearBadP2pId(m_block);
   if (extRead) SysInfoBlock::ExtToJson(m_extBlock, answer);
-  return qvwrapper::WriteJsonText(answer);
+  return qvwrapper::WriteFastJsonText(answer);
 }
 
 int CSysInfBase::SaveAll(const std::string& data) {

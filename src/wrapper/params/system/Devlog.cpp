@@ -48,5 +48,5 @@ std::string Devlog::QueryAll(const std::string& request) {
   if (!complete)
     QvLogWrite(QV_LOG_WARNING, "device log: the reply holds fewer records than it counts; %u read",
                answer["logArr"].size());
-  return qvwrapper::WriteJsonText(answer);
+  return qvwrapper::WriteFastJsonText(answer);
 }

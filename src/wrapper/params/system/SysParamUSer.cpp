@@ -30,7 +30,7 @@ std::string SysParamUSer::QueryAll(bool defaults) {
   Json::Value users;
   switch (ReadList(connection(), defaults ? ParamValues::Defaults : ParamValues::Current, blocks, users)) {
     case ParamOutcome::Done:
-      return qvwrapper::WriteJsonText(users);
+      return qvwrapper::WriteFastJsonText(users);
     case ParamOutcome::NoRight:
       return kNoRight;
     case ParamOutcome::Failed:

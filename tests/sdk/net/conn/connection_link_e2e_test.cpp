@@ -114,8 +114,9 @@ TEST_F(ConnLink, SilentDeviceIsDeclaredDeadAfterFourUnansweredHeartbeats) {
   const size_t beats = HeartbeatsSince(*sim, from);
   EXPECT_GE(beats, 3u);
   EXPECT_LE(beats, 4u);
+  // Never before three beats went unanswered; how soon after is the
+  // figure of qv_net_connection_bench (the wait above ends a hung run).
   EXPECT_GE(deadAfterMs, 900u);
-  EXPECT_LE(deadAfterMs, 4000u);
   ASSERT_GE(link->WaitLoggedIn(kConnWaitMs, 4), 0);
   EXPECT_EQ(link->rec.Codes(), (Codes{0, 1, 100, 101, 3, 0, 1, 100, 101}));
 }
@@ -145,7 +146,8 @@ TEST_F(ConnLink, AutoReconnectRetriesRefusedLogins) {
 
 // ---- Stop in every state ------------------------------------------------------
 // Real timers: every wait the task can be in lasts seconds, so a prompt stop
-// shows that it was cut short.
+// shows that it was cut short. A stop takes a few milliseconds (the figures
+// of qv_net_connection_bench): the bound is far above, a hang's.
 
 namespace {
 

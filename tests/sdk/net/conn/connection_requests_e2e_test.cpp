@@ -105,9 +105,11 @@ TEST_F(ConnRequests, ReplyAfterTheTimeOutIsDropped) {
   const MsgHeadWrap late = c->NewRequestHead(kUnknownType, 1, 0);
   MsgBuf reply;
   const auto t0 = Clock::now();
-  EXPECT_FALSE(c->SyncRequest(late, nullptr, reply, 100));
+  EXPECT_FALSE(c->SyncRequest(late, nullptr, reply, 100)) << "the reply came after the time-out";
+  // Only a hung call: ten times the time-out (qv_net_connection_bench
+  // prints how long it takes).
   if (qvtest::kWallClockAssertions) {
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(800));
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(10 * 100));
   }
   sim->Command("delay 0");
   ASSERT_TRUE(WaitUntil([&] { return Clock::now() - t0 > std::chrono::milliseconds(1300); }, 5000));

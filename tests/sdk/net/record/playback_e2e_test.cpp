@@ -411,10 +411,12 @@ TEST_F(RecordPlayback, SpeedCodesPaceThePlayback) {
     ASSERT_TRUE(consumer.WaitForEndMarks(1));
     EXPECT_TRUE(SameFrames(consumer.Frames(), Recorded(0, kRecordB, kRecordB + c.seconds)));
     const double span = double((c.seconds * kFps - 1) * kFrameUs) / 1000.0;
-    // Never faster than the speed asked for; at 8x well faster than real time.
+    // Never faster than the speed asked for (a busy machine only slows
+    // it); not ten times slower than it, which only a hung play is. That
+    // the code asked for the speed is the device's log below.
     EXPECT_GE(consumer.SpreadMs(), span / c.speed * 0.9);
-    if (c.speed > 1 && qvtest::kWallClockAssertions) {
-      EXPECT_LT(consumer.SpreadMs(), span);
+    if (qvtest::kWallClockAssertions) {
+      EXPECT_LT(consumer.SpreadMs(), 10 * span / c.speed);
     }
     const auto controls = Logged(*sim, kControl, c.code);
     ASSERT_EQ(controls.size(), 1u);

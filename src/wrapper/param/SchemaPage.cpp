@@ -1,0 +1,233 @@
+#include "wrapper/param/SchemaPage.h"
+
+#include <cstring>
+#include <utility>
+
+#include "sdk/base/QvLog.h"
+#include "wrapper/JsonText.h"
+#include "wrapper/WireRecord.h"
+#include "wrapper/device/CQVDevice.h"
+#include "wrapper/param/SdkParamTransport.h"
+
+namespace qvwrapper {
+
+namespace {
+
+constexpr int kPageSdkFailed = 0;
+constexpr int kPageSdkDone = 1;
+constexpr int kPageSdkNoRight = 2;
+constexpr uint32_t kChannelHeaderBytes = 36;
+constexpr int kHeaderChannels = 256;
+
+// Whether a block delivered for a one-channel query is the block of
+// `channel`: its mask (u32 at 4) has the channel's bit; channels from 32 on
+// are told as 0xFFFF in the upper half and the channel in the lower.
+bool BlockIsChannel(const std::vector<uint8_t>& block, int channel) {
+  if (block.size() < 8) return false;
+  const uint32_t mask = WireU32(block.data() + 4);
+  if (channel < 32) return ((mask >> channel) & 1) != 0;
+  return (mask >> 16) == 0xFFFF && (mask & 0xFFFF) == uint32_t(channel);
+}
+
+void StampBlockSize(std::vector<uint8_t>& block) {
+  if (block.size() >= 4) WirePutU32(block.data(), static_cast<uint32_t>(block.size()));
+}
+
+}  // namespace
+
+std::vector<uint8_t> SchemaPage::ChannelHeader(int channel) {
+  std::vector<uint8_t> header(kChannelHeaderBytes, 0);
+  WirePutU32(header.data(), kChannelHeaderBytes);
+  if (channel < 0) {
+    std::memset(header.data() + 4, 0xFF, kChannelHeaderBytes - 4);
+  } else if (channel < kHeaderChannels) {
+    uint8_t* word = header.data() + 4 + 4 * (channel / 32);
+    WirePutU32(word, uint32_t(1) << (channel % 32));
+  }
+  return header;
+}
+
+uint32_t SchemaPage::AlarmOutputs() const { return device() != nullptr ? device()->alarm_out_count() : 0; }
+
+ParamCacheSet& SchemaPage::Caches() { return caches() != nullptr ? *caches() : own_caches_; }
+
+ParamTransport& SchemaPage::Transport(ParamTransport& fallback) const {
+  return test_transport_ != nullptr ? *test_transport_ : fallback;
+}
+
+ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint8_t>* header) const {
+  ParamQueryRequest request;
+  request.message = schema_.message;
+  request.defaults = defaults;
+  request.leadSize = schema_.leadSize;
+  request.itemSize = schema_.itemSize;
+  if (schema_.shape == ParamShape::Array) request.capacity = schema_.capacity;
+  // Per-channel messages ask for their channels; the others send no header.
+  const bool perChannel = schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
+  request.header = perChannel ? header : nullptr;
+  return request;
+}
+
+Json::Value SchemaPage::ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
+                                   const ParamCodecContext& context) const {
+  Json::Value object(Json::objectValue);
+  BlockToJson(item.data(), item.size(), schema_.itemFields, schema_.itemFieldCount, context, object);
+  if (schema_.withCh) object["ch"] = Json::UInt(index);
+  return object;
+}
+
+Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext& context) const {
+  Json::Value list(Json::arrayValue);
+  for (uint32_t i = 0; i < blocks.items.size(); ++i) list.append(ItemToJson(blocks.items[i], i, context));
+  switch (schema_.shape) {
+    case ParamShape::List:
+    case ParamShape::Array:
+      return list;
+    case ParamShape::LeadList:
+    case ParamShape::Single:
+    case ParamShape::None:
+      break;
+  }
+  Json::Value object(Json::objectValue);
+  BlockToJson(blocks.lead.data(), blocks.lead.size(), schema_.leadFields, schema_.leadFieldCount, context, object);
+  if (schema_.shape == ParamShape::LeadList)
+    object[schema_.listKey != nullptr ? schema_.listKey : "list"] = std::move(list);
+  return object;
+}
+
+std::string SchemaPage::QueryAll(bool defaults) {
+  if (schema_.shape == ParamShape::None) return kErr;
+  SdkParamTransport sdk(connection());
+  ParamTransport& transport = Transport(sdk);
+  const std::vector<uint8_t> header = ChannelHeader(-1);
+  const bool askDefaults = defaults && schema_.defaults;
+  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamQueryReply reply;
+  const int result = transport.Query(QueryRequest(askDefaults, &header), reply);
+  ParamCache read;
+  read.valid = true;
+  read.lead = std::move(reply.lead);
+  read.items = std::move(reply.items);
+  read.alarmOuts = AlarmOutputs();
+  ParamCodecContext context;
+  context.alarmOuts = read.alarmOuts;
+  context.clearSecrets = clear_secrets();
+  if (result == kPageSdkFailed) return kErr;
+  if (askDefaults) {
+    // The factory defaults answer what arrived, as they always have; they
+    // are not the device's state and leave the cache alone.
+    return WriteFastJsonText(Answer(read, context));
+  }
+  if (result == kPageSdkNoRight) return kNoRight;
+  *cache = std::move(read);
+  return WriteFastJsonText(Answer(*cache, context));
+}
+
+std::string SchemaPage::QueryOne(int channel) {
+  if (!schema_.oneChannel || channel < 0) return kErr;
+  SdkParamTransport sdk(connection());
+  ParamTransport& transport = Transport(sdk);
+  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  // Only a block cached by a whole query can be refreshed and answered.
+  if (!cache->valid || size_t(channel) >= cache->items.size()) return kErr;
+  const std::vector<uint8_t> header = ChannelHeader(channel);
+  ParamQueryReply reply;
+  const int result = transport.Query(QueryRequest(false, &header), reply);
+  if (result == kPageSdkFailed) return kErr;
+  if (result == kPageSdkNoRight) return kNoRight;
+  for (std::vector<uint8_t>& block : reply.items) {
+    if (!BlockIsChannel(block, channel)) continue;
+    cache->items[size_t(channel)] = std::move(block);
+    break;
+  }
+  ParamCodecContext context;
+  context.alarmOuts = cache->alarmOuts;
+  context.clearSecrets = clear_secrets();
+  return WriteFastJsonText(ItemToJson(cache->items[size_t(channel)], uint32_t(channel), context));
+}
+
+bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
+                           ParamFault& fault) const {
+  auto applyList = [&](const Json::Value& list) {
+    if (!list.isArray()) {
+      fault = {"(root)", "not an array"};
+      return false;
+    }
+    if (list.size() > blocks.items.size()) {
+      fault = {"(root)", "more elements than blocks read"};
+      return false;
+    }
+    for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
+      if (list[j].isNull()) continue;
+      std::vector<uint8_t>& item = blocks.items[j];
+      if (!JsonToBlock(list[j], schema_.itemFields, schema_.itemFieldCount, context, item.data(), item.size(), fault)) {
+        fault.key = "[" + std::to_string(j) + "]." + fault.key;
+        return false;
+      }
+    }
+    return true;
+  };
+  switch (schema_.shape) {
+    case ParamShape::List:
+    case ParamShape::Array:
+      return applyList(root);
+    case ParamShape::LeadList:
+    case ParamShape::Single:
+    case ParamShape::None:
+      break;
+  }
+  if (!root.isObject()) {
+    fault = {"(root)", "not an object"};
+    return false;
+  }
+  if (!JsonToBlock(root, schema_.leadFields, schema_.leadFieldCount, context, blocks.lead.data(), blocks.lead.size(),
+                   fault))
+    return false;
+  if (schema_.shape == ParamShape::Single) return true;
+  const Json::Value& list = root[schema_.listKey != nullptr ? schema_.listKey : "list"];
+  return list.isNull() || applyList(list);
+}
+
+void SchemaPage::LogRefusal(const ParamFault& fault) const {
+  // Names the key and the reason, never the value: it may be a secret.
+  QvLogWrite(QV_LOG_WARNING, "param page %d (%s): save refused, nothing sent: %s: %s", schema_.key,
+             schema_.className, fault.key.c_str(), fault.reason.c_str());
+}
+
+int SchemaPage::SaveAll(const std::string& data) {
+  if (data == "null" || schema_.shape == ParamShape::None) return kSaveFailed;
+  Json::Value root;
+  if (!ParseJsonText(data.c_str(), root)) {
+    LogRefusal({"(text)", "does not parse"});
+    return kSaveFailed;
+  }
+  SdkParamTransport sdk(connection());
+  ParamTransport& transport = Transport(sdk);
+  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  if (!cache->valid) {
+    LogRefusal({"(page)", "no query of this device since its login"});
+    return kSaveFailed;
+  }
+  ParamCache copy = *cache;
+  ParamCodecContext context;
+  context.alarmOuts = copy.alarmOuts;
+  ParamFault fault;
+  if (!ApplySave(root, copy, context, fault)) {
+    LogRefusal(fault);
+    return kSaveFailed;
+  }
+  for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
+  StampBlockSize(copy.lead);
+  const bool withLead = schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single;
+  const int result = transport.Save(schema_.message, withLead ? &copy.lead : nullptr, copy.items);
+  if (result == kPageSdkNoRight) return kSaveNoRight;
+  if (result == kPageSdkFailed) {
+    QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take the save", schema_.key,
+               schema_.className);
+    return kSaveFailed;
+  }
+  *cache = std::move(copy);
+  return kSaveDone;
+}
+
+}  // namespace qvwrapper

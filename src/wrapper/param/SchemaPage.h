@@ -1,0 +1,83 @@
+// The parameter page engine: one page driven by its schema row
+// (ParamSchema.h). It queries the page's device message, converts the
+// blocks to JSON and back field by field (ParamCodecs.h) and saves them.
+//
+// Shapes: a list of blocks per channel (answered as an array, element i
+// with "ch" i), a leading block and a list (one object: the leading block's
+// keys and the list under the schema's list key), the array form (a fixed
+// number of blocks read in place, answered as a list) and one block (one
+// object). Pages with the one-channel query refresh the one cached block of
+// their channel.
+//
+// Cache rules (ParamCacheSet.h): a query of current values that succeeds
+// replaces the device's cache of the message; a save is a read-modify-write
+// of that cache and needs it (no query since login: failure, nothing sent);
+// the save works on a copy, and the cache takes the copy only when the
+// device accepted it. A factory-default query answers what the device sent
+// and leaves the cache alone. A refusal for lack of rights answers
+// "no_right" on every query of current values.
+//
+// A family's page derives from this class where its Part asks for more
+// (a second message, another answer shape) and overrides the hooks.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wrapper/param/CParamBase.h"
+#include "wrapper/param/ParamCacheSet.h"
+#include "wrapper/param/ParamCodecs.h"
+#include "wrapper/param/ParamSchema.h"
+#include "wrapper/param/ParamTransport.h"
+
+namespace qvwrapper {
+
+class SchemaPage : public CParamBase {
+ public:
+  explicit SchemaPage(const ParamPageSchema& schema) : schema_(schema) {}
+
+  using CParamBase::QueryAll;
+  std::string QueryAll(bool defaults) override;
+  std::string QueryOne(int channel) override;
+  int SaveAll(const std::string& data) override;
+
+  const ParamPageSchema& schema() const { return schema_; }
+  // Tests: the device side, in place of the network SDK on the connection.
+  void set_transport_for_test(ParamTransport* transport) { test_transport_ = transport; }
+
+  // The 36-byte request header: the block size and a 256-bit channel mask,
+  // every channel or only `channel`.
+  static std::vector<uint8_t> ChannelHeader(int channel);
+
+ protected:
+  // The device's local alarm outputs (AlarmOutNum of its login reply).
+  virtual uint32_t AlarmOutputs() const;
+  // The answer of blocks as read (a copy of the cache, or what a
+  // factory-default query brought).
+  virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
+  // One item block as its JSON object, "ch" included where the page has it.
+  virtual Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
+                                 const ParamCodecContext& context) const;
+  // The parsed save text over a copy of the cache; false with `fault` set
+  // when a value is refused.
+  virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
+                         ParamFault& fault) const;
+
+  // For a family's page that carries a second message: the device's cache
+  // of any message (held while the lease lives) and the way to the device.
+  ParamCacheSet& Caches();
+  ParamTransport& Transport(ParamTransport& fallback) const;
+  void LogRefusal(const ParamFault& fault) const;
+
+ private:
+  ParamQueryRequest QueryRequest(bool defaults, const std::vector<uint8_t>* header) const;
+
+  const ParamPageSchema& schema_;
+  ParamTransport* test_transport_ = nullptr;
+  ParamCacheSet own_caches_;  // a page made outside a device's page set
+};
+
+}  // namespace qvwrapper

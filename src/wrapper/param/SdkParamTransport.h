@@ -1,0 +1,23 @@
+// The engine's pages on the network SDK's parameter calls of one
+// connection: QVNetQueryParam (or its defaults form, message 217) for lists
+// and leading blocks, QVNetQueryParamEx for the array form and one-block
+// messages, QVNetSetParam for saves.
+#pragma once
+
+#include "sdk/net/QVNet.h"
+#include "wrapper/param/ParamTransport.h"
+
+namespace qvwrapper {
+
+class SdkParamTransport : public ParamTransport {
+ public:
+  explicit SdkParamTransport(QVNetConnHandle connection) : m_connection(connection) {}
+  int Query(const ParamQueryRequest& request, ParamQueryReply& reply) override;
+  int Save(uint32_t message, const std::vector<uint8_t>* header,
+           const std::vector<std::vector<uint8_t>>& items) override;
+
+ private:
+  QVNetConnHandle m_connection;
+};
+
+}  // namespace qvwrapper

@@ -1,0 +1,82 @@
+// The parameter schema's codecs on input from outside: a save text from
+// the configuration pages written over a page's blocks, and a block from a
+// device read into JSON and written back.
+//
+// Input: a u16 page index (into every page of the schema, modulo), a
+// selector byte (0: the rest is a save text for the page's blocks; 1: the
+// rest is a block of the device, cut or padded to the page's size) and the
+// rest.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "wrapper/JsonText.h"
+#include "wrapper/param/ParamCodecs.h"
+#include "wrapper/param/ParamSchema.h"
+
+using namespace qvwrapper;
+
+namespace {
+
+size_t gSink = 0;
+
+std::vector<uint8_t> PatternBlock(uint32_t size) {
+  std::vector<uint8_t> block(size);
+  for (uint32_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(i * 31 + 7);
+  return block;
+}
+
+void WriteBack(const Json::Value& value, const ParamField* fields, uint32_t count, uint32_t size) {
+  if (size == 0) return;
+  std::vector<uint8_t> block = PatternBlock(size);
+  ParamCodecContext context;
+  context.alarmOuts = static_cast<uint32_t>(gSink % 20);
+  ParamFault fault;
+  if (!JsonToBlock(value, fields, count, context, block.data(), block.size(), fault)) gSink += fault.reason.size();
+  gSink += block[size - 1];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const auto& pages = ParamSchemas();
+  const ParamPageSchema& page = *pages[(data[0] | (data[1] << 8)) % pages.size()];
+  const uint8_t selector = data[2];
+  data += 3;
+  size -= 3;
+  const bool list = page.shape == ParamShape::List || page.shape == ParamShape::Array;
+  if (selector % 2 == 0) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Json::Value root;
+    if (!ParseJsonText(text.c_str(), root)) return 0;
+    if (list && root.isArray()) {
+      for (const Json::Value& element : root) WriteBack(element, page.itemFields, page.itemFieldCount, page.itemSize);
+    } else {
+      WriteBack(root, page.leadFields, page.leadFieldCount, page.leadSize);
+      WriteBack(root, page.itemFields, page.itemFieldCount, page.itemSize);
+    }
+    return 0;
+  }
+  for (const auto& [fields, count, blockSize] :
+       {std::make_tuple(page.leadFields, page.leadFieldCount, page.leadSize),
+        std::make_tuple(page.itemFields, page.itemFieldCount, page.itemSize)}) {
+    if (blockSize == 0) continue;
+    std::vector<uint8_t> block(blockSize, 0);
+    std::memcpy(block.data(), data, std::min<size_t>(size, blockSize));
+    ParamCodecContext context;
+    context.alarmOuts = selector;
+    context.clearSecrets = true;
+    Json::Value json(Json::objectValue);
+    BlockToJson(block.data(), block.size(), fields, count, context, json);
+    const std::string text = WriteFastJsonText(json);
+    gSink += text.size();
+    ParamFault fault;
+    std::vector<uint8_t> back = block;
+    if (!JsonToBlock(json, fields, count, context, back.data(), back.size(), fault)) __builtin_trap();
+  }
+  return 0;
+}
