@@ -40,7 +40,7 @@ void PutU64(std::vector<uint8_t>& out, size_t at, uint64_t v) {
   PutU32(out, at + 4, static_cast<uint32_t>(v >> 32));
 }
 
-constexpr size_t kNameBytes = 64;
+constexpr size_t kMatchNameBytes = 64;
 
 uint32_t ItemHeaderBytes(uint16_t version) {
   if (version >= 5) return 160;
@@ -68,7 +68,7 @@ void AppendItem(std::vector<uint8_t>& out, uint16_t version, const FaceSnapshot&
     PutU64(out, at + 80, static_cast<uint64_t>(s.match.group));
     PutU32(out, at + 88, s.match.similarityHundredths);
     PutU32(out, at + 92, static_cast<uint32_t>(s.match.registered.size()));
-    std::memcpy(out.data() + at + 96, s.match.name.data(), std::min(s.match.name.size(), kNameBytes - 1));
+    std::memcpy(out.data() + at + 96, s.match.name.data(), std::min(s.match.name.size(), kMatchNameBytes - 1));
   }
   // A version that has no length field for a block sends no such block.
   const size_t blocks = version >= 4 ? 4 : version >= 3 ? 3 : 2;

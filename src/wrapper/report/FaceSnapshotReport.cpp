@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kReportHeaderBytes = 11;  // up to the shared picture flag
 constexpr uint16_t kYearBase = 2000;
 constexpr size_t kBlocks = 5;  // block 5: the matched person's registered picture (version 5 on)
-constexpr size_t kNameBytes = 64;
+constexpr size_t kMatchNameBytes = 64;
 
 enum ObjectKind : uint8_t { kKindFace = 0, kKindObject1 = 1, kKindObject2 = 2 };
 
@@ -110,9 +110,9 @@ bool ReadItem(const uint8_t* data, size_t length, size_t at, uint16_t version, S
     item.match.group = I64At(p + 80);
     item.match.similarityHundredths = LittleEndianU32(p + 88);
     const uint8_t* name = p + 96;
-    const void* nul = std::memchr(name, 0, kNameBytes);
+    const void* nul = std::memchr(name, 0, kMatchNameBytes);
     item.match.name.assign(reinterpret_cast<const char*>(name),
-                           nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - name) : kNameBytes);
+                           nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - name) : kMatchNameBytes);
   }
   size_t pos = at + static_cast<size_t>(headerBytes);
   for (size_t b = 0; b < kBlocks; ++b) {
