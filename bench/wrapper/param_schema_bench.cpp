@@ -3,7 +3,9 @@
 // text back to blocks (both on a stand-in device, so only the engine is
 // measured), beside jsoncpp alone copying and writing the same answer; then
 // query and save round trips through the C interface against the simulator
-// (64 channels on loopback), p50 and p95 per key.
+// (64 channels on loopback), p50 and p95 per key. A key whose family built
+// its page is measured on that page (its hooks and answer shape, under its
+// own key); the others on the engine's page of their schema.
 //
 // Targets: conversion under 15 ms per key (814, the 65544-byte PTZ table,
 // under 40 ms); round trips p95 under 50 ms (814: 100 ms). Keys over their
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "devsim/DevSimServer.h"
 #include "wrapper/device/CQVDevice.h"
 #include "wrapper/param/ParamCacheSet.h"
+#include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/param/SchemaPage.h"
 
@@ -54,6 +58,34 @@ double Ms(const std::function<void()>& work, int rounds) {
 
 bool Measured(const ParamPageSchema& s) { return s.shape != ParamShape::None; }
 
+// The family's built page of a key, or the engine's page of its schema.
+std::unique_ptr<SchemaPage> PageOf(const ParamPageSchema& s) {
+  ParamPageRegistry::Instance().Build();
+  if (const auto row = ParamPageRegistry::Instance().Find(s.key)) {
+    std::unique_ptr<CParamBase> page(row->create());
+    if (auto* built = dynamic_cast<SchemaPage*>(page.get())) {
+      page.release();
+      return std::unique_ptr<SchemaPage>(built);
+    }
+  }
+  return std::make_unique<SchemaPage>(s);
+}
+
+bool Built(const ParamPageSchema& s) {
+  ParamPageRegistry::Instance().Build();
+  const auto row = ParamPageRegistry::Instance().Find(s.key);
+  if (!row) return false;
+  const std::unique_ptr<CParamBase> page(row->create());
+  return dynamic_cast<SchemaPage*>(page.get()) != nullptr;
+}
+
+// What a save of no change sends: the empty list, or the empty object of a
+// one-block page (the PTZ linkage page saves its list alone).
+const char* NoChange(const ParamPageSchema& s, const std::string& answer) {
+  if (s.key == kPtzLinkKey || (!answer.empty() && answer[0] == '[')) return "[]";
+  return "{}";
+}
+
 void Conversions() {
   std::printf(
       "Conversion per key, %u channels (ms, median): to JSON, from JSON; jsoncpp alone copying and writing the answer, "
@@ -66,15 +98,23 @@ void Conversions() {
     if (!Measured(*s)) continue;
     wraptest::ParamTestDevice device(*s, kChannels, 7);
     ParamCacheSet caches;
-    SchemaPage page(*s);
+    const std::unique_ptr<SchemaPage> made = PageOf(*s);
+    SchemaPage& page = *made;
     page.set_transport_for_test(&device);
     page.set_caches(&caches);
-    const std::string text = page.QueryAll(false);  // warm
+    const std::string answer = page.QueryAll(false);  // warm
+    // The save's text: the answer, or the list a page's save takes from it.
+    std::string text = answer;
+    if (s->key == kPtzLinkKey) {
+      Json::Value v;
+      ParseJsonText(answer.c_str(), v);
+      text = WriteFastJsonText(v[s->listKey]);
+    }
     const int rounds = s->key == kPtzLinkKey ? 5 : 20;
     const double to = Ms([&] { page.QueryAll(false); }, rounds);
     const double from = Ms([&] { page.SaveAll(text); }, rounds);
     Json::Value parsed;
-    ParseJsonText(text.c_str(), parsed);
+    ParseJsonText(answer.c_str(), parsed);
     const double jsoncpp = Ms(
         [&] {
           const Json::Value copy = parsed;
@@ -84,13 +124,13 @@ void Conversions() {
     const double parse = Ms(
         [&] {
           Json::Value v;
-          ParseJsonText(text.c_str(), v);
+          ParseJsonText(answer.c_str(), v);
         },
         rounds);
     const double limit = s->key == kPtzLinkKey ? 40.0 : 15.0;
     worst = std::max({worst, to, from});
     std::printf("%7d %-20s %7zu %9zu %9.3f %9.3f %9.3f %9.3f%s\n", s->key, s->className, device.items.size(),
-                text.size(), to, from, jsoncpp, parse, to > limit || from > limit ? " over" : "");
+                answer.size(), to, from, jsoncpp, parse, to > limit || from > limit ? " over" : "");
   }
   std::printf("slowest conversion: %.3f ms\n\n", worst);
 }
@@ -120,14 +160,16 @@ void RoundTrips() {
   double worst = 0;
   for (const ParamPageSchema* s : ParamSchemas()) {
     if (!Measured(*s) || s->message == 505) continue;  // the user list is not the store's
+    // A built page under its own key, the others through the probe.
+    envelope["message"] = Built(*s) ? s->key : wraptest::SchemaProbePage::kProbeKey;
     wraptest::SchemaProbePage::Serve(s->key);
     std::vector<double> queries, saves;
     envelope["type"] = 1000;
     const std::string query = WriteJsonText(envelope);
     envelope["type"] = 2000;
     const std::string save = WriteJsonText(envelope);
-    const char* nothing = s->shape == ParamShape::List || s->shape == ParamShape::Array ? "[]" : "{}";
-    bool failed = false;
+    bool failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
+    const char* nothing = NoChange(*s, failed ? std::string() : std::string(buffer.data()));
     for (int i = 0; i < 20 && !failed; ++i) {
       auto t0 = Clock::now();
       failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;

@@ -15,9 +15,9 @@
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/services/Model_Events.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/QVVideoPlayerApi.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/DialogFrameSizes.h"
 #include "widgets/picture/Widget_Menu_OpenPicture.h"
 #include "widgets/views/ItemWidths.h"
@@ -36,11 +36,6 @@ constexpr int kTextNoSuchFile = 32;
 constexpr QSize kViewerSize(800, 600);
 
 QSize dialogFrameBodySize(QSize frame) { return QSize(frame.width(), frame.height() - kDialogTitleBarHeight); }
-
-// A file the operator asked for is gone: a toast with its path.
-void tellFileMissing(const QString& path) {
-  if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(kTextNoSuchFile).arg(path), 0, true);
-}
 
 void setUpTable(alarm_tableview* table) {
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -151,7 +146,7 @@ void alarm_widget::clicked(const QModelIndex& index) {
 void alarm_widget::openPicture(const QString& path) {
   const QFileInfo file(path);
   if (!file.isFile()) {
-    tellFileMissing(path);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoSuchFile).arg(path));
     return;
   }
   // One viewer at a time: a second snapshot goes into the open one.
@@ -175,7 +170,7 @@ void alarm_widget::openPicture(const QString& path) {
 void alarm_widget::openRecording(const QString& path) {
   // A recording whose start failed never became a file.
   if (!QFileInfo(path).isFile()) {
-    tellFileMissing(path);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoSuchFile).arg(path));
     return;
   }
   if (QVVideoPlayerApi* player = Model_ServiceLocator::service<QVVideoPlayerApi>()) player->openVideo(path);

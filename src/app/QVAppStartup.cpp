@@ -29,7 +29,7 @@ void installAppServices(DataBaseWrap* db) {
   registerUserServices(registry);        // rights rows of new channels
   registerDeviceServices(registry, db);  // group tree, group and channel rows
   registerAlarmServices(registry, db);   // alarm linkage table and rows, the log front end
-  registerEmapServices(registry);        // e-map table repair
+  registerEmapServices(registry, db);    // e-map table repair, the e-map model
   registerPreviewExtrasServices(registry, db);  // tour plans
   registerLocalRecordServices(registry, db);    // record strategies and channel plans
   registerFisheyeServices(registry);     // the live cell's fisheye window

@@ -3,6 +3,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "device/DeviceModelServices.h"
 #include "device/DeviceTexts.h"
@@ -16,7 +17,7 @@ namespace {
 QVAlarmLinkageApi* alarmLinkage() { return Model_ServiceLocator::service<QVAlarmLinkageApi>(); }
 
 void notifyFailure() {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kFailedText), 0, false);
+  QVNotice::show(QVNoticeType::Failure, coreText(kFailedText));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 // local-record pages.
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/DeviceModelServices.h"
-#include "device/DeviceNotice.h"
 #include "device/qvTreeModel.h"
 #include "settings/GlobalArg.h"
 
@@ -103,7 +103,7 @@ bool qvTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 bool qvTreeModel::setRemotePlayback(qvChannelData* node, uint value) {
   if (value == uint(kChecked) && m_playbackChecks.size() >= playbackWindows()) {
-    notice(coreText(kTooManyText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTooManyText));
     return false;
   }
   node->m_remotePlaybackMark = quint16(value);
@@ -136,7 +136,7 @@ bool qvTreeModel::setLocalPlayback(qvItemData* node, int value) {
   if (!channel) return false;
   if (value == kChecked) {
     if (m_localPlaybackChecks.size() >= playbackWindows()) {
-      notice(coreText(kTooManyText));
+      QVNotice::show(QVNoticeType::Failure, coreText(kTooManyText));
       return false;
     }
     if (!m_localPlaybackChecks.contains(channel)) m_localPlaybackChecks.append(channel);
@@ -157,13 +157,13 @@ bool qvTreeModel::setFaceId(qvItemData* node, int value) {
     if (value == kChecked) {
       for (qvGroupData* other : qAsConst(m_groupMap)) {
         if (other && other != node && (other->m_faceCheckState == kPartial || other->m_faceCheckState == kChecked)) {
-          notice(coreText(kOtherGroupText));
+          QVNotice::show(QVNoticeType::Failure, coreText(kOtherGroupText));
           return false;
         }
       }
       for (qvItemData* child : node->children()) {
         if (child->getTreeItemType() == qvItemData::GroupItem) {
-          notice(coreText(kSubgroupsText));
+          QVNotice::show(QVNoticeType::Failure, coreText(kSubgroupsText));
           return false;
         }
       }
@@ -171,7 +171,7 @@ bool qvTreeModel::setFaceId(qvItemData* node, int value) {
   } else if (auto* channel = qobject_cast<qvChannelData*>(node)) {
     for (qvChannelData* chosen : qAsConst(m_faceChecks)) {
       if (chosen->m_deviceID != channel->m_deviceID || chosen->m_groupID != channel->m_groupID) {
-        notice(coreText(kOtherDeviceText));
+        QVNotice::show(QVNoticeType::Failure, coreText(kOtherDeviceText));
         return false;
       }
     }

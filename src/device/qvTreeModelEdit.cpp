@@ -7,11 +7,11 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/DeviceModelServices.h"
-#include "device/DeviceNotice.h"
 #include "device/DeviceTexts.h"
 #include "device/qvTransaction.h"
 #include "device/qvTreeModel.h"
@@ -25,7 +25,7 @@ constexpr int kNotRemovedText = 753;
 
 }  // namespace
 
-void qvTreeModel::notifyFailure() const { notice(coreText(kFailedText)); }
+void qvTreeModel::notifyFailure() const { QVNotice::show(QVNoticeType::Failure, coreText(kFailedText)); }
 
 void qvTreeModel::delChild(qvItemData* node, bool destroy) {
   if (!node) return;
@@ -44,7 +44,7 @@ void qvTreeModel::delChild(qvItemData* node, bool destroy) {
   } else if (parentNode->removeOne(node)) {
     node->setParent(nullptr);
   } else {
-    notice(coreText(kNotRemovedText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kNotRemovedText));
   }
   if (shown) endRemoveRows();
 }

@@ -5,7 +5,8 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
-#include "emap/QVEmapObjectTable.h"
+#include "emap/data/QVEMapsModel.h"
+#include "emap/data/QVEmapObjectTable.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ class EmapTableRepair : public QVTableRepairApi {
 
 }  // namespace
 
-void registerEmapServices(ServiceRegistry& registry) {
+void registerEmapServices(ServiceRegistry& registry, DataBaseWrap* db) {
   registry.install<QVTableRepairApi>(std::make_shared<EmapTableRepair>());
+  registry.addMaker<QVEmapApi, QVEMapsModel>(ServiceStage::AccountModels,
+                                            [db](QObject* parent) { return new QVEMapsModel(parent, db); });
 }
 
 void registerEmapPages(QVPageRegistry& pages) {

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
 #include <array>
@@ -15,6 +14,7 @@
 #include "localrecord/index/QVLocalRecordSearchEvent.h"
 #include "localrecord/index/QVRecordIndexNames.h"
 #include "localrecord/plans/LocalRecordLog.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -106,10 +106,10 @@ bool repairRecFile::readFileTimes(const QString& path, QDateTime& start, QDateTi
   }
   // A reply that filled the whole buffer did not fit.
   if (buffer.back() != '\0') return false;
-  const QJsonObject reply = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
-  if (reply.isEmpty()) return false;
-  start = readPlayerTime(reply.value(QStringLiteral("begin time")).toString());
-  end = readPlayerTime(reply.value(QStringLiteral("end time")).toString());
+  const devreply::FileTimes reply = devreply::fileTimes(QByteArray(buffer.data()));
+  if (!reply.any) return false;
+  start = readPlayerTime(reply.begin);
+  end = readPlayerTime(reply.end);
   return start.isValid() && end.isValid() && start <= end;
 }
 

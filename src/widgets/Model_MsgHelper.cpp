@@ -72,12 +72,24 @@ void Model_MsgHelper::setMsg(const QString& text, int success, bool failureText)
   Popup(text, 0, success != 0, false, kToastMs, failureText);
 }
 
+void Model_MsgHelper::notify(QVNoticeType type, const QString& text) {
+  switch (type) {
+    case QVNoticeType::Success: return Popup(text, 0, true, false, kToastMs, false);
+    case QVNoticeType::Failure: return Popup(text, 0, false, false, kToastMs, false);
+    case QVNoticeType::Information: return Popinfo(text, 0);
+  }
+}
+
+void Model_MsgHelper::notifyFile(QVSavedFile kind, const QString& path, bool ok) {
+  Popup(path, static_cast<int>(kind), ok, false, kToastMs, true);
+}
+
 void Model_MsgHelper::Popinfo(const QString& text, int kind) {
   if (text.isEmpty()) return;
   if (m_pInfo && !m_pInfo->isHidden()) return;
   Widget_Popup* toast = makeToast(kInfoToastMs, false, 0);
   m_pInfo = toast;
-  toast->setTitle(QString());
+  toast->setTitle(titleOf(0));
   if (toast->setText(text, kind)) {
     toast->setCustomstyle(true, true);
     place(toast);

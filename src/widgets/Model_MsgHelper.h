@@ -30,7 +30,12 @@ class Model_MsgHelper : public QObject, public QVNoticeApi {
   // A message toast for kToastMs.
   Model_MsgHelper& operator<<(const QString& text);
   // A message toast, success look unless success is 0.
-  void setMsg(const QString& text, int success, bool failureText) override;
+  void setMsg(const QString& text, int success, bool failureText);
+  // The notice of the type: a message toast for kToastMs (a failure shows
+  // its own text, which says what failed), or the information toast.
+  void notify(QVNoticeType type, const QString& text) override;
+  // The toast of a written file, its path as a link.
+  void notifyFile(QVSavedFile kind, const QString& path, bool ok) override;
   // The information toast: nothing while the last one still shows.
   void Popinfo(const QString& text, int kind);
   // The modal notice window; returns when it closes (close button, or the

@@ -49,10 +49,9 @@ class AlarmPanelTest : public ::testing::Test {
   // One alarm of each kind, oldest first: motion, alarm input, video loss,
   // PIR, disk, a line-crossing (intelligent) alarm.
   void addOneOfEachKind() {
-    QVSqlStatement sql;
     int second = 0;
     for (ALARM_TYPE type : {ALARM_MOTION, ALARM_IO, ALARM_VIDEO_LOSS, ALARM_PIR, ALARM_HDD, ALARM_INTEL_LINE})
-      s.list->addAlarm(s.device.get(), alarmOf(type, 1, 1, second++), sql);
+      s.list->addAlarm(s.device.get(), alarmOf(type, 1, 1, second++));
   }
   // The folded kinds of the table's rows, top to bottom.
   QVector<ALARM_TYPE> shownKinds() const {
@@ -86,8 +85,7 @@ class AlarmPanelTest : public ::testing::Test {
   }
   // The top row's id, its snapshot taken to path.
   quint64 topAlarmWithSnapshot(const QString& path) {
-    QVSqlStatement sql;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1));
     const quint64 id = s.list->itemModel()->index(0, 0).data(alarm_modelitem::kAlarmIdRole).toULongLong();
     s.list->setCaptureResult(id, path);
     return id;
@@ -135,8 +133,7 @@ TEST_F(AlarmPanelTest, EachBoxHidesAndShowsItsKindOnly) {
 
   // Alarms of a hidden kind that come meanwhile show when it is ticked again.
   row->m_motionBox->setChecked(false);
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 30), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 30));
   EXPECT_FALSE(shownKinds().contains(ALARM_MOTION));
   row->m_motionBox->setChecked(true);
   EXPECT_EQ(shownKinds().count(ALARM_MOTION), 2);
@@ -176,8 +173,7 @@ TEST_F(AlarmPanelTest, ClearEmptiesTheTableAndSetsTheWidthsAgain) {
   panel.filterRow()->m_motionBox->setChecked(true);
   EXPECT_EQ(panel.alarmTable()->model()->rowCount(), 0);
   // The list goes on with new alarms.
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1, 40), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1, 40));
   EXPECT_EQ(shownKinds(), QVector<ALARM_TYPE>{ALARM_IO});
 }
 
@@ -193,8 +189,7 @@ TEST_F(AlarmPanelTest, TheTimeAndTheAlarmTextOfEveryRowShowWhole) {
   expectStandardWidths(panel);
   EXPECT_GT(panel.alarmTable()->columnWidth(0), panel.fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17 10:31:05")));
 
-  QVSqlStatement sql;
-  for (ALARM_TYPE type : {ALARM_MOTION, ALARM_INTEL_LINE}) s.list->addAlarm(s.device.get(), alarmOf(type, 1, 0, 50), sql);
+  for (ALARM_TYPE type : {ALARM_MOTION, ALARM_INTEL_LINE}) s.list->addAlarm(s.device.get(), alarmOf(type, 1, 0, 50));
   expectStandardWidths(panel);
   EXPECT_TRUE(saveWidgetShot(panel, QStringLiteral("alarm_panel"), QStringLiteral("rows")));
 }
@@ -248,9 +243,8 @@ TEST_F(AlarmPanelTest, ABackslashedSnapshotPathOpensAndStaysWithSlashes) {
 
 TEST_F(AlarmPanelTest, FilesThatAreGoneOrNeverCameOpenNothing) {
   alarm_widget panel;
-  QVSqlStatement sql;
   // Still coming, then failed: no file to open, and no toast.
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1));
   const quint64 pending = s.list->itemModel()->index(0, 0).data(alarm_modelitem::kAlarmIdRole).toULongLong();
   const QString noticeBefore = lastNoticeText();
   click(panel, 0, alarm_modelitem::kCaptureColumn);
@@ -279,8 +273,7 @@ TEST_F(AlarmPanelTest, ARecordingCellPlaysItsFile) {
   row.TriggerRecord = true;
   qvChannelAlarm::addAlarmConfigs(row);
   alarm_widget panel;
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1));
   ASSERT_EQ(s.linkage->records.size(), 1u);
 
   // Not written yet (its start failed): a toast, no player.

@@ -360,8 +360,7 @@ TEST_F(MainWindowTest, AlarmAreaMovesIntoATabAfterTheCurrentOneAndBack) {
 
 TEST_F(MainWindowTest, AlarmBarsClearEmptiesTheAlarmList) {
   AlarmSetting alarms;
-  QVSqlStatement sql;
-  for (int i = 0; i < 3; ++i) alarms.list->addAlarm(alarms.device.get(), alarmOf(ALARM_MOTION, 1, 1, i), sql);
+  for (int i = 0; i < 3; ++i) alarms.list->addAlarm(alarms.device.get(), alarmOf(ALARM_MOTION, 1, 1, i));
   MainWindow window(nullptr, RecordingCloseSteps::quick());
   QAbstractItemModel* rows = window.alarmWidget()->alarmTable()->model();
   ASSERT_EQ(rows, alarms.list->itemModel());

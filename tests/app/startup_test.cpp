@@ -20,7 +20,8 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/qvTreeModel.h"
-#include "emap/QVEmapObjectTable.h"
+#include "emap/data/QVEMapsModel.h"
+#include "emap/data/QVEmapObjectTable.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
@@ -28,6 +29,15 @@
 
 namespace qvtest {
 namespace {
+
+// Starts the registry and waits until the window was told the services are
+// ready and nothing is left on the database thread or in the event queue.
+bool startUntilReady(Model_ServiceLocator& registry, MainWindowStandIn& window, DataBaseWrap* db) {
+  startRegistry(registry, window);
+  if (!waitUntil([&] { return window.servicesReady > 0; }) || !drain(db)) return false;
+  QCoreApplication::sendPostedEvents();
+  return true;
+}
 
 TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   TestDatabase db;
@@ -46,10 +56,7 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
   {
     MainWindowStandIn window;
     Model_ServiceLocator registry;
-    startRegistry(registry, window);
-    ASSERT_TRUE(waitUntil([&] { return window.servicesReady > 0; }));
-    ASSERT_TRUE(drain(db.wrap()));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(startUntilReady(registry, window, db.wrap()));
     EXPECT_EQ(window.servicesReady, 1);
     EXPECT_EQ(window.pages, QList<int>{0});
     EXPECT_EQ(window.treeRowsAtReady, 1) << "the tree is built before the services count as ready";
@@ -80,6 +87,39 @@ TEST(StartUp, TreeLoadsThenEmapLoadsThenOneServicesReady) {
     ASSERT_NE(pictures, nullptr);
     EXPECT_EQ(pictures->parent(), &registry);
     EXPECT_EQ(Model_ServiceLocator::serviceObject<QVPictureReplyApi>(), pictures);
+  }
+  removeAppServices();
+}
+
+// With the e-map model the subsystem registers, the start-up's last load
+// reads the maps and marks the channels that lie on a map, and the start-up
+// still ends with one services-ready event.
+TEST(StartUp, TheEmapModelLoadsItsMapsAndMarksTheChannelsOnThem) {
+  TestDatabase db;
+  ASSERT_EQ(sqlite3(db.path(), QStringLiteral("INSERT OR REPLACE INTO TGroup(ID, Name, parentID) VALUES(1, 'All', 0);"
+                                              "INSERT INTO TGroup(ID, Name, parentID) VALUES(2, 'NVR', 1);"
+                                              "INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO) "
+                                              "VALUES(11, 'CH1', 2, 1, 0), (12, 'CH2', 2, 1, 1);"
+                                              "INSERT INTO TEmap(ID, Name) VALUES(3, 'Floor');"
+                                              "INSERT INTO TEmapObject(EmapID, Type, ChannelID) VALUES(3, 0, 12);"))
+                .exitCode,
+            0);
+  installAppServices(db.wrap());
+  AppStandIns standIns(db.wrap());
+  // The subsystem's own model in place of the stand-in.
+  ServiceRegistry::instance().addMaker<QVEmapApi, QVEMapsModel>(
+      ServiceStage::AccountModels, [&db](QObject* parent) { return new QVEMapsModel(parent, db.wrap()); });
+  {
+    MainWindowStandIn window;
+    Model_ServiceLocator registry;
+    ASSERT_TRUE(startUntilReady(registry, window, db.wrap()));
+    EXPECT_EQ(window.servicesReady, 1);
+    QVEMapsModel* maps = Model_ServiceLocator::service<QVEMapsModel>();
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->toList().size(), 1);
+    qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
+    EXPECT_FALSE(tree->getChForID(11)->m_onMap);
+    EXPECT_TRUE(tree->getChForID(12)->m_onMap);
   }
   removeAppServices();
 }

@@ -42,7 +42,12 @@ class DeviceNeighbours : public QVOperationLogApi,
   bool isPermissionChannelLocalRecordSchedule(qvChannelData* channel) const override;
 
   // The notice service, installed beside the neighbours.
-  std::shared_ptr<NoticeRecorder> noticeService = std::make_shared<NoticeRecorder>();
+  // The saved files' links apart from the texts, which tell outcomes.
+  std::shared_ptr<NoticeRecorder> noticeService = [] {
+    auto made = std::make_shared<NoticeRecorder>();
+    made->filesAsTexts = false;
+    return made;
+  }();
   QStringList& notices = noticeService->texts;
   QStringList log;      // "AddGroup 5", "DelChannel 20", ...
   QStringList alarms;   // "DelDev 3", "RemoveAlarms 3"

@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <utility>
 
+#include "core/services/QVNotice.h"
+#include "support/BuildPaths.h"
 #include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/Model_MsgHelper.h"
@@ -72,7 +74,7 @@ TEST(ToastRules, KindsAndSuffixes) {
     EXPECT_EQ(toastTextSuits(QString::fromLatin1(c.text), c.kind), c.suits) << c.text << " kind " << c.kind;
   EXPECT_EQ(toastSuffix(QStringLiteral("a.b.JPG")), QStringLiteral("JPG"));
   EXPECT_EQ(toastSuffix(QStringLiteral("noDot")), QStringLiteral("noDot"));
-  const int titles[][2] = {{0, 0}, {1, 30}, {2, 306}, {3, 81}, {4, 0}};
+  const int titles[][2] = {{0, 289}, {1, 30}, {2, 306}, {3, 81}, {4, 0}};
   for (const auto& t : titles) EXPECT_EQ(toastTitleTextId(t[0]), t[1]) << "kind " << t[0];
 }
 
@@ -151,7 +153,7 @@ TEST_F(Notices, MessagesSuccessAndFailure) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->textLabel()->text(), QStringLiteral("Saved <b>now</b>"));
   EXPECT_EQ(saved->textLabel()->textFormat(), Qt::PlainText) << "a message with a device's name is never markup";
-  EXPECT_EQ(saved->getTitle()->title(), QString());
+  EXPECT_EQ(saved->getTitle()->title(), QStringLiteral("Notice")) << "never an empty title line";
   EXPECT_EQ(saved->closeTime(), Model_MsgHelper::kToastMs);
 
   // The core's failure notices: red, with their own text.
@@ -162,6 +164,44 @@ TEST_F(Notices, MessagesSuccessAndFailure) {
   EXPECT_EQ(failed->textLabel()->text(), QStringLiteral("Connection lost"));
   EXPECT_EQ(failed->textLabel()->styleSheet(), QStringLiteral("color:#E43333;"));
   EXPECT_EQ(failed->getTitle()->styleSheet(), QStringLiteral("background-color:#E43333;"));
+}
+
+// The one notice call: each type with its look and a title, the failure
+// with its own text (it says what failed); the screenshot of each is kept
+// under artifacts/widgets_notices/.
+TEST_F(Notices, TypedNoticesCarryATitle) {
+  Model_MsgHelper* notices = qvtest::installWidgetServices();
+  ASSERT_TRUE(notices);
+  const QString folder = QString::fromStdString(qvtest::BuildFile("QV_ARTIFACTS_DIR", "/widgets_notices"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    const char* name;
+    QVNoticeType type;
+    const char* text;
+    bool successLook;
+  };
+  const Case cases[] = {
+      {"success", QVNoticeType::Success, "The alarm linkage is saved.", true},
+      {"failure", QVNoticeType::Failure, "Wrong passphrase: the list is not imported.", false},
+      {"information", QVNoticeType::Information, "No record in this month.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVNotice::show(c.type, QString::fromUtf8(c.text));
+    Widget_Popup* toast = c.type == QVNoticeType::Information ? notices->infoToast() : notices->currentToast();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->getTitle()->title(), QStringLiteral("Notice"));
+    EXPECT_EQ(toast->textLabel()->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(toast->textLabel()->styleSheet() == QStringLiteral("color:#E43333;"), !c.successLook);
+    const QImage shot = toast->grab().toImage();
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/%1.png").arg(QLatin1String(c.name))));
+  }
+  // A written file: its path as a link under the kind's title.
+  QVNotice::showFile(QVSavedFile::Record, QStringLiteral("/rec/clip.mp4"));
+  ASSERT_TRUE(notices->currentToast());
+  EXPECT_EQ(notices->currentToast()->getTitle()->title(), QStringLiteral("Recording saved"));
+  EXPECT_EQ(linkOf(notices->currentToast()->textLabel()->text()).first, QStringLiteral("/rec/clip.mp4"));
 }
 
 TEST_F(Notices, CloseTimeHoverAndRelease) {

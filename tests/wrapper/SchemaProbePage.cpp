@@ -1,6 +1,7 @@
 #include "wrapper/SchemaProbePage.h"
 
 #include <mutex>
+#include <optional>
 
 #include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/SdkParamTransport.h"
@@ -19,8 +20,20 @@ void SchemaProbePage::Register() {
 }
 
 qvwrapper::SchemaPage& SchemaProbePage::Current() {
-  std::unique_ptr<qvwrapper::SchemaPage>& page = m_pages[s_key.load()];
-  if (!page) page = std::make_unique<qvwrapper::SchemaPage>(*qvwrapper::FindParamSchema(s_key.load()));
+  const int32_t key = s_key.load();
+  std::unique_ptr<qvwrapper::SchemaPage>& page = m_pages[key];
+  if (!page) {
+    // The family's own page where it is built, with its hooks; else the
+    // engine's page of the schema row.
+    const std::optional<qvwrapper::ParamPageRow> row = qvwrapper::ParamPageRegistry::Instance().Find(key);
+    std::unique_ptr<CParamBase> made(row ? row->create() : nullptr);
+    if (auto* built = dynamic_cast<qvwrapper::SchemaPage*>(made.get())) {
+      made.release();
+      page.reset(built);
+    } else {
+      page = std::make_unique<qvwrapper::SchemaPage>(*qvwrapper::FindParamSchema(key));
+    }
+  }
   page->set_device(device());
   page->set_caches(caches());
   page->set_connection(connection());

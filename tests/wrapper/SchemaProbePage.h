@@ -1,8 +1,9 @@
 // The engine's page of any key of the parameter schema, reached through the
 // C interface under one probe key: the test names the schema key before its
-// calls (the family tables keep their keys unbuilt until each family's
-// page is). Each schema key gets its own engine page, on the device's
-// shared caches and the call's connection.
+// calls, so that keys whose family's page is not built yet are reached
+// too. Each schema key gets its own page (the family's where it is built,
+// else the engine's), on the device's shared caches and the call's
+// connection.
 #pragma once
 
 #include <atomic>

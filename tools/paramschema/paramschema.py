@@ -12,6 +12,10 @@ field inside its block, no two fields on the same bits (unless marked
 "alias"), no writable field on a block's size, unique JSON keys per block,
 unique page keys and exactly N of them, and every page on a declared message
 whose shape and sizes fit the page.
+
+A field marked "normalises" (its value says why) may be answered otherwise
+than its bytes hold, so a round trip may change them; a schedule's
+"loSuffix" names its days' low half where that is not "Lo".
 """
 import json
 import sys
@@ -27,7 +31,7 @@ SHAPES = {"list": "List", "leadlist": "LeadList", "array": "Array", "single": "S
 ARRAYS = {"whole": "Whole", "present": "Present", "counted": "Counted"}
 DIRS = {None: "Both", "ro": "ReadOnly", "so": "SaveOnly"}
 FIELD_KEYS = {"key", "at", "type", "width", "count", "rows", "stride", "array", "dir", "number", "shift",
-              "bits", "ref", "refWidth", "prefix", "fields", "alias", "note"}
+              "bits", "ref", "refWidth", "prefix", "loSuffix", "fields", "alias", "normalises", "note"}
 PAGE_KEYS = {"key", "class", "message", "oneChannel", "defaults", "ch", "listKey", "lead", "item", "note"}
 MESSAGE_KEYS = {"id", "shape", "lead", "item", "capacity", "note"}
 
@@ -58,8 +62,9 @@ def extent_of(f):
     return (rows - 1) * stride + count * w
 
 
-def check_fields(fields, size, where, problems):
-    """Inside the block, no overlap, unique keys; recursive for records."""
+def check_fields(fields, size, where, problems, nested=False):
+    """Inside the block, no overlap, unique keys; recursive for records (whose
+    offsets count from the record, so only a block has a size field)."""
     seen_keys = {}
     claims = {}  # byte -> [(key, bitmask)]
     for f in fields:
@@ -84,7 +89,7 @@ def check_fields(fields, size, where, problems):
         if at < 0 or at + ext > size:
             problems.append(f"{where}: {key} ({at}+{ext}) outside its block of {size} bytes")
             continue
-        if f.get("dir") != "ro" and at < 4:
+        if not nested and f.get("dir") != "ro" and at < 4:
             problems.append(f"{where}: {key} writes into the block's size field")
         if t == "bits":
             w = f["width"]
@@ -99,7 +104,7 @@ def check_fields(fields, size, where, problems):
         if t == "area" and "ref" not in f:
             problems.append(f"{where}: {key}: an area needs the offset of MbRow as ref")
         if t == "record":
-            check_fields(f.get("fields", []), f["width"], f"{where}.{key}", problems)
+            check_fields(f.get("fields", []), f["width"], f"{where}.{key}", problems, nested=True)
         if f.get("alias"):
             continue
         for b in range(at, at + ext):
@@ -218,10 +223,12 @@ class CppWriter:
             width = width_of(f) if f["type"] not in ("schedule", "area") else CODECS[f["type"]][1]
             rows.append(
                 "    {%s, %d, %d, ParamCodec::%s, ParamArray::%s, %d, %d, %d, ParamDirection::%s, %s, %d, %d, %d, %d, "
-                "%s, %s, %d}," % (cstr(f["key"]), f["at"], width, codec, array, count, f.get("rows", 1),
-                                  f.get("stride", 0), DIRS[f.get("dir")], "true" if f.get("number") else "false",
-                                  f.get("shift", 0), f.get("bits", 0), f.get("ref", 0), f.get("refWidth", 1),
-                                  cstr(f.get("prefix")), nested, nested_count))
+                "%s, %s, %d, %s, %s}," % (cstr(f["key"]), f["at"], width, codec, array, count, f.get("rows", 1),
+                                          f.get("stride", 0), DIRS[f.get("dir")],
+                                          "true" if f.get("number") else "false", f.get("shift", 0),
+                                          f.get("bits", 0), f.get("ref", 0), f.get("refWidth", 1),
+                                          cstr(f.get("prefix")), nested, nested_count, cstr(f.get("loSuffix")),
+                                          "true" if f.get("normalises") else "false"))
         name = f"kFields{self.n}"
         self.n += 1
         self.lines.append(f"const ParamField {name}[] = {{")
@@ -281,7 +288,7 @@ def write_forms(messages, pages):
     def strip(fields):
         out = []
         for f in fields:
-            g = {k: v for k, v in f.items() if k in ("key", "type", "count", "rows", "dir", "width", "prefix")}
+            g = {k: v for k, v in f.items() if k in ("key", "type", "count", "rows", "dir", "width", "prefix", "loSuffix")}
             if f["type"] in ("text", "secret"):
                 g["maxBytes"] = f["width"]
             if f["type"] == "bits":

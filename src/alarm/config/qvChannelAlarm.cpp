@@ -9,6 +9,7 @@
 #include "core/db/QVSavepoint.h"
 #include "core/db/qvDataBase.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 
 namespace {
@@ -81,8 +82,7 @@ void qvChannelAlarm::saveAlarmConfig() {
 
 void qvChannelAlarm::getDBnotify(bool ok) {
   emit StopWaitreq();
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi())
-    notices->setMsg(coreText(ok ? kSavedText : kSaveFailedText), ok ? 1 : 0, false);
+  QVNotice::outcome(ok, coreText(ok ? kSavedText : kSaveFailedText));
 }
 
 void qvChannelAlarm::addAlarmConfigs(const QVChannelAlarmConfig& row) {

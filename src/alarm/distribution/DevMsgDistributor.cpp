@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include "alarm/list/QVAlarmTimes.h"
+#include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "alarm/log/QVLog.h"
 #include "core/capability/QVDevParamWrap.h"
@@ -172,36 +174,33 @@ void DevMsgDistributor::processAlarmCache() {
   pending.swap(m_pendingDevs);
   m_pendingIndex.clear();
 
-  alarm_tablemodel* list = alarm_tablemodel::getATModel();
-  QVector<QVSqlStatement> batch;
-  int handed = 0;
-  if (list) {
-    // Every device's alarms merged into arrival order, oldest first: each
-    // goes on top of the list, so the newest ends there.
-    struct Arrival {
-      quint64 number;
-      DeviceIteminfo* device;
-      const AlarmCache* alarm;
-    };
-    std::vector<Arrival> arrivals;
-    for (const PendingDevice& entry : pending) {
-      DeviceIteminfo* device = entry.device.data();
-      if (!device) continue;  // deleted since: its alarms go with it
-      for (size_t i = 0; i < entry.alarms.size(); ++i) arrivals.push_back({entry.arrivals[i], device, &entry.alarms[i]});
-    }
-    std::sort(arrivals.begin(), arrivals.end(),
-              [](const Arrival& a, const Arrival& b) { return a.number < b.number; });
-    list->beginAlarmBatch();
-    for (const Arrival& arrival : arrivals) {
-      QVSqlStatement sql;
-      list->addAlarm(arrival.device, *arrival.alarm, sql);
-      ++handed;
-      if (!sql.sql.isEmpty()) batch << sql;
-    }
-    list->endAlarmBatch();
+  // Every device's alarms merged into arrival order, oldest first: each
+  // goes on top of the list, so the newest ends there.
+  struct Arrival {
+    quint64 number;
+    DeviceIteminfo* device;
+    const AlarmCache* alarm;
+  };
+  std::vector<Arrival> arrivals;
+  for (const PendingDevice& entry : pending) {
+    DeviceIteminfo* device = entry.device.data();
+    if (!device) continue;  // deleted since: its alarms go with it
+    for (size_t i = 0; i < entry.alarms.size(); ++i) arrivals.push_back({entry.arrivals[i], device, &entry.alarms[i]});
   }
-  if (drainAccountMode() && !batch.isEmpty())
-    if (QVLog* log = QVLog::instance())
-      if (log->addAlarmLogs(batch)) m_logged += batch.size();
+  std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.number < b.number; });
+  // Each alarm made one value once (its channel looked up, its time
+  // converted, shared by the alarms of the same device time), then the
+  // batch handed to both of its consumers.
+  QVAlarmTimes times;
+  QVector<QVAlarmEvent> batch;
+  batch.reserve(int(arrivals.size()));
+  for (const Arrival& arrival : arrivals) batch << alarm_modelitem::eventOf(arrival.device, *arrival.alarm, &times);
+  int handed = 0;
+  if (alarm_tablemodel* list = alarm_tablemodel::getATModel()) {
+    list->addAlarms(batch);
+    handed = batch.size();
+  }
+  if (drainAccountMode())
+    if (QVLog* log = QVLog::instance()) m_logged += log->addAlarms(batch);
   emit drained(handed, took.nsecsElapsed());
 }

@@ -83,9 +83,9 @@ class DevMsgDistributor : public QObject,
   int drainDueInMs() const;
 
  public slots:
-  // Hands every cached alarm to the alarm list (device by device in the
-  // order of their first alarm, each device's newest first) and their log
-  // statements to the alarm log as one batch (account-login mode).
+  // Makes every cached alarm one value (QVAlarmEvent), in arrival order
+  // across devices, and hands the batch to the alarm list and to the alarm
+  // log (account-login mode), which writes its own rows.
   void processAlarmCache();
 
  signals:

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QJsonObject>
 
 #include "alarm/linkage/QVAlarmLinkageLog.h"
 #include "alarm/linkage/QVAlarmSound.h"
@@ -13,6 +12,7 @@
 #include "core/device/qvDevWrap.h"
 #include "core/files/FileSearch.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
@@ -31,15 +31,6 @@ namespace {
 constexpr int kTextRecordRefused = 7;
 constexpr int kToastRecord = 2;
 constexpr int kToastMs = 5000;
-
-QString streamTextOf(quint64 type) {
-  switch (type) {
-    case 0: return QStringLiteral("main stream");
-    case 1: return QStringLiteral("sub stream");
-    case 2: return QStringLiteral("mobile stream");
-    default: return QString();
-  }
-}
 
 // The alarm list's kind texts, but the input alarm by its own text; kinds
 // without a linkage have none.
@@ -131,8 +122,8 @@ void QVAlarmLinkage::capture(const QVAlarmActionRequest& request) {
   }
   const int tag = m_nextTag++;
   m_captures.insert(tag, {request.alarmId, path});
-  QJsonObject json{{QStringLiteral("picture name"), path}, {QStringLiteral("channel"), qint64(request.channelNumber)}};
-  worker->postCaptureToDev(dev->vendor(), dev->devHandle(), tag, DevRequest(json).compact(), this);
+  worker->postCaptureToDev(dev->vendor(), dev->devHandle(), tag,
+                           devrequest::deviceSnapshot(qint64(request.channelNumber), path).compact(), this);
 }
 
 void QVAlarmLinkage::customEvent(QEvent* event) {
@@ -181,10 +172,9 @@ bool QVAlarmLinkage::openStream(QVAlarmChannelState& state, const Target& target
     qCWarning(lcAlarmLinkage) << "alarm recording of channel" << request.channelId << "not started: the device is not logged in";
     return false;
   }
-  QJsonObject json{{QStringLiteral("channel"), qint64(request.channelNumber)},
-                   {QStringLiteral("stream type"), streamTextOf(request.streamType)},
-                   {QStringLiteral("auto connect"), true}};
-  const QByteArray text = DevRequest(json).compact();
+  // A type beyond the known ones asks for the main stream, as everywhere.
+  const int streamType = request.streamType <= 2 ? int(request.streamType) : -1;
+  const QByteArray text = devrequest::livePreview(qint64(request.channelNumber), streamType, true).compact();
   _Stream_Params_ params;
   params.receiver = this;
   params.user = this;
@@ -210,7 +200,7 @@ QString QVAlarmLinkage::startRecording(QVAlarmChannelState& state, const Target&
           : -1;
   if (result < 0) {
     qCWarning(lcAlarmLinkage) << "alarm recording refused:" << result << path;
-    if (Model_MsgHelper* notices = Msg()) *notices << coreText(kTextRecordRefused);
+    QVNotice::show(QVNoticeType::Success, coreText(kTextRecordRefused));
     return QString();
   }
   if (Model_MsgHelper* notices = Msg()) notices->PopAlarmPoint(path, kToastRecord, true, false, kToastMs, true);

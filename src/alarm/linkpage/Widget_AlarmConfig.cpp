@@ -15,6 +15,7 @@
 #include "alarm/linkpage/QVLinkageCopy.h"
 #include "alarm/linkpage/QVLinkageTreeMarks.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -23,7 +24,6 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "settings/QVAppSettings.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/views/ItemWidths.h"
@@ -73,10 +73,6 @@ const char* const kLinkTabSuffix[] = {"Motion", "IO", "VideoLoss", "PIR", "INTMA
 const char* const kLinkSwitchPrefix[] = {"Capture", "Record", "Popup", "Sound"};
 const char* const kLinkTabNames[] = {"tab", "tab_2", "tab_3", "tab_4", "tab_5"};
 
-void linkPageNotice(const QString& text, bool ok) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, ok ? 1 : 0, false);
-}
-
 }  // namespace
 
 Widget_AlarmConfig::Widget_AlarmConfig(QWidget* parent, DataBaseWrap* db)
@@ -87,9 +83,7 @@ Widget_AlarmConfig::Widget_AlarmConfig(QWidget* parent, DataBaseWrap* db)
   CreateConnect();
 }
 
-Widget_AlarmConfig::~Widget_AlarmConfig() {
-  if (m_waitDialog) delete m_waitDialog.data();
-}
+Widget_AlarmConfig::~Widget_AlarmConfig() = default;
 
 QWidget* Widget_AlarmConfig::switchRows(QWidget* tab, QVLinkageForm::Tab which) {
   auto* holder = new QWidget(tab);
@@ -345,7 +339,7 @@ bool Widget_AlarmConfig::SaveCurConfig() {
 
 void Widget_AlarmConfig::SaveAlarmConfig() {
   if (!SaveCurConfig()) {
-    linkPageNotice(coreText(kLinkSaveFailedText), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kLinkSaveFailedText));
     return;
   }
   // The dialog first: without a database the end comes at once.
@@ -381,23 +375,8 @@ void Widget_AlarmConfig::startWaitAtCentre() {
 }
 
 void Widget_AlarmConfig::startWaitForDialg(int x, int y) {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(this, WaitingDialog::WithoutClose);
-  dialog->move(x - dialog->width() / 2, y - dialog->height() / 2);
-  dialog->Start();
-  // Modal for the operator without an event loop of its own: the end of
-  // the write closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  dialog->activateWindow();
-  m_waitDialog = dialog;
+  // The end of the write closes it.
+  m_busy.show(this, QPoint(x, y));
 }
 
-void Widget_AlarmConfig::stopWaitForDialg() {
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  delete dialog;
-}
+void Widget_AlarmConfig::stopWaitForDialg() { m_busy.stop(); }

@@ -14,6 +14,7 @@
 
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/linkpage/QVLinkageForm.h"
+#include "widgets/QVBusyDialog.h"
 
 class DataBaseWrap;
 class QCheckBox;
@@ -23,7 +24,6 @@ class QPushButton;
 class QTabWidget;
 class QTreeView;
 class QVSwitchControl;
-class WaitingDialog;
 class qvChannelData;
 class qvTreeModelProxy;
 
@@ -47,7 +47,7 @@ class Widget_AlarmConfig : public QFrame {
   QCheckBox* allKindsBox() const { return m_allBox; }
   const QList<QCheckBox*>& kindBoxes() const { return m_intelligentBoxes; }
   qvChannelData* currentChannel() const;
-  bool isSaving() const { return !m_waitDialog.isNull(); }
+  bool isSaving() const { return m_busy.isShown(); }
 
  public slots:
   void clickTreeItemRes(const QModelIndex& index);
@@ -90,6 +90,6 @@ class Widget_AlarmConfig : public QFrame {
   qvTreeModelProxy* m_proxyModel = nullptr;
   QPointer<qvChannelData> m_curChannel;
   qvChannelAlarm m_channelAlarm;
-  QPointer<WaitingDialog> m_waitDialog;
+  QVBusyDialog m_busy;
   QList<QCheckBox*> m_intelligentBoxes;
 };

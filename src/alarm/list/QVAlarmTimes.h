@@ -12,13 +12,8 @@
 #include <QHash>
 #include <QString>
 
+#include "alarm/types/QVAlarmTime.h"
 #include "core/DateTimeRecord.h"
-
-struct QVAlarmTime {
-  QDateTime local;  // invalid for a record that is no valid date and time
-  QString text;     // "yyyy-MM-dd hh:mm:ss"; empty for an invalid time
-  QString stored;   // the alarm log's form; empty for an invalid time
-};
 
 class QVAlarmTimes {
  public:

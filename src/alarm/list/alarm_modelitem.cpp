@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "alarm/list/QVAlarmTimes.h"
-#include "alarm/log/QVLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
@@ -20,13 +19,6 @@ constexpr int kNoRecordText = 153;
 
 bool itemAccountMode() { return QVSessionState::loginType() == QVSessionState::kAccountLogin; }
 
-// Types whose alarms are written to the alarm log (all but the disk, the
-// folded intelligent type and the reserved one).
-bool logged(ALARM_TYPE type) {
-  return type != ALARM_HDD && type != ALARM_INTELLIGENT && type != ALARM_RESERVED && type >= ALARM_MOTION &&
-         type <= ALARM_SOUND;
-}
-
 QVariant fileCell(const QString& path, int role) {
   if (role == Qt::ForegroundRole) return QColor(Qt::blue);
   if (role == Qt::DisplayRole) return QFileInfo(path).fileName();
@@ -35,16 +27,27 @@ QVariant fileCell(const QString& path, int role) {
 
 }  // namespace
 
+QVAlarmEvent alarm_modelitem::eventOf(DeviceIteminfo* device, const AlarmCache& alarm, QVAlarmTimes* times) {
+  QVAlarmEvent event;
+  event.device = device;
+  event.alarm = alarm;
+  if (alarm.type != ALARM_HDD) event.channel = Channel(device, alarm.channel);
+  event.time = times ? times->of(alarm.time) : QVAlarmTimes::convert(alarm.time);
+  return event;
+}
+
 alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id, QVAlarmTimes* times)
-    : m_id(id), m_type(alarm.type) {
+    : alarm_modelitem(eventOf(device, alarm, times), id) {}
+
+alarm_modelitem::alarm_modelitem(const QVAlarmEvent& event, quint64 id) : m_id(id), m_type(event.alarm.type) {
+  DeviceIteminfo* device = event.device;
   if (device) {
     m_devName = device->m_name;
     m_deviceId = device->m_ID;
   }
-  m_channelNumber = alarm.channel;
-  qvChannelData* channel = nullptr;
+  m_channelNumber = event.alarm.channel;
   if (m_type != ALARM_HDD) {
-    channel = Channel(device, alarm.channel);
+    const qvChannelData* channel = event.channel;
     if (!channel) {
       m_valid = false;
       return;
@@ -53,13 +56,9 @@ alarm_modelitem::alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm
     m_channelId = channel->m_ID;
     m_streamType = channel->m_streamType;
   }
-  const QVAlarmTime at = times ? times->of(alarm.time) : QVAlarmTimes::convert(alarm.time);
-  m_time = at.local;
-  m_timeText = at.text;
-  if (logged(m_type) && itemAccountMode()) {
-    if (QVLog* log = QVLog::instance()) m_logSql = log->chAlarm(m_type, channel, at.stored);
-  }
-  fillTexts(alarm.status, device && device->isIPCDevice());
+  m_time = event.time.local;
+  m_timeText = event.time.text;
+  fillTexts(event.alarm.status, device && device->isIPCDevice());
 }
 
 void alarm_modelitem::fillTexts(int status, bool ipCamera) {

@@ -1,8 +1,7 @@
-// One alarm as the alarm list holds it, made from one cached alarm of one
-// device: its device and channel (by name and by id, never by pointer, so
-// it stays safe when either goes), its time, its type and texts, its row in
-// the alarm table, the alarm-log statement it carries and the files its
-// linkage produced. Interface thread only.
+// One alarm as the alarm list holds it, made from one alarm of a drain: its
+// device and channel (by name and by id, never by pointer, so it stays safe
+// when either goes), its time, its type and texts, its row in the alarm
+// table and the files its linkage produced. Interface thread only.
 #pragma once
 
 #include <QDateTime>
@@ -11,7 +10,7 @@
 #include <utility>
 
 #include "alarm/types/AlarmCache.h"
-#include "core/db/SqlStatement.h"
+#include "alarm/types/QVAlarmEvent.h"
 
 class DeviceIteminfo;
 class QVAlarmTimes;
@@ -27,10 +26,16 @@ class alarm_modelitem {
   static constexpr int kCaptureColumn = 4;
   static constexpr int kRecordColumn = 5;
 
-  // Fills the item from the alarm of the device; id names it in the list.
-  // times: the conversions of the drain the alarm comes with, shared with
-  // its other alarms (null: the item converts its time itself).
+  // Fills the item from the alarm; id names it in the list. Not valid when
+  // the alarm names no channel (a disk alarm needs none).
+  explicit alarm_modelitem(const QVAlarmEvent& event, quint64 id = 0);
+  // The same from a cached alarm of the device (eventOf).
   alarm_modelitem(DeviceIteminfo* device, const AlarmCache& alarm, quint64 id = 0, QVAlarmTimes* times = nullptr);
+
+  // The value of a cached alarm of the device: its channel node looked up
+  // and its time converted. times: the conversions of the drain the alarm
+  // comes with, shared with its other alarms (null: converted alone).
+  static QVAlarmEvent eventOf(DeviceIteminfo* device, const AlarmCache& alarm, QVAlarmTimes* times = nullptr);
 
   // The channel node of a channel number of the device: in device-login mode
   // among the device's own channels, else among the group tree's channels,
@@ -69,9 +74,6 @@ class alarm_modelitem {
   const QString& capturePath() const { return m_capturePath; }
   const QString& recordPath() const { return m_recordPath; }
   bool captureDone() const { return m_captureDone; }
-  const QVSqlStatement& logSql() const { return m_logSql; }
-  // Hands the log statement over (the item keeps none afterwards).
-  QVSqlStatement takeLogSql() { return std::move(m_logSql); }
   const QString& timeText() const { return m_timeText; }
 
  private:
@@ -88,7 +90,6 @@ class alarm_modelitem {
   bool m_started = false;
   QString m_capturePath;
   QString m_recordPath;
-  QVSqlStatement m_logSql;
   bool m_captureDone = false;
   quint64 m_deviceId = 0;
   quint64 m_channelId = 0;

@@ -79,15 +79,23 @@ void alarm_tablemodel::endAlarmBatch() {
   trimItems();
 }
 
-void alarm_tablemodel::addAlarm(DeviceIteminfo* device, const AlarmCache& alarm, QVSqlStatement& sql) {
+void alarm_tablemodel::addAlarms(const QVector<QVAlarmEvent>& batch) {
+  beginAlarmBatch();
+  for (const QVAlarmEvent& event : batch) addAlarm(event);
+  endAlarmBatch();
+}
+
+void alarm_tablemodel::addAlarm(DeviceIteminfo* device, const AlarmCache& alarm) {
   // The time conversions are shared within a batch only.
-  auto made = std::make_unique<alarm_modelitem>(device, alarm, m_nextId, m_batchDepth > 0 ? &m_times : nullptr);
+  addAlarm(alarm_modelitem::eventOf(device, alarm, m_batchDepth > 0 ? &m_times : nullptr));
+}
+
+void alarm_tablemodel::addAlarm(const QVAlarmEvent& event) {
+  auto made = std::make_unique<alarm_modelitem>(event, m_nextId);
   if (!made->isValid()) return;
   ++m_nextId;
-  // The log keeps the statement; the listed item needs it no more.
-  sql = made->takeLogSql();
   // A disk alarm has a row only on a device with channel 0.
-  if (made->type() == ALARM_HDD && !alarm_modelitem::Channel(device, alarm.channel)) return;
+  if (made->type() == ALARM_HDD && !alarm_modelitem::Channel(event.device, event.alarm.channel)) return;
 
   const QVChannelAlarmConfig* row = nullptr;
   const bool takesPart = runLinkage(*made, row);

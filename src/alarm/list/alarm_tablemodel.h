@@ -22,7 +22,7 @@
 
 #include "alarm/list/QVAlarmTimes.h"
 #include "alarm/types/AlarmCache.h"
-#include "core/db/SqlStatement.h"
+#include "alarm/types/QVAlarmEvent.h"
 
 class DeviceIteminfo;
 class QAbstractItemModel;
@@ -58,9 +58,11 @@ class alarm_tablemodel : public QObject {
   // Without them each alarm is inserted on its own.
   void beginAlarmBatch();
   void endAlarmBatch();
-  // One alarm of the device. sql receives the alarm's log statement, empty
-  // when none (and left as it is for an alarm whose channel is unknown).
-  void addAlarm(DeviceIteminfo* device, const AlarmCache& alarm, QVSqlStatement& sql);
+  // One alarm of the device.
+  void addAlarm(DeviceIteminfo* device, const AlarmCache& alarm);
+  void addAlarm(const QVAlarmEvent& event);
+  // A drain's alarms, oldest first, as one batch: the newest ends on top.
+  void addAlarms(const QVector<QVAlarmEvent>& batch);
 
   // The kinds the filter shows (the panel passes motion, video loss, alarm
   // input and PIR as ticked); every other kind is always shown. The table

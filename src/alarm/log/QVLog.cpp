@@ -23,6 +23,13 @@ namespace {
 
 bool accountMode() { return QVSessionState::loginType() == QVSessionState::kAccountLogin; }
 
+// Types whose alarms are written to the alarm log (all but the disk, the
+// folded intelligent type and the reserved one).
+bool logged(ALARM_TYPE type) {
+  return type != ALARM_HDD && type != ALARM_INTELLIGENT && type != ALARM_RESERVED && type >= ALARM_MOTION &&
+         type <= ALARM_SOUND;
+}
+
 QString groupNameOf(quint64 groupId) {
   QVTreeModelBase* tree = Model_ServiceLocator::groupTree();
   const qvGroupData* group = tree ? tree->groupMap().value(groupId) : nullptr;
@@ -213,6 +220,22 @@ QVSqlStatement QVLog::chAlarm(int alarmType, qvChannelData* channel, const QStri
 bool QVLog::addAlarmLogs(const QVector<QVSqlStatement>& rows) {
   if (!accountMode() || rows.isEmpty()) return false;
   return QVAlarmLogTable(database()).addAlarmLog(rows);
+}
+
+QVSqlStatement QVLog::alarmStatement(const QVAlarmEvent& event) {
+  if (!logged(event.alarm.type) || !event.channel) return QVSqlStatement();
+  return chAlarm(event.alarm.type, event.channel, event.time.stored);
+}
+
+int QVLog::addAlarms(const QVector<QVAlarmEvent>& batch) {
+  if (!accountMode()) return 0;
+  QVector<QVSqlStatement> rows;
+  rows.reserve(batch.size());
+  for (const QVAlarmEvent& event : batch) {
+    QVSqlStatement row = alarmStatement(event);
+    if (!row.sql.isEmpty()) rows << std::move(row);
+  }
+  return addAlarmLogs(rows) ? rows.size() : 0;
 }
 
 QStringList QVLog::getLogSubTypeList(int kind) const {

@@ -15,6 +15,7 @@
 
 #include "alarm/log/QVLogQuery.h"
 #include "alarm/log/QVLogSearch.h"
+#include "alarm/types/QVAlarmEvent.h"
 #include "core/db/SqlStatement.h"
 #include "core/services/QVServiceApis.h"
 
@@ -69,6 +70,13 @@ class QVLog : public QObject, public QVLogApi {
   QVSqlStatement chAlarm(int alarmType, qvChannelData* channel, const QString& storedTime);
   // Hands a drain's rows to the log batch; false when nothing is written.
   bool addAlarmLogs(const QVector<QVSqlStatement>& rows);
+  // The row of one alarm of a drain: empty for a type the log does not
+  // keep (the disk, the folded intelligent and the reserved types), an
+  // alarm that names no channel, and as chAlarm.
+  QVSqlStatement alarmStatement(const QVAlarmEvent& event);
+  // Writes the rows of a drain's alarms in one batch; the number of rows
+  // handed to the batch (0 when nothing is written).
+  int addAlarms(const QVector<QVAlarmEvent>& batch);
 
   // ---- Searching ----
   // The texts of the sub-type choices of a log kind (0 alarm, 1 operation,

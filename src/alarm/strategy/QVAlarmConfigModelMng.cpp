@@ -11,6 +11,7 @@
 #include "alarm/strategy/QVChannelAlarmStrategyTable.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -24,10 +25,6 @@ constexpr int kStrategyNotAddedText = 503;
 constexpr int kStrategyRowsNotAddedText = 504;
 constexpr int kStrategyNoSuchText = 113;
 constexpr int kStrategyNotDeletedText = 55;
-
-void strategyNotice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
-}
 
 QMutex gStrategyModelLock;
 QVAlarmConfigModelMng* gStrategyModel = nullptr;
@@ -80,7 +77,7 @@ const QVAlarmConfigStrategy* QVAlarmConfigModelMng::addAlarmConfigStrategy(const
   strategy->Name = name;
   if (!QVAlarmConfigStrategyTable(m_db).addAlarmConfigStrateg(*strategy)) {
     qCWarning(lcAlarmStrategy) << "an alarm strategy could not be stored";
-    strategyNotice(coreText(kStrategyNotAddedText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kStrategyNotAddedText));
     return nullptr;
   }
   m_strategies.push_back(std::move(strategy));
@@ -94,7 +91,7 @@ bool QVAlarmConfigModelMng::addAlarmConfig(const QVAlarmConfigStrategy& strategy
   for (int type : kStrategyAlarmTypes) rows << QVAlarmConfig(strategy.ID, type);
   if (!QVAlarmConfigTable(m_db).addAlarmStrategies(rows)) {
     qCWarning(lcAlarmStrategy) << "the linkage rows of alarm strategy" << strategy.ID << "could not be stored";
-    strategyNotice(coreText(kStrategyRowsNotAddedText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kStrategyRowsNotAddedText));
     return false;
   }
   m_alarmConfigs << rows;
@@ -103,13 +100,13 @@ bool QVAlarmConfigModelMng::addAlarmConfig(const QVAlarmConfigStrategy& strategy
 
 bool QVAlarmConfigModelMng::delAlarmConfigStrategy(int index) {
   if (index < 0 || index >= strategyCount()) {
-    strategyNotice(coreText(kStrategyNoSuchText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kStrategyNoSuchText));
     return false;
   }
   const QVAlarmConfigStrategy& strategy = *m_strategies[size_t(index)];
   if (!QVAlarmConfigStrategyTable(m_db).delAlarmConfigStrateg(strategy)) {
     qCWarning(lcAlarmStrategy) << "alarm strategy" << strategy.ID << "could not be deleted";
-    strategyNotice(coreText(kStrategyNotDeletedText));
+    QVNotice::show(QVNoticeType::Failure, coreText(kStrategyNotDeletedText));
     return false;
   }
   delAlarmConfig(strategy);

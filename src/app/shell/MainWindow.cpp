@@ -16,30 +16,30 @@
 #include "alarm/QvDockWidget.h"
 #include "alarm/Widget_StatusBar.h"
 #include "alarm/alarm_widget.h"
-#include "app/lookups/CXmlLanguage.h"
 #include "app/close/QVAppCloseSteps.h"
 #include "app/close/QVCloseSequence.h"
 #include "app/home/QVHomepage.h"
-#include "app/startup/QvSplashScreen.h"
+#include "app/lookups/CXmlLanguage.h"
 #include "app/lookups/ResFun.h"
 #include "app/shell/TitleBar.h"
 #include "app/shell/Widget_Status.h"
-#include "user/admin/Widget_Account_Lock.h"
+#include "app/startup/QvSplashScreen.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveViewStatusApi.h"
-#include "core/services/QVPageRegistry.h"
 #include "core/services/QVLoadingPictureApi.h"
+#include "core/services/QVNotice.h"
+#include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
+#include "events/EventTypes.h"
 #include "localrecord/LocalRecordServices.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
-#include "widgets/Model_MsgHelper.h"
+#include "user/admin/Widget_Account_Lock.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "events/EventTypes.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcMain, "qv.app.main")
@@ -112,7 +112,7 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<QVCloseSteps> steps)
   };
   hooks.notice = [](int textId) {
     const QString text = closeNoticeText(textId);
-    if (Model_MsgHelper* notices = Msg(); notices && !text.isEmpty()) *notices << text;
+    if (!text.isEmpty()) QVNotice::show(QVNoticeType::Success, text);
   };
   m_pClose = std::make_unique<QVCloseSequence>(*m_pSteps, std::move(hooks));
 }
@@ -274,7 +274,7 @@ void MainWindow::openSubWindow(int id) {
     }
   }
   if (id == kPageMainview && isBeyondPreViewNum()) {
-    if (Model_MsgHelper* notices = Msg()) *notices << LoadStringFromID(295);
+    QVNotice::show(QVNoticeType::Success, LoadStringFromID(295));
     return;
   }
   QWidget* page = QVPageRegistry::instance().make(id, this);

@@ -14,18 +14,18 @@
 #include <QWindow>
 
 #include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "app/shell/QVTabDragMime.h"
 #include "app/shell/QvScrollArea.h"
-#include "app/lookups/ResFun.h"
 #include "app/shell/ShellGeometry.h"
 #include "app/shell/TitleBar.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVShellPageApis.h"
 #include "settings/QVSessionState.h"
 #include "user/accounts/qvAccountTableModel.h"
 #include "user/admin/Widget_Account_Lock.h"
 #include "user/rights/QVCurUserRight.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
@@ -189,7 +189,7 @@ bool QVWindBase::insertTab(int index, QWidget* page, const QIcon& icon, const QI
       }
     }
     if (liveViews >= kMaxLiveViewPages && checkLimit) {
-      if (Model_MsgHelper* msg = Msg()) *msg << LoadStringFromID(kLiveViewLimitTextId);
+      QVNotice::show(QVNoticeType::Success, LoadStringFromID(kLiveViewLimitTextId));
       qCInfo(lcShell) << "a fifth live view page was refused";
       return false;
     }

@@ -12,24 +12,23 @@
 #include <QVBoxLayout>
 
 #include "app/lookups/CXmlLanguage.h"
+#include "app/lookups/ResFun.h"
 #include "app/shell/QVTab.h"
 #include "app/shell/QVTabDragMime.h"
 #include "app/shell/QVWindBase.h"
 #include "app/shell/QvPushButton.h"
-#include "app/shell/Widget_About.h"
-#include "app/lookups/ResFun.h"
 #include "app/shell/TabStripMath.h"
+#include "app/shell/Widget_About.h"
 #include "core/accounts/QVUserTable.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVShellPageApis.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "user/login/Widget_UserLogin.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/cpu/Widget_Cpu.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
@@ -58,10 +57,8 @@ TitleBar::TitleBar(QWidget* parent) : QFrame(parent), m_mimeType(QString::fromLa
   SetStyle();
 }
 
-TitleBar::~TitleBar() {
-  // The wait dialog is a top-level window; it goes with the bar.
-  delete m_waitDialog;
-}
+// The wait dialog, a top-level window, goes with the bar.
+TitleBar::~TitleBar() = default;
 
 // ---- Construction ------------------------------------------------------------------
 
@@ -632,7 +629,7 @@ void TitleBar::openAbout() {
 void TitleBar::switchUser() {
   QVUserTable users;
   if (users.allUserCount() <= 1) {
-    if (Model_MsgHelper* msg = Msg()) *msg << LoadStringFromID(288);
+    QVNotice::show(QVNoticeType::Success, LoadStringFromID(288));
     return;
   }
   auto* login = new Widget_UserLogin(nullptr, true);

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "widgets/QVBusyDialog.h"
+
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -28,7 +30,6 @@ class QVBoxLayout;
 class QVTab;
 class QvPushButton;
 class SSToolButton;
-class WaitingDialog;
 class Widget_Cpu;
 
 class TitleBar : public QFrame {
@@ -113,7 +114,7 @@ class TitleBar : public QFrame {
   Widget_Cpu* cpuIndicator() const { return m_cpu; }
   QLabel* titleLabel() const { return m_titleLabel; }
   QLabel* subTitleLabel() const { return m_subTitleLabel; }
-  WaitingDialog* waitDialog() const { return m_waitDialog; }
+  WaitingDialog* waitDialog() const { return m_busy.dialog(); }
   QString upgradePicture() const { return m_upgradePicture; }
 
  signals:
@@ -203,7 +204,7 @@ class TitleBar : public QFrame {
   QLabel* m_titleLabel = nullptr;
   QLabel* m_subTitleLabel = nullptr;
   Widget_Cpu* m_cpu = nullptr;
-  WaitingDialog* m_waitDialog = nullptr;
+  QVBusyDialog m_busy;
   QTimer* m_waitTimer = nullptr;
   QString m_upgradePicture;
 

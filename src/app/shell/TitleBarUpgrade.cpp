@@ -116,21 +116,14 @@ void TitleBar::recvFtpUpdateInfo(QJsonObject answer) {
 }
 
 void TitleBar::startWaitForDialg(QWidget* pParent) {
-  if (m_waitDialog) return;
-  m_waitDialog = new WaitingDialog(pParent, 1);
-  m_waitDialog->Start();
+  if (m_busy.isShown()) return;
+  m_busy.make(pParent, WaitingDialog::WithoutClose, QPoint());
   m_waitTimer->start(kWaitDialogMs);
-  m_waitDialog->exec();
+  m_busy.exec();
 }
 
 void TitleBar::stopWaitForDialg() {
-  if (!m_waitDialog) return;
+  if (!m_busy.isShown()) return;
   m_waitTimer->stop();
-  WaitingDialog* dialog = m_waitDialog;
-  m_waitDialog = nullptr;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  // It may still run its exec(): end that first, delete it afterwards.
-  dialog->done(0);
-  dialog->deleteLater();
+  m_busy.stop();
 }

@@ -6,8 +6,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSplashScreen>
@@ -29,11 +27,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/qvGpuDec.h"
+#include "sdk/net/QVNet.h"
+#include "sdk/play/QVPlay.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
-#include "sdk/net/QVNet.h"
-#include "sdk/play/QVPlay.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -94,9 +93,7 @@ QVAppMain::~QVAppMain() = default;
 QList<QByteArray> QVAppMain::wrapperOptions(bool bivorEdition, const QString& applicationFolder) {
   QList<QByteArray> options;
   if (bivorEdition) {
-    options.append(QJsonDocument(QJsonObject{{QStringLiteral("bivor p2p directory"),
-                                              applicationFolder + QStringLiteral("/Documents")}})
-                       .toJson(QJsonDocument::Compact));
+    options.append(devrequest::p2pDirectoryOption(applicationFolder + QStringLiteral("/Documents")));
   }
   unsigned count = 0;
   if (qvGpuDec::isSupportGpuDec()) {
@@ -104,8 +101,7 @@ QList<QByteArray> QVAppMain::wrapperOptions(bool bivorEdition, const QString& ap
     count = settings ? static_cast<unsigned>(settings->gpuNumber.value()) : 0u;
   }
   if (count <= 64) {
-    options.append(QJsonDocument(QJsonObject{{QStringLiteral("max hardware decode num"), static_cast<int>(count)}})
-                       .toJson(QJsonDocument::Compact));
+    options.append(devrequest::hardwareDecodeOption(static_cast<int>(count)));
   }
   return options;
 }

@@ -1,7 +1,7 @@
 // Login, logout and the routing of a device's events.
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include "core/capability/QVDevParamWrap.h"
@@ -9,9 +9,11 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "settings/QVAppSettings.h"
 #include "events/CustomEvents.h"
+#include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
@@ -53,11 +55,6 @@ int lostNoticeText(int code) {
 }
 
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
-
-bool present(const QJsonObject& obj, const char* key) {
-  const QJsonValue v = obj.value(QLatin1String(key));
-  return !v.isUndefined() && !v.isNull();
-}
 
 }  // namespace
 
@@ -238,7 +235,7 @@ void DeviceIteminfo::loginFailed() {
   emit webConnectstatus(m_connStatus);
   if (m_loggedInBefore && deviceLoginMode()) {
     const int id = lostNoticeText(m_connStatus);
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(id ? coreText(id) : QString(), 0, false);
+    QVNotice::show(QVNoticeType::Failure, id ? coreText(id) : QString());
   }
 }
 
@@ -336,7 +333,7 @@ void DeviceIteminfo::queryDevInfo() {
 
 void DeviceIteminfo::onParamReply(const QDevDataEvent& event) {
   if (event.m_id != kInfoPage || event.m_data == nullptr) return;
-  const QJsonObject obj = QJsonDocument::fromJson(QByteArray(event.m_data)).object();
+  const QJsonObject obj = devreply::object(event.m_data);
   if (obj.isEmpty()) return;
   bool changed = false;
   m_equipmentType = obj.value(QStringLiteral("DeviceType")).toString();
@@ -372,29 +369,25 @@ bool DeviceIteminfo::isConflict(const QString& p2pId, bool& changed) {
 }
 
 void DeviceIteminfo::onFaceMessage(QDevDataEvent* event) {
-  if (event->m_data == nullptr) return;
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event->m_data), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) return;
-  const QJsonObject obj = doc.object();
-  const QJsonObject data = obj.value(QStringLiteral("data")).toObject();
-  const QString msgId = data.value(QStringLiteral("MsgId")).toString();
-  if (obj.value(QStringLiteral("msgType")).toString() == QLatin1String("getFtpUpgradeInfo")) {
+  const devreply::DeviceMessage message = devreply::deviceMessage(event->m_data);
+  if (!message.wellFormed || !message.isObject) return;
+  const QJsonObject& obj = message.root;
+  const QString& msgId = message.messageId;
+  if (message.type == QLatin1String("getFtpUpgradeInfo")) {
     stopWaitForDialg();
     emit FtpUpgradeData(obj);
-  } else if (present(obj, "msgType") && msgId.contains(QLatin1String("VMS"))) {
+  } else if (message.hasType && msgId.contains(QLatin1String("VMS"))) {
     if (QObject* faces = Model_ServiceLocator::serviceObject<QVFaceOperateApi>()) QCoreApplication::sendEvent(faces, event);
-  } else if (present(obj, "status")) {
-    if (obj.value(QStringLiteral("status")).toString() == QLatin1String("success") && m_paramWrap &&
-        m_paramWrap->isSupportFaceAlarm())
+  } else if (message.hasStatus) {
+    if (message.status == QLatin1String("success") && m_paramWrap && m_paramWrap->isSupportFaceAlarm())
       if (QVFaceOperateApi* faces = Model_ServiceLocator::service<QVFaceOperateApi>()) faces->getFaceGroupInfo(this);
     emit faceLinkStatus(obj);
     m_faceLinkStatus = obj;
-  } else if (present(obj, "msgType") && msgId.contains(QLatin1String("PicPlayBack"))) {
+  } else if (message.hasType && msgId.contains(QLatin1String("PicPlayBack"))) {
     qCDebug(lcDeviceItem) << "PicPlayBack";
     if (QObject* pictures = Model_ServiceLocator::serviceObject<QVPictureReplyApi>())
       QCoreApplication::sendEvent(pictures, event);
-  } else if (present(obj, "msgType")) {
+  } else if (message.hasType) {
     emit faceWebParam(event);
   }
 }

@@ -1,10 +1,11 @@
 #include "core/device/qvUpgrade.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devBase.h"
 
 DevSessionHandle qvUpgrade::autoCheckFtpUpgrade(DeviceIteminfo* device) {
@@ -45,9 +46,8 @@ void qvUpgrade::ask(devBase* dev, DevSessionHandle& handle) {
 }
 
 QJsonObject qvUpgrade::createData(const QString& text) {
-  const QJsonObject reply = QJsonDocument::fromJson(text.toUtf8()).object();
   QJsonObject data;
-  data.insert(QStringLiteral("NewFtpUpgradeFile"), reply.value(QStringLiteral("status")).toVariant().toInt());
+  data.insert(QStringLiteral("NewFtpUpgradeFile"), devreply::statusCode(text.toUtf8()));
   QJsonObject answer;
   answer.insert(QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo"));
   answer.insert(QStringLiteral("data"), data);

@@ -7,6 +7,7 @@
 #include "core/files/QVIssuedFileNames.h"
 #include "core/files/QVLocalFileName.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -58,7 +59,7 @@ bool tellsNoFolder(int kind) {
 }
 
 void noFolderNotice() {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kTextNoFolder), 1, false);
+  QVNotice::show(QVNoticeType::Success, coreText(kTextNoFolder));
 }
 
 QString suffixFilter(const QStringList& suffixes) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/DateTimeRecord.h"
+#include "core/services/QVNoticeType.h"
 #include "core/tree/QVTreeModelBase.h"
 
 class DeviceIteminfo;
@@ -107,12 +108,18 @@ class QVUserRightApi {
   virtual bool isPermissionChannelLocalplayBack(qvChannelData*) const { return false; }
 };
 
-// The notice service (pop-up texts without title).
+// The notice service: every outcome the operator is told of as a toast
+// (pages and the core reach it through QVNotice, which names the type).
 class QVNoticeApi {
  public:
   virtual ~QVNoticeApi() = default;
-  // Shows the text as a short pop-up notice without title.
-  virtual void setMsg(const QString& text, int flags, bool) = 0;
+  // Shows the text as a short toast of the type, with its title.
+  virtual void notify(QVNoticeType type, const QString& text) = 0;
+  // Shows a file's path as a link, with the success or failure look of
+  // what wrote it; a service that cannot link shows the path as plain text.
+  virtual void notifyFile(QVSavedFile kind, const QString& path, bool ok) {
+    notify(ok ? QVNoticeType::Success : QVNoticeType::Failure, path);
+  }
   // A device offers face alarms: the face alarm display may open.
   virtual void supportFaceAlarmResp() = 0;
 };

@@ -91,6 +91,10 @@ class QVTreeModelBase : public QAbstractItemModel {
 
   // TGroup ID -> group node.
   QMap<quint64, qvGroupData*>& groupMap() { return m_groupMap; }
+  // Redraws the rows of many nodes with one notification per parent (the
+  // rows from the first to the last of them), so that views and proxies
+  // are not stirred once per node; nodes not in the tree are skipped.
+  void nodesChanged(const QList<const qvItemData*>& nodes);
   // Redraws one node's row (an index of another model, or none, is ignored).
   void nodeChanged(const QModelIndex& index) {
     if (index.isValid() && index.model() == this) emit dataChanged(index, index, {});

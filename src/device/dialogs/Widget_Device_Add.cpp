@@ -9,6 +9,7 @@
 #include "core/crypto/PasswordCipher.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "device/DeviceLoginType.h"
@@ -241,7 +242,7 @@ bool Widget_Device_Add::checkInput() {
   if (!MEncryptChecked(password, &storedForm))
     return refuseAt(ui->m_plinepassword, coreText(kPasswordNotStorable));
   if (name.contains(QLatin1Char('\''))) {
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kQuoteInName), 1, true);
+    QVNotice::show(QVNoticeType::Success, coreText(kQuoteInName));
     return false;
   }
 

@@ -4,6 +4,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
@@ -44,7 +45,7 @@ void CheckBoxTableView::ModifyChnRow(int row) {
   qvChannelData* channel = table->getChnByRow(tableRow);
   if (!channel) return;
   if (!channel->getDevice()) {
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(61), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(61));
     return;
   }
   Dialog_Base frame(new widget_channel_modify(channel, nullptr), coreText(1173), nullptr, true, 0);

@@ -9,6 +9,7 @@
 #include "core/CoreLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
@@ -99,7 +100,7 @@ void qvDevTreeView::addChildGroup() {
   if (!tree->addGroup(group, true)) {
     // Nothing was stored: the node goes and the operator is told.
     delete group;
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kFailedText), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kFailedText));
   }
 }
 

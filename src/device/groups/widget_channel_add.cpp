@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
@@ -10,11 +11,11 @@
 #include "device/groups/QVPlayBackModelDelege.h"
 #include "device/groups/qvaddChannelTreeView.h"
 #include "device/qvTreeModel.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "ui_widget_channel_add.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/TreeViewLineDelegate.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 
 widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(parent), ui(new Ui::widget_channel_add) {
   ui->setupUi(this);
@@ -82,7 +83,7 @@ void widget_channel_add::customEvent(QEvent* event) {
   const bool ok = result && result->m_ok;
   ui->DestTree->placePending(ok);
   if (!ok) {
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kFailedText), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kFailedText));
   }
   emit StopWaitForDialgRequest();
 }

@@ -3,11 +3,11 @@
 #include <QToolTip>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceNotice.h"
 #include "device/qvTreeModel.h"
 #include "ui_widget_channel_modify.h"
 
@@ -63,14 +63,14 @@ void widget_channel_modify::OnSave() {
     m_pChannel->m_reserve2 = ui->m_radiogun->isChecked() ? 0 : 1;
     qvTreeModel* tree = Model_ServiceLocator::service<qvTreeModel>();
     if (tree && tree->modChannel(m_pChannel)) {
-      notice(coreText(225), 1);
+      QVNotice::show(QVNoticeType::Success, coreText(225));
       if (QVOperationLogApi* log = Model_ServiceLocator::service<QVOperationLogApi>())
         log->ModifyGroupChannelOperation(m_pChannel);
     } else {
       // The row was not written: the tree keeps showing what is stored.
       m_pChannel->setTreeItemName(oldName);
       m_pChannel->m_reserve2 = oldKind;
-      notice(coreText(1171), 0);
+      QVNotice::show(QVNoticeType::Failure, coreText(1171));
     }
     m_pChannel->updateMode();
   }

@@ -92,31 +92,11 @@ void QVEquipmentmanagement::onBatchFinished(quint32 tag) {
   if (m_onlineBatches.remove(tag)) m_pDeviceOnline->updateDeviceLsStatus();
 }
 
-QPoint QVEquipmentmanagement::waitingTopLeft(QPoint centre, QSize size) {
-  return centre - QPoint(size.width() / 2, size.height() / 2);
-}
+QPoint QVEquipmentmanagement::waitingTopLeft(QPoint centre, QSize size) { return QVBusyDialog::topLeftFor(centre, size); }
 
 void QVEquipmentmanagement::startWaitForDialg(int x, int y) {
-  if (m_pWaiting && m_pWaiting->isVisible()) return;
-  // One the operator closed (Escape) is gone already, whatever its deletion.
-  m_pWaiting = nullptr;
-  auto* dialog = new WaitingDialog(this, WaitingDialog::WithoutClose);
-  dialog->move(waitingTopLeft(QPoint(x, y), dialog->size()));
-  dialog->Start();
-  // Modal for the operator, without an event loop of its own: the work that
-  // asked for it closes it from its result event.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  dialog->activateWindow();
-  m_pWaiting = dialog;
+  // The work that asked for it closes it from its result event.
+  m_busy.show(this, QPoint(x, y));
 }
 
-void QVEquipmentmanagement::stopWaitForDialg() {
-  WaitingDialog* dialog = m_pWaiting;
-  m_pWaiting = nullptr;
-  // None shown, or one the operator closed: it deletes itself.
-  if (!dialog || !dialog->isVisible()) return;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  delete dialog;
-}
+void QVEquipmentmanagement::stopWaitForDialg() { m_busy.stop(); }

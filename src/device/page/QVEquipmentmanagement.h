@@ -12,7 +12,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 class DataBaseWrap;
 class Widget_Device_Online;
@@ -37,7 +37,7 @@ class QVEquipmentmanagement : public QWidget {
   // rounded toward zero).
   static QPoint waitingTopLeft(QPoint centre, QSize size);
   // The waiting dialog shown now, or null.
-  WaitingDialog* waitingDialog() const { return m_pWaiting; }
+  WaitingDialog* waitingDialog() const { return m_busy.dialog(); }
 
  signals:
   // Forwarded from the device table after a device was modified: the group
@@ -67,5 +67,5 @@ class QVEquipmentmanagement : public QWidget {
   QSet<quint32> m_onlineBatches;
   // The dialog deletes itself when the operator closes it (Escape); the
   // guard then forgets it.
-  QPointer<WaitingDialog> m_pWaiting;
+  QVBusyDialog m_busy;
 };

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "device/DeviceNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_QBarcode.h"
 #include "device/search/DeviceSearchLog.h"
@@ -24,10 +24,10 @@
 #include "device/search/Widget_Device_Online_NetFilter.h"
 #include "device/search/widget_device_modify_new.h"
 #include "device/table/QVEquipmentHeadView.h"
-#include "ui_Widget_Device_Online.h"
-#include "widgets/dialogs/Dialog_Base.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "ui_Widget_Device_Online.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 unsigned Widget_Device_Online::s_nNullDeviceID = 1;
 
@@ -345,7 +345,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S* record) {
   record->clearPassword();
   if (result != 0) {
     qCWarning(lcDeviceSearch).noquote() << "network change of" << record->previousIp << "not sent, result" << result;
-    notice(coreText(kTextNetworkChangeNotSent));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNetworkChangeNotSent));
   }
   if (auto* dialog = qobject_cast<widget_device_modify_new*>(sender()))
     dialog->CloseSetDevDlg(ResultConfirmed, nullptr);

@@ -7,11 +7,11 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceNotice.h"
 #include "device/QVEquipmentModel.h"
 #include "device/dialogs/Widget_Device_Add.h"
 #include "device/dialogs/Widget_QBarcode.h"
@@ -20,11 +20,11 @@
 #include "device/table/DeviceTableLayout.h"
 #include "device/table/QVEquipmentDelegate.h"
 #include "device/table/QVEquipmentHeadView.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "ui_widget_device_table.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 
 quint32 widget_device_table::s_devSeq = 0;
 
@@ -216,7 +216,7 @@ void widget_device_table::commitBatch(DeviceBatchJob* job) {
     entry = qvDeviceInfos();  // now the models'
   }
   // A device that could not be stored is named rather than dropped quietly.
-  if (!failed.isEmpty()) notice(coreText(4491).arg(failed.join(QStringLiteral(", "))), 0);
+  if (!failed.isEmpty()) QVNotice::show(QVNoticeType::Failure, coreText(4491).arg(failed.join(QStringLiteral(", "))));
   emit StopWaitForDialgRequest();
   emit batchFinished(job->tag());
 }
@@ -364,7 +364,7 @@ void widget_device_table::RemoteSetting(int row) {
   if (!devices || !devices->getDeviceByRow(row)) return;
   // The remote setting's web client is not part of this build: nothing is
   // opened, so no remote-setting entry goes to the operation log.
-  notice(coreText(4492), 1);
+  QVNotice::show(QVNoticeType::Success, coreText(4492));
 }
 
 void widget_device_table::getP2PID(int row) {

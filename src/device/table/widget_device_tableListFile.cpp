@@ -9,6 +9,7 @@
 #include "core/crypto/PassphraseSeal.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/QVEquipmentModel.h"
@@ -21,19 +22,12 @@
 #include "device/table/widget_device_table.h"
 #include "devicelist/DeviceListReader.h"
 #include "devicelist/DeviceListWriter.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/QVBusyWork.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/QVFileDialog.h"
 
 namespace {
 
-constexpr int kSavedKind = 3;  // the notice of a saved file, with its path
-constexpr int kNoticeMs = 3000;
-
-void listNotice(const QString& text, bool success) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, success ? 1 : 0, !success);
-}
 
 // The operator's words for why a file was refused.
 QString refusalText(const DeviceListReadError& e) {
@@ -110,14 +104,14 @@ void widget_device_table::exportDevice() {
   });
   if (!alive) return;  // the page went while the dialog showed
   if (!sealed) {
-    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), QStringLiteral("OpenSSL")), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(4607).arg(QDir::toNativeSeparators(path), QStringLiteral("OpenSSL")));
     return;
   }
   if (!written) {
-    listNotice(coreText(4607).arg(QDir::toNativeSeparators(path), writeError), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(4607).arg(QDir::toNativeSeparators(path), writeError));
     return;
   }
-  if (Model_MsgHelper* notices = Msg()) notices->Popup(QDir::toNativeSeparators(path), kSavedKind, true, false, kNoticeMs, true);
+  QVNotice::showFile(QVSavedFile::Report, QDir::toNativeSeparators(path));
 }
 
 void widget_device_table::importDevice() {
@@ -126,7 +120,7 @@ void widget_device_table::importDevice() {
   if (!devices || !tree) return;
   const QString path = chooseDeviceListFile(false);
   if (path.isEmpty()) return;
-  if (tree->importRunning()) return listNotice(coreText(4622), false);
+  if (tree->importRunning()) return QVNotice::show(QVNoticeType::Failure, coreText(4622));
 
   const QString shown = QDir::toNativeSeparators(path);
   QFile in(path);
@@ -134,15 +128,15 @@ void widget_device_table::importDevice() {
     DeviceListReadError tooLarge;
     tooLarge.code = DeviceListReadError::TooLarge;
     tooLarge.value = QString::number(DeviceListLimits::kMaxFileBytes);
-    return listNotice(coreText(4608).arg(shown, refusalText(tooLarge)), false);
+    return QVNotice::show(QVNoticeType::Failure, coreText(4608).arg(shown, refusalText(tooLarge)));
   }
-  if (!in.open(QIODevice::ReadOnly)) return listNotice(coreText(4624).arg(shown, in.errorString()), false);
+  if (!in.open(QIODevice::ReadOnly)) return QVNotice::show(QVNoticeType::Failure, coreText(4624).arg(shown, in.errorString()));
   const QByteArray bytes = in.read(DeviceListLimits::kMaxFileBytes + 1);
   in.close();
 
   DeviceListFile file;
   const DeviceListReadError error = readDeviceList(bytes, &file);
-  if (!error.ok()) return listNotice(coreText(4608).arg(shown, refusalText(error)), false);
+  if (!error.ok()) return QVNotice::show(QVNoticeType::Failure, coreText(4608).arg(shown, refusalText(error)));
   QString passphrase;
   if (file.credentials == DeviceListFile::CredentialsSealed && !askListPassphrase(false, &passphrase, nullptr)) return;
   // The key derivation runs off the interface thread, as on export.
@@ -151,8 +145,8 @@ void widget_device_table::importDevice() {
   QVBusyWork::run(this, [&] { opened = openDeviceListCredentials(&file, passphrase); });
   if (!alive) return;  // the page went while the dialog showed
   switch (opened) {
-    case DeviceListOpenResult::WrongPassphrase: return listNotice(coreText(4618), false);
-    case DeviceListOpenResult::Damaged: return listNotice(coreText(4619), false);
+    case DeviceListOpenResult::WrongPassphrase: return QVNotice::show(QVNoticeType::Failure, coreText(4618));
+    case DeviceListOpenResult::Damaged: return QVNotice::show(QVNoticeType::Failure, coreText(4619));
     case DeviceListOpenResult::Opened: break;
   }
 
@@ -170,16 +164,16 @@ void widget_device_table::importDevice() {
   DeviceListImportObjects objects;
   DeviceListImportObjects::build(plan, &objects);
   connect(tree, &qvTreeModel::importFinished, this, &widget_device_table::importEnded, Qt::UniqueConnection);
-  if (!tree->importDev(objects.groups, objects.devices, objects.channels)) return listNotice(coreText(4622), false);
+  if (!tree->importDev(objects.groups, objects.devices, objects.channels)) return QVNotice::show(QVNoticeType::Failure, coreText(4622));
   m_importSkipped = plan.skippedDevices;
   m_importUnplacedDevices = plan.unplacedDevices;
   m_importUnplacedGroups = plan.unplacedGroups;
 }
 
 void widget_device_table::importEnded(bool ok, int devices, int groups, int channels) {
-  if (!ok) return listNotice(coreText(4621), false);
-  listNotice(coreText(4620).arg(devices).arg(groups).arg(channels), true);
+  if (!ok) return QVNotice::show(QVNoticeType::Failure, coreText(4621));
+  QVNotice::show(QVNoticeType::Success, coreText(4620).arg(devices).arg(groups).arg(channels));
   if (m_importSkipped || m_importUnplacedDevices || m_importUnplacedGroups)
-    listNotice(coreText(4623).arg(m_importSkipped).arg(m_importUnplacedDevices).arg(m_importUnplacedGroups), true);
+    QVNotice::show(QVNoticeType::Success, coreText(4623).arg(m_importSkipped).arg(m_importUnplacedDevices).arg(m_importUnplacedGroups));
   emit UpdataChannelTable(QModelIndex());
 }

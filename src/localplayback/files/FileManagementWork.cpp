@@ -10,12 +10,12 @@
 #include "core/files/LocalFilesLog.h"
 #include "core/files/QVLocalFileName.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "localplayback/files/FileCopyWorker.h"
-#include "widgets/Model_MsgHelper.h"
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 namespace {
 
@@ -29,8 +29,6 @@ constexpr int kTextDeleteCancelled = 4843;
 constexpr int kTextCopyCancelled = 4844;
 constexpr int kTextConvertCancelled = 4845;
 constexpr int kTextConvertTimedOut = 4846;
-constexpr int kToastPicture = 1;
-constexpr int kToastRecord = 2;
 
 // From the file name's last dot on; empty without one (a dot of a folder
 // is no extension).
@@ -86,14 +84,14 @@ void FileManagementWork::copyFileWorker(const QStringList& list, bool records) {
   m_recordCopy = records;
   if (records && list.size() < 3 && needConver(list.first(), list.last())) {
     if (m_searchIn) {
-      notice(coreText(kTextConvertDeleted), false);
+      QVNotice::show(QVNoticeType::Failure, coreText(kTextConvertDeleted));
       return;
     }
     m_targetPath = list.last();
     m_jobRunning = true;
     if (!startConverVideo(list.first(), list.last())) {
       m_jobRunning = false;
-      notice(coreText(kTextConvertFailed), false);
+      QVNotice::show(QVNoticeType::Failure, coreText(kTextConvertFailed));
       return;
     }
     startWaitting();
@@ -137,14 +135,11 @@ bool FileManagementWork::startConverVideo(const QString& source, const QString& 
 }
 
 void FileManagementWork::startWaitting() {
-  if (m_waiting || !m_jobRunning) return;
+  if (m_busy.isShown() || !m_jobRunning) return;
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithClose);
-    m_waiting = dialog;
+    WaitingDialog* dialog = m_busy.make(nullptr, WaitingDialog::WithClose, m_dialogCentre);
     connect(dialog, &WaitingDialog::canselProcessReq, this, &FileManagementWork::cancelJob);
-    if (!m_dialogCentre.isNull()) dialog->move(m_dialogCentre - QPoint(dialog->width() / 2, dialog->height() / 2));
-    dialog->Start();
-    dialog->exec();
+    m_busy.exec();
   }
   // Closed by the operator: the job ends at its next step (what it began
   // writing removed) before the call returns.
@@ -157,13 +152,7 @@ void FileManagementWork::startWaitting() {
 }
 
 void FileManagementWork::stopWaitting() {
-  if (WaitingDialog* dialog = m_waiting.data()) {
-    m_waiting = nullptr;
-    dialog->Stop();
-    // Closing (the dialog deletes itself later) ends its exec(); the close
-    // may come from inside the dialog's own button slot.
-    dialog->close();
-  }
+  m_busy.stop();
   if (m_thread->isRunning()) {
     m_thread->quit();
     m_thread->wait();
@@ -195,28 +184,28 @@ void FileManagementWork::endJob() {
 void FileManagementWork::doCopyFinished(int done, int failed, bool cancelled) {
   endJob();
   if (cancelled)
-    notice(coreText(kTextCopyCancelled).arg(done).arg(m_jobFiles), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextCopyCancelled).arg(done).arg(m_jobFiles));
   else if (failed > 0)
-    notice(coreText(kTextCopyFailed).arg(failed).arg(done + failed), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextCopyFailed).arg(failed).arg(done + failed));
   else
-    fileNotice(m_targetPath, m_recordCopy ? kToastRecord : kToastPicture);
+    QVNotice::showFile(m_recordCopy ? QVSavedFile::Record : QVSavedFile::Picture, QDir::toNativeSeparators(m_targetPath));
 }
 
 void FileManagementWork::doRemoveFinished(int done, int failed, bool cancelled) {
   endJob();
   emit removeFileFinished();
   if (cancelled)
-    notice(coreText(kTextDeleteCancelled).arg(done).arg(m_jobFiles), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextDeleteCancelled).arg(done).arg(m_jobFiles));
   else if (failed > 0)
-    notice(coreText(kTextDeleteFailed).arg(failed).arg(done + failed), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextDeleteFailed).arg(failed).arg(done + failed));
   else
-    notice(coreText(kTextDeleted), true);
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDeleted));
 }
 
 void FileManagementWork::doSearchFinished(QStringList found, bool cancelled) {
   endJob();
   if (cancelled) {
-    notice(coreText(kTextSearchCancelled), true);
+    QVNotice::show(QVNoticeType::Success, coreText(kTextSearchCancelled));
     found.clear();
   }
   emit searchFinishedRequest(found);
@@ -225,20 +214,10 @@ void FileManagementWork::doSearchFinished(QStringList found, bool cancelled) {
 void FileManagementWork::onConversionFinished(int outcome) {
   endJob();
   switch (outcome) {
-    case QVRecordConversion::Converted: fileNotice(m_targetPath, kToastRecord); break;
-    case QVRecordConversion::Cancelled: notice(coreText(kTextConvertCancelled), true); break;
-    case QVRecordConversion::TimedOut: notice(coreText(kTextConvertTimedOut), false); break;
-    default: notice(coreText(kTextConvertFailed), false); break;
+    case QVRecordConversion::Converted: QVNotice::showFile(QVSavedFile::Record, QDir::toNativeSeparators(m_targetPath)); break;
+    case QVRecordConversion::Cancelled: QVNotice::show(QVNoticeType::Success, coreText(kTextConvertCancelled)); break;
+    case QVRecordConversion::TimedOut: QVNotice::show(QVNoticeType::Failure, coreText(kTextConvertTimedOut)); break;
+    default: QVNotice::show(QVNoticeType::Failure, coreText(kTextConvertFailed)); break;
   }
 }
 
-void FileManagementWork::notice(const QString& text, bool success) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, success ? 1 : 0, false);
-}
-
-void FileManagementWork::fileNotice(const QString& path, int kind) {
-  if (Model_MsgHelper* helper = Msg())
-    helper->Popup(QDir::toNativeSeparators(path), kind, true, false, Model_MsgHelper::kToastMs, true);
-  else
-    notice(path, true);
-}

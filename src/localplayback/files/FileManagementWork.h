@@ -18,11 +18,11 @@
 
 #include "localplayback/files/QVFileSearch.h"
 #include "localplayback/files/QVRecordConversion.h"
+#include "widgets/QVBusyDialog.h"
 
 class FileCopyWorker;
 class QEventLoop;
 class QThread;
-class WaitingDialog;
 class qvGroupData;
 
 class FileManagementWork : public QObject {
@@ -92,11 +92,9 @@ class FileManagementWork : public QObject {
   // Ends the job: the dialog closes, the thread ends, a waiting call
   // returns.
   void endJob();
-  static void notice(const QString& text, bool success);
-  static void fileNotice(const QString& path, int kind);
 
   QThread* m_thread = nullptr;
-  QPointer<WaitingDialog> m_waiting;
+  QVBusyDialog m_busy;
   FileCopyWorker* m_worker = nullptr;
   QVRecordConversion m_conversion;
   QPointer<qvGroupData> m_group;

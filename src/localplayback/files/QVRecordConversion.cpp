@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "core/files/LocalFilesLog.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 // What the player's callback holds: the conversion it reports to, cleared
@@ -105,12 +105,12 @@ void QVRecordConversion::customEvent(QEvent* event) {
   const auto* report = static_cast<QDevDataEvent*>(event);
   // A report of an earlier conversion, or one after the end.
   if (!isRunning() || quintptr(report->m_context) != quintptr(m_generation)) return;
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray(report->m_data ? report->m_data : ""));
-  if (!document.isObject() || document.object().isEmpty()) {
+  const devreply::ConversionReport answer = devreply::conversionReport(report->m_data);
+  if (!answer.any) {
     finish(Failed);
     return;
   }
-  const int progress = document.object().value(QStringLiteral("progress")).toInt(0);
+  const int progress = answer.progress;
   if (progress >= 100) {
     finish(Converted);
   } else if (progress < 0) {

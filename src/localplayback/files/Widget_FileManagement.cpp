@@ -7,12 +7,13 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
-#include "core/tree/qvTreeNodes.h"
 #include "core/tree/qvTreeModelProxy.h"
+#include "core/tree/qvTreeNodes.h"
 #include "localplayback/files/FileManagementWork.h"
 #include "localplayback/files/Widget_FileSearch_Picture.h"
 #include "localplayback/files/Widget_FileSearch_Video.h"
@@ -195,7 +196,7 @@ void Widget_FileManagement::searchFinishedRespone(const QStringList& files) {
   Widget_FileSearch* tab = currentTab();
   if (!tab) return;
   if (files.isEmpty()) {
-    if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(kTextNoFileFound), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoFileFound));
     return;
   }
   tab->updatePicureView(files);

@@ -10,6 +10,7 @@
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
@@ -163,10 +164,6 @@ void Widget_FileSearch::InitFileCombox(const QList<QPair<QString, int>>& choices
 
 void Widget_FileSearch::InitTabText(const QString& text) { m_pLabTab->setText(text); }
 
-void Widget_FileSearch::notice(const QString& text) const {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
-}
-
 bool Widget_FileSearch::DeviceAvailable() const {
   if (!m_group && !m_channel) return false;
   if (m_groupId == -1 && m_channelId == -1) return false;
@@ -221,7 +218,7 @@ void Widget_FileSearch::doBtnSearchClicked() {
   const QDateTime end = m_pDateTimeEditEnd->dateTime();
   // Compared to the second, as the editors show them.
   if (end.toSecsSinceEpoch() < start.toSecsSinceEpoch()) {
-    notice(coreText(kTextEndBeforeStart));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextEndBeforeStart));
     return;
   }
   QVFileSearch request;
@@ -233,7 +230,7 @@ void Widget_FileSearch::doBtnSearchClicked() {
   request.startTime = Model_ServiceLocator::getDateTime(start.toString(kRequestTimeFormat));
   if (request.searchIn == 0) {
     if (!DeviceAvailable()) {
-      notice(coreText(kTextNothingChosen));
+      QVNotice::show(QVNoticeType::Failure, coreText(kTextNothingChosen));
       return;
     }
     if (m_channel)
@@ -278,7 +275,7 @@ void Widget_FileSearch::copySelectFile() {
   if (chosen.isEmpty()) return;
   if (selected.size() == 1) {
     if (!isKindFile(chosen)) {
-      notice(coreText(kTextNotOfKind));
+      QVNotice::show(QVNoticeType::Failure, coreText(kTextNotOfKind));
       return;
     }
     m_fileList = QStringList{first, chosen};

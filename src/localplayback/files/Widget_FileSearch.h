@@ -88,7 +88,6 @@ class Widget_FileSearch : public QWidget {
 
  private:
   void buildForm();
-  void notice(const QString& text) const;
 
   bool m_bSearchDeleted = false;
   qint64 m_groupId = -1;

@@ -18,8 +18,4 @@ constexpr char kStatusNormalFrame[] = "normal frame";
 constexpr char kStatusFisheyeFrame[] = "fisheye frame";
 constexpr char kStatusDecoderFailed[] = "create decoder failed";
 
-// Toast kinds of a saved file.
-constexpr int kToastPicture = 1;
-constexpr int kToastRecord = 2;
-
 }  // namespace lpwindow

@@ -5,6 +5,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLocalRecordIndexApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -12,7 +13,6 @@
 #include "events/EventTypes.h"
 #include "localplayback/playback/QVLocalPlaybackWindows.h"
 #include "settings/QVSessionState.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/calendar/QvCalendar.h"
 
 namespace {
@@ -51,10 +51,6 @@ QDateTime QVLocalPlaybackSearch::dayBegin() const {
 QDateTime QVLocalPlaybackSearch::dayEnd() const {
   const QDate* day = m_calendar->getSelectDate();
   return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(23, 59, 59));
-}
-
-void QVLocalPlaybackSearch::notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 void QVLocalPlaybackSearch::askMonth(qvChannelData* channel) {
@@ -123,15 +119,15 @@ void QVLocalPlaybackSearch::applyMarks() {
 
 QVLocalPlaybackSearch::Refusal QVLocalPlaybackSearch::searchDay(const QList<qvChannelData*>& checked) {
   if (!m_calendar->curMonthHasRecord()) {
-    notice(coreText(kTextNoMonthRecords));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoMonthRecords));
     return Refusal::NoMonthMarks;
   }
   if (!m_calendar->curDateHasRecord()) {
-    notice(coreText(kTextNoDayRecords));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoDayRecords));
     return Refusal::DayNotMarked;
   }
   if (m_windows->anyPlaying()) {
-    notice(coreText(kTextStopBeforeSearch));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextStopBeforeSearch));
     return Refusal::Playing;
   }
   m_windows->resetFileLists();
@@ -231,9 +227,9 @@ void QVLocalPlaybackSearch::finishDay() {
   for (int w = 0; w < windows; ++w)
     if (m_windows->fileCount(w) > 0) ++withFiles;
   if (windows == 0 || withFiles == 0)
-    notice(coreText(kTextNothingFound));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNothingFound));
   else if (withFiles < m_expected)
-    notice(coreText(kTextSomeNotFound));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSomeNotFound));
   const int drag = m_mode == Mode::Drag ? m_dragWindow : -1;
   m_mode = Mode::Idle;
   m_dragWindow = -1;
@@ -246,7 +242,7 @@ void QVLocalPlaybackSearch::finishDay() {
 void QVLocalPlaybackSearch::showRefused() {
   if (m_refused.isEmpty()) return;
   m_refused += coreText(kTextNoPermission);
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(m_refused, 1, false);
+  QVNotice::show(QVNoticeType::Success, m_refused);
 }
 
 void QVLocalPlaybackSearch::customEvent(QEvent* event) {
@@ -260,23 +256,9 @@ void QVLocalPlaybackSearch::customEvent(QEvent* event) {
 }
 
 void QVLocalPlaybackSearch::startWaiting() {
-  if (m_dialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->Start();
-  if (m_cover != nullptr) {
-    const QPoint centre = m_cover->mapToGlobal(m_cover->rect().center());
-    dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  }
-  // Modal for the operator without a loop of its own: the answers close it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_dialog = dialog;
+  if (m_busy.isShown()) return;
+  // The answers close it.
+  m_busy.show(nullptr, m_cover != nullptr ? m_cover->mapToGlobal(m_cover->rect().center()) : QPoint());
 }
 
-void QVLocalPlaybackSearch::stopWaiting() {
-  WaitingDialog* dialog = m_dialog.data();
-  m_dialog = nullptr;
-  if (dialog == nullptr) return;
-  dialog->Stop();
-  delete dialog;
-}
+void QVLocalPlaybackSearch::stopWaiting() { m_busy.stop(); }

@@ -19,7 +19,7 @@
 #include <QSet>
 #include <QString>
 
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 class QVLocalPlaybackWindows;
 class QVLocalRecordIndexApi;
@@ -64,7 +64,7 @@ class QVLocalPlaybackSearch : public QObject {
   // Names of the channels the last day search refused, each with a blank.
   QString refusedNames() const { return m_refused; }
   // The waiting dialog of the running search, or null.
-  WaitingDialog* waitingDialog() const { return m_dialog.data(); }
+  WaitingDialog* waitingDialog() const { return m_busy.dialog(); }
 
  signals:
   // All answers of a day or drag search are in: the windows put their files
@@ -88,7 +88,6 @@ class QVLocalPlaybackSearch : public QObject {
   void startWaiting();
   void stopWaiting();
   void showRefused();
-  static void notice(const QString& text);
   QDateTime dayBegin() const;
   QDateTime dayEnd() const;
 
@@ -110,5 +109,5 @@ class QVLocalPlaybackSearch : public QObject {
   // Windows whose repair report is awaited.
   QSet<int> m_searched;
   bool m_awaitingRepairs = false;
-  QPointer<WaitingDialog> m_dialog;
+  QVBusyDialog m_busy;
 };

@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
@@ -19,6 +18,7 @@
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "events/CustomEvents.h"
@@ -29,10 +29,10 @@
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/player/QVLocalPictureControl.h"
 #include "widgets/controls/PlaybackTitleClock.h"
-#include "widgets/notices/PlaybackNotice.h"
 #include "widgets/video/OverrideCursor.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/views/TreeDragRecords.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 
@@ -268,9 +268,9 @@ void Widget_LocalPlayback_Video::customEvent(QEvent* event) {
     qCDebug(lcLocalFiles) << "status of an older session passed over:" << (status->m_data ? status->m_data : "");
     return;
   }
-  const QJsonObject object = QJsonDocument::fromJson(QByteArray(status->m_data ? status->m_data : "")).object();
-  if (object.isEmpty()) return;
-  statusReport(object.value(QLatin1String("status")).toString());
+  const devreply::StatusReport report = devreply::statusReport(status->m_data);
+  if (!report.any) return;
+  statusReport(report.status);
 }
 
 void Widget_LocalPlayback_Video::statusReport(const QString& status) {
@@ -285,7 +285,7 @@ void Widget_LocalPlayback_Video::statusReport(const QString& status) {
       emit fisheyeModeFrameChanged();
     m_frameType = status;
   } else if (status == QLatin1String(lpwindow::kStatusDecoderFailed)) {
-    playbackNotice(coreText(lpwindow::kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextDecoderFailed));
     stop();
     emit curWndPlayFileEnd();
   }

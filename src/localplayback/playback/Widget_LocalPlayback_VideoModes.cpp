@@ -7,13 +7,13 @@
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localplayback/playback/LocalPlaybackTexts.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "localplayback/player/QVLocalPictureControl.h"
 #include "widgets/controls/PlaybackTitleClock.h"
-#include "widgets/notices/PlaybackNotice.h"
 #include "wrapper/qt/DevRequests.h"
 
 
@@ -208,16 +208,16 @@ void Widget_LocalPlayback_Video::capture() {
   if (!m_session) return;
   const QString path = FileSearch::getCaptureFileName(shownTime(), m_channel, FileSearch::FT_LocalCapture);
   if (path.isEmpty()) {
-    playbackNotice(coreText(lpwindow::kTextSnapshotFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextSnapshotFailed));
     return;
   }
   if (m_session.api()->capture(m_vendor, m_session.handle(), devrequest::snapshot(path).indented()) == -1) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
-    playbackNotice(coreText(lpwindow::kTextSnapshotFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextSnapshotFailed));
     return;
   }
-  playbackFileToast(path, lpwindow::kToastPicture, true);
+  QVNotice::showFile(QVSavedFile::Picture, path);
 }
 
 void Widget_LocalPlayback_Video::record() {
@@ -227,9 +227,9 @@ void Widget_LocalPlayback_Video::record() {
     if (m_session.api()->stopRecord(m_vendor, m_session.handle()) == -1) {
       // What was written may still play: it is kept, and the operator told.
       qCWarning(lcLocalFiles) << "stop of the clip failed, kept:" << m_clipRecordPath;
-      playbackNotice(coreText(lpwindow::kTextClipStopFailed));
+      QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextClipStopFailed));
     } else {
-      playbackFileToast(m_clipRecordPath, lpwindow::kToastRecord, true);
+      QVNotice::showFile(QVSavedFile::Record, m_clipRecordPath);
     }
     emit updateVideoRecord(false);
     return;
@@ -245,10 +245,10 @@ void Widget_LocalPlayback_Video::record() {
   const QByteArray request =
       devrequest::localRecord(recordPath, m_clipPicturePath, Model_ServiceLocator::getVideoMaxSize()).indented();
   if (m_session.api()->startRecord(m_vendor, m_session.handle(), request) == -1) {
-    playbackNotice(coreText(lpwindow::kTextClipRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextClipRefused));
   } else {
     m_bRecording = true;
-    playbackNotice(coreText(lpwindow::kTextClipStarted));
+    QVNotice::show(QVNoticeType::Success, coreText(lpwindow::kTextClipStarted));
   }
   emit updateVideoRecord(m_bRecording);
 }

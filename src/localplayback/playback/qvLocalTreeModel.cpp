@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
@@ -131,8 +132,7 @@ bool qvLocalTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     // Ticked twice, a channel is listed once: its untick must clear it.
     if (!m_checked.contains(node)) {
       if (m_checked.size() >= windowCount()) {
-        if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi())
-          notices->setMsg(coreText(kTextTooManyChannels), 0, false);
+        QVNotice::show(QVNoticeType::Failure, coreText(kTextTooManyChannels));
         return false;
       }
       m_checked.append(node);

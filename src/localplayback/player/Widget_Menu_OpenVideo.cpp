@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include "core/files/FileSearch.h"
 #include "core/files/LocalFilesLog.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -34,6 +34,7 @@
 #include "widgets/dialogs/QVFileDialog.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/video/Widget_Video.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 using namespace openvideo;
@@ -322,20 +323,19 @@ void Widget_Menu_OpenVideo::play() {
 
   QByteArray answer(kTimeAnswerBytes, '\0');
   const int result = m_session.api()->fileTime(int(m_vendor), path.toUtf8(), answer.data(), answer.size());
-  const QJsonObject times =
-      QJsonDocument::fromJson(answer.left(int(qstrnlen(answer.constData(), answer.size())))).object();
-  if (result != 0 || times.isEmpty()) {
+  const devreply::FileTimes times = devreply::fileTimes(answer.left(int(qstrnlen(answer.constData(), answer.size()))));
+  if (result != 0 || !times.any) {
     qCWarning(lcLocalFiles) << "no time range of" << path << "answer" << result;
     startFailed(path);
     return;
   }
-  if (times.contains(QLatin1String("end time")) && !times.value(QLatin1String("end time")).isNull()) {
-    m_endTime = times.value(QLatin1String("end time")).toString();
-    m_beginTime = times.value(QLatin1String("begin time")).toString();
+  if (times.hasTexts) {
+    m_endTime = times.end;
+    m_beginTime = times.begin;
     updatePlaySlider(m_beginTime);
   } else {
     m_numericPosition = 0;
-    m_numericLength = unsigned(times.value(QLatin1String("end time millisecond")).toDouble());
+    m_numericLength = unsigned(times.endMs);
     qCDebug(lcLocalFiles) << "end:" << m_numericLength;
     updatePlaySlider(0u);
   }
@@ -350,7 +350,7 @@ void Widget_Menu_OpenVideo::startFailed(const QString& path) {
   m_playingItem = nullptr;
   const QString text =
       path.right(3).toLower() == QLatin1String("avi") ? coreText(kTextAviRefused) : coreText(kTextFileRefused);
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
+  QVNotice::show(QVNoticeType::Failure, text);
   m_pVideo->setRender(false);
 }
 
@@ -405,8 +405,7 @@ void Widget_Menu_OpenVideo::customEvent(QEvent* event) {
     qCDebug(lcLocalFiles) << "status of a closed session passed over:" << (status->m_data ? status->m_data : "");
     return;
   }
-  const QJsonObject object = QJsonDocument::fromJson(QByteArray(status->m_data ? status->m_data : "")).object();
-  if (object.value(QLatin1String("status")).toString() == QLatin1String(kStatusPlayEnd)) stop();
+  if (devreply::statusReport(status->m_data).status == QLatin1String(kStatusPlayEnd)) stop();
 }
 
 bool Widget_Menu_OpenVideo::eventFilter(QObject* watched, QEvent* event) {

@@ -12,13 +12,13 @@
 
 #include "core/files/FileSearch.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "localplayback/player/OpenVideoTexts.h"
 #include "localplayback/player/QVLocalPictureControl.h"
 #include "localplayback/player/Widget_Menu_OpenVideo.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/speed/PlaySpeeds.h"
@@ -30,17 +30,12 @@ namespace {
 
 const QString kPlayTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr int kPlayTimeBytes = 64;
-constexpr int kSnapshotToastKind = 1;
 
 QDateTime playTime(const QString& text) { return QDateTime::fromString(text, kPlayTimeFormat); }
 
 // Seconds after midnight as a time of day: 24 hours and more wrap around.
 QString clockText(qint64 seconds) {
   return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh:mm:ss"));
-}
-
-void playerNotice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 0, false);
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ void Widget_Menu_OpenVideo::sound() {
 
 void Widget_Menu_OpenVideo::openSound() {
   if (m_session.api()->sound(m_session.vendor(), m_session.handle(), true) != 0) {
-    playerNotice(coreText(kTextSoundOnFailed));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSoundOnFailed));
     return;
   }
   m_bSound = true;
@@ -124,7 +119,7 @@ void Widget_Menu_OpenVideo::openSound() {
 
 void Widget_Menu_OpenVideo::closeSound() {
   if (m_session.api()->sound(m_session.vendor(), m_session.handle(), false) != 0) {
-    playerNotice(coreText(kTextSoundOffFailed));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSoundOffFailed));
     return;
   }
   m_bSound = false;
@@ -136,19 +131,16 @@ void Widget_Menu_OpenVideo::capture() {
   if (row < 0 || row >= m_filePaths.size()) return;
   const QString name = FileSearch::getLocalCaptureFileName(m_filePaths.at(row), m_currentTime);
   if (name.isEmpty() || !m_session) {
-    playerNotice(coreText(kTextSnapshotFailed));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSnapshotFailed));
     return;
   }
   if (m_session.api()->capture(m_session.vendor(), m_session.handle(), devrequest::snapshot(name).indented()) != 0) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(name);
-    playerNotice(coreText(kTextSnapshotFailed));
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextSnapshotFailed));
     return;
   }
-  if (Model_MsgHelper* toasts = Msg())
-    toasts->Popup(QDir::toNativeSeparators(name), kSnapshotToastKind, true, false, Model_MsgHelper::kToastMs, true);
-  else if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi())
-    notices->setMsg(name, 1, false);
+  QVNotice::showFile(QVSavedFile::Picture, QDir::toNativeSeparators(name));
 }
 
 void Widget_Menu_OpenVideo::zoom() {

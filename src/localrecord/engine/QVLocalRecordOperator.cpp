@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <algorithm>
 
@@ -13,6 +11,8 @@
 #include "core/files/FileSearch.h"
 #include "core/files/QVIssuedFileNames.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
+#include "core/services/QVTextSource.h"
 #include "core/services/qvDiskWorkThreadWrap.h"
 #include "core/tree/qvChannelData.h"
 #include "events/CustomEvents.h"
@@ -23,23 +23,16 @@
 #include "localrecord/index/QVRecordIndexNames.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/plans/LocalRecordLog.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "localrecord/plans/QVRecordTimetable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/engine/LocalRecShowModel.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevReplies.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 
 constexpr int kNumberFields = 1000;
-
-QString streamTypeText(int type) {
-  switch (type) {
-    case 0: return QStringLiteral("main stream");
-    case 2: return QStringLiteral("mobile stream");
-    default: return QStringLiteral("sub stream");
-  }
-}
 
 // The session statuses that mean the record file is not being written.
 bool isWriteFailure(const QString& status) {
@@ -76,7 +69,7 @@ QVLocalRecordOperator::QVLocalRecordOperator(LocalRecOperatModel* model, Seams s
     connect(this, &QVLocalRecordOperator::localRecordStatusChanegeReq, m_model,
             &LocalRecOperatModel::localRecordStatusChanegeRes);
   }
-  connect(this, &QVLocalRecordOperator::SigMsgDiskFull, this, [] { localRecordNotice(coreText(1125), false); });
+  connect(this, &QVLocalRecordOperator::SigMsgDiskFull, this, [] { QVNotice::show(QVNoticeType::Failure, coreText(1125)); });
   if (!m_seams.runInline) {
     m_pRecordThreadWrap = new qvDiskWorkThreadWrap(this);
     m_passTimer = new QTimer(this);
@@ -216,8 +209,7 @@ void QVLocalRecordOperator::customEvent(QEvent* event) {
   if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
   auto* data = static_cast<QDevDataEvent*>(event);
   if (!data->m_data) return;
-  const QString status =
-      QJsonDocument::fromJson(QByteArray(data->m_data)).object().value(QStringLiteral("status")).toString();
+  const QString status = devreply::statusReport(data->m_data).status;
   const quint64 channelId = quint64(reinterpret_cast<quintptr>(data->m_context));
   if (isSwitchDone(status)) {
     post([this, channelId] { switchDone(channelId); });
@@ -355,12 +347,10 @@ void QVLocalRecordOperator::startRecord(Record& record, const QString& recordPat
   }
   if (!record.session) {
     const QVLocalRecordStrategy* strategy = QVRecordTimetable::find(m_passStrategies, channel.strategyId);
-    const QJsonObject json{{QStringLiteral("channel"), qint64(channel.number)},
-                           {QStringLiteral("stream type"),
-                            streamTypeText(strategy ? strategy->LocalRecordStreamType : QVLocalRecordStrategy::kSubStream)},
-                           {QStringLiteral("auto connect"), channel.autoConnect}};
-    record.session = m_seams.devices->openStream(channel, QJsonDocument(json).toJson(QJsonDocument::Compact), this,
-                                                 reinterpret_cast<void*>(quintptr(channel.id)));
+    const int streamType = strategy ? strategy->LocalRecordStreamType : QVLocalRecordStrategy::kSubStream;
+    record.session = m_seams.devices->openStream(
+        channel, devrequest::livePreview(qint64(channel.number), streamType, channel.autoConnect).compact(), this,
+        reinterpret_cast<void*>(quintptr(channel.id)));
     if (!record.session) {
       qCWarning(lcLocalRecord) << "no live stream for the recording of channel" << channel.id;
       report(channel.id, LOCAL_REC_STREAM_FAILED);
@@ -391,10 +381,8 @@ bool QVLocalRecordOperator::openFile(Record& record, const QString& recordPath, 
 
 bool QVLocalRecordOperator::startFile(Record& record, const QString& path, const QDateTime& at) {
   const QVRecordChannel& channel = record.channel;
-  const QJsonObject json{{QStringLiteral("file name"), path},
-                         {QStringLiteral("max single file size"), kMaxFileSizeMiB}};
   const int result =
-      m_seams.devices->startRecord(channel, record.session, QJsonDocument(json).toJson(QJsonDocument::Compact));
+      m_seams.devices->startRecord(channel, record.session, devrequest::localRecord(path, kMaxFileSizeMiB).compact());
   record.lastStart = result;
   if (result != 0) {
     forgetOpen(path);
@@ -448,9 +436,8 @@ void QVLocalRecordOperator::switchFile(Record& record, const QString& recordPath
     std::lock_guard<std::mutex> locker(m_openLock);
     m_openPaths.insert(QDir::cleanPath(path));
   }
-  const QJsonObject json{{QStringLiteral("file name"), path}};
   const int result =
-      m_seams.devices->switchRecord(record.channel, record.session, QJsonDocument(json).toJson(QJsonDocument::Compact));
+      m_seams.devices->switchRecord(record.channel, record.session, devrequest::recordSwitch(path).compact());
   if (result == 0) {
     record.switchPath = path;
     record.switchAt = at;

@@ -1,9 +1,8 @@
 #include "localrecord/engine/QVRecordDevices.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <array>
 
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devBase.h"
 
 void* QVRecordDeviceCalls::openStream(const QVRecordChannel& channel, const QByteArray& json, QObject* receiver,
@@ -42,9 +41,9 @@ bool QVRecordDeviceCalls::fileTimes(const QString& path, QVRecordParam& times) {
   const QByteArray file = path.toUtf8();
   if (devBase::getLocalPlayTime(0, file.constData(), buffer.data(), int(buffer.size())) != 0) return false;
   if (buffer.back() != '\0') return false;
-  const QJsonObject reply = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
-  const qint64 begin = reply.value(QStringLiteral("begin time millisecond")).toVariant().toLongLong();
-  const qint64 end = reply.value(QStringLiteral("end time millisecond")).toVariant().toLongLong();
+  const devreply::FileTimes reply = devreply::fileTimes(QByteArray(buffer.data()));
+  const qint64 begin = qint64(reply.beginMs);
+  const qint64 end = qint64(reply.endMs);
   if (begin <= 0 || end < begin) return false;
   times.beginTime = quint64(begin) * 1000;
   times.endTime = quint64(end) * 1000;

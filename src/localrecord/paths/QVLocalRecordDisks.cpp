@@ -4,13 +4,13 @@
 #include <QMutexLocker>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/paths/QVDiskSpaceProvider.h"
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalDiskMng.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 
@@ -58,7 +58,7 @@ void QVLocalRecordDisks::start(const QString& iniPath, const QString& defaultFol
           Qt::QueuedConnection);
   connect(m_manager, &qvLocalDiskMng::diskPathChange, this, &QVLocalRecordDisks::recordPathChanged,
           Qt::QueuedConnection);
-  connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { localRecordNotice(coreText(1145), false); },
+  connect(m_manager, &qvLocalDiskMng::diskFullReq, this, [] { QVNotice::show(QVNoticeType::Failure, coreText(1145)); },
           Qt::QueuedConnection);
   m_manager->initDiskMng();
 }

@@ -9,11 +9,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
 #include "localrecord/paths/qvlocaldiskdelegate.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
 #include "widgets/dialogs/QVFileDialog.h"
@@ -91,7 +91,7 @@ void QVRecordPathEditor::ModifyVideoPath(int row) {
   const QString chosen = m_chooseFolder ? m_chooseFolder(start) : QString();
   if (chosen.isEmpty()) return;
   if (!current.isEmpty() && chosen.at(0) != current.at(0)) {
-    localRecordNotice(coreText(1123), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(1123));
     return;
   }
   m_model->setRowPath(row, chosen);

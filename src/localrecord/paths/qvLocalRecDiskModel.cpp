@@ -2,9 +2,9 @@
 
 #include <QMutexLocker>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/paths/QVRecordPathList.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 
 qvLocalRecDiskModel::qvLocalRecDiskModel(QVRecordPathList& paths, QString iniPath, std::function<bool()> isRecording,
                                          QObject* parent)
@@ -154,7 +154,7 @@ bool qvLocalRecDiskModel::saveDiskChangeState() {
     }
     if (current >= 0 && !currentKept && m_isRecording && m_isRecording()) {
       locker.unlock();
-      localRecordNotice(coreText(1121), false);
+      QVNotice::show(QVNoticeType::Failure, coreText(1121));
       return false;
     }
     // The current path stays current while it is kept; otherwise the
@@ -179,12 +179,12 @@ bool qvLocalRecDiskModel::saveDiskChangeState() {
     }
     if (!m_paths.write(m_iniPath)) {
       locker.unlock();
-      localRecordNotice(coreText(1124), false);
+      QVNotice::show(QVNoticeType::Failure, coreText(1124));
       return false;
     }
   }
   updataCheck();
-  localRecordNotice(coreText(1122));
+  QVNotice::show(QVNoticeType::Success, coreText(1122));
   return true;
 }
 

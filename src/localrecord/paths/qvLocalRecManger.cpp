@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/engine/LocalRecDelegate.h"
 #include "localrecord/engine/LocalRecOperatModel.h"
@@ -14,7 +15,6 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/QVRecordTableLook.h"
 #include "localrecord/paths/qvLocalRecDiskModel.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "widgets/views/QVCheckHeaderView.h"
 
 namespace {
@@ -78,7 +78,7 @@ void qvLocalRecManger::OnStartCheckedRecord() {
     path = m_table->paths().currentPath();
   }
   if (path.isEmpty()) {
-    localRecordNotice(coreText(kTextNoRecordPath), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoRecordPath));
     return;
   }
   m_records->StartCheckedRecord(path);

@@ -2,9 +2,9 @@
 
 #include <QMutexLocker>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "localrecord/plans/LocalRecordLog.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/QVLocalRecordStrategyTable.h"
 
@@ -71,7 +71,7 @@ std::optional<QVLocalRecordStrategy> localrecordscheduleModelMng::addRecordStrat
   strategy.Name = name;
   if (!QVLocalRecordStrategyTable(nullptr, m_db).addRecordStrategy(strategy)) {
     qCWarning(lcLocalRecord) << "a new strategy could not be stored";
-    localRecordNotice(coreText(kTextAddFailed), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextAddFailed));
     return std::nullopt;
   }
   QMutexLocker lock(&m_mutex);
@@ -85,7 +85,7 @@ bool localrecordscheduleModelMng::delRecordStratrgy(int index) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= m_strategies.size()) {
       lock.unlock();
-      localRecordNotice(coreText(kTextBadIndex), false);
+      QVNotice::show(QVNoticeType::Failure, coreText(kTextBadIndex));
       return false;
     }
     id = m_strategies.takeAt(index).ID;

@@ -16,19 +16,18 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
-#include "localrecord/plans/LocalRecordLog.h"
-#include "localrecord/plans/LocalRecordNotice.h"
 #include "localrecord/grid/qvScheduleFrame.h"
+#include "localrecord/plans/LocalRecordLog.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
 #include "localrecord/engine/LocalRecShowModel.h"
 #include "localrecord/schedule/QVStrategyNames.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/views/ItemWidths.h"
@@ -98,9 +97,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget* parent)
   CreateConnect();
 }
 
-localrecordscheduleWidget::~localrecordscheduleWidget() {
-  if (m_waitDialog) delete m_waitDialog.data();
-}
+localrecordscheduleWidget::~localrecordscheduleWidget() = default;
 
 void localrecordscheduleWidget::buildForm() {
   setObjectName(QStringLiteral("localrecordscheduleWidget"));
@@ -357,7 +354,7 @@ void localrecordscheduleWidget::RecordAlarm() {
 
 void localrecordscheduleWidget::SaveConcreteStrategy() {
   if (m_listWidget->count() == 0 || !m_curStrategy || !m_holder) {
-    localRecordNotice(coreText(kTextNothingToSave), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNothingToSave));
     return;
   }
   const int interval = m_pSwitchVideoTime->value();
@@ -376,7 +373,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy() {
   // The strategy is stored before any channel takes it, so a failed write
   // leaves the channels as they were.
   if (!m_holder->SaveLocalRecordConfig(edited)) {
-    localRecordNotice(coreText(kTextNotSaved), false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kTextNotSaved));
     return;
   }
   m_curStrategy = edited;
@@ -394,27 +391,14 @@ void localrecordscheduleWidget::SaveConcreteStrategy() {
 }
 
 void localrecordscheduleWidget::startWaitForDialg(int x, int y) {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(this, WaitingDialog::WithoutClose);
-  dialog->move(x - dialog->width() / 2, y - dialog->height() / 2);
-  dialog->Start();
-  // Modal for the operator without an event loop of its own: the end of
-  // the save closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  dialog->activateWindow();
-  m_waitDialog = dialog;
+  // The end of the save closes it.
+  m_busy.show(this, QPoint(x, y));
 }
 
 void localrecordscheduleWidget::StopWaiting(int type, bool ok) {
   if (type != 0) return;
-  localRecordNotice(coreText(ok ? kTextSaved : kTextNotSaved), ok);
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->setParent(nullptr);
-  dialog->Stop();
-  delete dialog;
+  QVNotice::outcome(ok, coreText(ok ? kTextSaved : kTextNotSaved));
+  m_busy.stop();
 }
 
 void localrecordscheduleWidget::userChanged() {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "localrecord/plans/QVLocalRecordStrategy.h"
+#include "widgets/QVBusyDialog.h"
 
 class LocalRecShowModel;
 class QComboBox;
@@ -32,7 +33,6 @@ class QSpinBox;
 class QTableView;
 class QVAlarmConfigDelege;
 class QvTreeView;
-class WaitingDialog;
 class localrecordscheduleModelMng;
 class qvScheduleFrame;
 class qvTreeModelProxy;
@@ -56,7 +56,7 @@ class localrecordscheduleWidget : public QWidget {
   QPushButton* saveButton() const { return m_strategySave; }
   QTableView* holdersTable() const { return m_pTableInfoShow; }
   const std::optional<QVLocalRecordStrategy>& currentStrategy() const { return m_curStrategy; }
-  bool isSaving() const { return !m_waitDialog.isNull(); }
+  bool isSaving() const { return m_busy.isShown(); }
 
  public slots:
   void itemClickRes(QListWidgetItem* item);
@@ -109,7 +109,7 @@ class localrecordscheduleWidget : public QWidget {
   qvTreeModelProxy* m_proxyModel = nullptr;
   QVAlarmConfigDelege* m_delegate = nullptr;
   std::optional<QVLocalRecordStrategy> m_curStrategy;
-  QPointer<WaitingDialog> m_waitDialog;
+  QVBusyDialog m_busy;
   LocalRecShowModel* m_showModel = nullptr;
   quint64 m_curStrategyId = 0;
 };

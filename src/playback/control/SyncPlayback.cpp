@@ -1,15 +1,15 @@
 #include "playback/control/SyncPlayback.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/services/QVTextSource.h"
+#include "events/CustomEvents.h"
+#include "playback/search/SearchTexts.h"
 #include "playback/timer/PlaybackTimer.h"
 #include "widgets/speed/PlaySpeeds.h"
-#include "playback/search/SearchTexts.h"
-#include "events/CustomEvents.h"
-#include "wrapper/qt/devRecords.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
+#include "wrapper/qt/devRecords.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<QtPlaybackTimer>()) {
@@ -140,8 +140,6 @@ void SyncPlayback::customEvent(QEvent* event) {
   const auto* status = static_cast<QDevDataEvent*>(event);
   if (!m_session || reinterpret_cast<quintptr>(status->m_context) != m_sessionId) return;
   if (status->m_data == nullptr) return;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(status->m_data));
-  if (!doc.isObject()) return;
-  const QString text = doc.object().value(QStringLiteral("status")).toString();
+  const QString text = devreply::statusReport(status->m_data).status;
   if (text == QLatin1String("record no data") || text == QLatin1String("file play end")) stop();
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "playback/download/DownloadSizes.h"
@@ -38,19 +39,15 @@ bool pick(QString& folder) {
 
 bool publish(const QString& folder, quint64 freeMiB, double sizeMiB) {
   if (!QFileInfo(folder).isDir()) {
-    notice(coreText(1168));
+    QVNotice::show(QVNoticeType::Success, coreText(1168));
     return false;
   }
   if (!DownloadSizes::fits(freeMiB, sizeMiB)) {
-    notice(coreText(1169));
+    QVNotice::show(QVNoticeType::Success, coreText(1169));
     return false;
   }
   Model_ServiceLocator::setPlaybackVideoPath(folder);
   return true;
-}
-
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 1, false);
 }
 
 }  // namespace DownloadFolder

@@ -23,7 +23,5 @@ bool pick(QString& folder);
 // space exceeds the size by more than 10 MiB (else notice 1169); then the
 // folder is shared as the download folder of the local file names.
 bool publish(const QString& folder, quint64 freeMiB, double sizeMiB);
-// A pop-up notice of the text.
-void notice(const QString& text);
 
 }  // namespace DownloadFolder

@@ -1,10 +1,9 @@
 #include "playback/download/DownloadStatus.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <atomic>
 
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevReplies.h"
 
 namespace {
 std::atomic<int> g_stallMs{0};
@@ -17,11 +16,11 @@ DownloadStatus DownloadStatus::fromEvent(QEvent* event, int type, void** context
   auto* data = static_cast<QDevDataEvent*>(event);
   if (context) *context = data->m_context;
   if (!data->m_data) return s;
-  const QJsonObject json = QJsonDocument::fromJson(QByteArray(data->m_data)).object();
-  if (!json.contains(QLatin1String("status"))) return s;
+  const devreply::StatusReport report = devreply::statusReport(data->m_data);
+  if (!report.hasStatus) return s;
   s.valid = true;
-  s.status = json.value(QLatin1String("status")).toString();
-  s.percent = json.value(QLatin1String("percent")).toInt(0);
+  s.status = report.status;
+  s.percent = report.percent;
   return s;
 }
 

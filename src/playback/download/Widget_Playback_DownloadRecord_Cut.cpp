@@ -8,17 +8,18 @@
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/files/FileSearch.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/EventTypes.h"
 #include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/records/RecordTimes.h"
 #include "ui_Widget_Playback_DownloadRecord_Cut.h"
 #include "widgets/notices/FolderReveal.h"
-#include "events/EventTypes.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -129,7 +130,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile() {
   for (QGroupBox* box : m_groupBoxes)
     if (!box->isHidden() && box->isChecked()) ++checked;
   if (checked == 0) {
-    DownloadFolder::notice(coreText(1180));
+    QVNotice::show(QVNoticeType::Success, coreText(1180));
     return;
   }
   if (!DownloadFolder::publish(m_strDownloadPath, m_nFreeSize, m_dSelectSize)) return;
@@ -141,7 +142,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile() {
   if (m_tasks.empty()) {
     // Nothing to wait for: idle again at once.
     setIdle(true);
-    DownloadFolder::notice(coreText(4681));
+    QVNotice::show(QVNoticeType::Success, coreText(4681));
   }
 }
 

@@ -9,17 +9,18 @@
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
-#include "core/services/Model_ServiceLocator.h"
 #include "core/files/FileSearch.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/EventTypes.h"
 #include "playback/download/DownloadFolder.h"
 #include "playback/download/DownloadSizes.h"
 #include "playback/download/DownloadStatus.h"
 #include "playback/download/QVPBDownloadFileDelegate.h"
 #include "playback/download/QVPBDownloadFileModel.h"
 #include "ui_Widget_Playback_DownloadRecord_File.h"
-#include "events/EventTypes.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -173,11 +174,11 @@ void Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes(double size) {
 void Widget_Playback_DownloadRecord_File::downloadFile() {
   const QList<int> checked = m_pModel->getChkFileLs();
   if (checked.isEmpty()) {
-    DownloadFolder::notice(coreText(994));
+    QVNotice::show(QVNoticeType::Success, coreText(994));
     return;
   }
   if (m_pModel->IsDownloadCompleted()) {
-    DownloadFolder::notice(coreText(995));
+    QVNotice::show(QVNoticeType::Success, coreText(995));
     return;
   }
   if (!DownloadFolder::publish(m_strDownloadPath, m_nFreeSize, m_dSelectSize)) return;

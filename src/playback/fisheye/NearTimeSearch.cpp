@@ -7,12 +7,11 @@
 
 namespace neartime {
 
-const char kStreamType[] = "main stream";
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 QByteArray requestText(quint32 channel, const QDateTime& moment) {
   const QString format = QLatin1String(kTimeFormat);
-  return devrequest::recordSearchDay(qint64(channel), qint64(kAllTypes), QLatin1String(kStreamType),
+  return devrequest::recordSearchDay(qint64(channel), qint64(kAllTypes), devrequest::streamName(0),
                                      moment.addSecs(-kHalfSpanSecs).toString(format),
                                      moment.addSecs(kHalfSpanSecs).toString(format))
       .compact();

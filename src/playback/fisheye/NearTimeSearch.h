@@ -15,7 +15,6 @@ namespace neartime {
 
 constexpr int kHalfSpanSecs = 300;
 constexpr quint64 kAllTypes = 0xFFFFFFFFull;
-extern const char kStreamType[];  // "main stream"
 extern const char kTimeFormat[];  // "yyyy-MM-dd hh:mm:ss"
 
 // The compact JSON of the day search: channel, all record types, main

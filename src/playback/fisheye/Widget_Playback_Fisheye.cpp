@@ -2,25 +2,26 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "playback/fisheye/NearTimeSearch.h"
-#include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "widgets/notices/PlaybackNotice.h"
-#include "playback/bar/PlaybackToolButtons.h"
-#include "playback/window/Widget_Playback_Video.h"
-#include "widgets/fisheye/QVFisheyeModeWidget.h"
-#include "ui_Widget_Playback_Fisheye.h"
-#include "widgets/SSToolButton.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "playback/bar/PlaybackToolButtons.h"
+#include "playback/fisheye/NearTimeSearch.h"
+#include "playback/timeline/Widget_Playback_TimeCtrl.h"
+#include "playback/window/Widget_Playback_Video.h"
+#include "ui_Widget_Playback_Fisheye.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
+#include "wrapper/qt/DevReplies.h"
+#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devRecords.h"
 
 namespace {
@@ -311,11 +312,7 @@ void Widget_Playback_Fisheye::customEvent(QEvent* event) {
   const auto it = m_contexts.find(static_cast<quint64>(reinterpret_cast<quintptr>(reply->m_context)));
   // A reply of a search that was replaced or has ended is dropped.
   if (it == m_contexts.end()) return;
-  QJsonObject object;
-  if (reply->m_data != nullptr) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply->m_data));
-    if (doc.isObject()) object = doc.object();
-  }
+  const QJsonObject object = devreply::object(reply->m_data);
   const int wndIndex = it->second.wndIndex;
   if (object.isEmpty()) {
     onSearchEnd(wndIndex);
@@ -330,10 +327,10 @@ void Widget_Playback_Fisheye::onSearchEnd(int wndIndex) {
   const QString format = QLatin1String(neartime::kTimeFormat);
   m_video->setStartRecoedInfo(m_targetTime.toString(format),
                               m_targetTime.addSecs(neartime::kHalfSpanSecs).toString(format),
-                              QLatin1String(neartime::kStreamType), neartime::kAllTypes);
+                              devrequest::streamName(0), neartime::kAllTypes);
   // The files went to the search's own window index: that row is counted.
   if (ui->timeCtrl->getAllRecFilesCount(wndIndex) < 1) {
-    playbackNotice(coreText(kTextNoRecord));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRecord));
     return;
   }
   m_video->play();

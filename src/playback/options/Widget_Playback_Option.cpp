@@ -8,6 +8,7 @@
 #include "playback/records/RecordTypes.h"
 #include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback_Option.h"
+#include "wrapper/qt/DevRequests.h"
 
 Widget_Playback_Option::Widget_Playback_Option(QWidget* parent)
     : Widget_Playback_SearchConfig(parent), ui(new Ui::Widget_Playback_Option) {
@@ -107,7 +108,7 @@ QString Widget_Playback_Option::getEndTime() { return SearchOptionTimes::text(ui
 
 QString Widget_Playback_Option::getStreamType() {
   const bool sub = !ui->m_pCbSubStreamType->isHidden() && ui->m_pCbSubStreamType->isChecked();
-  return sub ? QStringLiteral("sub stream") : QStringLiteral("main stream");
+  return devrequest::streamName(sub ? 1 : 0);
 }
 
 void Widget_Playback_Option::updateStreamRadio() {

@@ -8,6 +8,7 @@
 #include "playback/options/SearchOptionTimes.h"
 #include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback_Optionl.h"
+#include "wrapper/qt/DevRequests.h"
 
 Widget_Playback_Optionl::Widget_Playback_Optionl(QWidget* parent)
     : Widget_Playback_SearchConfig(parent), ui(new Ui::Widget_Playback_Optionl) {
@@ -73,7 +74,7 @@ QString Widget_Playback_Optionl::getStartTime() { return SearchOptionTimes::text
 QString Widget_Playback_Optionl::getEndTime() { return SearchOptionTimes::text(ui->m_pEditEndTime); }
 
 QString Widget_Playback_Optionl::getStreamType() {
-  return ui->m_pComStreamType->currentIndex() == 1 ? QStringLiteral("sub stream") : QStringLiteral("main stream");
+  return devrequest::streamName(ui->m_pComStreamType->currentIndex() == 1 ? 1 : 0);
 }
 
 void Widget_Playback_Optionl::updateStreamRadio() {

@@ -9,6 +9,7 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
@@ -17,7 +18,6 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "playback/bar/Widget_Playback_Controlbar.h"
 #include "playback/control/PagePlaybackControl.h"
-#include "playback/timer/PlaybackTimer.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
@@ -27,16 +27,15 @@
 #include "playback/search/RecordSearch.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "widgets/notices/PlaybackNotice.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "playback/window/Widget_Playback_Video.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
-#include "widgets/WaitingDialog.h"
 #include "widgets/calendar/QvCalendar.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/Widget_SearchBox.h"
 #include "widgets/volume/QvVolumeWidget.h"
@@ -71,7 +70,7 @@ Widget_Playback::~Widget_Playback() {
   // Sessions, searches and the synchronous session end with the page, even
   // when the shell did not stop them first.
   m_control->stopEverything();
-  if (m_pWaitDialog) delete m_pWaitDialog.data();
+  m_busy.stop();
   delete ui;
   ui = nullptr;
   delete m_pTimeCtrl;
@@ -361,18 +360,19 @@ void Widget_Playback::CreateConnection() {
           [this](int window, const SearchTarget& target) { onWindowAssigned(window, target.node); });
   connect(m_search, &RecordSearch::recordFound, this, &Widget_Playback::onRecordFound);
   connect(m_search, &RecordSearch::monthMarksChanged, this, &Widget_Playback::onMonthMarks);
-  connect(m_search, &RecordSearch::notice, this, &Widget_Playback::notice);
+  // The search and the control signal their hints up; they show as the
+  // one-at-a-time information toast.
+  const auto inform = [](const QString& text) { QVNotice::show(QVNoticeType::Information, text); };
+  connect(m_search, &RecordSearch::notice, this, inform);
   connect(m_sync, &SyncPlayback::started, this, &Widget_Playback::onSyncStarted);
   connect(m_sync, &SyncPlayback::stopped, this, &Widget_Playback::onSyncStopped);
   connect(m_sync, &SyncPlayback::speedLabelChanged, this, &Widget_Playback::updateSyncSpeed);
   connect(m_sync, &SyncPlayback::playStateChanged, this, &Widget_Playback::setPlayOrPauseState);
   connect(m_sync, &SyncPlayback::playTimeChanged, this, &Widget_Playback::onSyncClock);
-  connect(m_control, &PagePlaybackControl::notice, this, &Widget_Playback::notice);
+  connect(m_control, &PagePlaybackControl::notice, this, inform);
   connectCommands();
   CreateImageConnection();
 }
-
-void Widget_Playback::notice(const QString& text) { playbackInfoNotice(text); }
 
 bool Widget_Playback::anyWindowPlaying() const {
   for (const Widget_Playback_Video* w : m_videos)
@@ -460,7 +460,7 @@ void Widget_Playback::setControlBtnEnable(bool enable) {
 
 void Widget_Playback::changeRemotePlayBackWay(bool sync) {
   if (anyWindowPlaying()) {
-    notice(coreText(kTextSyncWhilePlaying));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextSyncWhilePlaying));
     m_pOption->setRemotePlayWay(!sync);
     return;
   }
@@ -533,26 +533,12 @@ void Widget_Playback::onBtnSoundClicked() {
 }
 
 void Widget_Playback::StartWaitForDialg() {
-  if (m_pWaitDialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Start();
-  const QPoint centre = ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center());
-  dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  // Modal for the operator without an event loop of its own: the search
-  // closes it when its cycle ends (or times out).
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_pWaitDialog = dialog;
+  if (m_busy.isShown()) return;
+  // The search closes it when its cycle ends (or times out).
+  m_busy.show(nullptr, ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center()));
 }
 
-void Widget_Playback::StopWaitForDialg() {
-  WaitingDialog* dialog = m_pWaitDialog.data();
-  m_pWaitDialog = nullptr;
-  if (dialog == nullptr) return;
-  dialog->Stop();
-  delete dialog;
-}
+void Widget_Playback::StopWaitForDialg() { m_busy.stop(); }
 
 void Widget_Playback::stopAllPlayBack(bool clearRows) {
   // Every window stops, not only the current one, and so do the

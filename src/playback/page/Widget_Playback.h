@@ -23,7 +23,7 @@
 
 #include "playback/picture/PicturePaging.h"
 #include "playback/records/QvIndexObject.h"
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 class PageWindowPort;
 class PlaybackTimer;
@@ -97,7 +97,7 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   const QList<QCheckBox*>& deviceChannelBoxes() const { return m_devChBoxes; }
   RecordSearch* recordSearch() const { return m_search; }
   SyncPlayback* syncPlayback() const { return m_sync; }
-  WaitingDialog* waitDialog() const { return m_pWaitDialog; }
+  WaitingDialog* waitDialog() const { return m_busy.dialog(); }
   QVVideoScreenLayoutMenu* layoutMenu() const { return m_pLayoutMenu; }
   bool isFullScreen() const { return m_bFullScreen; }
 
@@ -200,7 +200,6 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   void onSyncStopped();
   void onSyncClock(const QDateTime& time);
   void onDragSearchDone();
-  void notice(const QString& text);
 
   Ui::Widget_Playback* ui = nullptr;
   int m_nWndCount = 16;
@@ -231,7 +230,7 @@ class Widget_Playback : public QFrame, public QvIndexObject {
   Widget_Playback_Controlbar* m_pControlbar = nullptr;
   Widget_Playback_PlayControl* m_pPlayControl = nullptr;
   Widget_Playback_SearchConfig* m_pOption = nullptr;
-  QPointer<WaitingDialog> m_pWaitDialog;
+  QVBusyDialog m_busy;
   RecordSearch* m_search = nullptr;
   SyncPlayback* m_sync = nullptr;
   PagePlaybackControl* m_control = nullptr;

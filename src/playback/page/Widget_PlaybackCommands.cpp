@@ -8,8 +8,10 @@
 #include <QDateTime>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
@@ -17,7 +19,6 @@
 #include "playback/page/Widget_Playback.h"
 #include "playback/records/QVDownload_Cut.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "settings/QVAppSettings.h"
 #include "ui_Widget_Playback.h"
@@ -100,11 +101,11 @@ void Widget_Playback::onBtnClipVideoClicked() {
     qvChannelData* ch = getVideoChannel(i);
     if (ch == nullptr) return;
     if (Model_ServiceLocator::getChFactoryType(ch) != 0) {
-      notice(coreText(kTextClipOtherBackEnd));
+      QVNotice::show(QVNoticeType::Information, coreText(kTextClipOtherBackEnd));
       return;
     }
     if (emptySpan(start, end)) {
-      notice(coreText(kTextClipEmptySpan));
+      QVNotice::show(QVNoticeType::Information, coreText(kTextClipEmptySpan));
       return;
     }
     cuts.append(cutOf(i, day, start, end, ch, m_pTimeCtrl->getAllRecFiles(i)));
@@ -115,7 +116,7 @@ void Widget_Playback::onBtnClipVideoClicked() {
       qvChannelData* ch = getVideoChannel(i);
       if (ch == nullptr) continue;
       if (Model_ServiceLocator::getChFactoryType(ch) != 0) {
-        notice(coreText(kTextClipOtherBackEnd));
+        QVNotice::show(QVNoticeType::Information, coreText(kTextClipOtherBackEnd));
         return;
       }
       if (emptySpan(start, end)) continue;
@@ -155,7 +156,7 @@ void Widget_Playback::onBtnDownloadClicked() {
   if (m_pTimeCtrl->getAllRecFilesCount(i) > 0)
     downloadRecordByFile(w, m_pTimeCtrl->getAllRecFiles(i));
   else
-    notice(coreText(kTextNoFilesToDownload));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNoFilesToDownload));
 }
 
 void Widget_Playback::downloadRecordByFile(Widget_Playback_Video* w, QList<_recfile_info_t>* files) {
@@ -175,7 +176,7 @@ void Widget_Playback::onBtnFisheyeClicked() {
   if (m_pTimeCtrl->getAllRecFilesCount(i) <= 0 || !w->m_bPlaying) return;
   qvChannelData* ch = w->getChannel();
   if (Model_ServiceLocator::getChFactoryType(ch) != 0) {
-    notice(coreText(kTextNotThisDevice));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNotThisDevice));
     return;
   }
   for (Widget_Playback_Video* v : m_videos) v->stop();

@@ -4,20 +4,21 @@
 #include <QDebug>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/control/PagePlaybackControl.h"
 #include "playback/control/SyncPlayback.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/Widget_Playback.h"
-#include "widgets/speed/PlaySpeeds.h"
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
-#include "playback/bar/PlaybackToolButtons.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "widgets/volume/QvVolumeWidget.h"
 
 namespace {
@@ -215,7 +216,7 @@ void Widget_Playback::reverseVideo() {
   Widget_Playback_Video* w = currentWindow();
   if (w == nullptr) return;
   if (Model_ServiceLocator::getChFactoryType(w->getChannel()) != 0) {
-    notice(coreText(kTextOtherBackEnd));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextOtherBackEnd));
     return;
   }
   if (w->reverse() == 0) setPlayOrPauseState(0, 1);

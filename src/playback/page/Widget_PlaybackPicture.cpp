@@ -11,16 +11,17 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "playback/timer/PlaybackTimer.h"
 #include "playback/options/Widget_Playback_SearchConfig.h"
 #include "playback/page/Widget_Playback.h"
 #include "playback/picture/QVPicOperateObj.h"
 #include "playback/picture/QVPicPlayBackWidget.h"
 #include "playback/search/RecordSearch.h"
+#include "playback/timer/PlaybackTimer.h"
 #include "ui_Widget_Playback.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
@@ -127,16 +128,16 @@ void Widget_Playback::searchPictures() {
   auto* checks = Model_ServiceLocator::service<QVPlaybackChecksApi>();
   DeviceIteminfo* device = checks != nullptr ? checks->getSelPicDev() : nullptr;
   if (device == nullptr) {
-    notice(coreText(kTextNoPictureDevice));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictureDevice));
     return;
   }
   if (!device->m_picPlaybackOpen) {
-    notice(coreText(kTextNoPicturePlayback));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNoPicturePlayback));
     return;
   }
   const QList<int> numbers = checks->getPicChNoList();
   if (numbers.isEmpty()) {
-    notice(coreText(kTextNoPictureChannel));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictureChannel));
     return;
   }
   if (m_pPicOperate == nullptr) return;
@@ -173,7 +174,7 @@ void Widget_Playback::updatePicPageCountRsp(int total) {
 
 void Widget_Playback::updatePlayBackPicForPageRsp() {
   if (m_pPicOperate == nullptr) return;
-  if (m_pPicOperate->m_total == 0) notice(coreText(kTextNoPictures));
+  if (m_pPicOperate->m_total == 0) QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictures));
   ui->m_pSearchPlayBackPic->AddPlayBackPicWidget(m_pPicOperate->m_pictures);
 }
 
@@ -185,7 +186,7 @@ void Widget_Playback::onPicturesShown() {
 
 void Widget_Playback::pictureSearchTimeOut() {
   if (!m_bPicWaiting) return;
-  notice(coreText(kTextNoPictures));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictures));
   stopPictureWait();
 }
 
@@ -197,7 +198,7 @@ void Widget_Playback::stopPictureWait() {
 
 void Widget_Playback::OnPicPageBtnClick() {
   if (m_picPaging.pages() == 0) {
-    notice(coreText(kTextNoPictures));
+    QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictures));
     return;
   }
   const QObject* from = sender();
@@ -225,10 +226,10 @@ void Widget_Playback::keyPressEvent(QKeyEvent* event) {
     int page = 0;
     switch (m_picPaging.typed(ui->m_pEditPage->text(), page)) {
       case PicturePaging::Typed::NoPages:
-        notice(coreText(kTextNoPictures));
+        QVNotice::show(QVNoticeType::Information, coreText(kTextNoPictures));
         return;
       case PicturePaging::Typed::NotANumber:
-        notice(coreText(kTextPageNumber));
+        QVNotice::show(QVNoticeType::Information, coreText(kTextPageNumber));
         return;
       case PicturePaging::Typed::BeyondLast:
         return;

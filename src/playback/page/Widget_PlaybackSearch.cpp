@@ -5,6 +5,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -112,7 +113,7 @@ void Widget_Playback::devChStateChange(QCheckBox* box) {
   int checked = 0;
   for (const QCheckBox* b : m_devChBoxes) checked += b->isChecked() ? 1 : 0;
   if (checked > m_nWndCount) {
-    notice(coreText(SearchTexts::kChannelCount));
+    QVNotice::show(QVNoticeType::Information, coreText(SearchTexts::kChannelCount));
     return;
   }
   const int n = m_devChBoxes.indexOf(box);

@@ -1,11 +1,12 @@
 #include "playback/picture/QVPicOperateObj.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include "core/device/DeviceIteminfo.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/DevRequests.h"
 
@@ -46,16 +47,10 @@ void QVPicOperateObj::customEvent(QEvent* event) {
 
 void QVPicOperateObj::ParseJsonData(const char* json, int, DeviceIteminfo*) {
   if (json == nullptr) return;
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-  if (error.error != QJsonParseError::NoError) return;
-  const QJsonObject root = doc.object();
-  QString type;
-  QJsonObject data;
-  if (root.contains(QStringLiteral("msgType"))) {
-    type = root.value(QStringLiteral("msgType")).toString();
-    data = root.value(QStringLiteral("data")).toObject();
-  }
+  const devreply::DeviceMessage message = devreply::deviceMessage(json);
+  if (!message.wellFormed) return;
+  const QString type = message.hasType ? message.type : QString();
+  const QJsonObject data = message.hasType ? message.data : QJsonObject();
   const int count = data.value(QStringLiteral("Count")).toInt();
   m_pictures.clear();
   const QJsonValue result = data.value(QStringLiteral("Result"));

@@ -9,12 +9,12 @@
 #include <QSaveFile>
 
 #include "core/files/FileSearch.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "playback/picture/DevicePicture.h"
 #include "settings/QVAppSettings.h"
 #include "ui_QVPlayBackImageWidget.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 
 namespace {
@@ -29,7 +29,6 @@ constexpr int kCaptionHeight = 20;
 constexpr int kCaptionRise = 50;
 constexpr int kButtonInset = 50;
 constexpr int kButtonRise = 70;
-constexpr int kToastMs = 3000;
 }  // namespace
 
 const char* const QVPlayBackImageWidget::kNormalStyle = "QVPlayBackImageWidget {border:2px solid #f5f7f8;}";
@@ -115,11 +114,9 @@ QString QVPlayBackImageWidget::savePicture() const {
 void QVPlayBackImageWidget::DownLoadPic() {
   DrawColorRect();
   m_savedPath = savePicture();
-  Model_MsgHelper* notices = Msg();
-  if (!notices) return;
   if (m_savedPath.isEmpty()) {
-    *notices << coreText(kTextSaveFailed);
+    QVNotice::show(QVNoticeType::Success, coreText(kTextSaveFailed));
   } else {
-    notices->Popup(QDir::toNativeSeparators(m_savedPath), 1, true, false, kToastMs, true);
+    QVNotice::showFile(QVSavedFile::Picture, QDir::toNativeSeparators(m_savedPath));
   }
 }

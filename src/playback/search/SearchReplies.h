@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
 
 #include "events/CustomEvents.h"
+#include "wrapper/qt/DevReplies.h"
 
 namespace SearchReplies {
 
@@ -16,14 +16,8 @@ inline void* contextOf(quint64 id) { return reinterpret_cast<void*>(static_cast<
 inline quint64 idOf(void* context) { return static_cast<quint64>(reinterpret_cast<quintptr>(context)); }
 
 // No text, a text that is no JSON object, or an empty object: an end marker.
-inline QJsonObject replyObject(const QDevDataEvent& event) {
-  if (event.m_data == nullptr) return {};
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event.m_data));
-  return doc.isObject() ? doc.object() : QJsonObject();
-}
+inline QJsonObject replyObject(const QDevDataEvent& event) { return devreply::object(event.m_data); }
 
-inline bool isNoAuthority(const QJsonObject& reply) {
-  return reply.value(QStringLiteral("status")).toString() == QLatin1String("no authority");
-}
+inline bool isNoAuthority(const QJsonObject& reply) { return devreply::status(reply) == QLatin1String("no authority"); }
 
 }  // namespace SearchReplies

@@ -1,26 +1,26 @@
 #include "playback/window/Widget_Playback_Video.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTimer>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "core/tree/qvChannelData.h"
 #include "core/tree/QVTreeModelBase.h"
+#include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "playback/records/QvIndexObject.h"
 #include "playback/records/RecordTimes.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "widgets/controls/PlaybackTitleClock.h"
-#include "widgets/notices/PlaybackNotice.h"
 #include "settings/QVSessionState.h"
 #include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -35,8 +35,6 @@ const char kSelectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb
 const char kPlainStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 
 int s_relayLimitMs = Widget_Playback_Video::kRelayLimitMs;
-
-void notice(const QString& text) { playbackNotice(text); }
 
 }  // namespace
 
@@ -175,7 +173,7 @@ void Widget_Playback_Video::play() {
   if (!m_channel || !m_timeCtrl || m_timeCtrl->getAllRecFilesCount(m_wndIndex) == 0) return;
   QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (!rights || !rights->isPermissionChannelPlayback(m_channel)) {
-    notice(coreText(kTextNoPlaybackRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoPlaybackRight));
     return;
   }
   if (m_session || !m_device) return;
@@ -259,7 +257,7 @@ void Widget_Playback_Video::restorePlay() {
 
 void Widget_Playback_Video::onRelayLimit() {
   if (!m_session) return;
-  playbackInfoNotice(coreText(kTextRelayLimit));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayLimit));
   stop();
 }
 
@@ -314,19 +312,19 @@ void Widget_Playback_Video::customEvent(QEvent* event) {
   if (event->type() != QEvent::Type(EVT_PLAYBACK_STATUS)) return;
   const auto* data = static_cast<QDevDataEvent*>(event);
   if (!data->m_data) return;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(data->m_data, int(qstrlen(data->m_data))));
-  if (!doc.isObject() || doc.object().isEmpty()) return;
-  onStatus(doc.object().value(QStringLiteral("status")).toString());
+  const devreply::StatusReport report = devreply::statusReport(data->m_data);
+  if (!report.any) return;
+  onStatus(report.status);
 }
 
 void Widget_Playback_Video::onStatus(const QString& status) {
   if (status == QLatin1String("record no data") || status == QLatin1String("file play end")) {
     endPlayback();
   } else if (status == QLatin1String("device playback")) {
-    notice(coreText(kTextDevicePlayback));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDevicePlayback));
     endPlayback();
   } else if (status == QLatin1String("create decoder failed")) {
-    notice(coreText(kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDecoderFailed));
     endPlayback();
   } else if (m_bFisheyeWnd && (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame"))) {
     if (status != m_frameType) {

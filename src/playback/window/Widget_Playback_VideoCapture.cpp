@@ -12,17 +12,17 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "core/services/Model_ServiceLocator.h"
 #include "core/files/FileSearch.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "playback/records/RecordTimes.h"
-#include "widgets/notices/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
+#include "ui_Widget_Playback_Video.h"
 #include "widgets/video/FisheyeMouse.h"
 #include "widgets/video/VideoZoom.h"
-#include "ui_Widget_Playback_Video.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/DevRequests.h"
 
@@ -34,14 +34,12 @@ constexpr int kTextClipStarted = 265;
 constexpr int kTextClipStopFailed = 850;
 constexpr int kTextSnapshotRefused = 851;
 constexpr int kTextZoomNotPlaying = 852;
-constexpr int kToastPicture = 1;
-constexpr int kToastRecord = 2;
 
 // Whether the current user holds the right on the channel; says so when not.
 bool hasRight(bool (QVUserRightApi::*right)(qvChannelData*) const, qvChannelData* channel) {
   const QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (rights && (rights->*right)(channel)) return true;
-  playbackNotice(coreText(kTextNoRight));
+  QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
   return false;
 }
 
@@ -75,10 +73,10 @@ void Widget_Playback_Video::record() {
     if (result < 0) {
       // What was written may still play: it is kept, and the operator told.
       qWarning() << "stop of the clip failed:" << result << "kept:" << m_clipRecordPath;
-      playbackNotice(coreText(kTextClipStopFailed));
-      playbackFileToast(m_clipRecordPath, kToastRecord, false);
+      QVNotice::show(QVNoticeType::Success, coreText(kTextClipStopFailed));
+      QVNotice::showFile(QVSavedFile::Record, m_clipRecordPath, false);
     } else {
-      playbackFileToast(m_clipRecordPath, kToastRecord, true);
+      QVNotice::showFile(QVSavedFile::Record, m_clipRecordPath);
     }
     emit updateVideoRecord(false);
     return;
@@ -102,10 +100,10 @@ void Widget_Playback_Video::record() {
   m_clipRecordPath = recordPath;
   if (m_device->startRecord(m_session.get(), request.constData()) < 0) {
     m_bRecording = false;
-    playbackNotice(coreText(kTextClipRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextClipRefused));
   } else {
     m_bRecording = true;
-    playbackNotice(coreText(kTextClipStarted));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextClipStarted));
   }
   emit updateVideoRecord(m_bRecording);
 }
@@ -119,15 +117,15 @@ void Widget_Playback_Video::capture() {
   if (m_device->capturePictureByLocal(m_session.get(), devrequest::snapshot(path).indented().constData()) < 0) {
     // The name was free before: whatever is there now is this failed attempt.
     QFile::remove(path);
-    playbackNotice(coreText(kTextSnapshotRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextSnapshotRefused));
     return;
   }
-  playbackFileToast(path, kToastPicture, true);
+  QVNotice::showFile(QVSavedFile::Picture, path);
 }
 
 void Widget_Playback_Video::videoZoom() {
   if (!m_bPlaying) {
-    playbackNotice(coreText(kTextZoomNotPlaying));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextZoomNotPlaying));
     return;
   }
   if (m_bZoom) {

@@ -7,12 +7,12 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/speed/PlaySpeeds.h"
-#include "widgets/notices/PlaybackNotice.h"
 #include "playback/window/Widget_Playback_Video.h"
 #include "ui_Widget_Playback_Video.h"
+#include "widgets/speed/PlaySpeeds.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {
@@ -138,7 +138,7 @@ int Widget_Playback_Video::reverse() {
   DeviceIteminfo* device = m_channel ? m_channel->getDevice() : nullptr;
   if (!m_session || !device) return -1;
   if (!device->m_paramWrap || !device->m_paramWrap->isSupportRemotePlaybackReverse()) {
-    playbackNotice(coreText(kTextNoReverse));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoReverse));
     return -1;
   }
   if (!m_device) return -1;

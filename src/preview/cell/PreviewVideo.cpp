@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -10,23 +9,24 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
+#include "core/files/FileSearch.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVLiveSoundApi.h"
 #include "core/services/QVLoadingPictureApi.h"
-#include "core/files/FileSearch.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewNotice.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewRecordRequest.h"
 #include "preview/cell/PreviewTalkRequest.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoScreen.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
-#include "preview/cell/PreviewMap.h"
 #include "settings/QVSessionState.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
@@ -45,8 +45,6 @@ constexpr int kTextRecordRefused = 264;
 constexpr int kTextRecordStarted = 265;
 constexpr int kTextCaptureRefused = 855;
 // Kinds of the path toasts and how long they stay.
-constexpr int kToastCapture = 1;
-constexpr int kToastRecord = 2;
 }  // namespace
 
 PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(parent), m_pFrame(frame) {
@@ -142,7 +140,7 @@ void PreviewVideo::takeStream(int& type) {
         if (s_mainStreamNum < m_pDevice->m_mainStreamLimit) {
           ++s_mainStreamNum;
         } else {
-          previewNotice(coreText(kTextMainStreamLimit));
+          QVNotice::show(QVNoticeType::Success, coreText(kTextMainStreamLimit));
           type = 1;
         }
       }
@@ -214,9 +212,7 @@ void PreviewVideo::customEvent(QEvent* event) {
   const auto* data = static_cast<QDevDataEvent*>(event);
   if (event->type() == QEvent::Type(EVT_TALK_DEVICE_STATUS) ||
       event->type() == QEvent::Type(EVT_TALK_CHANNEL_STATUS)) {
-    const QJsonObject obj =
-        data->m_data ? QJsonDocument::fromJson(QByteArray(data->m_data)).object() : QJsonObject();
-    onTalkStatus(obj.value(QStringLiteral("status")).toString());
+    onTalkStatus(devreply::statusReport(data->m_data).status);
     return;
   }
   if (event->type() == QEvent::Type(EVT_PARAM_QUERY_RESULT)) {
@@ -224,11 +220,7 @@ void PreviewVideo::customEvent(QEvent* event) {
     return;
   }
   if (event->type() != QEvent::Type(EVT_PREVIEW_STATUS)) return;
-  QString status;
-  if (data->m_data) {
-    const QJsonObject obj = QJsonDocument::fromJson(QByteArray(data->m_data)).object();
-    status = obj.value(QStringLiteral("status")).toString();
-  }
+  const QString status = devreply::statusReport(data->m_data).status;
   qDebug() << "preview:" << status << "ch:" << m_nChNo;
   onSessionStatus(status);
 }
@@ -236,7 +228,7 @@ void PreviewVideo::customEvent(QEvent* event) {
 void PreviewVideo::onSessionStatus(const QString& status) {
   // The device object's status texts, spelled as it sends them.
   if (status == QLatin1String("max preivew number")) {
-    previewNotice(coreText(kTextMaxPreview));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextMaxPreview));
     stopThroughFrame();
   } else if (status == QLatin1String("network frame arrieved")) {
     if (m_session) {
@@ -245,10 +237,10 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       overlayOnFirstPicture();
     }
   } else if (status == QLatin1String("not enough bandwidth")) {
-    previewNotice(coreText(kTextBandwidth));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextBandwidth));
     stopThroughFrame();
   } else if (status == QLatin1String("no authority")) {
-    previewNotice(coreText(kTextNoAuthority));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoAuthority));
     stopThroughFrame();
   } else if (status == QLatin1String("open stream failed")) {
     if (m_pChannel && m_pDevice && m_pDevice->m_paramWrap &&
@@ -256,7 +248,7 @@ void PreviewVideo::onSessionStatus(const QString& status) {
       videoLostForVideoScreen(true);
     }
   } else if (status == QLatin1String("create decoder failed")) {
-    previewNotice(coreText(kTextDecoderFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDecoderFailed));
     stopThroughFrame();
   }
 }
@@ -288,7 +280,7 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo) {
 
 void PreviewVideo::onRelayTimeout() {
   if (!m_session) return;
-  previewInfoNotice(coreText(kTextRelayLimit));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayLimit));
   stopThroughFrame();
 }
 
@@ -369,7 +361,7 @@ void PreviewVideo::openTalk() {
                  : DevSessionHandle::startTalkToDev(m_pDev.data(), params);
   }
   if (!m_talk) {
-    previewNotice(coreText(kTextTalkRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextTalkRefused));
     return;
   }
   m_bTalk = true;
@@ -395,7 +387,7 @@ void PreviewVideo::record() {
     // A failed stop keeps what was written: the operator decides what to do
     // with a file that may still play, and the toast says it failed.
     if (result < 0) qWarning() << "stop of the manual recording failed:" << result << "file kept:" << m_strRecordFile;
-    previewFileToast(m_strRecordFile, kToastRecord, result >= 0);
+    QVNotice::showFile(QVSavedFile::Record, m_strRecordFile, result >= 0);
     return;
   }
   const quint64 size = quint64(Model_ServiceLocator::getVideoMaxSize());
@@ -405,10 +397,10 @@ void PreviewVideo::record() {
   const QByteArray json = PreviewRecordRequest::json(recordName, size);
   const int result = recordName.isEmpty() ? -1 : m_pDev->startRecord(m_session.get(), json.constData());
   if (result < 0) {
-    previewNotice(coreText(kTextRecordRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextRecordRefused));
     return;
   }
-  previewNotice(coreText(kTextRecordStarted));
+  QVNotice::show(QVNoticeType::Success, coreText(kTextRecordStarted));
   m_bRecord = true;
 }
 
@@ -419,8 +411,8 @@ void PreviewVideo::capture() {
   const QByteArray json = devrequest::snapshot(picture).compact();
   const int result = picture.isEmpty() ? -1 : m_pDev->capturePictureByLocal(m_session.get(), json.constData());
   if (result < 0) {
-    previewNotice(coreText(kTextCaptureRefused));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextCaptureRefused));
     return;
   }
-  previewFileToast(picture, kToastCapture, true);
+  QVNotice::showFile(QVSavedFile::Picture, picture);
 }

@@ -10,15 +10,15 @@
 #include <QPixmap>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoDrag.h"
-#include "preview/cell/PreviewMap.h"
 
 namespace {
 QVOperationLogApi* opLog() { return Model_ServiceLocator::service<QVOperationLogApi>(); }
@@ -171,7 +171,7 @@ void PreviewVideoFrame::runWithRight(bool (QVUserRightApi::*right)(qvChannelData
   if (rights && (rights->*right)(m_pVideo->channel())) {
     (m_pVideo->*action)();
   } else {
-    previewNotice(coreText(kTextNoRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
   }
 }
 

@@ -3,7 +3,6 @@
 // whose state the main thread keeps up to date under its lock.
 #include <QCursor>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -14,15 +13,16 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVPreviewDialogsApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "preview/cell/PreviewNotice.h"
 #include "preview/cell/PreviewOverlay.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/VideoScreen.h"
 #include "settings/QVAppSettings.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 
 using previewoverlay::OverlayState;
@@ -279,19 +279,17 @@ void PreviewVideo::rgbInfoAnswered(int result, const char* reply) {
     qDebug() << "Query RGB Param failed!";
     return;
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply));
-  if (!doc.isObject()) return;
-  const QJsonObject o = doc.object();
-  const auto value = [&o](const char* key) { return o.value(QLatin1String(key)).toInt(); };
-  m_rgb.colour = static_cast<unsigned char>(value("Chroma"));
-  m_rgb.brightness = static_cast<unsigned char>(value("Brightness"));
-  m_rgb.contrast = static_cast<unsigned char>(value("contrast"));
-  m_rgb.saturation = static_cast<unsigned char>(value("saturation"));
-  m_rgb.displayRule = static_cast<unsigned char>(value("DisplayRule") & 0xF);
-  m_rgb.showDefault = static_cast<unsigned char>(value("ShowDefault") & 0x1);
-  m_rgb.sharpness = static_cast<unsigned char>(value("Sharpness"));
-  m_rgb.colourMode = static_cast<unsigned char>(value("ColorMode") & 0x3);
-  m_rgb.gamma = static_cast<unsigned char>(value("Gamma"));
+  const devreply::ColourBlock block = devreply::colourBlock(QByteArray(reply));
+  if (!block.valid) return;
+  m_rgb.colour = static_cast<unsigned char>(block.chroma);
+  m_rgb.brightness = static_cast<unsigned char>(block.brightness);
+  m_rgb.contrast = static_cast<unsigned char>(block.contrast);
+  m_rgb.saturation = static_cast<unsigned char>(block.saturation);
+  m_rgb.displayRule = static_cast<unsigned char>(block.displayRule & 0xF);
+  m_rgb.showDefault = static_cast<unsigned char>(block.showDefault & 0x1);
+  m_rgb.sharpness = static_cast<unsigned char>(block.sharpness);
+  m_rgb.colourMode = static_cast<unsigned char>(block.colourMode & 0x3);
+  m_rgb.gamma = static_cast<unsigned char>(block.gamma);
 }
 
 void PreviewVideo::getRgbInfo(unsigned char& colour, unsigned char& brightness, unsigned char& contrast,
@@ -313,7 +311,7 @@ void PreviewVideo::setRgbInfo(unsigned char, unsigned char, unsigned char, unsig
 void PreviewVideo::openFisheye() {
   if (!m_pChannel) return;
   if (Model_ServiceLocator::getChFactoryType(m_pChannel) != 0) {
-    previewNotice(coreText(kTextOtherVendorFisheye));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextOtherVendorFisheye));
     return;
   }
   QVPreviewDialogsApi* dialogs = Model_ServiceLocator::service<QVPreviewDialogsApi>();

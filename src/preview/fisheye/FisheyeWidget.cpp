@@ -7,16 +7,16 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeRequestJson.h"
 #include "preview/ptz/PTZControlWidget.h"
-#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "ui_FisheyeWidget.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
+#include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/devBase.h"
 
@@ -29,13 +29,6 @@ constexpr int kStripHorizontal = 3;
 constexpr int kSoundFrame = 48;
 constexpr int kSoundStates = 6;
 
-void relayNotice(const QString& text) {
-  if (Model_MsgHelper* helper = Msg()) {
-    helper->Popinfo(text, 0);
-  } else if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) {
-    notices->setMsg(text, 1, false);
-  }
-}
 }  // namespace
 
 FisheyeWidget::FisheyeWidget(qvChannelData* channel, QWidget* parent)
@@ -115,7 +108,7 @@ void FisheyeWidget::stopPreview() {
 
 void FisheyeWidget::relayStop() {
   if (!m_session) return;
-  relayNotice(coreText(kTextRelayLimit));
+  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayLimit));
   stopPreview();
 }
 

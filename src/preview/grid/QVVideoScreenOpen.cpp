@@ -11,17 +11,17 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/grid/GridOpenPlan.h"
-#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "settings/QVSessionState.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
@@ -105,11 +105,11 @@ void QVVideoScreen::openChannel(qvChannelData* ch) {
   if (!ch) return;
   ch->m_streamType = deviceLogin() ? quint64(s_streamType) : accountStreamOf(ch);
   if (!liveViewPermitted(ch)) {
-    previewNotice(coreText(kTextNoRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
     return;
   }
   if (isOffline(ch)) {
-    previewNotice(coreText(kTextChannelOffline));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextChannelOffline));
     return;
   }
   if (m_videos.isEmpty()) return;
@@ -146,7 +146,7 @@ void QVVideoScreen::openSortedChannels(const QList<qvChannelData*>& chs) {
   }
   const QString name = failed.size() == 1 ? failed.first()->itemName() : QString();
   const QString text = failedChannelsNotice(offline, refused, name);
-  if (!text.isEmpty()) previewNotice(text);
+  if (!text.isEmpty()) QVNotice::show(QVNoticeType::Success, text);
   openChannels(playable, -1, true);
 }
 
@@ -182,7 +182,7 @@ void QVVideoScreen::openDevAllPreview(bool bdevAuto) {
   playable.removeAll(nullptr);
   int refused = 0;
   getCanPlayChs(playable, refused, bdevAuto);
-  if (refused > 0) previewNotice(coreText(kTextNoRight));
+  if (refused > 0) QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
   const int n = int(device->m_channelNum);
   for (int t = 0; t < channels.size(); ++t) {
     qvChannelData* ch = channels.at(t);

@@ -10,14 +10,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "preview/cell/PreviewNotice.h"
 #include "preview/grid/QVVideoScreen.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
-#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 #include "preview/ptz/QVPreviewPtz.h"
 #include "preview/tree/IsDigtalDev.h"
 #include "preview/tree/QVPreviewModelDelege.h"
@@ -25,6 +23,8 @@
 #include "settings/QVSessionState.h"
 #include "ui_QVPreview.h"
 #include "widgets/Model_MsgHelper.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
+#include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ void QVPreview::keyPressEvent(QKeyEvent* event) {
     bool ok = false;
     const int page = ui->m_pEditPage->text().toInt(&ok, 10);
     if (!ok || page == 0) {
-      previewNotice(coreText(195));
+      QVNotice::show(QVNoticeType::Success, coreText(195));
       event->accept();
       return;
     }

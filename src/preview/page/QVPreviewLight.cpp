@@ -11,14 +11,15 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/QVPreview.h"
 #include "ui_QVPreview.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/devBase.h"
 
 void QVPreview::showLightButtons(bool show) {
@@ -85,7 +86,7 @@ void QVPreview::onLightQueryReply(int result, const QByteArray& text) {
     qDebug() << "light parameters: an answer without a request";
     return;
   }
-  const QJsonObject block = result < 0 ? QJsonObject() : QJsonDocument::fromJson(text).object();
+  const QJsonObject block = result < 0 ? QJsonObject() : devreply::object(text);
   const bool selected = isSelectedChannel(request.deviceId, request.chNo);
   if (block.isEmpty()) {
     if (selected) uncheckLightButtons();

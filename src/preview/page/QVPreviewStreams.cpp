@@ -7,16 +7,16 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVGroupChannelStoreApi.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
-#include "preview/cell/PreviewNotice.h"
+#include "preview/cell/PreviewMap.h"
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/VideoControlBarManager.h"
-#include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
 #include "preview/page/QVPreview.h"
 #include "ui_QVPreview.h"
@@ -88,7 +88,7 @@ void QVPreview::changeChannelStream(qvChannelData* ch, int type) {
     if (type == 0 && deviceLogin()) {
       DeviceIteminfo* dev = loginDevice();
       if (dev && PreviewVideo::s_mainStreamNum == dev->m_mainStreamLimit) {
-        previewNotice(coreText(284));
+        QVNotice::show(QVNoticeType::Success, coreText(284));
         return;
       }
     }
@@ -101,7 +101,7 @@ void QVPreview::changeChannelStream(qvChannelData* ch, int type) {
   if (!deviceLogin()) {
     QVGroupChannelStoreApi* store = Model_ServiceLocator::service<QVGroupChannelStoreApi>();
     if (!store || !store->modChannel(*ch)) {
-      previewNotice(storeFailedText(type));
+      QVNotice::show(QVNoticeType::Success, storeFailedText(type));
       ch->m_streamType = old;
       return;
     }

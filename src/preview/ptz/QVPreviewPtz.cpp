@@ -6,13 +6,14 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
 #include "preview/ptz/PTZControlWidget.h"
 #include "preview/ptz/PtzPresetOperations.h"
 #include "preview/ptz/PtzRequestJson.h"
-#include "events/CustomEvents.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -43,7 +44,7 @@ void QVPreviewPtz::connectPanel() {
 }
 
 void QVPreviewPtz::noRightNotice() {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(coreText(183), 1, false);
+  QVNotice::show(QVNoticeType::Success, coreText(183));
 }
 
 void QVPreviewPtz::logPtz(qvChannelData* channel) {

@@ -1,12 +1,12 @@
 #include "preview/tree/PreviewRgbReader.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/device/qvDevWrap.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
 
@@ -55,16 +55,14 @@ void PreviewRgbReader::cancel() {
 
 bool PreviewRgbReader::parse(const QByteArray& reply, PreviewRgbValues& values) {
   values = PreviewRgbValues();
-  const QJsonDocument doc = QJsonDocument::fromJson(reply);
-  if (!doc.isObject()) return false;
-  const QJsonObject obj = doc.object();
-  const auto byte = [&obj](const char* key) { return static_cast<unsigned char>(obj.value(QLatin1String(key)).toInt()); };
-  values.colour = byte("Chroma");
-  values.brightness = byte("Brightness");
-  values.contrast = byte("contrast");
-  values.saturation = byte("saturation");
-  values.sharpness = byte("Sharpness");
-  values.colourMode = byte("ColorMode") & 0x3;
+  const devreply::ColourBlock block = devreply::colourBlock(reply);
+  if (!block.valid) return false;
+  values.colour = static_cast<unsigned char>(block.chroma);
+  values.brightness = static_cast<unsigned char>(block.brightness);
+  values.contrast = static_cast<unsigned char>(block.contrast);
+  values.saturation = static_cast<unsigned char>(block.saturation);
+  values.sharpness = static_cast<unsigned char>(block.sharpness);
+  values.colourMode = static_cast<unsigned char>(block.colourMode) & 0x3;
   return true;
 }
 

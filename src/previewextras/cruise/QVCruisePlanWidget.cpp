@@ -3,13 +3,13 @@
 #include <QMouseEvent>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "previewextras/cruise/QVCruiseTaskWidget.h"
 #include "previewextras/tasks/AddCruiseTaskDialog.h"
 #include "previewextras/views/ExtrasDialogs.h"
 #include "previewextras/views/ExtrasLog.h"
-#include "previewextras/views/ExtrasNotice.h"
 #include "previewextras/views/QVCruisePlan.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/QVViewTable.h"
@@ -111,7 +111,7 @@ QStringList QVCruisePlanWidget::taskNamesExcept(const QVView* skipped) const {
 void QVCruisePlanWidget::addTask() {
   if (!m_pPlan) return;
   if (m_pFlow->count() > kMaxTasks) {
-    extrasNotice(coreText(kTextPlanFull));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextPlanFull));
     return;
   }
   auto* view = new QVView();

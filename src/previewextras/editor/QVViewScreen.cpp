@@ -12,12 +12,12 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "previewextras/editor/QVViewFrame.h"
-#include "previewextras/views/ExtrasNotice.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/views/TreeDragRecords.h"
@@ -129,7 +129,7 @@ void QVViewScreen::openChannel(qvChannelData* channel) {
   channel->m_streamType = enteringStream(channel);
   if (m_frames.isEmpty()) return;
   if (!mayWatch(channel)) {
-    extrasNotice(coreText(kTextNoRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
     return;
   }
   if (m_pSelected) {
@@ -165,9 +165,9 @@ void QVViewScreen::openGroupRequest(qvItemData* group) {
     (mayWatch(channel) ? allowed : refused).append(channel);
   }
   if (refused.size() == 1) {
-    extrasNotice(coreText(kTextOneRefused) + refused.first()->itemName() + QLatin1Char(' ') + coreText(kTextNoRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextOneRefused) + refused.first()->itemName() + QLatin1Char(' ') + coreText(kTextNoRight));
   } else if (refused.size() > 1) {
-    extrasNotice(coreText(kTextSomeRefused) + coreText(kTextNoRight));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextSomeRefused) + coreText(kTextNoRight));
   }
   openChannels(allowed, -1, true);
 }

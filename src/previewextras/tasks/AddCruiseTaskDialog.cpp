@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
@@ -16,7 +17,6 @@
 #include "previewextras/editor/QVViewScreen.h"
 #include "previewextras/tasks/TaskLayoutFit.h"
 #include "previewextras/views/ExtrasDialogs.h"
-#include "previewextras/views/ExtrasNotice.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/ViewPlacements.h"
 #include "widgets/SSToolButton.h"
@@ -187,21 +187,21 @@ void AddCruiseTaskDialog::fitLayout(int count) {
 void AddCruiseTaskDialog::OnSaveBtnClick() {
   const QString name = m_pEditName->text();
   if (name.isEmpty()) {
-    extrasNotice(coreText(kTextNameEmpty));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNameEmpty));
     return;
   }
   if (m_taskNames.contains(name)) {
-    extrasNotice(coreText(kTextNameInUse));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNameInUse));
     return;
   }
   if (m_pEditTime->text().isEmpty()) {
-    extrasNotice(coreText(kTextTimeEmpty));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextTimeEmpty));
     return;
   }
   // The validator lets a number below the minimum stand as unfinished
   // input; a tour would switch at once on such a task.
   if (dwellOf(m_pEditTime) < kMinDwell) {
-    extrasNotice(coreText(kTextTimeTooShort));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextTimeTooShort));
     return;
   }
   if (!m_pView) return;

@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "previewextras/views/ExtrasNotice.h"
 
 QVModifyNameDialog::QVModifyNameDialog(QWidget* parent)
     : Widget_DialogBase(parent),
@@ -59,11 +59,11 @@ QString QVModifyNameDialog::getName() const { return m_pEditName->text(); }
 void QVModifyNameDialog::OnOkClicked() {
   const QString name = m_pEditName->text();
   if (name.isEmpty()) {
-    extrasNotice(coreText(287));
+    QVNotice::show(QVNoticeType::Success, coreText(287));
     return;
   }
   if (m_names.contains(name)) {
-    extrasNotice(coreText(286));
+    QVNotice::show(QVNoticeType::Success, coreText(286));
     return;
   }
   emit doneRequest(ResultAccepted, nullptr);

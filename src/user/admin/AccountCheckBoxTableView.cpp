@@ -3,13 +3,13 @@
 #include <QSortFilterProxyModel>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "user/admin/AccountCheckBoxHeaderView.h"
 #include "user/admin/UserTexts.h"
 #include "user/admin/Widget_Account_Add.h"
 #include "user/admin/qvAccountTableBtnDelegate.h"
-#include "user/accounts/qvAccountTableModel.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
@@ -60,7 +60,7 @@ void AccountCheckBoxTableView::deleteRow(int row) {
   Dialog_Base frame(box, coreText(940));
   if (frame.exec() != ResultConfirmed) return;
   if (!accounts->deleteUserInfo(source)) {
-    if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(kFailedText), 0, false);
+    QVNotice::show(QVNoticeType::Failure, coreText(kFailedText));
   }
 }
 
@@ -76,7 +76,7 @@ void AccountCheckBoxTableView::modifyRow(int row) {
     frame.raise();
     frame.activateWindow();
     if (frame.exec() == ResultConfirmed) {
-      if (Model_MsgHelper* notices = Msg()) notices->setMsg(coreText(514), 1, false);
+      QVNotice::show(QVNoticeType::Success, coreText(514));
     }
   }
   // The dialog may have made the group tree read-only.

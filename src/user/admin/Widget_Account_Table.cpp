@@ -6,22 +6,22 @@
 #include <QVBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
+#include "user/accounts/qvAccountTableModel.h"
 #include "user/admin/AccountCheckBoxHeaderView.h"
 #include "user/admin/AccountCheckBoxTableView.h"
-#include "user/rights/QVCurUserRight.h"
 #include "user/admin/UserTexts.h"
 #include "user/admin/Widget_Account_Add.h"
-#include "user/accounts/qvAccountTableModel.h"
-#include "widgets/Model_MsgHelper.h"
+#include "user/rights/QVCurUserRight.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
 namespace {
 
 void failureNotice(const QString& text) {
-  if (Model_MsgHelper* notices = Msg()) notices->setMsg(text, 0, false);
+  QVNotice::show(QVNoticeType::Failure, text);
 }
 
 QPushButton* iconButton(QWidget* parent, const char* name, const char* picture) {

@@ -19,19 +19,19 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "settings/QVSettingsStore.h"
 #include "user/accounts/UserLog.h"
-#include "user/login/QVUserForCMSLoginTable.h"
 #include "user/accounts/qvAccountTableModel.h"
+#include "user/admin/Widget_ResetPwd.h"
 #include "user/history/QVDevForCMSLogin.h"
 #include "user/history/QVDevForCMSLogins.h"
+#include "user/login/QVUserForCMSLoginTable.h"
 #include "user/login/widget_ChangePwd.h"
-#include "user/admin/Widget_ResetPwd.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/QVComboBox.h"
 #include "widgets/controls/QVComboBoxItem.h"
@@ -445,7 +445,7 @@ void Widget_UserLogin::openUrl(QString) {
   // Above the login dialog, which stays on top itself.
   frame.setWindowStaysOnTopHint(true);
   if (frame.exec() == ResultAccepted) {
-    if (Model_MsgHelper* notices = Msg()) *notices << coreText(982);
+    QVNotice::show(QVNoticeType::Success, coreText(982));
   } else {
     qCDebug(lcUser) << "Password modification failed!";
   }

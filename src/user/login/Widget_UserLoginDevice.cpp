@@ -16,15 +16,16 @@
 #include "core/device/qvDevWrap.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "user/accounts/UserLog.h"
-#include "user/login/Widget_UserLogin.h"
-#include "user/history/QVDevForCMSLogin.h"
-#include "user/history/QVDevForCMSLogins.h"
 #include "events/CustomEvents.h"
 #include "settings/QVSessionState.h"
-#include "wrapper/qt/devBase.h"
+#include "user/accounts/UserLog.h"
+#include "user/history/QVDevForCMSLogin.h"
+#include "user/history/QVDevForCMSLogins.h"
+#include "user/login/Widget_UserLogin.h"
 #include "widgets/controls/QVComboBox.h"
+#include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 
@@ -307,8 +308,7 @@ void Widget_UserLogin::customEvent(QEvent* event) {
   const auto* reply = static_cast<QDevDataEvent*>(event);
   if (reply->m_id != kUserListPage || !Model_ServiceLocator::getDevForDevLogin()) return;
   if (type == EVT_PARAM_QUERY_RESULT) {
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reply->m_data ? reply->m_data : ""));
-    m_devUsers = document.array();
+    m_devUsers = devreply::array(reply->m_data);
     m_stack->setCurrentIndex(2);
     m_LBtnAcountLogin->setEnabled(false);
     m_LBtnDeviceLogin->setEnabled(false);

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/QVFileDialog.h"
 
 namespace {
@@ -38,7 +38,7 @@ void QvFileComboBox::mousePressEvent(QMouseEvent* event) {
   const QString path = dialog.m_selectedFile;
   if (path.isEmpty()) return;
   if (m_bLocal && path.at(0) != (folder.isEmpty() ? QChar() : folder.at(0))) {
-    if (Model_MsgHelper* notices = Msg()) *notices << coreText(kOtherDiskText);
+    QVNotice::show(QVNoticeType::Success, coreText(kOtherDiskText));
     return;
   }
   insertItem(0, path);

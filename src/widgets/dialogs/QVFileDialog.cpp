@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/dialogs/FileSuffixRule.h"
 #include "widgets/views/QvItemDelegate.h"
 
@@ -45,7 +45,7 @@ void QVFileDialog::showDialog() {
 void QVFileDialog::verifySuffix() {
   if (m_selectedFile.isEmpty()) return;  // nothing chosen, nothing to refuse
   if (fileSuffixFitsFilter(m_selectedFile, m_nameFilter)) return;
-  if (Model_MsgHelper* notices = Msg()) *notices << coreText(kUnsupportedFile);
+  QVNotice::show(QVNoticeType::Success, coreText(kUnsupportedFile));
   m_selectedFile.clear();
   m_selectedFiles.clear();
 }

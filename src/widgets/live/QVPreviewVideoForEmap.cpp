@@ -10,10 +10,10 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/files/FileSearch.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/live/QVVideoControlBar.h"
 #include "widgets/video/VideoZoom.h"
 #include "widgets/video/Widget_Video.h"
@@ -24,18 +24,11 @@ namespace {
 
 constexpr int kTextCaptureRefused = 855;
 constexpr int kTextRecordRefused = 264;
-constexpr int kToastCapture = 1;
-constexpr int kToastRecord = 2;
-constexpr int kToastMs = 3000;
 constexpr int kBarHeight = 30;
 constexpr int kTitleHeight = 25;
 
 void liveViewNotice(const QString& text) {
-  if (Model_MsgHelper* notices = Msg()) *notices << text;
-}
-
-void liveViewFileToast(const QString& path, int kind, bool success) {
-  if (Model_MsgHelper* notices = Msg()) notices->Popup(path, kind, success, false, kToastMs, true);
+  QVNotice::show(QVNoticeType::Success, text);
 }
 
 }  // namespace
@@ -147,7 +140,7 @@ bool QVPreviewVideoForEmap::capture() {
     liveViewNotice(coreText(kTextCaptureRefused));
     return false;
   }
-  liveViewFileToast(picture, kToastCapture, true);
+  QVNotice::showFile(QVSavedFile::Picture, picture);
   return true;
 }
 
@@ -160,7 +153,7 @@ bool QVPreviewVideoForEmap::record() {
   if (m_recording) {
     const int result = dev->stopRecord(m_session.get());
     m_recording = false;
-    liveViewFileToast(m_recordFile, kToastRecord, result >= 0);
+    QVNotice::showFile(QVSavedFile::Record, m_recordFile, result >= 0);
     return result >= 0;
   }
   if (!m_channel) return false;

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/live/QVPreviewVideoForEmap.h"
 
@@ -67,7 +67,7 @@ void QVVideoControlBar::doStartCapture() {
   qvChannelData* channel = m_view->channel();
   if (!channel) return;
   if (!channelRight(&QVUserRightApi::isPermissionChannelCapture, channel)) {
-    if (Model_MsgHelper* notices = Msg()) *notices << coreText(kTextNoRight);
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
     return;
   }
   m_view->capture();
@@ -77,7 +77,7 @@ void QVVideoControlBar::doStartOrStopRecord() {
   qvChannelData* channel = m_view->channel();
   if (channel) {
     if (!channelRight(&QVUserRightApi::isPermissionChannelRecord, channel)) {
-      if (Model_MsgHelper* notices = Msg()) *notices << coreText(kTextNoRight);
+      QVNotice::show(QVNoticeType::Success, coreText(kTextNoRight));
       return;
     }
     m_view->record();

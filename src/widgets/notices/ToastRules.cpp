@@ -3,6 +3,7 @@
 #include "widgets/notices/FileSuffixLists.h"
 
 namespace {
+constexpr int kMessageTitle = 289;
 constexpr int kPictureTitle = 30;
 constexpr int kRecordTitle = 306;
 constexpr int kReportTitle = 81;
@@ -33,6 +34,7 @@ int toastTitleTextId(int kind) {
     case 1: return kPictureTitle;
     case 2: return kRecordTitle;
     case 3: return kReportTitle;
+    case 0: return kMessageTitle;
     default: return 0;
   }
 }

@@ -25,8 +25,9 @@ QString toastSuffix(const QString& text);
 QStringList toastSuffixes(int kind);
 // Whether a toast of the kind can show the text.
 bool toastTextSuits(const QString& text, int kind);
-// The text id of a kind's title: 30, 306, 81 for kinds 1 to 3; 0 (no
-// title) otherwise.
+// The text id of a kind's title: 30, 306, 81 for kinds 1 to 3; 289
+// ("Notice") for a plain message, so that no toast shows an empty title
+// line; 0 for a kind that is refused.
 int toastTitleTextId(int kind);
 // The link to a saved file: the path as target, the elided path as its
 // text, in the scheme's colour. Both are HTML-escaped, so that no path can

@@ -14,7 +14,10 @@ void QvItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 void QvItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
   option->index = index;
-  const QVariant value = index.data(kIconRole);
+  setDecorationFrom(option, index.data(kIconRole));
+}
+
+void QvItemDelegate::setDecorationFrom(QStyleOptionViewItem* option, const QVariant& value) {
   if (value.isNull()) return;
   switch (int(value.type())) {
     case QMetaType::QPixmap: {

@@ -15,6 +15,12 @@ class QvItemDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+  // The row picture from a role's value, as Qt takes the decoration role:
+  // a pixmap or image at its own size, a colour as a swatch of the current
+  // decoration size, an icon at its actual size for the row's state; any
+  // other value (or none) leaves the option as it is.
+  static void setDecorationFrom(QStyleOptionViewItem* option, const QVariant& value);
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -19,6 +19,24 @@ constexpr uint32_t kAreaBytes = 200;
 constexpr uint32_t kAreaRects = 4;
 constexpr const char* kRectRegion = "RectRegion";
 
+// The bytes of one slot of a schedule: slot bytes, or 32-bit slot words.
+uint32_t SlotWidth(const ParamField& f) { return f.stride == 4 ? 4 : 1; }
+
+std::string LoKey(const ParamField& f) {
+  return std::string(f.prefix != nullptr ? f.prefix : "") + (f.loSuffix != nullptr ? f.loSuffix : "Lo");
+}
+std::string HiKey(const ParamField& f) { return std::string(f.prefix != nullptr ? f.prefix : "") + "Hi"; }
+
+// Four decimals, halves away from zero; the small bias toward the half's far
+// side lets a single-precision value just short of a half (0.12345 is held
+// as 0.1234499...) round as the number it stands for.
+double RoundFourDecimals(double value) {
+  constexpr double kScale = 10000.0;
+  constexpr double kHalf = 0.00005;
+  constexpr double kBias = 0.0000001;
+  return std::floor((value + kHalf) * kScale + (value < 0 ? -kBias : kBias)) / kScale;
+}
+
 // The codec's entry width when the schema leaves it to the codec.
 uint32_t EntryWidth(const ParamField& f) {
   switch (f.codec) {
@@ -35,7 +53,7 @@ uint32_t EntryWidth(const ParamField& f) {
     case ParamCodec::Ipv4:
       return 4;
     case ParamCodec::Schedule:
-      return kDayRows * kSlotsPerDay;
+      return kDayRows * kSlotsPerDay * SlotWidth(f);
     case ParamCodec::Area:
       return kAreaBytes;
     case ParamCodec::Text:
@@ -87,7 +105,10 @@ std::string TextOf(const uint8_t* p, uint32_t width) {
 uint32_t CountOf(const ParamField& f, const uint8_t* block, size_t size) {
   const uint32_t width = f.refWidth == 4 ? 4 : 1;
   if (uint64_t(f.ref) + width > size) return 0;
-  return std::min<uint32_t>(f.count, static_cast<uint32_t>(ReadUnsigned(block + f.ref, width)));
+  const uint64_t count = ReadUnsigned(block + f.ref, width);
+  // A 32-bit count is signed on the devices: a negative one counts nothing.
+  if (width == 4 && count > uint64_t(std::numeric_limits<int32_t>::max())) return 0;
+  return std::min<uint32_t>(f.count, static_cast<uint32_t>(count));
 }
 
 Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodecContext& context) {
@@ -95,6 +116,7 @@ Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodec
     case ParamCodec::U8:
     case ParamCodec::U16:
     case ParamCodec::U32:
+    case ParamCodec::AlarmOut:  // each output's flag byte
       return Json::UInt(ReadUnsigned(p, EntryWidth(f)));
     case ParamCodec::I8:
       return Json::Int(static_cast<int8_t>(p[0]));
@@ -108,7 +130,7 @@ Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodec
       std::memcpy(&v, &bits, sizeof v);
       // A value the device cannot mean is given as null, which a save keeps.
       if (!std::isfinite(v)) return Json::Value();
-      return std::round(double(v) * 10000.0) / 10000.0;
+      return RoundFourDecimals(double(v));
     }
     case ParamCodec::Text:
       return TextOf(p, f.width);
@@ -129,14 +151,15 @@ Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodec
 
 Json::Value ScheduleToJson(const uint8_t* p, const ParamField& f) {
   Json::Value week(Json::arrayValue);
-  const std::string prefix = f.prefix != nullptr ? f.prefix : "";
+  const std::string lo = LoKey(f), hi = HiKey(f);
+  const uint32_t slot = SlotWidth(f);
   for (uint32_t d = 0; d < kDaysSent; ++d) {
     uint64_t slots = 0;
     for (uint32_t s = 0; s < kSlotsPerDay; ++s)
-      if ((p[d * kSlotsPerDay + s] >> f.shift) & 1) slots |= uint64_t(1) << s;
+      if ((ReadUnsigned(p + (d * kSlotsPerDay + s) * slot, slot) >> f.shift) & 1) slots |= uint64_t(1) << s;
     Json::Value day(Json::objectValue);
-    day[prefix + "Lo"] = Json::UInt(slots & 0xFFFFFFFFu);
-    day[prefix + "Hi"] = Json::UInt(slots >> 32);
+    day[lo] = Json::UInt(slots & 0xFFFFFFFFu);
+    day[hi] = Json::UInt(slots >> 32);
     week.append(std::move(day));
   }
   return week;
@@ -240,6 +263,7 @@ bool IntegerRange(const ParamField& f, int64_t& low, int64_t& high) {
   constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
   switch (f.codec) {
     case ParamCodec::U8:
+    case ParamCodec::AlarmOut:
       low = 0, high = 0xFF;
       return true;
     case ParamCodec::I8:
@@ -373,8 +397,9 @@ bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32
 bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
   if (!v.isArray()) return Fail(key, "not an array");
   if (v.size() > kDaysSent) return Fail(key, "array too long");
-  const std::string prefix = f.prefix != nullptr ? f.prefix : "";
-  const uint8_t bit = static_cast<uint8_t>(1u << f.shift);
+  const std::string loKey = LoKey(f), hiKey = HiKey(f);
+  const uint32_t slot = SlotWidth(f);
+  const uint32_t bit = 1u << f.shift;
   for (uint32_t d = 0; d < v.size(); ++d) {
     const Json::Value& day = v[d];
     if (day.isNull()) continue;
@@ -382,21 +407,19 @@ bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, con
     if (!day.isObject()) return Fail(dayKey, "not an object");
     // Each half of the day: its slots, and whether the JSON gave it.
     int64_t lo = 0, hi = 0;
-    const Json::Value& loV = day[prefix + "Lo"];
-    const Json::Value& hiV = day[prefix + "Hi"];
+    const Json::Value& loV = day[loKey];
+    const Json::Value& hiV = day[hiKey];
     if (!loV.isNull() && !Integer(loV, true, std::numeric_limits<int32_t>::min(), 0xFFFFFFFFll, lo, dayKey + "Lo"))
       return false;
     // Bits above slot 47 mean nothing and are dropped.
     if (!hiV.isNull() && !Integer(hiV, true, std::numeric_limits<int32_t>::min(), 0xFFFFFFFFll, hi, dayKey + "Hi"))
       return false;
     const uint64_t slots = (uint64_t(uint32_t(hi)) << 32) | uint32_t(lo);
-    uint8_t* row = p + d * kSlotsPerDay;
+    uint8_t* row = p + d * kSlotsPerDay * slot;
     for (uint32_t s = 0; s < kSlotsPerDay; ++s) {
       if ((s < 32 ? loV : hiV).isNull()) continue;  // that half keeps its slots
-      if ((slots >> s) & 1)
-        row[s] = static_cast<uint8_t>(row[s] | bit);
-      else
-        row[s] = static_cast<uint8_t>(row[s] & ~bit);
+      const uint64_t old = ReadUnsigned(row + s * slot, slot);
+      WriteUnsigned(row + s * slot, slot, ((slots >> s) & 1) != 0 ? (old | bit) : (old & ~uint64_t(bit)));
     }
   }
   return true;
@@ -461,8 +484,11 @@ bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* bloc
     case ParamCodec::Schedule:
       return Schedule(v, f, p, key);
     case ParamCodec::AlarmOut: {
+      // Written only where a query gives the key: a page that shows the
+      // outputs from two on never clears the one output it did not show.
+      const uint32_t least = f.ref != 0 ? f.ref : 1;
       const uint32_t outputs = std::min(m_context.alarmOuts, f.count);
-      if (outputs == 0) return true;
+      if (outputs == 0 || m_context.alarmOuts < least) return true;
       return Array(v, f, p, outputs, true, key);
     }
     default:

@@ -20,13 +20,13 @@ enum class ParamCodec : uint8_t {
   I16,
   U32,
   I32,
-  Float,     // IEEE single, given rounded to 4 decimals
+  Float,     // IEEE single, given rounded to 4 decimals, halves away from zero
   Text,      // char[width]: up to the first NUL or the field's end
   Secret,    // a Text answered masked unless the request asks for it
   Bits,      // bits [shift, shift + bits) of an unsigned field of width 1, 2 or 4
   Ipv4,      // 4 bytes, most significant first, as "a.b.c.d"
   AlarmOut,  // one byte per local alarm output of the device (AlarmOutNum)
-  Schedule,  // 8 day rows of 48 slot bytes, one bit of each slot for this kind
+  Schedule,  // 8 day rows of 48 slots (bytes, or words by stride), one bit of each slot for this kind
   Area,      // the 200-byte motion area: "BlockRegion" and "RectRegion"
   Record,    // a nested record of its own fields
 };
@@ -53,16 +53,18 @@ struct ParamField {
   ParamArray array;
   uint32_t count;      // entries of an array (0: scalar)
   uint32_t rows;       // >1: `rows` arrays of `count` entries, `stride` bytes apart
-  uint32_t stride;     // bytes between entries (0: width) or between rows
+  uint32_t stride;     // bytes between entries (0: width) or between rows; Schedule: bytes of a slot (0: 1)
   ParamDirection direction;
   bool number;         // saved read as a number: masks above 2^31 survive
   uint8_t shift;       // Bits: first bit; Schedule: the kind's bit in a slot byte
   uint8_t bits;        // Bits: how many
-  uint32_t ref;        // Counted: offset of the count; Area: offset of "MbRow"; AlarmOut: least count given
+  uint32_t ref;        // Counted: offset of the count; Area: offset of "MbRow"; AlarmOut: least count given and written
   uint8_t refWidth;    // Counted: 1 or 4
   const char* prefix;  // Schedule: the day keys' prefix ("Alarm" -> "AlarmLo", "AlarmHi")
   const ParamField* fields;  // Record: its fields
   uint32_t fieldCount;
+  const char* loSuffix;  // Schedule: the low half's suffix where it is not "Lo"
+  bool normalises;       // a query may give another value than the bytes hold (a round trip may change them)
 };
 
 enum class ParamShape : uint8_t {

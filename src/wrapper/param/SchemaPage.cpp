@@ -57,7 +57,7 @@ ParamTransport& SchemaPage::Transport(ParamTransport& fallback) const {
 
 ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint8_t>* header) const {
   ParamQueryRequest request;
-  request.message = schema_.message;
+  request.message = Message();
   request.defaults = defaults;
   request.leadSize = schema_.leadSize;
   request.itemSize = schema_.itemSize;
@@ -71,7 +71,8 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
 Json::Value SchemaPage::ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
                                    const ParamCodecContext& context) const {
   Json::Value object(Json::objectValue);
-  BlockToJson(item.data(), item.size(), schema_.itemFields, schema_.itemFieldCount, context, object);
+  const ParamFieldList fields = ItemFields();
+  BlockToJson(item.data(), item.size(), fields.fields, fields.count, context, object);
   if (schema_.withCh) object["ch"] = Json::UInt(index);
   return object;
 }
@@ -101,7 +102,7 @@ std::string SchemaPage::QueryAll(bool defaults) {
   ParamTransport& transport = Transport(sdk);
   const std::vector<uint8_t> header = ChannelHeader(-1);
   const bool askDefaults = defaults && schema_.defaults;
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   ParamQueryReply reply;
   const int result = transport.Query(QueryRequest(askDefaults, &header), reply);
   ParamCache read;
@@ -127,7 +128,7 @@ std::string SchemaPage::QueryOne(int channel) {
   if (!schema_.oneChannel || channel < 0) return kErr;
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   // Only a block cached by a whole query can be refreshed and answered.
   if (!cache->valid || size_t(channel) >= cache->items.size()) return kErr;
   const std::vector<uint8_t> header = ChannelHeader(channel);
@@ -148,6 +149,7 @@ std::string SchemaPage::QueryOne(int channel) {
 
 bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
+  const ParamFieldList fields = ItemFields();
   auto applyList = [&](const Json::Value& list) {
     if (!list.isArray()) {
       fault = {"(root)", "not an array"};
@@ -160,7 +162,7 @@ bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
     for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
       if (list[j].isNull()) continue;
       std::vector<uint8_t>& item = blocks.items[j];
-      if (!JsonToBlock(list[j], schema_.itemFields, schema_.itemFieldCount, context, item.data(), item.size(), fault)) {
+      if (!JsonToBlock(list[j], fields.fields, fields.count, context, item.data(), item.size(), fault)) {
         fault.key = "[" + std::to_string(j) + "]." + fault.key;
         return false;
       }
@@ -203,7 +205,7 @@ int SchemaPage::SaveAll(const std::string& data) {
   }
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  ParamCacheSet::Lease cache = Caches().Acquire(schema_.message);
+  ParamCacheSet::Lease cache = Caches().Acquire(Message());
   if (!cache->valid) {
     LogRefusal({"(page)", "no query of this device since its login"});
     return kSaveFailed;
@@ -218,8 +220,7 @@ int SchemaPage::SaveAll(const std::string& data) {
   }
   for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
   StampBlockSize(copy.lead);
-  const bool withLead = schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single;
-  const int result = transport.Save(schema_.message, withLead ? &copy.lead : nullptr, copy.items);
+  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, copy.items);
   if (result == kPageSdkNoRight) return kSaveNoRight;
   if (result == kPageSdkFailed) {
     QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take the save", schema_.key,

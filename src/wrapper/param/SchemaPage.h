@@ -35,6 +35,11 @@
 
 namespace qvwrapper {
 
+struct ParamFieldList {
+  const ParamField* fields;
+  uint32_t count;
+};
+
 class SchemaPage : public CParamBase {
  public:
   explicit SchemaPage(const ParamPageSchema& schema) : schema_(schema) {}
@@ -55,12 +60,20 @@ class SchemaPage : public CParamBase {
  protected:
   // The device's local alarm outputs (AlarmOutNum of its login reply).
   virtual uint32_t AlarmOutputs() const;
+  // The device message this call asks and saves (a page may pick another
+  // message of the same layout by the device); each has its own cache.
+  virtual uint32_t Message() const { return schema_.message; }
+  // Whether a save sends the leading block back as its header block.
+  virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
   // One item block as its JSON object, "ch" included where the page has it.
   virtual Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
                                  const ParamCodecContext& context) const;
+  // The fields of an item block in this call (a page whose layout depends
+  // on the device picks them here).
+  virtual ParamFieldList ItemFields() const { return {schema_.itemFields, schema_.itemFieldCount}; }
   // The parsed save text over a copy of the cache; false with `fault` set
   // when a value is refused.
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
@@ -79,5 +92,11 @@ class SchemaPage : public CParamBase {
   ParamTransport* test_transport_ = nullptr;
   ParamCacheSet own_caches_;  // a page made outside a device's page set
 };
+
+// The registry's factory of a key the engine serves with its schema alone.
+template <int32_t Key>
+CParamBase* NewSchemaPage() {
+  return new SchemaPage(*FindParamSchema(Key));
+}
 
 }  // namespace qvwrapper

@@ -51,6 +51,16 @@ QByteArray deviceLogin(const DeviceLogin& login) {
   return compactJson(root);
 }
 
+// ---- Wrapper set-up ---------------------------------------------------------------
+
+QByteArray p2pDirectoryOption(const QString& folder) {
+  return DevRequest(QJsonObject{{QStringLiteral("bivor p2p directory"), folder}}).compact();
+}
+
+QByteArray hardwareDecodeOption(int count) {
+  return DevRequest(QJsonObject{{QStringLiteral("max hardware decode num"), count}}).compact();
+}
+
 // ---- Streams and sessions ---------------------------------------------------------
 
 QString streamName(int streamType) {
@@ -88,7 +98,17 @@ DevRequest localRecord(const QString& fileName, const QString& pictureName, qint
       {kFileName, fileName}, {kPictureName, pictureName}, {kMaxFileSize, static_cast<double>(maxFileSize)}});
 }
 
+DevRequest localRecord(const QString& fileName, qint64 maxFileSize) {
+  return DevRequest(QJsonObject{{kFileName, fileName}, {kMaxFileSize, static_cast<double>(maxFileSize)}});
+}
+
+DevRequest recordSwitch(const QString& fileName) { return DevRequest(QJsonObject{{kFileName, fileName}}); }
+
 DevRequest snapshot(const QString& pictureName) { return DevRequest(QJsonObject{{kPictureName, pictureName}}); }
+
+DevRequest deviceSnapshot(qint64 channel, const QString& pictureName) {
+  return DevRequest(QJsonObject{{kPictureName, pictureName}, {kChannel, channel}});
+}
 
 DevRequest localFilePlay(const QString& fileName) { return DevRequest(QJsonObject{{kFileName, fileName}}); }
 

@@ -29,6 +29,12 @@ struct DeviceLogin {
 };
 QByteArray deviceLogin(const DeviceLogin& login);
 
+// ---- Wrapper set-up ---------------------------------------------------------------
+// The folder of the P2P helper's files (the bivor edition).
+QByteArray p2pDirectoryOption(const QString& folder);
+// How many pictures the player may decode on the graphics card.
+QByteArray hardwareDecodeOption(int count);
+
 // ---- Streams and sessions ---------------------------------------------------------
 // Stream type 0 "main stream", 1 "sub stream", 2 "mobile stream"; any other
 // type the empty text (the wrapper reads it as the main stream).
@@ -44,8 +50,15 @@ QString proportionName(int kind);
 DevRequest displayProportion(int kind);
 // A local recording of an open stream, with its picture beside it.
 DevRequest localRecord(const QString& fileName, const QString& pictureName, qint64 maxFileSize);
+// A local recording of an open stream without a picture (the recording
+// engine's files).
+DevRequest localRecord(const QString& fileName, qint64 maxFileSize);
+// A recording's next file, taken at the key frame that ends the current one.
+DevRequest recordSwitch(const QString& fileName);
 // A snapshot of an open stream into the file.
 DevRequest snapshot(const QString& pictureName);
+// A snapshot the device takes of its channel into the file (no stream open).
+DevRequest deviceSnapshot(qint64 channel, const QString& pictureName);
 // A local playback of one record file (the single-file player).
 DevRequest localFilePlay(const QString& fileName);
 // A local playback of record files one after the other (a local playback

@@ -171,10 +171,9 @@ TEST_F(LinkageEditTest, ACopiedMotionLinkageTakesASnapshotOfTheTarget) {
   ASSERT_TRUE(form.store(101));
   ASSERT_EQ(QVLinkageCopy::copy(101, {QVLinkageTarget{102, false, false}, QVLinkageTarget{103, false, false}}), 2);
 
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1));
   EXPECT_TRUE(s.linkage->captures.empty()) << "channel 100 keeps no snapshot";
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 3, 1, 2), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 3, 1, 2));
   ASSERT_EQ(s.linkage->captures.size(), 1u);
   EXPECT_EQ(s.linkage->captures.front().channelId, 103u);
   EXPECT_EQ(s.linkage->captures.front().type, ALARM_MOTION);

@@ -1,9 +1,9 @@
 // One device alarm as an item of the alarm list: which text it shows and
 // whether it counts as a start (by type, status and device kind), its row
-// in both login modes (a disk alarm's, a linked file's name in blue), its
-// alarm-log statement (account mode, logged types only), and the channel
-// it names (the lowest group-channel ID of the device's number; none for a
-// number the device lacks).
+// in both login modes (a disk alarm's, a linked file's name in blue), the
+// alarm-log statement the log makes of the same value (account mode, logged
+// types only), and the channel it names (the lowest group-channel ID of the
+// device's number; none for a number the device lacks).
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -11,11 +11,18 @@
 #include "alarm/AlarmTestSupport.h"
 #include "alarm/AlarmTestTexts.h"
 #include "alarm/list/alarm_modelitem.h"
+#include "alarm/log/QVLog.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvChannelData.h"
 
 namespace qvtest {
 namespace {
+
+// The alarm log's row of a device's cached alarm, as a drain hands it on.
+QVSqlStatement logRowOf(DeviceIteminfo* device, const AlarmCache& alarm) {
+  QVLog* log = QVLog::instance();
+  return log ? log->alarmStatement(alarm_modelitem::eventOf(device, alarm)) : QVSqlStatement();
+}
 
 struct TextCase {
   ALARM_TYPE type;
@@ -76,12 +83,11 @@ TEST(AlarmItem, RowOfAnAccountModeAlarmAndItsLinkedFiles) {
 
 TEST(AlarmItem, LogStatementOnlyForLoggedTypesInAccountMode) {
   AlarmSetting s;
-  const alarm_modelitem motion(s.device.get(), alarmOf(ALARM_MOTION, 2, 0), 1);
-  ASSERT_FALSE(motion.logSql().sql.isEmpty()) << "ends are logged too";
-  EXPECT_TRUE(motion.logSql().values.contains(QVariant(qlonglong(102)))) << "the group channel";
+  const QVSqlStatement motion = logRowOf(s.device.get(), alarmOf(ALARM_MOTION, 2, 0));
+  ASSERT_FALSE(motion.sql.isEmpty()) << "ends are logged too";
+  EXPECT_TRUE(motion.values.contains(QVariant(qlonglong(102)))) << "the group channel";
   for (ALARM_TYPE unlogged : {ALARM_HDD, ALARM_INTELLIGENT, ALARM_RESERVED}) {
-    const alarm_modelitem item(s.device.get(), alarmOf(unlogged, 0, 1), 2);
-    EXPECT_TRUE(item.logSql().sql.isEmpty()) << unlogged;
+    EXPECT_TRUE(logRowOf(s.device.get(), alarmOf(unlogged, 0, 1)).sql.isEmpty()) << unlogged;
   }
   // A disk alarm names the device alone and has no text.
   const alarm_modelitem disk(s.device.get(), alarmOf(ALARM_HDD, 0, 1), 3);
@@ -95,7 +101,7 @@ TEST(AlarmItem, DeviceLoginRowsHaveFourColumnsAndNoLogStatement) {
   const alarm_modelitem item(s.device.get(), alarmOf(ALARM_IO, 3, 1), 5);
   ASSERT_TRUE(item.isValid());
   EXPECT_EQ(item.data(1, Qt::DisplayRole).toString(), "Depot CH4");
-  EXPECT_TRUE(item.logSql().sql.isEmpty());
+  EXPECT_TRUE(logRowOf(s.device.get(), alarmOf(ALARM_IO, 3, 1)).sql.isEmpty());
 }
 
 TEST(AlarmItem, ChannelIsTheLowestGroupChannelOfTheNumberOrNone) {
@@ -113,7 +119,7 @@ TEST(AlarmItem, ChannelIsTheLowestGroupChannelOfTheNumberOrNone) {
   EXPECT_EQ(alarm_modelitem::Channel(nullptr, 1), nullptr);
   const alarm_modelitem unknown(s.device.get(), alarmOf(ALARM_MOTION, 9, 1), 2);
   EXPECT_FALSE(unknown.isValid());
-  EXPECT_TRUE(unknown.logSql().sql.isEmpty());
+  EXPECT_TRUE(logRowOf(s.device.get(), alarmOf(ALARM_MOTION, 9, 1)).sql.isEmpty());
 }
 
 }  // namespace

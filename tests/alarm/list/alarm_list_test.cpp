@@ -51,12 +51,11 @@ class AlarmListTest : public ::testing::Test {
 TEST_F(AlarmListTest, TheTableHoldsTheNewestRowsOnTopUpToItsCap) {
   AlarmSetting s;
   s.switches->sound = false;
-  QVSqlStatement sql;
   for (int i = 0; i < alarm_tablemodel::kMaxRows; ++i)
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, quint64(i % 4), 1, i), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, quint64(i % 4), 1, i));
   ASSERT_EQ(rows(s), alarm_tablemodel::kMaxRows);
   const quint64 oldest = rowId(s, rows(s) - 1);
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 999), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 999));
   EXPECT_EQ(rows(s), alarm_tablemodel::kMaxRows);
   EXPECT_EQ(s.list->itemModel()->index(0, 0).data().toString(), alarmTimeOf(999).toString("yyyy-MM-dd hh:mm:ss"));
   EXPECT_NE(rowId(s, rows(s) - 1), oldest) << "the oldest row went";
@@ -67,9 +66,8 @@ TEST_F(AlarmListTest, TheTableHoldsTheNewestRowsOnTopUpToItsCap) {
 TEST_F(AlarmListTest, HiddenKindsAreKeptAndShownAgainNewestFirst) {
   AlarmSetting s;
   s.list->setShowAlarmType({ALARM_MOTION});
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, 0), sql);
-  for (int i = 0; i < 600; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 1, 1, i + 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, 0));
+  for (int i = 0; i < 600; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 1, 1, i + 1));
   EXPECT_EQ(rows(s), 1);
   EXPECT_EQ(s.list->itemCount(), 601);
   EXPECT_TRUE(s.urgent->alarms.isEmpty()) << "hidden alarm inputs raise nothing";
@@ -81,18 +79,17 @@ TEST_F(AlarmListTest, HiddenKindsAreKeptAndShownAgainNewestFirst) {
   // With every box unticked the kinds that cannot be hidden still show.
   s.list->setShowAlarmType({});
   for (ALARM_TYPE type : {ALARM_HDD, ALARM_INTEL_LINE, ALARM_DEVICE_259, ALARM_SOUND})
-    s.list->addAlarm(s.device.get(), alarmOf(type, 0, 1, 700), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(type, 0, 1, 700));
   EXPECT_EQ(rows(s), 4);
 }
 
 TEST_F(AlarmListTest, AlarmsTheFilterHidesAreNotKeptWithoutBound) {
   AlarmSetting s;
   s.list->setShowAlarmType({ALARM_MOTION});
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1));
   const quint64 motion = rowId(s, 0);
   for (int i = 0; i < alarm_tablemodel::kMaxItems + 100; ++i)
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 1, i % 2), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 1, i % 2));
   EXPECT_EQ(s.list->itemCount(), alarm_tablemodel::kMaxItems);
   // The motion alarm was the oldest: its item and its row are gone together.
   EXPECT_EQ(s.list->item(motion), nullptr);
@@ -103,8 +100,7 @@ TEST_F(AlarmListTest, AlarmsTheFilterHidesAreNotKeptWithoutBound) {
 
 TEST_F(AlarmListTest, ASnapshotResultRedrawsItsOneCell) {
   AlarmSetting s;
-  QVSqlStatement sql;
-  for (int i = 0; i < 3; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, i), sql);
+  for (int i = 0; i < 3; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, i));
   const quint64 middle = rowId(s, 1);
   QSignalSpy changed(s.list->itemModel(), &QAbstractItemModel::dataChanged);
   QSignalSpy reset(s.list->itemModel(), &QAbstractItemModel::modelReset);
@@ -132,17 +128,15 @@ TEST_F(AlarmListTest, ASnapshotResultRedrawsItsOneCell) {
 TEST_F(AlarmListTest, ShownAlarmInputsRaiseTheUrgentPopupInAccountModeOnly) {
   {
     AlarmSetting s;
-    QVSqlStatement sql;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1, 5), sql);
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 6), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1, 5));
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 2, 1, 6));
     s.list->RefreshTable();  // a rebuild raises nothing
     ASSERT_EQ(s.urgent->alarms.size(), 1);
     EXPECT_EQ(s.urgent->alarms.at(0),
               QStringList({alarmTimeOf(5).toString("yyyy-MM-dd hh:mm:ss"), "Depot", textOf(105), "Gate 3_" + textOf(115)}));
   }
   AlarmSetting device(1);
-  QVSqlStatement sql;
-  device.list->addAlarm(device.device.get(), alarmOf(ALARM_IO, 2, 1), sql);
+  device.list->addAlarm(device.device.get(), alarmOf(ALARM_IO, 2, 1));
   EXPECT_EQ(rows(device), 1);
   EXPECT_TRUE(device.urgent->alarms.isEmpty());
 }
@@ -179,9 +173,8 @@ TEST_F(AlarmListTest, EachAlarmSetsOffTheLinkageItsChannelRowAsksFor) {
     s.addChannel(100, 0, QStringLiteral("Gate 1"));  // the disk's channel 0 exists
     s.switches->popup = c.popupSwitch;
     s.linkage->recordPath = QStringLiteral("/r/101_2_Gate 2_20261217102030.avi");
-    QVSqlStatement sql;
     const quint64 channel = c.type == ALARM_HDD ? 0 : 1;
-    s.list->addAlarm(s.device.get(), alarmOf(c.type, channel, c.status), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(c.type, channel, c.status));
     ASSERT_EQ(s.list->itemCount(), 1);
     EXPECT_EQ(int(s.linkage->captures.size()), c.captures);
     EXPECT_EQ(int(s.linkage->records.size()), c.records);
@@ -206,9 +199,8 @@ TEST_F(AlarmListTest, OneSoundASecondOfTheFirstAlarmAndItsRowsSwitch) {
   {
     AlarmSetting s;
     s.list->beginAlarmBatch();
-    QVSqlStatement sql;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1), sql);
-    for (int i = 0; i < 4; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_PIR, 3, 1), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1));
+    for (int i = 0; i < 4; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_PIR, 3, 1));
     s.list->endAlarmBatch();
     ASSERT_TRUE(waitUntil([&] { return !s.list->isSoundPending(); }, 5000));
     EXPECT_EQ(s.linkage->sounds, std::vector<ALARM_TYPE>({ALARM_MOTION}));
@@ -216,20 +208,18 @@ TEST_F(AlarmListTest, OneSoundASecondOfTheFirstAlarmAndItsRowsSwitch) {
   {
     // The row of the alarm input says no sound; the switch off schedules none.
     AlarmSetting s;
-    QVSqlStatement sql;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1));
     ASSERT_TRUE(s.list->isSoundPending());
     ASSERT_TRUE(waitUntil([&] { return !s.list->isSoundPending(); }, 5000));
     EXPECT_TRUE(s.linkage->sounds.empty());
     s.switches->sound = false;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 1, 1));
     EXPECT_FALSE(s.list->isSoundPending());
   }
   {
     // In device-login mode the rows' sound switch does not count.
     AlarmSetting s(1);
-    QVSqlStatement sql;
-    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1), sql);
+    s.list->addAlarm(s.device.get(), alarmOf(ALARM_IO, 2, 1));
     ASSERT_TRUE(waitUntil([&] { return !s.list->isSoundPending(); }, 5000));
     EXPECT_EQ(s.linkage->sounds, std::vector<ALARM_TYPE>({ALARM_IO}));
   }
@@ -238,9 +228,8 @@ TEST_F(AlarmListTest, OneSoundASecondOfTheFirstAlarmAndItsRowsSwitch) {
 TEST_F(AlarmListTest, ADrainsRowsGoOnTopInOneInsertion) {
   AlarmSetting s;
   QSignalSpy inserted(s.list->itemModel(), &QAbstractItemModel::rowsInserted);
-  QVSqlStatement sql;
   s.list->beginAlarmBatch();
-  for (int i = 0; i < 10; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, i), sql);
+  for (int i = 0; i < 10; ++i) s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 0, 1, i));
   EXPECT_EQ(rows(s), 0) << "nothing shows before the drain ends";
   s.list->endAlarmBatch();
   ASSERT_EQ(inserted.count(), 1);
@@ -253,8 +242,7 @@ TEST_F(AlarmListTest, ClearingAndTheDeletionHooks) {
   AlarmSetting s;
   QSignalSpy cleared(s.list.get(), &alarm_tablemodel::clearAllAlarmForEmap);
   QSignalSpy emap(s.list.get(), &alarm_tablemodel::sendAlarmInfoForEmap);
-  QVSqlStatement sql;
-  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 3, 1), sql);
+  s.list->addAlarm(s.device.get(), alarmOf(ALARM_MOTION, 3, 1));
   ASSERT_EQ(emap.count(), 1);
   EXPECT_EQ(emap.at(0).at(1).toULongLong(), 103u);
   s.list->clearList();

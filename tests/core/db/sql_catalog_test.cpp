@@ -27,7 +27,8 @@
 #include "core/device/QVEquipmentTable.h"
 #include "device/qvgroupChTable.h"
 #include "device/qvgroupTable.h"
-#include "emap/QVEmapObjectTable.h"
+#include "emap/data/QVEmapObjectTable.h"
+#include "emap/data/QVEmapTable.h"
 #include "localrecord/index/QVLocalRecordFileInfoTable.h"
 #include "localrecord/plans/QVLocalRecordScheduleTable.h"
 #include "localrecord/plans/QVLocalRecordStrategyTable.h"
@@ -46,7 +47,7 @@ namespace {
 QStringList catalogue() {
   return DataBaseWrap::sqlTexts() + QVUserTable::sqlTexts() + QVEquipmentTable::sqlTexts() + qvgroupTable::sqlTexts() +
          qvgroupChTable::sqlTexts() + QVChannelRightTable::sqlTexts() + QVChannelAlarmConfigTable::sqlTexts() +
-         QVEmapObjectTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
+         QVEmapObjectTable::sqlTexts() + QVEmapTable::sqlTexts() + QVDeviceChannelRows::sqlTexts() + CMergerCfgAndDatabase::sqlTexts() +
          QVUserForCMSLoginTable::sqlTexts() + QVDevForCMSLoginTable::sqlTexts() + QVUserPwdTable::sqlTexts() +
          QVViewTable::sqlTexts() + QVCruisePlanTable::sqlTexts() + QVAlarmLogTable::sqlTexts() +
          QVOperationLogTable::sqlTexts() + QVSystemLogTable::sqlTexts() + QVLogSchema::sqlTexts() +

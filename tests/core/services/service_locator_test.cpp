@@ -84,7 +84,7 @@ TEST_F(ServiceLocatorTest, AccountModeMakesEveryServiceOnceWithTheRegistryAsPare
 
   Model_ServiceLocator::initUserServices();
   ASSERT_NE(Model_ServiceLocator::noticeApi(), nullptr);
-  Model_ServiceLocator::noticeApi()->setMsg(QStringLiteral("saved"), 0, false);
+  Model_ServiceLocator::noticeApi()->notify(QVNoticeType::Failure, QStringLiteral("saved"));
   EXPECT_EQ(registryCalls(), (QStringList{"users.InitData", "notice saved"}));
 }
 

@@ -18,7 +18,7 @@ namespace lftest {
 
 class LocalFilesTest::Notices : public QVNoticeApi {
  public:
-  void setMsg(const QString& text, int, bool) override { texts << text; }
+  void notify(QVNoticeType, const QString& text) override { texts << text; }
   void supportFaceAlarmResp() override {}
   QStringList texts;
 };

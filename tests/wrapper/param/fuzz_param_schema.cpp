@@ -3,19 +3,26 @@
 // device read into JSON and written back.
 //
 // Input: a u16 page index (into every page of the schema, modulo), a
-// selector byte (0: the rest is a save text for the page's blocks; 1: the
-// rest is a block of the device, cut or padded to the page's size) and the
-// rest.
+// selector byte (bit 7 set: the rest is a save text for the key's built
+// page, with its hooks, over blocks it queried from a device of three
+// channels; else even: the rest is a save text for the page's blocks; odd:
+// the rest is a block of the device, cut or padded to the page's size) and
+// the rest.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "wrapper/JsonText.h"
+#include "wrapper/param/ParamCacheSet.h"
 #include "wrapper/param/ParamCodecs.h"
+#include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
+#include "wrapper/param/SchemaPage.h"
+#include "wrapper/param/ParamTransport.h"
 
 using namespace qvwrapper;
 
@@ -39,6 +46,38 @@ void WriteBack(const Json::Value& value, const ParamField* fields, uint32_t coun
   gSink += block[size - 1];
 }
 
+// A device of three channels whose blocks follow a pattern; it takes any save.
+class PatternDevice : public ParamTransport {
+ public:
+  int Query(const ParamQueryRequest& request, ParamQueryReply& reply) override {
+    reply = ParamQueryReply();
+    reply.lead = PatternBlock(request.leadSize);
+    reply.leadArrived = request.leadSize != 0;
+    const uint32_t items = request.capacity != 0 ? request.capacity : (request.itemSize != 0 ? 3 : 0);
+    for (uint32_t i = 0; i < items; ++i) reply.items.push_back(PatternBlock(request.itemSize));
+    return 1;
+  }
+  int Save(uint32_t, const std::vector<uint8_t>* header, const std::vector<std::vector<uint8_t>>& items) override {
+    gSink += items.size() + (header != nullptr ? header->size() : 0);
+    return 1;
+  }
+};
+
+void SaveOnBuiltPage(const ParamPageSchema& schema, const uint8_t* data, size_t size) {
+  ParamPageRegistry::Instance().Build();
+  const auto row = ParamPageRegistry::Instance().Find(schema.key);
+  if (!row) return;
+  std::unique_ptr<CParamBase> made(row->create());
+  auto* page = dynamic_cast<SchemaPage*>(made.get());
+  if (page == nullptr) return;
+  PatternDevice device;
+  ParamCacheSet caches;
+  page->set_transport_for_test(&device);
+  page->set_caches(&caches);
+  gSink += page->QueryAll(false).size();
+  gSink += static_cast<size_t>(page->SaveAll(std::string(reinterpret_cast<const char*>(data), size)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 3;
   size -= 3;
   const bool list = page.shape == ParamShape::List || page.shape == ParamShape::Array;
+  if ((selector & 0x80) != 0) {
+    SaveOnBuiltPage(page, data, size);
+    return 0;
+  }
   if (selector % 2 == 0) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Json::Value root;

@@ -31,4 +31,7 @@ expect "bits outside" 1 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"
 # Bits of one byte side by side are no overlap.
 printf '%s\n' "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"item\":[{\"key\":\"a\",\"at\":8,\"type\":\"bits\",\"width\":1,\"shift\":0,\"bits\":4},{\"key\":\"b\",\"at\":8,\"type\":\"bits\",\"width\":1,\"shift\":4,\"bits\":4}]}]}" > "$dir/s.params.json"
 "$py" "$script" check --keys 1 "$dir/s.params.json" || { echo "FAIL: bits side by side refused"; fail=1; }
+# A record's fields count from the record: offset 0 there is no size field.
+printf '%s\n' "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"item\":[{\"key\":\"r\",\"at\":8,\"type\":\"record\",\"width\":4,\"count\":2,\"fields\":[{\"key\":\"x\",\"at\":0,\"type\":\"u16\"}]}]}]}" > "$dir/s.params.json"
+"$py" "$script" check --keys 1 "$dir/s.params.json" || { echo "FAIL: a record's first field refused"; fail=1; }
 exit $fail

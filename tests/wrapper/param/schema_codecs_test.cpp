@@ -33,7 +33,8 @@ void MarkNormalising(const ParamField* fields, uint32_t count, uint32_t base, st
     if (f.codec == ParamCodec::Record) {
       const uint32_t entries = f.count == 0 ? 1 : f.count;
       for (uint32_t e = 0; e < entries; ++e) MarkNormalising(f.fields, f.fieldCount, at + e * f.width, out);
-    } else if (f.codec == ParamCodec::Text || f.codec == ParamCodec::Secret || f.codec == ParamCodec::Float) {
+    } else if (f.normalises || f.codec == ParamCodec::Text || f.codec == ParamCodec::Secret ||
+               f.codec == ParamCodec::Float) {
       for (uint32_t b = 0; b < ParamFieldExtent(f); ++b) out.insert(at + b);
     }
   }

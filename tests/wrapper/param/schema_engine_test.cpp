@@ -103,9 +103,14 @@ const std::vector<EdgeCase>& EdgeCases() {
          Bed bed(kMotion);
          bed.device.queryResult = 2;
          EXPECT_EQ(bed.page.QueryAll(true), "[]\n");
-         Bed one(kVideoBlock);
+         Bed one(kRtsp);
          one.device.queryResult = 2;
          EXPECT_TRUE(one.Query(true).isObject());
+         // A page without factory defaults asks for current values, refused as such.
+         Bed none(kVideoBlock);
+         none.device.queryResult = 2;
+         EXPECT_EQ(none.page.QueryAll(true), "no_right");
+         EXPECT_FALSE(none.device.queries.back().defaults);
        }},
       {"keys in ascending byte order, one LF at the end", false,
        [] {
@@ -467,8 +472,8 @@ TEST(SchemaEngine, LeadingBlockAndListSaveTogether) {
   Bed bed(kEmailPlan, 3);
   const Json::Value v = bed.Query();
   ASSERT_TRUE(v.isObject());
-  ASSERT_EQ(v["ChnSchedule"].size(), 3u);
-  ASSERT_EQ(bed.page.SaveAll("{\"ChnSchedule\":[null,{\"Motion\":[{\"MotionLo\":0,\"MotionHi\":0}]}]}"), 1);
+  ASSERT_EQ(v["list"].size(), 3u);
+  ASSERT_EQ(bed.page.SaveAll("{\"list\":[null,{\"Motion\":[{\"MotionLo\":0,\"MotionHi\":0}]}]}"), 1);
   const auto& sent = bed.device.saves[0];
   EXPECT_TRUE(sent.withHeader);
   EXPECT_EQ(sent.header.size(), Schema(kEmailPlan).leadSize);

@@ -68,6 +68,12 @@ std::vector<Row> Rows() {
          EXPECT_EQ(StreamTypeOfRequest(r), 2);
          EXPECT_FALSE(JsonMemberBool(r, "auto connect"));
        }},
+      {"P2P directory option", p2pDirectoryOption(QStringLiteral("/opt/qv/Documents")),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "bivor p2p directory"), "/opt/qv/Documents");
+       }},
+      {"hardware decode option", hardwareDecodeOption(4),
+       [](const char*, const Json::Value& r) { EXPECT_EQ(JsonMemberInt(r, "max hardware decode num"), 4); }},
       {"stream switch", streamSwitch(0).compact(),
        [](const char*, const Json::Value& r) {
          EXPECT_EQ(JsonMemberText(r, "stream type"), "main stream");
@@ -102,8 +108,26 @@ std::vector<Row> Rows() {
          EXPECT_EQ(list[1]["begin time"].asUInt64(), 18446744073709551615ull);
          EXPECT_EQ(list[1]["end time"].asUInt64(), 0u);
        }},
+      {"local record without a picture", localRecord("/r/b.avi", 4096).compact(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "file name"), "/r/b.avi");
+         EXPECT_FALSE(r.isMember("picture name"));
+         EXPECT_EQ(JsonMemberInt(r, "max single file size"), 4096);
+       }},
+      {"record switch", recordSwitch("/r/c.mp4").compact(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "file name"), "/r/c.mp4");
+         EXPECT_EQ(r.size(), 1u);
+       }},
       {"snapshot", snapshot("/p/s.jpg").compact(),
        [](const char*, const Json::Value& r) { EXPECT_EQ(JsonMemberText(r, "picture name"), "/p/s.jpg"); }},
+      {"device snapshot", deviceSnapshot(6, "/p/Alarm Capture/d.jpg").compact(),
+       [](const char*, const Json::Value& r) {
+         EXPECT_EQ(JsonMemberText(r, "picture name"), "/p/Alarm Capture/d.jpg");
+         EXPECT_EQ(JsonMemberInt(r, "channel"), 6);
+       }},
+      {"live preview of an unknown stream type", livePreview(1, 7, true).compact(),
+       [](const char*, const Json::Value& r) { EXPECT_EQ(StreamTypeOfRequest(r), 0) << "read as the main stream"; }},
       {"remote play", remotePlay(5, 255, "sub stream", "2024-06-10 08:30:00", "2024-06-10 09:00:05", true).compact(),
        [june10, june10Later](const char*, const Json::Value& r) {
          EXPECT_EQ(JsonMemberInt(r, "channel"), 5);

@@ -21,14 +21,14 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "core/services/QVServiceApis.h"
+#include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
+#include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeNodes.h"
 #include "events/EventTypes.h"
 #include "ui_QVLogPage.h"
-#include "widgets/Model_MsgHelper.h"
 #include "widgets/WaitingDialog.h"
 #include "widgets/dialogs/QVFileDialog.h"
 #include "widgets/views/ItemWidths.h"
@@ -121,11 +121,6 @@ class LogPageReceiver : public QObject {
  private:
   std::function<void(QlogEvent*)> m_onPage;
 };
-
-// A message toast of the notice service.
-void notice(const QString& text) {
-  if (QVNoticeApi* notices = Model_ServiceLocator::noticeApi()) notices->setMsg(text, 1, true);
-}
 
 QString pictureUrl(const char* name) { return pngResUrl(QString::fromLatin1(name)); }
 
@@ -388,7 +383,7 @@ bool QVLogPage::OnSearchLocalLog() {
   const QDateTime start = ui->m_pDateStart->dateTime();
   const QDateTime end = ui->m_pDateEnd->dateTime();
   if (!(start < end)) {
-    notice(coreText(kTextStartNotBeforeEnd));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextStartNotBeforeEnd));
     return false;
   }
   QVLog* log = QVLog::instance();
@@ -411,12 +406,12 @@ bool QVLogPage::OnSearchRemoteLog() {
   const QDateTime start = ui->m_pDateStart->dateTime();
   const QDateTime end = ui->m_pDateEnd->dateTime();
   if (!(start < end)) {
-    notice(coreText(kTextStartNotBeforeEnd));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextStartNotBeforeEnd));
     return false;
   }
   QListWidgetItem* row = ui->m_pListDev->currentItem();
   if (!row || !m_devItems.contains(row)) {
-    notice(coreText(kTextNoDevice));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextNoDevice));
     return false;
   }
   DeviceIteminfo* device = m_devItems.value(row);
@@ -426,7 +421,7 @@ bool QVLogPage::OnSearchRemoteLog() {
   m_pageReceiver = nullptr;
   m_searchPending = false;
   if (!device || !m_remoteLog->OnSearchLog(start, end, mainType, device)) {
-    notice(coreText(kTextDeviceNoAnswer));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextDeviceNoAnswer));
     return false;
   }
   showProgress(coreText(kTextDeviceSearching).arg(0).arg(0), 0, 0);
@@ -454,7 +449,7 @@ void QVLogPage::onDeviceResult(QlogEvent* event) {
   m_logModel->onePageLogs(1);
   showResult(m_logModel->itemCount());
   endWaiting();
-  if (!m_remoteLog->lastSearchComplete()) notice(coreText(kTextDeviceIncomplete).arg(m_logModel->itemCount()));
+  if (!m_remoteLog->lastSearchComplete()) QVNotice::show(QVNoticeType::Success, coreText(kTextDeviceIncomplete).arg(m_logModel->itemCount()));
 }
 
 void QVLogPage::onLocalPage(QlogEvent* event) {
@@ -509,7 +504,7 @@ void QVLogPage::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     const int page = QVLogPaging::typedPage(ui->m_pEditPage->text(), m_pageCount);
     if (page == 0) {
-      notice(coreText(kTextBadPage));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextBadPage));
       return;
     }
     showPage(page);
@@ -530,34 +525,22 @@ void QVLogPage::pageChange() {
 // ---- Waiting and progress ----------------------------------------------------------------
 
 void QVLogPage::startWaiting() {
-  if (m_waitDialog) return;
-  auto* dialog = new WaitingDialog(nullptr, WaitingDialog::WithoutClose);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Start();
-  const QPoint centre = mapToGlobal(rect().center());
-  dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  // Modal for the operator, without an event loop of its own: the result
-  // or the time-out closes it.
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
-  m_waitDialog = dialog;
+  if (m_busy.isShown()) return;
+  // The result or the time-out closes it.
+  m_busy.show(nullptr, mapToGlobal(rect().center()));
   m_waitTimer->start(kWaitMs);
 }
 
 void QVLogPage::endWaiting() {
   m_waitTimer->stop();
   if (!m_backup) hideProgress();
-  WaitingDialog* dialog = m_waitDialog.data();
-  m_waitDialog = nullptr;
-  if (!dialog) return;
-  dialog->Stop();
-  delete dialog;
+  m_busy.stop();
 }
 
 void QVLogPage::stopWaitForDialg() {
-  if (!m_waitDialog) return;
+  if (!m_busy.isShown()) return;
   // A device that never answers: its result is still shown should it come.
-  if (m_remoteLog->isSearching()) notice(coreText(kTextDeviceGaveUp));
+  if (m_remoteLog->isSearching()) QVNotice::show(QVNoticeType::Success, coreText(kTextDeviceGaveUp));
   endWaiting();
 }
 
@@ -635,12 +618,12 @@ void QVLogPage::onBackupFinished(bool ok, const QString& pathOrError) {
   ui->m_pBtnBackup->setEnabled(m_logModel->itemCount() > 0);
   if (ok) {
     // The toast of a saved report file, which opens its folder.
-    if (Model_MsgHelper* toasts = Msg()) toasts->Popup(pathOrError, 3, true, false, Model_MsgHelper::kToastMs, true);
+    QVNotice::showFile(QVSavedFile::Report, pathOrError);
   } else if (pathOrError.isEmpty()) {
-    notice(coreText(kTextBackupCancelled));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextBackupCancelled));
   } else {
     qCWarning(lcLogPage) << "log backup failed:" << pathOrError;
-    notice(coreText(kTextSaveFailed));
+    QVNotice::show(QVNoticeType::Success, coreText(kTextSaveFailed));
   }
 }
 
@@ -689,22 +672,22 @@ void QVLogPage::onImported(int outcome, QVector<QVLogRow> rows, const QString& d
       return;
     }
     case Outcome::CannotOpen:
-      notice(coreText(kTextFileUnopened).arg(detail));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileUnopened).arg(detail));
       return;
     case Outcome::TooLarge:
-      notice(coreText(kTextFileTooLarge));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileTooLarge));
       return;
     case Outcome::TooDeep:
-      notice(coreText(kTextFileTooDeep));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileTooDeep));
       return;
     case Outcome::TooMany:
-      notice(coreText(kTextFileTooMany));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileTooMany));
       return;
     case Outcome::Entities:
-      notice(coreText(kTextFileEntities));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileEntities));
       return;
     case Outcome::Malformed:
-      notice(coreText(kTextFileMalformed).arg(detail));
+      QVNotice::show(QVNoticeType::Success, coreText(kTextFileMalformed).arg(detail));
       return;
   }
 }

@@ -24,7 +24,7 @@
 
 #include "alarm/log/QVLogQuery.h"
 #include "alarm/log/QVLogRow.h"
-#include "widgets/WaitingDialog.h"
+#include "widgets/QVBusyDialog.h"
 
 namespace Ui {
 class QVLogPage;
@@ -54,7 +54,7 @@ class QVLogPage : public QFrame {
   QVLocalLogsModel* logModel() const { return m_logModel; }
   int currentPage() const { return m_curPage; }
   int pageCount() const { return m_pageCount; }
-  bool waiting() const { return m_waitDialog != nullptr; }
+  bool waiting() const { return m_busy.isShown(); }
   bool backupRunning() const { return m_backup != nullptr; }
 
  public slots:
@@ -101,7 +101,7 @@ class QVLogPage : public QFrame {
 
   Ui::QVLogPage* ui;
   QTimer* m_waitTimer;
-  QPointer<WaitingDialog> m_waitDialog;
+  QVBusyDialog m_busy;
   QVLocalLogsModel* m_logModel;
   qvGroupData* m_group = nullptr;
   qvChannelData* m_channel = nullptr;

@@ -1,27 +1,34 @@
 // The parameter pages of one family by key, the alarm pages: motion, PIR,
 // sensor and abnormal-event alarms, video block and lens shade, alarm output
-// and e-mail schedules, alarm-to-PTZ linkage, floodlight and sound alarms. A
-// page's class lives in this folder; until it exists its key is served by the
-// base page (kNotBuilt).
+// and e-mail schedules, alarm-to-PTZ linkage, floodlight and sound alarms.
+// Pages whose schema says everything are the engine's page itself; the
+// others are classes of this folder with their hooks.
+#include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/alarm/AlarmAbnormity.h"
+#include "wrapper/params/alarm/AlarmBlock.h"
+#include "wrapper/params/alarm/AlarmIO.h"
+#include "wrapper/params/alarm/AlarmNewIO.h"
+#include "wrapper/params/alarm/AlarmPtz.h"
+#include "wrapper/params/alarm/EmailPlan.h"
 
 namespace qvwrapper {
 
 std::vector<ParamPageRow> AlarmParamPages() {
   return {
-      {516, "AlarmMotion", kNotBuilt},
-      {517, "AlarmAbnormity", kNotBuilt},
-      {518, "AlarmIO", kNotBuilt},
-      {578, "EmailPlan", kNotBuilt},
-      {582, "AlarmBlock", kNotBuilt},
-      {592, "LensShade", kNotBuilt},
-      {716, "AlarmPlan", kNotBuilt},
-      {723, "AlarmPIR", kNotBuilt},
-      {808, "AlarmNewIO", kNotBuilt},
-      {814, "AlarmPtz", kNotBuilt},
-      {818, "IOAlarmManage", kNotBuilt},
-      {838, "FloodLight", kNotBuilt},
-      {861, "SoundAlarm", kNotBuilt},
+      {516, "AlarmMotion", &NewSchemaPage<516>},
+      {517, "AlarmAbnormity", &NewParamPage<AlarmAbnormity>},
+      {518, "AlarmIO", &NewParamPage<AlarmIO>},
+      {578, "EmailPlan", &NewParamPage<EmailPlan>},
+      {582, "AlarmBlock", &NewParamPage<AlarmBlock>},
+      {592, "LensShade", &NewSchemaPage<592>},
+      {716, "AlarmPlan", &NewSchemaPage<716>},
+      {723, "AlarmPIR", &NewSchemaPage<723>},
+      {808, "AlarmNewIO", &NewParamPage<AlarmNewIO>},
+      {814, "AlarmPtz", &NewParamPage<AlarmPtz>},
+      {818, "IOAlarmManage", &NewSchemaPage<818>},
+      {838, "FloodLight", &NewSchemaPage<838>},
+      {861, "SoundAlarm", &NewSchemaPage<861>},
   };
 }
 

@@ -1,27 +1,36 @@
 // The parameter pages of one family by key, the analytics pages: line-
 // crossing and zone rules, objects left or lost, human and face detection,
 // people counting, intrusion, red-vest and meter reading, the intelligent
-// schedule, display and snapshot tuning. A page's class lives in this folder;
-// until it exists its key is served by the base page (kNotBuilt).
+// schedule, display and snapshot tuning. Pages whose schema says everything
+// are the engine's page itself; the others are classes of this folder with
+// their hooks.
+#include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/analytics/FaceDetection.h"
+#include "wrapper/params/analytics/GoodsLostLegacy.h"
+#include "wrapper/params/analytics/IntelligentNewUser.h"
+#include "wrapper/params/analytics/IntelligentPlan.h"
+#include "wrapper/params/analytics/IntrusionDetection.h"
+#include "wrapper/params/analytics/RuleSegmentPage.h"
+#include "wrapper/params/analytics/ShowIntell.h"
 
 namespace qvwrapper {
 
 std::vector<ParamPageRow> AnalyticsParamPages() {
   return {
-      {522, "IntelligentPlan", kNotBuilt},
-      {566, "PerimeterLine", kNotBuilt},
-      {568, "GoodsLostLegacy", kNotBuilt},
-      {703, "PerimeterZone", kNotBuilt},
-      {705, "HumanDetection", kNotBuilt},
-      {706, "FaceDetection", kNotBuilt},
-      {707, "PeopleCrossCounting", kNotBuilt},
-      {708, "ShowIntell", kNotBuilt},
-      {724, "TypeMeterRecognition", kNotBuilt},
-      {725, "IntrusionDetection", kNotBuilt},
-      {726, "RedMantleDetection", kNotBuilt},
-      {817, "TelbrixFD", kNotBuilt},
-      {826, "IntelligentNewUser", kNotBuilt},
+      {522, "IntelligentPlan", &NewParamPage<IntelligentPlan>},
+      {566, "PerimeterLine", &NewRuleSegmentPage<566>},
+      {568, "GoodsLostLegacy", &NewParamPage<GoodsLostLegacy>},
+      {703, "PerimeterZone", &NewRuleSegmentPage<703>},
+      {705, "HumanDetection", &NewRuleSegmentPage<705>},
+      {706, "FaceDetection", &NewParamPage<FaceDetection>},
+      {707, "PeopleCrossCounting", &NewRuleSegmentPage<707>},
+      {708, "ShowIntell", &NewParamPage<ShowIntell>},
+      {724, "TypeMeterRecognition", &NewSchemaPage<724>},
+      {725, "IntrusionDetection", &NewParamPage<IntrusionDetection>},
+      {726, "RedMantleDetection", &NewSchemaPage<726>},
+      {817, "TelbrixFD", &NewSchemaPage<817>},
+      {826, "IntelligentNewUser", &NewParamPage<IntelligentNewUser>},
   };
 }
 

@@ -1,0 +1,28 @@
+// Page 808, the newer alarm-input linkage with PTZ tables: each device block
+// carries three inputs (entries 0 to 2) and, per entry, a row of each PTZ
+// table. With n blocks the answer lists 3 x n inputs: element a is entry
+// a div n of block a mod n (entry 0 of every block first), each element the
+// entry's fields and its rows of the tables. A save writes element a back
+// to the same place; more elements than inputs read are refused.
+#pragma once
+
+#include <cstdint>
+
+#include "wrapper/param/SchemaPage.h"
+
+namespace qvwrapper {
+
+class AlarmNewIO : public SchemaPage {
+ public:
+  static constexpr int32_t kKey = 808;
+  static constexpr uint32_t kInputsPerBlock = 3;
+
+  AlarmNewIO();
+
+ protected:
+  Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
+  bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
+                 ParamFault& fault) const override;
+};
+
+}  // namespace qvwrapper

@@ -1,0 +1,34 @@
+// Page 578, the e-mail schedules: per channel a week for each mail kind on
+// its bit of the slot bytes, and one device-wide event week in the leading
+// block. The answer is the list of channels, each carrying the device-wide
+// "Event" week; a save takes "Event" from element 0 alone.
+//
+// "WUDAlarm2" reads the same bit as "Pir" (the devices never gave it one of
+// its own): it is answered as the Pir week and never written, and a save in
+// which it differs from the week stored for "Pir" is logged. Bits no key
+// maps (bit 7 of every slot byte) go back as the device sent them.
+#pragma once
+
+#include <cstdint>
+
+#include "wrapper/param/SchemaPage.h"
+
+namespace qvwrapper {
+
+class EmailPlan : public SchemaPage {
+ public:
+  static constexpr int32_t kKey = 578;
+
+  EmailPlan();
+
+ protected:
+  Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
+  bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
+                 ParamFault& fault) const override;
+
+ private:
+  // Logs each element whose "WUDAlarm2" differs from its block's Pir week.
+  void NoteAliasMismatch(const Json::Value& root, const ParamCache& blocks, const ParamCodecContext& context) const;
+};
+
+}  // namespace qvwrapper
