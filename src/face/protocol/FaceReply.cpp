@@ -1,21 +1,19 @@
 #include "face/protocol/FaceReply.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <cstring>
 #include <limits>
+
+#include "wrapper/qt/DevReplies.h"
 
 bool FaceReply::read(const char* text, int size, FaceReply& out) {
   if (text == nullptr || size <= 0) return false;
   const void* zero = std::memchr(text, 0, static_cast<size_t>(size));
   const int length = zero ? int(static_cast<const char*>(zero) - text) : size;
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text, length), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-  const QJsonObject obj = doc.object();
-  if (!faceMsgOf(obj.value(QStringLiteral("msgType")).toString(), out.msg)) return false;
-  out.data = obj.value(QStringLiteral("data")).toObject();
+  const QByteArray bounded(text, length);  // a terminated copy for the envelope's reader
+  const devreply::DeviceMessage message = devreply::deviceMessage(bounded.constData());
+  if (!message.isObject || !faceMsgOf(message.type, out.msg)) return false;
+  out.data = message.data;
   return true;
 }
 
