@@ -36,6 +36,7 @@ void installAppServices(DataBaseWrap* db) {
   registerPreviewServices(registry);     // what the shell calls on the live-view page
   registerPlaybackServices(registry);    // the playback page's shell calls, picture playback
   registerLocalPlaybackServices(registry);  // local playback sessions, the single-file player
+  registerFaceServices(registry);        // face messages, live face alarms and their cache
 
   registerEveryPage(QVPageRegistry::instance());
 }

@@ -49,7 +49,12 @@ bool QVAppCloseSteps::stopDatabaseWithFlush() {
   return open;
 }
 
-void QVAppCloseSteps::deleteFaceCache() { qCDebug(lcClose) << "no face-data disk thread: no face cache to delete"; }
+void QVAppCloseSteps::deleteFaceCache() {
+  if (QVFaceCacheApi* cache = Model_ServiceLocator::service<QVFaceCacheApi>())
+    cache->deleteFaceCache();
+  else
+    qCDebug(lcClose) << "no face-data disk thread: no face cache to delete";
+}
 
 void QVAppCloseSteps::closeWebSession() { qCDebug(lcClose) << "no device web page session to close"; }
 
@@ -61,13 +66,19 @@ void QVAppCloseSteps::stopDatabaseNoFlush() {
   if (DataBaseWrap* db = DataBaseWrap::getDbWrap()) db->stopSqlnoWait();
 }
 
-void QVAppCloseSteps::stopFaceThread() { qCDebug(lcClose) << "no face-data disk thread to stop"; }
+// The cached face alarms go in device-login mode too: they are the user's
+// pictures and are not kept beyond the program.
+void QVAppCloseSteps::stopFaceThread() { deleteFaceCache(); }
 
 QVCloseFlashWatch QVAppCloseSteps::threadWatch() {
   QVCloseFlashWatch watch;
   watch.databaseThread = [] {
     DataBaseWrap* db = DataBaseWrap::getDbWrap();
     return db && db->isDataThreadWork();
+  };
+  watch.faceDiskThread = [] {
+    QVFaceCacheApi* cache = Model_ServiceLocator::service<QVFaceCacheApi>();
+    return cache && cache->storeRunning();
   };
   return watch;
 }
