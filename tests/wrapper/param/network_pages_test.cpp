@@ -402,6 +402,16 @@ TEST(NetworkPages, NetFilterEdgeCases) {
          // The other 8 bytes of a row are not the address.
          EXPECT_EQ(after[8 + 8], before[8 + 8]);
        }},
+      {"a save without RowsData keeps every row and RowNum", false,
+       [] {
+         NetFilterBed bed(5);
+         const std::vector<uint8_t> before = bed.device.lead;
+         Json::Value v = bed.Query();
+         v.removeMember("RowsData");
+         v["FilterMode"] = (v["FilterMode"].asUInt() + 1) & 0xFF;
+         ASSERT_EQ(bed.Save(v), CParamBase::kSaveDone);
+         EXPECT_TRUE(SameOutside(before, bed.device.lead, {{281, 282}}));
+       }},
       {"a queried RowNum above 16 answers 16 rows", true,
        [] {
          NetFilterBed bed(40);
@@ -475,6 +485,14 @@ TEST(NetworkPages, IPFilterEdgeCases) {
          for (size_t i = 2; i < 5; ++i) EXPECT_EQ(sent.items[i][8], 0) << i;
          EXPECT_EQ(sent.header[4], 2);
          EXPECT_EQ(LeU32(sent.header.data()), 8u);
+       }},
+      {"a save without IpInfo keeps every slot", false,
+       [] {
+         IPFilterBed bed({1, 2, 0});
+         Json::Value v = bed.Query();
+         v.removeMember("IpInfo");
+         ASSERT_EQ(bed.Save(v), CParamBase::kSaveDone);
+         EXPECT_EQ(bed.device.saves.back().items[1][8], 2);
        }},
       {"more entries than slots are refused, nothing sent", true,
        [] {

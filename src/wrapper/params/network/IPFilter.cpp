@@ -61,6 +61,7 @@ bool IPFilter::ApplySave(const Json::Value& root, ParamCache& blocks, const Para
     return false;
   }
   if (!SchemaPage::ApplySave(root, blocks, context, fault)) return false;
+  if (list.isNull()) return true;  // without "IpInfo" the slots keep their bytes
   // Every slot the list does not fill is emptied.
   for (size_t i = list.size(); i < blocks.items.size(); ++i)
     if (blocks.items[i].size() > kAddressAt) blocks.items[i][kAddressAt] = 0;

@@ -5,8 +5,9 @@
 // The answer is {"Count", "FilterSwitch", "IpInfo"}: the slots up to the
 // first empty one ("IpInfo" left out when there are none); a list without
 // an empty slot is listed whole. A save writes "IpInfo" element i into slot
-// i and empties every further slot, sending them all; more elements than
-// the device has slots are refused. The query with data (900) asks the
+// i and empties every further slot, sending them all (a save without
+// "IpInfo" keeps every slot); more elements than the device has slots are
+// refused. The query with data (900) asks the
 // first 16 channels when its "ch" is 0 (an IP camera), every channel
 // otherwise.
 #pragma once

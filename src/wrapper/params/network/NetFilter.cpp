@@ -64,7 +64,8 @@ bool NetFilter::ApplySave(const Json::Value& root, ParamCache& blocks, const Par
   Json::Value flat(Json::objectValue);
   flat["FilterEnable"] = root["FilterEnable"];
   flat["FilterMode"] = root["FilterMode"];
-  flat[kRowNum] = Json::Int(rows.size());
+  // Without "RowsData" the rows and their count keep their bytes.
+  if (rows.isNull()) return SchemaPage::ApplySave(flat, blocks, context, fault);
   Json::Value types(Json::arrayValue);
   for (Json::ArrayIndex j = 0; j < rows.size(); ++j) {
     if (!rows[j].isObject()) {
@@ -75,6 +76,7 @@ bool NetFilter::ApplySave(const Json::Value& root, ParamCache& blocks, const Par
   }
   flat[kType] = std::move(types);
   if (!SchemaPage::ApplySave(flat, blocks, context, fault)) return false;
+  WirePutU32(blocks.lead.data() + Field(kRowNum).at, rows.size());
   // Row j's address alone: the schema's field moved onto row j.
   ParamField row = Field(kAddress);
   row.rows = 1;

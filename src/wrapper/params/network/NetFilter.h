@@ -2,7 +2,8 @@
 // IPv4 or MAC addresses in one record. The answer gives the rows in use as
 // "RowsData" ({"Type", "AddressArr"} each), never more than the record's 16
 // however many "RowNum" claims; a save sets "RowNum" to the rows it gives
-// and refuses more than 16, and rows beyond them keep their bytes.
+// and refuses more than 16, and rows beyond them keep their bytes; one
+// without "RowsData" keeps every row and the count.
 #pragma once
 
 #include <cstdint>

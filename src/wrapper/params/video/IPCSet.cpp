@@ -278,11 +278,13 @@ bool IPCSet::StoredPassword(const Json::Value& data, const ParamCache& cache, st
     out = TextAt(cache.items[size_t(channel)], kChannelPasswordAt, kChannelPasswordBytes);
     return true;
   }
-  // A camera of the last search, by its current address.
+  // A camera of the last search, by its current address (and media port
+  // where given: one address may hold several cameras).
   const Json::Value& old = data["oldIPAddr"];
   if (!old.isArray() || old.size() < 4) return false;
+  const Json::Value& port = data["mediaPort"];
   for (const std::vector<uint8_t>& found : m_found) {
-    bool same = true;
+    bool same = !port.isIntegral() || port.asInt64() == int64_t(WireU32(found.data() + kFoundPortAt));
     for (Json::ArrayIndex k = 0; k < 4 && same; ++k)
       same = old[k].isIntegral() && old[k].asInt64() == found[kFoundAddressAt + k];
     if (same) {
