@@ -11,6 +11,7 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/ParamBlockTexts.h"
 #include "wrapper/ParamEdgeCases.h"
 #include "wrapper/ParamTestDevices.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -18,23 +19,17 @@
 #include "wrapper/params/video/IPCSet.h"
 
 using namespace qvwrapper;
+using wraptest::BlockText;
 using wraptest::ParamTestDevice;
 using wraptest::ParamTestDevices;
 using wraptest::ParsedJson;
+using wraptest::PutBlockText;
 using wraptest::RunEdgeCases;
 
 // Named apart from the other pages' tests, with which it shares a unity file.
 namespace ip_channel_page_test {
 
-void PutText(std::vector<uint8_t>& b, uint32_t at, uint32_t width, const std::string& text) {
-  std::memset(b.data() + at, 0, width);
-  std::memcpy(b.data() + at, text.data(), std::min<size_t>(width, text.size()));
-}
 
-std::string TextAt(const std::vector<uint8_t>& b, uint32_t at, uint32_t width) {
-  const char* p = reinterpret_cast<const char*>(b.data() + at);
-  return std::string(p, strnlen(p, width));
-}
 
 // A found camera's 408-byte record.
 std::vector<uint8_t> Found(std::vector<uint8_t> ip, uint32_t port, const std::string& kind,
@@ -43,8 +38,8 @@ std::vector<uint8_t> Found(std::vector<uint8_t> ip, uint32_t port, const std::st
   PutLeU32(r.data(), 408);
   std::memcpy(r.data() + 4, ip.data(), 4);
   PutLeU32(r.data() + 24, port);
-  PutText(r, 32, 8, kind);
-  PutText(r, 76, 36, password);
+  PutBlockText(r, 32, 8, kind);
+  PutBlockText(r, 76, 36, password);
   return r;
 }
 
@@ -56,7 +51,7 @@ struct Bed {
       const uint8_t ip[4] = {10, 0, 0, uint8_t(c + 1)};
       std::memcpy(item.data() + 8, ip, 4);
       PutLeU32(item.data() + 12, 8000);
-      PutText(item, 52, 36, "stored-" + std::to_string(c));
+      PutBlockText(item, 52, 36, "stored-" + std::to_string(c));
       item[90] = 1;
     }
     devices.Add(848, 0, 832, 0, 18);
@@ -179,7 +174,7 @@ TEST(IpChannelPage, ChannelCommandEdgeCases) {
          e["Enable"] = 0;
          ASSERT_EQ(bed.Save(0, List(e)), CParamBase::kSaveDone);
          EXPECT_EQ(bed.LastSent()[90], 0);
-         EXPECT_EQ(TextAt(bed.LastSent(), 328, 64), "192.168.1.64");
+         EXPECT_EQ(BlockText(bed.LastSent(), 328, 64), "192.168.1.64");
        }},
       {"an add writes the keys it names and no other byte", false,
        [] {
@@ -193,7 +188,7 @@ TEST(IpChannelPage, ChannelCommandEdgeCases) {
          const std::vector<uint8_t>& sent = bed.devices.Of(530).saves.back().items.at(0);
          EXPECT_EQ(LeU32(sent.data() + 96), 0xFFFFFFFEu);
          EXPECT_EQ(LeU32(sent.data() + 100), 1u);
-         EXPECT_EQ(TextAt(sent, 52, 36), "Typed-1");
+         EXPECT_EQ(BlockText(sent, 52, 36), "Typed-1");
          for (uint32_t b = 0; b < 520; ++b) {
            const bool named = (b >= 12 && b < 52 + 36) || b == 89 || b == 90 || (b >= 96 && b < 104) ||
                               (b >= 328 && b < 392);
@@ -259,10 +254,10 @@ TEST(IpChannelPage, ChannelCommandEdgeCases) {
          Json::Value e = AddEntry(2);
          e["password"] = kSecretMask;
          ASSERT_EQ(bed.Save(1, e), CParamBase::kSaveDone);
-         EXPECT_EQ(TextAt(bed.LastSent(), 52, 36), "stored-2");
+         EXPECT_EQ(BlockText(bed.LastSent(), 52, 36), "stored-2");
          e.removeMember("password");
          ASSERT_EQ(bed.Save(1, e), CParamBase::kSaveDone);
-         EXPECT_EQ(TextAt(bed.LastSent(), 52, 36), "stored-2");
+         EXPECT_EQ(BlockText(bed.LastSent(), 52, 36), "stored-2");
        }},
       {"a delete clears Enable alone; a list longer than the channels is cut", false,
        [] {
@@ -335,7 +330,7 @@ TEST(IpChannelPage, NetworkChangeEdgeCases) {
          EXPECT_EQ(std::vector<uint8_t>(r.begin() + 320, r.begin() + 380), std::vector<uint8_t>(60, 0));
          EXPECT_EQ(LeU32(r.data() + 4), 999u);
          EXPECT_EQ(r[29], 2);
-         EXPECT_EQ(TextAt(r, 732, 32), "typed");
+         EXPECT_EQ(BlockText(r, 732, 32), "typed");
        }},
       {"missing keys still send a record of zeros", false,
        [] {
@@ -353,7 +348,7 @@ TEST(IpChannelPage, NetworkChangeEdgeCases) {
          d["ChannelMask"] = 1;
          d["Password"] = kSecretMask;
          ASSERT_EQ(bed.Save(3, d), CParamBase::kSaveDone);
-         EXPECT_EQ(TextAt(bed.devices.Of(848).saves.back().items.at(0), 732, 32), "stored-1");
+         EXPECT_EQ(BlockText(bed.devices.Of(848).saves.back().items.at(0), 732, 32), "stored-1");
        }},
       {"the mask of a found camera sends the password it reported", true,
        [] {
@@ -365,7 +360,7 @@ TEST(IpChannelPage, NetworkChangeEdgeCases) {
          for (int b : {10, 7, 7, 7}) d["oldIPAddr"].append(b);
          d["Password"] = kSecretMask;
          ASSERT_EQ(bed.Save(3, d), CParamBase::kSaveDone);
-         EXPECT_EQ(TextAt(bed.devices.Of(848).saves.back().items.at(0), 732, 32), "found-pw");
+         EXPECT_EQ(BlockText(bed.devices.Of(848).saves.back().items.at(0), 732, 32), "found-pw");
        }},
       {"the mask of no known camera is refused", true,
        [] {

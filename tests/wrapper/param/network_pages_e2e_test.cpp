@@ -15,11 +15,15 @@
 #include "sdk/base/ByteOrder.h"
 #include "sdk/net/msg/MsgTypes.h"
 #include "wrapper/QVSdkWrapper.h"
+#include "wrapper/ParamBlockTexts.h"
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/param/ParamCodecs.h"
 #include "wrapper/param/ParamSchema.h"
 
 using namespace sessiontest;
+using wraptest::BlockText;
+using wraptest::CleanBlockTexts;
+using wraptest::PutBlockText;
 
 // Named apart from the other pages' tests, with which it shares a unity file.
 namespace network_pages_e2e {
@@ -45,22 +49,8 @@ std::string Envelope(int key, int type) {
   return qvwrapper::WriteJsonText(request);
 }
 
-void PutText(std::vector<uint8_t>& b, uint32_t at, uint32_t width, const std::string& text) {
-  std::memset(b.data() + at, 0, width);
-  std::memcpy(b.data() + at, text.data(), std::min<size_t>(width, text.size()));
-}
 
-std::string TextAt(const std::vector<uint8_t>& b, uint32_t at, uint32_t width) {
-  const char* p = reinterpret_cast<const char*>(b.data() + at);
-  return std::string(p, strnlen(p, width));
-}
 
-// Readable texts in every text and secret field ("t<at>").
-void CleanTexts(std::vector<uint8_t>& block, const qvwrapper::ParamField* fields, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (fields[i].codec == qvwrapper::ParamCodec::Text || fields[i].codec == qvwrapper::ParamCodec::Secret)
-      PutText(block, fields[i].at, fields[i].width, "t" + std::to_string(fields[i].at));
-}
 
 using Spans = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -82,11 +72,11 @@ class NetworkPagesE2E : public SessionSimTest {
     devsim::ParamBlock list = Stored(530);
     for (uint32_t c = 0; c < list.list.size(); ++c) {
       std::vector<uint8_t>& item = list.list[c];
-      CleanTexts(item, qvwrapper::FindParamSchema(530)->itemFields, qvwrapper::FindParamSchema(530)->itemFieldCount);
+      CleanBlockTexts(item, qvwrapper::FindParamSchema(530)->itemFields, qvwrapper::FindParamSchema(530)->itemFieldCount);
       const uint8_t ip[4] = {10, 0, 0, uint8_t(c == 0 ? 5 : 100 + c)};
       std::memcpy(item.data() + 8, ip, 4);
       PutLeU32(item.data() + 12, 8000);
-      PutText(item, 52, 36, "stored-" + std::to_string(c));
+      PutBlockText(item, 52, 36, "stored-" + std::to_string(c));
       item[90] = c == 0 ? 1 : 0;
     }
     sim->Services().Params().SetCurrent(530, list);
@@ -127,17 +117,17 @@ class NetworkPagesE2E : public SessionSimTest {
   void CleanNetBase(bool useIpv6) {
     const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(511);
     devsim::ParamBlock base = Stored(511);
-    CleanTexts(base.item, s.leadFields, s.leadFieldCount);
+    CleanBlockTexts(base.item, s.leadFields, s.leadFieldCount);
     base.item[24] = 0;
     base.item[265] = useIpv6 ? 1 : 0;
     sim->Services().Params().SetCurrent(511, base);
     devsim::ParamBlock ipv6 = Stored(600);
-    CleanTexts(ipv6.item, qvwrapper::FindParamPart(s, 600)->leadFields, 4);
+    CleanBlockTexts(ipv6.item, qvwrapper::FindParamPart(s, 600)->leadFields, 4);
     sim->Services().Params().SetCurrent(600, ipv6);
     for (uint16_t m : {548, 512}) {
       devsim::ParamBlock b = Stored(m);
       const qvwrapper::ParamPageSchema& own = *qvwrapper::FindParamSchema(m);
-      CleanTexts(b.item, own.leadFields, own.leadFieldCount);
+      CleanBlockTexts(b.item, own.leadFields, own.leadFieldCount);
       sim->Services().Params().SetCurrent(m, b);
     }
   }
@@ -181,10 +171,10 @@ TEST_F(NetworkPagesE2E, AFoundCameraAddedToChannel3ChangesOnlyItsNamedFieldsAndE
   ExpectSameOutside(before.list[3], now,
                     {{328, 392}, {12, 16}, {89, 90}, {16, 88}, {104, 140}, {91, 92}, {404, 408}, {176, 212},
                      {212, 248}, {90, 91}});
-  EXPECT_EQ(TextAt(now, 328, 64), "10.0.0.7");
-  EXPECT_EQ(TextAt(now, 52, 36), "Typed-1");
+  EXPECT_EQ(BlockText(now, 328, 64), "10.0.0.7");
+  EXPECT_EQ(BlockText(now, 52, 36), "Typed-1");
   EXPECT_EQ(now[90], 1);
-  EXPECT_EQ(TextAt(now, 212, 36), "DevSim");
+  EXPECT_EQ(BlockText(now, 212, 36), "DevSim");
   // The list answers the new camera.
   const Json::Value listed = Query(530)[3];
   EXPECT_EQ(listed["sIPAddr"].asString(), "10.0.0.7");
@@ -241,8 +231,8 @@ TEST_F(NetworkPagesE2E, NetBaseOn3GPageWritesOnlyThe3GTextsAndNo600WithoutIpv6) 
   ASSERT_EQ(Save(511, v), 0);
   const devsim::ParamBlock after = Stored(511);
   ExpectSameOutside(before.item, after.item, {{108, 252}, {280, 352}});
-  EXPECT_EQ(TextAt(after.item, 316, 36), "n-Pwd3G");
-  EXPECT_EQ(TextAt(after.item, 36, 36), TextAt(before.item, 36, 36));
+  EXPECT_EQ(BlockText(after.item, 316, 36), "n-Pwd3G");
+  EXPECT_EQ(BlockText(after.item, 36, 36), BlockText(before.item, 36, 36));
   EXPECT_EQ(Saved(), (std::vector<uint16_t>{548, 511}));
 }
 
@@ -296,7 +286,7 @@ TEST_F(NetworkPagesE2E, EveryMaskedPageSavedBackAsQueriedKeepsTheStoredPasswords
   d["mediaPort"] = found["port"];
   d["Password"] = found["UserPW"];
   ASSERT_EQ(Command(3, d), 0);
-  EXPECT_EQ(TextAt(LastSaveOf(848).list.at(0), 732, 32), "cam-b");
+  EXPECT_EQ(BlockText(LastSaveOf(848).list.at(0), 732, 32), "cam-b");
 }
 
 }  // namespace network_pages_e2e

@@ -11,6 +11,7 @@
 
 #include "sdk/base/ByteOrder.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/ParamBlockTexts.h"
 #include "wrapper/ParamEdgeCases.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/ParamTestDevices.h"
@@ -22,7 +23,10 @@
 #include "wrapper/params/network/NetFilter.h"
 
 using namespace qvwrapper;
+using wraptest::BlockText;
+using wraptest::CleanBlockTexts;
 using wraptest::ParamEdgeCase;
+using wraptest::PutBlockText;
 using wraptest::ParamTestDevice;
 using wraptest::ParamTestDevices;
 using wraptest::ParsedJson;
@@ -33,15 +37,7 @@ namespace network_pages_test {
 
 const ParamPageSchema& Schema(int32_t key) { return *FindParamSchema(key); }
 
-std::string Text(const std::vector<uint8_t>& b, uint32_t at, uint32_t width) {
-  const char* p = reinterpret_cast<const char*>(b.data() + at);
-  return std::string(p, strnlen(p, width));
-}
 
-void PutText(std::vector<uint8_t>& b, uint32_t at, uint32_t width, const std::string& text) {
-  std::memset(b.data() + at, 0, width);
-  std::memcpy(b.data() + at, text.data(), std::min<size_t>(width, text.size()));
-}
 
 bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, std::vector<std::pair<uint32_t, uint32_t>> spans) {
   if (a.size() != b.size()) return false;
@@ -53,23 +49,17 @@ bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, s
   return true;
 }
 
-// Readable texts in every text and secret field of `fields` ("t<at>").
-void CleanTexts(std::vector<uint8_t>& block, const ParamField* fields, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (fields[i].codec == ParamCodec::Text || fields[i].codec == ParamCodec::Secret)
-      PutText(block, fields[i].at, fields[i].width, "t" + std::to_string(fields[i].at));
-}
 
 // ---- the network base (511 with 600 and 548) ----
 
 struct NetBaseBed {
   explicit NetBaseBed(bool useIpv6) {
     ParamTestDevice& base = devices.Add(511, 460, 0, 0, 3);
-    CleanTexts(base.lead, Schema(511).leadFields, Schema(511).leadFieldCount);
+    CleanBlockTexts(base.lead, Schema(511).leadFields, Schema(511).leadFieldCount);
     base.lead[265] = useIpv6 ? 1 : 0;
     base.lead[24] = 0;  // NetworkMode
     ParamTestDevice& ipv6 = devices.Add(600, 136, 0, 0, 4);
-    CleanTexts(ipv6.lead, FindParamPart(Schema(511), 600)->leadFields, 4);
+    CleanBlockTexts(ipv6.lead, FindParamPart(Schema(511), 600)->leadFields, 4);
     devices.Add(548, 88, 0, 0, 5);
     page.set_transport_for_test(&devices);
     page.set_caches(&caches);
@@ -95,6 +85,16 @@ Json::Value WithTexts(Json::Value v, int mode, int page) {
   return v;
 }
 
+// A save of the queried page with IPv6 in use while `message`'s save
+// answers `result`: the page's answer and the messages sent, in order.
+void ExpectSaveWithFailing(uint32_t message, int result, int answer, const std::vector<uint32_t>& sent) {
+  NetBaseBed bed(true);
+  Json::Value v = bed.Query();
+  bed.devices.Of(message).saveResult = result;
+  EXPECT_EQ(bed.Save(v), answer);
+  EXPECT_EQ(bed.devices.savedMessages, sent);
+}
+
 TEST(NetworkPages, NetBaseSaveEdgeCases) {
   RunEdgeCases({
       {"curPage 2 and NetworkMode 0 write the six 3G texts alone", false,
@@ -104,9 +104,9 @@ TEST(NetworkPages, NetBaseSaveEdgeCases) {
          ASSERT_EQ(bed.Save(WithTexts(bed.Query(), 0, 2)), CParamBase::kSaveDone);
          const std::vector<uint8_t>& after = bed.Stored(511);
          EXPECT_TRUE(SameOutside(before, after, k3g));
-         EXPECT_EQ(Text(after, 108, 36), "new-APN");
-         EXPECT_EQ(Text(after, 316, 36), "new-Pwd3G");
-         EXPECT_EQ(Text(after, 216, 36), "new-WirelessPwd");
+         EXPECT_EQ(BlockText(after, 108, 36), "new-APN");
+         EXPECT_EQ(BlockText(after, 316, 36), "new-Pwd3G");
+         EXPECT_EQ(BlockText(after, 216, 36), "new-WirelessPwd");
        }},
       {"curPage 0 and NetworkMode 0 write no account text", false,
        [] {
@@ -121,8 +121,8 @@ TEST(NetworkPages, NetBaseSaveEdgeCases) {
          const std::vector<uint8_t> before = bed.Stored(511);
          ASSERT_EQ(bed.Save(WithTexts(bed.Query(), 1, 2)), CParamBase::kSaveDone);
          EXPECT_TRUE(SameOutside(before, bed.Stored(511), {{24, 25}, {36, 108}}));
-         EXPECT_EQ(Text(bed.Stored(511), 72, 36), "new-Password");
-         EXPECT_EQ(Text(bed.Stored(511), 108, 36), Text(before, 108, 36));
+         EXPECT_EQ(BlockText(bed.Stored(511), 72, 36), "new-Password");
+         EXPECT_EQ(BlockText(bed.Stored(511), 108, 36), BlockText(before, 108, 36));
        }},
       {"NetworkMode 4: the wireless texts alone", false,
        [] {
@@ -147,7 +147,7 @@ TEST(NetworkPages, NetBaseSaveEdgeCases) {
          v["prefixlen"] = 64;
          ASSERT_EQ(bed.Save(v), CParamBase::kSaveDone);
          EXPECT_EQ(bed.devices.savedMessages, (std::vector<uint32_t>{548, 511, 600}));
-         EXPECT_EQ(Text(bed.Stored(600), 8, 40), "fe80::1");
+         EXPECT_EQ(BlockText(bed.Stored(600), 8, 40), "fe80::1");
          EXPECT_EQ(LeU32(bed.Stored(600).data() + 4), 64u);
        }},
       {"without switchIPAddr the switch mask stays", false,
@@ -173,29 +173,11 @@ TEST(NetworkPages, NetBaseSaveEdgeCases) {
          EXPECT_EQ(bed.Stored(511)[5], was);
        }},
       {"548 refused for rights: no-right, nothing more sent", false,
-       [] {
-         NetBaseBed bed(true);
-         Json::Value v = bed.Query();
-         bed.devices.Of(548).saveResult = 2;
-         EXPECT_EQ(bed.Save(v), CParamBase::kSaveNoRight);
-         EXPECT_EQ(bed.devices.savedMessages, std::vector<uint32_t>{548});
-       }},
+       [] { ExpectSaveWithFailing(548, 2, CParamBase::kSaveNoRight, {548}); }},
       {"548 failed with IPv6 in use answers failure", true,
-       [] {
-         NetBaseBed bed(true);
-         Json::Value v = bed.Query();
-         bed.devices.Of(548).saveResult = 0;
-         EXPECT_EQ(bed.Save(v), CParamBase::kSaveFailed);
-         EXPECT_EQ(bed.devices.savedMessages, (std::vector<uint32_t>{548, 511, 600}));
-       }},
+       [] { ExpectSaveWithFailing(548, 0, CParamBase::kSaveFailed, {548, 511, 600}); }},
       {"a failed 511 still lets 600 out, the answer is failure", false,
-       [] {
-         NetBaseBed bed(true);
-         Json::Value v = bed.Query();
-         bed.devices.Of(511).saveResult = 0;
-         EXPECT_EQ(bed.Save(v), CParamBase::kSaveFailed);
-         EXPECT_EQ(bed.devices.savedMessages, (std::vector<uint32_t>{548, 511, 600}));
-       }},
+       [] { ExpectSaveWithFailing(511, 0, CParamBase::kSaveFailed, {548, 511, 600}); }},
       {"\"null\" and broken text send nothing", false,
        [] {
          NetBaseBed bed(true);
@@ -211,7 +193,7 @@ TEST(NetworkPages, NetBaseQueryJoinsItsParts) {
   NetBaseBed bed(true);
   Json::Value v = bed.Query();
   EXPECT_EQ(v["RtspExtPort"].asUInt(), LeU32(bed.Stored(548).data() + 84));
-  EXPECT_EQ(v["Local_ipv6_addr"].asString(), Text(bed.Stored(600), 8, 40));
+  EXPECT_EQ(v["Local_ipv6_addr"].asString(), BlockText(bed.Stored(600), 8, 40));
   ASSERT_TRUE(v["IPAddr"].isArray());
   EXPECT_EQ(v["IPAddr"][2]["item"].asUInt(), bed.Stored(511)[6]);
   for (const char* secret : {"Password", "WirelessPwd", "Pwd3G"}) EXPECT_EQ(v[secret].asString(), kSecretMask);
@@ -238,7 +220,7 @@ TEST(NetworkPages, MaskedPasswordsSavedBackKeepTheirBytes) {
     SCOPED_TRACE(key);
     ParamCacheSet caches;
     ParamTestDevice device(Schema(key), 0, 9);
-    CleanTexts(device.lead, Schema(key).leadFields, Schema(key).leadFieldCount);
+    CleanBlockTexts(device.lead, Schema(key).leadFields, Schema(key).leadFieldCount);
     SchemaPage page(Schema(key));
     page.set_transport_for_test(&device);
     page.set_caches(&caches);
@@ -303,11 +285,11 @@ TEST(NetworkPages, RtspDdnsAndProtocolEdgeCases) {
       {"a DDNS save without UserUrl keeps it; an empty one clears it", false,
        [] {
          EngineBed bed(512);
-         PutText(bed.device.lead, 176, 128, "http://example.test/");
+         PutBlockText(bed.device.lead, 176, 128, "http://example.test/");
          Json::Value v = bed.Query();
          v.removeMember("UserUrl");
          ASSERT_EQ(bed.Save(v), CParamBase::kSaveDone);
-         EXPECT_EQ(Text(bed.device.lead, 176, 128), "http://example.test/");
+         EXPECT_EQ(BlockText(bed.device.lead, 176, 128), "http://example.test/");
          v["UserUrl"] = "";
          ASSERT_EQ(bed.Save(v), CParamBase::kSaveDone);
          EXPECT_EQ(std::vector<uint8_t>(bed.device.lead.begin() + 176, bed.device.lead.begin() + 304),
@@ -536,14 +518,14 @@ TEST(NetworkPages, EveryKeyIsServedByItsPageAndItsAnswerSavesBackUnchanged) {
     ParamCacheSet caches;
     ParamTestDevices devices;
     ParamTestDevice& own = devices.Add(uint32_t(key), page->schema().leadSize, page->schema().itemSize, 4, 41);
-    CleanTexts(own.lead, page->schema().leadFields, page->schema().leadFieldCount);
-    for (auto& item : own.items) CleanTexts(item, page->schema().itemFields, page->schema().itemFieldCount);
+    CleanBlockTexts(own.lead, page->schema().leadFields, page->schema().leadFieldCount);
+    for (auto& item : own.items) CleanBlockTexts(item, page->schema().itemFields, page->schema().itemFieldCount);
     if (key == 809) PutLeU32(own.lead.data() + 4, 16);  // every row listed
     if (key == 547) own.items.back()[8] = 0;             // the list ends with an empty slot
     for (uint32_t p = 0; p < page->schema().partCount; ++p) {
       const ParamPagePart& part = page->schema().parts[p];
       ParamTestDevice& other = devices.Add(part.message, part.leadSize, part.itemSize, 4, 43 + p);
-      CleanTexts(other.lead, part.leadFields, part.leadFieldCount);
+      CleanBlockTexts(other.lead, part.leadFields, part.leadFieldCount);
     }
     page->set_transport_for_test(&devices);
     page->set_caches(&caches);
