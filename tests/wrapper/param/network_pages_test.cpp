@@ -238,16 +238,25 @@ TEST(NetworkPages, MaskedPasswordsSavedBackKeepTheirBytes) {
 
 // ---- RTSP, DDNS, custom protocols ----
 
-struct EngineBed {
-  explicit EngineBed(int32_t key, uint32_t channels = 4) : device(Schema(key), channels, 7), page(Schema(key)) {
-    page.set_transport_for_test(&device);
-    page.set_caches(&caches);
+// A key's page as the registry makes it, on a stand-in of its message.
+struct PageBed {
+  PageBed(int32_t key, uint32_t channels, uint32_t seed) : device(Schema(key), channels, seed) {
+    ParamPageRegistry::Instance().Build();
+    made.reset(ParamPageRegistry::Instance().Find(key)->create());
+    page = dynamic_cast<SchemaPage*>(made.get());
+    page->set_transport_for_test(&device);
+    page->set_caches(&caches);
   }
-  Json::Value Query() { return ParsedJson(page.QueryAll(false)); }
-  int Save(const Json::Value& v) { return page.SaveAll(WriteFastJsonText(v)); }
+  Json::Value Query() { return ParsedJson(page->QueryAll(false)); }
+  int Save(const Json::Value& v) { return page->SaveAll(WriteFastJsonText(v)); }
   ParamCacheSet caches;
   ParamTestDevice device;
-  SchemaPage page;
+  std::unique_ptr<CParamBase> made;
+  SchemaPage* page = nullptr;
+};
+
+struct EngineBed : PageBed {
+  explicit EngineBed(int32_t key) : PageBed(key, 4, 7) {}
 };
 
 TEST(NetworkPages, RtspDdnsAndProtocolEdgeCases) {
@@ -329,17 +338,8 @@ TEST(NetworkPages, RtspDdnsAndProtocolEdgeCases) {
 
 // ---- the network filter (809) ----
 
-struct NetFilterBed {
-  explicit NetFilterBed(int32_t rowNum) : device(Schema(809), 0, 21) {
-    PutLeU32(device.lead.data() + 4, uint32_t(rowNum));
-    page.set_transport_for_test(&device);
-    page.set_caches(&caches);
-  }
-  Json::Value Query() { return ParsedJson(page.QueryAll(false)); }
-  int Save(const Json::Value& v) { return page.SaveAll(WriteFastJsonText(v)); }
-  ParamCacheSet caches;
-  ParamTestDevice device;
-  NetFilter page;
+struct NetFilterBed : PageBed {
+  explicit NetFilterBed(int32_t rowNum) : PageBed(809, 0, 21) { PutLeU32(device.lead.data() + 4, uint32_t(rowNum)); }
 };
 
 Json::Value Rows(uint32_t n) {
@@ -414,18 +414,11 @@ TEST(NetworkPages, NetFilterEdgeCases) {
 
 // ---- the IP address filter (547) ----
 
-struct IPFilterBed {
+struct IPFilterBed : PageBed {
   // Slots of first address byte `firsts[i]` (0: empty).
-  explicit IPFilterBed(std::vector<uint8_t> firsts) : device(Schema(547), uint32_t(firsts.size()), 31) {
+  explicit IPFilterBed(std::vector<uint8_t> firsts) : PageBed(547, uint32_t(firsts.size()), 31) {
     for (size_t i = 0; i < firsts.size(); ++i) device.items[i][8] = firsts[i];
-    page.set_transport_for_test(&device);
-    page.set_caches(&caches);
   }
-  Json::Value Query() { return ParsedJson(page.QueryAll(false)); }
-  int Save(const Json::Value& v) { return page.SaveAll(WriteFastJsonText(v)); }
-  ParamCacheSet caches;
-  ParamTestDevice device;
-  IPFilter page;
 };
 
 TEST(NetworkPages, IPFilterEdgeCases) {
@@ -488,15 +481,15 @@ TEST(NetworkPages, IPFilterEdgeCases) {
       {"900 with ch 0 asks channels 0 to 15, with ch 1 every channel", false,
        [] {
          IPFilterBed bed({1, 0});
-         EXPECT_EQ(ParsedJson(bed.page.QueryAll(std::string("{\"ch\":0}")))["Count"].asUInt(), 1u);
+         EXPECT_EQ(ParsedJson(bed.page->QueryAll(std::string("{\"ch\":0}")))["Count"].asUInt(), 1u);
          const std::vector<uint8_t>& camera = bed.device.queries.back().header;
          ASSERT_EQ(camera.size(), 36u);
          EXPECT_EQ(LeU32(camera.data() + 4), 0x0000FFFFu);
          for (uint32_t w = 1; w < 8; ++w) EXPECT_EQ(LeU32(camera.data() + 4 + 4 * w), 0u);
-         bed.page.QueryAll(std::string("{\"ch\":1}"));
+         bed.page->QueryAll(std::string("{\"ch\":1}"));
          EXPECT_EQ(LeU32(bed.device.queries.back().header.data() + 32), 0xFFFFFFFFu);
-         EXPECT_EQ(bed.page.QueryAll(std::string("null")), CParamBase::kErr);
-         EXPECT_EQ(bed.page.QueryAll(std::string("{")), CParamBase::kErr);
+         EXPECT_EQ(bed.page->QueryAll(std::string("null")), CParamBase::kErr);
+         EXPECT_EQ(bed.page->QueryAll(std::string("{")), CParamBase::kErr);
          EXPECT_EQ(bed.device.queries.size(), 2u);
        }},
   });
