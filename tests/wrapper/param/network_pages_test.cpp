@@ -364,6 +364,12 @@ TEST(NetworkPages, NetFilterEdgeCases) {
          EXPECT_EQ(v["RowsData"][1]["AddressArr"][7].asUInt(), bed.device.lead[8 + 16 + 7]);
          EXPECT_FALSE(v.isMember("AddressArr"));
        }},
+      {"1200 asks the current values, as 1000 does", false,
+       [] {
+         NetFilterBed bed(1);
+         EXPECT_EQ(ParsedJson(bed.page->QueryAll(true)), bed.Query());
+         EXPECT_FALSE(bed.device.queries.front().defaults);
+       }},
       {"RowNum 0 or less answers no rows", false,
        [] {
          NetFilterBed bed(-4);
@@ -433,6 +439,13 @@ TEST(NetworkPages, IPFilterEdgeCases) {
          EXPECT_EQ(v["IpInfo"][1]["Enable"].asUInt(), bed.device.items[1][12]);
          EXPECT_EQ(v["FilterSwitch"].asUInt(), bed.device.lead[4]);
          EXPECT_FALSE(v["IpInfo"][0].isMember("ch"));
+       }},
+      {"1200 asks the current values of every channel", false,
+       [] {
+         IPFilterBed bed({1, 0});
+         bed.page->QueryAll(true);
+         EXPECT_FALSE(bed.device.queries.back().defaults);
+         EXPECT_EQ(LeU32(bed.device.queries.back().header.data() + 32), 0xFFFFFFFFu);
        }},
       {"Count 0 has no IpInfo", false,
        [] {
