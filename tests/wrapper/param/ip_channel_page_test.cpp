@@ -195,6 +195,17 @@ TEST(IpChannelPage, ChannelCommandEdgeCases) {
            if (!named) ASSERT_EQ(sent[b], before[b]) << b;
          }
        }},
+      {"one half of the device type alone writes neither", false,
+       [] {
+         Bed bed;
+         bed.Query();
+         const std::vector<uint8_t> before = bed.List().items[1];
+         Json::Value e = AddEntry(1);
+         e["DevTypeULLlo"] = 5;
+         ASSERT_EQ(bed.Save(0, List(e)), CParamBase::kSaveDone);
+         EXPECT_EQ(std::vector<uint8_t>(bed.LastSent().begin() + 96, bed.LastSent().begin() + 104),
+                   std::vector<uint8_t>(before.begin() + 96, before.begin() + 104));
+       }},
       {"Netmask_0 without mask_0 writes 0 into the first mask byte; no Netmask_0 keeps it", false,
        [] {
          Bed bed;

@@ -21,7 +21,6 @@ constexpr uint32_t kChannelPortAt = 12;
 constexpr uint32_t kChannelEnableAt = 90;
 constexpr uint32_t kChannelPasswordAt = 52;
 constexpr uint32_t kChannelPasswordBytes = 36;
-constexpr uint32_t kDevTypeAt = 96;
 constexpr uint32_t kFoundAddressAt = 4;
 constexpr uint32_t kFoundPortAt = 24;
 constexpr uint32_t kFoundKindAt = 32;
@@ -59,19 +58,6 @@ int64_t CachedChannel(const Json::Value& v, size_t count) {
 }
 
 bool IsMask(const Json::Value& v) { return v.isString() && v.asString() == kSecretMask; }
-
-// A 32-bit half given signed (the search's form) or unsigned.
-bool Half(const Json::Value& v, uint32_t& out) {
-  if (!v.isIntegral() || v.isBool()) return false;
-  const int64_t n = v.isInt64() ? v.asInt64() : -1;
-  if (v.isUInt64() && v.asUInt64() <= 0xFFFFFFFFull) {
-    out = uint32_t(v.asUInt64());
-    return true;
-  }
-  if (n < INT32_MIN || n > int64_t(0xFFFFFFFFu)) return false;
-  out = uint32_t(n);
-  return true;
-}
 
 }  // namespace
 
@@ -207,21 +193,17 @@ int IPCSet::Add(const Json::Value& data, ParamCache& cache, ParamTransport& tran
       else if (entry[key].isNull())
         entry[key] = 0;
     }
+    // The device type only whole: both of its halves.
+    if (given["DevTypeULLlo"].isNull() || given["DevTypeULLhi"].isNull()) {
+      entry.removeMember("DevTypeULLlo");
+      entry.removeMember("DevTypeULLhi");
+    }
     std::vector<uint8_t>& item = cache.items[size_t(channel)];
     ParamFault fault;
     if (!JsonToBlock(entry, fields.data(), uint32_t(fields.size()), context, item.data(), item.size(), fault)) {
       fault.key = where + fault.key;
       LogRefusal(fault);
       return kSaveFailed;
-    }
-    if (!given["DevTypeULLlo"].isNull() && !given["DevTypeULLhi"].isNull()) {
-      uint32_t lo = 0, hi = 0;
-      if (!Half(given["DevTypeULLlo"], lo) || !Half(given["DevTypeULLhi"], hi)) {
-        LogRefusal({where + "DevTypeULL", "not a 32-bit number"});
-        return kSaveFailed;
-      }
-      WirePutU32(item.data() + kDevTypeAt, lo);
-      WirePutU32(item.data() + kDevTypeAt + 4, hi);
     }
     Stamp(item, uint32_t(channel));
     out.push_back(item);

@@ -45,6 +45,9 @@ const std::vector<ParamField>& IpcAddFields() {
         Text("mac", 104, 36),        Text("softversion", 248, 36), Text("devtype", 176, 36),
         U8("chnmax", 91),            U32("WebPort", 404),      U8("Version", 93),
         U8("switchflag", 408),       U8("portnum", 409),       U8("Enable", 90),
+        // The device type's halves, given signed by the search: a negative
+        // one stands for its two's complement.
+        U32("DevTypeULLlo", 96),     U32("DevTypeULLhi", 100),
     };
     ParamField multi = U8("MulChannel", 448);
     multi.array = ParamArray::Present;

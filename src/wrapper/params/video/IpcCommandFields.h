@@ -12,6 +12,7 @@ namespace qvwrapper {
 // The add of a found camera: "ip", "port", "protocol", "username",
 // "password", "manufacturer", "mac", "softversion", "devtype", "chnmax",
 // "WebPort", "Version", "switchflag", "portnum", "Enable", "MulChannel",
+// "DevTypeULLlo" and "DevTypeULLhi",
 // "mask_0"… and the address groups "GateWay_0"…, "Dns1_0"…, "Dns2_0"….
 const std::vector<ParamField>& IpcAddFields();
 // The modify of one channel: "devalias", "aliaspos", "poeflag", "ip",
