@@ -373,6 +373,18 @@ TEST(IpChannelPage, NetworkChangeEdgeCases) {
          ASSERT_EQ(bed.Save(3, d), CParamBase::kSaveDone);
          EXPECT_EQ(BlockText(bed.devices.Of(848).saves.back().items.at(0), 732, 32), "found-pw");
        }},
+      {"after a logout the found cameras' passwords are gone", true,
+       [] {
+         Bed bed;
+         bed.devices.found = {Found({10, 7, 7, 7}, 80, "IPC", "found-pw")};
+         bed.Search();
+         bed.page.OnLogout(nullptr);
+         Json::Value d;
+         d["ChannelMask"] = 999;
+         for (int b : {10, 7, 7, 7}) d["oldIPAddr"].append(b);
+         d["Password"] = kSecretMask;
+         EXPECT_EQ(bed.Save(3, d), CParamBase::kSaveFailed);
+       }},
       {"the mask of no known camera is refused", true,
        [] {
          Bed bed;

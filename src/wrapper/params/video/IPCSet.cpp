@@ -70,6 +70,11 @@ std::string IPCSet::QueryAll(bool /*defaults*/) {
   return GetAll();
 }
 
+void IPCSet::OnLogout(QVNetConnHandle /*connection*/) {
+  m_found.clear();
+  m_configured.clear();
+}
+
 std::string IPCSet::GetAll() {
   ParamCacheSet::Lease cache = Caches().Acquire(Message());
   m_configured.clear();

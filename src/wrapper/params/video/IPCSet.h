@@ -37,6 +37,9 @@ class IPCSet : public SchemaPage {
   std::string GetAll() override;
   std::string QueryAll2() override;
   int SaveAll(const std::string& data) override;
+  // The found cameras (with the passwords they reported) and the configured
+  // addresses belong to the login that read them.
+  void OnLogout(QVNetConnHandle connection) override;
 
  private:
   int Add(const Json::Value& data, ParamCache& cache, ParamTransport& transport);
