@@ -337,7 +337,8 @@ TEST(IpChannelPage, NetworkChangeEdgeCases) {
          const std::vector<uint8_t>& r = bed.devices.Of(848).saves.back().items.at(0);
          ASSERT_EQ(r.size(), 832u);
          EXPECT_EQ(LeU32(r.data()), 832u);
-         EXPECT_EQ(std::vector<uint8_t>(r.begin() + 316, r.begin() + 320), (std::vector<uint8_t>{0xC0, 0xA8, 0x01, 0x14}));
+         EXPECT_EQ(std::vector<uint8_t>(r.begin() + 316, r.begin() + 320),
+                   (std::vector<uint8_t>{0xC0, 0xA8, 0x01, 0x14}));
          EXPECT_EQ(std::vector<uint8_t>(r.begin() + 320, r.begin() + 380), std::vector<uint8_t>(60, 0));
          EXPECT_EQ(LeU32(r.data() + 4), 999u);
          EXPECT_EQ(r[29], 2);

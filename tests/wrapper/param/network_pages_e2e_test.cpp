@@ -72,7 +72,8 @@ class NetworkPagesE2E : public SessionSimTest {
     devsim::ParamBlock list = Stored(530);
     for (uint32_t c = 0; c < list.list.size(); ++c) {
       std::vector<uint8_t>& item = list.list[c];
-      CleanBlockTexts(item, qvwrapper::FindParamSchema(530)->itemFields, qvwrapper::FindParamSchema(530)->itemFieldCount);
+      const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(530);
+      CleanBlockTexts(item, s.itemFields, s.itemFieldCount);
       const uint8_t ip[4] = {10, 0, 0, uint8_t(c == 0 ? 5 : 100 + c)};
       std::memcpy(item.data() + 8, ip, 4);
       PutLeU32(item.data() + 12, 8000);

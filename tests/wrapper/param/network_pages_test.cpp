@@ -39,7 +39,8 @@ const ParamPageSchema& Schema(int32_t key) { return *FindParamSchema(key); }
 
 
 
-bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, std::vector<std::pair<uint32_t, uint32_t>> spans) {
+bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                 std::vector<std::pair<uint32_t, uint32_t>> spans) {
   if (a.size() != b.size()) return false;
   for (uint32_t i = 0; i < a.size(); ++i) {
     bool inside = false;
