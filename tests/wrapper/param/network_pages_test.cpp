@@ -179,6 +179,14 @@ TEST(NetworkPages, NetBaseSaveEdgeCases) {
        [] { ExpectSaveWithFailing(548, 0, CParamBase::kSaveFailed, {548, 511, 600}); }},
       {"a failed 511 still lets 600 out, the answer is failure", false,
        [] { ExpectSaveWithFailing(511, 0, CParamBase::kSaveFailed, {548, 511, 600}); }},
+      {"IPv6 in use but never read: nothing is sent", false,
+       [] {
+         NetBaseBed bed(true);
+         bed.devices.Of(600).queryResult = 0;
+         Json::Value v = bed.Query();
+         EXPECT_EQ(bed.Save(v), CParamBase::kSaveFailed);
+         EXPECT_TRUE(bed.devices.savedMessages.empty());
+       }},
       {"\"null\" and broken text send nothing", false,
        [] {
          NetBaseBed bed(true);
