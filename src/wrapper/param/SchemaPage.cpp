@@ -100,7 +100,7 @@ std::string SchemaPage::QueryAll(bool defaults) {
   if (schema_.shape == ParamShape::None) return kErr;
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  const std::vector<uint8_t> header = ChannelHeader(-1);
+  const std::vector<uint8_t> header = QueryHeader();
   const bool askDefaults = defaults && schema_.defaults;
   ParamCacheSet::Lease cache = Caches().Acquire(Message());
   ParamQueryReply reply;

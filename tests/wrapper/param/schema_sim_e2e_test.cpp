@@ -33,6 +33,10 @@ namespace {
 const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", "system", "video", "network"};
 // Messages the simulator serves from elsewhere than its block store.
 const std::set<uint32_t> kServedElsewhere = {505};
+// Pages whose save is not their query's form, or whose elements are not
+// in block order (517 answers its blocks by alarm kind): their own cases
+// cover them.
+const std::set<int32_t> kOwnSaveForm = {517, 530};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -108,7 +112,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
   size_t checked = 0;
   for (const ParamPageSchema* s : qvwrapper::ParamSchemas()) {
     if (s->shape == ParamShape::None || kServedElsewhere.count(s->message) != 0) continue;
-    if (kEnabledFamilies.count(s->family) == 0) continue;
+    if (kEnabledFamilies.count(s->family) == 0 || kOwnSaveForm.count(s->key) != 0) continue;
     const bool inItems = s->shape == ParamShape::List || s->shape == ParamShape::Array;
     const ParamField* f = inItems ? FirstWholeNumber(s->itemFields, s->itemFieldCount)
                                   : FirstWholeNumber(s->leadFields, s->leadFieldCount);

@@ -4,6 +4,7 @@
 // and audio, the IP channel list. A page's class lives in this folder; until
 // it exists its key is served by the base page (kNotBuilt).
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/video/IPCSet.h"
 
 namespace qvwrapper {
 
@@ -11,7 +12,7 @@ std::vector<ParamPageRow> VideoParamPages() {
   return {
       {508, "VideoSet", kNotBuilt},
       {509, "VideoCover", kNotBuilt},
-      {530, "IPCSet", kNotBuilt},
+      {530, "IPCSet", &NewParamPage<IPCSet>},
       {570, "MainEncode", kNotBuilt},
       {571, "SubEncode", kNotBuilt},
       {572, "MobileEncode", kNotBuilt},
