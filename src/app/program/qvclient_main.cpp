@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   // Scaling by each screen's pixel density (what QT_DEVICE_PIXEL_RATIO=auto
   // asked for before Qt called it deprecated).
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  prepareBeforeApplication();
 
   CSingleApp app(argc, argv);
   if (app.isRunning()) {
