@@ -2,10 +2,10 @@
 
 #include <QUrl>
 #include <QWebChannel>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include "web/QVWebEnginePage.h"
+#include "web/QVWebProfile.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/QVWebRequestGuard.h"
 #include "web/qvWebConext.h"
@@ -22,16 +22,7 @@ qvWebView::qvWebView(QWidget* parent) : QWebEngineView(parent) {
   m_dispatch = new QVWebRequestDispatch(this);
   connect(m_bridge, &qvWebConext::recvMsgJson, m_dispatch, &QVWebRequestDispatch::getMsgFromWeb);
 
-  // A profile without a storage name is off the record: no cookies, cache
-  // or local storage reach the disk.
-  m_profile = new QWebEngineProfile(this);
-  m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-  m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  m_profile->setSpellCheckEnabled(false);
-  m_guard = new QVWebRequestGuard(m_profile);
-  m_profile->setUrlRequestInterceptor(m_guard);
-
-  m_page = new QVWebEnginePage(m_profile, this);
+  m_page = new QVWebEnginePage(QVWebProfile::profile(), this);
   QWebEngineSettings* settings = m_page->settings();
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -46,8 +37,7 @@ qvWebView::qvWebView(QWidget* parent) : QWebEngineView(parent) {
 }
 
 qvWebView::~qvWebView() {
-  // The page goes before its profile (the profile is a child of the view
-  // and would otherwise be destroyed while a page still uses it).
+  // The page goes with the view, before the channel and the bridge it uses.
   setPage(nullptr);
   delete m_page;
   m_page = nullptr;

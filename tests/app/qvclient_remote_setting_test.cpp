@@ -14,6 +14,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/DeviceRoad.h"
@@ -136,6 +139,97 @@ TEST_F(QvclientRemoteSetting, DeviceLoginTabOpensTheDevicePage) {
   ASSERT_TRUE(journey.click(QPoint(kRemoteTabX, kRemoteTabY)));
   EXPECT_TRUE(journey.waitForScreen("04_remote_setting_tab", pageOnline, kJourneyDeadlineMs))
       << "the tab never showed the device";
+  const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
+  ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
+}
+
+// The program's process tree: qvclient and every process below it.
+struct TreeMemory {
+  qint64 rssKb = 0;   // now
+  qint64 peakKb = 0;  // each process's own peak, summed
+};
+qint64 statusKb(const QString& pid, const char* key) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+TreeMemory treeMemory(const QString& program) {
+  QMap<QString, QString> parents;
+  QString root;
+  const QString target = QFileInfo(program).canonicalFilePath();
+  QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+  while (processes.hasNext()) {
+    const QString dir = processes.next();
+    const QString pid = QFileInfo(dir).fileName();
+    QFile stat(dir + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromLatin1(stat.readAll());
+    parents[pid] = text.mid(text.lastIndexOf(')') + 2).split(' ').value(1);
+    if (QFileInfo(dir + QStringLiteral("/exe")).canonicalFilePath() == target) root = pid;
+  }
+  TreeMemory memory;
+  if (root.isEmpty()) return memory;
+  QStringList tree{root};
+  for (int i = 0; i < tree.size(); ++i)
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+      if (it.value() == tree[i]) tree << it.key();
+  for (const QString& pid : tree) {
+    memory.rssKb += statusKb(pid, "VmRSS:");
+    memory.peakKb += statusKb(pid, "VmHWM:");
+  }
+  return memory;
+}
+
+// Figures, run by bench/remote_setting_figures.sh: click to handshake on the
+// first and later opens, the process tree's memory, and 20 open and close
+// cycles. Prints, asserts only that each step happened.
+TEST_F(QvclientRemoteSetting, DISABLED_Figures) {
+  constexpr int kCycles = 20;
+  Journey journey("qvclient_remote_setting_figures");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  const QString program = qvtest::BuildPath("QVCLIENT");
+  const TreeMemory idle = treeMemory(program);
+  const qint64 first = openRemoteSetting(journey, QStringLiteral("10_first_open"));
+  ASSERT_GE(first, 0);
+  const TreeMemory open = treeMemory(program);
+  ASSERT_TRUE(closeRemoteSetting(journey, QStringLiteral("11_closed")));
+  const TreeMemory afterFirst = treeMemory(program);
+  qint64 later = 0, slowest = 0;
+  TreeMemory afterCycles;
+  // The first few opens still fill the engine's caches; from the fifth
+  // close on the tree's memory is compared.
+  constexpr int kWarmCycles = 5;
+  qint64 afterWarm = 0;
+  qint64 peakRss = open.rssKb;
+  for (int i = 0; i < kCycles; ++i) {
+    const qint64 ms = openRemoteSetting(journey, QStringLiteral("20_cycle_open"));
+    ASSERT_GE(ms, 0) << "cycle " << i;
+    peakRss = std::max(peakRss, treeMemory(program).rssKb);
+    later += ms;
+    slowest = std::max(slowest, ms);
+    ASSERT_TRUE(closeRemoteSetting(journey, QStringLiteral("21_cycle_closed"))) << "cycle " << i;
+    const qint64 rss = treeMemory(program).rssKb;
+    if (i + 1 == kWarmCycles) afterWarm = rss;
+    std::printf("cycle %d: %lld ms, tree RSS after closing %lld KiB\n", i + 1, static_cast<long long>(ms),
+                static_cast<long long>(rss));
+  }
+  afterCycles = treeMemory(program);
+  std::printf("remote setting: click to handshake, first open %lld ms; later opens mean %lld ms, slowest %lld ms "
+              "(screen polled)\n",
+              static_cast<long long>(first), static_cast<long long>(later / kCycles), static_cast<long long>(slowest));
+  std::printf("process tree RSS: idle %lld KiB, page open %lld KiB, highest seen %lld KiB; summed per-process "
+              "peaks %lld KiB\n",
+              static_cast<long long>(idle.rssKb), static_cast<long long>(open.rssKb), static_cast<long long>(peakRss),
+              static_cast<long long>(afterCycles.peakKb));
+  std::printf("after closing: first %lld KiB, after %d more cycles %lld KiB (%+.1f %%)\n",
+              static_cast<long long>(afterFirst.rssKb), kCycles, static_cast<long long>(afterCycles.rssKb),
+              afterFirst.rssKb ? 100.0 * double(afterCycles.rssKb - afterFirst.rssKb) / double(afterFirst.rssKb) : 0.0);
+  std::printf("after closing: cycle %d %lld KiB, cycle %d %lld KiB (%+.1f %%)\n", kWarmCycles,
+              static_cast<long long>(afterWarm), kCycles, static_cast<long long>(afterCycles.rssKb),
+              afterWarm ? 100.0 * double(afterCycles.rssKb - afterWarm) / double(afterWarm) : 0.0);
+  std::fflush(stdout);
   const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
 }

@@ -25,6 +25,7 @@
 #include "web/QVWebEnginePage.h"
 #include "web/QVWebEngineSetup.h"
 #include "web/QVWebMessages.h"
+#include "web/QVWebProfile.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/QVWebRequestGuard.h"
 #include "web/qvWebConext.h"
@@ -159,7 +160,7 @@ TEST_F(WebEngine, EveryWayOutIsRefused) {
   ASSERT_TRUE(load(QStringLiteral("qrc:/webtest/escape.html")));
   const QUrl home = view->url();
   QVWebEnginePage* engine = view->enginePage();
-  QVWebRequestGuard* guard = view->guard();
+  QVWebRequestGuard* guard = QVWebProfile::guard();
 
   // Main-frame navigation from script, and a load asked from C++.
   int refused = engine->refusedNavigations();
