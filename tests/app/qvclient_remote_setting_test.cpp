@@ -113,31 +113,12 @@ TEST_F(QvclientRemoteSetting, DeviceLoginTabOpensTheDevicePage) {
   Journey journey("qvclient_remote_setting_tab");
   ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
   ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_TRUE(journey.waitForScreen("01_login_dialog", [](const QImage& screen) {
-    return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
-  }, kJourneyDeadlineMs));
-  ASSERT_TRUE(journey.click(QPoint(709, 588)));
-  ASSERT_TRUE(journey.waitForScreen("02_device_login_page", [](const QImage& screen) {
-    return road::rowHasText(screen, QPoint(1010, 446));
-  }, kJourneyDeadlineMs));
-  const devsim::LoopbackEndpoint at = sim->Endpoint();
-  const struct {
-    QPoint field;
-    QString text;
-  } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
-                {QPoint(1055, 446), QString::number(at.port)},
-                {QPoint(1055, 493), QStringLiteral("admin")},
-                {QPoint(1055, 542), QStringLiteral("devsim")}};
-  for (const auto& f : fields) {
-    ASSERT_TRUE(journey.clickForKeyboard(f.field, kJourneyDeadlineMs));
-    ASSERT_TRUE(journey.type(f.text));
-  }
-  ASSERT_TRUE(journey.click(QPoint(1069, 691)));
-  ASSERT_TRUE(journey.waitForScreen("03_main_window", road::mainWindowShown, kJourneyDeadlineMs));
+  const QString loggedIn = road::deviceLogin(journey, sim->Endpoint(), kJourneyDeadlineMs);
+  ASSERT_TRUE(loggedIn.isEmpty()) << loggedIn.toStdString();
   ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
   // The remote-setting tab.
   ASSERT_TRUE(journey.click(QPoint(kRemoteTabX, kRemoteTabY)));
-  EXPECT_TRUE(journey.waitForScreen("04_remote_setting_tab", pageOnline, kJourneyDeadlineMs))
+  EXPECT_TRUE(journey.waitForScreen("05_remote_setting_tab", pageOnline, kJourneyDeadlineMs))
       << "the tab never showed the device";
   const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
