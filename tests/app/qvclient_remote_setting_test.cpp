@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "app/DeviceRoad.h"
+#include "app/DeviceTableJourney.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimLog.h"
 #include "devsim/DevSimServer.h"
@@ -73,24 +74,11 @@ bool closeRemoteSetting(Journey& journey, const QString& step) {
   return journey.waitForScreen(step, [](const QImage& screen) { return !pageOnline(screen); }, kJourneyDeadlineMs);
 }
 
-class QvclientRemoteSetting : public ::testing::Test {
+class QvclientRemoteSetting : public DeviceTableJourney {
  protected:
-  void SetUp() override {
-    std::string error;
-    sim = devsim::StartDevSimFromText(kSimConfig, "127.0.0.1", 900000, error);
-    ASSERT_TRUE(sim) << error;
-    const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
-    ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  std::unique_ptr<devsim::DevSimServer> makeSim(std::string& error) override {
+    return devsim::StartDevSimFromText(kSimConfig, "127.0.0.1", 900000, error);
   }
-  void startAtTable(Journey& journey) {
-    ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-    ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-    const QString why = road::addRoadDevice(journey, sim->Endpoint(), kJourneyDeadlineMs);
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  }
-
-  ClientHome h;
-  std::unique_ptr<devsim::DevSimServer> sim;
 };
 
 TEST_F(QvclientRemoteSetting, TableButtonOpensTheDevicePage) {
