@@ -43,6 +43,15 @@ QString& testHome() {
   return home;
 }
 
+// The home this process made (not the one a child inherits), removed at exit.
+struct MadeHome {
+  QString path;
+  ~MadeHome() {
+    if (!path.isEmpty()) QDir(path).removeRecursively();
+  }
+};
+MadeHome g_madeHome;
+
 int prepareEngine() {
   // The closing case runs the program again: the child keeps its parent's home.
   if (qEnvironmentVariableIsSet("QV_WEB_TEST_HOME")) {
@@ -50,6 +59,7 @@ int prepareEngine() {
   } else {
     char pattern[] = "/tmp/qv_web_home_XXXXXX";
     if (const char* made = ::mkdtemp(pattern)) testHome() = QString::fromLocal8Bit(made);
+    g_madeHome.path = testHome();
     qputenv("QV_WEB_TEST_HOME", testHome().toLocal8Bit());
   }
   qputenv("HOME", testHome().toLocal8Bit());
@@ -263,7 +273,6 @@ TEST(WebEngineClosed, NoProcessLeftAndNothingUnderHome) {
   QDirIterator files(testHome(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) written << files.next();
   EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
-  if (written.isEmpty()) QDir(testHome()).removeRecursively();
 }
 
 }  // namespace
