@@ -7,6 +7,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVRemoteSettingApi.h"
 #include "core/services/QVServiceApis.h"
 
 void QVAppCloseSteps::stopRecordings(std::function<void(bool stopped)> done) {
@@ -56,7 +57,9 @@ void QVAppCloseSteps::deleteFaceCache() {
     qCDebug(lcClose) << "no face-data disk thread: no face cache to delete";
 }
 
-void QVAppCloseSteps::closeWebSession() { qCDebug(lcClose) << "no device web page session to close"; }
+void QVAppCloseSteps::closeWebSession() {
+  if (auto* remote = Model_ServiceLocator::service<QVRemoteSettingApi>()) remote->closeRemoteSettingTab();
+}
 
 void QVAppCloseSteps::logoutLoginDevice() {
   if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();

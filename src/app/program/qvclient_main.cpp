@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   // Scaling by each screen's pixel density (what QT_DEVICE_PIXEL_RATIO=auto
   // asked for before Qt called it deprecated).
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  prepareBeforeApplication();
   // The single-instance guard's socket goes there (where none can be given,
   // Qt's default folder, with its warning).
   QVRuntimeFolder::ensure(QStringLiteral("qvclient"));
