@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "alarm/QvDockWidget.h"
-#include "alarm/Widget_StatusBar.h"
-#include "alarm/Widget_StatusBottom.h"
-#include "alarm/alarm_tableview.h"
-#include "alarm/alarm_widget.h"
+#include "alarm/area/QvDockWidget.h"
+#include "alarm/area/Widget_StatusBar.h"
+#include "alarm/area/Widget_StatusBottom.h"
+#include "alarm/area/alarm_tableview.h"
+#include "alarm/area/alarm_widget.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/QVResourcePaths.h"
 #include "settings/GlobalArg.h"

@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "alarm/Widget_StatusBar.h"
-#include "alarm/alarm_tableview.h"
-#include "alarm/alarm_widget.h"
+#include "alarm/area/Widget_StatusBar.h"
+#include "alarm/area/alarm_tableview.h"
+#include "alarm/area/alarm_widget.h"
 #include "alarm/distribution/DevMsgDistributor.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/standins/ScopedRegistry.h"

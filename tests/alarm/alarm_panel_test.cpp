@@ -15,9 +15,9 @@
 #include <QTest>
 
 #include "alarm/AlarmTestSupport.h"
-#include "alarm/Widget_StatusBottom.h"
-#include "alarm/alarm_tableview.h"
-#include "alarm/alarm_widget.h"
+#include "alarm/area/Widget_StatusBottom.h"
+#include "alarm/area/alarm_tableview.h"
+#include "alarm/area/alarm_widget.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"

@@ -22,12 +22,12 @@
 #include <memory>
 
 #include "alarm/AlarmTestSupport.h"
-#include "alarm/QVAlarmPanelHooks.h"
-#include "alarm/QvDockWidget.h"
-#include "alarm/Widget_StatusBar.h"
-#include "alarm/Widget_StatusBottom.h"
-#include "alarm/alarm_tableview.h"
-#include "alarm/alarm_widget.h"
+#include "alarm/area/QVAlarmPanelHooks.h"
+#include "alarm/area/QvDockWidget.h"
+#include "alarm/area/Widget_StatusBar.h"
+#include "alarm/area/Widget_StatusBottom.h"
+#include "alarm/area/alarm_tableview.h"
+#include "alarm/area/alarm_widget.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "app/RecordingCloseSteps.h"
 #include "app/ScopedStatusFile.h"

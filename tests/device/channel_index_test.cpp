@@ -9,7 +9,7 @@
 
 #include "SeededModelsTest.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/QVChannelsByDevice.h"
+#include "device/models/QVChannelsByDevice.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvgroupChTable.h"
-#include "device/qvgroupTable.h"
+#include "device/models/qvgroupChTable.h"
+#include "device/models/qvgroupTable.h"
 #include "support/qt/SqliteShell.h"
 #include "events/EventTypes.h"
 

@@ -8,7 +8,7 @@
 #include "SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvgroupChTable.h"
+#include "device/models/qvgroupChTable.h"
 #include "support/qt/SqliteShell.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/db/qvDataBase.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "support/qt/SqliteShell.h"
 #include "events/EventTypes.h"
 

@@ -9,7 +9,7 @@
 
 #include "TreeFixture.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/views/CruiseTaskTree.h"
 #include "widgets/views/MimeData.h"

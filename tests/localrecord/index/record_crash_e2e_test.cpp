@@ -29,7 +29,7 @@
 #include "events/EventTypes.h"
 #include "localrecord/index/QVLocalRecordFileInfosMng.h"
 #include "localrecord/index/QVRecordIndexNames.h"
-#include "localrecord/repairRecFile.h"
+#include "localrecord/repair/repairRecFile.h"
 #include "sdk/play/QVPlay.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"

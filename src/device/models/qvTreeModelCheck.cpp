@@ -7,8 +7,8 @@
 #include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceModelServices.h"
-#include "device/qvTreeModel.h"
+#include "device/models/DeviceModelServices.h"
+#include "device/models/qvTreeModel.h"
 #include "settings/GlobalArg.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/QVEquipmentModel.h"
-#include "device/qvTransaction.h"
-#include "device/qvTreeModel.h"
+#include "device/models/QVEquipmentModel.h"
+#include "device/models/qvTransaction.h"
+#include "device/models/qvTreeModel.h"
 
 bool qvTreeModel::importDev(QMap<quint64, qvGroupData*>& groups, QMap<quint64, DeviceIteminfo*>& devices,
                             QMap<quint64, qvChannelData*>& channels) {

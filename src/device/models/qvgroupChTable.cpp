@@ -1,4 +1,4 @@
-#include "device/qvgroupChTable.h"
+#include "device/models/qvgroupChTable.h"
 
 #include <QVariant>
 
@@ -6,8 +6,8 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTransaction.h"
-#include "device/qvgroupTable.h"
+#include "device/models/qvTransaction.h"
+#include "device/models/qvgroupTable.h"
 #include "events/CustomEvents.h"
 
 namespace {

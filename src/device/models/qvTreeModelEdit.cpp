@@ -11,12 +11,12 @@
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceModelServices.h"
-#include "device/DeviceTexts.h"
-#include "device/qvTransaction.h"
-#include "device/qvTreeModel.h"
-#include "device/qvgroupChTable.h"
-#include "device/qvgroupTable.h"
+#include "device/models/DeviceModelServices.h"
+#include "device/models/DeviceTexts.h"
+#include "device/models/qvTransaction.h"
+#include "device/models/qvTreeModel.h"
+#include "device/models/qvgroupChTable.h"
+#include "device/models/qvgroupTable.h"
 #include "events/CustomEvents.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "alarm/Widget_StatusBar.h"
+#include "alarm/area/Widget_StatusBar.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "localrecord/QVLocalRecordRepair.h"
+#include "localrecord/repair/QVLocalRecordRepair.h"
 
-#include "localrecord/repairRecFile.h"
+#include "localrecord/repair/repairRecFile.h"
 
 std::unique_ptr<QObject> QVLocalRecordRepair::repairFiles(const QList<QVLocalPlayFile>& files, const QDateTime& from,
                                                           const QDateTime& to, Done done) {

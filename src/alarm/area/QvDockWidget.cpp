@@ -1,4 +1,4 @@
-#include "alarm/QvDockWidget.h"
+#include "alarm/area/QvDockWidget.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "alarm/Widget_StatusBottom.h"
+#include "alarm/area/Widget_StatusBottom.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

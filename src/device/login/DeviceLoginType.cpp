@@ -1,4 +1,4 @@
-#include "device/DeviceLoginType.h"
+#include "device/login/DeviceLoginType.h"
 
 namespace {
 

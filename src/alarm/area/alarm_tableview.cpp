@@ -1,4 +1,4 @@
-#include "alarm/alarm_tableview.h"
+#include "alarm/area/alarm_tableview.h"
 
 alarm_tableview::alarm_tableview(QWidget* parent) : QTableView(parent) {}
 

@@ -1,4 +1,4 @@
-#include "alarm/alarm_widget.h"
+#include "alarm/area/alarm_widget.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-#include "alarm/Widget_StatusBottom.h"
-#include "alarm/alarm_tableview.h"
+#include "alarm/area/Widget_StatusBottom.h"
+#include "alarm/area/alarm_tableview.h"
 #include "alarm/list/alarm_modelitem.h"
 #include "alarm/list/alarm_tablemodel.h"
 #include "core/services/Model_Events.h"

@@ -1,6 +1,6 @@
-#include "device/DeviceLoginTypeRule.h"
+#include "device/login/DeviceLoginTypeRule.h"
 
-#include "device/DeviceLoginType.h"
+#include "device/login/DeviceLoginType.h"
 
 void DeviceLoginTypeRule::setDeviceLoginType(bool& isP2P, int& loginType, int& port, QString&,
                                              const QString& address) {

@@ -1,4 +1,4 @@
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
-#include "device/DeviceModelServices.h"
-#include "device/DeviceTexts.h"
-#include "device/QVEquipmentModel.h"
-#include "device/qvTreeModel.h"
-#include "device/qvgroupTable.h"
+#include "device/models/DeviceModelServices.h"
+#include "device/models/DeviceTexts.h"
+#include "device/models/QVEquipmentModel.h"
+#include "device/models/qvTreeModel.h"
+#include "device/models/qvgroupTable.h"
 #include "events/CustomEvents.h"
 
 namespace {

@@ -22,8 +22,8 @@
 
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/tree/QVTreeModelBase.h"
-#include "device/QVChannelsByDevice.h"
-#include "device/QVGroupRows.h"
+#include "device/models/QVChannelsByDevice.h"
+#include "device/models/QVGroupRows.h"
 
 class DataBaseWrap;
 class qvDataBase;

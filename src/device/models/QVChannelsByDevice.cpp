@@ -1,4 +1,4 @@
-#include "device/QVChannelsByDevice.h"
+#include "device/models/QVChannelsByDevice.h"
 
 #include "core/tree/qvChannelData.h"
 

@@ -1,4 +1,4 @@
-#include "localrecord/qvLocalRecordSchedule.h"
+#include "localrecord/tab/qvLocalRecordSchedule.h"
 
 #include <QPalette>
 #include <QTabBar>

@@ -1,4 +1,4 @@
-#include "device/qvTransaction.h"
+#include "device/models/qvTransaction.h"
 
 #include "core/CoreLog.h"
 #include "core/db/DataBaseWrap.h"

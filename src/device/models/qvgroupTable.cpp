@@ -1,4 +1,4 @@
-#include "device/qvgroupTable.h"
+#include "device/models/qvgroupTable.h"
 
 #include <QVariant>
 
@@ -6,7 +6,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTransaction.h"
+#include "device/models/qvTransaction.h"
 #include "events/CustomEvents.h"
 
 namespace {

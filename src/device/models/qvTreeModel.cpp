@@ -1,4 +1,4 @@
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 #include <QColor>
 #include <QSet>
@@ -6,8 +6,8 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvgroupChTable.h"
-#include "device/qvgroupTable.h"
+#include "device/models/qvgroupChTable.h"
+#include "device/models/qvgroupTable.h"
 
 const char* const qvTreeModel::kNoCheckBox = "UnShowCheckBox";
 

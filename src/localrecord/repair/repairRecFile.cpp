@@ -1,4 +1,4 @@
-#include "localrecord/repairRecFile.h"
+#include "localrecord/repair/repairRecFile.h"
 
 #include <QDate>
 #include <QEvent>

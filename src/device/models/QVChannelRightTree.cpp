@@ -1,8 +1,8 @@
-#include "device/QVChannelRightTree.h"
+#include "device/models/QVChannelRightTree.h"
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvChannelData.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 qvTreeModel* QVChannelRightTree::tree() { return Model_ServiceLocator::service<qvTreeModel>(); }
 

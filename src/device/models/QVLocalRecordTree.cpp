@@ -1,7 +1,7 @@
-#include "device/QVLocalRecordTree.h"
+#include "device/models/QVLocalRecordTree.h"
 
 #include "core/services/Model_ServiceLocator.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 qvTreeModel* QVLocalRecordTree::tree() { return Model_ServiceLocator::service<qvTreeModel>(); }
 

@@ -1,7 +1,7 @@
-#include "alarm/QVAlarmPanelHooks.h"
+#include "alarm/area/QVAlarmPanelHooks.h"
 
-#include "alarm/QvDockWidget.h"
-#include "alarm/Widget_StatusBar.h"
+#include "alarm/area/QvDockWidget.h"
+#include "alarm/area/Widget_StatusBar.h"
 
 namespace {
 

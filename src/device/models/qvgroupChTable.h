@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/db/SqlStatement.h"
-#include "device/QVGroupRows.h"
+#include "device/models/QVGroupRows.h"
 
 class DataBaseWrap;
 class qvChannelData;
