@@ -25,8 +25,8 @@
 #include "app/LocalPlaybackRoad.h"
 #include "app/RecordRoad.h"
 #include "devsim/DevSimServer.h"
+#include "playbackparts/TimeLineView.h"
 #include "support/qt/QtTestWait.h"
-#include "widgets/timeline/TimeLineView.h"
 
 namespace qvtest {
 namespace {

@@ -15,10 +15,10 @@
 #include "app/LiveViewRoad.h"
 #include "app/LocalPlaybackRoad.h"
 #include "app/RecordRoad.h"
+#include "playbackparts/TimeLineView.h"
 #include "preview/PreviewScreenProbe.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
-#include "widgets/timeline/TimeLineView.h"
 
 namespace qvtest {
 namespace {

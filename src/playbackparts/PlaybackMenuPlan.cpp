@@ -1,4 +1,4 @@
-#include "playback/grid/PlaybackMenuPlan.h"
+#include "playbackparts/PlaybackMenuPlan.h"
 
 namespace {
 constexpr int kTextRecordStop = 272;

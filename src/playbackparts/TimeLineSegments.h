@@ -18,7 +18,7 @@
 #include <QColor>
 #include <QVector>
 
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineView.h"
 
 namespace TimeLine {
 

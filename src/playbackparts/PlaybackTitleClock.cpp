@@ -1,4 +1,4 @@
-#include "widgets/controls/PlaybackTitleClock.h"
+#include "playbackparts/PlaybackTitleClock.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "widgets/speed/PlaySpeeds.h"
+#include "playbackparts/PlaySpeeds.h"
 
 #include "core/services/QVResourcePaths.h"
 

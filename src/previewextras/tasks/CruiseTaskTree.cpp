@@ -1,4 +1,4 @@
-#include "widgets/views/CruiseTaskTree.h"
+#include "previewextras/tasks/CruiseTaskTree.h"
 
 #include <QApplication>
 #include <QDrag>

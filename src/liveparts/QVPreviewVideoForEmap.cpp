@@ -1,4 +1,4 @@
-#include "widgets/live/QVPreviewVideoForEmap.h"
+#include "liveparts/QVPreviewVideoForEmap.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,11 +14,11 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/live/QVVideoControlBar.h"
+#include "liveparts/QVVideoControlBar.h"
 #include "widgets/video/VideoZoom.h"
 #include "widgets/video/Widget_Video.h"
-#include "wrapper/qt/DevRequests.h"
 #include "wrapper/qt/devBase.h"
+#include "wrapper/qt/DevRequests.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // table over window state, rights, synchronous playback and full screen.
 #include <gtest/gtest.h>
 
-#include "playback/grid/PlaybackMenuPlan.h"
+#include "playbackparts/PlaybackMenuPlan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/controls/PlaybackGridMenu.h"
+#include "playbackparts/PlaybackGridMenu.h"
 
 #include <QIcon>
 #include <QMenu>

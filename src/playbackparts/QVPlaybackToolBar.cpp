@@ -1,8 +1,8 @@
-#include "widgets/controls/QVPlaybackToolBar.h"
+#include "playbackparts/QVPlaybackToolBar.h"
 
 #include "core/services/QVTextSource.h"
-#include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
+#include "widgets/SSToolButton.h"
 #include "widgets/video/OverrideCursor.h"
 
 QVPlaybackToolBar::QVPlaybackToolBar(QWidget* parent) : QWidget(parent) {

@@ -1,4 +1,4 @@
-#include "widgets/live/QVVideoControlBar.h"
+#include "liveparts/QVVideoControlBar.h"
 
 #include <QHBoxLayout>
 
@@ -7,8 +7,8 @@
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
+#include "liveparts/QVPreviewVideoForEmap.h"
 #include "widgets/SSToolButton.h"
-#include "widgets/live/QVPreviewVideoForEmap.h"
 
 namespace {
 

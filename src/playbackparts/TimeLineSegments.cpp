@@ -1,4 +1,4 @@
-#include "widgets/timeline/TimeLineSegments.h"
+#include "playbackparts/TimeLineSegments.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineView.h"
 
 #include <algorithm>
 

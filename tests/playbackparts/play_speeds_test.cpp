@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "core/standins/PageTestHome.h"
-#include "widgets/speed/PlaySpeeds.h"
+#include "playbackparts/PlaySpeeds.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "widgets/controls/PlaybackBarState.h"
+#include "playbackparts/PlaybackBarState.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 
 class SSToolButton;
