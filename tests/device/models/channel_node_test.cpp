@@ -5,7 +5,7 @@
 
 #include <QSignalSpy>
 
-#include "DeviceFakes.h"
+#include "device/DeviceFakes.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVStateIcons.h"
 #include "core/tree/qvTreeNodes.h"

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 
-#include "TreeFixture.h"
+#include "device/TreeFixture.h"
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/db/qvDataBase.h"

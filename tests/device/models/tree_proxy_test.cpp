@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QStandardItemModel>
 
-#include "TreeFixture.h"
+#include "device/TreeFixture.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/models/qvTreeModel.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DeviceDbFixture.h"
+#include "device/DeviceDbFixture.h"
 #include "core/CoreTestSupport.h"
 #include "core/db/DataBaseWrap.h"
 #include "core/tree/qvTreeNodes.h"

@@ -5,7 +5,7 @@
 
 #include <QSignalSpy>
 
-#include "SeededModelsTest.h"
+#include "device/SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 

@@ -7,7 +7,7 @@
 
 #include <QSet>
 
-#include "SeededModelsTest.h"
+#include "device/SeededModelsTest.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/models/QVChannelsByDevice.h"
 

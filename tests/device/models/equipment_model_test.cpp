@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#include "SeededModelsTest.h"
+#include "device/SeededModelsTest.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/tree/qvTreeNodes.h"
 #include "support/qt/SqliteShell.h"
