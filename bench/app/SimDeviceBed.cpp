@@ -17,8 +17,8 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/QVEquipmentModel.h"
-#include "device/qvTreeModel.h"
+#include "device/models/QVEquipmentModel.h"
+#include "device/models/qvTreeModel.h"
 #include "devsim/DevSimServer.h"
 #include "support/qt/QtTestWait.h"
 

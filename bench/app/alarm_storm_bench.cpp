@@ -45,7 +45,7 @@
 #include "core/accounts/QVUser.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "devsim/DevSimServer.h"
 #include "support/qt/QtTestWait.h"
 

@@ -23,7 +23,7 @@
 #include "BenchHeartbeat.h"
 #include "SimDeviceBed.h"
 #include "core/device/DeviceIteminfo.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "support/qt/QtTestWait.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "device/groups/qvDevTableModel.h"
 #include "device/groups/widget_device_group.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace {
 

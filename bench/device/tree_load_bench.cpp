@@ -14,7 +14,7 @@
 
 #include "core/db/DataBaseWrap.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "support/TempDir.h"
 #include "events/EventTypes.h"
 #include "support/BuildPaths.h"

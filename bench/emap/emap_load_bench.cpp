@@ -20,7 +20,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "emap/data/QVEMapsModel.h"
 #include "emap/tree/QVEmapModelDelege.h"
 #include "emap/tree/QVEmapTreeView.h"

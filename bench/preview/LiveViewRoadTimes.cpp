@@ -11,7 +11,7 @@
 #include "LoadFigures.h"
 #include "XPixelProbe.h"
 #include "devsim/DevSimPicture.h"
-#include "app/LiveViewRoad.h"
+#include "app/journeys/LiveViewRoad.h"
 #include "support/qt/QtTestWait.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "alarm/QVAlarmPanelHooks.h"
+#include "alarm/area/QVAlarmPanelHooks.h"
 #include "alarm/config/QVChannelAlarmConfigTable.h"
 #include "alarm/config/qvChannelAlarm.h"
 #include "alarm/distribution/DevMsgDistributor.h"

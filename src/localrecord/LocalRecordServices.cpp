@@ -6,7 +6,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "localrecord/QVLocalRecordRepair.h"
+#include "localrecord/repair/QVLocalRecordRepair.h"
 #include "localrecord/engine/LocalRecOperatModel.h"
 #include "localrecord/engine/QVLocalRecordHooks.h"
 #include "localrecord/engine/QVLocalRecordOperator.h"
@@ -16,7 +16,7 @@
 #include "localrecord/paths/QVRecordPathList.h"
 #include "localrecord/paths/qvLocalSetRecPath.h"
 #include "localrecord/plans/localrecordscheduleModelMng.h"
-#include "localrecord/qvLocalRecordSchedule.h"
+#include "localrecord/tab/qvLocalRecordSchedule.h"
 #include "localrecord/engine/LocalRecShowModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 

@@ -7,7 +7,7 @@
 #include "core/device/QVEquipmentTable.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/ServiceRegistry.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "events/CustomEvents.h"
 #include "settings/QVSessionState.h"
 

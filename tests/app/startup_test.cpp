@@ -19,7 +19,7 @@
 #include "core/services/QVShellPageApis.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "emap/data/QVEMapsModel.h"
 #include "emap/data/QVEmapObjectTable.h"
 #include "playback/picture/QVPicOperateObj.h"

@@ -7,8 +7,8 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/DeviceServices.h"
-#include "device/QVEquipmentModel.h"
-#include "device/qvTreeModel.h"
+#include "device/models/QVEquipmentModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace qvtest {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "DeviceFakes.h"
-#include "device/QVEquipmentModel.h"
-#include "device/qvTreeModel.h"
+#include "device/models/QVEquipmentModel.h"
+#include "device/models/qvTreeModel.h"
 
 class DataBaseWrap;
 

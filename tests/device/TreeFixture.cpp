@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace qvtest {
 

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "device/QVGroupRows.h"
+#include "device/models/QVGroupRows.h"
 
 class QAbstractItemModel;
 class QModelIndex;

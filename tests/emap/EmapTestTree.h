@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "core/CoreTestSupport.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 class QVEMapsModel;
 class qvChannelData;

@@ -17,17 +17,17 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "playbackparts/PlaybackTitleClock.h"
 #include "support/qt/QtTestWait.h"
-#include "widgets/SSToolButton.h"
-#include "widgets/WidgetTestServices.h"
 #include "widgets/controls/ControlBarLayout.h"
 #include "widgets/controls/ControlSizes.h"
-#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/QVWidgetActionWidget.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 #include "widgets/controls/Widget_Video_Controlbar_Menu.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/WidgetTestServices.h"
 
 namespace {
 

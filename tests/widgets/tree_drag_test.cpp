@@ -17,14 +17,14 @@
 
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
+#include "device/models/qvTreeModel.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
-#include "widgets/WidgetTestServices.h"
-#include "widgets/views/CruiseTaskTree.h"
+#include "previewextras/tasks/CruiseTaskTree.h"
+#include "support/BuildPaths.h"
 #include "widgets/views/MimeData.h"
 #include "widgets/views/QvTreeView.h"
 #include "widgets/views/TreeDragRecords.h"
-#include "support/BuildPaths.h"
+#include "widgets/WidgetTestServices.h"
 
 namespace {
 

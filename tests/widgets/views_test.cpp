@@ -20,7 +20,7 @@
 #include "core/tree/qvTreeModelProxy.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/views/QvItemDelegate.h"

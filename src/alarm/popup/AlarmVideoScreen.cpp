@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 
-#include "widgets/live/QVPreviewVideoForEmap.h"
+#include "liveparts/QVPreviewVideoForEmap.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 

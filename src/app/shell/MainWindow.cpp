@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "alarm/AlarmServices.h"
-#include "alarm/QvDockWidget.h"
-#include "alarm/Widget_StatusBar.h"
-#include "alarm/alarm_widget.h"
+#include "alarm/area/QvDockWidget.h"
+#include "alarm/area/Widget_StatusBar.h"
+#include "alarm/area/alarm_widget.h"
 #include "app/close/QVAppCloseSteps.h"
 #include "app/close/QVCloseSequence.h"
 #include "app/home/QVHomepage.h"
@@ -35,7 +35,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "events/EventTypes.h"
 #include "localrecord/LocalRecordServices.h"
-#include "localrecord/repairRecFile.h"
+#include "localrecord/repair/repairRecFile.h"
 #include "settings/GlobalArg.h"
 #include "settings/QVSessionState.h"
 #include "user/admin/Widget_Account_Lock.h"

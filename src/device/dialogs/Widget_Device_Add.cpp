@@ -12,8 +12,8 @@
 #include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "device/DeviceLoginType.h"
-#include "device/QVEquipmentModel.h"
+#include "device/login/DeviceLoginType.h"
+#include "device/models/QVEquipmentModel.h"
 #include "ui_Widget_Device_Add.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 QVLocalPlayBackModelDelege::QVLocalPlayBackModelDelege(QObject* parent)
     : QVPlayBackModelDelege(kLocalPlaybackMode, parent) {}

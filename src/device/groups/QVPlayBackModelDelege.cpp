@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 QVPlayBackModelDelege::QVPlayBackModelDelege(int mode, QObject* parent) : QStyledItemDelegate(parent), m_mode(mode) {}
 

@@ -3,7 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "widgets/views/MimeData.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QDragMoveEvent>
 
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace {
 

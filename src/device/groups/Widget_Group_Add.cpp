@@ -5,8 +5,8 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceTexts.h"
-#include "device/qvTreeModel.h"
+#include "device/models/DeviceTexts.h"
+#include "device/models/qvTreeModel.h"
 #include "ui_Widget_Group_Add.h"
 
 namespace {

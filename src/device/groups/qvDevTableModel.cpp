@@ -9,7 +9,7 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/groups/TableViewSortProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 namespace {
 

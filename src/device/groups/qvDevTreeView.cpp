@@ -13,12 +13,12 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/DeviceTexts.h"
+#include "device/models/DeviceTexts.h"
 #include "device/groups/GroupPageBoxes.h"
 #include "device/groups/TableItemDragRecord.h"
 #include "device/groups/TreeDropLine.h"
 #include "device/groups/Widget_Group_Add.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/services/Model_ServiceLocator.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/groups/TreeDropLine.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 qvaddChannelTreeView::qvaddChannelTreeView(QWidget* parent) : QTreeView(parent) {}
 

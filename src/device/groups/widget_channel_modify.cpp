@@ -8,7 +8,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvTreeNodes.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "ui_widget_channel_modify.h"
 
 widget_channel_modify::widget_channel_modify(qvChannelData* channel, QWidget* parent)

@@ -9,7 +9,7 @@
 
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVTextSource.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "device/search/DevinceInfo.h"
 #include "device/search/QVEquipment.h"
 #include "settings/QVAppSettings.h"

@@ -9,7 +9,7 @@
 #include "core/services/QVNotice.h"
 #include "core/services/QVTextSource.h"
 #include "core/services/ServiceRegistry.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "device/dialogs/Widget_QBarcode.h"
 #include "device/search/DeviceSearchLog.h"
 #include "device/search/FoundDeviceJson.h"

@@ -3,7 +3,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/services/QVTextSource.h"
-#include "device/DeviceTexts.h"
+#include "device/models/DeviceTexts.h"
 #include "device/search/FieldTip.h"
 #include "device/search/QVTextPair.h"
 #include "device/search/SearchAddressRules.h"

@@ -3,7 +3,7 @@
 #include <QIntValidator>
 
 #include "core/services/QVTextSource.h"
-#include "device/DeviceTexts.h"
+#include "device/models/DeviceTexts.h"
 #include "device/search/FieldTip.h"
 #include "device/search/SearchAddressRules.h"
 #include "ui_widget_device_modify_new.h"

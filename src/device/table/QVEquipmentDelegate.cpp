@@ -10,7 +10,7 @@
 
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "device/table/EquipmentStatusText.h"
 #include "widgets/SSPushButton.h"
 

@@ -2,7 +2,7 @@
 // or asks the device again.
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "device/table/widget_device_table.h"
 
 void widget_device_table::upgradeDevSlot(int row) {

@@ -9,7 +9,7 @@
 #include <QTime>
 
 #include "localplayback/playback/QVLocalTimeSpan.h"
-#include "widgets/timeline/TimeLineSegments.h"
+#include "playbackparts/TimeLineSegments.h"
 
 class QVLocalDaySpans {
  public:

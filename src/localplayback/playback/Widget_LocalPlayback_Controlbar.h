@@ -11,7 +11,7 @@
 
 #include <QPointer>
 
-#include "widgets/controls/QVPlaybackToolBar.h"
+#include "playbackparts/QVPlaybackToolBar.h"
 
 class Widget_LocalPlayback_Video;
 

@@ -19,8 +19,8 @@
 #include <QWidget>
 
 #include "localplayback/playback/QVLocalTimeSpan.h"
-#include "widgets/timeline/TimeLineSegments.h"
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineSegments.h"
+#include "playbackparts/TimeLineView.h"
 
 class QPainter;
 class SSToolButton;

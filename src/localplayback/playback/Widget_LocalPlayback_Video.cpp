@@ -28,7 +28,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/player/QVLocalPictureControl.h"
-#include "widgets/controls/PlaybackTitleClock.h"
+#include "playbackparts/PlaybackTitleClock.h"
 #include "widgets/video/OverrideCursor.h"
 #include "widgets/video/Widget_Video.h"
 #include "widgets/views/TreeDragRecords.h"

@@ -29,8 +29,8 @@
 
 #include "core/services/QVLocalRecordRepairApi.h"
 #include "localplayback/player/QVLocalPlaySession.h"
+#include "playbackparts/PlaybackWindowState.h"
 #include "sdk/play/fisheye/QVFishEye.h"
-#include "widgets/controls/PlaybackWindowState.h"
 
 class QLabel;
 class QVLocalPictureControl;

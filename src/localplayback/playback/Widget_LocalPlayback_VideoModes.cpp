@@ -13,7 +13,7 @@
 #include "localplayback/playback/Widget_LocalPlayback_TimeCtrl.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
 #include "localplayback/player/QVLocalPictureControl.h"
-#include "widgets/controls/PlaybackTitleClock.h"
+#include "playbackparts/PlaybackTitleClock.h"
 #include "wrapper/qt/DevRequests.h"
 
 

@@ -11,9 +11,10 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/QVTextSource.h"
 #include "localplayback/playback/Widget_LocalPlayback_Video.h"
+#include "playbackparts/PlaybackGridMenu.h"
+#include "playbackparts/PlaybackMenuPlan.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
-#include "widgets/controls/PlaybackGridMenu.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/controls/WholeScreen.h"
 
@@ -107,21 +108,28 @@ void Widget_LocalPlayback_Videos::setRecordLook(bool recording) {
 }
 
 void Widget_LocalPlayback_Videos::prepareMenu() {
+  // The same plan as remote playback's grid: the entries follow the current
+  // window; its rights are asked only while it plays.
   Widget_LocalPlayback_Video* w = m_pCurSelWnd;
   qvChannelData* channel = w ? w->getChannel() : nullptr;
+  PlaybackMenuWindow window;
+  window.fullScreen = m_bFullScreen;
   if (channel != nullptr && w->getRecFileCount() > 0) {
-    updateAllBtnState(w->isPlaying());
-    setRecordLook(w->isRecording());
-    if (w->isPlaying()) {
-      m_pActSnap->setEnabled(localRight(&QVUserRightApi::isPermissionChannelCapture, channel));
-      m_pActRecord->setEnabled(localRight(&QVUserRightApi::isPermissionChannelRecord, channel));
-    } else {
-      m_pActSnap->setEnabled(false);
-      m_pActRecord->setEnabled(false);
+    window.shown = true;
+    window.playing = w->isPlaying();
+    window.recording = w->isRecording();
+    if (window.playing) {
+      window.captureRight = localRight(&QVUserRightApi::isPermissionChannelCapture, channel);
+      window.recordRight = localRight(&QVUserRightApi::isPermissionChannelRecord, channel);
     }
-  } else {
-    for (QVWidgetAction* a : {m_pActPlay, m_pActStop, m_pActRecord, m_pActSnap, m_pActFisheye}) a->setEnabled(false);
   }
+  const PlaybackMenuEntries e = planPlaybackMenu(window);
+  m_pActPlay->setEnabled(e.play);
+  m_pActStop->setEnabled(e.stop);
+  m_pActSnap->setEnabled(e.snapshot);
+  m_pActRecord->setEnabled(e.record);
+  m_pActFisheye->setEnabled(e.fisheye);
+  if (e.recordLook) setRecordLook(window.recording);
   m_pActFullScreen->setText(m_bFullScreen ? coreText(kTextLeaveFullScreen) : coreText(kTextFullScreen));
 }
 

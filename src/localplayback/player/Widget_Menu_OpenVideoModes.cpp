@@ -19,9 +19,9 @@
 #include "localplayback/player/OpenVideoTexts.h"
 #include "localplayback/player/QVLocalPictureControl.h"
 #include "localplayback/player/Widget_Menu_OpenVideo.h"
-#include "widgets/SSToolButton.h"
+#include "playbackparts/PlaySpeeds.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
-#include "widgets/speed/PlaySpeeds.h"
+#include "widgets/SSToolButton.h"
 #include "wrapper/qt/DevRequests.h"
 
 using namespace openvideo;

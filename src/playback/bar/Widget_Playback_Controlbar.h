@@ -2,7 +2,7 @@
 // remote and local playback share (QVPlaybackToolBar), under its name here.
 #pragma once
 
-#include "widgets/controls/QVPlaybackToolBar.h"
+#include "playbackparts/QVPlaybackToolBar.h"
 
 class Widget_Playback_Controlbar : public QVPlaybackToolBar {
   Q_OBJECT

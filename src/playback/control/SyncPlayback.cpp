@@ -6,10 +6,10 @@
 #include "events/CustomEvents.h"
 #include "playback/search/SearchTexts.h"
 #include "playback/timer/PlaybackTimer.h"
-#include "widgets/speed/PlaySpeeds.h"
+#include "playbackparts/PlaySpeeds.h"
+#include "wrapper/qt/devRecords.h"
 #include "wrapper/qt/DevReplies.h"
 #include "wrapper/qt/DevRequests.h"
-#include "wrapper/qt/devRecords.h"
 
 SyncPlayback::SyncPlayback(std::unique_ptr<PlaybackTimer> clock, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<QtPlaybackTimer>()) {

@@ -15,10 +15,10 @@
 #include "playback/speed/Widget_Playback_PlayControl.h"
 #include "playback/timeline/Widget_Playback_TimeCtrl.h"
 #include "playback/window/Widget_Playback_Video.h"
+#include "playbackparts/PlaySpeeds.h"
 #include "ui_Widget_Playback.h"
-#include "widgets/SSToolButton.h"
 #include "widgets/calendar/QvCalendar.h"
-#include "widgets/speed/PlaySpeeds.h"
+#include "widgets/SSToolButton.h"
 #include "widgets/volume/QvVolumeWidget.h"
 
 namespace {

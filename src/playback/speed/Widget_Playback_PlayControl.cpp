@@ -2,7 +2,7 @@
 
 #include <QButtonGroup>
 
-#include "widgets/speed/PlaySpeeds.h"
+#include "playbackparts/PlaySpeeds.h"
 #include "ui_Widget_Playback_PlayControl.h"
 #include "widgets/SSToolButton.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineView.h"
 
 namespace TimeLineClip {
 

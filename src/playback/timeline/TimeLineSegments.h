@@ -1,11 +1,11 @@
 // The found records of one remote playback row taken into the time line's
-// spans (sorted by begin; see widgets/timeline/TimeLineSegments.h).
+// spans (sorted by begin; see playbackparts/TimeLineSegments.h).
 #pragma once
 
 #include <QList>
 
 #include "playback/records/_recfile_info_t.h"
-#include "widgets/timeline/TimeLineSegments.h"
+#include "playbackparts/TimeLineSegments.h"
 
 namespace TimeLine {
 

@@ -25,9 +25,9 @@
 #include <memory>
 #include <vector>
 
-#include "playback/timeline/TimeLineSegments.h"
-#include "widgets/timeline/TimeLineView.h"
 #include "playback/timeline/_WndInfo.h"
+#include "playback/timeline/TimeLineSegments.h"
+#include "playbackparts/TimeLineView.h"
 
 class QCheckBox;
 class QPainter;

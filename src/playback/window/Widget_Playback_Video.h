@@ -22,8 +22,8 @@
 #include <QTime>
 #include <mutex>
 
-#include "widgets/controls/PlaybackBarState.h"
-#include "widgets/controls/PlaybackWindowState.h"
+#include "playbackparts/PlaybackBarState.h"
+#include "playbackparts/PlaybackWindowState.h"
 // devBase.h brings the player's qv_rect and the fisheye modes.
 #include "wrapper/qt/DevSessionHandle.h"
 

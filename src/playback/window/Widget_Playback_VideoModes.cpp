@@ -11,8 +11,8 @@
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
 #include "playback/window/Widget_Playback_Video.h"
+#include "playbackparts/PlaySpeeds.h"
 #include "ui_Widget_Playback_Video.h"
-#include "widgets/speed/PlaySpeeds.h"
 #include "wrapper/qt/DevRequests.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "previewextras/editor/QVViewScreen.h"
+#include "previewextras/tasks/CruiseTaskTree.h"
 #include "previewextras/tasks/TaskLayoutFit.h"
 #include "previewextras/views/ExtrasDialogs.h"
 #include "previewextras/views/QVView.h"
 #include "previewextras/views/ViewPlacements.h"
-#include "widgets/SSToolButton.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutMenu.h"
-#include "widgets/views/CruiseTaskTree.h"
+#include "widgets/SSToolButton.h"
 #include "widgets/views/QvItemDelegate.h"
 
 namespace {

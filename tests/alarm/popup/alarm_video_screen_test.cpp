@@ -15,10 +15,10 @@
 #include "alarm/popup/AlarmVideoScreen.h"
 #include "alarm/popup/QVAlarmVideoPopup.h"
 #include "core/tree/qvChannelData.h"
-#include "widgets/live/QVPreviewVideoForEmap.h"
-#include "widgets/live/QVVideoControlBar.h"
-#include "widgets/SSToolButton.h"
+#include "liveparts/QVPreviewVideoForEmap.h"
+#include "liveparts/QVVideoControlBar.h"
 #include "widgets/splitscreen/QVVideoScreenLayout.h"
+#include "widgets/SSToolButton.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/QVTreeModelBase.h"
-#include "device/DeviceLoginType.h"
+#include "device/login/DeviceLoginType.h"
 #include "device/DeviceServices.h"
 #include "device/dialogs/Widget_Device_Add.h"
 

@@ -11,7 +11,7 @@
 #include <QTableView>
 
 #include "device/DeviceFakes.h"
-#include "device/QVEquipmentModel.h"
+#include "device/models/QVEquipmentModel.h"
 #include "device/table/EquipmentButtonGeometry.h"
 
 class DeviceIteminfo;

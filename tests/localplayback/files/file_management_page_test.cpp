@@ -32,7 +32,7 @@
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVVideoPlayerApi.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "localplayback/files/FileManagementWork.h"
 #include "localplayback/files/QVPictureView.h"
 #include "localplayback/files/Widget_FileManagement.h"

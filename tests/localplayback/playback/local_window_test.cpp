@@ -17,8 +17,8 @@
 
 #include "core/files/FileSearch.h"
 #include "localplayback/playback/LocalWindowFixture.h"
+#include "playbackparts/PlaybackTitleClock.h"
 #include "support/qt/QtTestWait.h"
-#include "widgets/controls/PlaybackTitleClock.h"
 #include "widgets/views/TreeDragRecords.h"
 
 namespace lpwtest {

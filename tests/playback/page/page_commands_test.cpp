@@ -19,14 +19,14 @@
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineView.h"
 #include "settings/QVAppSettings.h"
 #include "support/qt/ModalAnswers.h"
-#include "widgets/SSToolButton.h"
-#include "widgets/views/Widget_SearchBox.h"
 #include "widgets/calendar/QvCalendar.h"
 #include "widgets/controls/QVWidgetAction.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/views/Widget_SearchBox.h"
 
 namespace pbpage {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "playback/grid/Widget_Playback_Videos.h"
 #include "playback/page/PageFixture.h"
 #include "widgets/views/QvTreeView.h"

@@ -3,7 +3,7 @@
 // offset in pixels.
 #pragma once
 
-#include "widgets/timeline/TimeLineView.h"
+#include "playbackparts/TimeLineView.h"
 
 namespace pbtest {
 

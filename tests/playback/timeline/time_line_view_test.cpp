@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "widgets/timeline/TimeLineView.h"
 #include "playback/timeline/TimeLineViewAt.h"
+#include "playbackparts/TimeLineView.h"
 
 namespace {
 

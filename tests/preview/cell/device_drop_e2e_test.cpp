@@ -22,7 +22,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewScreenProbe.h"

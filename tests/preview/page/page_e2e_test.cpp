@@ -20,7 +20,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServer.h"
 #include "preview/PreviewScreenProbe.h"

@@ -22,7 +22,7 @@
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "ViewDrag.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewDevList.h"

@@ -24,7 +24,7 @@
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeModelProxy.h"
 #include "device/TreeFixture.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "ViewDrag.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/IsDigtalDev.h"

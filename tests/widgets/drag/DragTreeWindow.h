@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "core/tree/qvTreeModelProxy.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 
 class QvTreeView;
 

@@ -13,7 +13,7 @@
 
 #include "app/lookups/CXmlLanguage.h"
 #include "app/lookups/ResFun.h"
-#include "device/qvTreeModel.h"
+#include "device/models/qvTreeModel.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/QVSwitchControl.h"
 #include "widgets/controls/QVWidgetActionWidget.h"

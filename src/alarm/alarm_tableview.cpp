@@ -1,5 +1,0 @@
-#include "alarm/alarm_tableview.h"
-
-alarm_tableview::alarm_tableview(QWidget* parent) : QTableView(parent) {}
-
-alarm_tableview::~alarm_tableview() = default;

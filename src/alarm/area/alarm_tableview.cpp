@@ -1,0 +1,5 @@
+#include "alarm/area/alarm_tableview.h"
+
+alarm_tableview::alarm_tableview(QWidget* parent) : QTableView(parent) {}
+
+alarm_tableview::~alarm_tableview() = default;

@@ -1,8 +1,0 @@
-#include "device/DeviceLoginTypeRule.h"
-
-#include "device/DeviceLoginType.h"
-
-void DeviceLoginTypeRule::setDeviceLoginType(bool& isP2P, int& loginType, int& port, QString&,
-                                             const QString& address) {
-  applyDeviceLoginType(isP2P, loginType, port, address);
-}
