@@ -166,10 +166,18 @@ QPoint importChannelsButton() { return QPoint(949, 514); }
 QPoint addChannelsClose() { return QPoint(1254, 187); }
 // The question box of a group's deletion, centred like the name dialog.
 QPoint deleteGroupMessage() { return QPoint(949, 500); }
-// The notice's red title, at the screen's lower right corner.
+// The notice's red title bar, at the screen's lower right corner: the
+// toast is 220 wide against the right edge. The row is read across the
+// bar, since the bar carries a title in its middle and a close button at
+// its right; most of it is the red ground of a failure.
 bool noticeShown(const QImage& screen) {
-  const QRgb p = screen.pixel(1807, 930);
-  return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
+  constexpr int kLeft = 1702, kRight = 1915, kTitleY = 930;
+  int red = 0;
+  for (int x = kLeft; x <= kRight; ++x) {
+    const QRgb p = screen.pixel(x, kTitleY);
+    if (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110) ++red;
+  }
+  return red > (kRight - kLeft + 1) / 2;
 }
 bool addChannelsShown(const QImage& screen) { return Journey::near(screen.pixel(791, 187), QColor(15, 76, 178), 12); }
 

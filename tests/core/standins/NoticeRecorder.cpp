@@ -2,8 +2,9 @@
 
 namespace qvtest {
 
-void NoticeRecorder::notify(QVNoticeType, const QString& text) {
+void NoticeRecorder::notify(QVNoticeType type, const QString& text) {
   texts << text;
+  types << type;
   if (onNotice) onNotice(text);
 }
 

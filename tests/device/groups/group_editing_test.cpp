@@ -584,6 +584,8 @@ TEST_F(ManyChannelsTest, AtMostSixteenChannelsCanBeTicked) {
   EXPECT_FALSE(model->setData(big[16], Qt::Checked, qvTreeModel::RemotePlaybackRole)) << "a 17th tick";
   EXPECT_EQ(big[16].data(qvTreeModel::RemotePlaybackRole).toInt(), 0);
   EXPECT_EQ(models.services.neighbours->notices, QStringList{noticeText(285)});
+  EXPECT_EQ(models.services.neighbours->noticeService->types, QList<QVNoticeType>{QVNoticeType::Failure})
+      << "the refusal tells the operator as a failure, the red toast";
   ASSERT_TRUE(model->setData(big[0], Qt::Unchecked, qvTreeModel::RemotePlaybackRole));
   EXPECT_TRUE(model->setData(big[16], Qt::Checked, qvTreeModel::RemotePlaybackRole)) << "room again";
 
