@@ -63,8 +63,7 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
   request.itemSize = schema_.itemSize;
   if (schema_.shape == ParamShape::Array) request.capacity = schema_.capacity;
   // Per-channel messages ask for their channels; the others send no header.
-  const bool perChannel = schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
-  request.header = perChannel ? header : nullptr;
+  request.header = AsksChannels() ? header : nullptr;
   return request;
 }
 
@@ -220,7 +219,8 @@ int SchemaPage::SaveAll(const std::string& data) {
   }
   for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
   StampBlockSize(copy.lead);
-  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, copy.items);
+  const std::vector<std::vector<uint8_t>> none;
+  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, SavesItems() ? copy.items : none);
   if (result == kPageSdkNoRight) return kSaveNoRight;
   if (result == kPageSdkFailed) {
     QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take the save", schema_.key,

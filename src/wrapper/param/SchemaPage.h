@@ -65,6 +65,14 @@ class SchemaPage : public CParamBase {
   virtual uint32_t Message() const { return schema_.message; }
   // Whether a save sends the leading block back as its header block.
   virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
+  // Whether a save sends the item blocks (a page that changes only the
+  // leading block sends it alone).
+  virtual bool SavesItems() const { return true; }
+  // Whether a query of per-channel blocks sends the all-channels request
+  // header (a device-wide list, like the disks or the users, sends none).
+  virtual bool AsksChannels() const {
+    return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
+  }
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
