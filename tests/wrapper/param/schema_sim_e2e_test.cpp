@@ -33,6 +33,10 @@ namespace {
 const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", "system", "video", "network"};
 // Messages the simulator serves from elsewhere than its block store.
 const std::set<uint32_t> kServedElsewhere = {505};
+// Pages outside the one-field property, with their own tests: 517 answers
+// its entries in another order (its family's one-value test), 521 builds
+// its block afresh for every save (a restore names only the groups asked).
+const std::set<int32_t> kNotReadModifyWrite = {517, 521};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -108,6 +112,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
   size_t checked = 0;
   for (const ParamPageSchema* s : qvwrapper::ParamSchemas()) {
     if (s->shape == ParamShape::None || kServedElsewhere.count(s->message) != 0) continue;
+    if (kNotReadModifyWrite.count(s->key) != 0) continue;
     if (kEnabledFamilies.count(s->family) == 0) continue;
     const bool inItems = s->shape == ParamShape::List || s->shape == ParamShape::Array;
     const ParamField* f = inItems ? FirstWholeNumber(s->itemFields, s->itemFieldCount)
@@ -122,8 +127,11 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     Json::Value change(Json::objectValue);
     const Json::Value value = NextValue(*f, target.data() + f->at);
     change[f->key] = value;
+    // A page that answers its device-wide block within a list (element 0
+    // carries it) takes it back the same way.
+    const bool listed = inItems || wraptest::ParsedJson(reply).isArray();
     Json::Value text = change;
-    if (inItems) {
+    if (listed) {
       text = Json::Value(Json::arrayValue);
       text.append(change);
     }
@@ -144,7 +152,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     // And the engine answers the new value.
     ASSERT_EQ(Query(device, 1000, reply), 0);
     const Json::Value answer = wraptest::ParsedJson(reply);
-    EXPECT_EQ((inItems ? answer[0] : answer)[f->key].asInt64(), value.asInt64());
+    EXPECT_EQ((listed ? answer[0] : answer)[f->key].asInt64(), value.asInt64());
     ++checked;
   }
   EXPECT_GT(checked, 70u);
