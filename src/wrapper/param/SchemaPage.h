@@ -24,6 +24,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,15 @@ class SchemaPage : public CParamBase {
   // when a value is refused.
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                          ParamFault& fault) const;
+
+  // A preparation of element j of a saved list into the keys of the item
+  // layout (false, with `fault` set, refuses the save).
+  using ElementPrep = std::function<bool(Json::ArrayIndex, Json::Value&, ParamFault&)>;
+  // The elements of a saved list into the item blocks, element j into block
+  // j: no more elements than blocks, each an object or null (which keeps its
+  // block), each prepared first where `prepare` is given.
+  bool ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
+                     ParamFault& fault, const ElementPrep& prepare = nullptr) const;
 
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.
