@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamCacheSet.h"
+#include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
+#include "wrapper/param/SchemaPage.h"
 
 namespace wraptest {
 
@@ -85,6 +88,50 @@ inline void RunPageTable(const std::vector<PageEdgeCase>& cases) {
     SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
     c.run();
   }
+}
+
+// Each key's registered page is built on the engine with its schema row.
+inline void ExpectServedByBuiltPages(const std::vector<int32_t>& keys) {
+  qvwrapper::ParamPageRegistry::Instance().Build();
+  for (int32_t key : keys) {
+    SCOPED_TRACE(key);
+    const auto row = qvwrapper::ParamPageRegistry::Instance().Find(key);
+    ASSERT_TRUE(row.has_value());
+    std::unique_ptr<CParamBase> page(row->create());
+    const auto* engine = dynamic_cast<qvwrapper::SchemaPage*>(page.get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->schema().key, key);
+    EXPECT_STREQ(engine->schema().className, row->className);
+  }
+}
+
+// The registered page of `key` on `device`: its answer (through `adjust`,
+// where given) saved back sends the blocks the device holds, and the page
+// answers the same again. A page that saves its leading block alone
+// (`itemsSent` false) leaves the device's items as they are.
+inline void ExpectAnswerSavedBackUnchanged(int32_t key, ParamTestDevice& device,
+                                           const std::function<void(Json::Value&)>& adjust = nullptr,
+                                           bool itemsSent = true) {
+  qvwrapper::ParamPageRegistry::Instance().Build();
+  qvwrapper::ParamCacheSet caches;
+  std::unique_ptr<CParamBase> made(qvwrapper::ParamPageRegistry::Instance().Find(key)->create());
+  auto& page = dynamic_cast<qvwrapper::SchemaPage&>(*made);
+  page.set_transport_for_test(&device);
+  page.set_caches(&caches);
+  const std::string answer = page.QueryAll(false);
+  const auto lead = device.lead;
+  const auto items = device.items;
+  Json::Value v = ParsedJson(answer);
+  if (adjust) adjust(v);
+  ASSERT_EQ(page.SaveAll(qvwrapper::WriteFastJsonText(v)), 1) << answer.substr(0, 200);
+  if (itemsSent) {
+    EXPECT_EQ(device.saves.back().items, items);
+  } else {
+    EXPECT_TRUE(device.saves.back().items.empty());
+    device.items = items;
+  }
+  if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead);
+  EXPECT_EQ(page.QueryAll(false), answer);
 }
 
 }  // namespace wraptest

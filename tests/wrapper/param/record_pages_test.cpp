@@ -4,12 +4,10 @@
 // key served by its built page, and each page's answer saved back.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <iterator>
 
 #include "sdk/base/ByteOrder.h"
 #include "wrapper/ParamPageBed.h"
-#include "wrapper/param/ParamPageRegistry.h"
-#include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/record/CaptureSet.h"
 #include "wrapper/params/record/RecConfig.h"
 #include "wrapper/params/record/RecInfo.h"
@@ -34,17 +32,7 @@ uint32_t SlotWord(const std::vector<uint8_t>& block, int day, int slot) {
 const int32_t kRecordKeys[] = {519, 520, 585, 598, 599, 702, 160825};
 
 TEST(RecordPages, EveryKeyIsServedByItsBuiltPage) {
-  ParamPageRegistry::Instance().Build();
-  for (int32_t key : kRecordKeys) {
-    SCOPED_TRACE(key);
-    const auto row = ParamPageRegistry::Instance().Find(key);
-    ASSERT_TRUE(row.has_value());
-    std::unique_ptr<CParamBase> page(row->create());
-    const auto* engine = dynamic_cast<SchemaPage*>(page.get());
-    ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->schema().key, key);
-    EXPECT_STREQ(engine->schema().className, row->className);
-  }
+  ExpectServedByBuiltPages({std::begin(kRecordKeys), std::end(kRecordKeys)});
 }
 
 TEST(RecordPages, RecordSchedulePage) {
@@ -372,7 +360,6 @@ TEST(RecordPages, SnapshotPages) {
 // device sent them (the smart schedule normalises its slots to 63 or 0, so
 // its device holds them so already).
 TEST(RecordPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
-  ParamPageRegistry::Instance().Build();
   for (int32_t key : kRecordKeys) {
     if (key == 702 || key == 160825) continue;  // read only; a flat save form
     for (uint32_t seed = 1; seed <= 4; ++seed) {
@@ -381,21 +368,10 @@ TEST(RecordPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
       if (key == 585)
         for (auto& item : device.items)
           for (uint32_t k = 8; k < 8 + 48 * 7; ++k) item[k] = (item[k] & 1) != 0 ? RecPlanSmart::kSlotOn : 0;
-      ParamCacheSet caches;
-      std::unique_ptr<CParamBase> made(ParamPageRegistry::Instance().Find(key)->create());
-      auto& page = dynamic_cast<SchemaPage&>(*made);
-      page.set_transport_for_test(&device);
-      page.set_caches(&caches);
-      const std::string answer = page.QueryAll(false);
-      const auto lead = device.lead;
-      const auto items = device.items;
-      Json::Value v = ParsedJson(answer);
-      if (key == 519)
-        for (Json::Value& e : v) e["curCh"] = 0;
-      ASSERT_EQ(page.SaveAll(WriteFastJsonText(v)), 1) << answer.substr(0, 200);
-      EXPECT_EQ(device.saves.back().items, items);
-      if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead);
-      EXPECT_EQ(page.QueryAll(false), answer);
+      ExpectAnswerSavedBackUnchanged(key, device, [key](Json::Value& v) {
+        if (key == 519)
+          for (Json::Value& e : v) e["curCh"] = 0;
+      });
     }
   }
 }

@@ -4,12 +4,8 @@
 // key served by its built page, and each page's answer saved back.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "sdk/base/ByteOrder.h"
 #include "wrapper/ParamPageBed.h"
-#include "wrapper/param/ParamPageRegistry.h"
-#include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/system/Defaultparam.h"
 #include "wrapper/params/system/SysInfHdd.h"
 #include "wrapper/params/system/SysParamDst.h"
@@ -40,17 +36,7 @@ void SetPtz(std::vector<uint8_t>& block, uint8_t enabled, uint32_t address) {
 }
 
 TEST(SystemPages, EveryKeyIsServedByItsBuiltPage) {
-  ParamPageRegistry::Instance().Build();
-  for (int32_t key : {503, 504, 510, 521, 524, 525, 556, 558}) {
-    SCOPED_TRACE(key);
-    const auto row = ParamPageRegistry::Instance().Find(key);
-    ASSERT_TRUE(row.has_value());
-    std::unique_ptr<CParamBase> page(row->create());
-    const auto* engine = dynamic_cast<SchemaPage*>(page.get());
-    ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->schema().key, key);
-    EXPECT_STREQ(engine->schema().className, row->className);
-  }
+  ExpectServedByBuiltPages({503, 504, 510, 521, 524, 525, 556, 558});
 }
 
 TEST(SystemPages, DiskPage) {
@@ -297,7 +283,6 @@ void ReadableTexts(const ParamField* fields, uint32_t count, std::vector<uint8_t
 // Each engine page's own answer saved back unchanged sends the blocks as
 // the device sent them.
 TEST(SystemPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
-  ParamPageRegistry::Instance().Build();
   for (int32_t key : kEngineKeys) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(std::to_string(key) + " seed " + std::to_string(seed));
@@ -306,23 +291,7 @@ TEST(SystemPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
       if (!device.lead.empty()) ReadableTexts(s.leadFields, s.leadFieldCount, device.lead);
       if (key == 510)  // no two channels on one address
         for (uint32_t c = 0; c < device.items.size(); ++c) SetPtz(device.items[c], 1, c + 1);
-      ParamCacheSet caches;
-      std::unique_ptr<CParamBase> made(ParamPageRegistry::Instance().Find(key)->create());
-      auto& page = dynamic_cast<SchemaPage&>(*made);
-      page.set_transport_for_test(&device);
-      page.set_caches(&caches);
-      const std::string answer = page.QueryAll(false);
-      const auto lead = device.lead;
-      const auto items = device.items;
-      ASSERT_EQ(page.SaveAll(answer), 1) << answer.substr(0, 200);
-      if (key == 503) {
-        EXPECT_TRUE(device.saves.back().items.empty());
-        device.items = items;  // the disks stay; only the header was sent
-      } else {
-        EXPECT_EQ(device.saves.back().items, items);
-      }
-      if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead);
-      EXPECT_EQ(page.QueryAll(false), answer);
+      ExpectAnswerSavedBackUnchanged(key, device, nullptr, key != 503);
     }
   }
 }

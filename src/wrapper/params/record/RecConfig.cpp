@@ -39,39 +39,18 @@ Json::Value RecConfig::Answer(const ParamCache& blocks, const ParamCodecContext&
 
 bool RecConfig::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                           ParamFault& fault) const {
-  if (!root.isArray()) {
-    fault = {"(root)", "not an array"};
-    return false;
-  }
-  if (root.size() > blocks.items.size()) {
-    fault = {"(root)", "more elements than blocks read"};
-    return false;
-  }
-  const Json::Value& current = root.empty() ? Json::Value() : root[0][kCurrent];
+  if (!ApplyElements(root, blocks, context, fault)) return false;
+  if (root.empty()) return true;
+  const Json::Value& current = root[0][kCurrent];
   if (!current.isNull() && !(current.isIntegral() && current.asInt64() >= 0)) {
     fault = {std::string("[0].") + kCurrent, "not a channel number"};
     return false;
   }
   const Json::LargestUInt k = current.isNull() ? 0 : current.asLargestUInt();
-  if (!root.empty() && k >= root.size()) {
+  if (k >= root.size()) {
     fault = {std::string("[0].") + kCurrent, "names no element of the list"};
     return false;
   }
-  const ParamFieldList fields = ItemFields();
-  for (Json::ArrayIndex j = 0; j < root.size(); ++j) {
-    if (root[j].isNull()) continue;
-    const std::string where = "[" + std::to_string(j) + "]";
-    if (!root[j].isObject()) {
-      fault = {where, "not an object"};
-      return false;
-    }
-    std::vector<uint8_t>& block = blocks.items[j];
-    if (!JsonToBlock(root[j], fields.fields, fields.count, context, block.data(), block.size(), fault)) {
-      fault.key = where + "." + fault.key;
-      return false;
-    }
-  }
-  if (root.empty()) return true;
   const Json::Value& chosen = root[Json::ArrayIndex(k)];
   if (chosen.isNull()) return true;
   if (!JsonToBlock(chosen, schema().leadFields, schema().leadFieldCount, context, blocks.lead.data(),

@@ -1,7 +1,5 @@
 #include "wrapper/params/record/RecPlan.h"
 
-#include <string>
-
 #include "wrapper/params/record/ItemArrays.h"
 
 namespace qvwrapper {
@@ -39,55 +37,31 @@ Json::Value RecPlan::ItemToJson(const std::vector<uint8_t>& item, uint32_t index
 
 bool RecPlan::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                         ParamFault& fault) const {
-  if (!root.isArray()) {
-    fault = {"(root)", "not an array"};
-    return false;
-  }
-  if (root.size() > blocks.items.size()) {
-    fault = {"(root)", "more elements than blocks read"};
-    return false;
-  }
   const bool offered = SmartOffered(blocks);
-  const ParamFieldList fields = ItemFields();
-  for (Json::ArrayIndex j = 0; j < root.size(); ++j) {
-    if (root[j].isNull()) continue;
-    const std::string where = "[" + std::to_string(j) + "]";
-    if (!root[j].isObject()) {
-      fault = {where, "not an object"};
+  const auto unwrap = [](Json::Value& element, const char* key, ParamFault& fault) {
+    if (element[key].isNull()) return true;
+    Json::Value entries;
+    if (!UnwrapItems(element[key], entries)) {
+      fault = {key, "not a list of {\"item\": value} objects"};
       return false;
     }
-    std::vector<uint8_t>& block = blocks.items[j];
-    Json::Value element = root[j];
+    element[key] = entries;
+    return true;
+  };
+  return ApplyElements(root, blocks, context, fault, [&](Json::ArrayIndex j, Json::Value& element, ParamFault& f) {
     const Json::Value& mode = element["ScheduleMode"];
-    const bool smartMode = mode.isNull() ? block[kScheduleModeAt] == 1 : mode.isIntegral() && mode.asInt64() == 1;
+    const bool smartMode =
+        mode.isNull() ? blocks.items[j][kScheduleModeAt] == 1 : mode.isIntegral() && mode.asInt64() == 1;
     for (const char* key : kSmartArrays) {
-      if (!offered || !smartMode) {
+      if (!offered || !smartMode)
         element.removeMember(key);
-        continue;
-      }
-      if (element[key].isNull()) continue;
-      Json::Value entries;
-      if (!UnwrapItems(element[key], entries)) {
-        fault = {where + "." + key, "not a list of {\"item\": value} objects"};
+      else if (!unwrap(element, key, f))
         return false;
-      }
-      element[key] = entries;
     }
-    for (const char* key : kSubArrays) {
-      if (element[key].isNull()) continue;
-      Json::Value entries;
-      if (!UnwrapItems(element[key], entries)) {
-        fault = {where + "." + key, "not a list of {\"item\": value} objects"};
-        return false;
-      }
-      element[key] = entries;
-    }
-    if (!JsonToBlock(element, fields.fields, fields.count, context, block.data(), block.size(), fault)) {
-      fault.key = where + "." + fault.key;
-      return false;
-    }
-  }
-  return true;
+    for (const char* key : kSubArrays)
+      if (!unwrap(element, key, f)) return false;
+    return true;
+  });
 }
 
 }  // namespace qvwrapper

@@ -45,39 +45,17 @@ RecPlanIPC::RecPlanIPC() : SchemaPage(*FindParamSchema(kKey)) {}
 
 bool RecPlanIPC::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
-  if (!root.isArray()) {
-    fault = {"(root)", "not an array"};
-    return false;
-  }
-  if (root.size() > blocks.items.size()) {
-    fault = {"(root)", "more elements than blocks read"};
-    return false;
-  }
   const ParamFieldList fields = ItemFields();
-  for (Json::ArrayIndex j = 0; j < root.size(); ++j) {
-    if (root[j].isNull()) continue;
-    const std::string where = "[" + std::to_string(j) + "]";
-    if (!root[j].isObject()) {
-      fault = {where, "not an object"};
-      return false;
-    }
+  return ApplyElements(root, blocks, context, fault, [&](Json::ArrayIndex, Json::Value& element, ParamFault& f) {
     Json::Value weeks(Json::objectValue);
     for (uint32_t i = 0; i < fields.count; ++i) {
-      const char* prefix = fields.fields[i].prefix;
       Json::Value week;
-      if (!FlatToWeek(root[j], prefix, week, fault)) {
-        fault.key = where + "." + fault.key;
-        return false;
-      }
+      if (!FlatToWeek(element, fields.fields[i].prefix, week, f)) return false;
       if (!week.isNull()) weeks[fields.fields[i].key] = week;
     }
-    std::vector<uint8_t>& block = blocks.items[j];
-    if (!JsonToBlock(weeks, fields.fields, fields.count, context, block.data(), block.size(), fault)) {
-      fault.key = where + "." + fault.key;
-      return false;
-    }
-  }
-  return true;
+    element = weeks;
+    return true;
+  });
 }
 
 }  // namespace qvwrapper
