@@ -135,3 +135,50 @@ TEST_F(RecordSystemPagesE2E, TwoPtzChannelsOnAddress3AreRefusedOnUiType1) {
 }
 
 }  // namespace
+
+namespace {
+
+class SystemInformationE2E : public RecordSystemPagesE2E {
+ protected:
+  Json::Value QueryInfo(bool second) {
+    Json::Value data;
+    data["bQuerySecondParam"] = second;
+    std::vector<char> buffer(64 * 1024);
+    const int result = qv_query_param(&device, wraptest::ParamEnvelope(502, 900, qvwrapper::WriteJsonText(data)).c_str(),
+                                      buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(result, 0);
+    return result == 0 ? wraptest::ParsedJson(buffer.data()) : Json::Value();
+  }
+};
+
+}  // namespace
+
+// Mended: a mangled P2P identifier is not shown but stays in the block (the
+// page cleared it, and the next save sent zeros); a P2P switch without the
+// extended block read answers failure (the page kept it and answered success).
+TEST_F(SystemInformationE2E, AMangledP2pIdIsHiddenButKeptAndAP2pSwitchNeedsTheExtendedBlock) {
+  Start();
+  devsim::ParamBlock info = Stored(502);
+  std::fill(info.item.begin() + 340, info.item.begin() + 385, 0);
+  const std::string mangled = "DS NVR-01";
+  std::copy(mangled.begin(), mangled.end(), info.item.begin() + 340);
+  Store(502, info);
+  EXPECT_EQ(QueryInfo(false)["P2pUID"].asString(), "");
+  Json::Value rename;
+  rename["DeviceName"] = "Depot";
+  ASSERT_EQ(Save(502, rename), 0);
+  const devsim::ParamBlock renamed = Stored(502);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(renamed.item.data() + 340)), mangled);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(renamed.item.data() + 4)), "Depot");
+
+  Json::Value p2p;
+  p2p["P2PSwitch"] = 1;
+  const size_t saves = SavesOf(803);
+  EXPECT_EQ(Save(502, p2p), -1);
+  EXPECT_EQ(SavesOf(803), saves);
+  const Json::Value full = QueryInfo(true);
+  ASSERT_TRUE(full.isMember("P2PSwitch"));
+  p2p["P2PSwitch"] = full["P2PSwitch"].asUInt() == 1 ? 0 : 1;
+  ASSERT_EQ(Save(502, p2p), 0);
+  EXPECT_EQ(Stored(803).item[56], p2p["P2PSwitch"].asUInt());
+}
