@@ -294,14 +294,15 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
   settings->m_bEditionA = true;
   const QString factory = QString::fromLatin1(DeviceIteminfo::kFactoryPassword);
   // A device with the short password fields, and one with "c32PasswordFlag"
-  // (bit 3 of the flag word at 228), which takes up to 32 characters.
+  // (bit 3 of the flag word at 228), which takes up to 32 characters; the
+  // short fields take 8.
   struct Variant {
     const char* name;
     std::string extra;
     QString password;
   };
   const Variant variants[] = {
-      {"short passwords", "", QStringLiteral("N3w-dev-pw")},
+      {"short passwords", "", QStringLiteral("N3w-pw-8")},
       {"long passwords", "[devinfo]\nu32@228=8\n", QStringLiteral("A-much-longer-device-password-32")},
   };
   for (const Variant& v : variants) {
