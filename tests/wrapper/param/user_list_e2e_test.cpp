@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devsim/DevSimServices.h"
+#include "devsim/DevSimUserList.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
@@ -59,16 +60,26 @@ class UserListPageE2E : public SessionSimTest {
     other.logout();
     return at < 0 ? "no status" : rec.Events()[static_cast<size_t>(at)].json["status"].asString();
   }
-  // Saves a new password for "admin" into the fields `keys` of its element
-  // and checks which passwords log in afterwards.
+  // Saves a new password for "admin" into the fields `keys` of its element:
+  // the record sent differs from the device's only in [from, to); then
+  // checks which passwords log in.
   void ChangeFirstPassword(const std::string& devinfo, const std::vector<std::string>& keys,
-                           const std::string& password) {
+                           const std::string& password, size_t from, size_t to) {
     StartSim(Config(devinfo));
     Json::Value users;
     ASSERT_EQ(Query(device, 1000, users), 0);
     ASSERT_EQ(users.size(), 3u);
+    const devsim::ParamBlock before = devsim::BuildUserList(sim->Config(), sim->Services().Passwords(), false);
     for (const std::string& key : keys) users[0][key] = password;
     ASSERT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), 0);
+    // The save as the device logged it: {u32 total}{header, 48 bytes}{u32 L}{u32 stride}{record 0}...
+    std::vector<uint8_t> body;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot())
+      if (e.head.MsgType == 216 && e.head.MsgSubType == 505) body = e.body;
+    const size_t record = 4 + 48 + 4 + 4;
+    ASSERT_GE(body.size(), record + 272);
+    for (size_t b = 0; b < 272; ++b)
+      if (b < from || b >= to) ASSERT_EQ(body[record + b], before.list.at(0)[b]) << "byte " << b;
     EXPECT_EQ(sim->Services().Passwords().Of("admin"), password);
     EXPECT_EQ(sim->Services().Passwords().Of("viewer"), "viewer1") << "a masked password keeps the device's";
     EXPECT_EQ(LoginStatus("admin", password), "success");
@@ -109,12 +120,12 @@ TEST_F(UserListPageE2E, ListIsReadWithoutPasswords) {
 }
 
 TEST_F(UserListPageE2E, NewPasswordInTheShortFieldsIsTheOneThatLogsIn) {
-  ChangeFirstPassword("", {"Password", "Password2"}, "N3w-pw-8");
+  ChangeFirstPassword("", {"Password", "Password2"}, "N3w-pw-8", 8, 24);
 }
 
 TEST_F(UserListPageE2E, NewPasswordInTheLongFieldIsTheOneThatLogsIn) {
   // "c32PasswordFlag": bit 3 of the flag word at 228 of the device information.
-  ChangeFirstPassword("[devinfo]\nu32@228 = 8\n", {"c32Password"}, "A-32-character-long-new-passwd!");
+  ChangeFirstPassword("[devinfo]\nu32@228 = 8\n", {"c32Password"}, "A-32-character-long-new-passwd!", 80, 112);
 }
 
 TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
