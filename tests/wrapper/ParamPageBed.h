@@ -58,7 +58,7 @@ inline bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t
 }
 
 // A week of `prefix` days: the given days' 48-bit values, the others 0.
-inline Json::Value WeekOf(const std::string& prefix, const std::map<int, uint64_t>& days = {}) {
+inline Json::Value Week(const std::string& prefix, const std::map<int, uint64_t>& days = {}) {
   Json::Value week(Json::arrayValue);
   for (int d = 0; d < 7; ++d) {
     const auto it = days.find(d);
@@ -71,20 +71,20 @@ inline Json::Value WeekOf(const std::string& prefix, const std::map<int, uint64_
   return week;
 }
 
-inline Json::Value ListOf(const Json::Value& element) {
+inline Json::Value One(const Json::Value& element) {
   Json::Value list(Json::arrayValue);
   list.append(element);
   return list;
 }
 
-struct PageEdgeCase {
+struct EdgeCase {
   const char* name;
   bool mended;  // the page does the sound thing where the pages it replaces did not
   std::function<void()> run;
 };
 
-inline void RunPageTable(const std::vector<PageEdgeCase>& cases) {
-  for (const PageEdgeCase& c : cases) {
+inline void RunTable(const std::vector<EdgeCase>& cases) {
+  for (const EdgeCase& c : cases) {
     SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
     c.run();
   }

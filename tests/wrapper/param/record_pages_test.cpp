@@ -36,16 +36,16 @@ TEST(RecordPages, EveryKeyIsServedByItsBuiltPage) {
 }
 
 TEST(RecordPages, RecordSchedulePage) {
-  RunPageTable({
+  RunTable({
       {"NormalLo 4294967295 and NormalHi 65535 turn on all 48 slots; a Hi above 65535 reaches no further", false,
        [] {
          PageBed<RecPlan> bed(520, 1);
          bed.Query();
          const auto before = bed.device.items[0];
          Json::Value e;
-         e["Normal"] = WeekOf("Normal", {{3, 0xFFFFFFFFFFFFull}});
+         e["Normal"] = Week("Normal", {{3, 0xFFFFFFFFFFFFull}});
          e["Normal"][3]["NormalHi"] = 0xFFFFFFu;
-         ASSERT_EQ(bed.Save(ListOf(e)), 1);
+         ASSERT_EQ(bed.Save(One(e)), 1);
          auto sent = bed.SentItems()[0];
          for (int s = 0; s < 48; ++s) EXPECT_EQ(SlotByte(sent, 3, s) & 1, 1) << s;
          EXPECT_EQ(sent[kSlotBytes + 48 * 4], before[kSlotBytes + 48 * 4] & 0xFE);  // day 4 off: only its bit 0
@@ -71,9 +71,9 @@ TEST(RecordPages, RecordSchedulePage) {
          bed.Query();
          const auto before = bed.device.items[0];
          Json::Value e;
-         for (const char* kind : {"Normal", "Motion", "Alarm", "Pir", "Intelligent"}) e[kind] = WeekOf(kind);
-         e["Intelligent"] = WeekOf("Intelligent", {{0, 1}});
-         ASSERT_EQ(bed.Save(ListOf(e)), 1);
+         for (const char* kind : {"Normal", "Motion", "Alarm", "Pir", "Intelligent"}) e[kind] = Week(kind);
+         e["Intelligent"] = Week("Intelligent", {{0, 1}});
+         ASSERT_EQ(bed.Save(One(e)), 1);
          auto sent = bed.SentItems()[0];
          for (int d = 0; d < 7; ++d)
            for (int s = 0; s < 48; ++s) {
@@ -152,7 +152,7 @@ TEST(RecordPages, RecordSchedulePage) {
 }
 
 TEST(RecordPages, CameraSchedulePage) {
-  RunPageTable({
+  RunTable({
       {"the flat form sets its kinds and Sound (bit 6 of the words); bits it does not map stay as queried (the page "
        "rebuilt the bytes and words, clearing the intelligent schedule)",
        true,
@@ -166,7 +166,7 @@ TEST(RecordPages, CameraSchedulePage) {
            for (int d = 0; d < 7; ++d) e[key].append(0);
          e["NormalLo"][2] = 1u << 5;
          e["SoundHi"][6] = 1u << 15;
-         ASSERT_EQ(bed.Save(ListOf(e)), 1);
+         ASSERT_EQ(bed.Save(One(e)), 1);
          auto sent = bed.SentItems()[0];
          auto was = before;
          for (int d = 0; d < 7; ++d)
@@ -212,7 +212,7 @@ TEST(RecordPages, CameraSchedulePage) {
 }
 
 TEST(RecordPages, SmartSchedulePage) {
-  RunPageTable({
+  RunTable({
       {"a slot saved on is the byte 63, off is 0; a byte 1 from the device reads on; row 7 as received", false,
        [] {
          PageBed<RecPlanSmart> bed(585, 1);
@@ -234,7 +234,7 @@ TEST(RecordPages, SmartSchedulePage) {
 }
 
 TEST(RecordPages, RecordSettingsPage) {
-  RunPageTable({
+  RunTable({
       {"curCh 2 takes the device-wide values from element 2", false,
        [] {
          PageBed<RecConfig> bed(519, 4);
@@ -295,7 +295,7 @@ TEST(RecordPages, RecordSettingsPage) {
 }
 
 TEST(RecordPages, RecordStatusPage) {
-  RunPageTable({
+  RunTable({
       {"presence word 0 gives {ch} alone; 1920 by 1080 gives the text 1920 x 1080", false,
        [] {
          PageBed<RecInfo> bed(702, 2);
@@ -325,7 +325,7 @@ TEST(RecordPages, RecordStatusPage) {
 }
 
 TEST(RecordPages, SnapshotPages) {
-  RunPageTable({
+  RunTable({
       {"the picture sizes are three integers each and a save does not change them; AlarmCapQuality absent keeps", false,
        [] {
          PageBed<CaptureSet> bed(598, 1);
@@ -347,8 +347,8 @@ TEST(RecordPages, SnapshotPages) {
          bed.Query();
          const auto before = bed.device.items[0];
          Json::Value e;
-         e["Intelligent"] = WeekOf("Intelligent", {{0, 1}});
-         ASSERT_EQ(bed.Save(ListOf(e)), 1);
+         e["Intelligent"] = Week("Intelligent", {{0, 1}});
+         ASSERT_EQ(bed.Save(One(e)), 1);
          const auto& sent = bed.SentItems()[0];
          for (uint32_t k = 0; k < 48 * 7; ++k)
            EXPECT_EQ(sent[8 + k], (before[8 + k] & ~8) | (k == 0 ? 8 : 0)) << k;

@@ -40,7 +40,7 @@ TEST(SystemPages, EveryKeyIsServedByItsBuiltPage) {
 }
 
 TEST(SystemPages, DiskPage) {
-  RunPageTable({
+  RunTable({
       {"a 2 TB disk gives HddTotalSize 2097152; every disk carries the header; no ch; asked without the header", false,
        [] {
          PageBed<SysInfHdd> bed(503, 2);
@@ -81,7 +81,7 @@ TEST(SystemPages, DiskPage) {
 }
 
 TEST(SystemPages, PtzPage) {
-  RunPageTable({
+  RunTable({
       {"two analog channels with PTZ at address 3: refused with 5 on UiType '1', nothing sent; sent on '2' and '4'",
        false,
        [] {
@@ -174,7 +174,7 @@ TEST(SystemPages, PtzPage) {
 }
 
 TEST(SystemPages, GeneralSettingsPage) {
-  RunPageTable({
+  RunTable({
       {"StartDate [2019, 3, 31] and [19, 3, 31] store 19, 3, 31; a query answers [19, 3, 31]", false,
        [] {
          for (const char* date : {"[2019,3,31]", "[19,3,31]"}) {
@@ -226,7 +226,7 @@ TEST(SystemPages, GeneralSettingsPage) {
 }
 
 TEST(SystemPages, HousekeepingPages) {
-  RunPageTable({
+  RunTable({
       {"a restore of the network group alone: every other flag 0, the block built afresh without a query", false,
        [] {
          PageBed<Defaultparam> bed(521, 0);

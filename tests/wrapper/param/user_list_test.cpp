@@ -55,7 +55,7 @@ struct UsersBed : PageBed<UsersOnStandIn> {
 };
 
 TEST(UserListPage, MaskedAnswersAndTheirSaves) {
-  RunPageTable({
+  RunTable({
       {"a query holds no stored password; its answer saved back sends the blocks as they were", false,
        [] {
          UsersBed bed;
@@ -133,7 +133,7 @@ TEST(UserListPage, MaskedAnswersAndTheirSaves) {
 }
 
 TEST(UserListPage, ClearOutputAndChecks) {
-  RunPageTable({
+  RunTable({
       {"nClient other than 165 answers in clear for its own request only (the page kept the mode for every later "
        "query)",
        true,
