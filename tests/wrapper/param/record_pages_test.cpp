@@ -358,10 +358,11 @@ TEST(RecordPages, SnapshotPages) {
 
 // Each page's own answer saved back unchanged sends the blocks as the
 // device sent them (the smart schedule normalises its slots to 63 or 0, so
-// its device holds them so already).
+// its device holds them so already; the cameras' schedule goes back in its
+// flat form).
 TEST(RecordPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
   for (int32_t key : kRecordKeys) {
-    if (key == 702 || key == 160825) continue;  // read only; a flat save form
+    if (key == 702) continue;  // read only
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(std::to_string(key) + " seed " + std::to_string(seed));
       ParamTestDevice device(PageSchema(key), 5, seed);
@@ -371,6 +372,16 @@ TEST(RecordPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
       ExpectAnswerSavedBackUnchanged(key, device, [key](Json::Value& v) {
         if (key == 519)
           for (Json::Value& e : v) e["curCh"] = 0;
+        if (key == 160825)  // the cameras' page saves the flat form of its weeks
+          for (Json::Value& e : v) {
+            Json::Value flat(Json::objectValue);
+            for (const char* kind : {"Normal", "Motion", "Alarm", "Pir", "Sound"})
+              for (const Json::Value& day : e[kind]) {
+                flat[std::string(kind) + "Lo"].append(day[std::string(kind) + "Lo"]);
+                flat[std::string(kind) + "Hi"].append(day[std::string(kind) + "Hi"]);
+              }
+            e = flat;
+          }
       });
     }
   }
