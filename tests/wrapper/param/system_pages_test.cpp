@@ -117,6 +117,14 @@ TEST(SystemPages, PtzPage) {
          EXPECT_EQ(bed.page.SaveAll("[{},{\"Number\":5}]"), SysParamPTZ::kDuplicateAddress);
          EXPECT_EQ(bed.page.SaveAll("[{},{\"Number\":4}]"), 1);
        }},
+      {"a channel's object holds the serial settings and address, not the tour timing or the tours", false,
+       [] {
+         PageBed<PtzOnStandIn> bed(510, 1);
+         const Json::Value v = bed.Query();
+         EXPECT_EQ(v[0].getMemberNames(),
+                   (std::vector<std::string>{"Baudrate", "Check", "DataBit", "EnablePtzCruise", "FocusMode", "Number",
+                                             "Protocol", "SignalType", "StopBit", "StructSize", "ch"}));
+       }},
       {"SignalType and FocusMode live in byte 15, its other bits as they were; StructSize is not written", false,
        [] {
          PageBed<PtzOnStandIn> bed(510, 1);

@@ -31,6 +31,14 @@ const ParamField* FieldOf(const ParamPageSchema& schema, const char* key) {
 SysParamPTZ::SysParamPTZ() : SchemaPage(*FindParamSchema(kKey)), timing_(FieldOf(schema(), "ChnCruiseTime")) {
   if (const ParamField* tours = FieldOf(schema(), "Tour")) tours_ = *tours;
   tours_.direction = ParamDirection::Both;
+  for (uint32_t i = 0; i < schema().itemFieldCount; ++i) {
+    const ParamField& f = schema().itemFields[i];
+    if (&f != timing_ && std::strcmp(f.key, "Tour") != 0) listFields_.push_back(f);
+  }
+}
+
+ParamFieldList SysParamPTZ::ItemFields() const {
+  return {listFields_.data(), static_cast<uint32_t>(listFields_.size())};
 }
 
 uint32_t SysParamPTZ::Selector(int channel) {

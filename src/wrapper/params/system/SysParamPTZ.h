@@ -1,5 +1,6 @@
-// Page 510, the PTZ serial settings of each channel, and for one channel at
-// a time its eight preset tours.
+// Page 510, the PTZ serial settings of each channel (the list holds neither
+// the tour timing nor the tours), and for one channel at a time its eight
+// preset tours.
 //
 // A save of the list refuses (5, nothing sent) when two analog channels
 // with PTZ enabled share a non-zero address, unless the device's UiType is
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "wrapper/param/SchemaPage.h"
 
@@ -39,6 +41,7 @@ class SysParamPTZ : public SchemaPage {
  protected:
   virtual uint32_t AnalogChannels() const;
   virtual uint32_t UiType() const;
+  ParamFieldList ItemFields() const override;
   bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                  ParamFault& fault) const override;
 
@@ -46,6 +49,7 @@ class SysParamPTZ : public SchemaPage {
   // Reads the block of `channel` into single_; an SDK result.
   int ReadChannel(int channel);
 
+  std::vector<ParamField> listFields_;  // the item's fields but the tours'
   const ParamField* timing_ = nullptr;
   ParamField tours_{};  // the schema's tours, written by the one-channel save
   std::vector<uint8_t> single_;
