@@ -227,7 +227,7 @@ int SchemaPage::SaveAll(const std::string& data) {
     return kSaveFailed;
   }
   for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
-  StampBlockSize(copy.lead);
+  if (StampsLeadSize()) StampBlockSize(copy.lead);
   const std::vector<std::vector<uint8_t>> none;
   const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, SavesItems() ? copy.items : none);
   if (result == kPageSdkNoRight) return kSaveNoRight;

@@ -69,6 +69,9 @@ class SchemaPage : public CParamBase {
   // Whether a save sends the item blocks (a page that changes only the
   // leading block sends it alone).
   virtual bool SavesItems() const { return true; }
+  // Whether a save writes the leading block's own size into its first
+  // word (a page whose device reads back the size it sent keeps that).
+  virtual bool StampsLeadSize() const { return true; }
   // Whether a query of per-channel blocks sends the all-channels request
   // header (a device-wide list, like the disks or the users, sends none).
   virtual bool AsksChannels() const {
