@@ -198,6 +198,14 @@ TEST(SystemPages, GeneralSettingsPage) {
            EXPECT_EQ(bed.Query()["DSTSet"]["StartDate"], ParsedJson("[19,3,31]"));
          }
        }},
+      {"the size word goes back as the device sent it", false,
+       [] {
+         PageBed<SysParamDst> bed(524, 0);
+         PutLeU32(bed.device.lead.data(), 156);
+         bed.Query();
+         ASSERT_EQ(bed.page.SaveAll("{\"WaterMark\":1}"), 1);
+         EXPECT_EQ(LeU32(bed.device.saves.back().header.data()), 156u);
+       }},
       {"an NtpServAddr of 70 characters stores its first 64; hybirdEnable and ExtendLanguageMask are not written",
        false,
        [] {

@@ -2,7 +2,8 @@
 // daylight-saving rule ("DSTSet") and the time server ("NtpSet"). The
 // configuration pages send the rule's start and end dates with full years;
 // a date entry above 255 is stored as its offset from 2000 (the low byte of
-// value + 48), an entry up to 255 as it is.
+// value + 48), an entry up to 255 as it is. The block's size word goes back
+// as the device sent it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class SysParamDst : public SchemaPage {
   static Json::Value DateEntry(const Json::Value& entry);
 
  protected:
+  bool StampsLeadSize() const override { return false; }
   bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                  ParamFault& fault) const override;
 };
