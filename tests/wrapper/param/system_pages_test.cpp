@@ -267,12 +267,16 @@ TEST(SystemPages, HousekeepingPages) {
          EXPECT_EQ(bed.device.saves.back().header[4], 3);
          EXPECT_TRUE(SameOutside(bed.device.saves.back().header, before, 4, 5));
        }},
-      {"the system ID with the defaults flag reads the current ID; the upgrade page's defaults come from the device",
+      {"the system ID with the defaults flag reads the current ID and is saved; the upgrade page's defaults come from "
+       "the device",
        false,
        [] {
          PageBed<SchemaPage> id(558, 0, PageSchema(558));
          id.Query(true);
          EXPECT_FALSE(id.device.queries.back().defaults);
+         ASSERT_EQ(id.page.SaveAll("{\"systemID\":4000000000}"), 1);
+         EXPECT_EQ(LeU32(id.device.saves.back().header.data() + 4), 4000000000u);
+         EXPECT_EQ(LeU32(id.device.saves.back().header.data()), 24u);
          PageBed<SchemaPage> upgrade(556, 0, PageSchema(556));
          const Json::Value d = upgrade.Query(true);
          EXPECT_TRUE(upgrade.device.queries.back().defaults);
