@@ -107,6 +107,7 @@ TEST(RecordPages, RecordSchedulePage) {
          both.append(e);
          both.append(e);
          ASSERT_EQ(bed.Save(both), 1);
+         EXPECT_EQ(bed.page.SaveAll("[{\"ScheduleMode\":18446744073709551615}]"), 0);
          EXPECT_EQ(LeU32(bed.SentItems()[0].data() + 156), 7u);
          EXPECT_EQ(LeU32(bed.SentItems()[1].data() + 156), 7u);
          EXPECT_EQ(LeU32(bed.SentItems()[0].data() + 220), 9u);
@@ -263,6 +264,10 @@ TEST(RecordPages, RecordSettingsPage) {
          v[0]["curCh"] = 4;
          EXPECT_EQ(bed.Save(v), 0);
          v[0]["curCh"] = -1;
+         EXPECT_EQ(bed.Save(v), 0);
+         v[0]["curCh"] = Json::UInt64(18446744073709551615ull);
+         EXPECT_EQ(bed.Save(v), 0);
+         v[0]["curCh"] = "2";
          EXPECT_EQ(bed.Save(v), 0);
          EXPECT_TRUE(bed.device.saves.empty());
        }},

@@ -197,6 +197,9 @@ TEST(SystemPages, GeneralSettingsPage) {
            EXPECT_EQ(sent[40], 255);
            EXPECT_EQ(bed.Query()["DSTSet"]["StartDate"], ParsedJson("[19,3,31]"));
          }
+         PageBed<SysParamDst> bed(524, 0);
+         bed.Query();
+         EXPECT_EQ(bed.page.SaveAll("{\"DSTSet\":{\"StartDate\":[18446744073709551615,-1]}}"), 0);
        }},
       {"the size word goes back as the device sent it", false,
        [] {

@@ -176,13 +176,16 @@ TEST(UserListPage, ClearOutputAndChecks) {
          v[0]["CheckCurPsw"] = "admin1";
          EXPECT_EQ(bed.Save(v), 1);
        }},
-      {"no query since login, null or unparsable text: failure, nothing sent", false,
+      {"no query since login, null, unparsable text or elements of another kind: failure, nothing sent", false,
        [] {
          UsersBed bed;
          EXPECT_EQ(bed.page.SaveAll("[{}]"), 0);
          bed.Query();
          EXPECT_EQ(bed.page.SaveAll("null"), 0);
          EXPECT_EQ(bed.page.SaveAll("[{"), 0);
+         EXPECT_EQ(bed.page.SaveAll("[\"x\",{\"bChangedPsw\":1,\"c32Password\":[1]}]"), 0);
+         EXPECT_EQ(bed.page.SaveAll("[{\"needCheckPswSame\":1},{\"bChangedPsw\":1,\"c32Password\":{}},7]"), 0);
+         EXPECT_EQ(bed.QueryWith("{\"nClient\":18446744073709551615}")[0]["Password"].asString(), "admin1");
          EXPECT_TRUE(bed.device.saves.empty());
        }},
       {"ModifyPassword with 12 characters: the first 8 in both short fields, all 12 in the long one, only there",

@@ -42,11 +42,11 @@ bool RecConfig::ApplySave(const Json::Value& root, ParamCache& blocks, const Par
   if (!ApplyElements(root, blocks, context, fault)) return false;
   if (root.empty()) return true;
   const Json::Value& current = root[0][kCurrent];
-  if (!current.isNull() && !(current.isIntegral() && current.asInt64() >= 0)) {
+  if (!current.isNull() && !current.isUInt64()) {
     fault = {std::string("[0].") + kCurrent, "not a channel number"};
     return false;
   }
-  const Json::LargestUInt k = current.isNull() ? 0 : current.asLargestUInt();
+  const uint64_t k = current.isNull() ? 0 : current.asUInt64();
   if (k >= root.size()) {
     fault = {std::string("[0].") + kCurrent, "names no element of the list"};
     return false;

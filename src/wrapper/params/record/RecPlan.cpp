@@ -51,7 +51,7 @@ bool RecPlan::ApplySave(const Json::Value& root, ParamCache& blocks, const Param
   return ApplyElements(root, blocks, context, fault, [&](Json::ArrayIndex j, Json::Value& element, ParamFault& f) {
     const Json::Value& mode = element["ScheduleMode"];
     const bool smartMode =
-        mode.isNull() ? blocks.items[j][kScheduleModeAt] == 1 : mode.isIntegral() && mode.asInt64() == 1;
+        mode.isNull() ? blocks.items[j][kScheduleModeAt] == 1 : mode.isUInt64() && mode.asUInt64() == 1;
     for (const char* key : kSmartArrays) {
       if (!offered || !smartMode)
         element.removeMember(key);

@@ -12,8 +12,8 @@ constexpr Json::LargestInt kYearBias = 48;  // (2000 + 48) mod 256 = 0
 SysParamDst::SysParamDst() : SchemaPage(*FindParamSchema(kKey)) {}
 
 Json::Value SysParamDst::DateEntry(const Json::Value& entry) {
-  if (!entry.isIntegral() || entry.asLargestInt() <= kByteMax) return entry;
-  return Json::UInt((entry.asLargestInt() + kYearBias) & kByteMax);
+  if (!entry.isUInt64() || entry.asUInt64() <= uint64_t(kByteMax)) return entry;
+  return Json::UInt((entry.asUInt64() + kYearBias) & kByteMax);
 }
 
 bool SysParamDst::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,

@@ -39,6 +39,7 @@ void PutText(std::vector<uint8_t>& block, uint32_t at, uint32_t bytes, const std
 }
 
 bool Changed(const Json::Value& element) {
+  if (!element.isObject()) return false;
   const Json::Value& v = element[kChanged];
   return v.isNumeric() ? v.asDouble() != 0 : (v.isBool() && v.asBool());
 }
@@ -82,7 +83,7 @@ std::string SysParamUSer::QueryAll(const std::string& request) {
   Json::Value asked;
   if (!ParseJsonText(request.c_str(), asked)) return kErr;
   const Json::Value& client = asked.isObject() ? asked["nClient"] : Json::Value();
-  const bool clear = client.isIntegral() && client.asInt64() != kMaskedClient;
+  const bool clear = client.isIntegral() && !(client.isInt64() && client.asInt64() == kMaskedClient);
   const ClearSecretsFor scope(*this, clear, clear_secrets());
   return SchemaPage::QueryAll(false);
 }
@@ -121,12 +122,15 @@ bool SysParamUSer::ApplySave(const Json::Value& root, ParamCache& blocks, const 
     fault = {"(root)", "not an array"};
     return false;
   }
-  const Json::Value& first = root.empty() ? Json::Value() : root[0];
+  // Elements that are not objects are refused below, after the checks.
+  const Json::Value first = root.empty() || !root[0].isObject() ? Json::Value() : root[0];
   if (!first.isNull() && !first["needCheckPswSame"].isNull()) {
     const size_t accounts = std::max<size_t>(root.size(), blocks.items.size());
     const auto passwordOf = [&](size_t j, std::string& out) {
       if (j < root.size() && Changed(root[Json::ArrayIndex(j)])) {
-        out = root[Json::ArrayIndex(j)][kLongKey].asString();
+        const Json::Value& given = root[Json::ArrayIndex(j)][kLongKey];
+        if (!given.isString()) return false;
+        out = given.asString();
         return true;
       }
       if (j >= blocks.items.size()) return false;  // no stored password to compare
