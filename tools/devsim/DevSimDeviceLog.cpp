@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <sstream>
 
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimParamStore.h"
@@ -82,6 +84,56 @@ std::string ChunkJson(const std::vector<DeviceLogItem>& items, size_t from, size
   return text + "}}";
 }
 
+// Where each main type keeps its user name and address.
+struct DetailPlaces {
+  uint32_t userAt, userBytes, addressAt, addressBytes;
+};
+
+DetailPlaces PlacesOf(uint8_t mainType) {
+  switch (mainType) {
+    case 0:
+      return {16, 12, 44, 20};
+    case 1:
+      return {16, 16, 32, 32};
+    case 3:
+      return {16, 12, 40, 24};
+    case 4:
+    case 6:
+      return {16, 16, 48, 16};
+    case 5:
+      return {16, 12, 48, 16};
+    default:
+      return {0, 0, 0, 0};
+  }
+}
+
+void PutDetailText(uint8_t* at, uint32_t bytes, const std::string& text) {
+  std::memcpy(at, text.data(), std::min<size_t>(text.size(), bytes));
+}
+
+// A log time (reserved, second, minute, hour, day, month, u16 year).
+void PutLogTime(uint8_t* t, int64_t seconds) {
+  const std::tm tm = UtcOf(seconds);
+  t[1] = static_cast<uint8_t>(tm.tm_sec);
+  t[2] = static_cast<uint8_t>(tm.tm_min);
+  t[3] = static_cast<uint8_t>(tm.tm_hour);
+  t[4] = static_cast<uint8_t>(tm.tm_mday);
+  t[5] = static_cast<uint8_t>(tm.tm_mon + 1);
+  PutLeU16(t + 6, static_cast<uint16_t>(tm.tm_year + 1900));
+}
+
+void PutDetails(const DeviceLogItem& item, uint8_t* r) {
+  const DetailPlaces places = PlacesOf(item.mainType);
+  if (places.userBytes != 0) PutDetailText(r + places.userAt, places.userBytes, item.user);
+  if (places.addressBytes != 0) PutDetailText(r + places.addressAt, places.addressBytes, item.address);
+  if (item.mainType == 0) {  // the clock set: from and to
+    PutLogTime(r + 28, item.timeS);
+    PutLogTime(r + 36, item.timeS);
+  } else if (item.mainType == 4) {  // a recording: its start
+    PutLogTime(r + 32, item.timeS);
+  }
+}
+
 }  // namespace
 
 bool ParseDeviceLogEntry(const std::string& text, DeviceLogItem& out) {
@@ -95,12 +147,20 @@ bool ParseDeviceLogEntry(const std::string& text, DeviceLogItem& out) {
       main > 255 || op > 0xFFFF)
     return false;
   const std::string rest = text.substr(static_cast<size_t>(used));
-  if (!rest.empty()) {
+  std::string user, address;
+  if (!rest.empty() && main == kDevLogMainAlarm) {
     char tail = 0;
     if (std::sscanf(rest.c_str(), "%lld %c", &channel, &tail) != 1 || channel < 0 || channel > 0xFFFFFFFFLL)
       return false;
+  } else if (!rest.empty()) {
+    std::istringstream words(rest);
+    std::string extra;
+    words >> user >> address;
+    if (words >> extra) return false;
   }
   out = DeviceLogItem{};
+  out.user = user;
+  out.address = address;
   out.timeS = UtcSeconds(y, mo, d, h, mi, s);
   out.mainType = static_cast<uint8_t>(main);
   out.operation = static_cast<uint16_t>(op);
@@ -149,17 +209,12 @@ std::vector<uint8_t> DeviceLogReply(DevSimCore& core, const uint8_t* condition) 
   PutLeU32(out.data() + 4, kDevLogRecordBytes);
   uint8_t* r = out.data() + 8;
   for (const DeviceLogItem& item : items) {
-    const std::tm tm = UtcOf(item.timeS);
-    r[1] = static_cast<uint8_t>(tm.tm_sec);
-    r[2] = static_cast<uint8_t>(tm.tm_min);
-    r[3] = static_cast<uint8_t>(tm.tm_hour);
-    r[4] = static_cast<uint8_t>(tm.tm_mday);
-    r[5] = static_cast<uint8_t>(tm.tm_mon + 1);
-    PutLeU16(r + 6, static_cast<uint16_t>(tm.tm_year + 1900));
+    PutLogTime(r, item.timeS);
     r[8] = item.level;
     r[9] = item.mainType;
     PutLeU16(r + 12, item.operation);
     if (item.mainType == kDevLogMainAlarm && item.channel >= 0) PutLeU32(r + 16, static_cast<uint32_t>(item.channel));
+    PutDetails(item, r);
     r += kDevLogRecordBytes;
   }
   return out;

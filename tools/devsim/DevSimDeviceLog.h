@@ -23,9 +23,13 @@ struct DeviceLogItem {
   uint8_t mainType = 0;
   uint16_t operation = 0;
   int64_t channel = -1;     // the alarm entries' channel (from 0), else -1
+  std::string user;         // the other entries' user name and address
+  std::string address;
 };
 
-// A configured entry: "YYYY-MM-DD HH:MM:SS MAIN OPERATION [CHANNEL]".
+// A configured entry: "YYYY-MM-DD HH:MM:SS MAIN OPERATION [CHANNEL]" for an
+// alarm (main type 2), "YYYY-MM-DD HH:MM:SS MAIN OPERATION [USER [ADDRESS]]"
+// for the others.
 bool ParseDeviceLogEntry(const std::string& text, DeviceLogItem& out);
 
 // The entries between the two times (UTC seconds, both included) of the main
@@ -34,7 +38,9 @@ std::vector<DeviceLogItem> DeviceLogItems(DevSimCore& core, int64_t beginS, int6
                                           uint32_t operation);
 
 // The reply of the binary log query to its 24-byte condition: {i32 count}
-// {i32 64} and one 64-byte record per entry.
+// {i32 64} and one 64-byte record per entry, with the details of its main
+// type: the channel of an alarm, the user name and address of the others,
+// and the entry's time as a system entry's times and a record entry's start.
 std::vector<uint8_t> DeviceLogReply(DevSimCore& core, const uint8_t* condition);
 
 // The JSON query's answer to its request text: the entries in two chunks,

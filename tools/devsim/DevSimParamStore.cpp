@@ -157,8 +157,9 @@ uint16_t ParamStore::Save(uint16_t type, ParamBlock block) {
   const int channel = block.list.size() == 1 && want.perChannel ? ParamSelectedChannel(block.list.front()) : -1;
   if (channel >= 0 && size_t(channel) < stored.list.size() && stored.list.size() > 1)
     stored.list[size_t(channel)] = std::move(block.list.front());
-  else
+  else if (!block.list.empty() || !header)
     stored.list = std::move(block.list);
+  // A leading block saved alone (the disks' settings) leaves the list as it is.
   return kStored;
 }
 

@@ -16,16 +16,18 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 48;
 constexpr uint32_t kRecordBytes = 272;
-constexpr uint32_t kName = 4, kUserNameBytes = 36;
-constexpr uint32_t kPassword = 40, kPassword2 = 56, kShortBytes = 16;
-constexpr uint32_t kC32Password = 72, kC32Bytes = 36, kC32Longest = 32;
-constexpr uint32_t kEnabled = 108, kAdmin = 109, kUserSetRight = 112;
-constexpr uint32_t kSecretsFrom = kPassword, kSecretsTo = kC32Password + kC32Bytes;
+constexpr uint32_t kPassword = 8, kPassword2 = 16, kShortBytes = 8;
+constexpr uint32_t kName = 24, kNameBytes = 10;
+constexpr uint32_t kHaveSwitch = 34, kHaveUser = 35, kUserSetRight = 40;
+constexpr uint32_t kC32Password = 80, kC32Bytes = 32;
+constexpr uint32_t kLongName = 112, kLongNameBytes = 32;
+constexpr uint32_t kSecrets[][2] = {{kPassword, kName}, {kC32Password, kLongName}};
 // "c32PasswordFlag": bit 3 of the flag word at 228 of the device information.
 constexpr uint32_t kFlagWord = 228, kC32Flag = 1u << 3;
 
+// A text in its field, NUL-padded; one that fills the field has no NUL.
 void PutUserText(std::vector<uint8_t>& r, uint32_t offset, uint32_t bytes, const std::string& text) {
-  std::memcpy(r.data() + offset, text.data(), std::min<size_t>(text.size(), bytes - 1));
+  std::memcpy(r.data() + offset, text.data(), std::min<size_t>(text.size(), bytes));
 }
 
 std::string TextAt(const std::vector<uint8_t>& r, uint32_t offset, uint32_t bytes) {
@@ -52,16 +54,17 @@ ParamBlock BuildUserList(const DevSimConfig& cfg, const UserPasswords& passwords
   for (const UserConfig& u : cfg.users) {
     std::vector<uint8_t> r(kRecordBytes, 0);
     PutLeU32(r.data(), kRecordBytes);
-    PutUserText(r, kName, kUserNameBytes, u.name);
+    PutUserText(r, kName, kNameBytes, u.name);
+    PutUserText(r, kLongName, kLongNameBytes, u.name);
     const std::string password = factory ? u.password : passwords.Of(u.name);
     if (c32) {
-      PutUserText(r, kC32Password, kC32Longest + 1, password);
+      PutUserText(r, kC32Password, kC32Bytes, password);
     } else {
       PutUserText(r, kPassword, kShortBytes, password);
       PutUserText(r, kPassword2, kShortBytes, password);
     }
-    r[kEnabled] = u.disabled ? 0 : 1;
-    r[kAdmin] = u.admin ? 1 : 0;
+    r[kHaveSwitch] = 1;
+    r[kHaveUser] = u.disabled ? 0 : 1;
     PutLeU32(r.data() + kUserSetRight, u.userSetRight);
     block.list.push_back(std::move(r));
   }
@@ -76,15 +79,15 @@ uint16_t SaveUserList(const DevSimConfig& cfg, const ParamBlock& block, UserPass
   std::map<std::string, std::string> changes;
   for (const std::vector<uint8_t>& r : block.list) {
     if (r.size() != kRecordBytes || LeU32(r.data()) != kRecordBytes) return kAckUnsupported;
-    const std::string name = TextAt(r, kName, kUserNameBytes);
+    const std::string longName = TextAt(r, kLongName, kLongNameBytes);
+    const std::string name = longName.empty() ? TextAt(r, kName, kNameBytes) : longName;
     if (!cfg.FindUser(name) || changes.count(name)) return kAckUnsupported;
     std::string password;
     if (c32) {
       password = TextAt(r, kC32Password, kC32Bytes);
-      if (password.size() > kC32Longest) return kAckUnsupported;
     } else {
       password = TextAt(r, kPassword, kShortBytes);
-      if (password != TextAt(r, kPassword2, kShortBytes) || password.size() >= kShortBytes) return kAckUnsupported;
+      if (password != TextAt(r, kPassword2, kShortBytes)) return kAckUnsupported;
     }
     if (password.empty()) return kAckUnsupported;
     changes[name] = password;
@@ -99,8 +102,9 @@ void MaskUserListSave(std::vector<uint8_t>& body) {
   while (at + 4 <= body.size()) {
     const size_t stride = LeU32(body.data() + at);
     const size_t record = at + 4;
-    for (size_t i = record + kSecretsFrom; i < record + kSecretsTo && i < record + stride && i < body.size(); ++i)
-      if (body[i] != 0) body[i] = '*';
+    for (const auto& range : kSecrets)
+      for (size_t i = record + range[0]; i < record + range[1] && i < record + stride && i < body.size(); ++i)
+        if (body[i] != 0) body[i] = '*';
     if (stride == 0) break;
     at = record + stride;
   }

@@ -1,10 +1,11 @@
 // The device's user list, parameter block 505 (README.md, "User list"): a
 // 48-byte header {u32 48, u32 user count, u32 most users} and one 272-byte
-// record per account {u32 272, name (36), "Password" (16), "Password2"
-// (16), "c32Password" (36), u8 enabled, u8 administrator, u16 0, u32
-// UserSetRight, zeros}. Read from the accounts with their passwords now;
-// a save changes passwords only, the account list itself is fixed by the
-// configuration.
+// record per account {u32 272, 4 bytes, "Password" at 8 and "Password2" at
+// 16 (8 bytes each), "UserName" at 24 (10), u8 "HaveSwitch" 1, u8
+// "HaveUser" (enabled), UserSetRight at 40, "c32Password" at 80 (32),
+// "UserName2" at 112 (32), zeros}. Read from the accounts with their
+// passwords now; a save changes passwords only, the account list itself is
+// fixed by the configuration.
 #pragma once
 
 #include <cstdint>

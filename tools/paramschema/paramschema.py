@@ -58,13 +58,25 @@ def width_of(f):
 
 def extent_of(f):
     t = f["type"]
-    if t in ("schedule", "area"):
+    if t == "schedule":
+        return CODECS[t][1] * (f.get("stride") or 1)  # slot words take `stride` bytes a slot
+    if t == "area":
         return CODECS[t][1]
     w = width_of(f)
     count = f.get("count", 0) or 1
     rows = f.get("rows", 1)
     stride = f.get("stride") or count * w
     return (rows - 1) * stride + count * w
+
+
+def taken_bytes(f, at, ext):
+    """The bytes a field holds: rows laid out `stride` apart leave the bytes
+    between them to other fields."""
+    rows = f.get("rows", 1)
+    if f["type"] in ("schedule", "area") or rows <= 1 or not f.get("stride"):
+        return range(at, at + ext)
+    row = (f.get("count", 0) or 1) * width_of(f)
+    return [at + r * f["stride"] + k for r in range(rows) for k in range(row)]
 
 
 def check_fields(fields, size, where, problems, nested=False):
@@ -112,7 +124,7 @@ def check_fields(fields, size, where, problems, nested=False):
             check_fields(f.get("fields", []), f["width"], f"{where}.{key}", problems, nested=True)
         if f.get("alias"):
             continue
-        for b in range(at, at + ext):
+        for b in taken_bytes(f, at, ext):
             if t == "bits":
                 lo, hi = f.get("shift", 0), f.get("shift", 0) + f["bits"]
                 byte = b - at

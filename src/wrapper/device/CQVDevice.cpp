@@ -1,6 +1,11 @@
 #include "wrapper/device/CQVDevice.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <cstring>
+#include <memory>
 
 #include "wrapper/JsonText.h"
 #include "wrapper/common/WrapperLog.h"
@@ -14,6 +19,20 @@ CQVDevice::CQVDevice() : leases_([this] { return connection_.handle(); }), pages
   remote_tests_.set_device(this);
 }
 
+namespace {
+
+// SHA-256 of the salt and the text.
+bool SaltedDigest(const std::array<uint8_t, 16>& salt, const std::string& text, std::array<uint8_t, 32>& out) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  unsigned int length = 0;
+  return ctx != nullptr && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1 &&
+         EVP_DigestUpdate(ctx.get(), salt.data(), salt.size()) == 1 &&
+         EVP_DigestUpdate(ctx.get(), text.data(), text.size()) == 1 &&
+         EVP_DigestFinal_ex(ctx.get(), out.data(), &length) == 1 && length == out.size();
+}
+
+}  // namespace
+
 CQVDevice::~CQVDevice() { logout(); }
 
 int CQVDevice::login(const device_login_param* param) {
@@ -25,8 +44,20 @@ int CQVDevice::login(const device_login_param* param) {
     return -3;
   }
   const int result = connection_.start(request, *param);
-  if (result == 0) leases_.Open();
+  if (result == 0) {
+    leases_.Open();
+    std::lock_guard<std::mutex> digestLock(login_digest_mutex_);
+    has_login_digest_ = RAND_bytes(login_salt_.data(), static_cast<int>(login_salt_.size())) == 1 &&
+                        SaltedDigest(login_salt_, request.password, login_digest_);
+  }
   return result;
+}
+
+bool CQVDevice::login_password_matches(const std::string& password) const {
+  std::lock_guard<std::mutex> lock(login_digest_mutex_);
+  std::array<uint8_t, 32> digest{};
+  if (!has_login_digest_ || !SaltedDigest(login_salt_, password, digest)) return false;
+  return CRYPTO_memcmp(digest.data(), login_digest_.data(), digest.size()) == 0;
 }
 
 int CQVDevice::logout() {

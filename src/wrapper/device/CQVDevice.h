@@ -10,6 +10,7 @@
 
 #include <json/json.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ class CQVDevice {
   // stops and deletes every session (ascending address order), then the
   // connection; nothing reaches the application afterwards. Always 0.
   int logout();
+
+  // Whether `password` is the one of the last login, compared by salted
+  // digest in constant time (the password itself is not kept).
+  bool login_password_matches(const std::string& password) const;
 
   // The login response: every key of the device information, as JSON text
   // and as its object.
@@ -202,6 +207,10 @@ class CQVDevice {
   int RunPtz(const char* json, qvwrapper::PtzFamily family);
 
   std::mutex call_mutex_;  // one login or logout at a time
+  mutable std::mutex login_digest_mutex_;
+  std::array<uint8_t, 16> login_salt_{};
+  std::array<uint8_t, 32> login_digest_{};
+  bool has_login_digest_ = false;
   CParamRemoteTest remote_tests_;  // outlives the connection, whose answers it receives
   connection connection_;
   qvwrapper::ConnectionLeases leases_;

@@ -63,8 +63,7 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
   request.itemSize = schema_.itemSize;
   if (schema_.shape == ParamShape::Array) request.capacity = schema_.capacity;
   // Per-channel messages ask for their channels; the others send no header.
-  const bool perChannel = schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
-  request.header = perChannel ? header : nullptr;
+  request.header = AsksChannels() ? header : nullptr;
   return request;
 }
 
@@ -147,32 +146,41 @@ std::string SchemaPage::QueryOne(int channel) {
   return WriteFastJsonText(ItemToJson(cache->items[size_t(channel)], uint32_t(channel), context));
 }
 
+bool SchemaPage::ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
+                               ParamFault& fault, const ElementPrep& prepare) const {
+  if (!list.isArray()) {
+    fault = {"(root)", "not an array"};
+    return false;
+  }
+  if (list.size() > blocks.items.size()) {
+    fault = {"(root)", "more elements than blocks read"};
+    return false;
+  }
+  const ParamFieldList fields = ItemFields();
+  for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
+    if (list[j].isNull()) continue;
+    const std::string where = "[" + std::to_string(j) + "]";
+    if (!list[j].isObject()) {
+      fault = {where, "not an object"};
+      return false;
+    }
+    Json::Value element = list[j];
+    std::vector<uint8_t>& item = blocks.items[j];
+    if ((prepare && !prepare(j, element, fault)) ||
+        !JsonToBlock(element, fields.fields, fields.count, context, item.data(), item.size(), fault)) {
+      fault.key = where + "." + fault.key;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
-  const ParamFieldList fields = ItemFields();
-  auto applyList = [&](const Json::Value& list) {
-    if (!list.isArray()) {
-      fault = {"(root)", "not an array"};
-      return false;
-    }
-    if (list.size() > blocks.items.size()) {
-      fault = {"(root)", "more elements than blocks read"};
-      return false;
-    }
-    for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
-      if (list[j].isNull()) continue;
-      std::vector<uint8_t>& item = blocks.items[j];
-      if (!JsonToBlock(list[j], fields.fields, fields.count, context, item.data(), item.size(), fault)) {
-        fault.key = "[" + std::to_string(j) + "]." + fault.key;
-        return false;
-      }
-    }
-    return true;
-  };
   switch (schema_.shape) {
     case ParamShape::List:
     case ParamShape::Array:
-      return applyList(root);
+      return ApplyElements(root, blocks, context, fault);
     case ParamShape::LeadList:
     case ParamShape::Single:
     case ParamShape::None:
@@ -187,7 +195,7 @@ bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
     return false;
   if (schema_.shape == ParamShape::Single) return true;
   const Json::Value& list = root[schema_.listKey != nullptr ? schema_.listKey : "list"];
-  return list.isNull() || applyList(list);
+  return list.isNull() || ApplyElements(list, blocks, context, fault);
 }
 
 void SchemaPage::LogRefusal(const ParamFault& fault) const {
@@ -219,8 +227,9 @@ int SchemaPage::SaveAll(const std::string& data) {
     return kSaveFailed;
   }
   for (std::vector<uint8_t>& item : copy.items) StampBlockSize(item);
-  StampBlockSize(copy.lead);
-  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, copy.items);
+  if (StampsLeadSize()) StampBlockSize(copy.lead);
+  const std::vector<std::vector<uint8_t>> none;
+  const int result = transport.Save(Message(), SavesLead() ? &copy.lead : nullptr, SavesItems() ? copy.items : none);
   if (result == kPageSdkNoRight) return kSaveNoRight;
   if (result == kPageSdkFailed) {
     QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take the save", schema_.key,

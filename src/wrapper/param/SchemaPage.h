@@ -24,6 +24,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,17 @@ class SchemaPage : public CParamBase {
   virtual std::vector<uint8_t> QueryHeader() const { return ChannelHeader(-1); }
   // Whether a save sends the leading block back as its header block.
   virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
+  // Whether a save sends the item blocks (a page that changes only the
+  // leading block sends it alone).
+  virtual bool SavesItems() const { return true; }
+  // Whether a save writes the leading block's own size into its first
+  // word (a page whose device reads back the size it sent keeps that).
+  virtual bool StampsLeadSize() const { return true; }
+  // Whether a query of per-channel blocks sends the all-channels request
+  // header (a device-wide list, like the disks or the users, sends none).
+  virtual bool AsksChannels() const {
+    return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
+  }
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -81,6 +93,15 @@ class SchemaPage : public CParamBase {
   // when a value is refused.
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                          ParamFault& fault) const;
+
+  // A preparation of element j of a saved list into the keys of the item
+  // layout (false, with `fault` set, refuses the save).
+  using ElementPrep = std::function<bool(Json::ArrayIndex, Json::Value&, ParamFault&)>;
+  // The elements of a saved list into the item blocks, element j into block
+  // j: no more elements than blocks, each an object or null (which keeps its
+  // block), each prepared first where `prepare` is given.
+  bool ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
+                     ParamFault& fault, const ElementPrep& prepare = nullptr) const;
 
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.

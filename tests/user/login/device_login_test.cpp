@@ -30,6 +30,7 @@
 #include "core/services/QVTextSource.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
+#include "devsim/DevSimUserList.h"
 #include "settings/QVAppSettings.h"
 #include "settings/QVSessionState.h"
 #include "support/qt/QtTestWait.h"
@@ -294,15 +295,19 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
   settings->m_bEditionA = true;
   const QString factory = QString::fromLatin1(DeviceIteminfo::kFactoryPassword);
   // A device with the short password fields, and one with "c32PasswordFlag"
-  // (bit 3 of the flag word at 228), which takes up to 32 characters.
+  // (bit 3 of the flag word at 228), which takes up to 32 characters; the
+  // short fields take 8.
+  // The save changes record 0 only in the bytes of the password it sets:
+  // 8 to 23 (the two short fields) or 80 to 111 (the long one).
   struct Variant {
     const char* name;
     std::string extra;
     QString password;
+    size_t from, to;
   };
   const Variant variants[] = {
-      {"short passwords", "", QStringLiteral("N3w-dev-pw")},
-      {"long passwords", "[devinfo]\nu32@228=8\n", QStringLiteral("A-much-longer-device-password-32")},
+      {"short passwords", "", QStringLiteral("N3w-pw-8"), 8, 24},
+      {"long passwords", "[devinfo]\nu32@228=8\n", QStringLiteral("A-much-longer-device-password-32"), 80, 112},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
@@ -316,6 +321,7 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
     }
     auto d = open();
     QSignalSpy done(d.get(), &Widget_UserLogin::doneRequest);
+    const devsim::ParamBlock accounts = devsim::BuildUserList(sim->Config(), sim->Services().Passwords(), false);
     fill(*d, simHost(), simPort(), factory, false);
     QTest::mouseClick(d->deviceLoginButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return d->GetStackWidget()->currentIndex() == 2; }, kWaitMs))
@@ -355,6 +361,11 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
       saved = true;
       const std::string body(e.body.begin(), e.body.end());
       EXPECT_EQ(body.find(v.password.toStdString()), std::string::npos) << "the log keeps no password";
+      // {u32 total}{header, 48 bytes}{u32 list bytes}{u32 stride}{record 0}...
+      constexpr size_t kRecord0 = 4 + 48 + 4 + 4;
+      ASSERT_GE(e.body.size(), kRecord0 + 272);
+      for (size_t b = 0; b < 272; ++b)
+        if (b < v.from || b >= v.to) ASSERT_EQ(e.body[kRecord0 + b], accounts.list.at(0)[b]) << "byte " << b;
     }
     EXPECT_TRUE(saved);
 

@@ -15,6 +15,7 @@
 #include "sdk/base/ByteOrder.h"
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/ParamPageBed.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamPageRegistry.h"
@@ -83,47 +84,11 @@ struct EngineBed : Bed<OnStandIn<SchemaPage>> {
   explicit EngineBed(int32_t key, uint32_t channels = 4) : Bed(key, channels, Schema(key)) {}
 };
 
-bool SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t from, uint32_t to) {
-  return std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
-}
-
-// Every byte but [from, to) alike.
-bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t from, uint32_t to) {
-  return a.size() == b.size() && SameBytes(a, b, 0, from) && SameBytes(a, b, to, uint32_t(a.size()));
-}
-
-// A week of `prefix` days: the given days' 48-bit values, the others 0.
-Json::Value Week(const std::string& prefix, const std::map<int, uint64_t>& days = {}) {
-  Json::Value week(Json::arrayValue);
-  for (int d = 0; d < 7; ++d) {
-    const auto it = days.find(d);
-    const uint64_t v = it != days.end() ? it->second : 0;
-    Json::Value day(Json::objectValue);
-    day[prefix + "Lo"] = Json::UInt(v & 0xFFFFFFFFu);
-    day[prefix + "Hi"] = Json::UInt(v >> 32);
-    week.append(day);
-  }
-  return week;
-}
-
-Json::Value One(const Json::Value& element) {
-  Json::Value list(Json::arrayValue);
-  list.append(element);
-  return list;
-}
-
-struct EdgeCase {
-  const char* name;
-  bool mended;
-  std::function<void()> run;
-};
-
-void RunTable(const std::vector<EdgeCase>& cases) {
-  for (const EdgeCase& c : cases) {
-    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
-    c.run();
-  }
-}
+using wraptest::One;
+using wraptest::RunTable;
+using wraptest::SameBytes;
+using wraptest::SameOutside;
+using wraptest::Week;
 
 TEST(AlarmPages, EveryKeyIsServedByItsBuiltPage) {
   ParamPageRegistry::Instance().Build();

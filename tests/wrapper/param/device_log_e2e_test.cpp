@@ -88,3 +88,37 @@ TEST_F(DeviceLogPageE2E, AnEmptySpanAndARequestThatDoesNotRead) {
   EXPECT_EQ(json["logArr"].size(), 0u);
   EXPECT_NE(Query("not json", answer), 0) << "the page answers err";
 }
+
+// Seeded entries of each main type answer their user, address and time
+// details from the places of their main type.
+TEST_F(DeviceLogPageE2E, EveryMainTypeAnswersItsDetails) {
+  StartSim(SessionSimConfig(2, true,
+                            "[device_log]\n"
+                            "entry = 2024-06-01 01:00:00 0 1 admin 10.0.0.1\n"
+                            "entry = 2024-06-01 02:00:00 1 2 operator 10.0.0.2\n"
+                            "entry = 2024-06-01 03:00:00 2 3 5\n"
+                            "entry = 2024-06-01 04:00:00 3 4 guest 10.0.0.4\n"
+                            "entry = 2024-06-01 05:00:00 4 5 recorder 10.0.0.5\n"
+                            "entry = 2024-06-01 06:00:00 5 6 keeper 10.0.0.6\n"
+                            "entry = 2024-06-01 07:00:00 6 7 netadmin 10.0.0.7\n"));
+  std::string answer;
+  ASSERT_EQ(Query(Span(2024, 6, 1, 2024, 6, 1, 255), answer), 0);
+  Json::Value json;
+  ASSERT_TRUE(qvwrapper::ParseJsonObject(answer.c_str(), json)) << answer;
+  const Json::Value& logArr = json["logArr"];
+  ASSERT_EQ(logArr.size(), 7u) << answer;
+  const char* const users[] = {"admin", "operator", "", "guest", "recorder", "keeper", "netadmin"};
+  for (Json::ArrayIndex i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const Json::Value& info = logArr[i]["LogInfo"];
+    EXPECT_EQ(logArr[i]["MainType"].asUInt(), i);
+    if (i == 2) {
+      EXPECT_EQ(info["ChnID"].asUInt(), 5u);
+      continue;
+    }
+    EXPECT_EQ(info["UserName"].asString(), users[i]);
+    EXPECT_EQ(info["IPaddr"].asString(), "10.0.0." + std::to_string(i + 1));
+  }
+  EXPECT_EQ(logArr[0]["LogInfo"]["TimeSrc"].asString(), "2024-06-01 01:00:00");
+  EXPECT_EQ(logArr[4]["LogInfo"]["StartTime"].asString(), "2024-06-01 05:00:00");
+}

@@ -5,6 +5,7 @@
 // and the query's condition from the request's members.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ std::vector<uint8_t> Reply(int32_t count, int32_t size, const std::vector<std::v
 
 TEST(DeviceLogRecords, EveryFieldReadsFromItsPlace) {
   const std::vector<uint8_t> reply =
-      Reply(2, 64, {LogRecord(64, 2, 17, 3), LogRecord(64, 1, 112, 9)});
+      Reply(2, 64, {LogRecord(64, 2, 17, 3), LogRecord(64, 9, 112, 9)});
   Json::Value logArr;
   bool complete = false;
   ASSERT_TRUE(DevLogRecords::ToJson(reply.data(), reply.size(), logArr, complete));
@@ -61,8 +62,8 @@ TEST(DeviceLogRecords, EveryFieldReadsFromItsPlace) {
   EXPECT_EQ(logArr[0]["Operation"].asUInt(), 17u);
   EXPECT_EQ(logArr[0]["LogInfo"]["ChnID"].asUInt(), 3u);
   EXPECT_EQ(logArr[0]["LogInfo"]["Record"].asUInt(), 1u);
-  // Only alarm entries carry a channel.
-  EXPECT_EQ(logArr[1]["MainType"].asUInt(), 1u);
+  // A main type without a layout has no details.
+  EXPECT_EQ(logArr[1]["MainType"].asUInt(), 9u);
   EXPECT_EQ(logArr[1]["Operation"].asUInt(), 112u);
   EXPECT_TRUE(logArr[1]["LogInfo"].isObject());
   EXPECT_EQ(logArr[1]["LogInfo"].size(), 0u);
@@ -142,4 +143,102 @@ TEST(DeviceLogRecords, TheConditionTakesEachMemberInItsWidth) {
   EXPECT_EQ(c.begin.reserved, 0);
   Json::Value notObject(Json::arrayValue);
   EXPECT_FALSE(DevLogRecords::ConditionOf(notObject, c));
+}
+
+namespace {
+
+void PutLogText(std::vector<uint8_t>& r, size_t at, const std::string& text) {
+  std::copy(text.begin(), text.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void PutLogTime(std::vector<uint8_t>& r, size_t at, uint16_t year, uint8_t month, uint8_t day, uint8_t hour) {
+  r[at + 3] = hour;
+  r[at + 4] = day;
+  r[at + 5] = month;
+  r[at + 6] = static_cast<uint8_t>(year);
+  r[at + 7] = static_cast<uint8_t>(year >> 8);
+}
+
+// The "LogInfo" of one record of `size` bytes made by `fill`.
+Json::Value DetailsOf(uint8_t mainType, const std::function<void(std::vector<uint8_t>&)>& fill, int32_t size = 64) {
+  std::vector<uint8_t> r = LogRecord(64, mainType, 1, 0);
+  std::fill(r.begin() + 16, r.end(), 0);
+  fill(r);
+  r.resize(static_cast<size_t>(size));
+  const std::vector<uint8_t> reply = Reply(1, size, {r});
+  Json::Value logArr;
+  bool complete = false;
+  EXPECT_TRUE(DevLogRecords::ToJson(reply.data(), reply.size(), logArr, complete));
+  return logArr[0]["LogInfo"];
+}
+
+}  // namespace
+
+// The details of every main type from their places, and the cases where a
+// field fills its width, is all zeros or lies past a short record's end.
+TEST(DeviceLogRecords, EveryMainTypeGivesItsDetails) {
+  struct Case {
+    const char* what;
+    uint8_t mainType;
+    int32_t size;
+    std::function<void(std::vector<uint8_t>&)> fill;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"system: a 12-character user ends at byte 27; zero times", 0, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "abcdefghijkl");
+         PutLogTime(r, 36, 2025, 3, 4, 5);
+         PutLogText(r, 44, "10.0.0.9");
+       },
+       R"({"IPaddr":"10.0.0.9","TimeDst":"2025-03-04 05:00:00","TimeSrc":"0000-00-00 00:00:00","UserName":"abcdefghijkl"})"},
+      {"configuration", 1, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "admin");
+         PutLogText(r, 32, "192.168.1.20");
+       },
+       R"({"IPaddr":"192.168.1.20","UserName":"admin"})"},
+      {"alarm", 2, 64, [](std::vector<uint8_t>& r) { r[16] = 5; r[20] = 1; }, R"({"ChnID":5,"Record":1})"},
+      {"user", 3, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "admin");
+         PutLogText(r, 28, "guest");
+         PutLogText(r, 40, "10.1.1.1");
+       },
+       R"({"DstUser":"guest","IPaddr":"10.1.1.1","UserName":"admin"})"},
+      {"record: the end as text", 4, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "op");
+         PutLogTime(r, 32, 2024, 1, 2, 3);
+         PutLogText(r, 40, "0815");
+         PutLogText(r, 48, "10.2.2.2");
+       },
+       R"({"EndTime":"0815","IPaddr":"10.2.2.2","StartTime":"2024-01-02 03:00:00","UserName":"op"})"},
+      {"storage: Result 255 is -1", 5, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "admin");
+         r[28] = 2;
+         PutLogText(r, 32, "WD-123");
+         r[47] = 255;
+         PutLogText(r, 48, "10.3.3.3");
+       },
+       R"({"HddID":2,"IPaddr":"10.3.3.3","Result":-1,"SeriorNo":"WD-123","UserName":"admin"})"},
+      {"network", 6, 64,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "admin");
+         r[32] = 1;
+         PutLogText(r, 48, "10.4.4.4");
+       },
+       R"({"IPaddr":"10.4.4.4","Record":1,"UserName":"admin"})"},
+      {"a 48-byte record: the address past its end is empty", 6, 48,
+       [](std::vector<uint8_t>& r) {
+         PutLogText(r, 16, "admin");
+         PutLogText(r, 48, "10.4.4.4");
+       },
+       R"({"IPaddr":"","Record":0,"UserName":"admin"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(qvwrapper::WriteFastJsonText(DetailsOf(c.mainType, c.fill, c.size)), std::string(c.expected) + "\n");
+  }
 }

@@ -1,38 +1,36 @@
-// The device's user list (block 505) as a device could send it, read into
-// its JSON form and written back with a new password.
+// Page 505 on the bytes a device could send, and the saves a caller could
+// send back: the answer read from any header and user blocks, then every
+// JSON text the input's tail holds saved over them.
 //
-// Input: the 48-byte header, then 272-byte user records; a shorter tail is
-// a record cut short, a shorter input a header cut short.
+// Input: a byte n (users, at most 8), then the 48-byte header and n 272-byte
+// user blocks (zeros where the input ends), then the save text.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "wrapper/JsonText.h"
-#include "wrapper/params/system/DevUserList.h"
+#include "wrapper/ParamTestDevice.h"
+#include "wrapper/param/ParamCacheSet.h"
+#include "wrapper/params/system/SysParamUSer.h"
 
 using namespace qvwrapper;
 
-namespace {
-
-size_t gSink = 0;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ParamBlocks blocks;
-  const size_t header = std::min<size_t>(size, DevUserList::kHeaderBytes);
-  blocks.item.assign(data, data + header);
-  for (size_t at = header; at < size; at += DevUserList::kUserBytes) {
-    const size_t n = std::min<size_t>(size - at, DevUserList::kUserBytes);
-    blocks.elements.emplace_back(data + at, data + at + n);
-  }
-  Json::Value users;
-  if (!DevUserList::ToJson(blocks, users)) return 0;
-  gSink += WriteJsonText(users).size();
-  if (users.size() > 0) {
-    users[0]["Password"] = users[0]["Password2"] = "n3w";
-    users[0]["c32Password"] = "n3w";
-  }
-  gSink += DevUserList::FromJson(users, blocks) ? 1 : 0;
+  if (size < 1) return 0;
+  const uint32_t users = data[0] % 9;
+  const ParamPageSchema& schema = *FindParamSchema(SysParamUSer::kKey);
+  wraptest::ParamTestDevice device(schema, users, 1);
+  size_t at = 1;
+  const auto fill = [&](std::vector<uint8_t>& block) {
+    for (uint8_t& b : block) b = at < size ? data[at++] : 0;
+  };
+  fill(device.lead);
+  for (auto& item : device.items) fill(item);
+  ParamCacheSet caches;
+  SysParamUSer page;
+  page.set_transport_for_test(&device);
+  page.set_caches(&caches);
+  (void)page.QueryAll(false);
+  (void)page.QueryAll(std::string("{\"nClient\":1}"));
+  (void)page.SaveAll(std::string(reinterpret_cast<const char*>(data + at), size - at));
   return 0;
 }

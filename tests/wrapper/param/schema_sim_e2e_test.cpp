@@ -33,10 +33,11 @@ namespace {
 const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", "system", "video", "network"};
 // Messages the simulator serves from elsewhere than its block store.
 const std::set<uint32_t> kServedElsewhere = {505};
-// Pages whose save is not their query's form, or whose elements are not
-// in block order (517 answers its blocks by alarm kind): their own cases
-// cover them.
-const std::set<int32_t> kOwnSaveForm = {517, 530};
+// Pages outside the one-field property, with their own tests: their save is
+// not their query's form (530), their entries come in another order (517:
+// its family's one-value test), or their block is built afresh for every
+// save (521: a restore names only the groups asked).
+const std::set<int32_t> kOwnSaveForm = {517, 521, 530};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -126,8 +127,11 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     Json::Value change(Json::objectValue);
     const Json::Value value = NextValue(*f, target.data() + f->at);
     change[f->key] = value;
+    // A page that answers its device-wide block within a list (element 0
+    // carries it) takes it back the same way.
+    const bool listed = inItems || wraptest::ParsedJson(reply).isArray();
     Json::Value text = change;
-    if (inItems) {
+    if (listed) {
       text = Json::Value(Json::arrayValue);
       text.append(change);
     }
@@ -148,7 +152,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     // And the engine answers the new value.
     ASSERT_EQ(Query(device, 1000, reply), 0);
     const Json::Value answer = wraptest::ParsedJson(reply);
-    EXPECT_EQ((inItems ? answer[0] : answer)[f->key].asInt64(), value.asInt64());
+    EXPECT_EQ((listed ? answer[0] : answer)[f->key].asInt64(), value.asInt64());
     ++checked;
   }
   EXPECT_GT(checked, 70u);

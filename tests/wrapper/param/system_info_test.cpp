@@ -108,7 +108,9 @@ TEST(SystemInformation, TheExtendedBlockAddsItsKeys) {
   EXPECT_EQ(json["INTModelVersion"].asString(), "INT 7");
 }
 
-TEST(SystemInformation, AP2pIdentifierWithAForeignByteIsClearedInTheCache) {
+// Mended: the identifier is checked for the answer only; the block keeps
+// it (the page cleared it there, and the next save sent zeros).
+TEST(SystemInformation, AP2pIdentifierWithAForeignByteIsNotShownAndTheBlockKeepsIt) {
   struct Case {
     const char* what;
     std::string id;
@@ -126,8 +128,9 @@ TEST(SystemInformation, AP2pIdentifierWithAForeignByteIsClearedInTheCache) {
     PutSysText(b, 340, c.id);
     // A foreign byte after the first NUL is not looked at.
     b[340 + c.id.size() + 1] = ' ';
-    SysInfoBlock::ClearBadP2pId(b);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 340)), c.kept ? c.id : "");
+    const std::vector<uint8_t> before = b;
+    EXPECT_EQ(SysInfoBlock::P2pIdIsClean(b), c.kept);
+    EXPECT_EQ(b, before);
   }
 }
 

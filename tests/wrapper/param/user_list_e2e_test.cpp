@@ -1,5 +1,5 @@
-// Page 505, the device's user list, through the C interface against the
-// simulator: the list read without its passwords (current values and
+// Page 505, the device's user accounts, through the C interface against the
+// simulator: the list read with its passwords masked (current values and
 // factory defaults), a new password for the first account saved in either
 // of the device's password fields and then the only one that logs in,
 // saves the page or the device refuses, and an account without the right.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devsim/DevSimServices.h"
+#include "devsim/DevSimUserList.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
@@ -59,18 +60,28 @@ class UserListPageE2E : public SessionSimTest {
     other.logout();
     return at < 0 ? "no status" : rec.Events()[static_cast<size_t>(at)].json["status"].asString();
   }
-  // Saves a new password for "admin" into the fields `keys` of its element
-  // and checks which passwords log in afterwards.
+  // Saves a new password for "admin" into the fields `keys` of its element:
+  // the record sent differs from the device's only in [from, to); then
+  // checks which passwords log in.
   void ChangeFirstPassword(const std::string& devinfo, const std::vector<std::string>& keys,
-                           const std::string& password) {
+                           const std::string& password, size_t from, size_t to) {
     StartSim(Config(devinfo));
     Json::Value users;
     ASSERT_EQ(Query(device, 1000, users), 0);
     ASSERT_EQ(users.size(), 3u);
+    const devsim::ParamBlock before = devsim::BuildUserList(sim->Config(), sim->Services().Passwords(), false);
     for (const std::string& key : keys) users[0][key] = password;
     ASSERT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), 0);
+    // The save as the device logged it: {u32 total}{header, 48 bytes}{u32 L}{u32 stride}{record 0}...
+    std::vector<uint8_t> body;
+    for (const devsim::LogEntry& e : sim->Log().Snapshot())
+      if (e.head.MsgType == 216 && e.head.MsgSubType == 505) body = e.body;
+    const size_t record = 4 + 48 + 4 + 4;
+    ASSERT_GE(body.size(), record + 272);
+    for (size_t b = 0; b < 272; ++b)
+      if (b < from || b >= to) ASSERT_EQ(body[record + b], before.list.at(0)[b]) << "byte " << b;
     EXPECT_EQ(sim->Services().Passwords().Of("admin"), password);
-    EXPECT_EQ(sim->Services().Passwords().Of("viewer"), "viewer1") << "an empty password keeps the device's";
+    EXPECT_EQ(sim->Services().Passwords().Of("viewer"), "viewer1") << "a masked password keeps the device's";
     EXPECT_EQ(LoginStatus("admin", password), "success");
     EXPECT_EQ(LoginStatus("admin", "admin1"), "user or password error");
     EXPECT_EQ(LoginStatus("viewer", "viewer1"), "success");
@@ -94,13 +105,14 @@ TEST_F(UserListPageE2E, ListIsReadWithoutPasswords) {
     ASSERT_TRUE(users.isArray());
     ASSERT_EQ(users.size(), 3u);
     EXPECT_EQ(users[0]["UserName"].asString(), "admin");
-    EXPECT_EQ(users[0]["ISAdmin"].asInt(), 1);
     EXPECT_EQ(users[1]["UserName"].asString(), "viewer");
-    EXPECT_EQ(users[1]["ISAdmin"].asInt(), 0);
-    EXPECT_EQ(users[2]["UserName"].asString(), "guest");
+    EXPECT_EQ(users[2]["UserName2"].asString(), "guest");
     for (const Json::Value& user : users) {
-      EXPECT_EQ(user["Enable"].asInt(), 1);
-      for (const char* key : {"Password", "Password2", "c32Password"}) EXPECT_EQ(user[key].asString(), "") << key;
+      EXPECT_EQ(user["HaveUser"].asInt(), 1);
+      EXPECT_EQ(user["Password"].asString(), "********");
+      EXPECT_EQ(user["Password2"].asString(), "********");
+      EXPECT_EQ(user["c32Password"].asString(), "");
+      EXPECT_EQ(user["IsHavePsw"].asInt(), 0);
     }
     const std::string text = qvwrapper::WriteJsonText(users);
     for (const char* secret : {"admin1", "viewer1", "guest1"}) EXPECT_EQ(text.find(secret), std::string::npos);
@@ -108,12 +120,12 @@ TEST_F(UserListPageE2E, ListIsReadWithoutPasswords) {
 }
 
 TEST_F(UserListPageE2E, NewPasswordInTheShortFieldsIsTheOneThatLogsIn) {
-  ChangeFirstPassword("", {"Password", "Password2"}, "N3w-pw-14chars");
+  ChangeFirstPassword("", {"Password", "Password2"}, "N3w-pw-8", 8, 24);
 }
 
 TEST_F(UserListPageE2E, NewPasswordInTheLongFieldIsTheOneThatLogsIn) {
   // "c32PasswordFlag": bit 3 of the flag word at 228 of the device information.
-  ChangeFirstPassword("[devinfo]\nu32@228 = 8\n", {"c32Password"}, "A-32-character-long-new-passwd!");
+  ChangeFirstPassword("[devinfo]\nu32@228 = 8\n", {"c32Password"}, "A-32-character-long-new-passwd!", 80, 112);
 }
 
 TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
@@ -122,12 +134,10 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   ASSERT_EQ(Query(device, 1000, users), 0);
 
   // Refused by the page before anything is sent.
-  Json::Value tooLong = users;
-  tooLong[0]["Password"] = tooLong[0]["Password2"] = std::string(16, 'x');
-  Json::Value fewer(Json::arrayValue);
-  fewer.append(users[0]);
-  for (const std::string& data : {qvwrapper::WriteJsonText(tooLong), qvwrapper::WriteJsonText(fewer),
-                                  std::string("not json"), std::string(R"({"Password": "x"})")}) {
+  Json::Value more = users;
+  more.append(users[0]);
+  for (const std::string& data : {qvwrapper::WriteJsonText(more), std::string("not json"),
+                                  std::string(R"({"Password": "x"})"), std::string(R"([null, {"PreviewChannel_EX": 1}])")}) {
     SCOPED_TRACE(data);
     EXPECT_EQ(qv_set_param(&device, UserListEnvelope(2000).c_str(), data.c_str()), -1);
   }
@@ -148,7 +158,8 @@ TEST_F(UserListPageE2E, SavesTheDeviceCannotTakeChangeNothing) {
   Json::Value none;
   ASSERT_EQ(Query(guest, 1000, none), 0);
   EXPECT_EQ(text, "no_right");
-  EXPECT_EQ(qv_set_param(&guest, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), -18);
+  // Its query read no accounts: the save has nothing to write over and sends nothing.
+  EXPECT_EQ(qv_set_param(&guest, UserListEnvelope(2000).c_str(), qvwrapper::WriteJsonText(users).c_str()), -1);
   guest.logout();
 }
 

@@ -1,182 +1,210 @@
-// The device's user list (block 505) and its JSON form, without a device:
-// what a read accepts from the records the network SDK hands over (short,
-// padded, cut and miscounted records included) and what a write puts into
-// them, byte for byte.
+// Page 505, the device's user accounts, against a device stand-in
+// (ParamTestDevice): the Part's layout read and written byte for byte, the
+// masked answer and the password keys it keeps, the two save checks, the
+// rights of account 0, and the password change of account 0. Rows marked
+// mended where the page does the sound thing instead of what the pages did.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "wrapper/JsonText.h"
-#include "wrapper/ReportTestUtil.h"
-#include "wrapper/params/system/DevUserList.h"
+#include "sdk/base/ByteOrder.h"
+#include "wrapper/ParamPageBed.h"
+#include "wrapper/params/system/SysParamUSer.h"
 
-using qvwrapper::DevUserList;
-using qvwrapper::ParamBlocks;
+using namespace qvwrapper;
+using namespace wraptest;
 
-namespace {
+namespace user_list_test {
 
-void PutText(std::vector<uint8_t>& r, size_t at, const std::string& text) {
-  std::memcpy(r.data() + at, text.data(), text.size());
+// The page with the login password the test sets.
+class UsersOnStandIn : public SysParamUSer {
+ public:
+  std::string loginPassword = "admin1";
+
+ protected:
+  bool IsLoginPassword(const std::string& text) const override { return text == loginPassword; }
+};
+
+void PutText(std::vector<uint8_t>& block, size_t at, size_t bytes, const std::string& text) {
+  std::memset(block.data() + at, 0, bytes);
+  std::memcpy(block.data() + at, text.data(), std::min(bytes, text.size()));
 }
 
-std::vector<uint8_t> Header(uint32_t count, uint32_t size = 48, size_t bytes = 48) {
-  std::vector<uint8_t> h(bytes, 0);
-  wraptest::PutU32(h, 0, size);
-  if (bytes >= 8) wraptest::PutU32(h, 4, count);
-  return h;
+std::string TextAt(const std::vector<uint8_t>& block, size_t at, size_t bytes) {
+  const auto* p = reinterpret_cast<const char*>(block.data() + at);
+  const void* nul = std::memchr(p, 0, bytes);
+  return std::string(p, nul ? static_cast<const char*>(nul) - p : bytes);
 }
 
-// A user record: every byte the layout does not name is a distinct marker,
-// so a write that touches more than it should shows.
-std::vector<uint8_t> User(const std::string& name, const std::string& password, uint8_t admin, uint32_t size = 272,
-                          size_t bytes = 272) {
-  std::vector<uint8_t> r(bytes, 0);
-  for (size_t i = 116; i < bytes; ++i) r[i] = static_cast<uint8_t>(i);
-  wraptest::PutU32(r, 0, size);
-  if (bytes >= 112) {
-    PutText(r, 4, name);
-    PutText(r, 40, password);
-    PutText(r, 56, password);
-    PutText(r, 72, password);
-    r[108] = 1;
-    r[109] = admin;
-  }
-  if (bytes >= 116) wraptest::PutU32(r, 112, 0x01020304);
-  return r;
-}
-
-ParamBlocks TwoUsers() {
-  ParamBlocks b;
-  b.item = Header(2);
-  b.elements = {User("admin", "58213796", 1), User("guest", "guest1", 0)};
-  return b;
-}
-
-Json::Value Parse(const std::string& text) {
-  Json::Value v;
-  EXPECT_TRUE(qvwrapper::ParseJsonText(text.c_str(), v)) << text;
-  return v;
-}
-
-TEST(DevUserListRead, RecordsAsTheyArrive) {
-  struct Case {
-    const char* name;
-    std::function<void(ParamBlocks&)> change;
-    bool ok;
-    size_t users;
-  };
-  const Case cases[] = {
-      {"two users", [](ParamBlocks&) {}, true, 2},
-      {"header cut short", [](ParamBlocks& b) { b.item = Header(2, 48, 6); }, false, 0},
-      {"header padded from a shorter record", [](ParamBlocks& b) { b.item = Header(2, 20); }, false, 0},
-      {"more users counted than came", [](ParamBlocks& b) { b.item = Header(3); }, false, 0},
-      {"a count past the layout's limit", [](ParamBlocks& b) { b.item = Header(0xFFFFFFFF); }, false, 0},
-      {"fewer counted than came", [](ParamBlocks& b) { b.item = Header(1); }, true, 1},
-      {"no users", [](ParamBlocks& b) { b = ParamBlocks{Header(0), {}}; }, true, 0},
-      {"a record cut short", [](ParamBlocks& b) { b.elements[1] = User("guest", "x", 0, 272, 100); }, false, 0},
-      {"a record padded from a shorter one", [](ParamBlocks& b) { b.elements[1] = User("guest", "x", 0, 200); }, false, 0},
-      {"a longer record, cut to the layout", [](ParamBlocks& b) { b.elements[1] = User("guest", "x", 0, 400); }, true, 2},
-      {"an empty record", [](ParamBlocks& b) { b.elements[0].clear(); }, false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ParamBlocks blocks = TwoUsers();
-    c.change(blocks);
-    Json::Value users;
-    EXPECT_EQ(DevUserList::ToJson(blocks, users), c.ok);
-    if (!c.ok) continue;
-    ASSERT_TRUE(users.isArray());
-    EXPECT_EQ(users.size(), c.users);
-    EXPECT_EQ(blocks.elements.size(), c.users) << "what a write sends back";
-  }
-}
-
-TEST(DevUserListRead, NamesAreBoundedAndPasswordsNeverReadOut) {
-  ParamBlocks blocks = TwoUsers();
-  // A name that fills its field has no NUL: the password after it is not
-  // part of it.
-  PutText(blocks.elements[1], 4, std::string(36, 'n'));
-  Json::Value users;
-  ASSERT_TRUE(DevUserList::ToJson(blocks, users));
-  EXPECT_EQ(users[0]["UserName"].asString(), "admin");
-  EXPECT_EQ(users[1]["UserName"].asString(), std::string(36, 'n'));
-  for (const Json::Value& user : users) {
-    for (const char* key : {"Password", "Password2", "c32Password"}) {
-      ASSERT_TRUE(user[key].isString()) << key;
-      EXPECT_EQ(user[key].asString(), "") << key;
+// Three accounts with names and passwords in the layout's places.
+struct UsersBed : PageBed<UsersOnStandIn> {
+  UsersBed() : PageBed(505, 3) {
+    const char* names[] = {"admin", "viewer", "guest"};
+    for (size_t i = 0; i < 3; ++i) {
+      auto& b = device.items[i];
+      PutText(b, 8, 8, std::string(names[i]) + "1");
+      PutText(b, 16, 8, std::string(names[i]) + "1");
+      PutText(b, 24, 10, names[i]);
+      PutText(b, 80, 32, i == 2 ? "" : std::string(names[i]) + "-long");
+      PutText(b, 112, 32, names[i]);
     }
   }
-  EXPECT_EQ(users[0]["ISAdmin"].asInt(), 1);
-  EXPECT_EQ(users[1]["ISAdmin"].asInt(), 0);
-  EXPECT_EQ(users[0]["Enable"].asInt(), 1);
-  EXPECT_EQ(users[0]["UserSetRight"].asUInt(), 0x01020304u);
-  EXPECT_EQ(qvwrapper::WriteJsonText(users).find("58213796"), std::string::npos);
+  Json::Value QueryWith(const std::string& request) { return ParsedJson(page.QueryAll(request)); }
+};
+
+TEST(UserListPage, MaskedAnswersAndTheirSaves) {
+  RunTable({
+      {"a query holds no stored password; its answer saved back sends the blocks as they were", false,
+       [] {
+         UsersBed bed;
+         const Json::Value v = bed.Query();
+         ASSERT_EQ(v.size(), 3u);
+         const std::string text = WriteFastJsonText(v);
+         for (const char* secret : {"admin1", "viewer1", "admin-long"}) EXPECT_EQ(text.find(secret), std::string::npos);
+         EXPECT_EQ(v[0]["Password"].asString(), "********");
+         EXPECT_EQ(v[0]["c32Password"].asString(), "*************");
+         EXPECT_EQ(v[0]["IsHavePsw"].asInt(), 1);
+         EXPECT_EQ(v[2]["c32Password"].asString(), "");
+         EXPECT_EQ(v[2]["IsHavePsw"].asInt(), 0);
+         EXPECT_EQ(v[1]["bChangedPsw"].asInt(), 0);
+         EXPECT_EQ(v[1]["UserName"].asString(), "viewer");
+         EXPECT_EQ(v[1]["PreviewChannel_EX"].size(), 8u);
+         EXPECT_TRUE(v[1]["PreviewChannel_EX"][0].isMember("item"));
+         const auto items = bed.device.items;
+         ASSERT_EQ(bed.Save(v), 1);
+         EXPECT_EQ(bed.SentItems(), items);
+         EXPECT_EQ(bed.device.saves.back().header, bed.device.lead);
+         EXPECT_TRUE(bed.device.queries.back().header.empty());
+       }},
+      {"a new long or short password is written whatever bChangedPsw says (the page kept c32Password on 0); only "
+       "its bytes change",
+       true,
+       [] {
+         UsersBed bed;
+         Json::Value v = bed.Query();
+         const auto before = bed.device.items[0];
+         v[0]["c32Password"] = "N3w-long-password";
+         ASSERT_EQ(bed.Save(v), 1);
+         EXPECT_TRUE(SameOutside(bed.SentItems()[0], before, 80, 112));
+         EXPECT_EQ(TextAt(bed.SentItems()[0], 80, 32), "N3w-long-password");
+         v = bed.Query();
+         v[0]["Password"] = v[0]["Password2"] = "n3w-pw12345";
+         const auto now = bed.device.items[0];
+         ASSERT_EQ(bed.Save(v), 1);
+         EXPECT_TRUE(SameOutside(bed.SentItems()[0], now, 8, 24));
+         EXPECT_EQ(TextAt(bed.SentItems()[0], 8, 8), "n3w-pw12");
+         EXPECT_EQ(TextAt(bed.SentItems()[0], 16, 8), "n3w-pw12");
+       }},
+      {"an absent password key keeps the stored one", false,
+       [] {
+         UsersBed bed;
+         bed.Query();
+         const auto items = bed.device.items;
+         ASSERT_EQ(bed.page.SaveAll("[{\"UserName\":\"admin\"},{\"HaveUser\":1}]"), 1);
+         EXPECT_TRUE(SameBytes(bed.SentItems()[0], items[0], 8, 24));
+         EXPECT_TRUE(SameBytes(bed.SentItems()[0], items[0], 80, 112));
+         EXPECT_EQ(bed.SentItems()[1][35], 1);
+       }},
+      {"a UserName of 12 characters is stored as its first 10", false,
+       [] {
+         UsersBed bed;
+         bed.Query();
+         ASSERT_EQ(bed.page.SaveAll("[null,{\"UserName\":\"twelve-chars\"}]"), 1);
+         EXPECT_EQ(TextAt(bed.SentItems()[1], 24, 10), "twelve-cha");
+         EXPECT_EQ(bed.Query()[1]["UserName"].asString(), "twelve-cha");
+       }},
+      {"account 0's rights are never written; another account's are, RTSP in bit 4 of byte 64", false,
+       [] {
+         UsersBed bed;
+         bed.device.items[1][64] = 0x0F;
+         bed.Query();
+         const auto before = bed.device.items[0];
+         ASSERT_EQ(bed.page.SaveAll("[{\"UserSetRight\":0,\"PreviewChannel_EX\":[{\"item\":0}]},"
+                                    "{\"UserSetRight\":7,\"UserRtsp\":1,\"PreviewChannel_EX\":[{\"item\":9}]}]"),
+                   1);
+         EXPECT_EQ(bed.SentItems()[0], before);
+         EXPECT_EQ(LeU32(bed.SentItems()[1].data() + 40), 7u);
+         EXPECT_EQ(bed.SentItems()[1][64], 0x1F);
+         EXPECT_EQ(LeU32(bed.SentItems()[1].data() + 144), 9u);
+       }},
+  });
 }
 
-TEST(DevUserListWrite, ChangesOnlyWhatTheElementsSay) {
-  struct Case {
-    const char* name;
-    const char* json;
-    bool ok;
-    // Bytes of user 0 expected to change: offset and the text written there.
-    std::vector<std::pair<size_t, std::string>> written;
-  };
-  const Case cases[] = {
-      {"the login dialog's change", R"([{"UserName":"admin","Password":"n3w","Password2":"n3w"},{}])", true,
-       {{40, std::string("n3w\0\0\0\0\0", 8)}, {56, std::string("n3w\0\0\0\0\0", 8)}}},
-      {"the long-password field", R"([{"c32Password":"abcdefghijklmnopqrstuvwxyz012345"},{}])", true,
-       {{72, "abcdefghijklmnopqrstuvwxyz012345"}}},
-      {"empty passwords and a missing name keep the record", R"([{"Password":"","c32Password":""},{}])", true, {}},
-      {"the list as read, passwords empty", R"([{"UserName":"admin","Password":"","Password2":"","Enable":1,"ISAdmin":1,"UserSetRight":16909060},{"UserName":"guest"}])", true, {}},
-      {"a short password one byte too long", R"([{"Password":"0123456789abcdef"},{}])", false, {}},
-      {"a long password one byte too long", R"([{"c32Password":"abcdefghijklmnopqrstuvwxyz0123456"},{}])", false, {}},
-      {"a NUL inside a password", R"([{"Password":"ab\u0000cd"},{}])", false, {}},
-      {"a password that is no text", R"([{"Password":1234},{}])", false, {}},
-      {"another user's name", R"([{"UserName":"guest","Password":"n3w"},{}])", false, {}},
-      {"one element too few", R"([{"Password":"n3w"}])", false, {}},
-      {"one element too many", R"([{},{},{}])", false, {}},
-      {"an element that is no object", R"([[],{}])", false, {}},
-      {"not a list", R"({"Password":"n3w"})", false, {}},
-      {"a flag out of range", R"([{"Enable":256},{}])", false, {}},
-      {"a negative flag", R"([{"ISAdmin":-1},{}])", false, {}},
-      {"rights out of range", R"([{"UserSetRight":4294967296},{}])", false, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ParamBlocks blocks = TwoUsers();
-    Json::Value read;
-    ASSERT_TRUE(DevUserList::ToJson(blocks, read));
-    const ParamBlocks before = blocks;
-    ASSERT_EQ(DevUserList::FromJson(Parse(c.json), blocks), c.ok);
-    if (!c.ok) continue;
-    std::vector<uint8_t> expected = before.elements[0];
-    for (const auto& w : c.written) std::memcpy(expected.data() + w.first, w.second.data(), w.second.size());
-    EXPECT_EQ(blocks.elements[0], expected);
-    EXPECT_EQ(blocks.elements[1], before.elements[1]);
-    EXPECT_EQ(blocks.item, before.item);
-  }
+TEST(UserListPage, ClearOutputAndChecks) {
+  RunTable({
+      {"nClient other than 165 answers in clear for its own request only (the page kept the mode for every later "
+       "query)",
+       true,
+       [] {
+         UsersBed bed;
+         const Json::Value clear = bed.QueryWith("{\"nClient\":1}");
+         EXPECT_EQ(clear[0]["Password"].asString(), "admin1");
+         EXPECT_EQ(clear[0]["c32Password"].asString(), "admin-long");
+         EXPECT_FALSE(clear[0].isMember("IsHavePsw"));
+         EXPECT_EQ(bed.Query()[0]["Password"].asString(), "********");
+         EXPECT_EQ(bed.QueryWith("{\"nClient\":165}")[0]["Password"].asString(), "********");
+         EXPECT_EQ(bed.QueryWith("{}")[0]["Password"].asString(), "********");
+         EXPECT_EQ(bed.page.QueryAll(std::string("not json")), "err");
+       }},
+      {"with needCheckPswSame a changed long password equal to another account's answers 21, nothing sent", false,
+       [] {
+         UsersBed bed;
+         Json::Value v = bed.Query();
+         v[0]["needCheckPswSame"] = 1;
+         v[1]["bChangedPsw"] = 1;
+         v[1]["c32Password"] = "admin-long";
+         EXPECT_EQ(bed.Save(v), SysParamUSer::kSamePassword);
+         v[1]["c32Password"] = "fresh-one";
+         v[2]["bChangedPsw"] = 1;
+         v[2]["c32Password"] = "fresh-one";
+         EXPECT_EQ(bed.Save(v), SysParamUSer::kSamePassword);
+         EXPECT_TRUE(bed.device.saves.empty());
+         v[2]["c32Password"] = "another";
+         EXPECT_EQ(bed.Save(v), 1);
+       }},
+      {"CheckCurPsw other than the login password answers 22, nothing sent", false,
+       [] {
+         UsersBed bed;
+         Json::Value v = bed.Query();
+         v[0]["CheckCurPsw"] = "admin2";
+         EXPECT_EQ(bed.Save(v), SysParamUSer::kWrongCurrentPassword);
+         v[0]["CheckCurPsw"] = 5;
+         EXPECT_EQ(bed.Save(v), SysParamUSer::kWrongCurrentPassword);
+         EXPECT_TRUE(bed.device.saves.empty());
+         v[0]["CheckCurPsw"] = "admin1";
+         EXPECT_EQ(bed.Save(v), 1);
+       }},
+      {"no query since login, null, unparsable text or elements of another kind: failure, nothing sent", false,
+       [] {
+         UsersBed bed;
+         EXPECT_EQ(bed.page.SaveAll("[{}]"), 0);
+         bed.Query();
+         EXPECT_EQ(bed.page.SaveAll("null"), 0);
+         EXPECT_EQ(bed.page.SaveAll("[{"), 0);
+         EXPECT_EQ(bed.page.SaveAll("[\"x\",{\"bChangedPsw\":1,\"c32Password\":[1]}]"), 0);
+         EXPECT_EQ(bed.page.SaveAll("[{\"needCheckPswSame\":1},{\"bChangedPsw\":1,\"c32Password\":{}},7]"), 0);
+         EXPECT_EQ(bed.QueryWith("{\"nClient\":18446744073709551615}")[0]["Password"].asString(), "admin1");
+         EXPECT_TRUE(bed.device.saves.empty());
+       }},
+      {"ModifyPassword with 12 characters: the first 8 in both short fields, all 12 in the long one, only there",
+       false,
+       [] {
+         UsersBed bed;
+         const auto before = bed.device.items;
+         ASSERT_EQ(bed.page.ModifyPassword("twelve-chars"), 1);
+         const auto& sent = bed.SentItems();
+         EXPECT_EQ(TextAt(sent[0], 8, 8), "twelve-c");
+         EXPECT_EQ(TextAt(sent[0], 16, 8), "twelve-c");
+         EXPECT_EQ(TextAt(sent[0], 80, 32), "twelve-chars");
+         EXPECT_TRUE(SameBytes(sent[0], before[0], 24, 80));
+         EXPECT_TRUE(SameBytes(sent[0], before[0], 112, 272));
+         EXPECT_EQ(sent[1], before[1]);
+         bed.device.queryResult = 0;
+         EXPECT_EQ(bed.page.ModifyPassword("x"), 0);
+       }},
+  });
 }
 
-TEST(DevUserListWrite, NumbersAndRecordsThatCannotBeWrittenBack) {
-  ParamBlocks blocks = TwoUsers();
-  Json::Value read;
-  ASSERT_TRUE(DevUserList::ToJson(blocks, read));
-  ASSERT_TRUE(DevUserList::FromJson(Parse(R"([{"Enable":0,"ISAdmin":0,"UserSetRight":7},{}])"), blocks));
-  EXPECT_EQ(blocks.elements[0][108], 0);
-  EXPECT_EQ(blocks.elements[0][109], 0);
-  uint32_t rights = 0;
-  std::memcpy(&rights, blocks.elements[0].data() + 112, 4);
-  EXPECT_EQ(rights, 7u);
-
-  // A record longer than the layout was read only in part: writing it back
-  // would lose the device's tail.
-  ParamBlocks longer = TwoUsers();
-  longer.elements[1] = User("guest", "guest1", 0, 400);
-  ASSERT_TRUE(DevUserList::ToJson(longer, read));
-  EXPECT_FALSE(DevUserList::FromJson(Parse(R"([{"Password":"n3w"},{}])"), longer));
-}
-
-}  // namespace
+}  // namespace user_list_test

@@ -24,7 +24,9 @@
 #include "wrapper/device/PtzCommand.h"
 #include "wrapper/param/ParamDispatch.h"
 #include "wrapper/params/system/DevLogRecords.h"
-#include "wrapper/params/system/DevUserList.h"
+#include "wrapper/ParamTestDevice.h"
+#include "wrapper/param/ParamCacheSet.h"
+#include "wrapper/params/system/SysParamUSer.h"
 #include "wrapper/qt/DevRequests.h"
 #include "wrapper/sessions/search_modify.h"
 #include "wrapper/sessions/talk.h"
@@ -451,31 +453,34 @@ TEST(DevRequests, EveryRequestReadsBackThroughTheWrappersOwnParsers) {
 }
 
 // The user list written back with a new password lands in the record's
-// password fields, under the keys the device says it reads.
+// password fields, under the keys the device says it reads, and nowhere else.
 TEST(DevRequests, ANewPasswordReachesTheUserRecord) {
   for (bool c32 : {false, true}) {
     SCOPED_TRACE(c32 ? "c32Password" : "Password, Password2");
-    ParamBlocks blocks;
-    blocks.item.assign(DevUserList::kHeaderBytes, 0);
-    blocks.item[0] = DevUserList::kHeaderBytes;
-    blocks.item[4] = 1;
-    std::vector<uint8_t> user(DevUserList::kUserBytes, 0);
-    user[0] = DevUserList::kUserBytes & 0xFF;
-    user[1] = DevUserList::kUserBytes >> 8;
-    std::memcpy(user.data() + 4, "admin", 5);
-    blocks.elements = {user};
-    Json::Value read;
-    ASSERT_TRUE(DevUserList::ToJson(blocks, read));
-    QJsonObject first = QJsonDocument::fromJson(QByteArray::fromStdString(WriteJsonText(read))).array().at(0).toObject();
-    first = devrequest::devUserWithPassword(first, QStringLiteral("n3w-Pass"), c32);
-    Json::Value written;
-    ASSERT_TRUE(ParseJsonText(QJsonDocument(QJsonArray{first}).toJson().constData(), written));
-    ASSERT_TRUE(DevUserList::FromJson(written, blocks));
-    const std::vector<uint8_t>& record = blocks.elements.at(0);
-    const auto text = [&record](size_t at) { return std::string(reinterpret_cast<const char*>(record.data() + at)); };
-    EXPECT_EQ(text(72), c32 ? "n3w-Pass" : "");
-    EXPECT_EQ(text(40), c32 ? "" : "n3w-Pass");
-    EXPECT_EQ(text(56), c32 ? "" : "n3w-Pass");
+    const qvwrapper::ParamPageSchema& schema = *qvwrapper::FindParamSchema(qvwrapper::SysParamUSer::kKey);
+    wraptest::ParamTestDevice device(schema, 2, 3);
+    for (auto& item : device.items) {  // readable names: the seed's bytes are not text
+      std::fill(item.begin() + 24, item.begin() + 34, 'a');
+      std::fill(item.begin() + 112, item.begin() + 144, 'b');
+    }
+    qvwrapper::ParamCacheSet caches;
+    qvwrapper::SysParamUSer page;
+    page.set_transport_for_test(&device);
+    page.set_caches(&caches);
+    const std::string read = page.QueryAll(false);
+    const std::vector<uint8_t> before = device.items[0];
+    QJsonArray users = QJsonDocument::fromJson(QByteArray::fromStdString(read)).array();
+    users.replace(0, devrequest::devUserWithPassword(users.at(0).toObject(), QStringLiteral("n3w-Pass"), c32));
+    ASSERT_EQ(page.SaveAll(QJsonDocument(users).toJson(QJsonDocument::Compact).toStdString()), 1);
+    const std::vector<uint8_t>& record = device.saves.back().items.at(0);
+    const size_t from = c32 ? 80 : 8, to = c32 ? 112 : 24;
+    for (size_t i = 0; i < record.size(); ++i)
+      if (i < from || i >= to) ASSERT_EQ(record[i], before[i]) << "byte " << i;
+    const auto text = [&record](size_t at, size_t bytes) {
+      return std::string(reinterpret_cast<const char*>(record.data() + at), bytes);
+    };
+    EXPECT_EQ(text(from, 8), "n3w-Pass");
+    if (!c32) EXPECT_EQ(text(16, 8), "n3w-Pass");
   }
 }
 

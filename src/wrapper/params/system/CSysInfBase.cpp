@@ -26,16 +26,18 @@ std::string CSysInfBase::QueryAll(const std::string& request) {
   if (!qvwrapper::ParseJsonText(request.c_str(), asked) || !asked.isObject()) return kErr;
   const Json::Value& second = asked["bQuerySecondParam"];
   m_secondQuery = second.isBool() ? second.asBool() : (second.isNumeric() && second.asDouble() != 0);
-  bool extRead = false;
+  m_extRead = false;
   if (m_secondQuery) {
     ParamBlocks ext;
-    extRead = qvwrapper::QueryParamBlocks(connection(), SysInfoBlock::kExtType, ParamValues::Current,
+    m_extRead = qvwrapper::QueryParamBlocks(connection(), SysInfoBlock::kExtType, ParamValues::Current,
                                           SysInfoBlock::kExtBytes, 0, ext) != ParamOutcome::Failed;
     m_extBlock = ext.item;
     m_extBlock.resize(SysInfoBlock::kExtBytes, 0);
   }
-  SysInfoBlock::ClearBadP2pId(m_block);
-  if (extRead) SysInfoBlock::ExtToJson(m_extBlock, answer);
+  // A mangled identifier is not shown (the device list would keep it);
+  // the block keeps its bytes, so no save sends zeros in their place.
+  if (!SysInfoBlock::P2pIdIsClean(m_block)) answer["P2pUID"] = "";
+  if (m_extRead) SysInfoBlock::ExtToJson(m_extBlock, answer);
   return qvwrapper::WriteFastJsonText(answer);
 }
 
@@ -44,6 +46,12 @@ int CSysInfBase::SaveAll(const std::string& data) {
   if (connection() == nullptr) return kSaveFailed;
   Json::Value wanted;
   if (data == "null" || !qvwrapper::ParseJsonText(data.c_str(), wanted) || !wanted.isObject()) return kSaveFailed;
+  // The P2P switch lives in the extended block: without that block read by
+  // the last query it cannot be sent, and the caller is told so.
+  if (!wanted["P2PSwitch"].isNull() && !m_extRead) {
+    QvLogWrite(QV_LOG_WARNING, "system information: P2PSwitch refused, the extended block was not read");
+    return kSaveFailed;
+  }
   bool failed = false;
   // A save writes the whole block back: without an earlier query it is read
   // first, never sent as zeros.
@@ -66,7 +74,7 @@ int CSysInfBase::SaveAll(const std::string& data) {
     if (sent == ParamOutcome::NoRight) return kSaveNoRight;
     failed = sent != ParamOutcome::Done;
   }
-  if (SysInfoBlock::ApplyExtSave(wanted, m_extBlock) && m_secondQuery) {
+  if (SysInfoBlock::ApplyExtSave(wanted, m_extBlock)) {
     m_extBlock[0] = SysInfoBlock::kExtBytes;
     m_extBlock[1] = m_extBlock[2] = m_extBlock[3] = 0;
     ParamBlocks out;

@@ -40,6 +40,64 @@ void LogTimeOf(const Json::Value& request, const char* const keys[6], QVNetLogTi
   time.second = static_cast<uint8_t>(LogUnsignedMember(request, keys[5]));
 }
 
+enum class LogDetailKind : uint8_t { Text, Time, U32, U8, I8 };
+
+struct LogDetail {
+  uint8_t mainType;
+  const char* key;
+  uint32_t at;
+  uint32_t width;
+  LogDetailKind kind;
+};
+
+// The details of each main type, bytes 16 to 63 of a record.
+constexpr LogDetail kLogDetails[] = {
+    {0, "UserName", 16, 12, LogDetailKind::Text},  {0, "TimeSrc", 28, 8, LogDetailKind::Time},
+    {0, "TimeDst", 36, 8, LogDetailKind::Time},    {0, "IPaddr", 44, 20, LogDetailKind::Text},
+    {1, "UserName", 16, 16, LogDetailKind::Text},  {1, "IPaddr", 32, 32, LogDetailKind::Text},
+    {2, "ChnID", 16, 4, LogDetailKind::U32},       {2, "Record", 20, 1, LogDetailKind::U8},
+    {3, "UserName", 16, 12, LogDetailKind::Text},  {3, "DstUser", 28, 12, LogDetailKind::Text},
+    {3, "IPaddr", 40, 24, LogDetailKind::Text},    {4, "UserName", 16, 16, LogDetailKind::Text},
+    {4, "StartTime", 32, 8, LogDetailKind::Time},  {4, "EndTime", 40, 8, LogDetailKind::Text},
+    {4, "IPaddr", 48, 16, LogDetailKind::Text},    {5, "UserName", 16, 12, LogDetailKind::Text},
+    {5, "HddID", 28, 4, LogDetailKind::U32},       {5, "SeriorNo", 32, 15, LogDetailKind::Text},
+    {5, "Result", 47, 1, LogDetailKind::I8},       {5, "IPaddr", 48, 16, LogDetailKind::Text},
+    {6, "UserName", 16, 16, LogDetailKind::Text},  {6, "Record", 32, 1, LogDetailKind::U8},
+    {6, "IPaddr", 48, 16, LogDetailKind::Text},
+};
+
+// A text up to its first NUL or the end of its field.
+std::string LogText(const uint8_t* p, uint32_t width) {
+  const void* nul = std::memchr(p, 0, width);
+  return std::string(reinterpret_cast<const char*>(p), nul ? static_cast<const uint8_t*>(nul) - p : width);
+}
+
+Json::Value LogDetailsOf(const uint8_t* record) {
+  Json::Value info(Json::objectValue);
+  for (const LogDetail& d : kLogDetails) {
+    if (d.mainType != record[9]) continue;
+    const uint8_t* p = record + d.at;
+    switch (d.kind) {
+      case LogDetailKind::Text:
+        info[d.key] = LogText(p, d.width);
+        break;
+      case LogDetailKind::Time:
+        info[d.key] = DevLogRecords::TimeText(p);
+        break;
+      case LogDetailKind::U32:
+        info[d.key] = Json::UInt(LogU32(p));
+        break;
+      case LogDetailKind::U8:
+        info[d.key] = Json::UInt(p[0]);
+        break;
+      case LogDetailKind::I8:
+        info[d.key] = Json::Int(static_cast<int8_t>(p[0]));
+        break;
+    }
+  }
+  return info;
+}
+
 }  // namespace
 
 bool DevLogRecords::ConditionOf(const Json::Value& request, QVNetLogCondition& condition) {
@@ -82,12 +140,7 @@ bool DevLogRecords::ToJson(const uint8_t* reply, size_t length, Json::Value& log
     entry["Level"] = Json::UInt(r[8]);
     entry["MainType"] = Json::UInt(r[9]);
     entry["Operation"] = Json::UInt(LogU16(r + 12));
-    Json::Value info(Json::objectValue);
-    if (r[9] == kMainTypeAlarm) {
-      info["ChnID"] = Json::UInt(LogU32(r + 16));
-      info["Record"] = Json::UInt(r[20]);
-    }
-    entry["LogInfo"] = info;
+    entry["LogInfo"] = LogDetailsOf(r);
     logArr.append(entry);
   }
   return true;

@@ -4,8 +4,10 @@
 //
 //   0 log time (8: reserved, second, minute, hour, day, month, u16 year),
 //   8 u8 "Level", 9 u8 "MainType", 12 u16 "Operation", 16 48 bytes of
-//   details by main type; of them the alarm entries' (main type 2) u32
-//   "ChnID" at 16 and u8 "Record" at 20.
+//   details by main type, given under "LogInfo": the user name, address
+//   and times of system (0), configuration (1), user (3), record (4),
+//   storage (5) and network (6) entries, the channel of alarm entries (2);
+//   an unknown main type gives {}.
 //
 // A record shorter than 64 bytes reads as zeros beyond its end; a longer one
 // is read up to 64 bytes. Every record read lies inside the reply: the count

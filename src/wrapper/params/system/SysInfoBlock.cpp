@@ -127,16 +127,13 @@ void SysInfoBlock::ExtToJson(const std::vector<uint8_t>& ext, Json::Value& out) 
   SysInfoFieldsToJson(ext, kSysInfoExtFields, sizeof kSysInfoExtFields / sizeof kSysInfoExtFields[0], out);
 }
 
-void SysInfoBlock::ClearBadP2pId(std::vector<uint8_t>& block) {
-  if (block.size() < kP2pIdOffset + kP2pIdChecked) return;
+bool SysInfoBlock::P2pIdIsClean(const std::vector<uint8_t>& block) {
   for (uint32_t i = 0; i < kP2pIdChecked; ++i) {
-    const uint8_t c = block[kP2pIdOffset + i];
-    if (c == 0) return;
-    if (!SysInfoIdByte(c)) {
-      std::memset(block.data() + kP2pIdOffset, 0, kP2pIdChecked);
-      return;
-    }
+    const uint8_t c = SysInfoByte(block, kP2pIdOffset + i);
+    if (c == 0) return true;
+    if (!SysInfoIdByte(c)) return false;
   }
+  return true;
 }
 
 bool SysInfoBlock::ApplySave(const Json::Value& wanted, std::vector<uint8_t>& block) {

@@ -22,10 +22,10 @@ struct SysInfoBlock {
   static void ToJson(const std::vector<uint8_t>& block, Json::Value& out);
   // The extended block's keys, added to out.
   static void ExtToJson(const std::vector<uint8_t>& ext, Json::Value& out);
-  // Clears the P2P identifier field (40 bytes at 340) when a byte before its
-  // first NUL is not a letter, a digit or "-": a later save sends it back
-  // empty rather than what the device mangled.
-  static void ClearBadP2pId(std::vector<uint8_t>& block);
+  // Whether the P2P identifier (40 bytes at 340) holds only letters, digits
+  // and "-" before its first NUL. One that does not is answered empty; the
+  // block keeps it, so a save sends back what the device holds.
+  static bool P2pIdIsClean(const std::vector<uint8_t>& block);
   // "DeviceID" (a number) and "DeviceName" (at most 36 bytes, no NUL when
   // it fills the field) into the block; true when either was there.
   static bool ApplySave(const Json::Value& wanted, std::vector<uint8_t>& block);
