@@ -98,5 +98,8 @@ struct ParamPageSchema {
 const std::vector<const ParamPageSchema*>& ParamSchemas();
 // The page of a key, or null.
 const ParamPageSchema* FindParamSchema(int64_t key);
+// The layout of a second message a family's page carries besides its own
+// (key 0, the message and its blocks' fields), or null.
+const ParamPageSchema* FindMessageLayout(uint32_t message);
 
 }  // namespace qvwrapper
