@@ -60,7 +60,7 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
   request.message = Message();
   request.defaults = defaults;
   request.leadSize = schema_.leadSize;
-  request.itemSize = schema_.itemSize;
+  request.itemSize = ItemSize();
   if (schema_.shape == ParamShape::Array) request.capacity = schema_.capacity;
   // Per-channel messages ask for their channels; the others send no header.
   const bool perChannel = schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;

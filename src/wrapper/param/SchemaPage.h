@@ -63,6 +63,8 @@ class SchemaPage : public CParamBase {
   // The device message this call asks and saves (a page may pick another
   // message of the same layout by the device); each has its own cache.
   virtual uint32_t Message() const { return schema_.message; }
+  // The item size of that message (a second message has its own layout).
+  virtual uint32_t ItemSize() const { return schema_.itemSize; }
   // Whether a save sends the leading block back as its header block.
   virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
   // The answer of blocks as read (a copy of the cache, or what a
