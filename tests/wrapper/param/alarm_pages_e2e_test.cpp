@@ -16,6 +16,7 @@
 #include "sdk/net/msg/MsgTypes.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
+#include "wrapper/param/ParamEnvelope.h"
 
 using namespace sessiontest;
 
@@ -27,13 +28,6 @@ std::string Config(uint32_t channels, uint32_t deviceType) {
          "\n[login]\nprofile = srp\nmax_users = 8\n[user admin]\npassword = admin1\nadmin = 1\n";
 }
 
-std::string Envelope(int key, int type) {
-  Json::Value request;
-  request["message"] = key;
-  request["type"] = type;
-  return qvwrapper::WriteJsonText(request);
-}
-
 class AlarmPagesE2E : public SessionSimTest {
  protected:
   void Start(uint32_t channels = 8, uint32_t deviceType = 6) { StartSim(Config(channels, deviceType)); }
@@ -41,12 +35,12 @@ class AlarmPagesE2E : public SessionSimTest {
   Json::Value Query(int key, int type = 1000) {
     std::vector<char> buffer(1024 * 1024);
     const int result =
-        qv_query_param(&device, Envelope(key, type).c_str(), buffer.data(), static_cast<int>(buffer.size()));
+        qv_query_param(&device, wraptest::ParamEnvelope(key, type).c_str(), buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(result, 0) << key;
     return result == 0 ? wraptest::ParsedJson(buffer.data()) : Json::Value();
   }
   int Save(int key, const Json::Value& v) {
-    return qv_set_param(&device, Envelope(key, 2000).c_str(), qvwrapper::WriteJsonText(v).c_str());
+    return qv_set_param(&device, wraptest::ParamEnvelope(key, 2000).c_str(), qvwrapper::WriteJsonText(v).c_str());
   }
   devsim::ParamBlock Stored(uint16_t message) { return sim->Services().Params().Current(message).value(); }
   // The parameter types of the queries and saves the simulator received.

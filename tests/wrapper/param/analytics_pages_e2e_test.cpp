@@ -15,6 +15,7 @@
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/SessionTestSupport.h"
 #include "wrapper/WrapperTestSupport.h"
+#include "wrapper/param/ParamEnvelope.h"
 
 using namespace sessiontest;
 
@@ -30,20 +31,12 @@ std::string DeviceConfig(int type, char uiType) {
   return config;
 }
 
-std::string Envelope(int key, int type, const std::string& data = "") {
-  Json::Value request;
-  request["message"] = key;
-  request["type"] = type;
-  if (!data.empty()) request["data"] = data;
-  return qvwrapper::WriteJsonText(request);
-}
-
 class AnalyticsPagesE2E : public SessionSimTest {
  protected:
   int Query(int key, int type, std::string& reply, const std::string& data = "") {
     std::vector<char> buffer(512 * 1024);
     const int result =
-        qv_query_param(&device, Envelope(key, type, data).c_str(), buffer.data(), static_cast<int>(buffer.size()));
+        qv_query_param(&device, wraptest::ParamEnvelope(key, type, data).c_str(), buffer.data(), static_cast<int>(buffer.size()));
     reply = result == 0 ? std::string(buffer.data()) : std::string();
     return result;
   }
@@ -52,7 +45,7 @@ class AnalyticsPagesE2E : public SessionSimTest {
     EXPECT_EQ(Query(key, 1000, reply), 0) << key;
     return wraptest::ParsedJson(reply);
   }
-  int Save(int key, const std::string& text) { return qv_set_param(&device, Envelope(key, 2000).c_str(), text.c_str()); }
+  int Save(int key, const std::string& text) { return qv_set_param(&device, wraptest::ParamEnvelope(key, 2000).c_str(), text.c_str()); }
   devsim::ParamBlock Stored(uint32_t message) {
     return sim->Services().Params().Current(static_cast<uint16_t>(message)).value();
   }
