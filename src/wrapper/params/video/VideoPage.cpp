@@ -10,7 +10,13 @@ VideoPage::VideoPage(int32_t key)
     : SchemaPage(*FindParamSchema(key)), message_(schema().message), layout_(&schema()) {}
 
 void VideoPage::Use(uint32_t message) {
+  // The page's own message, a family layout, or a page's own message
+  // (815 carries 570's blocks, the main stream's page).
   const ParamPageSchema* layout = message == schema().message ? &schema() : FindMessageLayout(message);
+  if (layout == nullptr) {
+    const ParamPageSchema* page = FindParamSchema(message);
+    if (page != nullptr && page->message == message) layout = page;
+  }
   if (layout == nullptr) {
     QvLogWrite(QV_LOG_ERROR, "param page %d (%s): no layout of message %u", schema().key, schema().className,
                message);
