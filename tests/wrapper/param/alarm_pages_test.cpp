@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
+#include "wrapper/param/ParamEdgeTable.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
@@ -112,18 +113,8 @@ Json::Value One(const Json::Value& element) {
   return list;
 }
 
-struct EdgeCase {
-  const char* name;
-  bool mended;
-  std::function<void()> run;
-};
-
-void RunTable(const std::vector<EdgeCase>& cases) {
-  for (const EdgeCase& c : cases) {
-    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
-    c.run();
-  }
-}
+using wraptest::EdgeCase;
+using wraptest::RunTable;
 
 TEST(AlarmPages, EveryKeyIsServedByItsBuiltPage) {
   ParamPageRegistry::Instance().Build();

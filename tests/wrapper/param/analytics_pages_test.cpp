@@ -18,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
+#include "wrapper/param/ParamEdgeTable.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamCodecs.h"
 #include "wrapper/param/ParamSchema.h"
@@ -104,18 +105,8 @@ std::string SegmentsSave(const char* key, int n) {
   return qvwrapper::WriteFastJsonText(save);
 }
 
-struct EdgeCase {
-  const char* name;
-  bool mended;
-  std::function<void()> run;
-};
-
-void RunTable(const std::vector<EdgeCase>& cases) {
-  for (const EdgeCase& c : cases) {
-    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
-    c.run();
-  }
-}
+using wraptest::EdgeCase;
+using wraptest::RunTable;
 
 // ---- 566 and 703: line-crossing and zone rules ----
 

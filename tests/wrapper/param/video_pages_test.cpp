@@ -18,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
+#include "wrapper/param/ParamEdgeTable.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/params/ParamPageFamilies.h"
@@ -143,18 +144,8 @@ bool SameExcept(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, st
   return true;
 }
 
-struct EdgeCase {
-  const char* name;
-  bool mended;
-  std::function<void()> run;
-};
-
-void RunTable(const std::vector<EdgeCase>& cases) {
-  for (const EdgeCase& c : cases) {
-    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
-    c.run();
-  }
-}
+using wraptest::EdgeCase;
+using wraptest::RunTable;
 
 Json::Value One(const Json::Value& element) {
   Json::Value list(Json::arrayValue);
