@@ -43,13 +43,14 @@ int ImgCtrl::SaveAll(const std::string& data) {
     Use(kKey);
     return SchemaPage::SaveAll(data);
   }
+  // An element without "ch" is the first channel's, as its position says.
   const Json::Value& ch = first.isObject() ? first["ch"] : Json::Value::null;
-  if (!ch.isIntegral() || ch.isBool()) {
+  if (!ch.isNull() && (!ch.isIntegral() || ch.isBool())) {
     LogRefusal({"ch", "not a channel"});
     return kSaveFailed;
   }
   Use(modes ? kModeMessage : kKey);
-  const int result = SaveCachedItem(ch.asInt64(), first);
+  const int result = SaveCachedItem(ch.isNull() ? 0 : ch.asInt64(), first);
   Use(kKey);
   return result;
 }

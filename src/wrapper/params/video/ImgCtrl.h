@@ -4,8 +4,8 @@
 // A save whose first element has "mode" is a camera-mode save: that
 // element's channel alone, sent as one item ("HideRotate" and the seconds
 // of the schedule times stay as read). Otherwise an array of one element is
-// that element's channel ("ch") alone, sent as one item, and a longer one
-// the whole page by position.
+// that element's channel ("ch", 0 when absent) alone, sent as one item, and
+// a longer one the whole page by position.
 #pragma once
 
 #include <cstdint>
