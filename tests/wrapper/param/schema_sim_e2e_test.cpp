@@ -33,6 +33,11 @@ namespace {
 const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", "system", "video", "network"};
 // Messages the simulator serves from elsewhere than its block store.
 const std::set<uint32_t> kServedElsewhere = {505};
+// Pages whose answer or save has a shape of its own, so that one element of
+// the schema's fields is not a save of them (their family's tests cover
+// them): 591 under "data", 597 the analog channels alone, 701 read only,
+// 715 saved by channel, 815 the event stream under "AlarmStream".
+const std::set<int32_t> kOwnShapes = {591, 597, 701, 715, 815};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -108,7 +113,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
   size_t checked = 0;
   for (const ParamPageSchema* s : qvwrapper::ParamSchemas()) {
     if (s->shape == ParamShape::None || kServedElsewhere.count(s->message) != 0) continue;
-    if (kEnabledFamilies.count(s->family) == 0) continue;
+    if (kEnabledFamilies.count(s->family) == 0 || kOwnShapes.count(s->key) != 0) continue;
     const bool inItems = s->shape == ParamShape::List || s->shape == ParamShape::Array;
     const ParamField* f = inItems ? FirstWholeNumber(s->itemFields, s->itemFieldCount)
                                   : FirstWholeNumber(s->leadFields, s->leadFieldCount);
