@@ -2,8 +2,9 @@
 // the simulator's block store: the main stream's bitrate of one channel
 // (and a value its field refuses), the mobile stream's area form by the
 // login reply's PageControl, the analog channels of a hybrid recorder, the
-// image controls' one-element save, and the colour slider's save for
-// another channel than the one last read.
+// image controls' one-element save, the colour slider's save for another
+// channel than the one last read, and the live view's light and siren
+// buttons and colour panel as their requests reach the pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +148,48 @@ TEST_F(VideoPagesE2E, ColourSliderOfChannelFiveAfterReadingChannelTwo) {
   EXPECT_EQ(after.list[5][9], (before.list[5][9] + 1) % 256);
   EXPECT_EQ(after.list[5][12], 0);
   EXPECT_EQ(after.list[2], before.list[2]);
+}
+
+// What the live view's buttons send: channel 2's block read alone, written
+// back with the light (then the siren) switched on and the button's code.
+TEST_F(VideoPagesE2E, LightAndSirenButtonsChangeTheirChannelsBytesAlone) {
+  StartSim(Config(4));
+  devsim::ParamBlock seeded = Stored(715);
+  for (std::vector<uint8_t>& block : seeded.list) block[13] = 0, block[15] = 0, block[22] = 0;
+  sim->Services().Params().SetCurrent(715, seeded);
+  struct Button {
+    const char* key;
+    int operation;
+    uint32_t at;
+  };
+  for (const Button& button : {Button{"FloodLightMode", 2, 13}, Button{"AudioAlarmSwitch", 1, 15}}) {
+    SCOPED_TRACE(button.key);
+    const devsim::ParamBlock before = Stored(715);
+    Json::Value block = Query(715, 2);
+    ASSERT_EQ(block["chn"].asInt(), 2);
+    block[button.key] = 1;
+    block["OperBtn"] = button.operation;
+    ASSERT_EQ(Save(715, qvwrapper::WriteJsonText(block), 2), 0);
+    const devsim::ParamBlock after = Stored(715);
+    for (size_t c = 0; c < 4; ++c)
+      EXPECT_TRUE(DiffersOnlyAt(after.list[c], before.list[c], c == 2 ? std::vector<uint32_t>{button.at, 22} : std::vector<uint32_t>{}))
+          << c;
+    // Back off for the next button, as the device would after its own use.
+    sim->Services().Params().SetCurrent(715, seeded);
+  }
+}
+
+TEST_F(VideoPagesE2E, ColourPanelReadsItsChannelsSeededValues) {
+  StartSim(Config(4));
+  const std::vector<uint8_t> block = Stored(508).list[2];
+  const Json::Value values = Query(508, 2);
+  EXPECT_EQ(values["Chroma"].asUInt(), block[8]);
+  EXPECT_EQ(values["Brightness"].asUInt(), block[9]);
+  EXPECT_EQ(values["contrast"].asUInt(), block[10]);
+  EXPECT_EQ(values["saturation"].asUInt(), block[11]);
+  EXPECT_EQ(values["Sharpness"].asUInt(), block[13]);
+  EXPECT_EQ(values["ColorMode"].asUInt(), block[14] & 3u);
+  EXPECT_TRUE(values.isMember("sound"));
 }
 
 }  // namespace video_pages_e2e
