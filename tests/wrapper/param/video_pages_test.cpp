@@ -749,6 +749,24 @@ TEST(VideoPages, EveryPageRoundTripsTheDevicesBlocks) {
   }
 }
 
+// The pages saved by channel (715 has no whole save): a channel's answer
+// saved back sends that channel's block as read.
+TEST(VideoPages, ChannelRecordsRoundTripTheirBlock) {
+  for (int32_t key : {714, 715}) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::to_string(key) + " seed " + std::to_string(seed));
+      Bed bed(key, 3, seed);
+      const auto block = bed.device(uint32_t(key)).items[1];
+      const std::string answer = bed.page->QueryOne(1);
+      ASSERT_NE(answer, "err");
+      ASSERT_EQ(bed.page->SaveOne(1, answer), 1);
+      const auto& sent = bed.device(uint32_t(key)).saves.back().items;
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], block);
+    }
+  }
+}
+
 // One writable scalar of each page's first block changed: only its bytes move.
 TEST(VideoPages, OneFieldChangesOnlyItsBytes) {
   struct Row {
