@@ -563,6 +563,17 @@ TEST(VideoPages, ColourFocusAndLiveControls) {
          EXPECT_TRUE(SameExcept(sent, five, {9, 12}));
          EXPECT_EQ(LeU32(sent.data() + 4), 1u << 5);
        }},
+      {"the first save after a logout reads its channel again", false,
+       [] {
+         Bed bed(508, 3);
+         bed.page->QueryOne(1);
+         bed.page->OnLogout(nullptr);
+         bed.device(508).items[1][10] = 0x33;
+         const size_t asked = bed.device(508).queries.size();
+         ASSERT_EQ(bed.page->SaveOne(1, R"({"key":1,"Brightness":5})"), 1);
+         EXPECT_EQ(bed.device(508).queries.size(), asked + 1);
+         EXPECT_EQ(bed.device(508).saves.back().items[0][10], 0x33);
+       }},
       {"a channel query that brings no block answers zeros", false,
        [] {
          Bed bed(714, 2);

@@ -5,7 +5,8 @@
 // object over that record and sends it as the channel's one item, its
 // size and channel word set. A save for another channel than the record
 // holds reads that channel first, so one channel's values never go out
-// under another channel's word. The record takes a save the device accepts.
+// under another channel's word. The record takes a save the device accepts
+// and is forgotten at logout: the first save after a login reads first.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class ChannelRecordPage : public VideoPage {
 
   std::string QueryOne(int channel) override;
   int SaveOne(int channel, const std::string& data) override;
+  void OnLogout(QVNetConnHandle /*connection*/) override { recordChannel_ = -1; }
 
  protected:
   // The answer of the channel record: every field and "chn".
