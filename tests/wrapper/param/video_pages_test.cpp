@@ -609,6 +609,17 @@ TEST(VideoPages, ColourFocusAndLiveControls) {
          ASSERT_EQ(bed.page->SaveOne(2, R"({"FloodLightMode":1,"PreviewAudioEnable":7})"), 1);
          EXPECT_TRUE(SameExcept(bed.device(715).saves.back().items[0], before, {13}));
        }},
+      {"audio: type 1200 answers the current values; a save ignores the read-only support bits", false,
+       [] {
+         Bed bed(581);
+         const auto before = bed.device(581).lead;
+         bed.Query(true);
+         EXPECT_FALSE(bed.device(581).queries.back().defaults);
+         ASSERT_EQ(bed.page->SaveAll(R"({"AdecEncodingSupport":0,"AudioSampleEnable":0,"MicInVolume":3})"), 1);
+         const auto& sent = bed.device(581).saves.back();
+         EXPECT_TRUE(sent.withHeader);
+         EXPECT_TRUE(SameExcept(sent.header, before, {5}));
+       }},
       {"live controls: the keys the picture dialog sends", false,
        [] {
          Bed bed(715, 3);
