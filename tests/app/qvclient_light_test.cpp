@@ -1,10 +1,10 @@
-// The live view's light and siren buttons and the control bar's colour
-// panel on the real program qvclient, on a virtual X server with a
-// temporary home, logged in to a recorder simulator of four channels whose
-// channel 2 offers the flood light and siren (the buttons show in device
-// login only): the light button on channel 2 changes that channel's block
-// 715 only at bytes 13 (the light) and 22 (the button's code), the siren
-// button at 15 and 22; the colour panel shows channel 2's seeded block 508.
+// The live view's light and siren buttons on the real program qvclient, on
+// a virtual X server with a temporary home, logged in to a recorder
+// simulator of four channels whose channel 2 offers the flood light and
+// siren (the buttons show in device login only): the light button on
+// channel 2 changes that channel's block 715 only at bytes 13 (the light)
+// and 22 (the button's code), the siren button, once confirmed, at 15 and
+// 22; the other channels' blocks stay as seeded.
 // Screenshots of each step are kept under artifacts/qvclient_light/.
 #include <gtest/gtest.h>
 
