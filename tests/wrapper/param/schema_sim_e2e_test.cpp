@@ -35,9 +35,10 @@ const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", 
 const std::set<uint32_t> kServedElsewhere = {505};
 // Pages whose answer or save has a shape of its own, so that one element of
 // the schema's fields is not a save of them (their family's tests cover
-// them): 591 under "data", 597 the analog channels alone, 701 read only,
-// 715 saved by channel, 815 the event stream under "AlarmStream".
-const std::set<int32_t> kOwnShapes = {591, 597, 701, 715, 815};
+// them): 517 with its elements 0 and 2 exchanged, 591 under "data", 597
+// the analog channels alone, 701 read only, 715 saved by channel, 815 the
+// event stream under "AlarmStream".
+const std::set<int32_t> kOwnShapes = {517, 591, 597, 701, 715, 815};
 
 std::string Envelope(int type) {
   Json::Value request;
