@@ -273,6 +273,22 @@ TEST(VideoPages, StreamEncodings) {
          EXPECT_EQ(bed.Save(One(element)), 2);
          EXPECT_EQ(bed.devices.order, std::vector<uint32_t>{815});
        }},
+      {"texts of the wrong shape send nothing", false,
+       [] {
+         Bed bed(815, 2);
+         bed.Query();
+         for (const char* text : {R"([{"AlarmStream":7}])", R"({"Fps":1})", "[1]", "{", "null"})
+           EXPECT_EQ(bed.page->SaveAll(text), 0) << text;
+         EXPECT_TRUE(bed.device(815).saves.empty());
+         EXPECT_TRUE(bed.device(570).saves.empty());
+         Bed colour(508, 2);
+         colour.page->QueryOne(0);
+         for (const char* text : {R"({"key":"1","Brightness":1})", R"({"key":1,"Brightness":256})", R"({"key":1})",
+                                  "[]", "null"})
+           EXPECT_EQ(colour.page->SaveOne(0, text), 0) << text;
+         EXPECT_EQ(colour.page->SaveOne(-1, R"({"key":6})"), 0);
+         EXPECT_TRUE(colour.device(508).saves.empty());
+       }},
       {"an element without AlarmStream keeps the event-stream block (the pages zeroed it)", true,
        [] {
          Bed bed(815, 2);
