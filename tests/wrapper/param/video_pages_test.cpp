@@ -343,10 +343,15 @@ TEST(VideoPages, ChannelTextOverviewAndAnalog) {
        [] {
          Bed bed(573);
          bed.Query();
+         const uint8_t two = bed.device(573).items[2][8];
          bed.device(573).items[3][8] = 0x5A;
-         bed.device(573).items[2][8] = 0x5B;
+         bed.device(573).items[2][8] = uint8_t(two + 1);
          EXPECT_EQ(wraptest::ParsedJson(bed.page->QueryOne(3))["ChnNamePos_X"].asUInt() & 0xFF, 0x5Au);
-         EXPECT_NE(bed.Query()[2]["ChnNamePos_X"].asUInt() & 0xFF, 0x5Bu + 1);  // a full query reads it again
+         // The cache as a save sends it: block 3 refreshed, block 2 as first read.
+         ASSERT_EQ(bed.page->SaveAll("[]"), 1);
+         const auto& sent = bed.device(573).saves.back().items;
+         EXPECT_EQ(sent[3][8], 0x5A);
+         EXPECT_EQ(sent[2][8], two);
        }},
       {"an absent channel answers only ch; a clear stream bit answers 0; a set one its summary", false,
        [] {
