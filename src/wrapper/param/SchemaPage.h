@@ -81,6 +81,14 @@ class SchemaPage : public CParamBase {
   virtual bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                          ParamFault& fault) const;
 
+  // QueryAll without its text, for a page that answers more than one read:
+  // the blocks read into `read` (the cache takes them on a current-values
+  // query that succeeds; a factory-default query answers done with what
+  // arrived); the SDK's result (0 failed, 1 done, 2 no right).
+  int ReadAll(bool defaults, ParamCache& read);
+  // SaveAll of a parsed text.
+  int SaveParsed(const Json::Value& root);
+
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.
   ParamCacheSet& Caches();
