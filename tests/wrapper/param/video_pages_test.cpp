@@ -481,8 +481,9 @@ TEST(VideoPages, ImageControlsAndCameraModes) {
          EXPECT_EQ(sent[0][40], 15);
          EXPECT_EQ(bed.page->SaveAll(R"([{"ch":4}])"), 0);
          EXPECT_EQ(bed.page->SaveAll(R"([{"ch":-1}])"), 0);
-         EXPECT_EQ(bed.page->SaveAll("[]"), 0);
          EXPECT_EQ(bed.device(587).saves.size(), 1u);
+         ASSERT_EQ(bed.page->SaveAll("[]"), 1);  // no element: the whole page as read
+         EXPECT_EQ(bed.device(587).saves.back().items.size(), 4u);
        }},
       {"read-only keys of a save have no effect", false,
        [] {
@@ -712,6 +713,8 @@ TEST(VideoPages, MasksRegionsAndFisheye) {
          ASSERT_EQ(sent.size(), 3u);
          for (uint32_t j = 0; j < 8; ++j) EXPECT_EQ(sent[1][8 + 24 * j], j);
          EXPECT_EQ(bed.page->SaveAll(R"([{"Maxfps":1}])"), 0);
+         ASSERT_EQ(bed.page->SaveAll("{}"), 1);  // no "data": the streams as read
+         EXPECT_EQ(bed.device(591).saves.back().items.size(), 3u);
        }},
       {"ROI: a query without blocks answers err", false,
        [] {

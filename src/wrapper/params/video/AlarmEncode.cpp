@@ -12,22 +12,30 @@ constexpr const char* kAlarmStream = "AlarmStream";
 }  // namespace
 
 std::string AlarmEncode::QueryAll(bool defaults) {
+  ParamCache alarms, mains;
   Use(kKey);
-  const std::string alarm = SchemaPage::QueryAll(defaults);
-  if (alarm == kErr || alarm == kNoRight) return alarm;
-  Use(kMainMessage);
-  const std::string main = SchemaPage::QueryAll(defaults);
-  Use(kKey);
-  if (main == kErr || main == kNoRight) return main;
-  Json::Value mains, alarms;
-  if (!ParseJsonText(main.c_str(), mains) || !ParseJsonText(alarm.c_str(), alarms)) return kErr;
-  if (mains.size() != alarms.size()) {
-    QvLogWrite(QV_LOG_WARNING, "param page %d (%s): %u event-stream blocks but %u main-stream blocks", kKey,
-               schema().className, alarms.size(), mains.size());
+  int result = ReadAll(defaults, alarms);
+  if (result != kSdkFailed && result != kSdkNoRight) {
+    Use(kMainMessage);
+    result = ReadAll(defaults, mains);
+    Use(kKey);
+  }
+  if (result == kSdkFailed) return kErr;
+  if (result == kSdkNoRight) return kNoRight;
+  if (mains.items.size() != alarms.items.size()) {
+    QvLogWrite(QV_LOG_WARNING, "param page %d (%s): %zu event-stream blocks but %zu main-stream blocks", kKey,
+               schema().className, alarms.items.size(), mains.items.size());
     return kErr;
   }
-  for (Json::ArrayIndex i = 0; i < mains.size(); ++i) mains[i][kAlarmStream] = alarms[i];
-  return WriteFastJsonText(mains);
+  ParamCodecContext context;
+  context.clearSecrets = clear_secrets();
+  Json::Value answer(Json::arrayValue);
+  for (uint32_t i = 0; i < mains.items.size(); ++i) {
+    Json::Value element = ItemToJson(mains.items[i], i, context);
+    element[kAlarmStream] = ItemToJson(alarms.items[i], i, context);
+    answer.append(std::move(element));
+  }
+  return WriteFastJsonText(answer);
 }
 
 int AlarmEncode::SaveAll(const std::string& data) {
@@ -44,21 +52,21 @@ int AlarmEncode::SaveAll(const std::string& data) {
     }
   }
   Json::Value mains(Json::arrayValue), alarms(Json::arrayValue);
-  for (const Json::Value& element : root) {
+  for (Json::Value& element : root) {
     if (!element.isObject()) {
       LogRefusal({"(element)", "not an object"});
       return kSaveFailed;
     }
-    Json::Value main = element;
-    main.removeMember(kAlarmStream);
-    mains.append(main);
-    alarms.append(element[kAlarmStream]);
+    Json::Value alarm;
+    element.removeMember(kAlarmStream, &alarm);
+    alarms.append(std::move(alarm));
+    mains.append(std::move(element));
   }
   Use(kKey);
-  const int alarm = SchemaPage::SaveAll(WriteFastJsonText(alarms));
+  const int alarm = SaveParsed(alarms);
   if (alarm != kSaveDone) return alarm;
   Use(kMainMessage);
-  const int main = SchemaPage::SaveAll(WriteFastJsonText(mains));
+  const int main = SaveParsed(mains);
   Use(kKey);
   return main;
 }

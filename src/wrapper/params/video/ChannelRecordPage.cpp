@@ -7,8 +7,6 @@ namespace qvwrapper {
 
 namespace {
 
-constexpr int kSdkFailed = 0;
-constexpr int kSdkNoRight = 2;
 constexpr uint32_t kChannelWordAt = 4;
 
 }  // namespace

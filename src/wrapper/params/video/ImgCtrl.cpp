@@ -33,15 +33,12 @@ int ImgCtrl::SaveAll(const std::string& data) {
     LogRefusal({"(root)", "not an array"});
     return kSaveFailed;
   }
-  if (root.size() == 0) {
-    LogRefusal({"(root)", "no element"});
-    return kSaveFailed;
-  }
-  const Json::Value& first = root[0];
+  // No element is the whole page unchanged, as on every list page.
+  const Json::Value& first = root.size() > 0 ? root[0] : Json::Value::null;
   const bool modes = first.isObject() && first.isMember("mode") && !first["mode"].isNull();
-  if (!modes && root.size() > 1) {
+  if (!modes && root.size() != 1) {
     Use(kKey);
-    return SchemaPage::SaveAll(data);
+    return SaveParsed(root);
   }
   // An element without "ch" is the first channel's, as its position says.
   const Json::Value& ch = first.isObject() ? first["ch"] : Json::Value::null;

@@ -5,7 +5,7 @@
 // element's channel alone, sent as one item ("HideRotate" and the seconds
 // of the schedule times stay as read). Otherwise an array of one element is
 // that element's channel ("ch", 0 when absent) alone, sent as one item, and
-// a longer one the whole page by position.
+// a longer one (or an empty one) the whole page by position.
 #pragma once
 
 #include <cstdint>

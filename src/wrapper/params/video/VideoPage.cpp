@@ -61,8 +61,8 @@ int VideoPage::SaveCachedItem(int64_t channel, const Json::Value& object) {
   }
   WirePutU32(item.data(), static_cast<uint32_t>(item.size()));
   const int result = device.Save(Message(), nullptr, {item});
-  if (result == 2) return kSaveNoRight;
-  if (result == 0) {
+  if (result == kSdkNoRight) return kSaveNoRight;
+  if (result == kSdkFailed) {
     QvLogWrite(QV_LOG_WARNING, "param page %d (%s): the device did not take channel %lld of message %u",
                schema().key, schema().className, static_cast<long long>(channel), Message());
     return kSaveFailed;

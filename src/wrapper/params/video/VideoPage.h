@@ -19,6 +19,10 @@ class VideoPage : public SchemaPage {
   explicit VideoPage(int32_t key);
 
  protected:
+  // The network SDK's results of a query or a save.
+  static constexpr int kSdkFailed = 0;
+  static constexpr int kSdkNoRight = 2;
+
   // The calls that follow work on `message`: the page's own, or one of the
   // family's layouts.
   void Use(uint32_t message);

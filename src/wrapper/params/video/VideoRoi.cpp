@@ -26,8 +26,8 @@ std::string VideoRoi::QueryAll(bool /*defaults*/) {
   request.itemSize = ItemSize();
   ParamQueryReply reply;
   const int result = device.Query(request, reply);
-  if (result == 2) return kNoRight;
-  if (result == 0 || reply.items.empty()) return kErr;
+  if (result == kSdkNoRight) return kNoRight;
+  if (result == kSdkFailed || reply.items.empty()) return kErr;
   cache->valid = true;
   cache->lead.clear();
   cache->items = std::move(reply.items);
@@ -46,7 +46,10 @@ bool VideoRoi::ApplySave(const Json::Value& root, ParamCache& blocks, const Para
     fault = {"(root)", "not an object"};
     return false;
   }
-  if (!SchemaPage::ApplySave(root[kData], blocks, context, fault)) return false;
+  // Without "data" the streams are saved as read.
+  const Json::Value& data = root[kData];
+  if (!SchemaPage::ApplySave(data.isNull() ? Json::Value(Json::arrayValue) : data, blocks, context, fault))
+    return false;
   for (std::vector<uint8_t>& item : blocks.items)
     for (uint32_t j = 0; j < kRegions && kRoiAt + kRoiBytes * (j + 1) <= item.size(); ++j)
       item[kRoiAt + kRoiBytes * j] = static_cast<uint8_t>(j);
