@@ -139,38 +139,9 @@ TEST(QvclientAlarms, DeviceLoginListsAlarmsAndLogsNone) {
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-  // The login dialog shows at the start.
-  ASSERT_EQ(homeDbValue(h, "UPDATE TUser SET AutoLogin = 0; SELECT count(*) FROM TUser WHERE AutoLogin = 0"), "1");
   Journey journey("qvclient_alarms_device_login");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  // The login dialog's white form in the middle of the black screen.
-  ASSERT_TRUE(journey.waitForScreen("01_login_dialog", [](const QImage& screen) {
-    return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
-  }, kJourneyDeadlineMs));
-  // The device login page, its fields typed in, the login button.
-  ASSERT_TRUE(journey.click(QPoint(709, 588)));
-  ASSERT_TRUE(journey.waitForScreen("02_device_login_page", [](const QImage& screen) {
-    return road::rowHasText(screen, QPoint(1010, 446));  // the port field's hint
-  }, kJourneyDeadlineMs));
-  const devsim::LoopbackEndpoint at = sim->Endpoint();
-  const struct {
-    QPoint field;
-    QString text;
-  } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
-                {QPoint(1055, 446), QString::number(at.port)},
-                {QPoint(1055, 493), QStringLiteral("admin")},
-                {QPoint(1055, 542), QStringLiteral("devsim")}};
-  for (const auto& f : fields) {
-    ASSERT_TRUE(journey.clickForKeyboard(f.field, kJourneyDeadlineMs));
-    ASSERT_TRUE(journey.type(f.text));
-  }
-  journey.screenshot("03_device_login_typed");
-  ASSERT_TRUE(journey.click(QPoint(1069, 691)));
-  ASSERT_TRUE(journey.waitForScreen("04_main_window", road::mainWindowShown, kJourneyDeadlineMs));
-  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
+  const QString started = startByDeviceLogin(journey, h, *sim);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   const QString why = openAlarmPanel(journey);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 

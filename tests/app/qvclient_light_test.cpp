@@ -57,34 +57,9 @@ TEST(QvclientLight, LightAndSirenButtonsOfChannelTwo) {
   devsim::ParamBlock seeded = sim->Services().Params().Current(715).value();
   for (std::vector<uint8_t>& block : seeded.list) block[13] = 0, block[15] = 0, block[22] = 0;
   sim->Services().Params().SetCurrent(715, seeded);
-  const QString seededHome = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seededHome.isEmpty()) << seededHome.toStdString();
-  ASSERT_EQ(homeDbValue(h, "UPDATE TUser SET AutoLogin = 0; SELECT count(*) FROM TUser WHERE AutoLogin = 0"), "1");
   Journey journey("qvclient_light");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-  ASSERT_TRUE(journey.waitForScreen("01_login_dialog", [](const QImage& screen) {
-    return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
-  }, kJourneyDeadlineMs));
-  // The device login page, its fields typed in, the login button.
-  ASSERT_TRUE(journey.click(QPoint(709, 588)));
-  ASSERT_TRUE(journey.waitForScreen("02_device_login_page", [](const QImage& screen) {
-    return road::rowHasText(screen, QPoint(1010, 446));
-  }, kJourneyDeadlineMs));
-  const devsim::LoopbackEndpoint at = sim->Endpoint();
-  const struct {
-    QPoint field;
-    QString text;
-  } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
-                {QPoint(1055, 446), QString::number(at.port)},
-                {QPoint(1055, 493), QStringLiteral("admin")},
-                {QPoint(1055, 542), QStringLiteral("devsim")}};
-  for (const auto& f : fields) {
-    ASSERT_TRUE(journey.clickForKeyboard(f.field, kJourneyDeadlineMs));
-    ASSERT_TRUE(journey.type(f.text));
-  }
-  ASSERT_TRUE(journey.click(QPoint(1069, 691)));
-  ASSERT_TRUE(journey.waitForScreen("03_live_view", road::mainWindowShown, kJourneyDeadlineMs));
+  const QString started = startByDeviceLogin(journey, h, *sim);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   ASSERT_TRUE(waitUntil([&] { return sim->Streams() >= 4; }, kJourneyDeadlineMs)) << "the four cells play";
 
   // Channel 2's cell selected: the light and siren buttons show.
