@@ -8,12 +8,11 @@
 // Screenshots of each step are kept under artifacts/qvclient_light/.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServices.h"
-
-#include <vector>
-#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
