@@ -92,7 +92,10 @@ TEST_F(VideoPagesE2E, MobileStreamInAreaFormForBothQueryTypes) {
 }
 
 TEST_F(VideoPagesE2E, AnalogChannelsOfAHybridRecorder) {
-  StartSim(Config(12, "u8@245 = 4\n"));
+  // A hybrid recorder: channels 0-3 analog, 4-11 IP cameras.
+  std::string ip;
+  for (int c = 4; c < 12; ++c) ip += "[channel " + std::to_string(c) + "]\nip = 1\n";
+  StartSim(Config(12, "u8@245 = 4\n") + ip);
   Json::Value answer = Query(597);
   ASSERT_EQ(answer.size(), 4u);
   const devsim::ParamBlock before = Stored(597);
