@@ -32,7 +32,7 @@ if(QV_BUILD_BENCH)
 endif()
 
 if(NOT QV_SDK_ONLY)
-  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Test)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Test WebEngineWidgets WebChannel)
   # Qt's test library defines the build folder's path for QFINDTESTDATA, which
   # no test uses; on every test source it would keep ccache from sharing the
   # objects of clones in other folders.

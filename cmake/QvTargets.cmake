@@ -217,7 +217,21 @@ function(qv_gtest_pch_target)
                 LIBS GTest::gtest GTest::gmock HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT] [PER_TEST])
+# Each test's share of the processors, as a CTest resource group: where
+# CTest is given a resource spec (./test writes one, scripts/ctest_resources.sh:
+# QV_CPU_SLOTS_PER_CORE slots of "cpus" per core), it runs tests beside each
+# other only as long as their shares fit, and so it can run more journeys that
+# mostly wait (on the program, the simulator, the X server) than there are
+# cores, with the tests that keep a core busy beside them. Without a spec
+# (ctest by hand) the shares are ignored.
+set(QV_CPU_SLOTS_PER_CORE 4 CACHE INTERNAL "Slots of the CTest resource cpus per core")
+set(QV_TEST_CPU_SHARE "cpus:${QV_CPU_SLOTS_PER_CORE}")
+# A journey of the program against the simulator keeps about 40% of a core
+# busy (measured: 17% to 69% of its time, the rest waits on recordings,
+# dwells and pictures): half a core's share.
+set(QV_WAITING_TEST_CPU_SHARE "cpus:2")
+
+# qv_add_gtest(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [TIMEOUT s] [LOCK r] [MEDIA] [QT] [PER_TEST] [WAITS])
 # One test program; without SOURCES it takes every *_test.cpp of the folder.
 # Each suite becomes a CTest case (QvGTestSuites.cmake), labelled LABELS or "unit".
 # MEDIA: the tests read the generated media fixtures (tests/fixtures finds
@@ -230,8 +244,11 @@ endfunction()
 # WIDGETS: as QT, inside a QApplication (tests of widgets).
 # PER_TEST: each test runs in a process of its own, for programs whose tests
 # need the application's process-wide state (settings, language) fresh.
+# WAITS: the tests mostly wait (journeys of the program on X servers of their
+# own): a smaller share of the processors (QV_WAITING_TEST_CPU_SHARE), and
+# started first, being the longest.
 function(qv_add_gtest name)
-  cmake_parse_arguments(A "MEDIA;QT;WIDGETS;PER_TEST" "TIMEOUT;LABELS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "MEDIA;QT;WIDGETS;PER_TEST;WAITS" "TIMEOUT;LABELS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   if(A_WIDGETS)
     set(A_QT ON)
   endif()
@@ -299,6 +316,12 @@ function(qv_add_gtest name)
   if(A_LOCK)
     string(APPEND props " RESOURCE_LOCK [==[${A_LOCK}]==]")
   endif()
+  if(A_WAITS)
+    # COST: a fresh build folder has no times of an earlier run to order by.
+    string(APPEND props " RESOURCE_GROUPS [==[${QV_WAITING_TEST_CPU_SHARE}]==] COST 1000")
+  else()
+    string(APPEND props " RESOURCE_GROUPS [==[${QV_TEST_CPU_SHARE}]==]")
+  endif()
   qv_unity(${name})
   if(NOT skip)
     set_property(GLOBAL APPEND PROPERTY QV_RUN_PROGRAMS ${name})
@@ -340,7 +363,8 @@ function(qv_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "${name}|${A_CORPUS}")
   if(NOT QV_PARTIAL_BUILD)
     add_test(NAME fuzz_replay.${name} COMMAND ${name} ${A_CORPUS})
-    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "unit;fuzz_replay" TIMEOUT 120)
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "unit;fuzz_replay" TIMEOUT 120
+                         RESOURCE_GROUPS ${QV_TEST_CPU_SHARE})
   endif()
 endfunction()
 

@@ -1,8 +1,20 @@
-#!/bin/sh
-# Configures and builds one tree. Usage: scripts/build.sh <build-dir> [cmake options...]
+#!/bin/bash
+# Configures and builds one tree.
+# Usage: scripts/build.sh <build-dir> [cmake options...] [-- targets...]
+# Without targets it builds everything ("all"); with them only those and
+# what they need.
 set -eu
 cd "$(dirname "$0")/.."
 dir=$1; shift
+options=()
+targets=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+[ $# -eq 0 ] || shift
+targets=("$@")
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/qvms-ccache}"
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+else
+  cmake --build "$dir" -j "$(nproc)"
+fi

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs the packages, builds everything, starts the device simulator on a
+# Installs the packages, builds the client and the simulator, starts the device simulator on a
 # loopback address and the client qvclient on a demo profile kept under
 # build/demo, whose database already holds the simulator as a device.
 set -eu
 cd "$(dirname "$0")/.."
 [ "${QV_SKIP_DEPS:-0}" = 1 ] || scripts/deps.sh
-scripts/build.sh build
+# Only what this script runs: the client, the demo profile tool and the
+# simulator (with what they need), not the tests and benchmarks.
+scripts/build.sh build -- qvclient qvdemo_profile devsim_program
 
 port=34567
 mkdir -p build

@@ -14,7 +14,7 @@ mkdir -p "$shots"
 
 # Every tool this script calls, with the package that brings it: a missing
 # one fails here with its name, not half-way with exit 127.
-for tool in Xvfb:xvfb xdpyinfo:x11-utils xwd:x11-apps xdotool:xdotool ffmpeg:ffmpeg od:coreutils; do
+for tool in Xvfb:xvfb xdpyinfo:x11-utils xdotool:xdotool ffmpeg:ffmpeg od:coreutils; do
   command -v "${tool%%:*}" >/dev/null 2>&1 && continue
   echo "run: ${tool%%:*} is missing (Debian package ${tool#*:}; scripts/deps.sh installs it)" >&2
   exit 1
@@ -23,9 +23,8 @@ done
 display=:$((90 + $$ % 100))
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
 xvfb=$!
-grab=$(mktemp --suffix=.xwd)
 client=
-trap '[ -z "$client" ] || kill $client 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$grab"' EXIT INT TERM
+trap '[ -z "$client" ] || kill $client 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT INT TERM
 export DISPLAY=$display
 
 # Waits up to 60 s for a condition; the run fails with the step's name.
@@ -38,13 +37,17 @@ wait_for() {
     sleep 0.2
   done
 }
-# ffmpeg reads an X window dump from a file only, not from a pipe.
-grab() { xwd -root -silent -out "$grab"; }
-shot() { grab && ffmpeg -loglevel error -y -i "$grab" "$shots/$1.png"; }
+# The screen is read from the root window in one request (ffmpeg's x11grab,
+# without the pointer). xwd -root reads each window of a visual other than
+# the root's on its own, and fails with BadMatch ("X_GetImage") when the
+# client unmaps one of them meanwhile, as it does while its splash, dialogs
+# and main window come and go.
+x11grab() { ffmpeg -loglevel error -f x11grab -draw_mouse 0 "$@"; }
+shot() { x11grab -video_size 1920x1080 -i "$display" -frames:v 1 -y "$shots/$1.png"; }
 # The colour of one screen pixel as "r g b" (empty when the screen could not
 # be read, which no condition below takes for a match).
 pixel() {
-  grab && ffmpeg -loglevel error -i "$grab" -vf "crop=1:1:$1:$2" -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
+  x11grab -video_size 1x1 -i "$display+$1,$2" -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
 }
 not_black() { p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != "0 0 0" ]; }
 changed() { p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != "$3" ]; }

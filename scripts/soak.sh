@@ -65,9 +65,10 @@ while [ "$round" -lt "$rounds" ] && [ "$clean" -lt "$clean_wanted" ]; do
   round=$((round + 1))
   line="round $round:"
   failures=0
-  # nproc inside the pinned run counts the two cores, as ./test's does.
+  # nproc inside the pinned run counts the two cores, as ./test's does, and
+  # so does the resource spec that ./test hands the main run.
   out=$(run_set main "$logs/main-$round.log" xvfb-run -a -s "-screen 0 1920x1080x24" \
-        sh -c "ctest --test-dir '$main' --output-on-failure -j \$(nproc) --timeout 300 $*")
+        sh -c "ctest --test-dir '$main' --output-on-failure \$(scripts/ctest_resources.sh '$main') --timeout 300 $*")
   failures=$((failures + $?))
   line="$line $out"
   if [ -n "$tsan" ]; then

@@ -17,7 +17,9 @@ cache_counts() {
 }
 cache_before=$(cache_counts)
 
-scripts/build.sh build
+# Everything the tests run; the benchmarks, which no test runs, are built
+# after the main tests (below).
+scripts/build.sh build -- res/all src/all tools/all tests/all
 t2=$(date +%s)
 
 # While a test run mostly waits (on devices, players and timers), the next
@@ -29,19 +31,21 @@ overlap=0
 if [ "${QV_OVERLAP:-1}" = 1 ] && [ "$(id -u)" -eq 0 ] && chrt --idle 0 true 2>/dev/null; then
   overlap=1
 fi
-# start_build <log> <command...>: in the background at idle priority, or
-# (without overlap) at once in the foreground; bg_secs is what it took there.
+# The background builds by name (tsan, fuzz, bench): <name>_pid, _log,
+# _status and _secs, the time it took in the foreground (without overlap).
+# start_build <name> <log> <command...>: in the background at idle priority,
+# or (without overlap) at once in the foreground.
 start_build() {
-  bg_log=$1; shift
-  bg_secs=0
-  bg_status=0
+  b_name=$1; b_log=$2; shift 2
+  eval "${b_name}_log=\$b_log ${b_name}_secs=0 ${b_name}_status=0 ${b_name}_pid="
   if [ $overlap = 1 ]; then
-    chrt --idle 0 "$@" >"$bg_log" 2>&1 &
-    bg_pid=$!
+    chrt --idle 0 "$@" >"$b_log" 2>&1 &
+    eval "${b_name}_pid=\$!"
   else
-    bg_t=$(date +%s)
-    "$@" >"$bg_log" 2>&1 || bg_status=$?
-    bg_secs=$(( $(date +%s) - bg_t ))
+    b_started=$(date +%s)
+    b_status=0
+    "$@" >"$b_log" 2>&1 || b_status=$?
+    eval "${b_name}_status=\$b_status ${b_name}_secs=\$(( \$(date +%s) - b_started ))"
   fi
 }
 # The processes of the tree under a process (itself included), each with
@@ -61,32 +65,35 @@ tree_of() {
 idle_in_tree() { tree_of "$1" | awk '$2 == "IDL" { print $1 }'; }
 # A background build still running when ./test ends early (a failure,
 # Ctrl-C) ends with it: a next run would build the same folder beside it.
-bg_pid=""
-stop_build() {
-  [ -n "$bg_pid" ] || return 0
-  kill $(tree_of "$bg_pid" | awk '{ print $1 }') 2>/dev/null || true
+tsan_pid="" fuzz_pid="" bench_pid=""
+stop_builds() {
+  for b_pid in $tsan_pid $fuzz_pid $bench_pid; do
+    kill $(tree_of "$b_pid" | awk '{ print $1 }') 2>/dev/null || true
+  done
 }
-trap stop_build EXIT
+trap stop_builds EXIT
 trap 'exit 130' INT TERM
-# finish_build: the build started last, raised to normal priority, to its end.
+# finish_build <name>: that build, raised to normal priority, to its end.
 finish_build() {
-  if [ $overlap = 1 ]; then
+  b_name=$1
+  eval "b_pid=\$${b_name}_pid b_log=\$${b_name}_log b_status=\$${b_name}_status"
+  if [ -n "$b_pid" ]; then
     # Until none is left at idle priority: a compile started while its
     # parent was being raised would inherit it, and on a busy machine an
     # idle process gets next to no time at all.
     pass=0
     while [ $pass -lt 100 ]; do
-      idle=$(idle_in_tree "$bg_pid")
+      idle=$(idle_in_tree "$b_pid")
       [ -n "$idle" ] || break
       for p in $idle; do chrt -a -o -p 0 "$p" 2>/dev/null || true; done
       pass=$((pass + 1))
     done
-    wait "$bg_pid" || bg_status=$?
-    bg_pid=""
+    wait "$b_pid" || b_status=$?
+    eval "${b_name}_pid="
   fi
-  grep -v '^\[[0-9]*/[0-9]*\] ' "$bg_log" | tail -n 60 || true
-  if [ "$bg_status" -ne 0 ]; then
-    echo "build FAILED ($bg_log)"
+  grep -v '^\[[0-9]*/[0-9]*\] ' "$b_log" | tail -n 60 || true
+  if [ "$b_status" -ne 0 ]; then
+    echo "build FAILED ($b_log)"
     exit 1
   fi
 }
@@ -95,13 +102,16 @@ finish_build() {
 # of the Qt side that are labelled so (device objects); Qt's own libraries
 # are not instrumented, the events' hand-over is annotated instead.
 mkdir -p build-tsan
-start_build build-tsan/build.log scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
+start_build tsan build-tsan/build.log scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
 
-# Tests that open windows need a display; Xvfb gives one everywhere.
+# Tests that open windows need a display; Xvfb gives one everywhere. The
+# resource spec lets the journeys that mostly wait run beside each other and
+# beside the other tests, more of them than there are cores (their shares
+# of the processors: cmake/QvTargets.cmake).
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 >build/ctest.log 2>&1 || status=1
+  ctest --test-dir build --output-on-failure $(scripts/ctest_resources.sh build) --timeout 300 >build/ctest.log 2>&1 || status=1
 tail -n 40 build/ctest.log | grep -v '^$' | sed -n '/tests passed\|Errors while\|The following tests/,$p'
 scripts/failed_output.sh build/ctest.log
 # The first command of the README: ./run without a display runs its first
@@ -115,12 +125,16 @@ else
   status=1
 fi
 t3=$(date +%s)
-tsan_before=$bg_secs
-finish_build
+# The benchmarks of the main tree, which no test runs: beside the stages
+# below, at idle priority, finished at the end (after ./run, whose build
+# would otherwise share the folder with this one).
+start_build bench build/bench-build.log scripts/build.sh build
+bench_before=$bench_secs
+finish_build tsan
 t3b=$(date +%s)
 # Fuzzers: clang + libFuzzer, built beside the TSan tests.
 mkdir -p build-fuzz
-start_build build-fuzz/build.log env CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
+start_build fuzz build-fuzz/build.log env CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
@@ -129,16 +143,19 @@ echo "TSan: $(grep 'tests passed' build-tsan/ctest.log || echo 'FAILED')"
 grep -A30 'The following tests FAILED' build-tsan/ctest.log || true
 scripts/failed_output.sh build-tsan/ctest.log
 t4=$(date +%s)
-fuzz_before=$bg_secs
-finish_build
+finish_build fuzz
 t4b=$(date +%s)
 # Each fuzzer runs for a short fixed time after replaying its corpus, the
 # whole set for about three minutes at most (scripts/soak.sh runs it in full).
 scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-180}" || status=1
 t5=$(date +%s)
+finish_build bench
+t6=$(date +%s)
 
-# A build beside a test run counts only for the time it took after the tests.
-echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_before)), tsan build $((t3b-t3+tsan_before)), tsan tests $((t4-t3b-fuzz_before)), fuzz build $((t4b-t4+fuzz_before)), fuzz run $((t5-t4b)), total $((t5-t0))"
+# A build beside a test run counts only for the time it took after the
+# tests (the benchmarks': after the fuzz run); without overlap, for the
+# time it took in the foreground.
+echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_secs)), tsan build $((t3b-t3-bench_before+tsan_secs)), tsan tests $((t4-t3b-fuzz_secs)), fuzz build $((t4b-t4+fuzz_secs)), fuzz run $((t5-t4b)), benchmarks build $((t6-t5+bench_before)), total $((t6-t0))"
 set -- $cache_before
 cache_after=$(cache_counts)
 echo "ccache: $(( ${cache_after% *} - $1 )) hits, $(( ${cache_after#* } - $2 )) misses in this run's builds"

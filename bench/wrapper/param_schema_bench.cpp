@@ -37,6 +37,7 @@ namespace {
 
 constexpr uint32_t kChannels = 64;
 constexpr int32_t kPtzLinkKey = 814;
+constexpr int32_t kIpChannelKey = 530;  // saved through its commands: a modify of channel 0
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -82,6 +83,7 @@ bool Built(const ParamPageSchema& s) {
 // What a save of no change sends: the empty list, or the empty object of a
 // one-block page (the PTZ linkage page saves its list alone).
 const char* NoChange(const ParamPageSchema& s, const std::string& answer) {
+  if (s.key == kIpChannelKey) return "{\"type\":1,\"data\":{\"boundchannel\":0}}";
   if (s.key == kPtzLinkKey || (!answer.empty() && answer[0] == '[')) return "[]";
   return "{}";
 }
@@ -109,6 +111,21 @@ void Conversions() {
       Json::Value v;
       ParseJsonText(answer.c_str(), v);
       text = WriteFastJsonText(v[s->listKey]);
+    }
+    if (s->key == kIpChannelKey) {
+      // Channel 0's row as a modify command, in the keys the command reads.
+      Json::Value v, data;
+      ParseJsonText(answer.c_str(), v);
+      data["boundchannel"] = 0;
+      data["ip"] = v[0]["sIPAddr"];
+      data["port"] = v[0]["Port"];
+      data["username"] = v[0]["UserName"];
+      data["password"] = v[0]["UserPW"];
+      data["devalias"] = v[0]["DevAlias"];
+      Json::Value command;
+      command["type"] = 1;
+      command["data"] = data;
+      text = WriteFastJsonText(command);
     }
     const int rounds = s->key == kPtzLinkKey ? 5 : 20;
     const double to = Ms([&] { page.QueryAll(false); }, rounds);

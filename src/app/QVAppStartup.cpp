@@ -17,6 +17,7 @@
 #include "previewextras/PreviewExtrasServices.h"
 #include "settingspages/SettingsPages.h"
 #include "user/UserServices.h"
+#include "web/WebServices.h"
 #include "widgets/QVWidgetServices.h"
 
 void installAppServices(DataBaseWrap* db) {
@@ -36,6 +37,8 @@ void installAppServices(DataBaseWrap* db) {
   registerPreviewServices(registry);     // what the shell calls on the live-view page
   registerPlaybackServices(registry);    // the playback page's shell calls, picture playback
   registerLocalPlaybackServices(registry);  // local playback sessions, the single-file player
+  registerFaceServices(registry);        // face messages, live face alarms and their cache
+  registerWebServices(registry);         // the remote setting's web pages
 
   registerEveryPage(QVPageRegistry::instance());
 }
@@ -63,6 +66,8 @@ void registerAppPages(QVPageRegistry& pages) {
   pages.addRow({kPageIntelligentSearch, QStringLiteral("Intelligent_Search"), 656, {},
                 QStringLiteral("home/Header/IntelligentTab"), [](QWidget* parent) { return new QWidget(parent); }});
 }
+
+void prepareBeforeApplication() { prepareWebBeforeApplication(); }
 
 void removeAppServices() {
   QVPageRegistry::instance().clear();

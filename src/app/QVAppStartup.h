@@ -15,6 +15,9 @@ void registerEveryPage(QVPageRegistry& pages);
 // The application frame's own page in the main window's page registry:
 // page 12, "Intelligent_Search", a plain empty widget.
 void registerAppPages(QVPageRegistry& pages);
+// What must happen before the QApplication exists (the web engine's
+// shared contexts and flags).
+void prepareBeforeApplication();
 // Removes them again, after the service locator and the device objects
 // have gone.
 void removeAppServices();

@@ -1,7 +1,12 @@
-// Face recognition's setup: the row of its page (page 5, "Face_ID", title
-// text 1153) in the main window's page registry, not built yet.
+// Face recognition's setup: the face operation service (FaceOperateObj,
+// reached as QVFaceOperateApi and by its class; it makes the face alarm
+// disk store) and the face cache's end at the close (QVFaceCacheApi); the
+// row of its page (page 5, "Face_ID", title text 1153) in the main window's
+// page registry, not built yet.
 #pragma once
 
 class QVPageRegistry;
+class ServiceRegistry;
 
+void registerFaceServices(ServiceRegistry& registry);
 void registerFacePages(QVPageRegistry& pages);

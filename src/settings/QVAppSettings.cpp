@@ -60,7 +60,10 @@ QVAppSettings::Folders QVAppSettings::makeFolderTree() {
   f.video = home + QStringLiteral("/video");
   f.report = home + QStringLiteral("/report");
   f.log = home + QStringLiteral("/log");
-  f.facePicCache = home + QStringLiteral("/facePicChche");
+  // Cached face alarms are pictures of people: they live in the user's
+  // cache folder, made private (0700) by the face store when it starts.
+  f.facePicCache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + '/' +
+                   (program ? *program : QString()) + QStringLiteral("/facePicChche");
   const QString config = home + QStringLiteral("/config");
   const QString alarmConfig = home + QStringLiteral("/alarmConfig");
 
@@ -69,7 +72,7 @@ QVAppSettings::Folders QVAppSettings::makeFolderTree() {
   f.deviceVideo = device + QStringLiteral("/video");
   if (make) {
     makePictureAndVideo(f.picture, f.video);
-    for (const QString& folder : {config, f.log, alarmConfig, f.facePicCache}) {
+    for (const QString& folder : {config, f.log, alarmConfig}) {
       if (!QFileInfo::exists(folder)) dir.mkdir(folder);
     }
     if (!QFileInfo::exists(device)) dir.mkdir(device);

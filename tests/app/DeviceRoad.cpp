@@ -119,5 +119,35 @@ QString deleteFirstDevice(Journey& journey, int deadlineMs) {
   return {};
 }
 
+QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs) {
+  // The login dialog's white form in the middle of the black screen.
+  if (!journey.waitForScreen(QStringLiteral("01_login_dialog"), [](const QImage& screen) {
+        return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
+      }, deadlineMs))
+    return QStringLiteral("no login dialog");
+  // The device login page, its fields typed in, the login button.
+  journey.click(QPoint(709, 588));
+  if (!journey.waitForScreen(QStringLiteral("02_device_login_page"), [](const QImage& screen) {
+        return rowHasText(screen, QPoint(1010, 446));  // the port field's hint
+      }, deadlineMs))
+    return QStringLiteral("no device login page");
+  const struct {
+    QPoint field;
+    QString text;
+  } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
+                {QPoint(1055, 446), QString::number(at.port)},
+                {QPoint(1055, 493), QStringLiteral("admin")},
+                {QPoint(1055, 542), QStringLiteral("devsim")}};
+  for (const auto& f : fields) {
+    if (!journey.clickForKeyboard(f.field, deadlineMs)) return QStringLiteral("a field never took the keys");
+    journey.type(f.text);
+  }
+  journey.screenshot(QStringLiteral("03_device_login_typed"));
+  journey.click(QPoint(1069, 691));
+  if (!journey.waitForScreen(QStringLiteral("04_main_window"), mainWindowShown, deadlineMs))
+    return QStringLiteral("no main window after the device login");
+  return {};
+}
+
 }  // namespace road
 }  // namespace qvtest

@@ -41,6 +41,10 @@ QString addDeviceByAddress(Journey& journey, const QString& name, const QString&
 // From the program's start: the device management page, the simulator at
 // `at` added by address as "Road" (admin / devsim), its row shown online.
 QString addRoadDevice(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs);
+// From the program's start with the login dialog showing: the device login
+// page, the simulator at `at` typed in (admin / devsim), the login button,
+// the main window filling the screen.
+QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs);
 // The device management page from the home page, the first row's delete
 // button, the confirmation answered yes.
 QString deleteFirstDevice(Journey& journey, int deadlineMs);

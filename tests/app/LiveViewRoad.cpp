@@ -101,46 +101,6 @@ QString startInEdition(Journey& journey, const ClientHome& h, const devsim::DevS
   return road::reachMainWindow(journey, sim, kJourneyDeadlineMs);
 }
 
-QString startByDeviceLogin(Journey& journey, const ClientHome& h, const devsim::DevSimServer& sim) {
-  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
-  if (!seeded.isEmpty()) return seeded;
-  // The login dialog shows at the start.
-  if (homeDbValue(h, "UPDATE TUser SET AutoLogin = 0; SELECT count(*) FROM TUser WHERE AutoLogin = 0") != "1")
-    return QStringLiteral("the account still logs in automatically");
-  if (!journey.ready()) return journey.error();
-  if (!journey.start(qvtest::BuildPath("QVCLIENT"), {})) return QStringLiteral("qvclient did not start");
-  // The login dialog's white form in the middle of the black screen.
-  if (!journey.waitForScreen(QStringLiteral("01_login_dialog"), [](const QImage& screen) {
-        return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
-      }, kJourneyDeadlineMs))
-    return QStringLiteral("no login dialog");
-  // The device login page, its fields typed in, the login button.
-  if (!journey.click(QPoint(709, 588))) return QStringLiteral("the device page's button took no click");
-  if (!journey.waitForScreen(QStringLiteral("02_device_login_page"), [](const QImage& screen) {
-        return road::rowHasText(screen, QPoint(1010, 446));  // the port field's hint
-      }, kJourneyDeadlineMs))
-    return QStringLiteral("no device login page");
-  const devsim::LoopbackEndpoint at = sim.Endpoint();
-  const struct {
-    QPoint field;
-    QString text;
-  } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
-                {QPoint(1055, 446), QString::number(at.port)},
-                {QPoint(1055, 493), QStringLiteral("admin")},
-                {QPoint(1055, 542), QStringLiteral("devsim")}};
-  for (const auto& f : fields) {
-    if (!journey.clickForKeyboard(f.field, kJourneyDeadlineMs) || !journey.type(f.text))
-      return QStringLiteral("a login field took no keys");
-  }
-  journey.screenshot(QStringLiteral("03_device_login_typed"));
-  if (!journey.click(QPoint(1069, 691))) return QStringLiteral("the login button took no click");
-  if (!journey.waitForScreen(QStringLiteral("04_main_window"), road::mainWindowShown, kJourneyDeadlineMs))
-    return QStringLiteral("no main window");
-  if (!waitUntil([&] { return sim.MainConnections() > 0; }, kJourneyDeadlineMs))
-    return QStringLiteral("the simulator saw no login");
-  return {};
-}
-
 QString startUntilLinkageRows(Journey& journey, const ClientHome& h, const QString& step) {
   if (!journey.start(qvtest::BuildPath("QVCLIENT"), {})) return QStringLiteral("qvclient did not start");
   if (!journey.waitForScreen(step, road::mainWindowShown, kJourneyDeadlineMs)) return QStringLiteral("no main window");

@@ -67,12 +67,6 @@ std::unique_ptr<devsim::DevSimServer> startSeededRoad(const ClientHome& h, std::
 // reason.
 QString startInEdition(Journey& journey, const ClientHome& h, const devsim::DevSimServer& sim,
                        const QString& companyName);
-// Seeds an administrator who does not log in automatically, starts qvclient
-// and logs in to the simulator (user "admin", password "devsim") through the
-// login dialog's device page, up to the main window; an empty result is
-// success, else the reason. Screenshots "01_login_dialog" to
-// "04_main_window".
-QString startByDeviceLogin(Journey& journey, const ClientHome& h, const devsim::DevSimServer& sim);
 // Starts qvclient on the home and waits until its main window shows (kept
 // as the step's screenshot) and the simulator's channels have their alarm
 // linkage rows; an empty result is success, else the reason.

@@ -139,9 +139,16 @@ TEST(QvclientAlarms, DeviceLoginListsAlarmsAndLogsNone) {
   std::string error;
   auto sim = startRoadSim(error);
   ASSERT_TRUE(sim) << error;
+  const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+  // The login dialog shows at the start.
+  ASSERT_EQ(homeDbValue(h, "UPDATE TUser SET AutoLogin = 0; SELECT count(*) FROM TUser WHERE AutoLogin = 0"), "1");
   Journey journey("qvclient_alarms_device_login");
-  const QString started = startByDeviceLogin(journey, h, *sim);
-  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  const QString loggedIn = road::deviceLogin(journey, sim->Endpoint(), kJourneyDeadlineMs);
+  ASSERT_TRUE(loggedIn.isEmpty()) << loggedIn.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return sim->MainConnections() > 0; }, kJourneyDeadlineMs));
   const QString why = openAlarmPanel(journey);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/DeviceRoad.h"
+#include "app/DeviceTableJourney.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimLog.h"
 #include "devsim/DevSimServer.h"
@@ -68,30 +69,14 @@ bool received(devsim::DevSimServer& sim, int type, int subType = -1) {
 // Whether the area differs between two screens.
 bool changed(const QImage& before, const QImage& after, const QRect& area) { return before.copy(area) != after.copy(area); }
 
-class QvclientDeviceFiles : public ::testing::Test {
+class QvclientDeviceFiles : public DeviceTableJourney {
  protected:
-  void SetUp() override {
-    std::string error;
-    sim = startRecorderSim(error);
-    ASSERT_TRUE(sim) << error;
-    const QString seeded = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
-    ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-  }
-  // From the start to the device's row online on the device management page.
-  void start(Journey& journey) {
-    ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-    ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
-    const QString why = road::addRoadDevice(journey, sim->Endpoint(), kJourneyDeadlineMs);
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-  }
-
-  ClientHome h;
-  std::unique_ptr<devsim::DevSimServer> sim;
+  std::unique_ptr<devsim::DevSimServer> makeSim(std::string& error) override { return startRecorderSim(error); }
 };
 
 TEST_F(QvclientDeviceFiles, TheDeviceListIsExportedUnderAPassphrase) {
   Journey journey("qvclient_device_export");
-  ASSERT_NO_FATAL_FAILURE(start(journey));
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
   // What the device says it is fills its row's type and ID, and its row in
   // the database.
   EXPECT_TRUE(waitUntil([&] { return homeDbValue(h, "SELECT EquipmentType FROM TDevice") == kRecorderModel; },
@@ -147,7 +132,7 @@ TEST_F(QvclientDeviceFiles, TheDeviceListIsExportedUnderAPassphrase) {
 
 TEST_F(QvclientDeviceFiles, AFirmwareOfferIsAcceptedAndFollowedToItsEnd) {
   Journey journey("qvclient_device_upgrade");
-  ASSERT_NO_FATAL_FAILURE(start(journey));
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
   ASSERT_TRUE(waitUntil([&] { return received(*sim, 890, 615); }, kJourneyDeadlineMs)) << "the check after login";
   const std::string reply = sim->Command(
       "notice 615 text@0/8=V4.0.0 text@8/8=V5.1.2 text@16/16=DS-NVR2 text@32/256=Fixes_playback_seeking");

@@ -10,9 +10,11 @@
 
 #include <vector>
 
+#include "app/DeviceRoad.h"
 #include "app/LiveViewRoad.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServices.h"
+#include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
@@ -56,9 +58,15 @@ TEST(QvclientLight, LightAndSirenButtonsOfChannelTwo) {
   devsim::ParamBlock seeded = sim->Services().Params().Current(715).value();
   for (std::vector<uint8_t>& block : seeded.list) block[13] = 0, block[15] = 0, block[22] = 0;
   sim->Services().Params().SetCurrent(715, seeded);
+  const QString seededHome = seedAccountHome(h, qvtest::BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seededHome.isEmpty()) << seededHome.toStdString();
+  // The login dialog shows at the start.
+  ASSERT_EQ(homeDbValue(h, "UPDATE TUser SET AutoLogin = 0; SELECT count(*) FROM TUser WHERE AutoLogin = 0"), "1");
   Journey journey("qvclient_light");
-  const QString started = startByDeviceLogin(journey, h, *sim);
-  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  ASSERT_TRUE(journey.start(qvtest::BuildPath("QVCLIENT"), {}));
+  const QString loggedIn = road::deviceLogin(journey, sim->Endpoint(), kJourneyDeadlineMs);
+  ASSERT_TRUE(loggedIn.isEmpty()) << loggedIn.toStdString();
   ASSERT_TRUE(waitUntil([&] { return sim->Streams() >= 4; }, kJourneyDeadlineMs)) << "the four cells play";
 
   // Channel 2's cell selected: the light and siren buttons show.

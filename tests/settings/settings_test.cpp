@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -157,7 +158,9 @@ TEST(SettingsItems, DefaultsOfEveryItem) {
     EXPECT_EQ(r.read(), r.expected);
     EXPECT_EQ(r.declaredDefault(), r.expected);
   }
-  EXPECT_EQ(s.m_facePicCacheFolder, home + "/facePicChche");
+  // The face cache is the user's cache, not data: under the cache home.
+  EXPECT_EQ(s.m_facePicCacheFolder, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + '/' +
+                                        QFileInfo(home).fileName() + "/facePicChche");
 }
 
 // Values that arrive as text (from the file, or written as text) convert to
@@ -229,7 +232,7 @@ TEST(SettingsFolders, TreeIsMadeButAnExistingPictureFolderIsLeftAlone) {
   EXPECT_FALSE(QFileInfo::exists(home + "/picture/Download Capture"));
   for (const char* folder :
        {"video/Manual Record", "video/Alarm Record", "video/Download Record", "config", "log", "alarmConfig",
-        "facePicChche", "device/picture/Manual Capture", "device/picture/Alarm Capture",
+        "device/picture/Manual Capture", "device/picture/Alarm Capture",
         "device/picture/Download Capture", "device/video/Manual Record", "device/video/Alarm Record",
         "device/video/Download Record"}) {
     SCOPED_TRACE(folder);

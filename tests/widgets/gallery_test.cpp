@@ -160,8 +160,9 @@ TEST_F(Gallery, ShowsThePanelsSeveralPagesShare) {
   EXPECT_EQ(selectors.first()->pageCount(), 3);
   const auto viewers = window.findChildren<Widget_Menu_OpenPicture*>();
   ASSERT_EQ(viewers.size(), 1);
-  ASSERT_NE(viewers.first()->pictureLabel()->pixmap(), nullptr);
-  EXPECT_EQ(viewers.first()->pictureLabel()->pixmap()->height(), Widget_Menu_OpenPicture::kShownHeight);
+  const QPixmap shown = viewers.first()->pictureLabel()->pixmap(Qt::ReturnByValue);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.height(), Widget_Menu_OpenPicture::kShownHeight);
   EXPECT_EQ(window.pageCount(), 3);
 }
 

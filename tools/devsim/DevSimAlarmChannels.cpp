@@ -139,9 +139,10 @@ void AlarmChannels::RunParamSession(Link& link, const MsgBuf& open, const std::s
         std::lock_guard<std::mutex> lock(m_mutex);
         m_texts.push_back(text);
       }
-      AnswerPicturePage(link, text);
+      if (!AnswerPicturePage(link, text)) AnswerFaceRequest(link, text);
     }
   }
+  m_faces.Forget(&link);
   RemoveParamSession(&link);
 }
 
@@ -173,6 +174,18 @@ bool AlarmChannels::AnswerPicturePage(Link& link, const std::string& text) {
   const std::string reply = BuildPicturePageReply(link.Core(), request, m_picturePageResult.load(), served);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_picturePages.push_back(std::move(served));
+  MsgHeadWrap h{};
+  h.CodingExt = link.ReplyCoding();
+  h.MsgType = kMsgTypeAlarmParamText;
+  h.Seq = ++m_pushSeq;
+  return link.Send(h, std::vector<uint8_t>(reply.begin(), reply.end()), Link::Traffic::Push);
+}
+
+bool AlarmChannels::AnswerFaceRequest(Link& link, const std::string& text) {
+  std::string reply;
+  // Pictures are encoded outside the registry lock.
+  if (!m_faces.Answer(link.Core(), &link, text, reply)) return false;
+  std::lock_guard<std::mutex> lock(m_mutex);
   MsgHeadWrap h{};
   h.CodingExt = link.ReplyCoding();
   h.MsgType = kMsgTypeAlarmParamText;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimFaceLibrary.h"
 #include "devsim/DevSimFaceReport.h"
 #include "devsim/DevSimPicturePages.h"
 #include "sdk/net/msg/MsgBuf.h"
@@ -59,6 +60,8 @@ class AlarmChannels {
   void SetPicturePageResult(int result) { m_picturePageResult = result; }
   // Every picture page answered, in order.
   std::vector<PicturePageServed> PicturePagesServed() const;
+  // The face library that answers the face requests ("AI_..." texts).
+  FaceLibrary& Faces() { return m_faces; }
 
  private:
   struct InfoStream;
@@ -66,6 +69,8 @@ class AlarmChannels {
   void RemoveParamSession(const Link* link);
   // Answers a picture page request on its session; false for other texts.
   bool AnswerPicturePage(Link& link, const std::string& text);
+  // Answers a face request on its session; false for other texts.
+  bool AnswerFaceRequest(Link& link, const std::string& text);
 
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<InfoStream>> m_infoStreams;
@@ -73,6 +78,7 @@ class AlarmChannels {
   std::vector<std::string> m_texts;
   std::vector<FaceReport> m_faceReports;
   std::vector<PicturePageServed> m_picturePages;
+  FaceLibrary m_faces;
   std::atomic<int> m_picturePageResult{0};
   uint32_t m_pushSeq = 0;
   std::atomic<uint64_t> m_infoOpens{0}, m_paramOpens{0}, m_heartbeats{0};

@@ -31,7 +31,7 @@ const char kHelp[] =
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
     "param <type> | param-set|param-default <type> <itemhex> [<elementhex> ...] | json <name> | "
     "answer <type>[:<sub>] <ack> [<hex>] | answer-clear | push-msg <type>[:<sub>] <seq> <ack> [<hex>] | "
-    "alarm-info i|p <reporttype> <version> [<hex>] | face-report <version> shared|separate <kinds> [<seed>] | alarm-param <text> | alarm-param-heartbeat on|off | "
+    "alarm-info i|p <reporttype> <version> [<hex>] | face-report <version> shared|separate <kinds> [<seed>] | face-alarm matched|unmatched <channel> [<n>] | face-storm <rate> <seconds> [<picture kb>] | stop | face-requests | alarm-param <text> | alarm-param-heartbeat on|off | "
     "pic-page-result <result> | pic-pages | "
     "alarm-channels | pushes | lan | records [channel] | cut-after <frames> [count] | upgrades | clock | "
     "cut-picture [count] | thumbnail-break <items>";

@@ -1,5 +1,6 @@
 #include "devsim/DevSimFaceReport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -34,7 +35,15 @@ void PutTime(std::vector<uint8_t>& out, size_t at, int64_t seconds) {
   out[at + 6] = static_cast<uint8_t>(cal.tm_sec);
 }
 
+void PutU64(std::vector<uint8_t>& out, size_t at, uint64_t v) {
+  PutU32(out, at, static_cast<uint32_t>(v));
+  PutU32(out, at + 4, static_cast<uint32_t>(v >> 32));
+}
+
+constexpr size_t kMatchNameBytes = 64;
+
 uint32_t ItemHeaderBytes(uint16_t version) {
+  if (version >= 5) return 160;
   if (version >= 4) return 72;
   if (version >= 3) return 68;
   return 64;
@@ -54,9 +63,17 @@ void AppendItem(std::vector<uint8_t>& out, uint16_t version, const FaceSnapshot&
   out[at + 56] = s.score;
   if (version >= 3) PutU32(out, at + 64, static_cast<uint32_t>(s.blocks[2].size()));
   if (version >= 4) PutU32(out, at + 68, static_cast<uint32_t>(s.blocks[3].size()));
+  if (version >= 5) {
+    PutU64(out, at + 72, static_cast<uint64_t>(s.match.person));
+    PutU64(out, at + 80, static_cast<uint64_t>(s.match.group));
+    PutU32(out, at + 88, s.match.similarityHundredths);
+    PutU32(out, at + 92, static_cast<uint32_t>(s.match.registered.size()));
+    std::memcpy(out.data() + at + 96, s.match.name.data(), std::min(s.match.name.size(), kMatchNameBytes - 1));
+  }
   // A version that has no length field for a block sends no such block.
   const size_t blocks = version >= 4 ? 4 : version >= 3 ? 3 : 2;
   for (size_t b = 0; b < blocks; ++b) out.insert(out.end(), s.blocks[b].begin(), s.blocks[b].end());
+  if (version >= 5) out.insert(out.end(), s.match.registered.begin(), s.match.registered.end());
 }
 
 std::vector<uint8_t> Picture(uint32_t& counter, uint32_t seed) {

@@ -9,7 +9,8 @@
 // and block 2 lengths, u32 snapshot id at 16, start time at 36 and end time
 // at 44 (u16 year from 2000, then month, day, hour, minute, second; UTC), u8
 // kind at 54, u8 score at 56, i32 block 3 length at 64 (version 3 on), i32
-// block 4 length at 68 (version 4 on)}, then its blocks 1 to 4.
+// block 4 length at 68 (version 4 on)}, then its blocks 1 to 4; version 5
+// adds the match (FaceMatch) and block 5.
 #pragma once
 
 #include <array>
@@ -19,7 +20,21 @@
 
 namespace devsim {
 
+// The person a face matched, sent from version 5 on: item header 160 bytes
+// with i64 person id at 72 (-1: nobody), i64 group id at 80, u32 similarity
+// in hundredths of a percent at 88, i32 block 5 length at 92 (the person's
+// registered picture, after block 4) and the name (UTF-8, 64 NUL-padded
+// bytes) at 96.
+struct FaceMatch {
+  int64_t person = -1;
+  int64_t group = 0;
+  uint32_t similarityHundredths = 0;
+  std::string name;
+  std::vector<uint8_t> registered;  // block 5
+};
+
 struct FaceSnapshot {
+  FaceMatch match;
   uint32_t channel = 0;
   uint32_t id = 0;
   uint8_t kind = 0;  // 0 face, 1 and 2 other objects

@@ -1,9 +1,11 @@
 // Requests on a login's main connection served by the device services:
 // parameter queries (211 current values, 217 factory defaults) and saves
 // (216) of the binary store, JSON texts (429), PTZ commands (101), and the
-// canned answers set by the control interface.
+// canned answers set by the control interface, and the IP camera search
+// (310) with the configuration's found cameras.
 #include <string>
 
+#include "devsim/DevSimCameraSearch.h"
 #include "devsim/DevSimCore.h"
 #include "devsim/DevSimDeviceLog.h"
 #include "devsim/DevSimLink.h"
@@ -144,6 +146,12 @@ bool ServeDeviceService(Link& link, MsgBuf& msg) {
       return true;
     case kMsgTypePtz:
       ServePtz(link, msg);
+      return true;
+    case kMsgTypeCameraSearch:
+      if (!params)
+        link.Reply(h, kAckNoRight);
+      else
+        link.Reply(h, 0, BuildCameraSearchReply(link.Core().Config().services.foundCameras));
       return true;
     default:
       return false;

@@ -56,8 +56,20 @@ bool NumberArrayMember(const std::string& text, const std::string& key, std::vec
   return false;
 }
 
-// "yyyy-MM-dd hh:mm:ss" as UTC seconds.
-bool ParseTime(const std::string& text, int64_t& seconds) {
+
+std::string TimeArray(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm cal {};
+  gmtime_r(&t, &cal);
+  char text[64];
+  std::snprintf(text, sizeof text, "[%d,%d,%d,%d,%d,%d]", cal.tm_year + 1900 - 2000, cal.tm_mon + 1, cal.tm_mday,
+                cal.tm_hour, cal.tm_min, cal.tm_sec);
+  return text;
+}
+
+}  // namespace
+
+bool ParseDeviceTime(const std::string& text, int64_t& seconds) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
   if (y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
@@ -71,18 +83,6 @@ bool ParseTime(const std::string& text, int64_t& seconds) {
   seconds = static_cast<int64_t>(timegm(&cal));
   return true;
 }
-
-std::string TimeArray(int64_t seconds) {
-  const time_t t = static_cast<time_t>(seconds);
-  struct tm cal {};
-  gmtime_r(&t, &cal);
-  char text[64];
-  std::snprintf(text, sizeof text, "[%d,%d,%d,%d,%d,%d]", cal.tm_year + 1900 - 2000, cal.tm_mon + 1, cal.tm_mday,
-                cal.tm_hour, cal.tm_min, cal.tm_sec);
-  return text;
-}
-
-}  // namespace
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -129,7 +129,7 @@ std::string BuildPicturePageReply(DevSimCore& core, const PicturePageRequest& re
   const DevSimConfig& cfg = core.Config();
   std::vector<StoredPicture> found;
   int64_t beginS = 0, endS = 0;
-  if (ParseTime(request.startTime, beginS) && ParseTime(request.endTime, endS)) {
+  if (ParseDeviceTime(request.startTime, beginS) && ParseDeviceTime(request.endTime, endS)) {
     for (uint32_t channel : request.channels) {
       if (channel >= cfg.channels.size()) continue;
       const std::vector<StoredPicture> pictures = core.Jobs().FindPictures(channel, beginS, endS);

@@ -41,6 +41,9 @@ bool ParsePicturePageRequest(const std::string& text, PicturePageRequest& out);
 std::string BuildPicturePageReply(DevSimCore& core, const PicturePageRequest& request, int result,
                                   PicturePageServed& served);
 std::string Base64(const std::vector<uint8_t>& bytes);
+// A time text of the device clock, "yyyy-MM-dd hh:mm:ss" (UTC), as seconds;
+// false when it does not read.
+bool ParseDeviceTime(const std::string& text, int64_t& seconds);
 // One line: "pic-page channels=0,1 start=DAYTTIME end=DAYTTIME first=F last=E result=R
 // total=T sent=S" (last: the request's end index, itself not sent).
 std::string FormatPicturePage(const PicturePageServed& served);

@@ -26,6 +26,33 @@ ParamSeed& SeedOf(ServiceConfig& config, uint16_t type) {
   return config.params.back();
 }
 
+FoundCamera& CameraOf(ServiceConfig& config, uint32_t number) {
+  for (FoundCamera& c : config.foundCameras)
+    if (c.number == number) return c;
+  auto at = config.foundCameras.begin();
+  while (at != config.foundCameras.end() && at->number < number) ++at;
+  FoundCamera camera;
+  camera.number = number;
+  return *config.foundCameras.insert(at, camera);
+}
+
+bool ApplyFoundCamera(ServiceConfig& config, const std::string& section, const std::string& key,
+                      const std::string& value) {
+  constexpr size_t kTextBytes = 35;  // the record's char[36] with its terminator
+  constexpr size_t kKindBytes = 8;
+  uint64_t n = 0;
+  if (!ParseConfigDecimal(section.substr(13), 255, n)) return false;
+  FoundCamera& camera = CameraOf(config, uint32_t(n));
+  if (key == "ip") return IsDottedIpv4(value) && (camera.ip = value, true);
+  if (key == "port") return ParseConfigDecimal(value, 65535, n) && (camera.port = uint32_t(n), true);
+  if (key == "web_port") return ParseConfigDecimal(value, 65535, n) && (camera.webPort = uint32_t(n), true);
+  if (key == "kind") return value.size() <= kKindBytes && (camera.kind = value, true);
+  if (key == "user") return value.size() <= kTextBytes && (camera.user = value, true);
+  if (key == "password") return value.size() <= kTextBytes && (camera.password = value, true);
+  if (key == "mac") return value.size() <= kTextBytes && (camera.mac = value, true);
+  return false;
+}
+
 }  // namespace
 
 bool ParseHexText(const std::string& text, std::vector<uint8_t>& out) {
@@ -37,10 +64,13 @@ bool ParseHexText(const std::string& text, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool IsServiceSection(const std::string& section) { return section == "lan" || section.rfind("param ", 0) == 0; }
+bool IsServiceSection(const std::string& section) {
+  return section == "lan" || section.rfind("param ", 0) == 0 || section.rfind("found_camera ", 0) == 0;
+}
 
 bool ApplyServiceSetting(ServiceConfig& config, const std::string& section, const std::string& key,
                          const std::string& value) {
+  if (section.rfind("found_camera ", 0) == 0) return ApplyFoundCamera(config, section, key, value);
   if (section == "lan") {
     LanConfig& lan = config.lan;
     uint64_t n = 0;

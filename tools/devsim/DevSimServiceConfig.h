@@ -27,12 +27,26 @@ struct LanConfig {
   uint8_t netMode = 2;  // 0 DHCP, 1 PPPoE, 2 static
 };
 
+// A camera the device's IP camera search finds ([found_camera N], in the
+// order of N).
+struct FoundCamera {
+  uint32_t number = 0;
+  std::string ip = "0.0.0.0";
+  uint32_t port = 0;
+  uint32_t webPort = 80;
+  std::string kind = "IPC";  // at most 8 bytes: "NVR…" is a recorder
+  std::string user;
+  std::string password;
+  std::string mac;
+};
+
 struct ServiceConfig {
   std::vector<ParamSeed> params;
   LanConfig lan;
+  std::vector<FoundCamera> foundCameras;
 };
 
-// [param N] (item, list) and [lan] keys; false for an unknown key or a bad value.
+// [param N] (item, list), [lan] and [found_camera N] keys; false for an unknown key or a bad value.
 bool IsServiceSection(const std::string& section);
 bool ApplyServiceSetting(ServiceConfig& config, const std::string& section, const std::string& key,
                          const std::string& value);

@@ -41,6 +41,7 @@ bool DevSimServices::Start(std::string& error) {
 }
 
 void DevSimServices::Stop() {
+  m_faceStorm.Stop();
   if (m_lan) m_lan->Stop();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devsim/DevSimAlarmChannels.h"
+#include "devsim/DevSimFaceAlarms.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimUserPasswords.h"
 #include "sdk/net/msg/MsgBuf.h"
@@ -55,6 +56,7 @@ class DevSimServices {
   // The accounts' passwords now (changed by a save of the user list).
   UserPasswords& Passwords() { return m_passwords; }
   AlarmChannels& Alarms() { return m_alarms; }
+  FaceAlarmStorm& FaceStorm() { return m_faceStorm; }
   LanResponder* Lan() { return m_lan.get(); }
 
   void SetAnswer(uint16_t msgType, bool anySubType, uint16_t subType, CannedAnswer answer);
@@ -87,6 +89,7 @@ class DevSimServices {
   ParamStore m_params;
   UserPasswords m_passwords;
   AlarmChannels m_alarms;
+  FaceAlarmStorm m_faceStorm{m_core, m_alarms};
   std::unique_ptr<LanResponder> m_lan;
   const uint64_t m_startWallMs;
 

@@ -150,6 +150,38 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     return reply = "ok streams=" + std::to_string(sent) + " bytes=" + std::to_string(EncodeFaceReport(report).size()),
            true;
   }
+  if (cmd == "face-alarm") {
+    uint64_t channel = 0, serial = 0;
+    if ((arg(1) != "matched" && arg(1) != "unmatched") || !Number(arg(2), 0xFFFF, channel) ||
+        (w.size() > 3 && !Number(arg(3), 0xFFFFFFFF, serial)))
+      return reply = "error face-alarm matched|unmatched <channel> [<n>]", true;
+    const FaceReport report =
+        MakeFaceAlarm(m_core, m_alarms, arg(1) == "matched", static_cast<uint32_t>(channel), serial);
+    const size_t sent = m_alarms.SendFaceReport(report, m_core.Config().packBytes);
+    return reply = "ok streams=" + std::to_string(sent), true;
+  }
+  if (cmd == "face-storm") {
+    if (arg(1) == "stop") {
+      m_faceStorm.Stop();
+      return reply = "ok sent=" + std::to_string(m_faceStorm.Sent()), true;
+    }
+    if (w.size() == 1)
+      return reply = "ok running=" + std::to_string(m_faceStorm.Running() ? 1 : 0) +
+                     " sent=" + std::to_string(m_faceStorm.Sent()),
+             true;
+    uint64_t rate = 0, seconds = 0, kb = 0;
+    if (!Number(arg(1), kFaceStormMaxRate, rate) || !Number(arg(2), kFaceStormMaxSeconds, seconds) ||
+        (w.size() > 3 && !Number(arg(3), kFacePictureMaxKb, kb)) ||
+        !m_faceStorm.Start(static_cast<uint32_t>(rate), static_cast<uint32_t>(seconds), static_cast<uint32_t>(kb * 1024)))
+      return reply = "error face-storm <rate> <seconds> [<picture kb>] | stop", true;
+    return reply = "ok", true;
+  }
+  if (cmd == "face-requests") {
+    const std::map<std::string, uint64_t> answered = m_alarms.Faces().Answered();
+    reply = "ok " + std::to_string(answered.size());
+    for (const auto& a : answered) reply += "\n" + a.first + " " + std::to_string(a.second);
+    return true;
+  }
   if (cmd == "alarm-param") {
     if (w.size() < 2) return reply = "error alarm-param <text>", true;
     return reply = "ok sessions=" + std::to_string(m_alarms.PushText(JoinFrom(w, 1))), true;

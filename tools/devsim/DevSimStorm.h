@@ -6,11 +6,9 @@
 // test knows what was sent from the count alone.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
+
+#include "devsim/DevSimPacedRun.h"
 
 namespace devsim {
 
@@ -45,20 +43,13 @@ class AlarmStorm {
   // one ends first); false when the rate or the time is out of range.
   bool Start(uint32_t rate, uint32_t seconds, uint32_t delayMs);
   void Stop();
-  bool Running() const { return m_running.load(); }
+  bool Running() const { return m_run.Running(); }
   // Alarms pushed by the last (or the running) storm.
-  uint64_t Sent() const { return m_sent.load(); }
+  uint64_t Sent() const { return m_run.Sent(); }
 
  private:
-  void Run(uint32_t rate, uint32_t seconds, uint32_t delayMs);
-
   DevSimCore& m_core;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::thread m_thread;
-  std::atomic<bool> m_running{false};
-  std::atomic<uint64_t> m_sent{0};
+  PacedRun m_run;
 };
 
 }  // namespace devsim

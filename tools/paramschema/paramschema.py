@@ -13,9 +13,8 @@ field inside its block, no two fields on the same bits (unless marked
 unique page keys and exactly N of them, and every page on a declared message
 whose shape and sizes fit the page.
 
-A family's "layouts" lay out the second messages its pages carry besides
-their own (no page key of their own): each names its declared message and
-is checked as a page is; the engine finds it by message.
+A page's "parts" are the further device messages its page joins to its
+own (each {"message", "lead", "item"}, checked as the page's own blocks).
 
 A field marked "normalises" (its value says why) may be answered otherwise
 than its bytes hold, so a round trip may change them; a schedule's
@@ -36,9 +35,10 @@ ARRAYS = {"whole": "Whole", "present": "Present", "counted": "Counted"}
 DIRS = {None: "Both", "ro": "ReadOnly", "so": "SaveOnly"}
 FIELD_KEYS = {"key", "at", "type", "width", "count", "rows", "stride", "array", "dir", "number", "shift",
               "bits", "ref", "refWidth", "prefix", "loSuffix", "fields", "alias", "normalises", "note"}
-PAGE_KEYS = {"key", "class", "message", "oneChannel", "defaults", "ch", "listKey", "lead", "item", "note"}
+PAGE_KEYS = {"key", "class", "message", "oneChannel", "defaults", "ch", "listKey", "lead", "item", "note",
+             "parts"}
+PART_KEYS = {"message", "lead", "item", "note"}
 MESSAGE_KEYS = {"id", "shape", "lead", "item", "capacity", "note"}
-LAYOUT_KEYS = {"message", "class", "lead", "item", "note"}
 
 
 class SchemaError(Exception):
@@ -133,7 +133,7 @@ def check_fields(fields, size, where, problems, nested=False):
 
 def load(files, expected_keys):
     problems = []
-    messages, pages, layouts = {}, {}, {}
+    messages, pages = {}, {}
     for path in files:
         with open(path, encoding="utf-8") as fh:
             try:
@@ -164,18 +164,8 @@ def load(files, expected_keys):
             p = dict(p)
             p["family"] = family
             pages[p["key"]] = p
-        for lay in doc.get("layouts", []):
-            unknown = set(lay) - LAYOUT_KEYS
-            if unknown:
-                problems.append(f"{path}: layout {lay.get('message')}: unknown attributes {sorted(unknown)}")
-            if lay.get("message") in layouts:
-                problems.append(f"{path}: layout of message {lay.get('message')} twice")
-            lay = dict(lay)
-            lay["family"] = family
-            layouts[lay.get("message")] = lay
-    checked = list(pages.items()) + [(f"layout {mid}", dict(lay, key=0)) for mid, lay in layouts.items()]
-    for key, p in checked:
-        where = f"page {key} ({p.get('class')})" if p.get("key") else f"{key} ({p.get('class')})"
+    for key, p in pages.items():
+        where = f"page {key} ({p.get('class')})"
         if p.get("message") == 0:
             # A page that carries no parameter block (a log search, a file).
             if p.get("lead") or p.get("item"):
@@ -204,13 +194,23 @@ def load(files, expected_keys):
             list_key = p.get("listKey", "list")
             if any(f["key"] == list_key for f in p.get("lead", [])):
                 problems.append(f"{where}: the list key {list_key} is also a field")
+        for part in p.get("parts", []):
+            unknown = set(part) - PART_KEYS
+            if unknown:
+                problems.append(f"{where}: part {part.get('message')}: unknown attributes {sorted(unknown)}")
+            pm = messages.get(part.get("message"))
+            if pm is None:
+                problems.append(f"{where}: part message {part.get('message')} is not declared")
+                continue
+            check_fields(part.get("lead", []), pm.get("lead", 0), f"{where} part {pm['id']} lead", problems)
+            check_fields(part.get("item", []), pm.get("item", 0), f"{where} part {pm['id']} item", problems)
         if p.get("oneChannel") and shape not in ("list", "leadlist"):
             problems.append(f"{where}: the one-channel query needs per-channel blocks")
     if expected_keys is not None and len(pages) != expected_keys:
         problems.append(f"{len(pages)} page keys, {expected_keys} expected")
     if problems:
         raise SchemaError("\n".join(problems))
-    return messages, pages, layouts
+    return messages, pages
 
 
 def cstr(s):
@@ -252,22 +252,36 @@ class CppWriter:
         return name, len(fields)
 
 
-def write_cpp(messages, pages, layouts):
+def write_cpp(messages, pages):
     w = CppWriter()
-    entries, layout_entries = [], []
-    rows = [(f"kPage{key}", key, pages[key], entries) for key in sorted(pages)]
-    rows += [(f"kLayout{mid}", 0, layouts[mid], layout_entries) for mid in sorted(layouts)]
-    for name, key, p, into in rows:
+    entries = []
+    for key in sorted(pages):
+        p = pages[key]
         m = messages.get(p["message"], {"id": 0, "shape": "none"})
         lead, lead_n = w.fields(p.get("lead", []))
         item, item_n = w.fields(p.get("item", []))
+        parts = "nullptr"
+        if p.get("parts"):
+            rows = []
+            for part in p["parts"]:
+                pm = messages[part["message"]]
+                plead, plead_n = w.fields(part.get("lead", []))
+                pitem, pitem_n = w.fields(part.get("item", []))
+                rows.append("    {%d, %d, %d, %s, %d, %s, %d}," % (pm["id"], pm.get("lead", 0), pm.get("item", 0),
+                                                                 plead, plead_n, pitem, pitem_n))
+            parts = f"kParts{key}"
+            w.lines.append(f"const ParamPagePart {parts}[] = {{")
+            w.lines.extend(rows)
+            w.lines.append("};")
+        name = f"kPage{key}"
         w.lines.append(
-            "const ParamPageSchema %s = {%d, %s, %s, %d, ParamShape::%s, %d, %d, %d, %s, %s, %s, %s, %s, %d, %s, %d};"
+            "const ParamPageSchema %s = {%d, %s, %s, %d, ParamShape::%s, %d, %d, %d, %s, %s, %s, %s, %s, %d, %s, %d, "
+            "%s, %d};"
             % (name, key, cstr(p["class"]), cstr(p["family"]), m["id"], SHAPES[m["shape"]], m.get("lead", 0),
                m.get("item", 0), m.get("capacity", 0), "true" if p.get("oneChannel") else "false",
                "true" if p.get("defaults", True) else "false", "true" if p.get("ch", True) else "false",
-               cstr(p.get("listKey")), lead, lead_n, item, item_n))
-        into.append(name)
+               cstr(p.get("listKey")), lead, lead_n, item, item_n, parts, len(p.get("parts", []))))
+        entries.append(name)
     out = ["// Generated by tools/paramschema/paramschema.py from the families' schema files. Do not edit.",
            '#include <algorithm>', '', '#include "wrapper/param/ParamSchema.h"', "", "namespace qvwrapper {", "",
            "namespace {", ""]
@@ -281,16 +295,11 @@ def write_cpp(messages, pages, layouts):
             "  const auto it = std::lower_bound(all.begin(), all.end(), key,",
             "                                   [](const ParamPageSchema* p, int64_t k) { return p->key < k; });",
             "  return it != all.end() && (*it)->key == key ? *it : nullptr;", "}", "",
-            "const ParamPageSchema* FindMessageLayout(uint32_t message) {",
-            "  static const ParamPageSchema* const kLayouts[] = {" + ", ".join(["&" + e for e in layout_entries] + ["nullptr"]) + "};",
-            "  for (const ParamPageSchema* layout : kLayouts)",
-            "    if (layout != nullptr && layout->message == message) return layout;",
-            "  return nullptr;", "}", "",
             "}  // namespace qvwrapper", ""]
     return "\n".join(out)
 
 
-def write_sim(messages, pages, layouts):
+def write_sim(messages, pages):
     out = ["// Generated by tools/paramschema/paramschema.py from the families' schema files. Do not edit.",
            '#include "devsim/DevSimParamLayouts.h"', "", "namespace devsim {", "",
            "const std::vector<SimParamLayout>& SimParamLayouts() {",
@@ -304,7 +313,7 @@ def write_sim(messages, pages, layouts):
     return "\n".join(out)
 
 
-def write_forms(messages, pages, layouts):
+def write_forms(messages, pages):
     def strip(fields):
         out = []
         for f in fields:
@@ -324,7 +333,9 @@ def write_forms(messages, pages, layouts):
         m = messages.get(p["message"], {"id": 0, "shape": "none"})
         doc["pages"].append({"key": key, "class": p["class"], "family": p["family"], "message": m["id"],
                              "shape": m["shape"], "oneChannel": bool(p.get("oneChannel")),
-                             "lead": strip(p.get("lead", [])), "item": strip(p.get("item", []))})
+                             "lead": strip(p.get("lead", [])), "item": strip(p.get("item", [])),
+                             "parts": [{"message": part["message"], "lead": strip(part.get("lead", [])),
+                                        "item": strip(part.get("item", []))} for part in p.get("parts", [])]})
     return json.dumps(doc, indent=1, sort_keys=True) + "\n"
 
 
@@ -344,13 +355,13 @@ def main(argv):
             files.append(args[i])
             i += 1
     try:
-        messages, pages, layouts = load(files, keys)
+        messages, pages = load(files, keys)
     except SchemaError as e:
         print(f"paramschema: the schema does not hold:\n{e}", file=sys.stderr)
         return 1
     if mode == "check":
         return 0
-    text = {"cpp": write_cpp, "sim": write_sim, "forms": write_forms}[mode](messages, pages, layouts)
+    text = {"cpp": write_cpp, "sim": write_sim, "forms": write_forms}[mode](messages, pages)
     with open(out, "w", encoding="utf-8") as fh:
         fh.write(text)
     return 0

@@ -7,6 +7,7 @@
 #include "core/db/DataBaseWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVRemoteSettingApi.h"
 #include "core/services/QVServiceApis.h"
 
 void QVAppCloseSteps::stopRecordings(std::function<void(bool stopped)> done) {
@@ -49,9 +50,16 @@ bool QVAppCloseSteps::stopDatabaseWithFlush() {
   return open;
 }
 
-void QVAppCloseSteps::deleteFaceCache() { qCDebug(lcClose) << "no face-data disk thread: no face cache to delete"; }
+void QVAppCloseSteps::deleteFaceCache() {
+  if (QVFaceCacheApi* cache = Model_ServiceLocator::service<QVFaceCacheApi>())
+    cache->deleteFaceCache();
+  else
+    qCDebug(lcClose) << "no face-data disk thread: no face cache to delete";
+}
 
-void QVAppCloseSteps::closeWebSession() { qCDebug(lcClose) << "no device web page session to close"; }
+void QVAppCloseSteps::closeWebSession() {
+  if (auto* remote = Model_ServiceLocator::service<QVRemoteSettingApi>()) remote->closeRemoteSettingTab();
+}
 
 void QVAppCloseSteps::logoutLoginDevice() {
   if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
@@ -61,13 +69,19 @@ void QVAppCloseSteps::stopDatabaseNoFlush() {
   if (DataBaseWrap* db = DataBaseWrap::getDbWrap()) db->stopSqlnoWait();
 }
 
-void QVAppCloseSteps::stopFaceThread() { qCDebug(lcClose) << "no face-data disk thread to stop"; }
+// The cached face alarms go in device-login mode too: they are the user's
+// pictures and are not kept beyond the program.
+void QVAppCloseSteps::stopFaceThread() { deleteFaceCache(); }
 
 QVCloseFlashWatch QVAppCloseSteps::threadWatch() {
   QVCloseFlashWatch watch;
   watch.databaseThread = [] {
     DataBaseWrap* db = DataBaseWrap::getDbWrap();
     return db && db->isDataThreadWork();
+  };
+  watch.faceDiskThread = [] {
+    QVFaceCacheApi* cache = Model_ServiceLocator::service<QVFaceCacheApi>();
+    return cache && cache->storeRunning();
   };
   return watch;
 }

@@ -28,6 +28,7 @@
 #include "app/startup/CSingleApp.h"
 #include "app/startup/QVAppMain.h"
 #include "app/startup/QVEventLoopClock.h"
+#include "app/startup/QVRuntimeFolder.h"
 #include "app/startup/QVStartupLogin.h"
 #include "app/startup/QVStartupLoginWindows.h"
 #include "app/shell/MainWindow.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
   // Scaling by each screen's pixel density (what QT_DEVICE_PIXEL_RATIO=auto
   // asked for before Qt called it deprecated).
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  prepareBeforeApplication();
+  // The single-instance guard's socket goes there (where none can be given,
+  // Qt's default folder, with its warning).
+  QVRuntimeFolder::ensure(QStringLiteral("qvclient"));
 
   CSingleApp app(argc, argv);
   if (app.isRunning()) {

@@ -31,6 +31,7 @@
 #include "core/services/QVLoadingPictureApi.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVPageRegistry.h"
+#include "core/services/QVRemoteSettingApi.h"
 #include "core/services/ServiceRegistry.h"
 #include "events/EventTypes.h"
 #include "localrecord/LocalRecordServices.h"
@@ -181,6 +182,13 @@ void MainWindow::CreateWidget() {
       if (openPage(page, row.objectName, row.icon, iconOn, QVPageRegistry::title(row))) member = page;
     };
     open(kPageMainview, m_pPreview);
+    // The device's configuration web pages, as far as the web client is built.
+    if (auto* remote = Model_ServiceLocator::service<QVRemoteSettingApi>()) {
+      QWidget* tab = remote->makeRemoteSettingTab(this);
+      if (openPage(tab, tab->objectName(), QStringLiteral("home/Header/DeviceTab"),
+                   QStringLiteral("home/Header/DeviceTab_on"), LoadStringFromID(219)))
+        m_pRemoteSetting = tab;
+    }
     open(kPageSystemConfig, m_pConfig);
     if (playback) open(kPageRemotePlayBack, m_pPlayback);
     if (titleBar()) titleBar()->setCurrentIndex(0);
@@ -325,8 +333,11 @@ bool MainWindow::openPage(QWidget* page, QString objectName, const QString& icon
 void MainWindow::selPage(QWidget* page, int index) {
   Q_UNUSED(index)
   if (!m_bWidgetsCreated || !page) return;
-  // The device web page and remote playback of device login come with
-  // their subsystems; in account login selecting a tab does nothing here.
+  // Each selection of the remote-setting tab binds the logged-in device and
+  // starts the pages (only the first start loads them).
+  if (page != m_pRemoteSetting) return;
+  if (auto* remote = Model_ServiceLocator::service<QVRemoteSettingApi>())
+    remote->showRemoteSettingTab(page, Model_ServiceLocator::getDevForDevLogin());
 }
 
 // ---- window state ----

@@ -113,6 +113,7 @@ class MainWindow : public QVWindBase, public QVStartupWindowApi, public QVMainWi
   QVHomepage* m_pHomepage = nullptr;
   QWidget* m_pPreview = nullptr;
   QWidget* m_pConfig = nullptr;
+  QWidget* m_pRemoteSetting = nullptr;  // device-login mode
   QWidget* m_pPlayback = nullptr;
   QvDockWidget* m_pAlarmDock = nullptr;
   Widget_StatusBar* m_pStatusBar = nullptr;

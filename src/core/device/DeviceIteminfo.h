@@ -176,9 +176,9 @@ class DeviceIteminfo : public QObject, public DeviceRecord {
   QVDevParamWrap* m_paramWrap = nullptr;
   QJsonObject m_devInfo;
   QJsonObject m_faceLinkStatus;
-  QMap<int, QJsonObject> m_faceGroups;
+  QMap<qint64, QJsonObject> m_faceGroups;  // by "Id", filled by the face service
   QList<qvChannelData*> m_channels;  // own channels (device-login mode)
-  QMap<QString, int> m_faceNames;
+  QMap<QString, qint64> m_faceNames;  // person "Name" to "Id"
   int m_upgradeState = 0;  // 0 nothing received, 2 an answer handled, 1 an offer stored
   std::unique_ptr<QVWaitingDialogApi> m_waitDialog;
   QTimer* m_waitTimer = nullptr;

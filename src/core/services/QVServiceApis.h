@@ -135,6 +135,17 @@ class QVFaceOperateApi {
   virtual void getFaceGroupInfo(DeviceIteminfo* dev) = 0;
 };
 
+// The face alarm cache as the close sequence ends it, in either login mode.
+class QVFaceCacheApi {
+ public:
+  virtual ~QVFaceCacheApi() = default;
+  // Removes the cached alarm entries and their folder, then stops the
+  // store's thread.
+  virtual void deleteFaceCache() = 0;
+  // Whether the store's thread still runs (the closing splash waits for it).
+  virtual bool storeRunning() const = 0;
+};
+
 // The picture playback service (remote playback) as the device objects reach
 // it: they send its object their picture playback replies (event 1034), which
 // it reads in its event handler.

@@ -8,6 +8,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
 #include "core/services/QVNotice.h"
+#include "core/services/QVRemoteSettingApi.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
 #include "core/tree/qvChannelData.h"
@@ -361,10 +362,15 @@ void widget_device_table::deleteSelectedInfo() {
 
 void widget_device_table::RemoteSetting(int row) {
   QVEquipmentModel* devices = model();
-  if (!devices || !devices->getDeviceByRow(row)) return;
-  // The remote setting's web client is not part of this build: nothing is
-  // opened, so no remote-setting entry goes to the operation log.
-  QVNotice::show(QVNoticeType::Success, coreText(4492));
+  DeviceIteminfo* device = devices ? devices->getDeviceByRow(row) : nullptr;
+  if (!device) return;
+  auto* remote = Model_ServiceLocator::service<QVRemoteSettingApi>();
+  if (!remote) {
+    // Without the web client nothing can be opened.
+    QVNotice::show(QVNoticeType::Success, coreText(4492));
+    return;
+  }
+  remote->openRemoteSetting(device);
 }
 
 void widget_device_table::getP2PID(int row) {

@@ -16,7 +16,7 @@ void QVLocalRecordIndexSearch::searchDay(quint64 channelId, const QDateTime& fro
 QList<QVLocalPlayFile> QVLocalRecordIndexSearch::filesOf(const QEvent* answer) const {
   QList<QVLocalPlayFile> out;
   const auto* found = dynamic_cast<const QVLocalRecordSearchEvent*>(answer);
-  if (found == nullptr || found->type() != EVT_LOCAL_DAY_FILES) return out;
+  if (found == nullptr || found->type() != static_cast<QEvent::Type>(EVT_LOCAL_DAY_FILES)) return out;
   out.reserve(found->files.size());
   for (const QVLocalRecordFileInfo& row : found->files) {
     QVLocalPlayFile file;

@@ -43,8 +43,8 @@ Widget_Menu_OpenPicture::Widget_Menu_OpenPicture(QObject* owner, QWidget* parent
   if (QVAppSettings* settings = QVAppSettings::instance())
     m_pSelectPicture->setCurrentDir(settings->picturePath.value());
   m_pSelectPicture->setNameFilter(FileSearch::captureFilter());
-  connect(m_pSelectPicture, qOverload<const QString&>(&QComboBox::currentIndexChanged), this,
-          &Widget_Menu_OpenPicture::OpenFile);
+  connect(m_pSelectPicture, qOverload<int>(&QComboBox::currentIndexChanged), this,
+          [this](int index) { OpenFile(m_pSelectPicture->itemText(index)); });
 }
 
 void Widget_Menu_OpenPicture::openNewPicture(const QString& path) {

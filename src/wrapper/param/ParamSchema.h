@@ -75,6 +75,18 @@ enum class ParamShape : uint8_t {
   None,      // no parameter block: the page searches a log or carries a file
 };
 
+// A further device message a page joins to its own (a family's page reads
+// and saves it beside its message; the schema lays out its fields too).
+struct ParamPagePart {
+  uint32_t message;
+  uint32_t leadSize;  // its leading (or single) block; 0: none
+  uint32_t itemSize;  // each item; 0: none
+  const ParamField* leadFields;
+  uint32_t leadFieldCount;
+  const ParamField* itemFields;
+  uint32_t itemFieldCount;
+};
+
 struct ParamPageSchema {
   int32_t key;
   const char* className;
@@ -92,14 +104,20 @@ struct ParamPageSchema {
   uint32_t leadFieldCount;
   const ParamField* itemFields;
   uint32_t itemFieldCount;
+  const ParamPagePart* parts;  // the further messages of the page, or null
+  uint32_t partCount;
 };
+
+// The part of `schema` on `message`, or null.
+inline const ParamPagePart* FindParamPart(const ParamPageSchema& schema, uint32_t message) {
+  for (uint32_t i = 0; i < schema.partCount; ++i)
+    if (schema.parts[i].message == message) return &schema.parts[i];
+  return nullptr;
+}
 
 // Every page of the schema, in key order.
 const std::vector<const ParamPageSchema*>& ParamSchemas();
 // The page of a key, or null.
 const ParamPageSchema* FindParamSchema(int64_t key);
-// The layout of a second message a family's page carries besides its own
-// (key 0, the message and its blocks' fields), or null.
-const ParamPageSchema* FindMessageLayout(uint32_t message);
 
 }  // namespace qvwrapper

@@ -31,6 +31,13 @@ class ParamTransport {
   // The leading block as header (or none) and the items.
   virtual int Save(uint32_t message, const std::vector<uint8_t>* header,
                    const std::vector<std::vector<uint8_t>>& items) = 0;
+  // A search the device runs on request (main type `message`, subtype 0, no
+  // body): its list of `itemSize`-byte records. A device side that runs no
+  // searches answers failure.
+  virtual int Search(uint32_t /*message*/, uint32_t /*itemSize*/, std::vector<std::vector<uint8_t>>& items) {
+    items.clear();
+    return 0;
+  }
 };
 
 }  // namespace qvwrapper

@@ -99,7 +99,7 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
 int SchemaPage::ReadAll(bool defaults, ParamCache& read) {
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
-  const std::vector<uint8_t> header = ChannelHeader(-1);
+  const std::vector<uint8_t> header = QueryHeader();
   const bool askDefaults = defaults && schema_.defaults;
   ParamCacheSet::Lease cache = Caches().Acquire(Message());
   ParamQueryReply reply;

@@ -65,6 +65,9 @@ class SchemaPage : public CParamBase {
   virtual uint32_t Message() const { return schema_.message; }
   // The item size of that message (a second message has its own layout).
   virtual uint32_t ItemSize() const { return schema_.itemSize; }
+  // The request header of a whole query (every channel; a page whose
+  // device asks fewer channels picks them here).
+  virtual std::vector<uint8_t> QueryHeader() const { return ChannelHeader(-1); }
   // Whether a save sends the leading block back as its header block.
   virtual bool SavesLead() const { return schema_.shape == ParamShape::LeadList || schema_.shape == ParamShape::Single; }
   // The answer of blocks as read (a copy of the cache, or what a

@@ -26,6 +26,17 @@ void OnTransportItem(const void* block, void* user) {
   c->reply->items.emplace_back(bytes, bytes + c->request->itemSize);
 }
 
+struct SearchCollector {
+  uint32_t itemSize;
+  std::vector<std::vector<uint8_t>>* items;
+};
+
+void OnSearchItem(const void* block, void* user) {
+  auto* c = static_cast<SearchCollector*>(user);
+  const auto* bytes = static_cast<const uint8_t*>(block);
+  c->items->emplace_back(bytes, bytes + c->itemSize);
+}
+
 int QueryTransportInPlace(QVNetConnHandle connection, const ParamQueryRequest& request, ParamQueryReply& reply) {
   std::vector<uint8_t> items(size_t(request.itemSize) * request.capacity, 0);
   for (uint32_t i = 0; i < request.capacity; ++i) WirePutU32(items.data() + size_t(i) * request.itemSize, request.itemSize);
@@ -82,6 +93,21 @@ int SdkParamTransport::Save(uint32_t message, const std::vector<uint8_t>* header
   req.items = packed.empty() ? nullptr : packed.data();
   req.itemCount = static_cast<int32_t>(items.size());
   return QVNetSetParam(m_connection, &req);
+}
+
+int SdkParamTransport::Search(uint32_t message, uint32_t itemSize, std::vector<std::vector<uint8_t>>& items) {
+  items.clear();
+  if (m_connection == nullptr) return 0;
+  SearchCollector collector{itemSize, &items};
+  // Every record of the reply comes through the list callback; the item
+  // callback would be handed the first one a second time.
+  QVNetTemporaryParamReq req{};
+  req.msgType = message;
+  req.msgSubType = 0;
+  req.listElementSize = itemSize;
+  req.listCallback = &OnSearchItem;
+  req.user = &collector;
+  return QVNetQueryTemporaryParam(m_connection, &req);
 }
 
 }  // namespace qvwrapper

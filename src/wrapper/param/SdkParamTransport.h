@@ -1,7 +1,8 @@
 // The engine's pages on the network SDK's parameter calls of one
 // connection: QVNetQueryParam (or its defaults form, message 217) for lists
 // and leading blocks, QVNetQueryParamEx for the array form and one-block
-// messages, QVNetSetParam for saves.
+// messages, QVNetSetParam for saves, QVNetQueryTemporaryParam for the
+// searches the device runs on request.
 #pragma once
 
 #include "sdk/net/QVNet.h"
@@ -15,6 +16,7 @@ class SdkParamTransport : public ParamTransport {
   int Query(const ParamQueryRequest& request, ParamQueryReply& reply) override;
   int Save(uint32_t message, const std::vector<uint8_t>* header,
            const std::vector<std::vector<uint8_t>>& items) override;
+  int Search(uint32_t message, uint32_t itemSize, std::vector<std::vector<uint8_t>>& items) override;
 
  private:
   QVNetConnHandle m_connection;

@@ -17,7 +17,8 @@ namespace {
 
 constexpr size_t kReportHeaderBytes = 11;  // up to the shared picture flag
 constexpr uint16_t kYearBase = 2000;
-constexpr size_t kBlocks = 4;
+constexpr size_t kBlocks = 5;  // block 5: the matched person's registered picture (version 5 on)
+constexpr size_t kMatchNameBytes = 64;
 
 enum ObjectKind : uint8_t { kKindFace = 0, kKindObject1 = 1, kKindObject2 = 2 };
 
@@ -35,6 +36,7 @@ int32_t I32At(const uint8_t* p) {
 
 // The item header bytes a version's fields take.
 size_t ItemHeaderFieldBytes(uint16_t version) {
+  if (version >= 5) return 160;
   if (version >= 4) return 72;
   if (version >= 3) return 68;
   return 57;
@@ -57,7 +59,24 @@ struct Block {
   size_t text = 0;    // where its text starts in the work area
 };
 
+int64_t I64At(const uint8_t* p) {
+  const uint64_t u = static_cast<uint64_t>(LittleEndianU32(p)) | static_cast<uint64_t>(LittleEndianU32(p + 4)) << 32;
+  int64_t v;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
+}
+
+// The person a face matched (version 5 on): id -1 when it matched nobody.
+struct Match {
+  bool reported = false;
+  int64_t person = -1;
+  int64_t group = 0;
+  uint32_t similarityHundredths = 0;
+  std::string name;
+};
+
 struct Snapshot {
+  Match match;
   uint32_t channel = 0;
   uint32_t id = 0;
   uint8_t kind = 0;
@@ -84,7 +103,17 @@ bool ReadItem(const uint8_t* data, size_t length, size_t at, uint16_t version, S
   item.kind = p[54];
   item.score = p[56];
   const int32_t lengths[kBlocks] = {I32At(p + 8), I32At(p + 12), version >= 3 ? I32At(p + 64) : 0,
-                                    version >= 4 ? I32At(p + 68) : 0};
+                                    version >= 4 ? I32At(p + 68) : 0, version >= 5 ? I32At(p + 92) : 0};
+  if (version >= 5) {
+    item.match.reported = true;
+    item.match.person = I64At(p + 72);
+    item.match.group = I64At(p + 80);
+    item.match.similarityHundredths = LittleEndianU32(p + 88);
+    const uint8_t* name = p + 96;
+    const void* nul = std::memchr(name, 0, kMatchNameBytes);
+    item.match.name.assign(reinterpret_cast<const char*>(name),
+                           nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - name) : kMatchNameBytes);
+  }
   size_t pos = at + static_cast<size_t>(headerBytes);
   for (size_t b = 0; b < kBlocks; ++b) {
     item.blocks[b] = Block{};
@@ -99,7 +128,7 @@ bool ReadItem(const uint8_t* data, size_t length, size_t at, uint16_t version, S
   return true;
 }
 
-// Which blocks a kind reports: faces all four, objects blocks 1 and 4.
+// Which blocks a kind reports: faces all, objects blocks 1 and 4.
 bool Reported(uint8_t kind, size_t block) {
   if (kind == kKindFace) return true;
   return block == 0 || block == 3;
@@ -171,8 +200,8 @@ bool DecodeFaceSnapshotReport(const uint8_t* data, size_t length, std::vector<ch
   }
 
   const char* sharedText = shared.length != 0 ? EncodeBlock(data, shared, workArea) : nullptr;
-  static const char* const kFaceNames[kBlocks] = {"Image2", "Image3", "Feature", "Image4"};
-  static const char* const kObjectNames[kBlocks] = {"ObjectImage", nullptr, nullptr, "Background"};
+  static const char* const kFaceNames[kBlocks] = {"Image2", "Image3", "Feature", "Image4", "Image1"};
+  static const char* const kObjectNames[kBlocks] = {"ObjectImage", nullptr, nullptr, "Background", nullptr};
   Json::Value faces(Json::arrayValue);
   Json::Value objects(Json::arrayValue);
   for (const Snapshot& s : snapshots) {
@@ -185,6 +214,16 @@ bool DecodeFaceSnapshotReport(const uint8_t* data, size_t length, std::vector<ch
     entry["StartTime"] = Json::UInt(s.start);
     entry["EndTime"] = Json::UInt(s.end);
     if (!face) entry["Type"] = Json::UInt(s.kind);
+    // The match travels on to the face alarm list, which shows a face as
+    // matched only with the person's id, group, name and similarity.
+    if (face && s.match.reported) {
+      entry["Id"] = Json::Int64(s.match.person < 0 ? -1 : s.match.person);
+      if (s.match.person >= 0) {
+        entry["GrpId"] = Json::Int64(s.match.group);
+        entry["Name"] = s.match.name;
+        entry["Similarity"] = s.match.similarityHundredths / 100.0;
+      }
+    }
     const char* const* names = face ? kFaceNames : kObjectNames;
     for (size_t b = 0; b < kBlocks; ++b)
       if (names[b] != nullptr && s.blocks[b].length != 0) entry[names[b]] = EncodeBlock(data, s.blocks[b], workArea);

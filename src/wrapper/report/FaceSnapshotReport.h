@@ -9,7 +9,13 @@
 // block 2 lengths, u32 snapshot id at 16, start time at 36 and end time at
 // 44 (u16 year from 2000, month, day, hour, minute, second), u8 kind at 54,
 // u8 score at 56, i32 block 3 length at 64 (version 3 on), i32 block 4
-// length at 68 (version 4 on)} followed by its blocks 1 to 4. With the
+// length at 68 (version 4 on)} followed by its blocks 1 to 4. From version
+// 5 on the item header (160 bytes) also carries the person a face matched:
+// i64 person id at 72 (-1: nobody), i64 group id at 80, u32 similarity in
+// hundredths of a percent at 88, i32 block 5 length at 92 (the person's
+// registered picture, after block 4) and the person's name, UTF-8 in 64
+// NUL-padded bytes, at 96; a face then reports "Id" and, when matched,
+// "GrpId", "Name", "Similarity" and "Image1" (block 5). With the
 // shared picture flag the last item only carries, as its block 1, a picture
 // that every snapshot without block 4 takes as its "Image4" (faces) or
 // "Background" (objects).

@@ -13,7 +13,9 @@
 
 #include "DevicePageFixture.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVRemoteSettingApi.h"
 #include "core/services/QVTextSource.h"
+#include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
 #include "core/tree/qvTreeNodes.h"
 #include "device/dialogs/Widget_QBarcode.h"
@@ -198,6 +200,29 @@ TEST_F(DevicePageTest, RemoteSettingShowsItsNoticeAndLogsNothing) {
   EXPECT_TRUE(models->services.neighbours->log.isEmpty()) << "no setting was opened";
   page.RemoteSetting(7);
   EXPECT_EQ(notices().size(), 1) << "no device at that row";
+}
+
+// The remote setting as the web client offers it: the devices it was asked
+// to open.
+class RecordingRemoteSetting : public QVRemoteSettingApi {
+ public:
+  void openRemoteSetting(DeviceIteminfo* device) override { opened.append(device); }
+  QWidget* makeRemoteSettingTab(QWidget*) override { return nullptr; }
+  void showRemoteSettingTab(QWidget*, DeviceIteminfo*) override {}
+  void closeRemoteSettingTab() override {}
+  QList<DeviceIteminfo*> opened;
+};
+
+TEST_F(DevicePageTest, RemoteSettingOpensTheRowsDevice) {
+  auto remote = std::make_shared<RecordingRemoteSetting>();
+  ServiceRegistry::instance().install<QVRemoteSettingApi>(remote);
+  TestDeviceTable page(nullptr, db.wrap());
+  page.RemoteSetting(0);
+  page.RemoteSetting(7);  // no device at that row
+  ServiceRegistry::instance().remove<QVRemoteSettingApi>();
+  ASSERT_EQ(remote->opened.size(), 1);
+  EXPECT_EQ(remote->opened[0], models->devices.getDeviceByRow(0));
+  EXPECT_TRUE(notices().isEmpty());
 }
 
 }  // namespace

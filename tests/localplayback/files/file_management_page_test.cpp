@@ -418,8 +418,9 @@ TEST_F(FileManagementPageTest, PicturesOpenInTheViewerRecordsInThePlayer) {
       auto* viewer = dialog->findChild<Widget_Menu_OpenPicture*>();
       ASSERT_NE(viewer, nullptr);
       EXPECT_EQ(viewer->fileBox()->currentText(), shot);
-      ASSERT_NE(viewer->pictureLabel()->pixmap(), nullptr);
-      EXPECT_EQ(viewer->pictureLabel()->pixmap()->size(), QSize(733, 550));
+      const QPixmap shown = viewer->pictureLabel()->pixmap(Qt::ReturnByValue);
+      ASSERT_FALSE(shown.isNull());
+      EXPECT_EQ(shown.size(), QSize(733, 550));
       dialog->done(-1);
     });
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->cellRect(0).center());

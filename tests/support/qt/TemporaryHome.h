@@ -1,5 +1,5 @@
-// A user home of its own for a test program: HOME and the XDG config and
-// data homes point into a fresh temporary folder, so settings, databases and
+// A user home of its own for a test program: HOME and the XDG config, data
+// and cache homes point into a fresh temporary folder, so settings, databases and
 // the user's folders never touch the real ones. Make it before the first
 // settings access; it lives as long as the program.
 #pragma once
@@ -16,6 +16,7 @@ struct TemporaryHome {
   QString root;
   QString configHome;  // XDG_CONFIG_HOME
   QString dataHome;    // XDG_DATA_HOME
+  QString cacheHome;   // XDG_CACHE_HOME (the face alarm cache)
 };
 
 }  // namespace qvtest

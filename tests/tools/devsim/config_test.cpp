@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devsim/DevInfoBlock.h"
+#include "devsim/DevSimCameraSearch.h"
 #include "devsim/DevSimConfig.h"
 #include "devsim/DevSimEncoder.h"
 #include "devsim/DevSimFrames.h"
@@ -72,6 +73,10 @@ TEST(DevSimConfig, BadSettingsAreNamed) {
       {"[lan]\nip = 10.0.0\n" + user, "ip"},
       {"[lan]\nnet_mode = 3\n" + user, "net_mode"},
       {"[user x]\nparams = maybe\n", "params"},
+      {"[found_camera 1]\nip = 10.0.0\n" + user, "ip"},
+      {"[found_camera 1]\nkind = NVR-LONGER\n" + user, "kind"},
+      {"[found_camera 256]\nport = 80\n" + user, "found_camera 256"},
+      {"[found_camera 1]\nport = 65536\n" + user, "port"},
   };
   for (const auto& k : cases) {
     DevSimConfig cfg;
@@ -152,6 +157,26 @@ TEST(DevSimConfig, ParameterBlocksAndLanSettings) {
   EXPECT_EQ(cfg.services.lan.webPort, 8080u);
   EXPECT_EQ(cfg.services.lan.netMode, 0);
   EXPECT_FALSE(cfg.users[0].params);
+}
+
+TEST(DevSimConfig, FoundCamerasInTheOrderOfTheirNumbers) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(ParseConfigText("[found_camera 9]\nip = 10.0.0.9\nkind = NVR4\n"
+                              "[found_camera 2]\nip = 10.0.0.2\nport = 8000\npassword = pw\n"
+                              "[user a]\npassword = b\n",
+                              cfg, error))
+      << error;
+  ASSERT_EQ(cfg.services.foundCameras.size(), 2u);
+  EXPECT_EQ(cfg.services.foundCameras[0].ip, "10.0.0.2");
+  EXPECT_EQ(cfg.services.foundCameras[0].port, 8000u);
+  EXPECT_EQ(cfg.services.foundCameras[1].kind, "NVR4");
+  const std::vector<uint8_t> reply = BuildCameraSearchReply(cfg.services.foundCameras);
+  ASSERT_EQ(reply.size(), 2 * kFoundCameraBytes);
+  EXPECT_EQ(LeU32(reply.data()), kFoundCameraBytes);
+  EXPECT_EQ(std::vector<uint8_t>(reply.begin() + 4, reply.begin() + 8), (std::vector<uint8_t>{10, 0, 0, 2}));
+  EXPECT_EQ(LeU32(reply.data() + 24), 8000u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.data() + kFoundCameraBytes + 32)), "NVR4");
 }
 
 TEST(DevSimConfig, DeviceInformationBlockLayout) {

@@ -419,7 +419,9 @@ TEST(DevSimConformance, TimedStatusReportsAreCountedAndPaused) {
   uint64_t total = pushed("status-reports");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (seen != total && std::chrono::steady_clock::now() < deadline) {
-    if (seen < total) ASSERT_TRUE(receiveStatus());
+    if (seen < total) {
+      ASSERT_TRUE(receiveStatus());
+    }
     total = pushed("status-reports");
   }
   EXPECT_EQ(seen, total);

@@ -28,8 +28,8 @@ class PictureViewer : public ::testing::Test {
     return path;
   }
   static QSize shown(const Widget_Menu_OpenPicture& viewer) {
-    const QPixmap* pixmap = viewer.pictureLabel()->pixmap();
-    return pixmap ? pixmap->size() : QSize();
+    const QPixmap pixmap = viewer.pictureLabel()->pixmap(Qt::ReturnByValue);
+    return pixmap.isNull() ? QSize() : pixmap.size();
   }
 
   qvtest::TempDir dir;

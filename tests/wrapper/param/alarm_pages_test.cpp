@@ -16,7 +16,6 @@
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
-#include "wrapper/param/ParamEdgeTable.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
@@ -113,8 +112,18 @@ Json::Value One(const Json::Value& element) {
   return list;
 }
 
-using wraptest::EdgeCase;
-using wraptest::RunTable;
+struct EdgeCase {
+  const char* name;
+  bool mended;
+  std::function<void()> run;
+};
+
+void RunTable(const std::vector<EdgeCase>& cases) {
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
+    c.run();
+  }
+}
 
 TEST(AlarmPages, EveryKeyIsServedByItsBuiltPage) {
   ParamPageRegistry::Instance().Build();

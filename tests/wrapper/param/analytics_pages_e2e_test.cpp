@@ -19,7 +19,8 @@
 
 using namespace sessiontest;
 
-namespace {
+// Named apart from the alarm pages' tests, with which it shares a unity file.
+namespace analytics_pages_e2e {
 
 constexpr uint32_t kScheduleMessage = 520;
 
@@ -205,4 +206,4 @@ TEST_F(AnalyticsPagesE2E, IntrusionCountAbove16GivesSixteenPointsAndIsSavedBackB
   EXPECT_EQ(Stored(725).list, seeded.list);
 }
 
-}  // namespace
+}  // namespace analytics_pages_e2e

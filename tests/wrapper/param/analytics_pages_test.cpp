@@ -18,7 +18,6 @@
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
-#include "wrapper/param/ParamEdgeTable.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamCodecs.h"
 #include "wrapper/param/ParamSchema.h"
@@ -105,8 +104,18 @@ std::string SegmentsSave(const char* key, int n) {
   return qvwrapper::WriteFastJsonText(save);
 }
 
-using wraptest::EdgeCase;
-using wraptest::RunTable;
+struct EdgeCase {
+  const char* name;
+  bool mended;
+  std::function<void()> run;
+};
+
+void RunTable(const std::vector<EdgeCase>& cases) {
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mended ? "[mended] " : "") + c.name);
+    c.run();
+  }
+}
 
 // ---- 566 and 703: line-crossing and zone rules ----
 

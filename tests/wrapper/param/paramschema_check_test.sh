@@ -28,6 +28,8 @@ expect "2 page keys, 93 expected" 93 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1
 expect "size field" 1 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"item\":[{\"key\":\"a\",\"at\":2,\"type\":\"u8\"}]}]}"
 expect "not declared" 1 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":701}]}"
 expect "bits outside" 1 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"item\":[{\"key\":\"a\",\"at\":8,\"type\":\"bits\",\"width\":1,\"shift\":6,\"bits\":3}]}]}"
+expect "part 700 item: b (14+4) outside" 1 "{\"family\":\"t\",\"messages\":[{\"id\":700,\"shape\":\"list\",\"item\":16},{\"id\":701,\"shape\":\"single\",\"lead\":16}],\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":701,\"parts\":[{\"message\":700,\"item\":[{\"key\":\"b\",\"at\":14,\"type\":\"u32\"}]}]}]}"
+expect "part message 702 is not declared" 1 "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"parts\":[{\"message\":702}]}]}"
 # Bits of one byte side by side are no overlap.
 printf '%s\n' "{\"family\":\"t\",$M,\"pages\":[{\"key\":1,\"class\":\"A\",\"message\":700,\"item\":[{\"key\":\"a\",\"at\":8,\"type\":\"bits\",\"width\":1,\"shift\":0,\"bits\":4},{\"key\":\"b\",\"at\":8,\"type\":\"bits\",\"width\":1,\"shift\":4,\"bits\":4}]}]}" > "$dir/s.params.json"
 "$py" "$script" check --keys 1 "$dir/s.params.json" || { echo "FAIL: bits side by side refused"; fail=1; }

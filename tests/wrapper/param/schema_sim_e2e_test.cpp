@@ -33,12 +33,12 @@ namespace {
 const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", "system", "video", "network"};
 // Messages the simulator serves from elsewhere than its block store.
 const std::set<uint32_t> kServedElsewhere = {505};
-// Pages whose answer or save has a shape of its own, so that one element of
-// the schema's fields is not a save of them (their family's tests cover
-// them): 517 with its elements 0 and 2 exchanged, 591 under "data", 597
-// the analog channels alone, 701 read only, 715 saved by channel, 815 the
-// event stream under "AlarmStream".
-const std::set<int32_t> kOwnShapes = {517, 591, 597, 701, 715, 815};
+// Pages whose save is not their query's form, or whose elements are not
+// in block order (517 answers its blocks by alarm kind), or whose answer or
+// save has a shape of its own (591 under "data", 597 the analog channels
+// alone, 701 read only, 715 saved by channel, 815 the event stream under
+// "AlarmStream"): their own cases cover them.
+const std::set<int32_t> kOwnSaveForm = {517, 530, 591, 597, 701, 715, 815};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -114,7 +114,7 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
   size_t checked = 0;
   for (const ParamPageSchema* s : qvwrapper::ParamSchemas()) {
     if (s->shape == ParamShape::None || kServedElsewhere.count(s->message) != 0) continue;
-    if (kEnabledFamilies.count(s->family) == 0 || kOwnShapes.count(s->key) != 0) continue;
+    if (kEnabledFamilies.count(s->family) == 0 || kOwnSaveForm.count(s->key) != 0) continue;
     const bool inItems = s->shape == ParamShape::List || s->shape == ParamShape::Array;
     const ParamField* f = inItems ? FirstWholeNumber(s->itemFields, s->itemFieldCount)
                                   : FirstWholeNumber(s->leadFields, s->leadFieldCount);

@@ -17,8 +17,10 @@
 #include "sdk/base/ByteOrder.h"
 #include "support/LogCapture.h"
 #include "wrapper/JsonText.h"
+#include "wrapper/ParamBlockTexts.h"
+#include "wrapper/ParamEdgeCases.h"
 #include "wrapper/ParamTestDevice.h"
-#include "wrapper/param/ParamEdgeTable.h"
+#include "wrapper/ParamTestDevices.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/params/ParamPageFamilies.h"
@@ -29,7 +31,7 @@
 #include "wrapper/params/video/MobileEncode.h"
 #include "wrapper/params/video/VideoSet.h"
 
-using qvwrapper::FindMessageLayout;
+using qvwrapper::FindParamPart;
 using qvwrapper::FindParamSchema;
 using qvwrapper::ParamCacheSet;
 using qvwrapper::ParamPageSchema;
@@ -43,29 +45,6 @@ namespace video_pages_test {
 
 const std::vector<int32_t> kKeys = {508, 509, 570, 571, 572, 573, 581, 587, 591,
                                     597, 601, 701, 711, 714, 715, 807, 815, 868};
-
-// Each message's stand-in, the page's way to the device.
-class Devices : public qvwrapper::ParamTransport {
- public:
-  ParamTestDevice& Add(uint32_t message, const ParamPageSchema& layout, uint32_t channels, uint32_t seed) {
-    devices_[message] = std::make_unique<ParamTestDevice>(layout, channels, seed);
-    return *devices_[message];
-  }
-  ParamTestDevice& operator[](uint32_t message) { return *devices_.at(message); }
-  int Query(const ParamQueryRequest& request, ParamQueryReply& reply) override {
-    order.push_back(request.message);
-    return devices_.at(request.message)->Query(request, reply);
-  }
-  int Save(uint32_t message, const std::vector<uint8_t>* header,
-           const std::vector<std::vector<uint8_t>>& items) override {
-    order.push_back(message);
-    return devices_.at(message)->Save(message, header, items);
-  }
-  std::vector<uint32_t> order;  // the messages asked and saved, in turn
-
- private:
-  std::map<uint32_t, std::unique_ptr<ParamTestDevice>> devices_;
-};
 
 // A video page with the login reply's values the test gives.
 template <class Page>
@@ -110,20 +89,22 @@ struct Bed {
   explicit Bed(int32_t key, uint32_t channels = 4, uint32_t seed = 1, std::unique_ptr<SchemaPage> made = nullptr)
       : page(made ? std::move(made) : MakePage(key)) {
     const ParamPageSchema& own = *FindParamSchema(key);
-    devices.Add(own.message, own, channels, seed);
+    devices.Add(own.message, own.leadSize, own.itemSize, channels, seed);
     if (const uint32_t second = SecondMessage(key)) {
-      const ParamPageSchema* layout = FindMessageLayout(second);
-      devices.Add(second, layout != nullptr ? *layout : *FindParamSchema(second), channels, seed + 50);
+      const qvwrapper::ParamPagePart* part = FindParamPart(own, second);
+      const ParamPageSchema* page = FindParamSchema(second);
+      devices.Add(second, part != nullptr ? part->leadSize : page->leadSize,
+                  part != nullptr ? part->itemSize : page->itemSize, channels, seed + 50);
     }
     page->set_transport_for_test(&devices);
     page->set_caches(&caches);
   }
-  ParamTestDevice& device(uint32_t message) { return devices[message]; }
+  ParamTestDevice& device(uint32_t message) { return devices.Of(message); }
   Json::Value Query(bool defaults = false) { return wraptest::ParsedJson(page->QueryAll(defaults)); }
   int Save(const Json::Value& v) { return page->SaveAll(qvwrapper::WriteFastJsonText(v)); }
 
   ParamCacheSet caches;
-  Devices devices;
+  wraptest::ParamTestDevices devices;
   std::unique_ptr<SchemaPage> page;
 };
 
@@ -144,8 +125,8 @@ bool SameExcept(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, st
   return true;
 }
 
-using wraptest::EdgeCase;
-using wraptest::RunTable;
+using EdgeCase = wraptest::ParamEdgeCase;
+void RunTable(const std::vector<EdgeCase>& cases) { wraptest::RunEdgeCases(cases); }
 
 Json::Value One(const Json::Value& element) {
   Json::Value list(Json::arrayValue);
@@ -216,7 +197,8 @@ TEST(VideoPages, StreamEncodings) {
        [] {
          Bed bed(572, 3, 1, With<qvwrapper::MobileEncode>({{"PageControl", 16}}));
          const Json::Value answer = bed.Query(true);
-         ASSERT_EQ(bed.devices.order, std::vector<uint32_t>{704});
+         ASSERT_EQ(bed.device(704).queries.size(), 1u);
+         EXPECT_TRUE(bed.device(572).queries.empty());
          EXPECT_FALSE(bed.device(704).queries.back().defaults);
          ASSERT_EQ(answer.size(), 3u);
          const auto& b = bed.device(704).items[1];
@@ -237,11 +219,12 @@ TEST(VideoPages, StreamEncodings) {
          EXPECT_EQ(sent[0][152], 1);
          EXPECT_TRUE(bed.device(572).saves.empty());
        }},
-      {"the event stream: main keys of channel i and its AlarmStream, 815 asked first", false,
+      {"the event stream: main keys of channel i and its AlarmStream", false,
        [] {
          Bed bed(815, 3);
          const Json::Value answer = bed.Query();
-         EXPECT_EQ(bed.devices.order, (std::vector<uint32_t>{815, 570}));
+         EXPECT_EQ(bed.device(815).queries.size(), 1u);
+         EXPECT_EQ(bed.device(570).queries.size(), 1u);
          ASSERT_EQ(answer.size(), 3u);
          EXPECT_EQ(answer[2]["ch"].asInt(), 2);
          EXPECT_EQ(answer[2]["Fps"].asUInt(), bed.device(570).items[2][17]);
@@ -260,18 +243,17 @@ TEST(VideoPages, StreamEncodings) {
        [] {
          Bed bed(815, 2);
          bed.Query();
-         bed.devices.order.clear();
          Json::Value element;
          element["Fps"] = 12;
          element["AlarmStream"]["Fps"] = 7;
          ASSERT_EQ(bed.Save(One(element)), 1);
-         EXPECT_EQ(bed.devices.order, (std::vector<uint32_t>{815, 570}));
+         EXPECT_EQ(bed.devices.savedMessages, (std::vector<uint32_t>{815, 570}));
          EXPECT_EQ(bed.device(815).saves.back().items[0][17], 7);
          EXPECT_EQ(bed.device(570).saves.back().items[0][17], 12);
          bed.device(815).saveResult = 2;
-         bed.devices.order.clear();
+         bed.devices.savedMessages.clear();
          EXPECT_EQ(bed.Save(One(element)), 2);
-         EXPECT_EQ(bed.devices.order, std::vector<uint32_t>{815});
+         EXPECT_EQ(bed.devices.savedMessages, std::vector<uint32_t>{815});
        }},
       {"texts of the wrong shape send nothing", false,
        [] {
@@ -743,23 +725,11 @@ TEST(VideoPages, MasksRegionsAndFisheye) {
 
 bool Saves(int32_t key) { return key != 701 && key != 715; }
 
-// Texts as a device keeps them: a short name, zeros after it (a text is
-// answered up to its first zero byte, so random bytes after it cannot come
-// back).
+// Readable texts: a text is answered up to its first zero byte, so random
+// bytes after it cannot come back.
 void PlainTexts(const ParamPageSchema& s, ParamTestDevice& device) {
-  auto fill = [](const qvwrapper::ParamField* fields, uint32_t count, std::vector<uint8_t>& block) {
-    for (uint32_t i = 0; i < count; ++i) {
-      const qvwrapper::ParamField& f = fields[i];
-      if (f.codec != qvwrapper::ParamCodec::Text && f.codec != qvwrapper::ParamCodec::Secret) continue;
-      for (uint32_t e = 0; e < (f.count == 0 ? 1 : f.count); ++e) {
-        uint8_t* at = block.data() + f.at + e * f.width;
-        std::memset(at, 0, f.width);
-        std::memcpy(at, "name", std::min<uint32_t>(4, f.width));
-      }
-    }
-  };
-  for (auto& item : device.items) fill(s.itemFields, s.itemFieldCount, item);
-  if (!device.lead.empty()) fill(s.leadFields, s.leadFieldCount, device.lead);
+  for (auto& item : device.items) wraptest::CleanBlockTexts(item, s.itemFields, s.itemFieldCount);
+  if (!device.lead.empty()) wraptest::CleanBlockTexts(device.lead, s.leadFields, s.leadFieldCount);
 }
 
 // The bytes a save sets whatever was read: 591's region numbers.

@@ -201,3 +201,52 @@ TEST(UpgradeParts, ChannelMasksFileTypesAndProgressTexts) {
     EXPECT_EQ(v.size(), 1u) << t.first;
   }
 }
+
+// From version 5 on a face carries the person it matched: the face alarm
+// list shows a match only with "Id", "GrpId", "Name", "Similarity" and the
+// person's registered picture "Image1", so the report keeps them.
+TEST(FaceReport, VersionFiveCarriesTheMatch) {
+  devsim::FaceReport report;
+  report.version = 5;
+  devsim::FaceSnapshot matched = Face(0, {1, 2, 3}, {4});
+  matched.match.person = 4000000000LL;  // beyond 32 bits
+  matched.match.group = 2;
+  matched.match.similarityHundredths = 8750;
+  matched.match.name = "Zoë Person";
+  matched.match.registered = {9, 8, 7, 6};
+  devsim::FaceSnapshot nobody = Face(0, {5});
+  devsim::FaceSnapshot object = Face(1, {6});
+  object.match.person = 3;  // objects have no person: not reported
+  report.snapshots = {matched, nobody, object};
+  const Bytes bytes = devsim::EncodeFaceReport(report);
+  FaceReportMessages out;
+  ASSERT_TRUE(Decode(bytes, out));
+  const Json::Value faces = wraptest::ParsedJson(out.faces)["FaceInfo"];
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[0]["Id"].asInt64(), 4000000000LL);
+  EXPECT_EQ(faces[0]["GrpId"].asInt64(), 2);
+  EXPECT_EQ(faces[0]["Name"].asString(), "Zoë Person");
+  EXPECT_DOUBLE_EQ(faces[0]["Similarity"].asDouble(), 87.5);
+  EXPECT_EQ(faces[0]["Image1"].asString(), "CQgHBg==");
+  EXPECT_EQ(faces[0]["Image2"].asString(), "AQID");
+  EXPECT_EQ(faces[1]["Id"].asInt64(), -1);
+  for (const char* absent : {"GrpId", "Name", "Similarity", "Image1"}) EXPECT_FALSE(faces[1].isMember(absent));
+  const Json::Value objects = wraptest::ParsedJson(out.objects)["SnapedObjInfo"];
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_FALSE(objects[0].isMember("Id"));
+  EXPECT_FALSE(objects[0].isMember("Image1"));
+
+  // Older versions carry no match: no "Id" is made up.
+  report.version = 4;
+  ASSERT_TRUE(Decode(devsim::EncodeFaceReport(report), out));
+  EXPECT_FALSE(wraptest::ParsedJson(out.faces)["FaceInfo"][0].isMember("Id"));
+
+  // A version 5 item header too short for the match, or a block 5 beyond
+  // the report, is refused.
+  Bytes shortHeader = bytes;
+  wraptest::PutU32(shortHeader, 12, 72);
+  EXPECT_FALSE(Decode(shortHeader, out));
+  Bytes longBlock = bytes;
+  wraptest::PutU32(longBlock, 12 + 92, 0x7FFFFFFF);
+  EXPECT_FALSE(Decode(longBlock, out));
+}

@@ -108,17 +108,17 @@ int LegacyRenderView::Update(const QVDecFrame* picture) {
                         h);
   }
   m_bHasFrameRecevied = true;
-  DrawPicture();
+  DrawLastPicture();
   return 0;
 }
 
 int LegacyRenderView::Redraw() {
   if (!m_bHasFrameRecevied) return 0;
-  DrawPicture();
+  DrawLastPicture();
   return 0;
 }
 
-void LegacyRenderView::DrawPicture() {
+void LegacyRenderView::DrawLastPicture() {
   std::lock_guard<std::mutex> drawing(LegacyDrawingMutex());
   std::lock_guard<std::mutex> lock(m_viewMutex);
   if (!m_bIsInitialized) return;

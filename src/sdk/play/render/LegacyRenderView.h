@@ -54,7 +54,7 @@ class LegacyRenderView : public CPictureOnlyView {
 
   bool InitOpenGL();
   bool Init(int width, int height);
-  void DrawPicture();
+  void DrawLastPicture();  // the last converted picture, with the texts and the user drawing
   void DrawQuad(int x, int y);
   void DrawUserCallback(int x, int y);
   void DrawTexts();

@@ -7,23 +7,33 @@
 namespace qvwrapper {
 
 VideoPage::VideoPage(int32_t key)
-    : SchemaPage(*FindParamSchema(key)), message_(schema().message), layout_(&schema()) {}
+    : SchemaPage(*FindParamSchema(key)),
+      message_(schema().message),
+      itemSize_(schema().itemSize),
+      itemFields_{schema().itemFields, schema().itemFieldCount} {}
 
 void VideoPage::Use(uint32_t message) {
-  // The page's own message, a family layout, or a page's own message
-  // (815 carries 570's blocks, the main stream's page).
-  const ParamPageSchema* layout = message == schema().message ? &schema() : FindMessageLayout(message);
-  if (layout == nullptr) {
-    const ParamPageSchema* page = FindParamSchema(message);
-    if (page != nullptr && page->message == message) layout = page;
+  if (message == schema().message) {
+    message_ = message;
+    itemSize_ = schema().itemSize;
+    itemFields_ = {schema().itemFields, schema().itemFieldCount};
+    return;
   }
-  if (layout == nullptr) {
+  if (const ParamPagePart* part = FindParamPart(schema(), message)) {
+    message_ = message;
+    itemSize_ = part->itemSize;
+    itemFields_ = {part->itemFields, part->itemFieldCount};
+    return;
+  }
+  const ParamPageSchema* page = FindParamSchema(message);
+  if (page == nullptr || page->message != message) {
     QvLogWrite(QV_LOG_ERROR, "param page %d (%s): no layout of message %u", schema().key, schema().className,
                message);
     return;
   }
   message_ = message;
-  layout_ = layout;
+  itemSize_ = page->itemSize;
+  itemFields_ = {page->itemFields, page->itemFieldCount};
 }
 
 uint32_t VideoPage::LoginValue(const char* key) const {

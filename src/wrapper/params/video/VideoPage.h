@@ -1,6 +1,6 @@
 // The base of the video family's pages that do more than their schema: the
-// message of a call (the page's own or a second message laid out in the
-// family's schema, with its own item size, fields and cache), the facts of
+// message of a call (the page's own, one of its schema's parts, or another
+// page's own message, each with its item size, fields and cache), the facts of
 // the device's login reply the pages branch on, and the save of one cached
 // item sent alone.
 #pragma once
@@ -23,12 +23,12 @@ class VideoPage : public SchemaPage {
   static constexpr int kSdkFailed = 0;
   static constexpr int kSdkNoRight = 2;
 
-  // The calls that follow work on `message`: the page's own, or one of the
-  // family's layouts.
+  // The calls that follow work on `message`: the page's own, one of its
+  // parts, or a page's own message (815 carries 570's blocks).
   void Use(uint32_t message);
   uint32_t Message() const override { return message_; }
-  uint32_t ItemSize() const override { return layout_->itemSize; }
-  ParamFieldList ItemFields() const override { return {layout_->itemFields, layout_->itemFieldCount}; }
+  uint32_t ItemSize() const override { return itemSize_; }
+  ParamFieldList ItemFields() const override { return itemFields_; }
 
   // An unsigned value of the device's login reply, 0 when it lacks the key
   // (or the page has no device).
@@ -47,7 +47,8 @@ class VideoPage : public SchemaPage {
 
  private:
   uint32_t message_;
-  const ParamPageSchema* layout_;
+  uint32_t itemSize_;
+  ParamFieldList itemFields_;
   SdkParamTransport sdk_{nullptr};  // the network SDK on the call's connection
 };
 

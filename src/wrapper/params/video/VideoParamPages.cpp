@@ -10,6 +10,7 @@
 #include "wrapper/params/video/AlarmEncode.h"
 #include "wrapper/params/video/AnalogCh.h"
 #include "wrapper/params/video/ChnInfo.h"
+#include "wrapper/params/video/IPCSet.h"
 #include "wrapper/params/video/ImgCtrl.h"
 #include "wrapper/params/video/LiveParam.h"
 #include "wrapper/params/video/MobileEncode.h"
@@ -24,7 +25,7 @@ std::vector<ParamPageRow> VideoParamPages() {
   return {
       {508, "VideoSet", &NewParamPage<VideoSet>},
       {509, "VideoCover", &NewParamPage<VideoCover>},
-      {530, "IPCSet", kNotBuilt},
+      {530, "IPCSet", &NewParamPage<IPCSet>},
       {570, "MainEncode", &NewSchemaPage<570>},
       {571, "SubEncode", &NewSchemaPage<571>},
       {572, "MobileEncode", &NewParamPage<MobileEncode>},

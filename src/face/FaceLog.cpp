@@ -1,0 +1,3 @@
+#include "face/FaceLog.h"
+
+Q_LOGGING_CATEGORY(lcFace, "qv.face")

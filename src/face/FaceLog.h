@@ -1,0 +1,6 @@
+// The face subsystem's log category.
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcFace)

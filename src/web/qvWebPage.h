@@ -1,0 +1,99 @@
+// The host of one device's configuration web pages: it owns the web view
+// with its bridge, binds a device, loads the entry page by the device's UI
+// type, answers the pages' start and login requests, forwards the device's
+// link states, and closes the sessions the pages opened. Main thread only.
+//
+// Created by the main window as its remote-setting tab (device-login mode)
+// or by the device table's remote-setting action inside a modal dialog.
+#pragma once
+
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "web/QVWebMessages.h"
+#include "web/QVWebViewApi.h"
+
+class DeviceIteminfo;
+class QGridLayout;
+class devBase;
+
+class qvWebPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The view's minimum size in device-login mode, and in normal mode its
+  // height and its width on a screen no wider than kWideScreen.
+  static constexpr int kViewWidth = 964;
+  static constexpr int kViewHeightDeviceLogin = 680;
+  static constexpr int kViewHeight = 768;
+  static constexpr int kWideScreen = 1324;
+  static constexpr int kWideMargin = 360;
+  static constexpr int kLoginAnswerBytes = 2 * 1024 * 1024;
+  // The status requests sent after the login answer (message type 0, the
+  // status request message): remote channel status, then all statuses.
+  static constexpr int kChannelStatusRequest = 611;
+  static constexpr int kAllStatusRequest = 610;
+
+  // The engine's view, unless a maker is given (tests).
+  explicit qvWebPage(QWidget* parent = nullptr, const QVWebViewMaker& makeView = {});
+  ~qvWebPage() override;
+
+  // The view's minimum width in normal mode on a screen of that available width.
+  static int normalViewWidth(int availableWidth);
+
+  void setDev(DeviceIteminfo* device);
+  void startPage(int vendorType, const QString& companyName, const QString& languageCode);
+  void closeJsonHandle();
+  void CloseAllStream();
+  bool getLoginRsp();
+  static int getClientType(const QString& vendor);
+
+  // ---- State (tests, callers) ---------------------------------------------------
+  DeviceIteminfo* device() const { return m_device; }
+  bool started() const { return m_started; }
+  bool webLoggedIn() const { return m_webLoggedIn; }
+  int clientType() const { return m_clientType; }
+  const QJsonObject& loginAnswer() const { return m_loginRsp; }
+  bool alarmChannels() const { return m_alarmChns; }
+  int channelCount() const { return m_chNum; }
+  int analogChannelCount() const { return m_analogChNum; }
+  int deviceType() const { return m_devType; }
+  QVWebViewApi* view() const { return m_view; }
+  // The start inputs as the pages receive them now.
+  QVWebStartInputs startInputs() const;
+
+ public slots:
+  void pageLoadFinished(bool ok);
+  void LoginRspToWeb(bool bweb);
+  void connectStatus(int type);
+
+ private:
+  void initPage(const QVWebViewMaker& makeView);
+  void refreshDevObject();
+  void dropDeviceConnections();
+
+  QGridLayout* m_grid = nullptr;
+  QVWebViewApi* m_view = nullptr;
+  DeviceIteminfo* m_device = nullptr;
+  devBase* m_devObject = nullptr;
+  std::vector<QMetaObject::Connection> m_deviceConnections;
+  // The sessions the pages open (preview, remote test, upgrade, async JSON).
+  void* m_previewSession = nullptr;
+  void* m_remoteTestSession = nullptr;
+  void* m_upgradeSession = nullptr;
+  int m_asyncJsonJob = 0;
+  QJsonObject m_loginRsp;
+  int m_chNum = 0;
+  int m_analogChNum = 0;
+  int m_devType = 0;
+  bool m_alarmChns = false;
+  int m_vendorType = 0;
+  int m_clientType = 23;
+  QString m_language;
+  bool m_started = false;
+  bool m_webLoggedIn = false;
+  int m_serverPort = 0;
+};

@@ -1,0 +1,33 @@
+#include "face/FaceTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "core/device/DeviceIteminfo.h"
+
+namespace facetest {
+
+void RecordingFaceService::sendRequest(DeviceIteminfo* dev, const QByteArray& text) {
+  sent.append({dev, QJsonDocument::fromJson(text).object()});
+}
+
+std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool groupsLoaded) {
+  auto dev = std::make_unique<DeviceIteminfo>();
+  dev->m_ID = id;
+  dev->m_name = name;
+  dev->m_faceGroupsLoaded = groupsLoaded;
+  return dev;
+}
+
+QByteArray replyText(const char* type, const QJsonObject& data) {
+  return QJsonDocument(QJsonObject{{QStringLiteral("msgType"), QLatin1String(type)}, {QStringLiteral("data"), data}})
+      .toJson(QJsonDocument::Compact);
+}
+
+QList<qint64> idsOf(const QJsonValue& array) {
+  QList<qint64> ids;
+  for (const QJsonValue& v : array.toArray()) ids.append(v.toVariant().toLongLong());
+  return ids;
+}
+
+}  // namespace facetest

@@ -1,0 +1,44 @@
+// What the face tests share: a face service that records the requests it
+// hands to devices instead of sending them, devices made for the face
+// service, and the reading of a request's text.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "face/service/FaceOperateObj.h"
+
+class DeviceIteminfo;
+
+namespace facetest {
+
+struct SentRequest {
+  DeviceIteminfo* dev = nullptr;
+  QJsonObject request;  // the text parsed back
+  QString type() const { return request.value(QStringLiteral("msgType")).toString(); }
+  QJsonObject data() const { return request.value(QStringLiteral("data")).toObject(); }
+};
+
+class RecordingFaceService : public FaceOperateObj {
+ public:
+  using FaceOperateObj::FaceOperateObj;
+  QList<SentRequest> sent;
+
+ protected:
+  void sendRequest(DeviceIteminfo* dev, const QByteArray& text) override;
+};
+
+// A device object with the given ID and name, its face groups received or
+// not.
+std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool groupsLoaded = true);
+
+// A reply text {"msgType": type, "data": data}.
+QByteArray replyText(const char* type, const QJsonObject& data);
+
+// The ids of a JSON array.
+QList<qint64> idsOf(const QJsonValue& array);
+
+}  // namespace facetest
