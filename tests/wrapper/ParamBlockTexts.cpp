@@ -16,9 +16,13 @@ std::string BlockText(const std::vector<uint8_t>& block, uint32_t at, uint32_t w
 }
 
 void CleanBlockTexts(std::vector<uint8_t>& block, const qvwrapper::ParamField* fields, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (fields[i].codec == qvwrapper::ParamCodec::Text || fields[i].codec == qvwrapper::ParamCodec::Secret)
-      PutBlockText(block, fields[i].at, fields[i].width, "t" + std::to_string(fields[i].at));
+  for (uint32_t i = 0; i < count; ++i) {
+    const qvwrapper::ParamField& f = fields[i];
+    if (f.codec != qvwrapper::ParamCodec::Text && f.codec != qvwrapper::ParamCodec::Secret) continue;
+    // Every entry of an array of texts (rows of lines).
+    for (uint32_t e = 0; e < (f.count == 0 ? 1 : f.count); ++e)
+      PutBlockText(block, f.at + e * f.width, f.width, "t" + std::to_string(f.at + e * f.width));
+  }
 }
 
 }  // namespace wraptest

@@ -278,6 +278,7 @@ class Builder {
       if (k == "ip") return ParseBool(v, ch.ip);
       if (k == "record_state") return U8(v, ch.recordState);
       if (k == "fisheye") return ParseBool(v, ch.fisheye);
+      if (k == "light") return ParseBool(v, ch.light);
       if (k.rfind("main.", 0) == 0) return ApplyStreamKey(ch.main, k.substr(5), v);
       if (k.rfind("sub.", 0) == 0) return ApplyStreamKey(ch.sub, k.substr(4), v);
       return false;

@@ -46,6 +46,7 @@ struct ChannelConfig {
   bool ip = false;           // an IP channel (its status record names the camera); else analogue
   uint8_t recordState = 0;   // record state code in the all-status report
   bool fisheye = false;  // sends a fisheye picture, its frames marked as fisheye frames
+  bool light = false;    // offers the flood light and siren (abilities bit 26 of its status record)
   StreamProfile main;
   StreamProfile sub;
 };

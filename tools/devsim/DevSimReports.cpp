@@ -89,6 +89,12 @@ std::vector<uint8_t> BuildAllStatus(const DevSimConfig& cfg, const DeviceState& 
   return b;
 }
 
+namespace {
+
+constexpr uint32_t kAbilityLight = 1u << 26;
+
+}  // namespace
+
 std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceState& s) {
   const size_t stride = cfg.channelRecordBytes;
   std::vector<uint8_t> b(stride * cfg.channels.size(), 0);
@@ -110,7 +116,8 @@ std::vector<uint8_t> BuildChannelStatus(const DevSimConfig& cfg, const DeviceSta
     r[40] = s.io.test(c) ? 1 : 0;
     r[41] = s.videoLoss.test(c) ? 1 : 0;
     r[45] = static_cast<uint8_t>(c);
-    PutLeU32(r + 52, 3);                   // main and sub stream
+    // Main and sub stream, and the flood light with its siren when offered.
+    PutLeU32(r + 52, 3u | (ch.light ? kAbilityLight : 0u));
     PutFieldText(r + 56, 128, ch.name);
     std::memcpy(&b[c * stride], r, stride < sizeof r ? stride : sizeof r);
   }

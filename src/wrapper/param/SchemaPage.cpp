@@ -60,7 +60,7 @@ ParamQueryRequest SchemaPage::QueryRequest(bool defaults, const std::vector<uint
   request.message = Message();
   request.defaults = defaults;
   request.leadSize = schema_.leadSize;
-  request.itemSize = schema_.itemSize;
+  request.itemSize = ItemSize();
   if (schema_.shape == ParamShape::Array) request.capacity = schema_.capacity;
   // Per-channel messages ask for their channels; the others send no header.
   request.header = AsksChannels() ? header : nullptr;
@@ -95,8 +95,7 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
   return object;
 }
 
-std::string SchemaPage::QueryAll(bool defaults) {
-  if (schema_.shape == ParamShape::None) return kErr;
+int SchemaPage::ReadAll(bool defaults, ParamCache& read) {
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
   const std::vector<uint8_t> header = QueryHeader();
@@ -104,23 +103,30 @@ std::string SchemaPage::QueryAll(bool defaults) {
   ParamCacheSet::Lease cache = Caches().Acquire(Message());
   ParamQueryReply reply;
   const int result = transport.Query(QueryRequest(askDefaults, &header), reply);
-  ParamCache read;
+  read = ParamCache();
   read.valid = true;
   read.lead = std::move(reply.lead);
   read.items = std::move(reply.items);
   read.alarmOuts = AlarmOutputs();
+  if (result == kPageSdkFailed) return result;
+  // The factory defaults answer what arrived, as they always have; they
+  // are not the device's state and leave the cache alone.
+  if (askDefaults) return kPageSdkDone;
+  if (result == kPageSdkNoRight) return result;
+  *cache = read;
+  return result;
+}
+
+std::string SchemaPage::QueryAll(bool defaults) {
+  if (schema_.shape == ParamShape::None) return kErr;
+  ParamCache read;
+  const int result = ReadAll(defaults, read);
+  if (result == kPageSdkFailed) return kErr;
+  if (result == kPageSdkNoRight) return kNoRight;
   ParamCodecContext context;
   context.alarmOuts = read.alarmOuts;
   context.clearSecrets = clear_secrets();
-  if (result == kPageSdkFailed) return kErr;
-  if (askDefaults) {
-    // The factory defaults answer what arrived, as they always have; they
-    // are not the device's state and leave the cache alone.
-    return WriteFastJsonText(Answer(read, context));
-  }
-  if (result == kPageSdkNoRight) return kNoRight;
-  *cache = std::move(read);
-  return WriteFastJsonText(Answer(*cache, context));
+  return WriteFastJsonText(Answer(read, context));
 }
 
 std::string SchemaPage::QueryOne(int channel) {
@@ -211,6 +217,11 @@ int SchemaPage::SaveAll(const std::string& data) {
     LogRefusal({"(text)", "does not parse"});
     return kSaveFailed;
   }
+  return SaveParsed(root);
+}
+
+int SchemaPage::SaveParsed(const Json::Value& root) {
+  if (schema_.shape == ParamShape::None) return kSaveFailed;
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
   ParamCacheSet::Lease cache = Caches().Acquire(Message());

@@ -64,6 +64,8 @@ class SchemaPage : public CParamBase {
   // The device message this call asks and saves (a page may pick another
   // message of the same layout by the device); each has its own cache.
   virtual uint32_t Message() const { return schema_.message; }
+  // The item size of that message (a second message has its own layout).
+  virtual uint32_t ItemSize() const { return schema_.itemSize; }
   // The request header of a whole query (every channel; a page whose
   // device asks fewer channels picks them here).
   virtual std::vector<uint8_t> QueryHeader() const { return ChannelHeader(-1); }
@@ -102,6 +104,13 @@ class SchemaPage : public CParamBase {
   // block), each prepared first where `prepare` is given.
   bool ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
                      ParamFault& fault, const ElementPrep& prepare = nullptr) const;
+  // QueryAll without its text, for a page that answers more than one read:
+  // the blocks read into `read` (the cache takes them on a current-values
+  // query that succeeds; a factory-default query answers done with what
+  // arrived); the SDK's result (0 failed, 1 done, 2 no right).
+  int ReadAll(bool defaults, ParamCache& read);
+  // SaveAll of a parsed text.
+  int SaveParsed(const Json::Value& root);
 
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.

@@ -35,9 +35,11 @@ const std::set<std::string> kEnabledFamilies = {"alarm", "analytics", "record", 
 const std::set<uint32_t> kServedElsewhere = {505};
 // Pages outside the one-field property, with their own tests: their save is
 // not their query's form (530), their entries come in another order (517:
-// its family's one-value test), or their block is built afresh for every
-// save (521: a restore names only the groups asked).
-const std::set<int32_t> kOwnSaveForm = {517, 521, 530};
+// its family's one-value test), their block is built afresh for every save
+// (521: a restore names only the groups asked), or their answer or save has
+// a shape of its own (591 under "data", 597 the analog channels alone, 701
+// read only, 715 saved by channel, 815 the event stream under "AlarmStream").
+const std::set<int32_t> kOwnSaveForm = {517, 521, 530, 591, 597, 701, 715, 815};
 
 std::string Envelope(int type) {
   Json::Value request;
