@@ -3,7 +3,8 @@
 # 1920x1080, Mesa's software rasteriser): the client's CPU for 64 D1 cells
 # drawing and with drawing off, each against libavcodec decoding the same
 # frames right after it; pictures presented; the 16-cell latency from the
-# last pack to the picture on screen; the interface thread's heartbeat with
+# last pack to the picture on screen, and the 64 cells' drawing and with
+# drawing off; the interface thread's heartbeat with
 # 64 cells. The configurations take turns, `repeats` rounds, so that a
 # change of the machine's load falls on all of them; the summary gives the
 # median of each figure over the rounds (the machine may be shared: each run's
@@ -51,4 +52,5 @@ echo "  64 cells drawing, CPU against libavcodec alone: $(median 64 draw auto ra
 echo "  64 cells, drawing off: $(median 64 noop auto ratio)x (target at most 1.2x)"
 echo "  pictures presented, 64 cells drawing: $(median 64 draw auto presented_pct) % (target at least 95 %)"
 echo "  16 cells, latency p99 from the last pack to the screen: $(median 16 draw auto latency_p99_ms) ms (target under 60 ms, with the 40 ms hold-back)"
+echo "  64 cells, latency p99: $(median 64 draw auto latency_p99_ms) ms drawing, $(median 64 noop auto latency_p99_ms) ms drawing off (target under 100 ms)"
 echo "  interface heartbeat lateness p99, 64 cells drawing: $(median 64 draw auto heartbeat_p99_ms) ms (target under 16 ms)"

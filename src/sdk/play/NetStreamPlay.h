@@ -170,8 +170,11 @@ class CNetStreamPlay : public CPlayInstance {
   // The render of a timer entry, run in turn with those of other instances
   // (DueRenderQueue.h).
   static long DueRenderWorkItem(void* instance);
-  // Whether that render is expected to draw (a new picture, or the mode
-  // shows the current one at every step), not only to look again.
+  // Whether that render is expected to take long: it draws (a new picture,
+  // or the mode shows the current one at every step) and the instance's
+  // last drawing was slow or is not known yet. A renderer that draws in
+  // microseconds keeps its turn in the batch instead of sending every
+  // waiting render to a pool thread of its own.
   static bool DueRenderDraws(void* instance);
   static long RenderWithCurrentPictureWorkItem(void* instance);
   static long DecodeWorkItem(void* instance);
@@ -325,6 +328,11 @@ class CNetStreamPlay : public CPlayInstance {
   // CShownPicture::Generation of the picture the render step showed last
   // (written by the render step, read when a picture is queued).
   std::atomic<uint64_t> m_shownGeneration{0};
+  // Duration of the last picture handed to the output in microseconds
+  // (written by the render step, read by the due-render queue); unknown
+  // until one was shown.
+  static constexpr uint32_t kShowUnknownUs = UINT32_MAX;
+  std::atomic<uint32_t> m_lastShowUs{kShowUnknownUs};
 
   // ---- decode task only ----
   CVideoDecodeWrapper m_decoder{QVPictureOwnership::kLent};

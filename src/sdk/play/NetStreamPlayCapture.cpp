@@ -1,5 +1,8 @@
 // Stream play instance: recording the stream into record files, snapshots
 // of the current picture, thumbnail delivery and the picture callback.
+#include <algorithm>
+#include <chrono>
+
 #include "sdk/base/FrameHeadUtil.h"
 #include "sdk/play/NetStreamPlay.h"
 
@@ -146,10 +149,14 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* param) {
 }
 
 void CNetStreamPlay::ShowPicture(QVPicture& picture) {
+  const auto start = std::chrono::steady_clock::now();
   if (m_pictureCallback.Registered())
     m_pictureCallback.Deliver(picture);
   else
     m_output.Show(picture);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  m_lastShowUs.store(static_cast<uint32_t>(std::min<int64_t>(us.count(), kShowUnknownUs - 1)),
+                     std::memory_order_relaxed);
 }
 
 void CNetStreamPlay::RefreshPicture(QVPicture& picture) {

@@ -50,6 +50,13 @@ bool CNetStreamPlay::DueRenderDraws(void* instance) {
   auto* self = static_cast<CNetStreamPlay*>(instance);
   const int mode = self->m_mode;
   if (mode == QVPLAY_MODE_PAUSE || mode == QVPLAY_MODE_STEP || mode == QVPLAY_MODE_BLACK) return true;
+  // A renderer measured to draw faster than a slow render of the queue
+  // keeps the others in the batch: spreading them would wake a pool
+  // thread per view for work of microseconds.
+  const uint32_t lastShowUs = self->m_lastShowUs.load(std::memory_order_relaxed);
+  if (lastShowUs != kShowUnknownUs &&
+      lastShowUs < static_cast<uint64_t>(CDueRenderQueue::kSlowRender.count()))
+    return false;
   std::lock_guard<std::mutex> lock(self->m_frameMutex);
   return !self->m_renderWaiting && !self->m_pictures.empty();
 }

@@ -2,7 +2,8 @@
 // is decoded, even while a look at the last one is pending; a picture looked
 // at again is not drawn again; the network's frames are taken while a
 // picture is being drawn; a cheap live step runs on the thread that hands
-// the frame over, and only then.
+// the frame over, and only then; a paced picture whose view draws fast
+// keeps its render in the batch of due renders.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -238,6 +239,46 @@ TEST(StreamLivePath, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
   EXPECT_EQ(h.distinctPictures().size(), frames.size());
   // Between the changes the senders show their pictures themselves.
   EXPECT_GE(ShownBy(shown, 2, sender) + ShownBy(shown, 17, secondSender), 10u);
+}
+
+// A paced live picture waiting for its timer entry: the due-render queue
+// sends the other waiting renders to pool threads of their own only when
+// this one is expected to take long, that is when its view drew slowly last
+// time; a view measured to draw in microseconds keeps them in the batch.
+// The measure is wall time, which a busy machine may stretch by preempting
+// the drawing thread: a fast view must be seen fast in one of a few tries
+// (before the measure, every due picture counted as slow).
+bool DueRenderExpectedLong(const std::vector<qvtest::MediaFrame>& frames, std::chrono::milliseconds drawing) {
+  struct SlowHost {
+    std::chrono::milliseconds drawing;
+    static void Draw(void*, void* user) { std::this_thread::sleep_for(static_cast<SlowHost*>(user)->drawing); }
+  };
+  QVManualClock clock;
+  SlowHost host{drawing};
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  EXPECT_EQ(QVPlaySetCushionRange(h.handle(), 1, 200), 0);  // paced, as the wrapper opens a live stream
+  EXPECT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &SlowHost::Draw, &host), 0);
+  EXPECT_EQ(QVPlayStartPlay(h.handle()), 0);
+  h.feed(frames[0]);  // the first picture is shown at once and sets the clocks
+  EXPECT_TRUE(h.waitForDistinct(1, 10000));
+  EXPECT_TRUE(h.waitQuiescent());
+  h.feed(frames[1]);  // due a frame later: it waits for its timer entry
+  EXPECT_TRUE(h.waitQuiescent());
+  EXPECT_EQ(h.play()->QueuedPictures(), 1u);
+  EXPECT_NE(h.play()->PendingTimerDueMs(), 0u);
+  const bool expectedLong = CNetStreamPlay::DueRenderDraws(h.play());
+  h.stepMs(40);
+  EXPECT_TRUE(h.waitForDistinct(2, 10000));
+  return expectedLong;
+}
+
+TEST(StreamLivePath, ADueRenderIsExpectedToTakeLongOnlyAfterASlowDrawing) {
+  const auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 2);
+  EXPECT_TRUE(DueRenderExpectedLong(frames, std::chrono::milliseconds(3)));
+  bool fastSeen = false;
+  for (int attempt = 0; attempt < 5 && !fastSeen; ++attempt)
+    fastSeen = !DueRenderExpectedLong(frames, std::chrono::milliseconds(0));
+  EXPECT_TRUE(fastSeen) << "a view drawing in microseconds still sends the waiting renders away";
 }
 
 }  // namespace
