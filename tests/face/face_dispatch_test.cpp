@@ -298,7 +298,9 @@ TEST(FaceDispatch, LaterPagesAskTheSearchedDevice) {
     EXPECT_EQ(r.dev, f.dev1.get());
     const QList<qint64> ids = idsOf(r.data().value("UUIds"));
     ASSERT_EQ(ids.size(), page.size) << page.start;
-    if (page.size) EXPECT_EQ(ids.first(), page.first);
+    if (page.size) {
+      EXPECT_EQ(ids.first(), page.first);
+    }
     EXPECT_TRUE(f.face->m_pageObjList.isEmpty()) << "emptied until the page arrives";
   }
 }

@@ -53,10 +53,18 @@ TEST(WebRequestDispatch, EachNumberRaisesItsSignal) {
     const QJsonObject request{{"msgID", c.msgId}, {"MainType", c.msgId}, {"Data", QJsonObject{{"k", 1}}}};
     d.bridge.recvJsonData(QString::fromUtf8(QJsonDocument(request).toJson()));
     EXPECT_EQ(d.counts(), c.counts) << "msgID " << c.msgId;
-    if (d.remote.count() == 1) EXPECT_EQ(d.remote[0][0].toJsonObject(), request) << c.msgId;
-    if (d.face.count() == 1) EXPECT_EQ(d.face[0][0].toJsonObject(), request);
-    if (d.login.count() == 1) EXPECT_TRUE(d.login[0][0].toBool());
-    if (d.loaded.count() == 1) EXPECT_TRUE(d.loaded[0][0].toBool());
+    if (d.remote.count() == 1) {
+      EXPECT_EQ(d.remote[0][0].toJsonObject(), request) << c.msgId;
+    }
+    if (d.face.count() == 1) {
+      EXPECT_EQ(d.face[0][0].toJsonObject(), request);
+    }
+    if (d.login.count() == 1) {
+      EXPECT_TRUE(d.login[0][0].toBool());
+    }
+    if (d.loaded.count() == 1) {
+      EXPECT_TRUE(d.loaded[0][0].toBool());
+    }
   }
 }
 

@@ -130,7 +130,9 @@ inline void ExpectAnswerSavedBackUnchanged(int32_t key, ParamTestDevice& device,
     EXPECT_TRUE(device.saves.back().items.empty());
     device.items = items;
   }
-  if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead);
+  if (device.saves.back().withHeader) {
+    EXPECT_EQ(device.saves.back().header, lead);
+  }
   EXPECT_EQ(page.QueryAll(false), answer);
 }
 

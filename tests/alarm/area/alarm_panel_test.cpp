@@ -80,7 +80,9 @@ class AlarmPanelTest : public ::testing::Test {
       for (int row = 0; row < table.model()->rowCount(); ++row)
         anyCut = anyCut || qvItemWidths::isCut(table, table.model()->index(row, column));
       EXPECT_FALSE(anyCut) << "a row shown cut";
-      if (table.model()->rowCount() == 0) EXPECT_EQ(table.columnWidth(column), widths[column]);
+      if (table.model()->rowCount() == 0) {
+        EXPECT_EQ(table.columnWidth(column), widths[column]);
+      }
     }
   }
   // The top row's id, its snapshot taken to path.

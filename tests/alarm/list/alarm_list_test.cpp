@@ -189,7 +189,9 @@ TEST_F(AlarmListTest, EachAlarmSetsOffTheLinkageItsChannelRowAsksFor) {
       EXPECT_EQ(r.type, c.type);
       EXPECT_EQ(r.time, alarmTimeOf());
     }
-    if (c.records) EXPECT_EQ(s.list->itemModel()->index(0, 5).data().toString(), "101_2_Gate 2_20261217102030.avi");
+    if (c.records) {
+      EXPECT_EQ(s.list->itemModel()->index(0, 5).data().toString(), "101_2_Gate 2_20261217102030.avi");
+    }
   }
 }
 

@@ -38,8 +38,12 @@ TEST(AlarmTimes, OneConversionPerRecordWithTheSameResultsAsEachAlarmsOwn) {
     const QDateTime own = date.isValid() && clock.isValid() ? QDateTime(date, clock) : QDateTime();
     const QString ownText = own.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString ownStored = qvLogTime::stored(own);
-    if (c.text) EXPECT_EQ(ownText, QString::fromLatin1(c.text));
-    if (c.stored) EXPECT_EQ(ownStored, QString::fromLatin1(c.stored));
+    if (c.text) {
+      EXPECT_EQ(ownText, QString::fromLatin1(c.text));
+    }
+    if (c.stored) {
+      EXPECT_EQ(ownStored, QString::fromLatin1(c.stored));
+    }
 
     const QVAlarmTime& shared = times.of(c.time);
     EXPECT_EQ(shared.local, own);

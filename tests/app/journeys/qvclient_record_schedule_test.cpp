@@ -99,8 +99,9 @@ TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsA
   // The engine's question for the half-hour that was current: the
   // channels record in it.
   const QDateTime inThatHalfHour = QDateTime::currentDateTime();
-  if (QVRecordSlots::slotOfWallTime(inThatHalfHour) == marked.day * 48 + marked.slot)
+  if (QVRecordSlots::slotOfWallTime(inThatHalfHour) == marked.day * 48 + marked.slot) {
     EXPECT_TRUE(QVRecordTimetable::isRecordingSlot({stored}, qint64(stored.ID), inThatHalfHour));
+  }
 
   why = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();

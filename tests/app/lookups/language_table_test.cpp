@@ -107,8 +107,9 @@ TEST(GeneratedLanguageFiles, EveryRowAtItsPositionAndMarkedInThePseudoLanguage) 
   const QString close = QString::fromUtf16(LanguageFileWriter::kPseudoClose);
   for (int id = 0; id < english.count(); ++id) {
     EXPECT_EQ(english.LoadStringFromID(id), table.text(id)) << "id " << id;
-    if (table.rows().contains(id))
+    if (table.rows().contains(id)) {
       EXPECT_EQ(pseudo.LoadStringFromID(id), open + table.text(id) + close) << "id " << id;
+    }
     else
       EXPECT_EQ(pseudo.LoadStringFromID(id), QString()) << "filler " << id;
   }

@@ -73,7 +73,9 @@ TEST(RuntimeFolder, MadePrivateWhereTheEnvironmentHasNoneAndKeptWhereItHasOne) {
     } else {
       EXPECT_TRUE(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
     }
-    if (c.untouched) EXPECT_EQ(modeOf(tempPath + "/" + c.untouched), 0755u);
+    if (c.untouched) {
+      EXPECT_EQ(modeOf(tempPath + "/" + c.untouched), 0755u);
+    }
   }
   qunsetenv("TMPDIR");
 }

@@ -81,7 +81,9 @@ TEST(LocalTimeLineScale, WidthsDownToOnePixelAndZoomLevels) {
       QTime end(0, 0, 0);
       ASSERT_TRUE(line.GetCurTimeByPos(119 + area, end));
       EXPECT_LE(end.msecsSinceStartOfDay() / 1000 - line.GetStartSecondTime(), 12 * 60 * line.view().minPerTick);
-      if (c.width <= 2000) EXPECT_FALSE(render(&line).isNull());
+      if (c.width <= 2000) {
+        EXPECT_FALSE(render(&line).isNull());
+      }
       line.btnZoomOut();
     }
   }
@@ -113,7 +115,9 @@ TEST(LocalTimeLineScale, PositionToTimeAndBack) {
     EXPECT_EQ(line.ChangeTimeToPos(c.time.hour(), c.time.minute(), c.time.second()), c.x);
     QTime back(0, 0, 0);
     ASSERT_TRUE(line.GetCurTimeByPos(120 + c.x, back) || c.x == 792);
-    if (c.x < 792) EXPECT_LE(std::abs(back.secsTo(c.time)), 60 * line.view().minPerTick / 66 + 1);
+    if (c.x < 792) {
+      EXPECT_LE(std::abs(back.secsTo(c.time)), 60 * line.view().minPerTick / 66 + 1);
+    }
   }
 }
 

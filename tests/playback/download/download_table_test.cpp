@@ -70,9 +70,13 @@ TEST_F(DownloadTable, ColumnsShowTimesSizeStateAndPath) {
     model->updateDownloadState(4, c.progress, c.state);
     const QVariant text = cell(4, Model::StateColumn);
     const QVariant bar = cell(4, Model::StateColumn, Model::ProgressRole);
-    if (c.text) EXPECT_EQ(text.toString(), c.text) << "state " << c.state;
+    if (c.text) {
+      EXPECT_EQ(text.toString(), c.text) << "state " << c.state;
+    }
     else EXPECT_FALSE(text.isValid()) << "state " << c.state;
-    if (c.bar >= 0) EXPECT_EQ(bar.toInt(), c.bar) << "state " << c.state;
+    if (c.bar >= 0) {
+      EXPECT_EQ(bar.toInt(), c.bar) << "state " << c.state;
+    }
     else EXPECT_FALSE(bar.isValid()) << "state " << c.state;
   }
   model->updateDownloadFilePath(4, QStringLiteral("/tmp/a.mp4"));

@@ -365,7 +365,9 @@ TEST_F(DeviceLoginTest, FactoryPasswordIsChangedOnTheDevice) {
       constexpr size_t kRecord0 = 4 + 48 + 4 + 4;
       ASSERT_GE(e.body.size(), kRecord0 + 272);
       for (size_t b = 0; b < 272; ++b)
-        if (b < v.from || b >= v.to) ASSERT_EQ(e.body[kRecord0 + b], accounts.list.at(0)[b]) << "byte " << b;
+        if (b < v.from || b >= v.to) {
+          ASSERT_EQ(e.body[kRecord0 + b], accounts.list.at(0)[b]) << "byte " << b;
+        }
     }
     EXPECT_TRUE(saved);
 

@@ -105,12 +105,18 @@ TEST_F(AlarmPagesE2E, OneValueOfEachPagesAnswerSavedChangesOnlyItsBytes) {
     const auto& now = row.block < 0 ? after.item : after.list[size_t(row.block)];
     ASSERT_EQ(now.size(), was.size());
     for (uint32_t b = 0; b < was.size(); ++b)
-      if (b < row.from || b >= row.to) ASSERT_EQ(now[b], was[b]) << "byte " << b;
+      if (b < row.from || b >= row.to) {
+        ASSERT_EQ(now[b], was[b]) << "byte " << b;
+      }
     EXPECT_NE(std::vector<uint8_t>(now.begin() + row.from, now.begin() + row.to),
               std::vector<uint8_t>(was.begin() + row.from, was.begin() + row.to));
     for (size_t i = 0; i < before.list.size(); ++i)
-      if (int(i) != row.block) EXPECT_EQ(after.list[i], before.list[i]) << "block " << i;
-    if (row.block >= 0) EXPECT_EQ(after.item, before.item);
+      if (int(i) != row.block) {
+        EXPECT_EQ(after.list[i], before.list[i]) << "block " << i;
+      }
+    if (row.block >= 0) {
+      EXPECT_EQ(after.item, before.item);
+    }
     // The page answers the block as now stored.
     Json::Value again = Query(row.key);
     Json::Value expected = answer;
@@ -137,7 +143,9 @@ TEST_F(AlarmPagesE2E, MotionSensitivityOfChannel2AndTheOneChannelQueryOf5) {
       continue;
     }
     for (uint32_t b = 0; b < before.list[c].size(); ++b)
-      if (b != 8) ASSERT_EQ(after.list[c][b], before.list[c][b]) << b;
+      if (b != 8) {
+        ASSERT_EQ(after.list[c][b], before.list[c][b]) << b;
+      }
     EXPECT_EQ(after.list[c][8], change[2]["Sensitivity"].asUInt());
   }
 
@@ -189,7 +197,9 @@ TEST_F(AlarmPagesE2E, NewSensorPageOfTwoBlocks) {
   ASSERT_EQ(after.list.size(), 2u);
   EXPECT_EQ(after.list[1], two.list[1]);
   for (uint32_t b = 0; b < two.list[0].size(); ++b)
-    if (b != 8 + 152 + 4) ASSERT_EQ(after.list[0][b], two.list[0][b]) << b;
+    if (b != 8 + 152 + 4) {
+      ASSERT_EQ(after.list[0][b], two.list[0][b]) << b;
+    }
   EXPECT_EQ(after.list[0][8 + 152 + 4], v[2]["Record"].asUInt());
 }
 

@@ -413,7 +413,9 @@ TEST(AlarmPages, AbnormalEventPage) {
          ASSERT_EQ(sent.size(), 6u);
          EXPECT_EQ(sent[2][8], 1);
          for (uint32_t e = 0; e < 6; ++e)
-           if (e != 2) EXPECT_EQ(sent[e], before[e]) << e;
+           if (e != 2) {
+             EXPECT_EQ(sent[e], before[e]) << e;
+           }
        }},
       {"refused for lack of rights: no_right (the page gave six zero elements)", true,
        [] {
@@ -735,7 +737,9 @@ TEST(AlarmPages, EachPagesAnswerSavedBackSendsTheSameBlocks) {
       const auto items = device.items;
       ASSERT_EQ(page.SaveAll(WriteFastJsonText(v)), 1) << answer.substr(0, 200);
       EXPECT_EQ(device.saves.back().items, items);
-      if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead);
+      if (device.saves.back().withHeader) {
+        EXPECT_EQ(device.saves.back().header, lead);
+      }
       EXPECT_EQ(page.QueryAll(false), answer);
     }
   }

@@ -463,8 +463,9 @@ TEST(AnalyticsPages, IntelligentScheduleAndTuning) {
          const auto& before = bed.queried[0];
          const auto& sent = bed.Sent();
          for (uint32_t b = 0; b < sent.size(); ++b) {
-           if (b >= 348 && b < 348 + 48)
+           if (b >= 348 && b < 348 + 48) {
              EXPECT_EQ(sent[b], before[b] | 8) << b;
+           }
            else
              EXPECT_EQ(sent[b], before[b]) << b;
          }
@@ -588,7 +589,9 @@ TEST(AnalyticsPages, EveryPageRoundTripsTheDevicesBlocks) {
         for (size_t c = 0; c < sent.size(); ++c) {
           // The block's size word is written by every save.
           for (uint32_t b = 4; b < sent[c].size(); ++b)
-            if (loose.count(b) == 0) ASSERT_EQ(sent[c][b], before[c][b]) << "block " << c << " byte " << b;
+            if (loose.count(b) == 0) {
+              ASSERT_EQ(sent[c][b], before[c][b]) << "block " << c << " byte " << b;
+            }
         }
         // What normalised stays put.
         EXPECT_EQ(bed.page->QueryAll(false), answer);

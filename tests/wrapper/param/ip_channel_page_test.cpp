@@ -192,7 +192,9 @@ TEST(IpChannelPage, ChannelCommandEdgeCases) {
          for (uint32_t b = 0; b < 520; ++b) {
            const bool named = (b >= 12 && b < 52 + 36) || b == 89 || b == 90 || (b >= 96 && b < 104) ||
                               (b >= 328 && b < 392);
-           if (!named) ASSERT_EQ(sent[b], before[b]) << b;
+           if (!named) {
+             ASSERT_EQ(sent[b], before[b]) << b;
+           }
          }
        }},
       {"one half of the device type alone writes neither", false,

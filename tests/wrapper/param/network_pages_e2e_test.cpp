@@ -59,7 +59,9 @@ void ExpectSameOutside(const std::vector<uint8_t>& was, const std::vector<uint8_
   for (uint32_t b = 0; b < was.size(); ++b) {
     bool inside = false;
     for (const auto& s : spans) inside = inside || (b >= s.first && b < s.second);
-    if (!inside) ASSERT_EQ(now[b], was[b]) << "byte " << b;
+    if (!inside) {
+      ASSERT_EQ(now[b], was[b]) << "byte " << b;
+    }
   }
 }
 
@@ -110,8 +112,9 @@ class NetworkPagesE2E : public SessionSimTest {
   devsim::ParamBlock LastSaveOf(uint16_t message) {
     devsim::ParamBlock sent;
     for (const devsim::LogEntry& e : sim->Log().Snapshot())
-      if (e.head.MsgType == qvnet::kMsgTypeParamSave && e.head.MsgSubType == message)
+      if (e.head.MsgType == qvnet::kMsgTypeParamSave && e.head.MsgSubType == message) {
         EXPECT_TRUE(devsim::ParseSaveBody(e.body.data(), e.body.size(), sent));
+      }
     return sent;
   }
   // 511 (and its parts) with readable texts, NetworkMode 0 and UseIPV6 set.

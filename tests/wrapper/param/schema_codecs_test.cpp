@@ -59,7 +59,9 @@ void RoundTrip(const ParamField* fields, uint32_t count, uint32_t size, uint32_t
   std::set<uint32_t> loose;
   MarkNormalising(fields, count, 0, loose);
   for (uint32_t b = 0; b < size; ++b)
-    if (loose.count(b) == 0) ASSERT_EQ(written[b], block[b]) << where << " byte " << b;
+    if (loose.count(b) == 0) {
+      ASSERT_EQ(written[b], block[b]) << where << " byte " << b;
+    }
   // What normalised stays put: a second round gives the same JSON.
   Json::Value second(Json::objectValue);
   BlockToJson(written.data(), written.size(), fields, count, context, second);
@@ -264,7 +266,9 @@ TEST(SchemaCodecs, BadInputLeavesBlockAndCacheUnchanged) {
     // The cache: an empty change sends the blocks as queried.
     ASSERT_EQ(page.SaveAll(r.schema->shape == ParamShape::Single ? "{}" : "[]"), 1);
     EXPECT_EQ(device.saves.back().items, items) << r.text;
-    if (device.saves.back().withHeader) EXPECT_EQ(device.saves.back().header, lead) << r.text;
+    if (device.saves.back().withHeader) {
+      EXPECT_EQ(device.saves.back().header, lead) << r.text;
+    }
   }
   // Unknown keys are ignored: the save goes out, the blocks as they were.
   ParamCacheSet caches;

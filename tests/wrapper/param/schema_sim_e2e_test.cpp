@@ -150,7 +150,9 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     // Every other block as it was.
     EXPECT_EQ(after.list.size(), before.list.size());
     for (size_t i = inItems ? 1 : 0; i < before.list.size(); ++i) EXPECT_EQ(after.list[i], before.list[i]) << i;
-    if (inItems) EXPECT_EQ(after.item, before.item);
+    if (inItems) {
+      EXPECT_EQ(after.item, before.item);
+    }
     // And the engine answers the new value.
     ASSERT_EQ(Query(device, 1000, reply), 0);
     const Json::Value answer = wraptest::ParsedJson(reply);
@@ -190,8 +192,9 @@ TEST_F(SchemaSimE2E, StoreAnswersTheChannelsAskedForAndReplacesASelectedChannel)
   const devsim::ParamBlock after = Stored(motion.message);
   ASSERT_EQ(after.list.size(), seeded.list.size());
   for (size_t i = 0; i < seeded.list.size(); ++i) {
-    if (i == 2)
+    if (i == 2) {
       EXPECT_EQ(after.list[i][8], uint8_t(seeded.list[i][8] ^ 0xFF));
+    }
     else
       EXPECT_EQ(after.list[i], seeded.list[i]) << i;
   }

@@ -79,7 +79,9 @@ class UserListPageE2E : public SessionSimTest {
     const size_t record = 4 + 48 + 4 + 4;
     ASSERT_GE(body.size(), record + 272);
     for (size_t b = 0; b < 272; ++b)
-      if (b < from || b >= to) ASSERT_EQ(body[record + b], before.list.at(0)[b]) << "byte " << b;
+      if (b < from || b >= to) {
+        ASSERT_EQ(body[record + b], before.list.at(0)[b]) << "byte " << b;
+      }
     EXPECT_EQ(sim->Services().Passwords().Of("admin"), password);
     EXPECT_EQ(sim->Services().Passwords().Of("viewer"), "viewer1") << "a masked password keeps the device's";
     EXPECT_EQ(LoginStatus("admin", password), "success");

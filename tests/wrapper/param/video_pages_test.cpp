@@ -755,12 +755,16 @@ TEST(VideoPages, EveryPageRoundTripsTheDevicesBlocks) {
       ASSERT_NE(answer, "err");
       ASSERT_EQ(bed.page->SaveAll(answer), 1);
       const auto& sent = device.saves.back();
-      if (s.leadSize != 0) EXPECT_EQ(sent.header, lead);
+      if (s.leadSize != 0) {
+        EXPECT_EQ(sent.header, lead);
+      }
       ASSERT_EQ(sent.items.size(), items.size());
       std::vector<uint32_t> loose = SetBySave(key);
       for (uint32_t b = 0; b < 4; ++b) loose.push_back(b);  // the size word every save writes
       for (size_t c = 0; c < items.size(); ++c) ASSERT_TRUE(SameExcept(sent.items[c], items[c], loose)) << c;
-      if (key == 815) EXPECT_EQ(bed.device(570).saves.back().items, bed.device(570).items);
+      if (key == 815) {
+        EXPECT_EQ(bed.device(570).saves.back().items, bed.device(570).items);
+      }
     }
   }
 }

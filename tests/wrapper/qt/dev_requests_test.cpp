@@ -447,7 +447,9 @@ TEST(DevRequests, EveryRequestReadsBackThroughTheWrappersOwnParsers) {
     SCOPED_TRACE(row.text.constData());
     Json::Value request;
     // A text of several requests is checked line by line by its row.
-    if (!row.text.contains("}\n{")) ASSERT_TRUE(ParseJsonObject(row.text.constData(), request));
+    if (!row.text.contains("}\n{")) {
+      ASSERT_TRUE(ParseJsonObject(row.text.constData(), request));
+    }
     row.check(row.text.constData(), request);
   }
 }
@@ -475,12 +477,16 @@ TEST(DevRequests, ANewPasswordReachesTheUserRecord) {
     const std::vector<uint8_t>& record = device.saves.back().items.at(0);
     const size_t from = c32 ? 80 : 8, to = c32 ? 112 : 24;
     for (size_t i = 0; i < record.size(); ++i)
-      if (i < from || i >= to) ASSERT_EQ(record[i], before[i]) << "byte " << i;
+      if (i < from || i >= to) {
+        ASSERT_EQ(record[i], before[i]) << "byte " << i;
+      }
     const auto text = [&record](size_t at, size_t bytes) {
       return std::string(reinterpret_cast<const char*>(record.data() + at), bytes);
     };
     EXPECT_EQ(text(from, 8), "n3w-Pass");
-    if (!c32) EXPECT_EQ(text(16, 8), "n3w-Pass");
+    if (!c32) {
+      EXPECT_EQ(text(16, 8), "n3w-Pass");
+    }
   }
 }
 

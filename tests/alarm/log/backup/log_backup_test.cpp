@@ -105,7 +105,9 @@ TEST(LogBackupTest, EveryCellIsTheTextOfItsRecord) {
                                              "2026-12-01 10:00:02", "007"}));
   for (const auto& row : sheet)
     for (const XlsxCell& c : row)
-      if (!c.value.isEmpty()) EXPECT_EQ(c.kind, "s") << c.value.toStdString();
+      if (!c.value.isEmpty()) {
+        EXPECT_EQ(c.kind, "s") << c.value.toStdString();
+      }
   EXPECT_EQ(filesIn(QString::fromStdString(dir.path().string())), QStringList({"logs.xlsx"})) << "nothing left beside it";
 }
 

@@ -71,7 +71,9 @@ TEST(LogTableModel, PagesOfAWholeResult) {
       EXPECT_EQ(cell(model, c.rows - 1, 5), QStringLiteral("details %1").arg(c.firstRecord + c.rows - 1));
     }
     // Every record of the result, whatever the page.
-    if (c.records) EXPECT_EQ(model.getLogForIndex(c.records - 1)->m_comment, QString::number(c.records - 1));
+    if (c.records) {
+      EXPECT_EQ(model.getLogForIndex(c.records - 1)->m_comment, QString::number(c.records - 1));
+    }
     EXPECT_EQ(model.getLogForIndex(c.records), nullptr);
   }
 }

@@ -335,8 +335,9 @@ TEST_F(RecordDownload, RefusalsAndStorageFailuresEndWithTheirCodeAlone) {
     ASSERT_TRUE(events.WaitFor(c.code, kWaitMs));
     download.Stop();
     const std::vector<uint32_t> codes = events.Codes();
-    if (c.code == QVNetMsgDownloadRecordStoreFail)
+    if (c.code == QVNetMsgDownloadRecordStoreFail) {
       EXPECT_EQ(codes, (std::vector<uint32_t>{QVNetMsgDownloadRecordStoreFail}));
+    }
     else
       EXPECT_EQ(codes, (std::vector<uint32_t>{c.code}));
     EXPECT_FALSE(std::filesystem::exists(dir.file(c.name)));

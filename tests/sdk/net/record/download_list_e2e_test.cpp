@@ -93,8 +93,9 @@ TEST_F(ListDownload, OneFileWithTheSingleFileCallback) {
                          InfoOf(sim->RecordedFrames(0, 0, Us(kRecordB), Us(kRecordB + 6)))));
   std::vector<uint32_t> codes;
   for (const DownloadEvents::Event& e : events.Events()) {
-    if (e.code == QVNetMsgDownloadRecordPercent)
+    if (e.code == QVNetMsgDownloadRecordPercent) {
       EXPECT_LE(e.value, 100u);
+    }
     else
       codes.push_back(e.code);
   }
