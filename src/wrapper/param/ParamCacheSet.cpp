@@ -15,8 +15,17 @@ ParamCacheSet::Lease ParamCacheSet::Acquire(uint32_t message) {
 }
 
 void ParamCacheSet::Clear() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  for (auto& [message, entry] : m_entries) {
+  // The map's lock is never held while an entry's is taken: a page holding
+  // one lease asks for the next under the map's lock, so the other order
+  // here could deadlock with it. Entries are never removed, so the pointers
+  // stay good once the map's lock is let go.
+  std::vector<Entry*> entries;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entries.reserve(m_entries.size());
+    for (auto& [message, entry] : m_entries) entries.push_back(entry.get());
+  }
+  for (Entry* entry : entries) {
     std::lock_guard<std::mutex> hold(entry->mutex);
     entry->cache = ParamCache();
   }

@@ -39,6 +39,8 @@ class ParamCacheSet {
   ParamCacheSet(const ParamCacheSet&) = delete;
   ParamCacheSet& operator=(const ParamCacheSet&) = delete;
 
+  // A page that holds several leases at once takes them in ascending order
+  // of their messages, so that two pages never wait on each other.
   Lease Acquire(uint32_t message);
   // Forgets every message (the device logs out).
   void Clear();
