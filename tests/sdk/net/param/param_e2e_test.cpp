@@ -222,9 +222,13 @@ TEST(ParamE2E, SaveExBuildsTheSaveBodyOrSendsTheBlockRaw) {
   built.msgSubType = 7;
   built.header = item.data();
   built.build = 1;
+  // The simulator keeps a message's list when a save brings its leading
+  // block alone, as devices do: a list that stays as it was shows that the
+  // built body carried no element.
+  const auto listBefore = dev.Services().Params().Current(7)->list;
   ASSERT_EQ(QVNetSetParamEx(dev.Conn(), &built), 1);
   EXPECT_EQ(dev.Services().Params().Current(7)->item, item);
-  EXPECT_TRUE(dev.Services().Params().Current(7)->list.empty());
+  EXPECT_EQ(dev.Services().Params().Current(7)->list, listBefore);
 
   ASSERT_EQ(dev.Sim().Command("answer 557:4 0"), "ok");
   const Bytes raw{0xD1, 0xD2, 0xD3};
