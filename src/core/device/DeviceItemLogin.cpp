@@ -333,11 +333,11 @@ void DeviceIteminfo::queryDevInfo() {
 
 void DeviceIteminfo::onParamReply(const QDevDataEvent& event) {
   if (event.m_id != kInfoPage || event.m_data == nullptr) return;
-  const QJsonObject obj = devreply::object(event.m_data);
-  if (obj.isEmpty()) return;
+  const devreply::DeviceInfo info = devreply::deviceInfo(event.m_data);
+  if (!info.valid) return;
   bool changed = false;
-  m_equipmentType = obj.value(QStringLiteral("DeviceType")).toString();
-  const QString uid = obj.value(QStringLiteral("P2pUID")).toString();
+  m_equipmentType = info.deviceType;
+  const QString uid = info.p2pUid;
   if (!uid.isEmpty() && uid != m_p2pID) {
     if (deviceLoginMode()) {
       m_hasP2pId = true;

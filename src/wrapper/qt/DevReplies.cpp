@@ -34,6 +34,15 @@ StatusReport statusReport(const char* text) {
   return report;
 }
 
+DeviceInfo deviceInfo(const char* text) {
+  const QJsonObject o = object(text);
+  DeviceInfo info;
+  info.valid = !o.isEmpty();
+  info.deviceType = o.value(QLatin1String("DeviceType")).toString();
+  info.p2pUid = o.value(QLatin1String("P2pUID")).toString();
+  return info;
+}
+
 DeviceMessage deviceMessage(const char* text) {
   DeviceMessage message;
   if (!text) return message;

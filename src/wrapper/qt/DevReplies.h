@@ -51,6 +51,16 @@ struct DeviceMessage {
 };
 DeviceMessage deviceMessage(const char* text);
 
+// The device information page's answer as the device object reads it: the
+// device's type and its P2P identifier; valid when the answer is a
+// non-empty JSON object.
+struct DeviceInfo {
+  bool valid = false;
+  QString deviceType;  // "DeviceType"
+  QString p2pUid;      // "P2pUID"
+};
+DeviceInfo deviceInfo(const char* text);
+
 // A record conversion's report: any is false for an empty report (the
 // player gave up); progress 0 to 100, below 0 when the target could not be
 // written.

@@ -156,3 +156,21 @@ TEST(DevReplies, ProgressTimesAndColours) {
 }
 
 }  // namespace
+
+TEST(DevReplies, TheDeviceInformationGivesItsTypeAndP2pIdentifier) {
+  Json::Value info;
+  info["DeviceType"] = "NVR";
+  info["P2pUID"] = "QV1234567890ABCD";
+  info["ChannelNum"] = 16;
+  devreply::DeviceInfo read = devreply::deviceInfo(written(info).constData());
+  EXPECT_TRUE(read.valid);
+  EXPECT_EQ(read.deviceType, QStringLiteral("NVR"));
+  EXPECT_EQ(read.p2pUid, QStringLiteral("QV1234567890ABCD"));
+  // An answer without the keys is still an answer; nothing or non-JSON is not.
+  read = devreply::deviceInfo("{\"ChannelNum\": 4}");
+  EXPECT_TRUE(read.valid);
+  EXPECT_TRUE(read.p2pUid.isEmpty());
+  EXPECT_FALSE(devreply::deviceInfo(nullptr).valid);
+  EXPECT_FALSE(devreply::deviceInfo("not json").valid);
+  EXPECT_FALSE(devreply::deviceInfo("{}").valid);
+}
