@@ -46,15 +46,7 @@ void qvUpgrade::ask(devBase* dev, DevSessionHandle& handle) {
 }
 
 QJsonObject qvUpgrade::createData(const QString& text) {
-  QJsonObject data;
-  data.insert(QStringLiteral("NewFtpUpgradeFile"), devreply::statusCode(text.toUtf8()));
-  QJsonObject answer;
-  answer.insert(QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo"));
-  answer.insert(QStringLiteral("data"), data);
-  return answer;
+  return devreply::ftpUpgradeMessage(devreply::statusCode(text.toUtf8()));
 }
 
-int qvUpgrade::analysisData(const QJsonObject& answer) {
-  if (answer.value(QStringLiteral("msgType")).toString() != QLatin1String("getFtpUpgradeInfo")) return -1;
-  return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("NewFtpUpgradeFile")).toInt();
-}
+int qvUpgrade::analysisData(const QJsonObject& answer) { return devreply::ftpUpgradeStatus(answer); }

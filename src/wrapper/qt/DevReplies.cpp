@@ -43,6 +43,16 @@ DeviceInfo deviceInfo(const char* text) {
   return info;
 }
 
+QJsonObject ftpUpgradeMessage(int status) {
+  return QJsonObject{{QLatin1String("msgType"), QLatin1String("getFtpUpgradeInfo")},
+                     {QLatin1String("data"), QJsonObject{{QLatin1String("NewFtpUpgradeFile"), status}}}};
+}
+
+int ftpUpgradeStatus(const QJsonObject& message) {
+  if (message.value(QLatin1String("msgType")).toString() != QLatin1String("getFtpUpgradeInfo")) return -1;
+  return message.value(QLatin1String("data")).toObject().value(QLatin1String("NewFtpUpgradeFile")).toInt();
+}
+
 DeviceMessage deviceMessage(const char* text) {
   DeviceMessage message;
   if (!text) return message;

@@ -61,6 +61,12 @@ struct DeviceInfo {
 };
 DeviceInfo deviceInfo(const char* text);
 
+// The FTP upgrade offer as a device message: {"msgType":"getFtpUpgradeInfo",
+// "data":{"NewFtpUpgradeFile": status}}, made from a remote test's status,
+// and its status read back (-1 for another message).
+QJsonObject ftpUpgradeMessage(int status);
+int ftpUpgradeStatus(const QJsonObject& message);
+
 // A record conversion's report: any is false for an empty report (the
 // player gave up); progress 0 to 100, below 0 when the target could not be
 // written.

@@ -174,3 +174,10 @@ TEST(DevReplies, TheDeviceInformationGivesItsTypeAndP2pIdentifier) {
   EXPECT_FALSE(devreply::deviceInfo("not json").valid);
   EXPECT_FALSE(devreply::deviceInfo("{}").valid);
 }
+
+TEST(DevReplies, TheFtpUpgradeOfferRoundTripsAsADeviceMessage) {
+  const QJsonObject message = devreply::ftpUpgradeMessage(3);
+  EXPECT_EQ(message.value(QStringLiteral("msgType")).toString(), QStringLiteral("getFtpUpgradeInfo"));
+  EXPECT_EQ(devreply::ftpUpgradeStatus(message), 3);
+  EXPECT_EQ(devreply::ftpUpgradeStatus(QJsonObject{{"msgType", "AI_addFaces"}}), -1);
+}
