@@ -18,3 +18,19 @@ struct PlaybackGridMenu {
 };
 
 PlaybackGridMenu makePlaybackGridMenu(QWidget* parent);
+
+// What a playback window grid holds of its menu and offers its page: the
+// menu and its entries, made once by makePlaybackGridMenu.
+class PlaybackGridMenuHolder {
+ public:
+  QMenu* menu() const { return m_gridMenu.menu; }
+  QVWidgetAction* playAction() const { return m_gridMenu.play; }
+  QVWidgetAction* stopAction() const { return m_gridMenu.stop; }
+  QVWidgetAction* snapAction() const { return m_gridMenu.snap; }
+  QVWidgetAction* recordAction() const { return m_gridMenu.record; }
+  QVWidgetAction* fisheyeAction() const { return m_gridMenu.fisheye; }
+  QVWidgetAction* fullScreenAction() const { return m_gridMenu.fullScreen; }
+
+ protected:
+  PlaybackGridMenu m_gridMenu;
+};

@@ -49,62 +49,55 @@ void Widget_LocalPlayback_Videos::Init() {
   grid->setVerticalSpacing(0);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  const PlaybackGridMenu made = makePlaybackGridMenu(this);
-  m_pMenu = made.menu;
-  m_pActPlay = made.play;
-  m_pActStop = made.stop;
-  m_pActSnap = made.snap;
-  m_pActRecord = made.record;
-  m_pActFisheye = made.fisheye;
-  m_pActFullScreen = made.fullScreen;
-  if (!localFisheyeEdition()) m_pActFisheye->setVisible(false);
+  m_gridMenu = makePlaybackGridMenu(this);
+  if (!localFisheyeEdition()) m_gridMenu.fisheye->setVisible(false);
 }
 
 void Widget_LocalPlayback_Videos::CreateConnection() {
-  connect(m_pActPlay, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.play, &QAction::triggered, this, [this] {
     Widget_LocalPlayback_Video* w = m_pCurSelWnd;
     if (!w) return;
     w->play();
     updateAllBtnState(w->isPlaying());
     emit onVideoPlayStateChange(true);
   });
-  connect(m_pActStop, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.stop, &QAction::triggered, this, [this] {
     Widget_LocalPlayback_Video* w = m_pCurSelWnd;
     if (!w) return;
     w->stop();
     updateAllBtnState(w->isPlaying());
     emit onVideoPlayStateChange(false);
   });
-  connect(m_pActSnap, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.snap, &QAction::triggered, this, [this] {
     if (Widget_LocalPlayback_Video* w = m_pCurSelWnd) w->capture();
   });
-  connect(m_pActRecord, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.record, &QAction::triggered, this, [this] {
     Widget_LocalPlayback_Video* w = m_pCurSelWnd;
     if (!w) return;
     w->record();
     setRecordLook(w->isRecording());
   });
-  connect(m_pActFisheye, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.fisheye, &QAction::triggered, this, [this] {
     if (m_pCurSelWnd) emit openFisheyeRequest();
   });
-  connect(m_pActFullScreen, &QAction::triggered, this, [this] {
+  connect(m_gridMenu.fullScreen, &QAction::triggered, this, [this] {
     doFullscreen();
     emit openFullscreenRequest(m_bFullScreen);
   });
 }
 
 void Widget_LocalPlayback_Videos::updateAllBtnState(bool playing) {
-  m_pActPlay->setEnabled(!playing);
-  m_pActStop->setEnabled(playing);
-  m_pActRecord->setEnabled(playing);
-  m_pActSnap->setEnabled(playing);
-  m_pActFisheye->setEnabled(playing && !m_bFullScreen);
+  m_gridMenu.play->setEnabled(!playing);
+  m_gridMenu.stop->setEnabled(playing);
+  m_gridMenu.record->setEnabled(playing);
+  m_gridMenu.snap->setEnabled(playing);
+  m_gridMenu.fisheye->setEnabled(playing && !m_bFullScreen);
 }
 
 void Widget_LocalPlayback_Videos::setRecordLook(bool recording) {
   m_recordText = recording ? kTextStopRecording : kTextStartRecording;
-  m_pActRecord->setText(recording ? coreText(kTextStopRecording) : coreText(kTextStartRecording));
-  m_pActRecord->setIcon(localSkinIcon(recording ? "preview/action_record_rec" : "preview/action_record"));
+  m_gridMenu.record->setText(recording ? coreText(kTextStopRecording) : coreText(kTextStartRecording));
+  m_gridMenu.record->setIcon(localSkinIcon(recording ? "preview/action_record_rec" : "preview/action_record"));
 }
 
 void Widget_LocalPlayback_Videos::prepareMenu() {
@@ -124,20 +117,20 @@ void Widget_LocalPlayback_Videos::prepareMenu() {
     }
   }
   const PlaybackMenuEntries e = planPlaybackMenu(window);
-  m_pActPlay->setEnabled(e.play);
-  m_pActStop->setEnabled(e.stop);
-  m_pActSnap->setEnabled(e.snapshot);
-  m_pActRecord->setEnabled(e.record);
-  m_pActFisheye->setEnabled(e.fisheye);
+  m_gridMenu.play->setEnabled(e.play);
+  m_gridMenu.stop->setEnabled(e.stop);
+  m_gridMenu.snap->setEnabled(e.snapshot);
+  m_gridMenu.record->setEnabled(e.record);
+  m_gridMenu.fisheye->setEnabled(e.fisheye);
   if (e.recordLook) setRecordLook(window.recording);
-  m_pActFullScreen->setText(m_bFullScreen ? coreText(kTextLeaveFullScreen) : coreText(kTextFullScreen));
+  m_gridMenu.fullScreen->setText(m_bFullScreen ? coreText(kTextLeaveFullScreen) : coreText(kTextFullScreen));
 }
 
 void Widget_LocalPlayback_Videos::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     prepareMenu();
     const QPoint at(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    m_pMenu->popup(mapToGlobal(at) + QPoint(2, 2));
+    m_gridMenu.menu->popup(mapToGlobal(at) + QPoint(2, 2));
   }
   QWidget::mousePressEvent(event);
 }

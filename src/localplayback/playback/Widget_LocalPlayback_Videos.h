@@ -11,12 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "playbackparts/PlaybackGridMenu.h"
+
 class QMenu;
 class QStackedWidget;
 class QVWidgetAction;
 class Widget_LocalPlayback_Video;
 
-class Widget_LocalPlayback_Videos : public QWidget {
+class Widget_LocalPlayback_Videos : public QWidget, public PlaybackGridMenuHolder {
   Q_OBJECT
 
  public:
@@ -30,13 +32,6 @@ class Widget_LocalPlayback_Videos : public QWidget {
   void doFullscreen();
   bool isFullScreen() const { return m_bFullScreen; }
 
-  QMenu* menu() const { return m_pMenu; }
-  QVWidgetAction* playAction() const { return m_pActPlay; }
-  QVWidgetAction* stopAction() const { return m_pActStop; }
-  QVWidgetAction* snapAction() const { return m_pActSnap; }
-  QVWidgetAction* recordAction() const { return m_pActRecord; }
-  QVWidgetAction* fisheyeAction() const { return m_pActFisheye; }
-  QVWidgetAction* fullScreenAction() const { return m_pActFullScreen; }
   // The text id the record and full-screen entries show now.
   int recordTextId() const { return m_recordText; }
   int fullScreenTextId() const { return m_bFullScreen ? kTextLeaveFullScreen : kTextFullScreen; }
@@ -68,11 +63,4 @@ class Widget_LocalPlayback_Videos : public QWidget {
   QPointer<QStackedWidget> m_pStackedWidget;
   // Guarded: the page deletes its windows before the grid.
   QPointer<Widget_LocalPlayback_Video> m_pCurSelWnd;
-  QMenu* m_pMenu = nullptr;
-  QVWidgetAction* m_pActPlay = nullptr;
-  QVWidgetAction* m_pActStop = nullptr;
-  QVWidgetAction* m_pActSnap = nullptr;
-  QVWidgetAction* m_pActRecord = nullptr;
-  QVWidgetAction* m_pActFisheye = nullptr;
-  QVWidgetAction* m_pActFullScreen = nullptr;
 };

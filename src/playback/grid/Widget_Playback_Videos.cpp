@@ -60,26 +60,19 @@ void Widget_Playback_Videos::Init() {
   grid->setVerticalSpacing(0);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  const PlaybackGridMenu made = makePlaybackGridMenu(this);
-  m_pMenu = made.menu;
-  m_pActPlay = made.play;
-  m_pActStop = made.stop;
-  m_pActSnap = made.snap;
-  m_pActRecord = made.record;
-  m_pActFisheye = made.fisheye;
-  m_pActFullScreen = made.fullScreen;
+  m_gridMenu = makePlaybackGridMenu(this);
   m_recordPicture = QStringLiteral("preview/action_record");
   // The same flag decides whether the page has a fisheye window at all.
-  if (!fisheyeEdition()) m_pActFisheye->setVisible(false);
+  if (!fisheyeEdition()) m_gridMenu.fisheye->setVisible(false);
 }
 
 void Widget_Playback_Videos::CreateConnection() {
-  connect(m_pActPlay, &QAction::triggered, this, &Widget_Playback_Videos::onPlay);
-  connect(m_pActStop, &QAction::triggered, this, &Widget_Playback_Videos::onStop);
-  connect(m_pActSnap, &QAction::triggered, this, &Widget_Playback_Videos::onSnap);
-  connect(m_pActRecord, &QAction::triggered, this, &Widget_Playback_Videos::onRecord);
-  connect(m_pActFisheye, &QAction::triggered, this, &Widget_Playback_Videos::onFisheye);
-  connect(m_pActFullScreen, &QAction::triggered, this, &Widget_Playback_Videos::onFullScreen);
+  connect(m_gridMenu.play, &QAction::triggered, this, &Widget_Playback_Videos::onPlay);
+  connect(m_gridMenu.stop, &QAction::triggered, this, &Widget_Playback_Videos::onStop);
+  connect(m_gridMenu.snap, &QAction::triggered, this, &Widget_Playback_Videos::onSnap);
+  connect(m_gridMenu.record, &QAction::triggered, this, &Widget_Playback_Videos::onRecord);
+  connect(m_gridMenu.fisheye, &QAction::triggered, this, &Widget_Playback_Videos::onFisheye);
+  connect(m_gridMenu.fullScreen, &QAction::triggered, this, &Widget_Playback_Videos::onFullScreen);
 }
 
 void Widget_Playback_Videos::setCurSelWnd(Widget_Playback_Video* w) { m_pCurSelWnd = w; }
@@ -88,23 +81,23 @@ Widget_Playback_Video* Widget_Playback_Videos::curSelWnd() const { return m_pCur
 
 void Widget_Playback_Videos::updateAllBtnState(bool playing) {
   const PlaybackMenuEntries e = playbackEntriesFor(playing, m_bFullScreen);
-  m_pActPlay->setEnabled(e.play);
-  m_pActStop->setEnabled(e.stop);
-  m_pActRecord->setEnabled(e.record);
-  m_pActSnap->setEnabled(e.snapshot);
-  m_pActFisheye->setEnabled(e.fisheye);
+  m_gridMenu.play->setEnabled(e.play);
+  m_gridMenu.stop->setEnabled(e.stop);
+  m_gridMenu.record->setEnabled(e.record);
+  m_gridMenu.snap->setEnabled(e.snapshot);
+  m_gridMenu.fisheye->setEnabled(e.fisheye);
 }
 
 void Widget_Playback_Videos::setRecordLook(bool recording) {
   PlaybackMenuEntries e;
   setPlaybackRecordLook(e, recording);
-  m_pActRecord->setText(entryText(e.recordText));
-  m_pActRecord->setIcon(skinIcon(e.recordPicture));
+  m_gridMenu.record->setText(entryText(e.recordText));
+  m_gridMenu.record->setIcon(skinIcon(e.recordPicture));
   m_recordPicture = e.recordPicture;
 }
 
 void Widget_Playback_Videos::setFullScreenText() {
-  m_pActFullScreen->setText(entryText(playbackEntriesFor(false, m_bFullScreen).fullScreenText));
+  m_gridMenu.fullScreen->setText(entryText(playbackEntriesFor(false, m_bFullScreen).fullScreenText));
 }
 
 void Widget_Playback_Videos::mousePressEvent(QMouseEvent* event) {
@@ -124,15 +117,15 @@ void Widget_Playback_Videos::mousePressEvent(QMouseEvent* event) {
       }
     }
     const PlaybackMenuEntries e = planPlaybackMenu(window);
-    m_pActPlay->setEnabled(e.play);
-    m_pActStop->setEnabled(e.stop);
-    m_pActSnap->setEnabled(e.snapshot);
-    m_pActRecord->setEnabled(e.record);
-    m_pActFisheye->setEnabled(e.fisheye);
+    m_gridMenu.play->setEnabled(e.play);
+    m_gridMenu.stop->setEnabled(e.stop);
+    m_gridMenu.snap->setEnabled(e.snapshot);
+    m_gridMenu.record->setEnabled(e.record);
+    m_gridMenu.fisheye->setEnabled(e.fisheye);
     if (e.recordLook) setRecordLook(window.recording);
     setFullScreenText();
     const QPoint at(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    m_pMenu->popup(mapToGlobal(at) + QPoint(2, 2));
+    m_gridMenu.menu->popup(mapToGlobal(at) + QPoint(2, 2));
   }
   QWidget::mousePressEvent(event);
 }

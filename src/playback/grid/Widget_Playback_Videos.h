@@ -14,12 +14,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "playbackparts/PlaybackGridMenu.h"
+
 class QMenu;
 class QStackedWidget;
 class QVWidgetAction;
 class Widget_Playback_Video;
 
-class Widget_Playback_Videos : public QWidget {
+class Widget_Playback_Videos : public QWidget, public PlaybackGridMenuHolder {
   Q_OBJECT
 
  public:
@@ -34,13 +36,6 @@ class Widget_Playback_Videos : public QWidget {
   void doFullscreen();
   bool isFullScreen() const { return m_bFullScreen; }
 
-  QMenu* menu() const { return m_pMenu; }
-  QVWidgetAction* playAction() const { return m_pActPlay; }
-  QVWidgetAction* stopAction() const { return m_pActStop; }
-  QVWidgetAction* snapAction() const { return m_pActSnap; }
-  QVWidgetAction* recordAction() const { return m_pActRecord; }
-  QVWidgetAction* fisheyeAction() const { return m_pActFisheye; }
-  QVWidgetAction* fullScreenAction() const { return m_pActFullScreen; }
   // The picture the record entry shows now.
   const QString& recordPicture() const { return m_recordPicture; }
 
@@ -74,12 +69,5 @@ class Widget_Playback_Videos : public QWidget {
   QPointer<QStackedWidget> m_pStackedWidget;
   // Guarded: the page may delete a window while the grid still names it.
   QPointer<Widget_Playback_Video> m_pCurSelWnd;
-  QMenu* m_pMenu = nullptr;
-  QVWidgetAction* m_pActPlay = nullptr;
-  QVWidgetAction* m_pActStop = nullptr;
-  QVWidgetAction* m_pActSnap = nullptr;
-  QVWidgetAction* m_pActRecord = nullptr;
-  QVWidgetAction* m_pActFisheye = nullptr;
-  QVWidgetAction* m_pActFullScreen = nullptr;
   QString m_recordPicture;
 };
