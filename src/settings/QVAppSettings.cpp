@@ -175,6 +175,7 @@ void QVAppSettings::InitCampany(const QString& companyName, const QString& versi
   if (const QVEditionTable::Row* row = QVEditionTable::find(companyName)) {
     for (QVEditionFlag flag : row->set) setEdition(flag, true);
     for (QVEditionFlag flag : row->cleared) setEdition(flag, false);
+    if (row->customerA) m_bEditionA = true;
     if (store)
       for (const QVEditionTable::Write& write : row->writes) store->setValue(QLatin1String(write.key), write.value);
     qCInfo(lcEdition) << "edition" << companyName;

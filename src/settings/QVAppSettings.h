@@ -54,7 +54,8 @@ class QVAppSettings {
   bool m_completeVersion = false;
   // Customer-edition flags read by the device capability model (PIR bit,
   // picture loading, main/sub stream choice of some models). The built-in
-  // edition sets neither.
+  // edition sets neither; the "factory-password" edition sets A, with which
+  // a factory-default device password must be changed at device login.
   bool m_bEditionA = false;
   bool m_bEditionB = false;
   // The colour-swap flag of the playback pages is m_bEditionA: the time line

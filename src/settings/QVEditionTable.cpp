@@ -34,6 +34,12 @@ const std::vector<QVEditionTable::Row>& QVEditionTable::rows() {
       {"theme-dark-titles", {F::darkThemeEditionB}, {}, {}},
       // Gold notices, wizard steps, login link and CPU bar.
       {"theme-gold", {F::goldThemeEdition}, {}, {}},
+      // The customer flag A: an administrator still on the factory password
+      // must change it at device login before the main window opens; the
+      // same flag swaps the playback pages' alarm and I/O colours and turns
+      // on the capability model's model rules (PIR bit, picture loading,
+      // main/sub stream choice).
+      {"factory-password", {}, {}, {}, true},
   };
   return table;
 }

@@ -22,6 +22,9 @@ class QVEditionTable {
     std::vector<QVEditionFlag> set;
     std::vector<QVEditionFlag> cleared;
     std::vector<Write> writes;
+    // The customer flag A of the settings (QVAppSettings::m_bEditionA),
+    // which lives beside the numbered flags.
+    bool customerA = false;
   };
 
   static const char* defaultName() { return "quorvane"; }

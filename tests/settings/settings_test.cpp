@@ -300,6 +300,7 @@ TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
     std::vector<int> cleared; // positions turned off
     bool liveViewStatusWritten;  // "gen/liveviewstatus" = false
     bool multiSoundWritten;      // "gen/enablemultisound" = true
+    bool customerA = false;      // m_bEditionA
   };
   const std::vector<Case> cases = {
       {"quorvane", {}, {}, false, false},
@@ -311,6 +312,7 @@ TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
       {"theme-dark", {79}, {87}, false, false},
       {"theme-dark-titles", {81}, {}, false, false},
       {"theme-gold", {80}, {}, false, false},
+      {"factory-password", {}, {}, false, false, true},
       {"Fisheye", {}, {}, false, false},
       {"theme-green ", {}, {}, false, false},
       {"", {}, {}, false, false},
@@ -325,6 +327,7 @@ TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
   QVAppSettings& s = *QVAppSettings::instance();
   QVSettingsStore& store = *QVAppSettingItemBase::settings();
   const auto saved = s.m_editionFlags;
+  const bool savedA = s.m_bEditionA;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The flags as the settings object is built: all off but 87.
@@ -332,6 +335,7 @@ TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
     s.m_editionFlags[87] = true;
     store.remove(s.liveViewStatus.key());
     store.remove(s.enableMultiSound.key());
+    s.m_bEditionA = false;
 
     s.InitCampany(QString::fromUtf8(c.name), QStringLiteral("1.0.0"), false, false);
 
@@ -347,8 +351,10 @@ TEST(SettingsEdition, EachNameSetsItsFlagsAndWritesAndNoOtherNameSetsAny) {
     EXPECT_EQ(s.enableMultiSound.value(), c.multiSoundWritten);
     EXPECT_EQ(s.m_companyName, QString::fromUtf8(c.name));
     EXPECT_EQ(store.value(s.alarmSound.key(), true), QVariant(false));
+    EXPECT_EQ(s.m_bEditionA, c.customerA);
   }
   s.m_editionFlags = saved;
+  s.m_bEditionA = savedA;
   store.remove(s.liveViewStatus.key());
   store.remove(s.enableMultiSound.key());
 }
