@@ -119,7 +119,11 @@ QString deleteFirstDevice(Journey& journey, int deadlineMs) {
   return {};
 }
 
-QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs) {
+QPoint deviceLoginButton() { return QPoint(1069, 691); }
+QPoint devicePasswordField() { return QPoint(1055, 542); }
+
+QString typeDeviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, const QString& password,
+                        int deadlineMs) {
   // The login dialog's white form in the middle of the black screen.
   if (!journey.waitForScreen(QStringLiteral("01_login_dialog"), [](const QImage& screen) {
         return Journey::near(screen.pixel(1180, 700), QColor(245, 247, 248), 12);
@@ -137,13 +141,19 @@ QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int de
   } fields[] = {{QPoint(1055, 397), QString::fromStdString(at.host)},
                 {QPoint(1055, 446), QString::number(at.port)},
                 {QPoint(1055, 493), QStringLiteral("admin")},
-                {QPoint(1055, 542), QStringLiteral("devsim")}};
+                {devicePasswordField(), password}};
   for (const auto& f : fields) {
     if (!journey.clickForKeyboard(f.field, deadlineMs)) return QStringLiteral("a field never took the keys");
     journey.type(f.text);
   }
   journey.screenshot(QStringLiteral("03_device_login_typed"));
-  journey.click(QPoint(1069, 691));
+  journey.click(deviceLoginButton());
+  return {};
+}
+
+QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs) {
+  const QString why = typeDeviceLogin(journey, at, QStringLiteral("devsim"), deadlineMs);
+  if (!why.isEmpty()) return why;
   if (!journey.waitForScreen(QStringLiteral("04_main_window"), mainWindowShown, deadlineMs))
     return QStringLiteral("no main window after the device login");
   return {};

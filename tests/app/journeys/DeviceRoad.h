@@ -42,9 +42,17 @@ QString addDeviceByAddress(Journey& journey, const QString& name, const QString&
 // `at` added by address as "Road" (admin / devsim), its row shown online.
 QString addRoadDevice(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs);
 // From the program's start with the login dialog showing: the device login
-// page, the simulator at `at` typed in (admin / devsim), the login button,
-// the main window filling the screen.
+// page, the simulator at `at` typed in (admin and the password), the login
+// button clicked.
+QString typeDeviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, const QString& password,
+                        int deadlineMs);
+// The same with the password "devsim", then the main window filling the
+// screen.
 QString deviceLogin(Journey& journey, const devsim::LoopbackEndpoint& at, int deadlineMs);
+// The login button of the login dialog's device page, and its password
+// field.
+QPoint deviceLoginButton();
+QPoint devicePasswordField();
 // The device management page from the home page, the first row's delete
 // button, the confirmation answered yes.
 QString deleteFirstDevice(Journey& journey, int deadlineMs);
