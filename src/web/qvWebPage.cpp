@@ -10,10 +10,17 @@
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "settings/QVSessionState.h"
 #include "web/QVWebClientDef.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/WebLog.h"
+#include "web/face/QVWebFaceMessages.h"
+#include "web/relay/QVWebAsyncReplies.h"
+#include "web/relay/QVWebParamMessage.h"
+#include "web/relay/QVWebReplies.h"
+#include "web/reports/QVWebStatusReports.h"
 #include "web/qvWebConext.h"
 #include "web/qvWebView.h"
 #include "wrapper/qt/devBase.h"
@@ -30,10 +37,16 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   m_grid->setObjectName(QStringLiteral("gridLayout"));
   m_grid->setSpacing(0);
   m_grid->setContentsMargins(0, 0, 0, 0);
+  m_asyncTicket = QVWebAsyncReplies::add();
+  // Queued even from the page's own thread: the answer's handler runs under
+  // the ticket registry's lock, which the slot's work must not hold.
+  connect(this, &qvWebPage::sendSyncJson, this, &qvWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
   initPage(makeView);
 }
 
 qvWebPage::~qvWebPage() {
+  // First of all: no asynchronous answer may start on this page any more.
+  QVWebAsyncReplies::remove(m_asyncTicket);
   if (!deviceLoginMode()) closeJsonHandle();
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
 }
@@ -58,6 +71,8 @@ void qvWebPage::initPage(const QVWebViewMaker& makeView) {
   QVWebRequestDispatch* dispatch = m_view->dispatch();
   connect(dispatch, &QVWebRequestDispatch::pageLoadFinished, this, &qvWebPage::pageLoadFinished);
   connect(dispatch, &QVWebRequestDispatch::sendLoginRsp, this, &qvWebPage::LoginRspToWeb);
+  connect(dispatch, &QVWebRequestDispatch::faceWebSig, this, &qvWebPage::faceWebReq);
+  connect(m_view->bridge(), &qvWebConext::recvMsg, this, &qvWebPage::recvFromWeb);
 }
 
 void qvWebPage::dropDeviceConnections() {
@@ -73,6 +88,9 @@ void qvWebPage::setDev(DeviceIteminfo* device) {
   m_device = device;
   m_devObject = nullptr;
   m_deviceConnections.push_back(connect(device, &DeviceIteminfo::webConnectstatus, this, &qvWebPage::connectStatus));
+  m_deviceConnections.push_back(connect(device, &DeviceIteminfo::AlarmRptSgl, this, &qvWebPage::AlarmRpt));
+  m_deviceConnections.push_back(connect(device, &DeviceIteminfo::faceLinkStatus, this, &qvWebPage::faceLinkStatusRsp));
+  m_deviceConnections.push_back(connect(device, &DeviceIteminfo::faceWebParam, this, &qvWebPage::faceWebParamRsp));
   // The device may go away while the page lives (device-login mode keeps the
   // page for the window's life).
   m_deviceConnections.push_back(connect(device, &QObject::destroyed, this, [this] {
@@ -117,6 +135,7 @@ QVWebStartInputs qvWebPage::startInputs() const {
 
 void qvWebPage::pageLoadFinished(bool) {
   m_view->bridge()->sendQtJsonToWeb(QVWebMessages::startMessage(startInputs()));
+  if (m_device && !m_device->m_faceLinkStatus.isEmpty()) faceLinkStatusRsp(m_device->m_faceLinkStatus);
 }
 
 void qvWebPage::refreshDevObject() {
@@ -184,4 +203,146 @@ void qvWebPage::CloseAllStream() {
   m_upgradeSession = nullptr;
   if (m_previewSession) m_devObject->stopPreview(m_previewSession);
   m_previewSession = nullptr;
+}
+
+// ---- The relay ---------------------------------------------------------------------
+
+void qvWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, const QJsonValue& value, unsigned int page) {
+  qCDebug(lcWeb) << "sendmsgtoweb m:" << mainType << "s:" << subType << "page:" << page;
+  QJsonObject message;
+  if (!QVWebReplies::build(subType, mainType, value, page, message)) return;
+  m_view->bridge()->sendMsg(message);
+}
+
+void qvWebPage::sendErrno(int subType, unsigned int page) {
+  m_view->bridge()->sendMsg(QVWebReplies::error(static_cast<quint32>(subType), page));
+}
+
+void qvWebPage::recvFromWeb(const QString& msg) {
+  // The message's "data" may hold passwords: it is never logged.
+  const QVWebParamMessage message = QVWebParamMessage::parse(msg);
+  if (message.kind == QVWebParamMessage::Kind::Dropped) {
+    qCDebug(lcWeb) << "parameter message is no JSON object; dropped";
+    return;
+  }
+  refreshDevObject();
+  qvDevWrap* worker = m_devObject ? qvDevWrap::getDevWrap() : nullptr;
+  if (!worker) {
+    qCDebug(lcWeb) << "parameter message while the device is not logged in; dropped";
+    return;
+  }
+  const int page = static_cast<int>(message.page);
+  switch (message.kind) {
+    case QVWebParamMessage::Kind::Invalid:
+      qCWarning(lcWeb) << "parameter message of page" << message.page << "with a wrong member type; answered err";
+      sendErrno(message.subType, message.page);
+      return;
+    case QVWebParamMessage::Kind::Read:
+      worker->postQueryMsgToDev(0, m_devObject->devHandle(), page, message.text, this);
+      return;
+    case QVWebParamMessage::Kind::Write:
+      worker->postSetMsgToDev(0, m_devObject->devHandle(), page, message.text, message.data, this);
+      return;
+    default:
+      return;
+  }
+}
+
+void qvWebPage::customEvent(QEvent* event) {
+  const int type = static_cast<int>(event->type());
+  if (type != EVT_PARAM_QUERY_RESULT && type != EVT_PARAM_SET_RESULT && type != EVT_SIMPLE_CMD_RESULT &&
+      type != EVT_UPGRADE_STATUS && type != EVT_REMOTE_TEST_RESULT)
+    return;
+  const auto* reply = static_cast<const QDevDataEvent*>(event);
+  const QByteArray text = reply->m_data ? QByteArray(reply->m_data) : QByteArray();
+  const auto page = static_cast<quint32>(reply->m_id);
+  switch (type) {
+    case EVT_PARAM_QUERY_RESULT:
+      if (reply->m_result != 0) {
+        sendErrno(QVWebReplies::kReadReply, page);
+      } else {
+        sendMsgToWeb(QVWebReplies::kReadReply, QVWebReplies::kParam, QVWebReplies::readData(text), page);
+      }
+      return;
+    case EVT_PARAM_SET_RESULT:
+      sendMsgToWeb(QVWebReplies::kWriteReply, QVWebReplies::kParam, QVWebReplies::writeData(reply->m_result), page);
+      return;
+    case EVT_SIMPLE_CMD_RESULT: {
+      QJsonObject answer;
+      if (QVWebReplies::simpleCommandData(reply->m_id, reply->m_result, answer))
+        sendMsgToWeb(QVWebReplies::kProvisioningReply, QVWebReplies::kRemoteTest, answer, 0);
+      return;
+    }
+    case EVT_UPGRADE_STATUS: {
+      QJsonObject status;
+      if (QVWebReplies::upgradeStatusData(text, status))
+        sendMsgToWeb(QVWebReplies::kUpgradeStatus, QVWebReplies::kUpgrade, status, 0);
+      return;
+    }
+    case EVT_REMOTE_TEST_RESULT: {
+      QJsonValue answer;
+      if (QVWebReplies::parse(text, answer))
+        sendMsgToWeb(static_cast<quint32>(reply->m_id), QVWebReplies::kRemoteTest, answer, 0);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void qvWebPage::installAsyncReplyHandler() {
+  // Runs on an SDK thread: it touches nothing of the page but its signal.
+  QVWebAsyncReplies::setHandler(m_asyncTicket, [this](const char* text, int length) {
+    emit sendSyncJson(new QDevDataEvent(EVT_WEB_PAGE_DATA, text, length, nullptr));
+  });
+}
+
+void qvWebPage::sendSyncJsonRsp(QDevDataEvent* event) {
+  const std::unique_ptr<QDevDataEvent> owned(event);
+  if (!owned || static_cast<int>(owned->type()) != EVT_WEB_PAGE_DATA || !owned->m_data || owned->m_len <= 0) return;
+  QJsonValue answer;
+  if (!QVWebReplies::parse(QByteArray(owned->m_data, owned->m_len), answer)) return;
+  m_view->bridge()->sendMsg(QJsonObject{{QStringLiteral("MainType"), static_cast<int>(QVWebReplies::kAsyncJson)},
+                                        {QStringLiteral("SubType"), 0},
+                                        {QStringLiteral("Data"), answer}});
+}
+
+// ---- Status reports -------------------------------------------------------------------
+
+void qvWebPage::AlarmRpt(quint16 subType, void* payload, quint32 length) {
+  // Before the login answer the pages have no place for a report; the
+  // 610 and 611 that follow the login bring them up to date.
+  if (!m_webLoggedIn) return;
+  QVWebReportContext context;
+  context.alarmChannels = m_alarmChns;
+  context.deviceType = m_devType;
+  context.channelCount = m_chNum;
+  QJsonValue data;
+  if (!QVWebStatusReports::reportData(subType, payload, length, context, data)) {
+    if (subType == QVWebStatusReports::kChannelStatus)
+      qCWarning(lcWeb) << "channel status report refused: element size below" << QVWebStatusReports::kMinElementBytes;
+    return;
+  }
+  sendMsgToWeb(subType, QVWebReplies::kStatus, data, 0);
+}
+
+// ---- The face channel -------------------------------------------------------------------
+
+void qvWebPage::faceWebReq(const QJsonObject& request) {
+  if (!m_device) return;
+  QByteArray text;
+  if (!QVWebFaceMessages::deviceMessage(request, text)) return;
+  if (!m_device->sendFaceParam(text.constData(), text.size()))
+    qCDebug(lcWeb) << "face request not taken: no face channel";
+}
+
+void qvWebPage::faceWebParamRsp(QDevDataEvent* event) {
+  if (!event || !event->m_data) return;
+  QJsonObject message;
+  if (!QVWebFaceMessages::reply(QByteArray(event->m_data), message)) return;
+  m_view->bridge()->sendMsg(message);
+}
+
+void qvWebPage::faceLinkStatusRsp(const QJsonObject& status) {
+  m_view->bridge()->sendMsg(QVWebFaceMessages::linkState(status));
 }

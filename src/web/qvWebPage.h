@@ -1,14 +1,21 @@
 // The host of one device's configuration web pages: it owns the web view
 // with its bridge, binds a device, loads the entry page by the device's UI
 // type, answers the pages' start and login requests, forwards the device's
-// link states, and closes the sessions the pages opened. Main thread only.
+// link states, and closes the sessions the pages opened. It relays the
+// pages' parameter messages to the device worker and its replies back
+// (MainType 5), hands on the device's status reports (MainType 3, once the
+// page is web-logged-in) and carries the face channel both ways (17, 18).
+// Main thread only, but for the asynchronous JSON answers, which arrive on
+// an SDK thread through the page's ticket (QVWebAsyncReplies).
 //
 // Created by the main window as its remote-setting tab (device-login mode)
 // or by the device table's remote-setting action inside a modal dialog.
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMetaObject>
+#include <cstdint>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -17,6 +24,7 @@
 #include "web/QVWebViewApi.h"
 
 class DeviceIteminfo;
+class QDevDataEvent;
 class QGridLayout;
 class devBase;
 
@@ -61,14 +69,38 @@ class qvWebPage : public QWidget {
   int channelCount() const { return m_chNum; }
   int analogChannelCount() const { return m_analogChNum; }
   int deviceType() const { return m_devType; }
+  // The user value the asynchronous JSON answers carry (the page's ticket).
+  void* asyncReplyUser() const { return reinterpret_cast<void*>(m_asyncTicket); }
   QVWebViewApi* view() const { return m_view; }
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
+
+  // ---- The relay to the pages -------------------------------------------------
+  // Builds the {MainType, SubType, Data} message and sends it; a MainType
+  // the builder does not know is not sent.
+  void sendMsgToWeb(unsigned int subType, unsigned int mainType, const QJsonValue& value, unsigned int page);
+  // The error reply of a parameter message ("ParamData": "err").
+  void sendErrno(int subType, unsigned int page);
+  // From now on each asynchronous JSON answer becomes an event 1044 handed
+  // to sendSyncJson (the exchange that opens them installs it).
+  void installAsyncReplyHandler();
+
+ signals:
+  void sendSyncJson(QDevDataEvent* event);
 
  public slots:
   void pageLoadFinished(bool ok);
   void LoginRspToWeb(bool bweb);
   void connectStatus(int type);
+  void recvFromWeb(const QString& msg);
+  void AlarmRpt(quint16 subType, void* payload, quint32 length);
+  void faceWebReq(const QJsonObject& request);
+  void faceWebParamRsp(QDevDataEvent* event);
+  void faceLinkStatusRsp(const QJsonObject& status);
+  void sendSyncJsonRsp(QDevDataEvent* event);
+
+ protected:
+  void customEvent(QEvent* event) override;
 
  private:
   void initPage(const QVWebViewMaker& makeView);
@@ -96,4 +128,5 @@ class qvWebPage : public QWidget {
   bool m_started = false;
   bool m_webLoggedIn = false;
   int m_serverPort = 0;
+  std::uintptr_t m_asyncTicket = 0;
 };
