@@ -1,5 +1,6 @@
 #include "web/qvWebPage.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,9 +39,6 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   m_grid->setSpacing(0);
   m_grid->setContentsMargins(0, 0, 0, 0);
   m_asyncTicket = QVWebAsyncReplies::add();
-  // Queued even from the page's own thread: the answer's handler runs under
-  // the ticket registry's lock, which the slot's work must not hold.
-  connect(this, &qvWebPage::sendSyncJson, this, &qvWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
   initPage(makeView);
 }
 
@@ -160,7 +158,9 @@ bool qvWebPage::getLoginRsp() {
     return false;
   }
   m_loginRsp = document.object();
-  m_alarmChns = m_loginRsp.value(QStringLiteral("GetAlarmChns")).toBool();
+  // The device gives the flag as a number (a bit of its information block).
+  const QJsonValue alarmChannels = m_loginRsp.value(QStringLiteral("GetAlarmChns"));
+  m_alarmChns = alarmChannels.isBool() ? alarmChannels.toBool() : alarmChannels.toDouble() != 0;
   return true;
 }
 
@@ -250,6 +250,10 @@ void qvWebPage::recvFromWeb(const QString& msg) {
 
 void qvWebPage::customEvent(QEvent* event) {
   const int type = static_cast<int>(event->type());
+  if (type == EVT_WEB_PAGE_DATA) {
+    sendSyncJsonRsp(static_cast<const QDevDataEvent*>(event));
+    return;
+  }
   if (type != EVT_PARAM_QUERY_RESULT && type != EVT_PARAM_SET_RESULT && type != EVT_SIMPLE_CMD_RESULT &&
       type != EVT_UPGRADE_STATUS && type != EVT_REMOTE_TEST_RESULT)
     return;
@@ -291,17 +295,17 @@ void qvWebPage::customEvent(QEvent* event) {
 }
 
 void qvWebPage::installAsyncReplyHandler() {
-  // Runs on an SDK thread: it touches nothing of the page but its signal.
+  // Runs on an SDK thread, under the ticket registry's lock (so the page
+  // lives): it touches nothing of the page but posts to it.
   QVWebAsyncReplies::setHandler(m_asyncTicket, [this](const char* text, int length) {
-    emit sendSyncJson(new QDevDataEvent(EVT_WEB_PAGE_DATA, text, length, nullptr));
+    QCoreApplication::postEvent(this, new QDevDataEvent(EVT_WEB_PAGE_DATA, text, length, nullptr));
   });
 }
 
-void qvWebPage::sendSyncJsonRsp(QDevDataEvent* event) {
-  const std::unique_ptr<QDevDataEvent> owned(event);
-  if (!owned || static_cast<int>(owned->type()) != EVT_WEB_PAGE_DATA || !owned->m_data || owned->m_len <= 0) return;
+void qvWebPage::sendSyncJsonRsp(const QDevDataEvent* event) {
+  if (!event || static_cast<int>(event->type()) != EVT_WEB_PAGE_DATA || !event->m_data || event->m_len <= 0) return;
   QJsonValue answer;
-  if (!QVWebReplies::parse(QByteArray(owned->m_data, owned->m_len), answer)) return;
+  if (!QVWebReplies::parse(QByteArray(event->m_data, event->m_len), answer)) return;
   m_view->bridge()->sendMsg(QJsonObject{{QStringLiteral("MainType"), static_cast<int>(QVWebReplies::kAsyncJson)},
                                         {QStringLiteral("SubType"), 0},
                                         {QStringLiteral("Data"), answer}});

@@ -81,12 +81,12 @@ class qvWebPage : public QWidget {
   void sendMsgToWeb(unsigned int subType, unsigned int mainType, const QJsonValue& value, unsigned int page);
   // The error reply of a parameter message ("ParamData": "err").
   void sendErrno(int subType, unsigned int page);
-  // From now on each asynchronous JSON answer becomes an event 1044 handed
-  // to sendSyncJson (the exchange that opens them installs it).
+  // From now on each asynchronous JSON answer becomes an event 1044 (a
+  // copy of its text) posted to the page, which sends it on in
+  // sendSyncJsonRsp (the exchange that opens them installs it). Posted, so
+  // that an answer still on its way when the page closes is freed with
+  // the page's other events.
   void installAsyncReplyHandler();
-
- signals:
-  void sendSyncJson(QDevDataEvent* event);
 
  public slots:
   void pageLoadFinished(bool ok);
@@ -97,7 +97,8 @@ class qvWebPage : public QWidget {
   void faceWebReq(const QJsonObject& request);
   void faceWebParamRsp(QDevDataEvent* event);
   void faceLinkStatusRsp(const QJsonObject& status);
-  void sendSyncJsonRsp(QDevDataEvent* event);
+  // {"MainType": 19, "SubType": 0, "Data": the answer}; the event stays the caller's.
+  void sendSyncJsonRsp(const QDevDataEvent* event);
 
  protected:
   void customEvent(QEvent* event) override;

@@ -25,7 +25,7 @@ const char kHelp[] =
     "refuse <type>[:<sub>] <code> [count] | ignore <type>[:<sub>] [count] | hold-open <type>[:<sub>] [count] | "
     "release | malformed-pack [packno|size|tag] | oversize-msg | bad-envelope | "
     "wrong-proof | alarm <subtype> <channel> <value> [alarmtype] | alarm-each <channel> 0|1 | "
-    "storm [<rate> <seconds> [<delayms>] | stop] | report 610|611 | "
+    "storm [<rate> <seconds> [<delayms>] | stop] | report 610|611 | report 611 cut <bytes> | "
     "report 190 <channel> | status-reports [on|off] | "
     "raw <subtype> <hex> | notice <subtype> [field=value ...] | all-status clear|field=value ... | "
     "online <channel> 0|1 | talk | talk-busy on|off | talk-end | talk-drop-pack [count] | log [from] | quit | "
@@ -286,6 +286,10 @@ std::string DevSimCore::Command(const std::string& line) {
       body = AllStatusReport();
     } else if (sub == kMsgSubTypeChannelStatus) {
       body = ChannelStatusReport();
+      // "cut N": the payload ends after N bytes (a device that sends a short report).
+      uint32_t cut = 0;
+      if (w.size() > 2 && (arg(2) != "cut" || !ToU32(arg(3), cut))) return "error report 611 [cut <bytes>]";
+      if (w.size() > 2 && cut < body.size()) body.resize(cut);
     } else if (sub == kMsgSubTypeDevState && ToU32(arg(2), channel, m_cfg.channels.size() - 1)) {
       const DeviceState state = StateCopy();
       body = BuildAlarmRecord(m_cfg, state, kMsgSubTypeDevState, channel, ChannelOnline(m_cfg, state, channel) ? 2 : 0, 0);

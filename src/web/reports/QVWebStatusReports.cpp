@@ -150,7 +150,7 @@ QJsonObject QVWebStatusReports::allStatus(const void* payload, quint32 length, b
 bool QVWebStatusReports::channelStatus(const void* payload, quint32 length, int channelCount, QJsonArray& out) {
   out = QJsonArray();
   const auto* bytes = static_cast<const uint8_t*>(payload);
-  if (bytes == nullptr) length = 0;
+  if (bytes == nullptr || length < kMinElementBytes) return false;
   const quint32 elementBytes = WireView(bytes, length).U32(0);
   if (elementBytes < kMinElementBytes) return false;
   for (int i = 0; i < channelCount; ++i) {
