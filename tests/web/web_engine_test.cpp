@@ -2,7 +2,8 @@
 // no GPU process; without the sandbox only as root): the handshake of the
 // entry page through the QWebChannel; every way out of a page refused while
 // a loopback listener sees nothing; inherited members of the bridge called
-// from a page changing nothing; and after closing, no engine process left
+// from a page changing nothing; a test page's script receiving the relay's
+// messages from the simulator in order; and after closing, no engine process left
 // and nothing written under the home folder.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSignalSpy>
@@ -20,8 +22,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
+#include "core/sim/SimDevice.h"
 #include "support/qt/QtTestWait.h"
+#include "web/SimReports.h"
 #include "web/QVWebEnginePage.h"
 #include "web/QVWebEngineSetup.h"
 #include "web/QVWebMessages.h"
@@ -226,6 +232,55 @@ TEST_F(WebEngine, InheritedMembersFromAPageChangeNothing) {
   // The bridge still carries requests.
   runJs(view, QStringLiteral("bridge.recvJsonData(JSON.stringify({msgID: 1}))"));
   EXPECT_TRUE(qvtest::waitUntil([&] { return login.count() == 2; }, kEngineWaitMs));
+}
+
+class WebEngineRelay : public WebEngine, protected qvtest::SimDevice {
+ protected:
+  void TearDown() override {
+    if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->dropDevice(handle());
+    page.reset();
+    if (device) stopSimDevice(device.get());
+    device.reset();
+  }
+};
+
+TEST_F(WebEngineRelay, ScriptReceivesStatusAndParameterMessagesInOrder) {
+  device->m_paramWrap = new QVDevParamWrap(device.get());
+  QJsonObject info{{"UiType", 40}};
+  device->m_paramWrap->init(6, info, 0);
+  ASSERT_TRUE(startSimDevice("[device]\nname = EngineRelay\nchannels = 4\n[login]\nprofile = srp\n"
+                             "[user admin]\npassword = admin1\nadmin = 1\n",
+                             device.get()));
+  device->m_connStatus = 1;
+  page->setDev(device.get());
+  ASSERT_TRUE(load(QStringLiteral("qrc:/webtest/relay.html")));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return runJs(view, QStringLiteral("window.ready === true")).toBool(); },
+                                kEngineWaitMs));
+  const auto received = [&] { return runJs(view, QStringLiteral("JSON.stringify(window.received)")).toString(); };
+  const auto count = [&] { return QJsonDocument::fromJson(received().toUtf8()).array().size(); };
+
+  // The login answer, then the device's answers to the two status requests
+  // it sends, as the device object hands them on; then a read of page 516.
+  const size_t mark = rec.Events().size();
+  runJs(view, QStringLiteral("request(1)"));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return count() == 1; }, kEngineWaitMs));
+  ASSERT_TRUE(webtest::waitForReport(rec, 611, mark));
+  ASSERT_TRUE(webtest::waitForReport(rec, 610, mark));
+  webtest::deliverReports(rec, device.get(), 611, mark);
+  webtest::deliverReports(rec, device.get(), 610, mark);
+  runJs(view, QStringLiteral("param(516, 1000, '', 0)"));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return count() == 4; }, kEngineWaitMs));
+
+  const QJsonArray messages = QJsonDocument::fromJson(received().toUtf8()).array();
+  const std::pair<int, int> order[] = {{0, 101}, {3, 611}, {3, 610}, {5, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(messages.at(i).toObject().value("MainType").toInt(-1), order[i].first) << i;
+    EXPECT_EQ(messages.at(i).toObject().value("SubType").toInt(-1), order[i].second) << i;
+  }
+  EXPECT_EQ(messages.at(1).toObject().value("Data").toArray().size(), 4);
+  const QJsonObject param = messages.at(3).toObject().value("Data").toObject();
+  EXPECT_EQ(param.value("Page").toInt(), 516);
+  EXPECT_EQ(param.value("ParamData").toArray().size(), 4);
 }
 
 // Run by the case below in a process of its own: opens the entry page,

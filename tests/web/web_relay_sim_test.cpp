@@ -18,10 +18,9 @@
 #include "core/sim/SimDevice.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServices.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
+#include "web/SimReports.h"
 #include "web/WebPageProbe.h"
 #include "web/qvWebPage.h"
 
@@ -59,22 +58,8 @@ class WebRelaySim : public ::testing::Test, protected qvtest::SimDevice {
     return qvtest::waitUntil([&] { return host->count() > from; }, kWaitMs);
   }
   devsim::ParamBlock stored(uint16_t message) { return sim->Services().Params().Current(message).value(); }
-  // The device's pushed reports of that kind from recorder event `from` on,
-  // handed to the device object as its SDK object delivers them.
-  size_t deliverReports(int kind, size_t from) {
-    size_t handed = 0;
-    for (const RecordedEvent& e : rec.Of(EVT_DEV_ALARM_DATA, from)) {
-      if (e.alarmType != kind) continue;
-      QAlaramEvent event(EVT_DEV_ALARM_DATA, e.alarmType, e.data.data(), int(e.data.size()), nullptr);
-      QCoreApplication::sendEvent(device.get(), &event);
-      ++handed;
-    }
-    return handed;
-  }
-  bool waitForReport(int kind, size_t from) {
-    return rec.WaitFor([&](const RecordedEvent& e) { return e.type == EVT_DEV_ALARM_DATA && e.alarmType == kind; },
-                       kWaitMs, from) >= 0;
-  }
+  size_t deliverReports(int kind, size_t from) { return webtest::deliverReports(rec, device.get(), kind, from); }
+  bool waitForReport(int kind, size_t from) { return webtest::waitForReport(rec, kind, from); }
 
   std::unique_ptr<DeviceIteminfo> device;
   std::unique_ptr<WebPageProbe> host;
