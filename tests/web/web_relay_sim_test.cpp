@@ -16,6 +16,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/sim/SimDevice.h"
+#include "devsim/DevSimAlarmChannels.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServices.h"
 #include "support/qt/QtLogCapture.h"
@@ -39,7 +40,8 @@ class WebRelaySim : public ::testing::Test, protected qvtest::SimDevice {
     device = std::make_unique<DeviceIteminfo>(false);
     device->m_user = QStringLiteral("admin");
     device->m_paramWrap = new QVDevParamWrap(device.get());
-    QJsonObject info{{"UiType", 40}};
+    // UI type 40; face operations (ControlBitArray bit 7) for the face channel.
+    QJsonObject info{{"UiType", 40}, {"ControlBitArray", QJsonArray{0x80}}};
     device->m_paramWrap->init(6, info, 0);
     ASSERT_TRUE(startSimDevice(kRelaySimConfig, device.get()));
     device->m_connStatus = 1;
@@ -190,6 +192,44 @@ TEST_F(WebRelaySim, OnePagesRepliesNeverReachAnother) {
   ASSERT_EQ(other.count(), 1);
   EXPECT_EQ(host->last().value("Data").toObject().value("Page").toInt(), 516);
   EXPECT_EQ(other.last().value("Data").toObject().value("Page").toInt(), 517);
+}
+
+TEST_F(WebRelaySim, FaceRequestsAndRepliesBothWays) {
+  // The device object opens its face channel as after a login; the page
+  // hears the link state.
+  device->queryDevInfo();
+  ASSERT_TRUE(nextMessage(0));
+  EXPECT_EQ(host->last(), (QJsonObject{{"MainType", 17}, {"SubType", 0}, {"Data", QJsonObject{{"ConStatus", true}}}}));
+
+  host->requestFromPage(
+      R"({"msgID": 136, "Data": {"msgType": "AI_getGroupConfig", "data": {"TypeFlags": 1, "Name": "Gate"}}})");
+  host->requestFromPage(R"({"msgID": 136, "Data": {"msgType": "AI_getGroupConfig", "data": [1]}})");  // ignored
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !sim->Services().Alarms().TextsReceived().empty(); }, kWaitMs));
+  const std::vector<std::string> texts = sim->Services().Alarms().TextsReceived();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(texts[0])).object(),
+            (QJsonObject{{"msgType", "AI_getGroupConfig"}, {"data", QJsonObject{{"TypeFlags", 1}, {"Name", "Gate"}}}}));
+
+  // The device's answer to the request comes back on the same channel.
+  ASSERT_TRUE(nextMessage(1));
+  EXPECT_EQ(host->at(1).value("MainType").toInt(), 18);
+  const QJsonObject answer = host->at(1).value("Data").toObject();
+  EXPECT_EQ(answer.value("msgType").toString(), "AI_getGroupConfig");
+  EXPECT_EQ(answer.value("data").toObject().value("Group").toArray().at(0).toObject().value("Name").toString(), "Staff");
+
+  // The device's own texts, in the order it sends them, one message each.
+  ASSERT_EQ(sim->Command(R"(alarm-param {"msgType": "AI_getGroupConfig", "data": {"Count": 2}})"), "ok sessions=1");
+  ASSERT_EQ(sim->Command(R"(alarm-param {"msgType": "AI_addGroup", "data": {"result": "success"}})"), "ok sessions=1");
+  ASSERT_TRUE(qvtest::waitUntil([&] { return host->count() >= 4; }, kWaitMs));
+  EXPECT_EQ(host->at(2), (QJsonObject{{"MainType", 18}, {"SubType", 0},
+                                      {"Data", QJsonObject{{"msgType", "AI_getGroupConfig"},
+                                                           {"data", QJsonObject{{"Count", 2}}}}}}));
+  EXPECT_EQ(host->at(3).value("Data").toObject().value("msgType").toString(), "AI_addGroup");
+  EXPECT_EQ(host->count(), 4);
+
+  // The logout ends the face channel with the SDK object.
+  if (device->m_dev == sdk) sdk = nullptr;
+  device->logout();
 }
 
 }  // namespace
