@@ -231,6 +231,15 @@ TEST(WebRelay, FaceMessages) {
   // A request without a face channel goes nowhere and answers nothing.
   p.view->dispatch()->getMsgFromWeb(parsed(R"({"msgID": 136, "Data": {"msgType": "x", "data": {}}})"));
   EXPECT_EQ(p.count(), 3);
+
+  // A page that reports ready learns the channel's last known state after its start message.
+  Page q;
+  device.m_faceLinkStatus = parsed(R"({"status": "failed"})");
+  q.page->setDev(&device);
+  q.page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
+  q.requestFromPage(R"({"msgID": 0})");
+  ASSERT_EQ(q.count(), 1);
+  EXPECT_EQ(q.last(), (QJsonObject{{"MainType", 17}, {"SubType", 0}, {"Data", QJsonObject{{"ConStatus", false}}}}));
 }
 
 TEST(WebRelay, StatusReportsWaitForTheLoginAnswer) {
