@@ -29,6 +29,7 @@
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"
+#include "widgets/WidgetTestServices.h"
 #include "widgets/video/Widget_Video.h"
 #include "wrapper/qt/devBase.h"
 
@@ -55,6 +56,7 @@ class FacePlayerSim : public ::testing::Test, protected qvtest::SimDevice {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    qvtest::installWidgetServices();
     device.m_ID = kDeviceId;
     devices->devices.insert(kDeviceId, &device);
     channel.m_deviceID = kDeviceId;
