@@ -18,10 +18,10 @@
 #include <QPointer>
 
 #include "face/widgets/FacePicGrid.h"
+#include "face/widgets/QVFaceImageWidget.h"
 
 class QAction;
 class QMenu;
-class QVFaceImageWidget;
 
 class QVSearchPicWidget : public FacePicGrid {
   Q_OBJECT
