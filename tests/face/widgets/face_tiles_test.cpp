@@ -298,6 +298,14 @@ TEST_F(FaceTiles, TheDelegateDrawsAndTogglesTheCheckBoxOfRole361) {
     EXPECT_EQ(bed.value().toInt(), c.after.toInt());
   }
 
+  // A delegate made for a view goes with it.
+  QPointer<QVFaceIDModelDelege> owned;
+  {
+    QObject owner;
+    owned = new QVFaceIDModelDelege(&owner);
+  }
+  EXPECT_TRUE(owned.isNull());
+
   // Not checkable, or no role-361 data: the delegate stays out.
   DelegateBed plain(0, Qt::ItemIsEnabled);
   EXPECT_FALSE(plain.mouse(press, plain.indicator().center()));

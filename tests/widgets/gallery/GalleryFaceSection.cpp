@@ -41,51 +41,39 @@ QString facePicture(int hue) {
   return QString::fromLatin1(bytes.toBase64());
 }
 
-// A grid of one row of n tiles.
-void oneRow(QWidget* grid, int n) {
+// A filled grid named for the report, one row of its n tiles; the tiles
+// show device data (times, names, channels, scores), not texts.
+QWidget* shownGrid(QWidget* grid, const char* name, int n) {
+  grid->setObjectName(QLatin1String(name));
   grid->setFixedSize(n * (QVFaceImageWidget::kWidth + 24), QVFaceImageWidget::kHeight + 24);
-}
-
-// The tiles show device data (times, names, channels, scores), not texts.
-void markData(QWidget* grid) {
   for (QLabel* label : grid->findChildren<QLabel*>()) label->setProperty(kGalleryIdentifier, true);
-  for (QCheckBox* box : grid->findChildren<QCheckBox*>())
-    if (!box->text().isEmpty()) box->setProperty(kGalleryIdentifier, true);
+  return grid;
 }
 
 QWidget* snappedFaces(QWidget* parent) {
   auto* grid = new QVSearchPicWidget(parent);
-  grid->setObjectName(QStringLiteral("g_face_results"));
   QList<QJsonObject> page;
   const qint64 start = QDateTime(QDate(2024, 5, 1), QTime(8, 30), Qt::UTC).toSecsSinceEpoch();
   for (int i = 0; i < 4; ++i)
     page << QJsonObject{{"UUId", 10001 + i}, {"StartTime", double(start + 97 * i)}, {"Chn", i % 2},
                         {"Similarity", 96.5 - 7.25 * i}, {"FaceImage", facePicture(20 + 60 * i)}};
   grid->AddPicWidget(page);
-  oneRow(grid, 4);
-  markData(grid);
-  return grid;
+  return shownGrid(grid, "g_face_results", 4);
 }
 
 QWidget* comparePictures(QWidget* parent) {
   auto* grid = new QVComparePicWidget(parent);
-  grid->setObjectName(QStringLiteral("g_face_compare"));
   grid->AddPicWidget({QJsonObject{{"Image1", facePicture(200)}}, QJsonObject{{"Image1", facePicture(300)}},
                       QJsonObject{{"Image1", facePicture(120)}}});
   grid->tiles().at(1)->setChkState(true);
-  oneRow(grid, 3);
-  markData(grid);
-  return grid;
+  return shownGrid(grid, "g_face_compare", 3);
 }
 
 QWidget* groupFaces(QWidget* parent) {
   auto* grid = new QVSearchPicWidget(parent);
-  grid->setObjectName(QStringLiteral("g_face_group"));
   grid->AddGrpFacePic({QJsonObject{{"Name", "Anna Berg"}, {"Image1", facePicture(340)}},
                        QJsonObject{{"Name", "Carl Dahl"}, {"Image1", facePicture(160)}}});
-  oneRow(grid, 2);
-  markData(grid);
-  return grid;
+  return shownGrid(grid, "g_face_group", 2);
 }
 
 QWidget* groupList(QWidget* parent) {
