@@ -15,6 +15,7 @@
 #include "core/tree/qvChannelData.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "face/FaceLog.h"
 #include "face/widgets/FacePlayMarkPicWidget.h"
 #include "playbackparts/PlaySpeeds.h"
 #include "widgets/SSToolButton.h"
@@ -193,6 +194,8 @@ void QVFacePlaybackWidget::OnPlayBtnClick() {
   if (!m_session) {
     // A playing area without a session would stay black: back to the
     // picture, and say why.
+    qCWarning(lcFace) << "event playback refused: device" << m_channel->m_deviceID << "channel" << m_channel->m_no
+                      << (m_device ? "refused the session" : "not logged in");
     OnStopBtnClick();
     QVNotice::show(QVNoticeType::Failure, coreText(FaceWidgetTexts::kPlaybackRefused));
     return;
@@ -236,6 +239,7 @@ void QVFacePlaybackWidget::stopPlayBackStream(quint64 devId, qint32 chno) {
 
 void QVFacePlaybackWidget::onRelayLimit() {
   if (!m_session) return;
+  qCInfo(lcFace) << "event playback through the relay reached its time limit";
   QVNotice::show(QVNoticeType::Information, coreText(FaceWidgetTexts::kRelayLimit));
   OnStopBtnClick();
 }

@@ -3,7 +3,8 @@
 // day (the simulator's log), the video area shows the channel's own picture
 // with its counter moving on (pixel probe), pause and resume keep the one
 // session, the end of the span and the device's logout bring the picture
-// back, and destroying the player ends the device's stream. The screenshot
+// back, the relay's time limit (on the test's clock) ends the playback,
+// and destroying the player ends the device's stream. The screenshot
 // is kept under artifacts/face.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
@@ -151,6 +153,23 @@ TEST_F(FacePlayerSim, PlaysTheTenSecondsOfTheEventAcrossMidnightAndEndsWithTheSp
   ASSERT_TRUE(qvtest::waitUntil([&] { return streamsEnded(); }, kWaitMs));
   const QImage idle = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   idle.copy(player->geometry()).save(artifacts + QStringLiteral("/event_player_idle.png"));
+}
+
+TEST_F(FacePlayerSim, APlaybackThroughTheRelayEndsAtItsTimeLimit) {
+  device.m_relayMode = 1;  // as a login through the relay leaves it
+  click("m_pBtnPlay");
+  QImage shot;
+  devsim::PictureReading first;
+  ASSERT_TRUE(movesOn(-1, &first, &shot));
+  ASSERT_TRUE(player->relayTimer()->isActive());
+  EXPECT_EQ(player->relayTimer()->interval(), QVFacePlaybackWidget::kRelayLimitMs);
+  // The test's clock: the limit is reached now.
+  QMetaObject::invokeMethod(player->relayTimer(), "timeout");
+  EXPECT_FALSE(player->hasSession());
+  EXPECT_FALSE(player->picture()->isHidden());
+  ASSERT_EQ(notices->texts.size(), 1);
+  EXPECT_EQ(notices->types.first(), QVNoticeType::Information);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return streamsEnded(); }, kWaitMs));
 }
 
 TEST_F(FacePlayerSim, TheDevicesLogoutAndTheEndOfThePlayerStopTheStream) {
