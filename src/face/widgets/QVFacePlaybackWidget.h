@@ -43,7 +43,7 @@ class QVFacePlaybackWidget : public QWidget {
   void setPlaybackParam(qvChannelData* channel, const QDateTime& eventTime, const QByteArray& picture);
 
   // The remote playback request of the channel's event: its time to 10
-  // seconds after, both written in the time's own spec.
+  // seconds after, both written as the time reads (no zone conversion).
   static QByteArray playRequest(quint64 channel, const QDateTime& eventTime);
   // The label of a speed step ("1/16" ... "16"; empty for normal speed).
   static QString speedLabel(int step);
