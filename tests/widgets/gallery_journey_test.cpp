@@ -129,6 +129,24 @@ TEST_F(GalleryJourney, SkinAnswersRealInput) {
            at(s, QPoint(bar.right() - 3, bar.center().y()), QColor(0x2b, 0x2c, 0x2e)) &&
            at(s, on.center() + QPoint(-15, 0), QColor(0x3b, 0x92, 0xc9));
   }));
+
+  // 9: the face page: the event player's dark bar below its picture with the
+  // play mark's plate in the middle, and the ticked compare tile.
+  ASSERT_TRUE(journey.click(rect(QStringLiteral("g_page_3")).center()));
+  ASSERT_TRUE(journey.readLine(line));
+  ASSERT_EQ(line, QStringLiteral("page 3"));
+  ASSERT_TRUE(readReport(reportPath));
+  const QRect player = rect(QStringLiteral("g_face_player"));
+  const QRect results = rect(QStringLiteral("g_face_results"));
+  ASSERT_TRUE(player.isValid() && results.isValid());
+  // The bar is 30 high (its speed text's height); the mark's plate reaches
+  // the middle of each side of its 38 x 38 square.
+  const int pictureHeight = player.height() - 30;
+  const QPoint markLeft(player.x() + player.width() / 2 - 19 + 1, player.y() + pictureHeight / 2);
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("09-face-page"), [&](const QImage& s) {
+    return at(s, QPoint(player.center().x(), player.bottom() - 3), QColor(32, 37, 41)) &&
+           at(s, markLeft, QColor(0x1d, 0x5f, 0x8a)) && !at(s, results.topLeft() + QPoint(77, 100), QColor(0, 0, 0));
+  }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +28,14 @@
 #include "widgets/datetime/QvDateTimeEditPopup.h"
 #include "widgets/fisheye/QVFisheyeModeWidget.h"
 #include "widgets/flow/QVFlowlayout.h"
+#include "face/widgets/AlarmGrpWidget.h"
+#include "face/widgets/CreatChkBoxForDevWidget.h"
+#include "face/widgets/FacePlayMarkPicWidget.h"
+#include "face/widgets/QVComparePicWidget.h"
+#include "face/widgets/QVFaceImageWidget.h"
+#include "face/widgets/QVFacePlaybackWidget.h"
+#include "face/widgets/QVSearchPicWidget.h"
+#include "face/widgets/SelChannelWidget.h"
 #include "widgets/paging/Widget_FileSearch_Paging.h"
 #include "widgets/picture/QVFacePicWidget.h"
 #include "widgets/picture/Widget_Menu_OpenPicture.h"
@@ -133,12 +142,17 @@ TEST_F(Gallery, ShowsTheCalendarAndTheSmallWidgets) {
   EXPECT_EQ(window.findChildren<Widget_Cpu*>().size(), 1);
   ASSERT_EQ(window.findChildren<QBarcode*>().size(), 1);
   EXPECT_FALSE(window.findChildren<QBarcode*>().first()->symbol().isNull());
-  EXPECT_EQ(window.findChildren<Widget_Video*>().size(), 1);
+  // The face page's player and grids have their own video area and flows.
+  const QWidget* face = window.findChild<QWidget*>(QStringLiteral("g_face_section"));
+  ASSERT_NE(face, nullptr);
+  int videos = 0;
+  for (const Widget_Video* video : window.findChildren<Widget_Video*>()) videos += face->isAncestorOf(video) ? 0 : 1;
+  EXPECT_EQ(videos, 1);
   EXPECT_EQ(window.findChildren<Widget_Record_color*>().size(), 4);
   EXPECT_EQ(window.findChildren<QvVolumeWidget*>().size(), 1);
   int flows = 0;
   for (const QWidget* widget : window.findChildren<QWidget*>())
-    if (dynamic_cast<QVFlowlayout*>(widget->layout())) ++flows;
+    if (dynamic_cast<QVFlowlayout*>(widget->layout()) && !face->isAncestorOf(widget)) ++flows;
   EXPECT_EQ(flows, 1);
 }
 
@@ -150,7 +164,9 @@ TEST_F(Gallery, ShowsThePanelsSeveralPagesShare) {
   const auto fisheye = window.findChildren<QVFisheyeModeWidget*>();
   ASSERT_EQ(fisheye.size(), 1);
   EXPECT_EQ(fisheye.first()->findChildren<SSRadioButton*>().size(), 4);
-  const auto pictures = window.findChildren<QVFacePicWidget*>();
+  const QWidget* shared = window.findChild<QWidget*>(QStringLiteral("g_shared_section"));
+  ASSERT_NE(shared, nullptr);
+  const auto pictures = shared->findChildren<QVFacePicWidget*>();
   ASSERT_EQ(pictures.size(), 2);
   int withPicture = 0;
   for (const QVFacePicWidget* picture : pictures) withPicture += picture->hasImage() ? 1 : 0;
@@ -163,7 +179,30 @@ TEST_F(Gallery, ShowsThePanelsSeveralPagesShare) {
   const QPixmap shown = viewers.first()->pictureLabel()->pixmap(Qt::ReturnByValue);
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.height(), Widget_Menu_OpenPicture::kShownHeight);
-  EXPECT_EQ(window.pageCount(), 3);
+  EXPECT_EQ(window.pageCount(), 4);
+}
+
+TEST_F(Gallery, ShowsTheFaceWidgets) {
+  GalleryWindow window;
+  const auto* results = window.findChild<QVSearchPicWidget*>(QStringLiteral("g_face_results"));
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->count(), 4);
+  for (const QVFaceImageWidget* tile : results->tiles()) EXPECT_TRUE(tile->picWidget()->hasImage());
+  const auto* compare = window.findChild<QVComparePicWidget*>(QStringLiteral("g_face_compare"));
+  ASSERT_NE(compare, nullptr);
+  QList<QJsonObject> ticked;
+  compare->getSelPic(ticked, true);
+  EXPECT_EQ(ticked.size(), 1);
+  const auto* boxes = window.findChild<CreatChkBoxForDevWidget*>(QStringLiteral("g_face_channel_boxes"));
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->channelBoxes().size(), 8);
+  EXPECT_EQ(boxes->selectAll()->checkState(), Qt::PartiallyChecked);
+  const auto* player = window.findChild<QVFacePlaybackWidget*>(QStringLiteral("g_face_player"));
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->picture()->playMark());
+  EXPECT_TRUE(player->picture()->hasImage());
+  EXPECT_NE(window.findChild<AlarmGrpWidget*>(QStringLiteral("g_face_groups")), nullptr);
+  EXPECT_NE(window.findChild<SelChannelWidget*>(QStringLiteral("g_face_channels")), nullptr);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(StyleSheetFile, KeepsEverySelectorOfTheContract) {
       "QVHomepage QLabel#HomepageTitleLabe", "QVHomepage QLabel#HomepageBottomLabe",
       "QVHomepage QToolButton#HomepageMenuInfo", "QVHomepage QFrame#HomepageOperationFrame",
       "QVHomepage QFrame#HomepageBottomFrame", "Widget_StatusBar", "Widget_StatusBar QPushButton",
-      "QToolButton#CruisePlanBtn",
+      "QToolButton#CruisePlanBtn", "QListWidget#m_pListCh", "QFrame#m_pFrameCtrFacePB", "QLabel#faceCtrSpeed",
   };
   for (const char* selector : contract)
     EXPECT_TRUE(present.contains(QString::fromLatin1(selector))) << "missing selector " << selector;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryCalendarAndIndicators.h"
+#include "GalleryFaceSection.h"
 #include "GallerySharedPanels.h"
 #include "app/lookups/CXmlLanguage.h"
 #include "app/lookups/ResFun.h"
@@ -111,6 +112,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   m_pageBar->addTab(QStringLiteral("Buttons and tiles"));
   m_pageBar->addTab(QStringLiteral("Calendars, indicators, dialogs and views"));
   m_pageBar->addTab(QStringLiteral("Split screens, fisheye modes and pictures"));
+  m_pageBar->addTab(QStringLiteral("Face pictures, lists and the event player"));
   outer->addWidget(m_pageBar, 0, Qt::AlignLeft);
   m_pages = new QStackedWidget(this);
 
@@ -146,6 +148,12 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
   body3->setContentsMargins(16, 12, 16, 12);
   body3->addWidget(makeSharedPanelsSection(third), 0, Qt::AlignTop);
   m_pages->addWidget(third);
+
+  auto* fourth = new QWidget(m_pages);
+  auto* body4 = new QHBoxLayout(fourth);
+  body4->setContentsMargins(16, 12, 16, 12);
+  body4->addWidget(makeFaceSection(fourth), 0, Qt::AlignTop);
+  m_pages->addWidget(fourth);
   outer->addWidget(m_pages, 1);
 
   connect(m_pageBar, &QTabBar::currentChanged, this, [this](int index) {

@@ -1,0 +1,3 @@
+#include "face/widgets/FaceSearchMode.h"
+
+bool FaceSearchMode::s_bFaceSearch = true;

@@ -1,0 +1,25 @@
+// What the face widget tests share: picture bytes of a given colour, JSON
+// records of the device's face messages, a left or right press on a widget,
+// and a widget rendered over a ground colour.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QSize>
+
+class QWidget;
+
+namespace facewidgettest {
+
+// A JPEG (or PNG) picture of the size filled with the colour.
+QByteArray pictureBytes(const QColor& colour, const QSize& size = QSize(40, 40), const char* format = "PNG");
+// Its Base64 text, as a record carries it.
+QString pictureText(const QColor& colour, const QSize& size = QSize(40, 40), const char* format = "PNG");
+// A mouse press of the button at the widget's centre, delivered directly.
+void press(QWidget* widget, Qt::MouseButton button);
+// The widget painted over the ground.
+QImage render(QWidget& widget, const QColor& ground);
+
+}  // namespace facewidgettest
