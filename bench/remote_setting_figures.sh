@@ -8,6 +8,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-exe=$build/tests/app/qv_qvclient_remote_setting_test
+exe=$build/tests/app/journeys/qv_qvclient_remote_setting_test
 [ -x "$exe" ] || { echo "no $exe: build it first" >&2; exit 1; }
 "$exe" --gtest_filter='*DISABLED_Figures' --gtest_also_run_disabled_tests | grep -E '^(remote setting|process tree|after closing|cycle)|FAILED'

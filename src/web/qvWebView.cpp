@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 
 #include "web/QVWebEnginePage.h"
+#include "web/QVWebHeapTrim.h"
 #include "web/QVWebProfile.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/QVWebRequestGuard.h"
@@ -41,6 +42,7 @@ qvWebView::~qvWebView() {
   setPage(nullptr);
   delete m_page;
   m_page = nullptr;
+  QVWebHeapTrim::afterViewClosed();
 }
 
 void qvWebView::startLoadPage(const QString& url) {
