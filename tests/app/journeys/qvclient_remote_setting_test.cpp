@@ -167,8 +167,8 @@ TEST_F(QvclientRemoteSetting, DISABLED_Figures) {
   const TreeMemory afterFirst = treeMemory(program);
   qint64 later = 0, slowest = 0;
   TreeMemory afterCycles;
-  // The first few opens still fill the engine's caches; from the fifth
-  // close on the tree's memory is compared.
+  // Besides the figure from the first close, the one from the fifth close
+  // on: a slow steady growth shows there even when the first is flat.
   constexpr int kWarmCycles = 5;
   qint64 afterWarm = 0;
   qint64 peakRss = open.rssKb;
