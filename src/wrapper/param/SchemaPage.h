@@ -77,8 +77,11 @@ class SchemaPage : public CParamBase {
   // Whether a save writes the leading block's own size into its first
   // word (a page whose device reads back the size it sent keeps that).
   virtual bool StampsLeadSize() const { return true; }
-  // Whether a query of per-channel blocks sends the all-channels request
-  // header (a device-wide list, like the disks or the users, sends none).
+  // Whether a query sends its request header (QueryHeader()): per-channel
+  // blocks do (a device-wide list, like the disks or the users, sends none);
+  // a one-block page whose device is asked with a header (the channel mask,
+  // or the record itself) says so, and its block then comes through the
+  // single-record callback instead of being read in place.
   virtual bool AsksChannels() const {
     return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
   }
