@@ -7,9 +7,16 @@
 // itself.
 #include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/network/ChannelMaskRecordPage.h"
+#include "wrapper/params/network/EPlatform.h"
 #include "wrapper/params/network/IPFilter.h"
 #include "wrapper/params/network/NetBase.h"
 #include "wrapper/params/network/NetFilter.h"
+#include "wrapper/params/network/QVPush.h"
+#include "wrapper/params/network/QVPushSubscription.h"
+#include "wrapper/params/network/SXHTTPS.h"
+#include "wrapper/params/network/SendCertificate.h"
+#include "wrapper/params/network/SwitchSet.h"
 
 namespace qvwrapper {
 
@@ -18,32 +25,32 @@ std::vector<ParamPageRow> NetworkParamPages() {
       {511, "NetBase", &NewParamPage<NetBase>},
       {512, "NetDNS", &NewSchemaPage<512>},
       {514, "NetEmail", kNotBuilt},
-      {529, "PlatformSet", kNotBuilt},
+      {529, "PlatformSet", &NewSchemaPage<529>},
       {547, "IPFilter", &NewParamPage<IPFilter>},
       {548, "RTSP", &NewSchemaPage<548>},
       {549, "FTP", kNotBuilt},
       {563, "NormalCloSto", kNotBuilt},
       {564, "NormalCloStoEm", kNotBuilt},
       {589, "ProManage", &NewSchemaPage<589>},
-      {596, "QVPush", kNotBuilt},
-      {709, "EPlatform", kNotBuilt},
-      {713, "SwitchSet", kNotBuilt},
+      {596, "QVPush", &NewParamPage<QVPush>},
+      {709, "EPlatform", &NewParamPage<EPlatform>},
+      {713, "SwitchSet", &NewParamPage<SwitchSet>},
       {717, "KaldoWifi", kNotBuilt},
-      {722, "GB28181", kNotBuilt},
-      {728, "QVPushSubscription", kNotBuilt},
+      {722, "GB28181", &NewSchemaPage<722>},
+      {728, "QVPushSubscription", &NewParamPage<QVPushSubscription>},
       {804, "HttpSet", kNotBuilt},
       {805, "KaldoCloSto", kNotBuilt},
       {809, "NetFilter", &NewParamPage<NetFilter>},
       {810, "VIRNReport", kNotBuilt},
       {813, "NewNetEmail", kNotBuilt},
-      {819, "IEEEX", kNotBuilt},
-      {822, "SSL", kNotBuilt},
-      {823, "SendCertificate", kNotBuilt},
-      {825, "SNMP", kNotBuilt},
-      {827, "SXHTTPS", kNotBuilt},
-      {863, "IPFilterList", kNotBuilt},
+      {819, "IEEEX", &NewChannelMaskRecordPage<819, true>},
+      {822, "SSL", &NewChannelMaskRecordPage<822, true>},
+      {823, "SendCertificate", &NewParamPage<SendCertificate>},
+      {825, "SNMP", &NewChannelMaskRecordPage<825, false>},
+      {827, "SXHTTPS", &NewParamPage<SXHTTPS>},
+      {863, "IPFilterList", &NewSchemaPage<863>},
       {866, "FtpPlan", kNotBuilt},
-      {872, "NetVPN", kNotBuilt},
+      {872, "NetVPN", &NewChannelMaskRecordPage<872, true>},
       {161121, "CGetSetParam", kNotBuilt},
   };
 }
