@@ -114,6 +114,9 @@ class SchemaPage : public CParamBase {
   int ReadAll(bool defaults, ParamCache& read);
   // SaveAll of a parsed text.
   int SaveParsed(const Json::Value& root);
+  // A save text as its object: false, with the refusal logged, for "null",
+  // a text that does not parse and anything but an object.
+  bool ParseSaveObject(const std::string& data, Json::Value& root) const;
 
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.
