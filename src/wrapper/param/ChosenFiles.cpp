@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
+#include <memory>
 
 #include "sdk/base/QvLog.h"
 
@@ -14,21 +15,6 @@ namespace qvwrapper {
 namespace {
 
 constexpr size_t kHandleBytes = 16;
-
-// The descriptor of one read, closed on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 std::string NewHandle() {
   uint8_t random[kHandleBytes];
@@ -84,27 +70,24 @@ ChosenFiles::ReadResult ChosenFiles::Read(const std::string& handle, size_t limi
     QvLogWrite(QV_LOG_WARNING, "chosen files: a page named a file that was not chosen; nothing read");
     return ReadResult::Unknown;
   }
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Opened without waiting (a pipe would block the open), closed on every way out.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr, &std::fclose);
+  if (fd >= 0 && !file) ::close(fd);
   struct stat st {};
   // A device node or a pipe would never end or never answer: regular files only.
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    QvLogWrite(QV_LOG_WARNING, "chosen files: the chosen file cannot be opened as a file (errno %d)", errno);
+  if (!file || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    QvLogWrite(QV_LOG_WARNING, "chosen files: the chosen file cannot be opened as a file");
     return ReadResult::Unreadable;
   }
   if (uint64_t(st.st_size) > limit) return ReadResult::TooLong;
   // No more than the measured length, however the file grows meanwhile.
   bytes.resize(size_t(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      QvLogWrite(QV_LOG_WARNING, "chosen files: reading the chosen file failed (errno %d)", errno);
-      bytes.clear();
-      return ReadResult::Unreadable;
-    }
-    if (n == 0) break;
-    got += size_t(n);
+  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get()) != 0) {
+    QvLogWrite(QV_LOG_WARNING, "chosen files: reading the chosen file failed");
+    bytes.clear();
+    return ReadResult::Unreadable;
   }
   bytes.resize(got);
   return ReadResult::Read;

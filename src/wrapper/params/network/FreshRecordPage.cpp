@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
 #include "wrapper/param/SdkParamTransport.h"
 
@@ -19,14 +18,7 @@ FreshRecordPage::FreshRecordPage(int32_t key) : SchemaPage(*FindParamSchema(key)
 
 int FreshRecordPage::SaveAll(const std::string& data) {
   Json::Value root;
-  if (data == "null" || !ParseJsonText(data.c_str(), root)) {
-    LogRefusal({"(text)", "does not parse"});
-    return kSaveFailed;
-  }
-  if (!root.isObject()) {
-    LogRefusal({"(root)", "not an object"});
-    return kSaveFailed;
-  }
+  if (!ParseSaveObject(data, root)) return kSaveFailed;
   uint32_t waitMs = 0;
   std::vector<uint8_t> record(schema().leadSize, 0);
   ParamCodecContext context;

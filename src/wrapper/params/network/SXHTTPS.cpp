@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sdk/base/QvLog.h"
-#include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
 #include "wrapper/param/ChosenFiles.h"
 
@@ -66,10 +64,7 @@ void SXHTTPS::WipeFiles() {
 
 int SXHTTPS::SaveAll(const std::string& data) {
   Json::Value root;
-  if (data == "null" || !ParseJsonText(data.c_str(), root) || !root.isObject()) {
-    LogRefusal({"(text)", "not an object"});
-    return kSaveFailed;
-  }
+  if (!ParseSaveObject(data, root)) return kSaveFailed;
   const Json::Value& certificate = root["CerFile"];
   const Json::Value& key = root["KeyFile"];
   m_withFiles = !certificate.isNull() && !key.isNull();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
 #include "wrapper/param/ChosenFiles.h"
 #include "wrapper/param/SdkParamTransport.h"
@@ -54,10 +53,7 @@ SendCertificate::SendCertificate() : SchemaPage(*FindParamSchema(kKey)) {}
 
 int SendCertificate::SaveAll(const std::string& data) {
   Json::Value root;
-  if (data == "null" || !ParseJsonText(data.c_str(), root) || !root.isObject()) {
-    LogRefusal({"(text)", "not an object"});
-    return kSaveFailed;
-  }
+  if (!ParseSaveObject(data, root)) return kSaveFailed;
   bool install = false;
   if (!ReadInstall(root["bInstall"], install)) {
     LogRefusal({"bInstall", "not a boolean"});
