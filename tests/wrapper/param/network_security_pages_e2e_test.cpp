@@ -4,7 +4,9 @@
 // ranges, certificate and key files sent whole or not at all, the push
 // registration's own wait on a device that does not answer, the push
 // subscription's fresh record, the signed remote port, and the masked
-// pages saved back as queried.
+// pages saved back as queried; the e-mail, FTP, cloud and HTTP post pages:
+// the upload plan's signed masks, the cloud keys in the web pages'
+// spelling, the cloud header's element, the signed alarm switch.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -242,6 +244,77 @@ TEST_F(NetworkSecurityPagesE2E, RemotePortIsSignedAndMaskedPagesSaveBackUnchange
   EXPECT_EQ(Query(709)["remotePort"].asInt(), -15536);
 
   for (uint16_t key : {819, 825, 872, 709, 722}) {
+    SCOPED_TRACE(key);
+    const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(key);
+    std::vector<uint8_t> item = Stored(key);
+    CleanBlockTexts(item, s.leadFields, s.leadFieldCount);
+    Store(key, item);
+    const std::string answer = QueryText(key);
+    EXPECT_NE(answer.find("********"), std::string::npos);
+    ASSERT_EQ(qv_set_param(&device, Envelope(key, 2000).c_str(), answer.c_str()), 0);
+    EXPECT_EQ(Stored(key), item);
+  }
+}
+
+TEST_F(NetworkSecurityPagesE2E, FtpPlanMasksAreSignedWordsAndKeepTheOtherKinds) {
+  const std::vector<uint8_t> before = sim->Services().Params().Current(866).value().list.at(0);
+  Json::Value v = Query(866);
+  ASSERT_GE(v.size(), 1u);
+  Json::Value day(Json::objectValue);
+  day["NormalLo"] = Json::Int(-2147483647 - 1);
+  day["NormalHi"] = 0;
+  v[0]["Normal"][0] = day;
+  Json::Value motion(Json::objectValue);
+  motion["MotionLo"] = 0;
+  motion["MotionHi"] = 65535;
+  v[0]["Motion"][1] = motion;
+  ASSERT_EQ(Save(866, v), 0);
+  const std::vector<uint8_t> after = sim->Services().Params().Current(866).value().list.at(0);
+  for (uint32_t k = 0; k < 48; ++k) {
+    EXPECT_EQ(after[8 + k] & 1, k == 31 ? 1 : 0) << k;
+    EXPECT_EQ(after[8 + k] & 0xFE, before[8 + k] & 0xFE) << k;
+    EXPECT_EQ((after[8 + 48 + k] >> 1) & 1, k >= 32 ? 1 : 0) << k;
+    EXPECT_EQ(after[8 + 48 + k] & ~2, before[8 + 48 + k] & ~2) << k;
+  }
+}
+
+TEST_F(NetworkSecurityPagesE2E, CloudKeysInTheWebPagesSpellingAndTheHeaderOfCurCh) {
+  Json::Value cloud = Query(563);
+  cloud.removeMember("key_0");
+  cloud.removeMember("secret_0");
+  cloud["key0"] = "access-key";
+  cloud["secret0"] = "access-secret";
+  ASSERT_EQ(Save(563, cloud), 0);
+  const std::vector<uint8_t> stored = Stored(563);
+  EXPECT_EQ(wraptest::BlockText(stored, 4, 64), "access-key");
+  EXPECT_EQ(wraptest::BlockText(stored, 196, 64), "access-secret");
+
+  // Three channels' items: the header from element 2, and nothing from a
+  // curCh past the array.
+  devsim::ParamBlock block = sim->Services().Params().Current(805).value();
+  block.list.resize(3, block.list.at(0));
+  sim->Services().Params().SetCurrent(805, block);
+  Json::Value kaldo = Query(805);
+  ASSERT_EQ(kaldo.size(), 3u);
+  for (Json::ArrayIndex i = 0; i < 3; ++i) {
+    kaldo[i]["CloudType"] = 20 + i;
+    kaldo[i]["curCh"] = 2;
+  }
+  ASSERT_EQ(Save(805, kaldo), 0);
+  EXPECT_EQ(Stored(805)[4], 22);
+  const size_t saves = SavesOf(805);
+  for (Json::ArrayIndex i = 0; i < 3; ++i) kaldo[i]["curCh"] = 5;
+  EXPECT_EQ(Save(805, kaldo), -1);
+  EXPECT_EQ(SavesOf(805), saves);
+}
+
+TEST_F(NetworkSecurityPagesE2E, HttpAlarmSwitchIsSignedAndMailPagesSaveBackUnchanged) {
+  std::vector<uint8_t> http = Stored(804);
+  http[236 + 3] = 0xFF;
+  Store(804, http);
+  EXPECT_EQ(Query(804)["data"][0]["AlarmEnable"].asInt(), -1);
+
+  for (uint16_t key : {514, 813, 564, 549, 563, 804}) {
     SCOPED_TRACE(key);
     const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(key);
     std::vector<uint8_t> item = Stored(key);
