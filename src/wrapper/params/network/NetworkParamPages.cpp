@@ -7,6 +7,7 @@
 // itself.
 #include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/network/CGetSetParam.h"
 #include "wrapper/params/network/ChannelMaskRecordPage.h"
 #include "wrapper/params/network/EPlatform.h"
 #include "wrapper/params/network/FTP.h"
@@ -54,7 +55,7 @@ std::vector<ParamPageRow> NetworkParamPages() {
       {863, "IPFilterList", &NewSchemaPage<863>},
       {866, "FtpPlan", &NewSchemaPage<866>},
       {872, "NetVPN", &NewChannelMaskRecordPage<872, true>},
-      {161121, "CGetSetParam", kNotBuilt},
+      {161121, "CGetSetParam", &NewParamPage<CGetSetParam>},
   };
 }
 
