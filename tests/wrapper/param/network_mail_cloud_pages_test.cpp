@@ -13,6 +13,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamBlockTexts.h"
 #include "wrapper/ParamEdgeCases.h"
+#include "wrapper/ParamKeyBed.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/WrapperTestSupport.h"
 #include "wrapper/param/ParamPageRegistry.h"
@@ -25,40 +26,18 @@ using wraptest::ParamTestDevice;
 using wraptest::ParsedJson;
 using wraptest::PutBlockText;
 using wraptest::RunEdgeCases;
+using wraptest::ZeroBytes;
 
 // Named apart from the other pages' tests, with which it shares a unity file.
 namespace network_mail_cloud_pages_test {
 
 const ParamPageSchema& Schema(int32_t key) { return *FindParamSchema(key); }
 
-// A key's page as the registry makes it, on a stand-in of its message
-// (`channels` items) whose texts are readable.
-struct Bed {
-  explicit Bed(int32_t key, uint32_t channels = 0, uint32_t seed = 5) : device(Schema(key), channels, seed) {
-    ParamPageRegistry::Instance().Build();
-    made.reset(ParamPageRegistry::Instance().Find(key)->create());
-    page = dynamic_cast<SchemaPage*>(made.get());
-    page->set_transport_for_test(&device);
-    page->set_caches(&caches);
-    const ParamPageSchema& s = Schema(key);
-    CleanBlockTexts(device.lead, s.leadFields, s.leadFieldCount);
-    for (auto& item : device.items) CleanBlockTexts(item, s.itemFields, s.itemFieldCount);
-  }
-  Json::Value Query(bool defaults = false) { return ParsedJson(page->QueryAll(defaults)); }
-  int Save(const Json::Value& v) { return page->SaveAll(WriteFastJsonText(v)); }
-  const ParamTestDevice::Sent& Sent() const { return device.saves.back(); }
-
-  ParamCacheSet caches;
-  ParamTestDevice device;
-  std::unique_ptr<CParamBase> made;
-  SchemaPage* page = nullptr;
+// The bed's last save.
+struct Bed : wraptest::KeyBed {
+  using KeyBed::KeyBed;
+  const ParamTestDevice::Sent& Sent() const { return Last(); }
 };
-
-bool ZeroBytes(const std::vector<uint8_t>& b, uint32_t from, uint32_t to) {
-  for (uint32_t i = from; i < to; ++i)
-    if (b[i] != 0) return false;
-  return true;
-}
 
 // ---- e-mail (514, 813, 564) ----
 

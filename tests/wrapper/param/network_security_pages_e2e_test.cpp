@@ -91,6 +91,20 @@ class NetworkSecurityPagesE2E : public SessionSimTest {
     return handle;
   }
 
+  // The key's block with readable texts, queried (a secret masked in the
+  // answer) and saved back as answered: the stored block unchanged.
+  void ExpectMaskedAnswerSavesBackUnchanged(uint16_t key) {
+    SCOPED_TRACE(key);
+    const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(key);
+    std::vector<uint8_t> item = Stored(key);
+    CleanBlockTexts(item, s.leadFields, s.leadFieldCount);
+    Store(key, item);
+    const std::string answer = QueryText(key);
+    EXPECT_NE(answer.find("********"), std::string::npos);
+    ASSERT_EQ(qv_set_param(&device, Envelope(key, 2000).c_str(), answer.c_str()), 0);
+    EXPECT_EQ(Stored(key), item);
+  }
+
   qvtest::TempDir dir;
 };
 
@@ -243,17 +257,7 @@ TEST_F(NetworkSecurityPagesE2E, RemotePortIsSignedAndMaskedPagesSaveBackUnchange
   Store(709, grid);
   EXPECT_EQ(Query(709)["remotePort"].asInt(), -15536);
 
-  for (uint16_t key : {819, 825, 872, 709, 722}) {
-    SCOPED_TRACE(key);
-    const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(key);
-    std::vector<uint8_t> item = Stored(key);
-    CleanBlockTexts(item, s.leadFields, s.leadFieldCount);
-    Store(key, item);
-    const std::string answer = QueryText(key);
-    EXPECT_NE(answer.find("********"), std::string::npos);
-    ASSERT_EQ(qv_set_param(&device, Envelope(key, 2000).c_str(), answer.c_str()), 0);
-    EXPECT_EQ(Stored(key), item);
-  }
+  for (uint16_t key : {819, 825, 872, 709, 722}) ExpectMaskedAnswerSavesBackUnchanged(key);
 }
 
 TEST_F(NetworkSecurityPagesE2E, FtpPlanMasksAreSignedWordsAndKeepTheOtherKinds) {
@@ -314,17 +318,7 @@ TEST_F(NetworkSecurityPagesE2E, HttpAlarmSwitchIsSignedAndMailPagesSaveBackUncha
   Store(804, http);
   EXPECT_EQ(Query(804)["data"][0]["AlarmEnable"].asInt(), -1);
 
-  for (uint16_t key : {514, 813, 564, 549, 563, 804}) {
-    SCOPED_TRACE(key);
-    const qvwrapper::ParamPageSchema& s = *qvwrapper::FindParamSchema(key);
-    std::vector<uint8_t> item = Stored(key);
-    CleanBlockTexts(item, s.leadFields, s.leadFieldCount);
-    Store(key, item);
-    const std::string answer = QueryText(key);
-    EXPECT_NE(answer.find("********"), std::string::npos);
-    ASSERT_EQ(qv_set_param(&device, Envelope(key, 2000).c_str(), answer.c_str()), 0);
-    EXPECT_EQ(Stored(key), item);
-  }
+  for (uint16_t key : {514, 813, 564, 549, 563, 804}) ExpectMaskedAnswerSavesBackUnchanged(key);
 }
 
 }  // namespace network_security_pages_e2e

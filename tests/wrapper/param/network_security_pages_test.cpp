@@ -19,6 +19,7 @@
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamBlockTexts.h"
 #include "wrapper/ParamEdgeCases.h"
+#include "wrapper/ParamKeyBed.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/WrapperTestSupport.h"
@@ -35,39 +36,18 @@ using wraptest::ParamTestDevice;
 using wraptest::ParsedJson;
 using wraptest::PutBlockText;
 using wraptest::RunEdgeCases;
+using wraptest::ZeroBytes;
 
 // Named apart from the other pages' tests, with which it shares a unity file.
 namespace network_security_pages_test {
 
 const ParamPageSchema& Schema(int32_t key) { return *FindParamSchema(key); }
 
-// A key's page as the registry makes it, on a stand-in of its message
-// whose texts are readable.
-struct Bed {
-  explicit Bed(int32_t key, uint32_t seed = 5) : device(Schema(key), 0, seed) {
-    ParamPageRegistry::Instance().Build();
-    made.reset(ParamPageRegistry::Instance().Find(key)->create());
-    page = dynamic_cast<SchemaPage*>(made.get());
-    page->set_transport_for_test(&device);
-    page->set_caches(&caches);
-    CleanBlockTexts(device.lead, Schema(key).leadFields, Schema(key).leadFieldCount);
-    CleanBlockTexts(device.defaultLead, Schema(key).leadFields, Schema(key).leadFieldCount);
-  }
-  Json::Value Query(bool defaults = false) { return ParsedJson(page->QueryAll(defaults)); }
-  int Save(const Json::Value& v) { return page->SaveAll(WriteFastJsonText(v)); }
-  const std::vector<uint8_t>& Sent() const { return device.saves.back().header; }
-
-  ParamCacheSet caches;
-  ParamTestDevice device;
-  std::unique_ptr<CParamBase> made;
-  SchemaPage* page = nullptr;
+// The sent leading block of the bed's last save.
+struct Bed : wraptest::KeyBed {
+  using KeyBed::KeyBed;
+  const std::vector<uint8_t>& Sent() const { return Last().header; }
 };
-
-bool ZeroBytes(const std::vector<uint8_t>& b, uint32_t from, uint32_t to) {
-  for (uint32_t i = from; i < to; ++i)
-    if (b[i] != 0) return false;
-  return true;
-}
 
 // The bytes outside the spans alike.
 bool SameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
@@ -803,7 +783,7 @@ TEST(NetworkSecurityPages, EveryKeyIsServedByItsPageAndItsAnswerSavesBackUnchang
   }
   for (int32_t key : {863, 713, 819, 822, 825, 872, 709, 722, 529}) {
     SCOPED_TRACE(key);
-    Bed bed(key, 41);
+    Bed bed(key, 0, 41);
     const std::vector<uint8_t> lead = bed.device.lead;
     const std::string answer = bed.page->QueryAll(false);
     ASSERT_EQ(bed.page->SaveAll(answer), CParamBase::kSaveDone);
