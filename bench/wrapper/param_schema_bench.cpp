@@ -38,6 +38,11 @@ namespace {
 constexpr uint32_t kChannels = 64;
 constexpr int32_t kPtzLinkKey = 814;
 constexpr int32_t kIpChannelKey = 530;  // saved through its commands: a modify of channel 0
+constexpr int32_t kPushKey = 596;         // save only: a phone's registration
+constexpr int32_t kCertificateKey = 823;  // save only: a certificate's removal
+
+// Pages that answer no query: only their saves are measured.
+bool SaveOnly(const ParamPageSchema& s) { return s.key == kPushKey || s.key == kCertificateKey; }
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -83,6 +88,10 @@ bool Built(const ParamPageSchema& s) {
 // What a save of no change sends: the empty list, or the empty object of a
 // one-block page (the PTZ linkage page saves its list alone).
 const char* NoChange(const ParamPageSchema& s, const std::string& answer) {
+  if (s.key == kPushKey)
+    return "{\"device token\":\"t\",\"channel id\":\"c\",\"api key\":\"a\",\"secret key\":\"s\","
+           "\"deviece name\":\"d\",\"phone name\":\"p\",\"phone type\":\"y\"}";
+  if (s.key == kCertificateKey) return "{\"CerType\":0,\"bInstall\":0}";
   if (s.key == kIpChannelKey) return "{\"type\":1,\"data\":{\"boundchannel\":0}}";
   if (s.key == kPtzLinkKey || (!answer.empty() && answer[0] == '[')) return "[]";
   return "{}";
@@ -106,7 +115,7 @@ void Conversions() {
     page.set_caches(&caches);
     const std::string answer = page.QueryAll(false);  // warm
     // The save's text: the answer, or the list a page's save takes from it.
-    std::string text = answer;
+    std::string text = SaveOnly(*s) ? NoChange(*s, answer) : answer;
     if (s->key == kPtzLinkKey) {
       Json::Value v;
       ParseJsonText(answer.c_str(), v);
@@ -185,12 +194,15 @@ void RoundTrips() {
     const std::string query = WriteJsonText(envelope);
     envelope["type"] = 2000;
     const std::string save = WriteJsonText(envelope);
-    bool failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
-    const char* nothing = NoChange(*s, failed ? std::string() : std::string(buffer.data()));
+    const bool asks = !SaveOnly(*s);
+    bool failed = asks && qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
+    const char* nothing = NoChange(*s, failed || !asks ? std::string() : std::string(buffer.data()));
     for (int i = 0; i < 20 && !failed; ++i) {
       auto t0 = Clock::now();
-      failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
-      queries.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      if (asks) {
+        failed = qv_query_param(&device, query.c_str(), buffer.data(), static_cast<int>(buffer.size())) != 0;
+        queries.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      }
       t0 = Clock::now();
       failed = failed || qv_set_param(&device, save.c_str(), nothing) != 0;
       saves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());

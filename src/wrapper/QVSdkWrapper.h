@@ -156,6 +156,13 @@ int qv_cms_register_callback(void* device, const cms_register_callback_param* pa
 void init_global_param_page(void);
 int qv_query_param(void* device, const char* json, char* buffer, int size);
 int qv_set_param(void* device, const char* json, const char* data);
+/* A file or folder the operator picked in the host's own dialog: its handle
+ * (32 hexadecimal digits and a NUL) into `handle`, which pages that read or
+ * write files take in place of a path. 0 done, -3 a path that is not
+ * absolute, -6 a buffer shorter than 33 bytes. */
+int qv_choose_file(const char* path, char* handle, int size);
+/* Forgets a handle: 0 done, -1 unknown. */
+int qv_forget_file(const char* handle);
 
 /* ---- Sessions ----------------------------------------------------------------- */
 

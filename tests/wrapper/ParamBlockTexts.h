@@ -1,7 +1,7 @@
 // The char[n] fields of parameter blocks in tests: a text written zero-
 // filled, a text read up to its first zero byte, and every text and secret
-// field of a layout made readable ("t<offset>"), so that a page's answer of
-// a seeded block saves back to the same bytes.
+// field of a layout, nested records' too, made readable ("t<offset>"), so
+// that a page's answer of a seeded block saves back to the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -72,4 +72,10 @@ int ParamTestDevice::Save(uint32_t message, const std::vector<uint8_t>* header,
   return saveResult;
 }
 
+int ParamTestDevice::SaveWaiting(uint32_t message, const std::vector<uint8_t>* header,
+                                 const std::vector<std::vector<uint8_t>>& sent, uint32_t waitMs) {
+  lastWaitMs = waitMs;
+  return Save(message, header, sent);
+}
+
 }  // namespace wraptest

@@ -34,9 +34,13 @@ class ParamTestDevice : public qvwrapper::ParamTransport {
   int Query(const qvwrapper::ParamQueryRequest& request, qvwrapper::ParamQueryReply& reply) override;
   int Save(uint32_t message, const std::vector<uint8_t>* header,
            const std::vector<std::vector<uint8_t>>& items) override;
+  // Saves as Save does and keeps the wait asked for in lastWaitMs.
+  int SaveWaiting(uint32_t message, const std::vector<uint8_t>* header,
+                  const std::vector<std::vector<uint8_t>>& items, uint32_t waitMs) override;
 
   int queryResult = 1;  // 0 failed, 1 done, 2 no right
   int saveResult = 1;
+  uint32_t lastWaitMs = 0;  // the wait of the last save (0: the SDK's own)
   std::vector<uint8_t> lead, defaultLead;
   std::vector<std::vector<uint8_t>> items, defaultItems;
   std::vector<Sent> saves;

@@ -11,6 +11,11 @@ namespace {
 constexpr size_t kFileHeadBytes = 40;
 constexpr char kFileMagic[] = "DEVSIM-PARAMS";
 constexpr uint32_t kFileVersion = 1;
+// The data part begins with the mark: the magic in 16 bytes, the version,
+// 12 zero bytes. The head's bytes 8 to 39 carry the file's name, which an
+// importing client writes there.
+constexpr size_t kFileMarkBytes = 32;
+constexpr size_t kFileVersionAt = 16;
 
 void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
@@ -214,7 +219,9 @@ void ParamStore::SetJson(const std::string& name, std::string text) {
 }
 
 std::vector<uint8_t> BuildParamFile(const std::map<uint16_t, ParamBlock>& blocks) {
-  std::vector<uint8_t> data;
+  std::vector<uint8_t> data(kFileMarkBytes, 0);
+  std::memcpy(data.data(), kFileMagic, sizeof kFileMagic);
+  PutLeU32(data.data() + kFileVersionAt, kFileVersion);
   for (const auto& [type, block] : blocks) {
     AppendLeU32(data, type);
     AppendLeU32(data, static_cast<uint32_t>(block.item.size()));
@@ -228,17 +235,17 @@ std::vector<uint8_t> BuildParamFile(const std::map<uint16_t, ParamBlock>& blocks
   std::vector<uint8_t> file(kFileHeadBytes, 0);
   PutLeU32(file.data(), static_cast<uint32_t>(kFileHeadBytes + data.size()));
   PutLeU32(file.data() + 4, static_cast<uint32_t>(data.size()));
-  std::memcpy(file.data() + 8, kFileMagic, sizeof kFileMagic);
-  PutLeU32(file.data() + 24, kFileVersion);
   Append(file, data);
   return file;
 }
 
 bool ParseParamFile(const uint8_t* file, size_t size, std::map<uint16_t, ParamBlock>& out) {
-  if (size < kFileHeadBytes || LeU32(file) != size || LeU32(file + 4) != size - kFileHeadBytes ||
-      std::memcmp(file + 8, kFileMagic, sizeof kFileMagic) != 0 || LeU32(file + 24) != kFileVersion)
+  if (size < kFileHeadBytes + kFileMarkBytes || LeU32(file) != size || LeU32(file + 4) != size - kFileHeadBytes)
     return false;
-  Reader r(file + kFileHeadBytes, size - kFileHeadBytes);
+  const uint8_t* mark = file + kFileHeadBytes;
+  if (std::memcmp(mark, kFileMagic, sizeof kFileMagic) != 0 || LeU32(mark + kFileVersionAt) != kFileVersion)
+    return false;
+  Reader r(mark + kFileMarkBytes, size - kFileHeadBytes - kFileMarkBytes);
   out.clear();
   while (!r.AtEnd()) {
     uint32_t type = 0, n = 0, count = 0;

@@ -69,8 +69,10 @@ class ParamStore {
 };
 
 // The parameter file of export and import: a 40-byte head {u32 40 + L, u32 L,
-// "DEVSIM-PARAMS" in 16 bytes, u32 version 1, 12 zero bytes} and L bytes of
-// blocks, each {u32 type}{u32 n}{item}{u32 count}{count x ({u32 n}{element})}.
+// 32 bytes of the file's name (zeros from the device; an importing client
+// writes the name there)} and L bytes of data: the mark {"DEVSIM-PARAMS" in
+// 16 bytes, u32 version 1, 12 zero bytes}, then blocks, each {u32 type}{u32
+// n}{item}{u32 count}{count x ({u32 n}{element})}.
 std::vector<uint8_t> BuildParamFile(const std::map<uint16_t, ParamBlock>& blocks);
 bool ParseParamFile(const uint8_t* file, size_t size, std::map<uint16_t, ParamBlock>& out);
 

@@ -1,9 +1,13 @@
 // The parameter calls of the C interface: a request envelope dispatched to
 // the device's own page of its key.
+#include <cstring>
+#include <string>
+
 #include "wrapper/JsonText.h"
 #include "wrapper/QVSdkWrapper.h"
 #include "wrapper/common/CallResults.h"
 #include "wrapper/device/CQVDevice.h"
+#include "wrapper/param/ChosenFiles.h"
 #include "wrapper/param/ParamDispatch.h"
 #include "wrapper/param/ParamPageRegistry.h"
 
@@ -12,6 +16,7 @@ using namespace qvwrapper;
 namespace {
 
 constexpr int kNoSuchPage = -11;
+constexpr int kUnknownHandle = -1;
 
 }  // namespace
 
@@ -44,6 +49,19 @@ int qv_set_param(void* device, const char* json, const char* data) {
     if (IsSaveType(request.type)) result = SaveResultCode(RunParamSave(page, request.type, input));
   });
   return found ? result : kNoSuchPage;
+}
+
+int qv_choose_file(const char* path, char* handle, int size) {
+  if (path == nullptr) return kQvBadJson;
+  if (handle == nullptr || size < 33) return kQvAnswerDoesNotFit;
+  const std::string chosen = ChosenFiles::Instance().Put(path);
+  if (chosen.empty()) return kQvBadJson;
+  std::memcpy(handle, chosen.c_str(), chosen.size() + 1);
+  return 0;
+}
+
+int qv_forget_file(const char* handle) {
+  return handle != nullptr && ChosenFiles::Instance().Forget(handle) ? 0 : kUnknownHandle;
 }
 
 }  // extern "C"

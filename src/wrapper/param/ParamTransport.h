@@ -31,6 +31,12 @@ class ParamTransport {
   // The leading block as header (or none) and the items.
   virtual int Save(uint32_t message, const std::vector<uint8_t>* header,
                    const std::vector<std::vector<uint8_t>>& items) = 0;
+  // A save that waits `waitMs` for the device's answer (0: the SDK's own
+  // wait). A device side without waits saves as Save does.
+  virtual int SaveWaiting(uint32_t message, const std::vector<uint8_t>* header,
+                          const std::vector<std::vector<uint8_t>>& items, uint32_t /*waitMs*/) {
+    return Save(message, header, items);
+  }
   // A search the device runs on request (main type `message`, subtype 0, no
   // body): its list of `itemSize`-byte records. A device side that runs no
   // searches answers failure.

@@ -210,6 +210,18 @@ void SchemaPage::LogRefusal(const ParamFault& fault) const {
              schema_.className, fault.key.c_str(), fault.reason.c_str());
 }
 
+bool SchemaPage::ParseSaveObject(const std::string& data, Json::Value& root) const {
+  if (data == "null" || !ParseJsonText(data.c_str(), root)) {
+    LogRefusal({"(text)", "does not parse"});
+    return false;
+  }
+  if (!root.isObject()) {
+    LogRefusal({"(root)", "not an object"});
+    return false;
+  }
+  return true;
+}
+
 int SchemaPage::SaveAll(const std::string& data) {
   if (data == "null" || schema_.shape == ParamShape::None) return kSaveFailed;
   Json::Value root;

@@ -77,8 +77,11 @@ class SchemaPage : public CParamBase {
   // Whether a save writes the leading block's own size into its first
   // word (a page whose device reads back the size it sent keeps that).
   virtual bool StampsLeadSize() const { return true; }
-  // Whether a query of per-channel blocks sends the all-channels request
-  // header (a device-wide list, like the disks or the users, sends none).
+  // Whether a query sends its request header (QueryHeader()): per-channel
+  // blocks do (a device-wide list, like the disks or the users, sends none);
+  // a one-block page whose device is asked with a header (the channel mask,
+  // or the record itself) says so, and its block then comes through the
+  // single-record callback instead of being read in place.
   virtual bool AsksChannels() const {
     return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
   }
@@ -111,6 +114,9 @@ class SchemaPage : public CParamBase {
   int ReadAll(bool defaults, ParamCache& read);
   // SaveAll of a parsed text.
   int SaveParsed(const Json::Value& root);
+  // A save text as its object: false, with the refusal logged, for "null",
+  // a text that does not parse and anything but an object.
+  bool ParseSaveObject(const std::string& data, Json::Value& root) const;
 
   // For a family's page that carries a second message: the device's cache
   // of any message (held while the lease lives) and the way to the device.

@@ -1,5 +1,8 @@
 #include "wrapper/param/SdkParamTransport.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "wrapper/WireRecord.h"
 
 namespace qvwrapper {
@@ -65,7 +68,11 @@ int QueryTransportInPlace(QVNetConnHandle connection, const ParamQueryRequest& r
 int SdkParamTransport::Query(const ParamQueryRequest& request, ParamQueryReply& reply) {
   reply = ParamQueryReply();
   if (m_connection == nullptr) return 0;
-  const bool inPlace = request.capacity != 0 || (request.leadSize != 0 && request.itemSize == 0);
+  // A single record asked with a request header (the channel mask, or the
+  // record itself) comes through the single-record callback, as such
+  // devices are asked; without one it is read in place.
+  const bool inPlace =
+      request.capacity != 0 || (request.leadSize != 0 && request.itemSize == 0 && request.header == nullptr);
   if (inPlace) return QueryTransportInPlace(m_connection, request, reply);
   TransportCollector collector{&request, &reply};
   QVNetQueryParamReq req{};
@@ -84,6 +91,11 @@ int SdkParamTransport::Query(const ParamQueryRequest& request, ParamQueryReply& 
 
 int SdkParamTransport::Save(uint32_t message, const std::vector<uint8_t>* header,
                             const std::vector<std::vector<uint8_t>>& items) {
+  return SaveWaiting(message, header, items, 0);
+}
+
+int SdkParamTransport::SaveWaiting(uint32_t message, const std::vector<uint8_t>* header,
+                                   const std::vector<std::vector<uint8_t>>& items, uint32_t waitMs) {
   if (m_connection == nullptr) return 0;
   std::vector<uint8_t> packed;
   for (const std::vector<uint8_t>& item : items) packed.insert(packed.end(), item.begin(), item.end());
@@ -92,6 +104,7 @@ int SdkParamTransport::Save(uint32_t message, const std::vector<uint8_t>* header
   req.header = header != nullptr && !header->empty() ? header->data() : nullptr;
   req.items = packed.empty() ? nullptr : packed.data();
   req.itemCount = static_cast<int32_t>(items.size());
+  req.timeoutMs = static_cast<int32_t>(std::min<uint32_t>(waitMs, uint32_t(INT32_MAX)));
   return QVNetSetParam(m_connection, &req);
 }
 

@@ -38,8 +38,10 @@ const std::set<uint32_t> kServedElsewhere = {505};
 // its family's one-value test), their block is built afresh for every save
 // (521: a restore names only the groups asked), or their answer or save has
 // a shape of its own (591 under "data", 597 the analog channels alone, 701
-// read only, 715 saved by channel, 815 the event stream under "AlarmStream").
-const std::set<int32_t> kOwnSaveForm = {517, 521, 530, 591, 597, 701, 715, 815};
+// read only, 715 saved by channel, 815 the event stream under "AlarmStream"),
+// or they send a record made afresh (596 and 728, the push pages) or files
+// the operator chose (823 and 827, certificates and keys).
+const std::set<int32_t> kOwnSaveForm = {517, 521, 530, 591, 596, 597, 701, 715, 728, 815, 823, 827};
 
 std::string Envelope(int type) {
   Json::Value request;
@@ -159,7 +161,8 @@ TEST_F(SchemaSimE2E, OneFieldSavedChangesOnlyThatFieldOfTheStoredBlock) {
     EXPECT_EQ((listed ? answer[0] : answer)[f->key].asInt64(), value.asInt64());
     ++checked;
   }
-  EXPECT_GT(checked, 70u);
+  // Every page with a whole number but those of their own save form.
+  EXPECT_GT(checked, 66u);
 }
 
 TEST_F(SchemaSimE2E, StoreAnswersTheChannelsAskedForAndReplacesASelectedChannel) {

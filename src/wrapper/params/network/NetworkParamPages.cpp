@@ -7,9 +7,20 @@
 // itself.
 #include "wrapper/param/SchemaPage.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/network/CGetSetParam.h"
+#include "wrapper/params/network/ChannelMaskRecordPage.h"
+#include "wrapper/params/network/EPlatform.h"
+#include "wrapper/params/network/FTP.h"
 #include "wrapper/params/network/IPFilter.h"
+#include "wrapper/params/network/KaldoCloSto.h"
 #include "wrapper/params/network/NetBase.h"
 #include "wrapper/params/network/NetFilter.h"
+#include "wrapper/params/network/NormalCloSto.h"
+#include "wrapper/params/network/QVPush.h"
+#include "wrapper/params/network/QVPushSubscription.h"
+#include "wrapper/params/network/SXHTTPS.h"
+#include "wrapper/params/network/SendCertificate.h"
+#include "wrapper/params/network/SwitchSet.h"
 
 namespace qvwrapper {
 
@@ -17,34 +28,34 @@ std::vector<ParamPageRow> NetworkParamPages() {
   return {
       {511, "NetBase", &NewParamPage<NetBase>},
       {512, "NetDNS", &NewSchemaPage<512>},
-      {514, "NetEmail", kNotBuilt},
-      {529, "PlatformSet", kNotBuilt},
+      {514, "NetEmail", &NewSchemaPage<514>},
+      {529, "PlatformSet", &NewSchemaPage<529>},
       {547, "IPFilter", &NewParamPage<IPFilter>},
       {548, "RTSP", &NewSchemaPage<548>},
-      {549, "FTP", kNotBuilt},
-      {563, "NormalCloSto", kNotBuilt},
-      {564, "NormalCloStoEm", kNotBuilt},
+      {549, "FTP", &NewParamPage<FTP>},
+      {563, "NormalCloSto", &NewParamPage<NormalCloSto>},
+      {564, "NormalCloStoEm", &NewSchemaPage<564>},
       {589, "ProManage", &NewSchemaPage<589>},
-      {596, "QVPush", kNotBuilt},
-      {709, "EPlatform", kNotBuilt},
-      {713, "SwitchSet", kNotBuilt},
-      {717, "KaldoWifi", kNotBuilt},
-      {722, "GB28181", kNotBuilt},
-      {728, "QVPushSubscription", kNotBuilt},
-      {804, "HttpSet", kNotBuilt},
-      {805, "KaldoCloSto", kNotBuilt},
+      {596, "QVPush", &NewParamPage<QVPush>},
+      {709, "EPlatform", &NewParamPage<EPlatform>},
+      {713, "SwitchSet", &NewParamPage<SwitchSet>},
+      {717, "KaldoWifi", &NewSchemaPage<717>},
+      {722, "GB28181", &NewSchemaPage<722>},
+      {728, "QVPushSubscription", &NewParamPage<QVPushSubscription>},
+      {804, "HttpSet", &NewSchemaPage<804>},
+      {805, "KaldoCloSto", &NewParamPage<KaldoCloSto>},
       {809, "NetFilter", &NewParamPage<NetFilter>},
-      {810, "VIRNReport", kNotBuilt},
-      {813, "NewNetEmail", kNotBuilt},
-      {819, "IEEEX", kNotBuilt},
-      {822, "SSL", kNotBuilt},
-      {823, "SendCertificate", kNotBuilt},
-      {825, "SNMP", kNotBuilt},
-      {827, "SXHTTPS", kNotBuilt},
-      {863, "IPFilterList", kNotBuilt},
-      {866, "FtpPlan", kNotBuilt},
-      {872, "NetVPN", kNotBuilt},
-      {161121, "CGetSetParam", kNotBuilt},
+      {810, "VIRNReport", &NewSchemaPage<810>},
+      {813, "NewNetEmail", &NewSchemaPage<813>},
+      {819, "IEEEX", &NewChannelMaskRecordPage<819, true>},
+      {822, "SSL", &NewChannelMaskRecordPage<822, true>},
+      {823, "SendCertificate", &NewParamPage<SendCertificate>},
+      {825, "SNMP", &NewChannelMaskRecordPage<825, false>},
+      {827, "SXHTTPS", &NewParamPage<SXHTTPS>},
+      {863, "IPFilterList", &NewSchemaPage<863>},
+      {866, "FtpPlan", &NewSchemaPage<866>},
+      {872, "NetVPN", &NewChannelMaskRecordPage<872, true>},
+      {161121, "CGetSetParam", &NewParamPage<CGetSetParam>},
   };
 }
 

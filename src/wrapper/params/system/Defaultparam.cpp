@@ -1,6 +1,5 @@
 #include "wrapper/params/system/Defaultparam.h"
 
-#include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
 #include "wrapper/param/SdkParamTransport.h"
 
@@ -17,14 +16,7 @@ std::string Defaultparam::QueryAll(bool) { return kErr; }
 
 int Defaultparam::SaveAll(const std::string& data) {
   Json::Value root;
-  if (data == "null" || !ParseJsonText(data.c_str(), root)) {
-    LogRefusal({"(text)", "does not parse"});
-    return kSaveFailed;
-  }
-  if (!root.isObject()) {
-    LogRefusal({"(root)", "not an object"});
-    return kSaveFailed;
-  }
+  if (!ParseSaveObject(data, root)) return kSaveFailed;
   std::vector<uint8_t> block(schema().leadSize, 0);
   ParamFault fault;
   if (!JsonToBlock(root, schema().leadFields, schema().leadFieldCount, ParamCodecContext{}, block.data(),

@@ -395,11 +395,17 @@ TEST(CommandsE2E, ParameterFileExportedAndImportedBack) {
   EXPECT_EQ(second.link, e.link);
   EXPECT_EQ(second.body, file);
 
-  // A file the device cannot read is refused: 0, the device unchanged.
+  // A file the device cannot read (its mark, the data's first bytes) is
+  // refused: 0, the device unchanged.
   Bytes broken = file;
-  broken[8] = 'X';
+  broken[40] = 'X';
   EXPECT_EQ(QVNetRemoteParamImportNew(dev.Conn(), broken.data()), 0);
   EXPECT_EQ(dev.Services().ImportedFile(), file);
+  // The name an importing client writes into the head is no part of it.
+  Bytes named = file;
+  std::memcpy(named.data() + 8, "cam1.bin", 8);
+  EXPECT_EQ(QVNetRemoteParamImportNew(dev.Conn(), named.data()), 1);
+  EXPECT_EQ(dev.Services().ImportedFile(), named);
 }
 
 TEST(CommandsE2E, ImportRefusedForLackOfRightsNeverSendsTheFile) {
