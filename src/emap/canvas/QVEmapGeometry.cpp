@@ -9,6 +9,14 @@ bool geometryHasSize(const QRectF& rect) {
   return std::isfinite(rect.width()) && std::isfinite(rect.height()) && rect.width() > 0 && rect.height() > 0;
 }
 
+// A position a hair below a whole pixel is that pixel: an object moved to a
+// canvas point and placed again from its map point must land where it was
+// left, not one pixel short through the rounding of the way there and back.
+double snapped(double value) {
+  const double whole = std::round(value);
+  return std::abs(value - whole) < 1e-6 ? whole : value;
+}
+
 }  // namespace
 
 int QVEmapGeometry::toInt(double value, int otherwise) {
@@ -83,7 +91,7 @@ std::optional<QPoint> QVEmapGeometry::objectTopLeft(const QPointF& mapPoint, con
   const double x = (mapPoint.x() - window.x()) * output.width() / window.width() - kObjectOffset + output.x();
   const double y = (mapPoint.y() - window.y()) * output.height() / window.height() - kObjectOffset + output.y();
   if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  return QPoint(toInt(x), toInt(y));
+  return QPoint(toInt(snapped(x)), toInt(snapped(y)));
 }
 
 std::optional<QPointF> QVEmapGeometry::mapPointOf(const QPointF& canvasPoint, const QRectF& window,

@@ -54,8 +54,9 @@ class QVEmapGeometry {
   static QPointF dragStep(const QPoint& last, const QPoint& now, const QSizeF& window, const QSizeF& canvasSize);
 
   // Top-left corner of an object's widget for its map point: the point lies
-  // 20 pixels right of and below it. None when window or output rectangle
-  // has no size.
+  // 20 pixels right of and below it (a value within 1e-6 of a whole pixel
+  // counts as that pixel before it is cut). None when window or output
+  // rectangle has no size.
   static std::optional<QPoint> objectTopLeft(const QPointF& mapPoint, const QRectF& window, const QRectF& output);
   // The map point of a canvas point; truncate: the offsets from the output
   // rectangle are first cut to whole pixels (an object moved by mouse).
