@@ -29,6 +29,9 @@ bool canvasFinitePositive(double value) { return std::isfinite(value) && value >
 QVEditEmapWidget::QVEditEmapWidget(QWidget* parent, DataBaseWrap* db) : QWidget(parent), m_db(db) {
   qRegisterMetaType<QList<quint64>>("QList<quint64>");
   m_blinker = new QVEmapBlinker(this);
+  m_wholeArea = new QWidget(this);
+  m_wholeArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_wholeArea->lower();
   m_pMovePanel = new Widget_emap_movePanel(this);
   m_pMovePanel->hide();
   m_pThumbnailsPreview = new widget_emap_thumbnails_preview(this, db);
@@ -151,6 +154,11 @@ void QVEditEmapWidget::updateEditEmapRes() {
 
 void QVEditEmapWidget::updateEmapObjectsShow() {
   m_pThumbnailsPreview->updateEmapObjectsShow();
+  // The whole canvas is repainted for a new view anyway. Marking it all as
+  // uncovered first lets each object's move add nothing to the region to
+  // repaint; without it every move merges one more rectangle into that
+  // region, and hundreds of objects cost more than the paint itself.
+  m_wholeArea->setGeometry(m_wholeArea->x() == 0 ? 1 : 0, 0, width(), height());
   for (Widget_emap_Object* object : m_pThumbnailsPreview->objects())
     if (!object->isHidden()) caculateEmapObjectsShowPos(object);
 }

@@ -110,6 +110,9 @@ class QVEditEmapWidget : public QWidget {
   Widget_emap_movePanel* m_pMovePanel = nullptr;
   widget_emap_thumbnails_preview* m_pThumbnailsPreview = nullptr;
   QVEmapBlinker* m_blinker = nullptr;
+  // An empty child over the whole canvas, below everything, moved by a
+  // pixel before the objects are placed (updateEmapObjectsShow).
+  QWidget* m_wholeArea = nullptr;
   QRectF m_outPutImageRect;
   QRectF m_srcImageRect;
   QPixmap m_emapPixmap;

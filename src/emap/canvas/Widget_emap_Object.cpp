@@ -60,29 +60,34 @@ QString Widget_emap_Object::getObjectNameDrawText(const QString& name) {
   return name.size() >= 9 ? name.left(5) + QStringLiteral("...") : name;
 }
 
+void Widget_emap_Object::redraw() {
+  m_face = QPixmap();
+  m_area->update();
+}
+
 void Widget_emap_Object::mousePress() {
   m_bPressed = true;
-  m_area->update();
+  redraw();
 }
 
 void Widget_emap_Object::clearMousePress() {
   m_bPressed = false;
-  m_area->update();
+  redraw();
 }
 
 void Widget_emap_Object::setpaintColor(const QColor& color) {
   m_paintColor = color;
-  m_area->update();
+  redraw();
 }
 
 void Widget_emap_Object::setEmapObjectName(const QString& name) {
   m_strName = name;
-  m_area->update();
+  redraw();
 }
 
 void Widget_emap_Object::setPicType(int picType) {
   if (m_pEmapObject) m_pEmapObject->picType = quint8(picType);
-  m_area->update();
+  redraw();
 }
 
 void Widget_emap_Object::updatehotSpotToolTips() {
@@ -133,7 +138,28 @@ bool Widget_emap_Object::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Widget_emap_Object::paintArea() {
+  // The face is drawn once and then copied: a zoom or a pan moves hundreds
+  // of objects at every frame, and laying out their names each time would
+  // cost more than the map picture itself.
+  const qreal ratio = m_area->devicePixelRatioF();
+  if (m_face.isNull() || m_face.size() != m_area->size() * ratio || m_faceType != faceKey()) {
+    m_face = QPixmap(m_area->size() * ratio);
+    m_face.setDevicePixelRatio(ratio);
+    m_face.fill(Qt::transparent);
+    QPainter face(&m_face);
+    face.setFont(m_area->font());
+    drawFace(face);
+    m_faceType = faceKey();
+  }
   QPainter painter(m_area);
+  painter.drawPixmap(0, 0, m_face);
+}
+
+int Widget_emap_Object::faceKey() const {
+  return m_pEmapObject ? m_pEmapObject->Type * 256 + m_pEmapObject->picType : -1;
+}
+
+void Widget_emap_Object::drawFace(QPainter& painter) {
   painter.setPen(m_paintColor);
   const int w = m_area->width();
   const int h = m_area->height();
@@ -147,7 +173,6 @@ void Widget_emap_Object::paintArea() {
   const QPixmap icon =
       QVEmapPictures::pixmap(QVEmapPictures::objectIconName(m_pEmapObject->Type, m_pEmapObject->picType));
   if (!icon.isNull()) painter.drawPixmap(QRect(8, 5, 44, 44), icon);
-  painter.setFont(font());
   painter.drawText(QRect(0, 55, 60, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                    getObjectNameDrawText(m_strName));
 }

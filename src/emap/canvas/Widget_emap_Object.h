@@ -7,10 +7,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
 
+class QPainter;
 class QVEmapBlinker;
 class QVEmapObject;
 class QVLabelForAlarm;
@@ -71,6 +73,12 @@ class Widget_emap_Object : public QWidget {
 
  private:
   void paintArea();
+  void drawFace(QPainter& painter);
+  // What the face shows beyond the widget's own fields: the record's kind
+  // and hot spot icon, which the object dialog may change in place.
+  int faceKey() const;
+  // The face drawn anew at the next paint.
+  void redraw();
   bool parentInPreview() const;
 
   bool m_bPressed = false;
@@ -78,5 +86,7 @@ class Widget_emap_Object : public QWidget {
   QString m_strName;
   QColor m_paintColor;
   QWidget* m_area = nullptr;
+  QPixmap m_face;  // icon, name and marks as last drawn
+  int m_faceType = -1;
   std::array<QVLabelForAlarm*, 5> m_alarmIcons{};
 };
