@@ -1,6 +1,7 @@
 // Mouse input of the e-map widget tests, sent through the application so
 // that an event a widget ignores goes on to its parents, as the operator's
-// would: button events with the left button held, wheel turns.
+// would: button events with the left button held, wheel turns; and a
+// parent that counts the presses reaching it.
 #pragma once
 
 #include <QApplication>
@@ -22,6 +23,20 @@ inline void emapWheel(QWidget* widget, int delta, const QPoint& at = QPoint(300,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(widget, &event);
 }
+
+// A canvas stand-in: it counts the presses that reach it and tells the
+// objects on it whether it is in edit mode.
+class EmapPressCounter : public QWidget {
+ public:
+  explicit EmapPressCounter(bool editMode = true) { setProperty("editMode", editMode); }
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    ++presses;
+    event->accept();
+  }
+};
 
 // A press and a release on a button.
 inline void emapClick(QWidget* button) {

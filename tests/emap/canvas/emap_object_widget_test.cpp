@@ -25,19 +25,6 @@
 namespace qvtest {
 namespace {
 
-// A parent that counts the presses that reach it, in edit or preview mode.
-class PressCounter : public QWidget {
- public:
-  explicit PressCounter(bool editMode) { setProperty("editMode", editMode); }
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
-
 
 QImage areaImage(const Widget_emap_Object& object) {
   return object.drawingArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -90,7 +77,7 @@ TEST_F(EmapObjectWidgetTest, DrawsTheIconOfItsKindAndItsNameWholeOrCut) {
     record.Type = c.type;
     record.picType = c.picType;
     record.Name = c.name;
-    PressCounter canvas(true);
+    EmapPressCounter canvas(true);
     auto* object = new Widget_emap_Object(&record, &canvas, &blinker);
     canvas.resize(200, 200);
     canvas.show();
@@ -106,7 +93,7 @@ TEST_F(EmapObjectWidgetTest, DrawsTheIconOfItsKindAndItsNameWholeOrCut) {
     EXPECT_NE(drawn, expectedArea(other, c.drawn, QColor(Qt::blue), *object->drawingArea()));
   }
   // The shown name is the widget's, not the record's.
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   Widget_emap_Object object(&record, &canvas, &blinker);
   object.setEmapObjectName(QStringLiteral("Back door"));
   EXPECT_EQ(object.shownName(), QStringLiteral("Back door"));
@@ -117,7 +104,7 @@ TEST_F(EmapObjectWidgetTest, DrawsTheIconOfItsKindAndItsNameWholeOrCut) {
 
 TEST_F(EmapObjectWidgetTest, CornerMarksWhileSelectedInTheObjectsColour) {
   record.ColorName = QStringLiteral("RED");
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   Widget_emap_Object object(&record, &canvas, &blinker);
   const QRgb red = qRgb(255, 0, 0);
   const QPoint corners[] = {{10, 0}, {44, 0}, {10, 49}, {44, 49}};
@@ -154,14 +141,14 @@ TEST_F(EmapObjectWidgetTest, ColourNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(Widget_emap_Object::colorOfName(c.name), c.color) << c.name.toStdString();
     record.ColorName = c.name;
-    PressCounter canvas(true);
+    EmapPressCounter canvas(true);
     Widget_emap_Object object(&record, &canvas, &blinker);
     EXPECT_EQ(object.paintColor(), c.color) << c.name.toStdString();
   }
 }
 
 TEST_F(EmapObjectWidgetTest, PressesAndDoubleClicks) {
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   auto* object = new Widget_emap_Object(&record, &canvas, &blinker);
   QSignalSpy pressed(object, &Widget_emap_Object::eMapObjectPress);
   QSignalSpy doubled(object, &Widget_emap_Object::eMapObjectDBPress);
@@ -191,7 +178,7 @@ TEST_F(EmapObjectWidgetTest, PressesAndDoubleClicks) {
 }
 
 TEST_F(EmapObjectWidgetTest, AlarmIconsBlinkOnTheCanvasClock) {
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   auto* object = new Widget_emap_Object(&record, &canvas, &blinker);
   canvas.resize(300, 200);
   canvas.show();
@@ -261,7 +248,7 @@ TEST_F(EmapObjectWidgetTest, AlarmIconsBlinkOnTheCanvasClock) {
 }
 
 TEST_F(EmapObjectWidgetTest, OneTimerServesEveryIconOfTheCanvas) {
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   std::vector<std::unique_ptr<QVEmapObject>> records;
   std::vector<Widget_emap_Object*> objects;
   for (int i = 0; i < 50; ++i) {
@@ -287,7 +274,7 @@ TEST_F(EmapObjectWidgetTest, OneTimerServesEveryIconOfTheCanvas) {
 }
 
 TEST_F(EmapObjectWidgetTest, AWidgetWithoutACanvasBlinkerHasItsOwn) {
-  PressCounter canvas(true);
+  EmapPressCounter canvas(true);
   Widget_emap_Object object(&record, &canvas);
   object.setHotSpotWithLight(9, true);
   EXPECT_TRUE(object.alarmIcon(9)->isBlinking());

@@ -135,18 +135,6 @@ TEST_F(EmapMovePanelTest, SliderValuesAreTheZoomTimes100WithinItsRange) {
   EXPECT_EQ(changes.at(0).at(0).toInt(), 199);
 }
 
-// A parent that counts the presses that reach it.
-class Beneath : public QWidget {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
-
 class EmapOverviewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { preparePageTests(); }
@@ -166,7 +154,7 @@ class EmapOverviewTest : public ::testing::Test {
   }
 
   TestDatabase db;
-  Beneath canvas;
+  EmapPressCounter canvas;
   widget_emap_thumbnails_preview* overview = nullptr;
 };
 
