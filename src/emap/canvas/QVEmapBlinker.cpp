@@ -6,9 +6,7 @@
 
 QVEmapBlinker::QVEmapBlinker(QObject* parent) : QObject(parent) { setTicker(QVEmapTicker::makeQt()); }
 
-QVEmapBlinker::~QVEmapBlinker() {
-  for (QVLabelForAlarm* label : m_labels) label->blinkerGone();
-}
+QVEmapBlinker::~QVEmapBlinker() = default;
 
 void QVEmapBlinker::setTicker(std::unique_ptr<QVEmapTicker> ticker) {
   if (m_ticker) m_ticker->stop();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 class QVEmapBlinker;
@@ -15,7 +16,8 @@ class QVLabelForAlarm : public QLabel {
   // What the label holds: no picture yet, an empty one, or its kind's.
   enum class Picture { None, Empty, Shown };
 
-  // blinker: the canvas's; the label's blinking stops when it goes.
+  // blinker: the canvas's; the label's blinking stops when it goes (a
+  // sibling of the label's widget, it may go first).
   QVLabelForAlarm(QWidget* parent, QVEmapBlinker* blinker);
   ~QVLabelForAlarm() override;
 
@@ -33,9 +35,8 @@ class QVLabelForAlarm : public QLabel {
   // One blink step: an empty picture becomes the kind's picture; the kind's
   // picture, or none at all, becomes empty.
   void blink();
-  void blinkerGone() { m_blinker = nullptr; }
 
  private:
-  QVEmapBlinker* m_blinker;
+  QPointer<QVEmapBlinker> m_blinker;
   Picture m_picture = Picture::None;
 };

@@ -273,6 +273,21 @@ TEST_F(EmapObjectWidgetTest, OneTimerServesEveryIconOfTheCanvas) {
   EXPECT_FALSE(blinker.isTicking());
 }
 
+TEST_F(EmapObjectWidgetTest, IconsOutliveTheBlinkerThatGoesFirst) {
+  // As on a canvas: the blink timer is made before the objects, so it goes
+  // first when the canvas goes; icons that blinked and icons that never did
+  // then go without it.
+  auto canvas = std::make_unique<EmapPressCounter>(true);
+  auto* first = new QVEmapBlinker(canvas.get());
+  auto* object = new Widget_emap_Object(&record, canvas.get(), first);
+  object->setHotSpotWithLight(0, true);
+  delete first;
+  EXPECT_FALSE(object->alarmIcon(0)->isBlinking());
+  object->setHotSpotWithLight(1, true);  // no timer: shown, still
+  EXPECT_EQ(object->alarmIcon(1)->picture(), QVLabelForAlarm::Picture::Shown);
+  canvas.reset();
+}
+
 TEST_F(EmapObjectWidgetTest, AWidgetWithoutACanvasBlinkerHasItsOwn) {
   EmapPressCounter canvas(true);
   Widget_emap_Object object(&record, &canvas);
