@@ -75,9 +75,11 @@ bool QVEmapObjectTable::addEmapObject(QVEmapObject* object) {
   return stored;
 }
 
+QVSqlStatement QVEmapObjectTable::updateOf(const QVEmapObject& object) { return writeOf(object, true); }
+
 bool QVEmapObjectTable::modifyEmapObject(const QVEmapObject& object) {
   if (!m_db) return false;
-  const QVSqlStatement update = writeOf(object, true);
+  const QVSqlStatement update = updateOf(object);
   if (update.sql.isEmpty()) return false;
   bool stored = false;
   m_db->sendSqlexec(update, [&stored](QSqlQuery* query, bool ok) { stored = ok && query; });

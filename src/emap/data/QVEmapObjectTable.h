@@ -14,6 +14,7 @@
 class DataBaseWrap;
 class QObject;
 class QSqlQuery;
+struct QVSqlStatement;
 
 class QVEmapObjectTable {
  public:
@@ -26,6 +27,9 @@ class QVEmapObjectTable {
   bool addEmapObject(QVEmapObject* object);
   // Waits: writes the object's row (the columns of its kind).
   bool modifyEmapObject(const QVEmapObject& object);
+  // The statement of modifyEmapObject (empty for an unknown kind), for
+  // callers that write it inside a unit of their own.
+  static QVSqlStatement updateOf(const QVEmapObject& object);
   // Posted: deletes the row; nothing is reported.
   void deleteEmapObject(quint64 objectId);
   // Waits: appends the objects of the map to out; false (out unchanged)

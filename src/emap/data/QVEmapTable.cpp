@@ -67,13 +67,16 @@ void QVEmapTable::addEmap(std::shared_ptr<QVEmap> map, QObject* receiver) {
   });
 }
 
-bool QVEmapTable::modifyEmap(const QVEmap& map) {
-  if (!m_db) return false;
+QVSqlStatement QVEmapTable::updateOf(const QVEmap& map) {
   QVariantList values = allFields(map);
   values << sqlId(map.ID);
+  return QVSqlStatement(QString::fromLatin1(kMapUpdate), values);
+}
+
+bool QVEmapTable::modifyEmap(const QVEmap& map) {
+  if (!m_db) return false;
   bool stored = false;
-  m_db->sendSqlexec(QVSqlStatement(QString::fromLatin1(kMapUpdate), values),
-                    [&stored](QSqlQuery* query, bool ok) { stored = ok && query; });
+  m_db->sendSqlexec(updateOf(map), [&stored](QSqlQuery* query, bool ok) { stored = ok && query; });
   return stored;
 }
 

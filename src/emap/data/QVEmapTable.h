@@ -15,6 +15,7 @@
 
 class DataBaseWrap;
 class QObject;
+struct QVSqlStatement;
 
 class QVEmapTable {
  public:
@@ -33,6 +34,9 @@ class QVEmapTable {
   void addEmap(std::shared_ptr<QVEmap> map, QObject* receiver);
   // Waits: writes every field of the row of the map's ID.
   bool modifyEmap(const QVEmap& map);
+  // The statement of modifyEmap, for callers that write it inside a unit
+  // of their own.
+  static QVSqlStatement updateOf(const QVEmap& map);
   // Posted, one transaction: the map's row, its objects and the hot regions
   // of other maps that open it go together, or nothing goes. Nothing is
   // reported but a log line on failure.
