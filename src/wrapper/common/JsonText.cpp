@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "wrapper/common/FastJsonWriter.h"
+
 namespace qvwrapper {
 
 bool ParseJsonText(const char* text, Json::Value& out) {
@@ -20,13 +22,16 @@ std::string WriteJsonText(const Json::Value& value) {
 }
 
 std::string WriteFastJsonText(const Json::Value& value) {
-  // The writer the device pages have always answered with; jsoncpp marks it
-  // deprecated in favour of the builder, whose output differs in layout.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  Json::FastWriter writer;
-  return writer.write(value);
-#pragma GCC diagnostic pop
+  // The bytes of jsoncpp's FastWriter, which the device pages have always
+  // answered with, written by walking the value once: FastWriter copies
+  // every key of an object and searches the value's tree again for each
+  // member and each array entry, which made it most of a large page's
+  // answer time.
+  std::string text;
+  FastJsonWriter writer(text);
+  writer.Value(value);
+  text.push_back('\n');
+  return text;
 }
 
 int CopyAnswerToBuffer(const std::string& answer, char* buffer, size_t size) {
