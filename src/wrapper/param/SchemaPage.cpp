@@ -1,12 +1,15 @@
 #include "wrapper/param/SchemaPage.h"
 
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "sdk/base/QvLog.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
+#include "wrapper/common/FastJsonWriter.h"
 #include "wrapper/device/CQVDevice.h"
+#include "wrapper/param/ParamBlockText.h"
 #include "wrapper/param/SdkParamTransport.h"
 
 namespace qvwrapper {
@@ -95,6 +98,55 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
   return object;
 }
 
+bool SchemaPage::AnswersAsLaidOut() const { return typeid(*this) == typeid(SchemaPage); }
+
+std::string SchemaPage::AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const {
+  if (!AnswersAsLaidOut()) return WriteFastJsonText(Answer(blocks, context));
+  std::string text;
+  FastJsonWriter out(text);
+  const ParamFieldList fields = ItemFields();
+  const ParamBlockText item(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
+  const ParamBlockText::Extra list = [&](FastJsonWriter& w) {
+    w.Char('[');
+    for (uint32_t i = 0; i < blocks.items.size(); ++i) {
+      if (i > 0) w.Char(',');
+      const ParamBlockText::Extra ch = [i](FastJsonWriter& c) { c.UInt(i); };
+      item.Write(blocks.items[i].data(), blocks.items[i].size(), context, w, &ch);
+    }
+    w.Char(']');
+  };
+  switch (schema_.shape) {
+    case ParamShape::List:
+    case ParamShape::Array:
+      list(out);
+      break;
+    case ParamShape::LeadList:
+    case ParamShape::Single:
+    case ParamShape::None: {
+      const bool withList = schema_.shape == ParamShape::LeadList;
+      const ParamBlockText lead(schema_.leadFields, schema_.leadFieldCount,
+                                withList ? (schema_.listKey != nullptr ? schema_.listKey : "list") : nullptr);
+      lead.Write(blocks.lead.data(), blocks.lead.size(), context, out, withList ? &list : nullptr);
+      break;
+    }
+  }
+  text.push_back('\n');
+  return text;
+}
+
+std::string SchemaPage::ItemText(const std::vector<uint8_t>& item, uint32_t index,
+                                 const ParamCodecContext& context) const {
+  if (!AnswersAsLaidOut()) return WriteFastJsonText(ItemToJson(item, index, context));
+  std::string text;
+  FastJsonWriter out(text);
+  const ParamFieldList fields = ItemFields();
+  const ParamBlockText layout(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
+  const ParamBlockText::Extra ch = [index](FastJsonWriter& c) { c.UInt(index); };
+  layout.Write(item.data(), item.size(), context, out, &ch);
+  text.push_back('\n');
+  return text;
+}
+
 int SchemaPage::ReadAll(bool defaults, ParamCache& read) {
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
@@ -126,7 +178,7 @@ std::string SchemaPage::QueryAll(bool defaults) {
   ParamCodecContext context;
   context.alarmOuts = read.alarmOuts;
   context.clearSecrets = clear_secrets();
-  return WriteFastJsonText(Answer(read, context));
+  return AnswerText(read, context);
 }
 
 std::string SchemaPage::QueryOne(int channel) {
@@ -149,7 +201,7 @@ std::string SchemaPage::QueryOne(int channel) {
   ParamCodecContext context;
   context.alarmOuts = cache->alarmOuts;
   context.clearSecrets = clear_secrets();
-  return WriteFastJsonText(ItemToJson(cache->items[size_t(channel)], uint32_t(channel), context));
+  return ItemText(cache->items[size_t(channel)], uint32_t(channel), context);
 }
 
 bool SchemaPage::ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
@@ -170,10 +222,17 @@ bool SchemaPage::ApplyElements(const Json::Value& list, ParamCache& blocks, cons
       fault = {where, "not an object"};
       return false;
     }
-    Json::Value element = list[j];
+    // Only a page that prepares its elements needs a copy to change: the
+    // copy of a large element costs as much as writing it.
+    const Json::Value* element = &list[j];
+    Json::Value prepared;
+    if (prepare) {
+      prepared = *element;
+      element = &prepared;
+    }
     std::vector<uint8_t>& item = blocks.items[j];
-    if ((prepare && !prepare(j, element, fault)) ||
-        !JsonToBlock(element, fields.fields, fields.count, context, item.data(), item.size(), fault)) {
+    if ((prepare && !prepare(j, prepared, fault)) ||
+        !JsonToBlock(*element, fields.fields, fields.count, context, item.data(), item.size(), fault)) {
       fault.key = where + "." + fault.key;
       return false;
     }

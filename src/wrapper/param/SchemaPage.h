@@ -82,6 +82,11 @@ class SchemaPage : public CParamBase {
   virtual bool AsksChannels() const {
     return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
   }
+  // Whether the answer is the blocks as the schema lays them out, written
+  // straight as text without building its JSON value (no hook below
+  // reshapes it). The engine's own page is; a family's page whose Answer
+  // and ItemToJson are the engine's may say so.
+  virtual bool AnswersAsLaidOut() const;
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -119,6 +124,10 @@ class SchemaPage : public CParamBase {
   void LogRefusal(const ParamFault& fault) const;
 
  private:
+  // The answer's text: the blocks written straight where the page answers
+  // them as laid out, else its Answer's (ItemToJson's) value written.
+  std::string AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const;
+  std::string ItemText(const std::vector<uint8_t>& item, uint32_t index, const ParamCodecContext& context) const;
   ParamQueryRequest QueryRequest(bool defaults, const std::vector<uint8_t>* header) const;
 
   const ParamPageSchema& schema_;
