@@ -1,6 +1,7 @@
 #include "wrapper/JsonText.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "wrapper/common/FastJsonWriter.h"
@@ -13,7 +14,14 @@ bool ParseJsonText(const char* text, Json::Value& out) {
   const std::unique_ptr<Json::CharReader> reader(kBuilder.newCharReader());
   std::string errors;
   out = Json::Value();
-  return reader->parse(text, text + std::strlen(text), &out, &errors);
+  // jsoncpp throws on a text nested deeper than its stack limit (1000): an
+  // outside text must not end the program, it simply does not parse.
+  try {
+    return reader->parse(text, text + std::strlen(text), &out, &errors);
+  } catch (const std::exception&) {
+    out = Json::Value();
+    return false;
+  }
 }
 
 std::string WriteJsonText(const Json::Value& value) {
