@@ -113,11 +113,14 @@ Json::Value ArrayToJson(const uint8_t* p, const ParamField& f, uint32_t entries,
 
 // ---- JSON to block ----
 
+// Written against the questions a Json::Value answers, for both the
+// parsed value and the engine's own tree of a save text (ParamJsonTree.h).
+template <class V>
 class Writer {
  public:
   Writer(const ParamCodecContext& context, ParamFault& fault) : m_context(context), m_fault(fault) {}
 
-  bool Fields(const Json::Value& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
+  bool Fields(const V& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
               const std::string& path);
 
  private:
@@ -126,21 +129,22 @@ class Writer {
     m_fault.reason = reason;
     return false;
   }
-  bool Field(const Json::Value& object, const ParamField& f, uint8_t* block, size_t size, const std::string& key);
-  bool Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
+  bool Field(const V& object, const ParamField& f, uint8_t* block, size_t size, const std::string& key);
+  bool Scalar(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Entry(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Array(const V& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
              const std::string& key);
-  bool Integer(const Json::Value& v, bool number, int64_t low, int64_t high, int64_t& out, const std::string& key);
-  bool Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Area(const Json::Value& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
+  bool Integer(const V& v, bool number, int64_t low, int64_t high, int64_t& out, const std::string& key);
+  bool Schedule(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Area(const V& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
             const std::string& key);
 
   const ParamCodecContext& m_context;
   ParamFault& m_fault;
 };
 
-bool Writer::Integer(const Json::Value& v, bool number, int64_t low, int64_t high, int64_t& out,
+template <class V>
+bool Writer<V>::Integer(const V& v, bool number, int64_t low, int64_t high, int64_t& out,
                      const std::string& key) {
   if (v.isBool()) {
     out = v.asBool() ? 1 : 0;
@@ -193,7 +197,8 @@ bool IntegerRange(const ParamField& f, int64_t& low, int64_t& high) {
   }
 }
 
-bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Scalar(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   int64_t low = 0, high = 0, n = 0;
   if (IntegerRange(f, low, high)) {
     if (!Integer(v, f.number, low, high, n, key)) return false;
@@ -253,7 +258,8 @@ bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const
   return Fail(key, "not a scalar");
 }
 
-bool Writer::Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Entry(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   if (v.isNull()) return true;
   if (f.codec == ParamCodec::Record) {
     if (!v.isObject()) return Fail(key, "not an object");
@@ -264,10 +270,11 @@ bool Writer::Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const 
 
 // Entries of one row (or, with rows, each row) from index 0; with `whole`
 // an entry the JSON lacks writes zero bytes.
-bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
+template <class V>
+bool Writer<V>::Array(const V& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
                    const std::string& key) {
   if (!v.isArray()) return Fail(key, "not an array");
-  auto row = [&](const Json::Value& list, uint32_t r) {
+  auto row = [&](const V& list, uint32_t r) {
     if (!list.isArray()) return Fail(key, "not an array");
     const uint32_t given = list.size();
     if (given > entries) return Fail(key, "array too long");
@@ -287,29 +294,31 @@ bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32
   };
   if (f.rows <= 1) return row(v, 0);
   if (v.size() > f.rows) return Fail(key, "array too long");
-  for (uint32_t r = 0; r < f.rows; ++r) {
-    const Json::Value empty(Json::arrayValue);
-    if (r >= v.size() && !whole) break;
-    if (!row(r < v.size() ? v[r] : empty, r)) return false;
-  }
+  uint32_t r = 0;
+  for (auto it = v.begin(); it != v.end(); ++it, ++r)
+    if (!row(*it, r)) return false;
+  // The rows the JSON lacks, as empty ones: zeros where the array is whole.
+  for (; r < f.rows && whole; ++r)
+    for (uint32_t i = 0; i < entries; ++i) std::memset(p + EntryOffset(f, r, i), 0, EntryWidth(f));
   return true;
 }
 
-bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Schedule(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   if (!v.isArray()) return Fail(key, "not an array");
   if (v.size() > kDaysSent) return Fail(key, "array too long");
   const std::string loKey = LoKey(f), hiKey = HiKey(f);
   const uint32_t slot = SlotWidth(f);
   const uint32_t bit = 1u << f.shift;
   for (uint32_t d = 0; d < v.size(); ++d) {
-    const Json::Value& day = v[d];
+    const V& day = v[d];
     if (day.isNull()) continue;
     const std::string dayKey = key + "[" + std::to_string(d) + "]";
     if (!day.isObject()) return Fail(dayKey, "not an object");
     // Each half of the day: its slots, and whether the JSON gave it.
     int64_t lo = 0, hi = 0;
-    const Json::Value& loV = day[loKey];
-    const Json::Value& hiV = day[hiKey];
+    const V& loV = day[loKey];
+    const V& hiV = day[hiKey];
     if (!loV.isNull() && !Integer(loV, true, std::numeric_limits<int32_t>::min(), 0xFFFFFFFFll, lo, dayKey + "Lo"))
       return false;
     // Bits above slot 47 mean nothing and are dropped.
@@ -326,11 +335,12 @@ bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, con
   return true;
 }
 
-bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Area(const V& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
                   const std::string& key) {
   const uint8_t mbRow = f.ref < size ? block[f.ref] : 0;
   if (mbRow >= 200 && mbRow <= 202) {
-    const Json::Value& rect = object[kRectRegion];
+    const V& rect = object[kRectRegion];
     if (rect.isNull()) return true;
     if (!rect.isObject()) return Fail(kRectRegion, "not an object");
     uint8_t area[40];
@@ -341,9 +351,9 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
     ParamField i16{};
     i16.codec = ParamCodec::I16;
     i16.width = 2;
-    const Json::Value& nums = rect["MotionNum"];
-    const Json::Value& rects = rect["Rect"];
-    const Json::Value& sens = rect["Sensitivities"];
+    const V& nums = rect["MotionNum"];
+    const V& rects = rect["Rect"];
+    const V& sens = rect["Sensitivities"];
     for (const auto* list : {&nums, &rects, &sens}) {
       if (!list->isNull() && !list->isArray()) return Fail(kRectRegion, "not an array");
       if (list->size() > kAreaRects) return Fail(kRectRegion, "array too long");
@@ -358,14 +368,14 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
       if (!rects[k].isObject()) return Fail(at, "not an object");
       const char* names[] = {"x", "y", "w", "h"};
       for (int c = 0; c < 4; ++c) {
-        const Json::Value& n = rects[k][names[c]];
+        const V& n = rects[k][names[c]];
         if (!n.isNull() && !Scalar(n, i16, area + 4 + 8 * k + 2 * c, at + "." + names[c])) return false;
       }
     }
     std::memcpy(p, area, sizeof area);
     return true;
   }
-  const Json::Value& grid = object[f.key];
+  const V& grid = object[f.key];
   if (grid.isNull()) return true;
   ParamField cells{};
   cells.codec = ParamCodec::U8;
@@ -374,12 +384,13 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
   return Array(grid, cells, p, kAreaBytes, false, key);
 }
 
-bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Field(const V& object, const ParamField& f, uint8_t* block, size_t size,
                    const std::string& key) {
   if (uint64_t(f.at) + ParamFieldExtent(f) > size) return Fail(key, "field outside its block");
   uint8_t* p = block + f.at;
   if (f.codec == ParamCodec::Area) return Area(object, f, p, block, size, key);
-  const Json::Value& v = object[f.key];
+  const V& v = object[f.key];
   if (v.isNull()) return true;
   switch (f.codec) {
     case ParamCodec::Schedule:
@@ -408,7 +419,8 @@ bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* bloc
   return true;
 }
 
-bool Writer::Fields(const Json::Value& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Fields(const V& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
                     const std::string& path) {
   if (!object.isObject()) return Fail(path.empty() ? "(element)" : path, "not an object");
   for (uint32_t i = 0; i < count; ++i) {
@@ -472,7 +484,14 @@ void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, ui
 bool JsonToBlock(const Json::Value& object, const ParamField* fields, uint32_t fieldCount,
                  const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault) {
   using namespace param_codecs;
-  Writer writer(context, fault);
+  Writer<Json::Value> writer(context, fault);
+  return writer.Fields(object, fields, fieldCount, block, size, "");
+}
+
+bool JsonToBlock(const ParamJsonTree::Node& object, const ParamField* fields, uint32_t fieldCount,
+                 const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault) {
+  using namespace param_codecs;
+  Writer<ParamJsonTree::Node> writer(context, fault);
   return writer.Fields(object, fields, fieldCount, block, size, "");
 }
 

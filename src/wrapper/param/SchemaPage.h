@@ -87,6 +87,11 @@ class SchemaPage : public CParamBase {
   // reshapes it). The engine's own page is; a family's page whose Answer
   // and ItemToJson are the engine's may say so.
   virtual bool AnswersAsLaidOut() const;
+  // Whether a save writes the text into the blocks as the schema lays them
+  // out (ApplySave is the engine's), so a plain JSON text is read straight
+  // into them. The engine's own page does; a family's page whose
+  // ApplySave is the engine's may say so.
+  virtual bool SavesAsLaidOut() const;
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -124,6 +129,9 @@ class SchemaPage : public CParamBase {
   void LogRefusal(const ParamFault& fault) const;
 
  private:
+  // A save of a text, written over a copy of the cache by `apply`.
+  using Apply = std::function<bool(ParamCache&, const ParamCodecContext&, ParamFault&)>;
+  int SaveWith(const Apply& apply);
   // The answer's text: the blocks written straight where the page answers
   // them as laid out, else its Answer's (ItemToJson's) value written.
   std::string AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const;
