@@ -156,7 +156,7 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
   return object;
 }
 
-bool SchemaPage::AnswersAsLaidOut() const { return typeid(*this) == typeid(SchemaPage); }
+bool SchemaPage::AnswersAsLaidOut() const { return keeps_answer_ || typeid(*this) == typeid(SchemaPage); }
 
 std::string SchemaPage::AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const {
   if (!AnswersAsLaidOut()) return WriteFastJsonText(Answer(blocks, context));
@@ -289,7 +289,7 @@ bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const Pa
                     [&](const Json::Value& list) { return ApplyElements(list, blocks, context, fault); });
 }
 
-bool SchemaPage::SavesAsLaidOut() const { return typeid(*this) == typeid(SchemaPage); }
+bool SchemaPage::SavesAsLaidOut() const { return keeps_save_ || typeid(*this) == typeid(SchemaPage); }
 
 void SchemaPage::LogRefusal(const ParamFault& fault) const {
   // Names the key and the reason, never the value: it may be a secret.

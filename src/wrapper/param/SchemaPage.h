@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "wrapper/param/CParamBase.h"
@@ -51,8 +52,23 @@ class SchemaPage : public CParamBase {
   int SaveAll(const std::string& data) override;
 
   const ParamPageSchema& schema() const { return schema_; }
+
+  // The registry's note of a page's class (NewParamPage): whether it keeps
+  // the engine's answer hooks (Answer, ItemToJson) and its save hook
+  // (ApplySave), so that its answers are written and its saves read the
+  // engine's direct way. A class that overrides one, at any access, keeps
+  // the JSON value for it.
+  template <class Page>
+  static void NoteHooks(Page& page) {
+    SchemaPage& base = page;
+    base.keeps_answer_ = KeepsAnswer<Page>::value && KeepsItem<Page>::value;
+    base.keeps_save_ = KeepsSave<Page>::value;
+  }
   // Tests: the device side, in place of the network SDK on the connection.
   void set_transport_for_test(ParamTransport* transport) { test_transport_ = transport; }
+  // Tests: answers and saves through the JSON values, as a page whose
+  // class overrides the hooks takes them, to compare with the direct way.
+  void use_json_values_for_test() { keeps_answer_ = keeps_save_ = false; }
 
   // The 36-byte request header: the block size and a 256-bit channel mask,
   // every channel or only `channel`.
@@ -84,13 +100,12 @@ class SchemaPage : public CParamBase {
   }
   // Whether the answer is the blocks as the schema lays them out, written
   // straight as text without building its JSON value (no hook below
-  // reshapes it). The engine's own page is; a family's page whose Answer
-  // and ItemToJson are the engine's may say so.
+  // reshapes it): the engine's own page, and a page the registry made whose
+  // class keeps Answer and ItemToJson (NoteHooks).
   virtual bool AnswersAsLaidOut() const;
   // Whether a save writes the text into the blocks as the schema lays them
-  // out (ApplySave is the engine's), so a plain JSON text is read straight
-  // into them. The engine's own page does; a family's page whose
-  // ApplySave is the engine's may say so.
+  // out, so a plain JSON text is read straight into them: the engine's own
+  // page, and a page the registry made whose class keeps ApplySave.
   virtual bool SavesAsLaidOut() const;
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
@@ -129,6 +144,24 @@ class SchemaPage : public CParamBase {
   void LogRefusal(const ParamFault& fault) const;
 
  private:
+  using AnswerHook = Json::Value (SchemaPage::*)(const ParamCache&, const ParamCodecContext&) const;
+  using ItemHook = Json::Value (SchemaPage::*)(const std::vector<uint8_t>&, uint32_t, const ParamCodecContext&) const;
+  using SaveHook = bool (SchemaPage::*)(const Json::Value&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
+  // Whether Page's hook is still the engine's: a pointer to it names this
+  // class's member (an override names Page's, or is out of reach here).
+  template <class Page, class = void>
+  struct KeepsAnswer : std::false_type {};
+  template <class Page>
+  struct KeepsAnswer<Page, std::enable_if_t<std::is_same_v<decltype(&Page::Answer), AnswerHook>>> : std::true_type {};
+  template <class Page, class = void>
+  struct KeepsItem : std::false_type {};
+  template <class Page>
+  struct KeepsItem<Page, std::enable_if_t<std::is_same_v<decltype(&Page::ItemToJson), ItemHook>>> : std::true_type {};
+  template <class Page, class = void>
+  struct KeepsSave : std::false_type {};
+  template <class Page>
+  struct KeepsSave<Page, std::enable_if_t<std::is_same_v<decltype(&Page::ApplySave), SaveHook>>> : std::true_type {};
+
   // A save of a text, written over a copy of the cache by `apply`.
   using Apply = std::function<bool(ParamCache&, const ParamCodecContext&, ParamFault&)>;
   int SaveWith(const Apply& apply);
@@ -141,6 +174,8 @@ class SchemaPage : public CParamBase {
   const ParamPageSchema& schema_;
   ParamTransport* test_transport_ = nullptr;
   ParamCacheSet own_caches_;  // a page made outside a device's page set
+  bool keeps_answer_ = false;  // NoteHooks: the class keeps the answer hooks
+  bool keeps_save_ = false;    // and the save hook
 };
 
 // The registry's factory of a key the engine serves with its schema alone.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/param/ParamCacheSet.h"
 #include "wrapper/param/ParamJsonTree.h"
+#include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/param/SchemaPage.h"
 
@@ -38,11 +41,18 @@ struct Outcome {
   std::vector<std::string> warnings;
 };
 
+using PageMaker = std::function<std::unique_ptr<SchemaPage>()>;
+
 template <class Page>
-Outcome Save(const ParamPageSchema& s, const std::string& text) {
+std::unique_ptr<SchemaPage> MakeEnginePage(const ParamPageSchema& s) {
+  return std::make_unique<Page>(s);
+}
+
+Outcome Save(const ParamPageSchema& s, const PageMaker& make, const std::string& text) {
   ParamTestDevice device(s, 4, 5);
   ParamCacheSet caches;
-  Page page(s);
+  const std::unique_ptr<SchemaPage> made = make();
+  SchemaPage& page = *made;
   page.set_transport_for_test(&device);
   page.set_caches(&caches);
   Outcome out;
@@ -55,9 +65,11 @@ Outcome Save(const ParamPageSchema& s, const std::string& text) {
   return out;
 }
 
-void ExpectSameOutcome(const ParamPageSchema& s, const std::string& text, const std::string& where) {
-  const Outcome tree = Save<SchemaPage>(s, text);
-  const Outcome value = Save<ValueSavePage>(s, text);
+// The same text saved the direct way and through jsoncpp's value.
+void ExpectSameOutcome(const ParamPageSchema& s, const PageMaker& direct, const PageMaker& values,
+                       const std::string& text, const std::string& where) {
+  const Outcome tree = Save(s, direct, text);
+  const Outcome value = Save(s, values, text);
   ASSERT_EQ(tree.result, value.result) << where << ": " << text.substr(0, 300);
   ASSERT_EQ(tree.warnings, value.warnings) << where;
   ASSERT_EQ(tree.saves.size(), value.saves.size()) << where;
@@ -94,20 +106,26 @@ const char* const kSwaps[] = {
     "false", "null", "\"7\"", "\"1.2.3.4\"", "\"\\u00e9t\\u00e9\"", "[]", "{}", "[1,2]", "[null]", "{\"x\":1}",
 };
 
-TEST(SchemaSaveTree, EveryKeysSavesAreTheSameAsThroughJsoncppsValue) {
-  std::mt19937 random(102);
-  for (const ParamPageSchema* s : ParamSchemas()) {
-    if (s->shape == ParamShape::None) continue;
-    ParamTestDevice device(*s, 4, 5);
-    ParamCacheSet caches;
-    SchemaPage page(*s);
-    page.set_transport_for_test(&device);
-    page.set_caches(&caches);
-    const std::string answer = page.QueryAll(false);
-    const std::string where = std::to_string(s->key) + " " + s->className;
-    ExpectSameOutcome(*s, answer, where + " answer");
-    const auto tokens = NumberTokens(answer);
-    for (int round = 0; round < 12 && !tokens.empty(); ++round) {
+void ExpectSameOutcome(const ParamPageSchema& s, const std::string& text, const std::string& where) {
+  ExpectSameOutcome(
+      s, [&] { return MakeEnginePage<SchemaPage>(s); }, [&] { return MakeEnginePage<ValueSavePage>(s); }, text,
+      where);
+}
+
+// The answer of a page, and that answer with a few numbers swapped for other
+// forms and members added, saved both ways.
+void ExpectSameSaves(const ParamPageSchema& s, const PageMaker& direct, const PageMaker& values, std::mt19937& random) {
+  ParamTestDevice device(s, 4, 5);
+  ParamCacheSet caches;
+  const std::unique_ptr<SchemaPage> made = values();
+  SchemaPage& page = *made;
+  page.set_transport_for_test(&device);
+  page.set_caches(&caches);
+  const std::string answer = page.QueryAll(false);
+  const std::string where = std::to_string(s.key) + " " + s.className;
+  ExpectSameOutcome(s, direct, values, answer, where + " answer");
+  const auto tokens = NumberTokens(answer);
+  for (int round = 0; round < 12 && !tokens.empty(); ++round) {
       // A few numbers swapped (from the end, so the places stay right).
       std::vector<size_t> picked;
       for (int k = 0; k < 1 + round % 3; ++k) picked.push_back(random() % tokens.size());
@@ -120,11 +138,59 @@ TEST(SchemaSaveTree, EveryKeysSavesAreTheSameAsThroughJsoncppsValue) {
       // unknown key, or a known one the later member of the key overrides.
       const size_t brace = text.find('{');
       if (round % 4 == 1 && brace != std::string::npos) text.insert(brace + 1, "\"NoSuchKey\":[1],");
-      if (round % 4 == 2 && brace != std::string::npos && s->itemFieldCount > 0)
-        text.insert(brace + 1, std::string("\"") + s->itemFields[0].key + "\":\"wrong\",");
-      ExpectSameOutcome(*s, text, where + " round " + std::to_string(round));
+      if (round % 4 == 2 && brace != std::string::npos && s.itemFieldCount > 0)
+        text.insert(brace + 1, std::string("\"") + s.itemFields[0].key + "\":\"wrong\",");
+      ExpectSameOutcome(s, direct, values, text, where + " round " + std::to_string(round));
     }
+}
+
+TEST(SchemaSaveTree, EveryKeysSavesAreTheSameAsThroughJsoncppsValue) {
+  std::mt19937 random(102);
+  for (const ParamPageSchema* s : ParamSchemas()) {
+    if (s->shape == ParamShape::None) continue;
+    ExpectSameSaves(
+        *s, [&] { return MakeEnginePage<SchemaPage>(*s); }, [&] { return MakeEnginePage<ValueSavePage>(*s); },
+        random);
   }
+}
+
+// A family's page as the registry makes it, the direct way where its class
+// keeps the engine's hooks, against the same page through the values.
+std::unique_ptr<SchemaPage> RegistryPage(int32_t key, bool values) {
+  ParamPageRegistry::Instance().Build();
+  const auto row = ParamPageRegistry::Instance().Find(key);
+  if (!row || row->create == nullptr) return nullptr;
+  std::unique_ptr<CParamBase> page(row->create());
+  auto* engine = dynamic_cast<SchemaPage*>(page.get());
+  if (engine == nullptr) return nullptr;
+  page.release();
+  if (values) engine->use_json_values_for_test();
+  return std::unique_ptr<SchemaPage>(engine);
+}
+
+TEST(SchemaSaveTree, FamilyPagesAnswerAndSaveTheSameEitherWay) {
+  std::mt19937 random(808);
+  size_t pages = 0;
+  for (const ParamPageSchema* s : ParamSchemas()) {
+    if (s->shape == ParamShape::None || RegistryPage(s->key, false) == nullptr) continue;
+    const std::string where = std::to_string(s->key) + " " + s->className;
+    for (bool defaults : {false, true}) {
+      ParamTestDevice a(*s, 5, 9), b(*s, 5, 9);
+      ParamCacheSet ca, cb;
+      const auto direct = RegistryPage(s->key, false);
+      const auto values = RegistryPage(s->key, true);
+      direct->set_transport_for_test(&a);
+      direct->set_caches(&ca);
+      values->set_transport_for_test(&b);
+      values->set_caches(&cb);
+      ASSERT_EQ(direct->QueryAll(defaults), values->QueryAll(defaults)) << where;
+      if (s->oneChannel) ASSERT_EQ(direct->QueryOne(1), values->QueryOne(1)) << where;
+    }
+    ExpectSameSaves(
+        *s, [&] { return RegistryPage(s->key, false); }, [&] { return RegistryPage(s->key, true); }, random);
+    ++pages;
+  }
+  EXPECT_GT(pages, 40u);
 }
 
 TEST(SchemaSaveTree, TextsOutsidePlainJsonAreLeftToJsoncpp) {
