@@ -25,14 +25,18 @@ void Key(const std::string& key, FastJsonWriter& out) { out.Key(key.data(), key.
 // The motion area's rectangles: {"MotionNum":[4],"Rect":[4 x {h,w,x,y}],
 // "Sensitivities":[4]}, keys in their byte order.
 void AreaRects(const uint8_t* p, FastJsonWriter& out) {
+  // One byte per rectangle: the motion numbers at 0, the sensitivities at 36.
+  const auto perRect = [&](const uint8_t* bytes) {
+    out.Char('[');
+    for (uint32_t k = 0; k < kAreaRects; ++k) {
+      if (k > 0) out.Char(',');
+      out.UInt(bytes[k]);
+    }
+    out.Char(']');
+  };
   out.Char('{');
   out.Key("MotionNum", 9);
-  out.Char('[');
-  for (uint32_t k = 0; k < kAreaRects; ++k) {
-    if (k > 0) out.Char(',');
-    out.UInt(p[k]);
-  }
-  out.Char(']');
+  perRect(p);
   out.Char(',');
   out.Key("Rect", 4);
   out.Char('[');
@@ -56,12 +60,7 @@ void AreaRects(const uint8_t* p, FastJsonWriter& out) {
   out.Char(']');
   out.Char(',');
   out.Key("Sensitivities", 13);
-  out.Char('[');
-  for (uint32_t k = 0; k < kAreaRects; ++k) {
-    if (k > 0) out.Char(',');
-    out.UInt(p[36 + k]);
-  }
-  out.Char(']');
+  perRect(p + 36);
   out.Char('}');
 }
 

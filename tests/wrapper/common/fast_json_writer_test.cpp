@@ -11,18 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "wrapper/FastWriterReference.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/common/FastJsonWriter.h"
 
 namespace {
 
-std::string Reference(const Json::Value& value) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  Json::FastWriter writer;
-  return writer.write(value);
-#pragma GCC diagnostic pop
-}
+using wraptest::FastWriterText;
 
 // Texts that take each branch of the escaping: plain, quotes and
 // backslashes, control characters, every kind of UTF-8 sequence, and the
@@ -52,16 +47,16 @@ const std::vector<std::string>& Texts() {
 
 TEST(FastJsonWriter, TextsOfEveryKindAreTheFastWritersBytes) {
   for (const std::string& text : Texts()) {
-    EXPECT_EQ(qvwrapper::WriteFastJsonText(Json::Value(text)), Reference(Json::Value(text))) << text;
+    EXPECT_EQ(qvwrapper::WriteFastJsonText(Json::Value(text)), FastWriterText(Json::Value(text))) << text;
     Json::Value keyed(Json::objectValue);
     keyed[text] = text;
-    EXPECT_EQ(qvwrapper::WriteFastJsonText(keyed), Reference(keyed)) << text;
+    EXPECT_EQ(qvwrapper::WriteFastJsonText(keyed), FastWriterText(keyed)) << text;
   }
   // Every byte alone, and every byte before each possible tail.
   for (int b = 0; b < 256; ++b) {
     for (const char* tail : {"", "A", "\x80", "\x80\x80", "\xbf\xbf\xbf"}) {
       const std::string text = std::string(1, char(b)) + tail;
-      ASSERT_EQ(qvwrapper::WriteFastJsonText(Json::Value(text)), Reference(Json::Value(text))) << b;
+      ASSERT_EQ(qvwrapper::WriteFastJsonText(Json::Value(text)), FastWriterText(Json::Value(text))) << b;
     }
   }
 }
@@ -90,16 +85,16 @@ TEST(FastJsonWriter, NumbersOfEveryKindAreTheFastWritersBytes) {
       Json::Value(false),
       Json::Value(),
   };
-  for (const Json::Value& v : values) EXPECT_EQ(qvwrapper::WriteFastJsonText(v), Reference(v)) << Reference(v);
+  for (const Json::Value& v : values) EXPECT_EQ(qvwrapper::WriteFastJsonText(v), FastWriterText(v)) << FastWriterText(v);
   std::mt19937_64 random(102);
   for (int i = 0; i < 20000; ++i) {
     const uint64_t bits = random();
     double d;
     std::memcpy(&d, &bits, sizeof d);
     const Json::Value v(d);
-    ASSERT_EQ(qvwrapper::WriteFastJsonText(v), Reference(v)) << bits;
+    ASSERT_EQ(qvwrapper::WriteFastJsonText(v), FastWriterText(v)) << bits;
     const float f = static_cast<float>(int32_t(bits)) / 10000.0f;
-    ASSERT_EQ(qvwrapper::WriteFastJsonText(Json::Value(double(f))), Reference(Json::Value(double(f))));
+    ASSERT_EQ(qvwrapper::WriteFastJsonText(Json::Value(double(f))), FastWriterText(Json::Value(double(f))));
   }
 }
 
@@ -146,7 +141,7 @@ TEST(FastJsonWriter, RandomTreesAreTheFastWritersBytes) {
   std::mt19937 random(808);
   for (int i = 0; i < 3000; ++i) {
     const Json::Value v = RandomValue(random, 0);
-    ASSERT_EQ(qvwrapper::WriteFastJsonText(v), Reference(v)) << i;
+    ASSERT_EQ(qvwrapper::WriteFastJsonText(v), FastWriterText(v)) << i;
   }
 }
 
@@ -167,7 +162,7 @@ TEST(FastJsonWriter, PiecesWrittenInKeyOrderMatchTheValue) {
   v["b"] = -7;
   v["A"] = 0.5;
   v["c"] = "caf\xc3\xa9";
-  EXPECT_EQ(text + "\n", Reference(v));
+  EXPECT_EQ(text + "\n", FastWriterText(v));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wrapper/FastWriterReference.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/common/FastJsonWriter.h"
@@ -23,13 +24,7 @@ using wraptest::ParamTestDevice;
 
 namespace {
 
-std::string FastWriterText(const Json::Value& value) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  Json::FastWriter writer;
-  return writer.write(value);
-#pragma GCC diagnostic pop
-}
+using wraptest::FastWriterText;
 
 // The block's object as BlockToJson builds it, with "ch" as an answer's
 // element carries it, through jsoncpp's writer.

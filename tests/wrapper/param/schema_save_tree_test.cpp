@@ -48,18 +48,26 @@ std::unique_ptr<SchemaPage> MakeEnginePage(const ParamPageSchema& s) {
   return std::make_unique<Page>(s);
 }
 
-Outcome Save(const ParamPageSchema& s, const PageMaker& make, const std::string& text) {
-  ParamTestDevice device(s, 4, 5);
+// A page on a device of four channels, its cache filled by a query.
+struct QueriedPage {
+  QueriedPage(const ParamPageSchema& s, const PageMaker& make) : device(s, 4, 5), page(make()) {
+    page->set_transport_for_test(&device);
+    page->set_caches(&caches);
+    answer = page->QueryAll(false);
+  }
+  ParamTestDevice device;
   ParamCacheSet caches;
-  const std::unique_ptr<SchemaPage> made = make();
-  SchemaPage& page = *made;
-  page.set_transport_for_test(&device);
-  page.set_caches(&caches);
+  std::unique_ptr<SchemaPage> page;
+  std::string answer;
+};
+
+Outcome Save(const ParamPageSchema& s, const PageMaker& make, const std::string& text) {
+  QueriedPage bed(s, make);
   Outcome out;
-  if (page.QueryAll(false) == "err") return out;
+  if (bed.answer == "err") return out;
   qvtest::LogCapture log;
-  out.result = page.SaveAll(text);
-  out.saves = device.saves;
+  out.result = bed.page->SaveAll(text);
+  out.saves = bed.device.saves;
   for (const auto& line : log.Lines())
     if (line.level == QV_LOG_WARNING) out.warnings.push_back(line.text);
   return out;
@@ -115,13 +123,7 @@ void ExpectSameOutcome(const ParamPageSchema& s, const std::string& text, const 
 // The answer of a page, and that answer with a few numbers swapped for other
 // forms and members added, saved both ways.
 void ExpectSameSaves(const ParamPageSchema& s, const PageMaker& direct, const PageMaker& values, std::mt19937& random) {
-  ParamTestDevice device(s, 4, 5);
-  ParamCacheSet caches;
-  const std::unique_ptr<SchemaPage> made = values();
-  SchemaPage& page = *made;
-  page.set_transport_for_test(&device);
-  page.set_caches(&caches);
-  const std::string answer = page.QueryAll(false);
+  const std::string answer = QueriedPage(s, values).answer;
   const std::string where = std::to_string(s.key) + " " + s.className;
   ExpectSameOutcome(s, direct, values, answer, where + " answer");
   const auto tokens = NumberTokens(answer);
