@@ -70,7 +70,7 @@ Json::Value ScheduleToJson(const uint8_t* p, const ParamField& f) {
 void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
   Json::Value grid(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaBytes; ++k) grid.append(Json::UInt(p[k]));
-  out[key] = std::move(grid);
+  out[Json::StaticString(key)] = std::move(grid);
   Json::Value rect(Json::objectValue);
   Json::Value nums(Json::arrayValue), rects(Json::arrayValue), sens(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaRects; ++k) {
@@ -87,7 +87,7 @@ void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
   rect["MotionNum"] = std::move(nums);
   rect["Rect"] = std::move(rects);
   rect["Sensitivities"] = std::move(sens);
-  out[kRectRegion] = std::move(rect);
+  out[Json::StaticString(kRectRegion)] = std::move(rect);
 }
 
 Json::Value EntryToJson(const uint8_t* p, const ParamField& f, const ParamCodecContext& context) {
@@ -452,6 +452,8 @@ size_t Utf8Prefix(const std::string& text, size_t limit) {
 void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, uint32_t fieldCount,
                  const ParamCodecContext& context, Json::Value& out) {
   using namespace param_codecs;
+  // Members are keyed by the schema's own texts, which live as long as the
+  // program: a copy of each key per member cost as much as its value.
   if (!out.isObject()) out = Json::Value(Json::objectValue);
   for (uint32_t i = 0; i < fieldCount; ++i) {
     const ParamField& f = fields[i];
@@ -459,24 +461,24 @@ void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, ui
     const uint8_t* p = block + f.at;
     switch (f.codec) {
       case ParamCodec::Schedule:
-        out[f.key] = ScheduleToJson(p, f);
+        out[Json::StaticString(f.key)] = ScheduleToJson(p, f);
         continue;
       case ParamCodec::Area:
         AreaToJson(p, out, f.key);
         continue;
       case ParamCodec::AlarmOut: {
         const uint32_t least = f.ref != 0 ? f.ref : 1;
-        if (context.alarmOuts >= least) out[f.key] = ArrayToJson(p, f, std::min(context.alarmOuts, f.count), context);
+        if (context.alarmOuts >= least) out[Json::StaticString(f.key)] = ArrayToJson(p, f, std::min(context.alarmOuts, f.count), context);
         continue;
       }
       default:
         break;
     }
     if (f.array == ParamArray::None) {
-      out[f.key] = EntryToJson(p, f, context);
+      out[Json::StaticString(f.key)] = EntryToJson(p, f, context);
     } else {
       const uint32_t entries = f.array == ParamArray::Counted ? CountOf(f, block, size) : f.count;
-      out[f.key] = ArrayToJson(p, f, entries, context);
+      out[Json::StaticString(f.key)] = ArrayToJson(p, f, entries, context);
     }
   }
 }
