@@ -128,22 +128,22 @@ void ExpectSameSaves(const ParamPageSchema& s, const PageMaker& direct, const Pa
   ExpectSameOutcome(s, direct, values, answer, where + " answer");
   const auto tokens = NumberTokens(answer);
   for (int round = 0; round < 12 && !tokens.empty(); ++round) {
-      // A few numbers swapped (from the end, so the places stay right).
-      std::vector<size_t> picked;
-      for (int k = 0; k < 1 + round % 3; ++k) picked.push_back(random() % tokens.size());
-      std::sort(picked.rbegin(), picked.rend());
-      std::string text = answer;
-      for (size_t t : picked)
-        text.replace(tokens[t].first, tokens[t].second - tokens[t].first,
-                     kSwaps[random() % (sizeof kSwaps / sizeof kSwaps[0])]);
-      // Now and then a member added at the front of the first object: an
-      // unknown key, or a known one the later member of the key overrides.
-      const size_t brace = text.find('{');
-      if (round % 4 == 1 && brace != std::string::npos) text.insert(brace + 1, "\"NoSuchKey\":[1],");
-      if (round % 4 == 2 && brace != std::string::npos && s.itemFieldCount > 0)
-        text.insert(brace + 1, std::string("\"") + s.itemFields[0].key + "\":\"wrong\",");
-      ExpectSameOutcome(s, direct, values, text, where + " round " + std::to_string(round));
-    }
+    // A few numbers swapped (from the end, so the places stay right).
+    std::vector<size_t> picked;
+    for (int k = 0; k < 1 + round % 3; ++k) picked.push_back(random() % tokens.size());
+    std::sort(picked.rbegin(), picked.rend());
+    std::string text = answer;
+    for (size_t t : picked)
+      text.replace(tokens[t].first, tokens[t].second - tokens[t].first,
+                   kSwaps[random() % (sizeof kSwaps / sizeof kSwaps[0])]);
+    // Now and then a member added at the front of the first object: an
+    // unknown key, or a known one the later member of the key overrides.
+    const size_t brace = text.find('{');
+    if (round % 4 == 1 && brace != std::string::npos) text.insert(brace + 1, "\"NoSuchKey\":[1],");
+    if (round % 4 == 2 && brace != std::string::npos && s.itemFieldCount > 0)
+      text.insert(brace + 1, std::string("\"") + s.itemFields[0].key + "\":\"wrong\",");
+    ExpectSameOutcome(s, direct, values, text, where + " round " + std::to_string(round));
+  }
 }
 
 TEST(SchemaSaveTree, EveryKeysSavesAreTheSameAsThroughJsoncppsValue) {
