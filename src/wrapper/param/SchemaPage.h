@@ -17,6 +17,15 @@
 // and leaves the cache alone. A refusal for lack of rights answers
 // "no_right" on every query of current values.
 //
+// Direct ways: a large page's answer or save holds hundreds of thousands of
+// values, and a Json::Value of each cost most of its time. Where the page's
+// class keeps the engine's hooks (the engine's own pages, and those the
+// registry notes, NoteHooks), answers are written straight from the blocks
+// (ParamBlockText, FastWriter's bytes) and a plain JSON save text is read
+// once into a flat tree (ParamJsonTree) and written by the same codecs. A
+// page that overrides Answer, ItemToJson or ApplySave keeps the value for
+// that way; a text the tree does not read goes through jsoncpp's reader.
+//
 // A family's page derives from this class where its Part asks for more
 // (a second message, another answer shape) and overrides the hooks.
 #pragma once
