@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,7 +63,13 @@ double Ms(const std::function<void()>& work, int rounds) {
   return Percentile(times, 0.5);
 }
 
-bool Measured(const ParamPageSchema& s) { return s.shape != ParamShape::None; }
+// The keys named on the command line, or every key.
+std::vector<int32_t> g_only;
+
+bool Measured(const ParamPageSchema& s) {
+  if (!g_only.empty() && std::find(g_only.begin(), g_only.end(), s.key) == g_only.end()) return false;
+  return s.shape != ParamShape::None;
+}
 
 // The family's built page of a key, or the engine's page of its schema.
 std::unique_ptr<SchemaPage> PageOf(const ParamPageSchema& s) {
@@ -219,8 +226,17 @@ void RoundTrips() {
 
 }  // namespace
 
-int main() {
+// Arguments: keys to measure alone (all by default); "--no-round-trips"
+// measures the conversions only.
+int main(int argc, char** argv) {
+  bool roundTrips = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-round-trips")
+      roundTrips = false;
+    else
+      g_only.push_back(std::atoi(argv[i]));
+  }
   Conversions();
-  RoundTrips();
+  if (roundTrips) RoundTrips();
   return 0;
 }

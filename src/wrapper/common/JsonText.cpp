@@ -1,7 +1,10 @@
 #include "wrapper/JsonText.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
+
+#include "wrapper/common/FastJsonWriter.h"
 
 namespace qvwrapper {
 
@@ -11,7 +14,14 @@ bool ParseJsonText(const char* text, Json::Value& out) {
   const std::unique_ptr<Json::CharReader> reader(kBuilder.newCharReader());
   std::string errors;
   out = Json::Value();
-  return reader->parse(text, text + std::strlen(text), &out, &errors);
+  // jsoncpp throws on a text nested deeper than its stack limit (1000): an
+  // outside text must not end the program, it simply does not parse.
+  try {
+    return reader->parse(text, text + std::strlen(text), &out, &errors);
+  } catch (const std::exception&) {
+    out = Json::Value();
+    return false;
+  }
 }
 
 std::string WriteJsonText(const Json::Value& value) {
@@ -20,13 +30,16 @@ std::string WriteJsonText(const Json::Value& value) {
 }
 
 std::string WriteFastJsonText(const Json::Value& value) {
-  // The writer the device pages have always answered with; jsoncpp marks it
-  // deprecated in favour of the builder, whose output differs in layout.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  Json::FastWriter writer;
-  return writer.write(value);
-#pragma GCC diagnostic pop
+  // The bytes of jsoncpp's FastWriter, which the device pages have always
+  // answered with, written by walking the value once: FastWriter copies
+  // every key of an object and searches the value's tree again for each
+  // member and each array entry, which made it most of a large page's
+  // answer time.
+  std::string text;
+  FastJsonWriter writer(text);
+  writer.Value(value);
+  text.push_back('\n');
+  return text;
 }
 
 int CopyAnswerToBuffer(const std::string& answer, char* buffer, size_t size) {

@@ -7,109 +7,11 @@
 #include <utility>
 
 #include "wrapper/WireRecord.h"
+#include "wrapper/param/ParamFieldBytes.h"
 
 namespace qvwrapper {
 
 namespace param_codecs {
-
-constexpr uint32_t kSlotsPerDay = 48;
-constexpr uint32_t kDaysSent = 7;
-constexpr uint32_t kDayRows = 8;
-constexpr uint32_t kAreaBytes = 200;
-constexpr uint32_t kAreaRects = 4;
-constexpr const char* kRectRegion = "RectRegion";
-
-// The bytes of one slot of a schedule: slot bytes, or 32-bit slot words.
-uint32_t SlotWidth(const ParamField& f) { return f.stride == 4 ? 4 : 1; }
-
-std::string LoKey(const ParamField& f) {
-  return std::string(f.prefix != nullptr ? f.prefix : "") + (f.loSuffix != nullptr ? f.loSuffix : "Lo");
-}
-std::string HiKey(const ParamField& f) { return std::string(f.prefix != nullptr ? f.prefix : "") + "Hi"; }
-
-// Four decimals, halves away from zero; the small bias toward the half's far
-// side lets a single-precision value just short of a half (0.12345 is held
-// as 0.1234499...) round as the number it stands for.
-double RoundFourDecimals(double value) {
-  constexpr double kScale = 10000.0;
-  constexpr double kHalf = 0.00005;
-  constexpr double kBias = 0.0000001;
-  return std::floor((value + kHalf) * kScale + (value < 0 ? -kBias : kBias)) / kScale;
-}
-
-// The codec's entry width when the schema leaves it to the codec.
-uint32_t EntryWidth(const ParamField& f) {
-  switch (f.codec) {
-    case ParamCodec::U8:
-    case ParamCodec::I8:
-    case ParamCodec::AlarmOut:
-      return 1;
-    case ParamCodec::U16:
-    case ParamCodec::I16:
-      return 2;
-    case ParamCodec::U32:
-    case ParamCodec::I32:
-    case ParamCodec::Float:
-    case ParamCodec::Ipv4:
-      return 4;
-    case ParamCodec::Schedule:
-      return kDayRows * kSlotsPerDay * SlotWidth(f);
-    case ParamCodec::Area:
-      return kAreaBytes;
-    case ParamCodec::Text:
-    case ParamCodec::Secret:
-    case ParamCodec::Bits:
-    case ParamCodec::Record:
-      break;
-  }
-  return f.width;
-}
-
-uint32_t Entries(const ParamField& f) { return f.count == 0 ? 1 : f.count; }
-uint32_t RowStride(const ParamField& f) { return f.stride != 0 ? f.stride : Entries(f) * EntryWidth(f); }
-
-// Offset of entry i of row r, from the field's start.
-uint32_t EntryOffset(const ParamField& f, uint32_t row, uint32_t i) { return row * RowStride(f) + i * EntryWidth(f); }
-
-uint64_t ReadUnsigned(const uint8_t* p, uint32_t width) {
-  switch (width) {
-    case 1:
-      return p[0];
-    case 2:
-      return WireU16(p);
-    default:
-      return WireU32(p);
-  }
-}
-
-void WriteUnsigned(uint8_t* p, uint32_t width, uint64_t v) {
-  switch (width) {
-    case 1:
-      p[0] = static_cast<uint8_t>(v);
-      break;
-    case 2:
-      WirePutU16(p, static_cast<uint16_t>(v));
-      break;
-    default:
-      WirePutU32(p, static_cast<uint32_t>(v));
-      break;
-  }
-}
-
-std::string TextOf(const uint8_t* p, uint32_t width) {
-  const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, width));
-  return std::string(reinterpret_cast<const char*>(p), end != nullptr ? size_t(end - p) : width);
-}
-
-// The value a counted array gives: the count field, at most the array.
-uint32_t CountOf(const ParamField& f, const uint8_t* block, size_t size) {
-  const uint32_t width = f.refWidth == 4 ? 4 : 1;
-  if (uint64_t(f.ref) + width > size) return 0;
-  const uint64_t count = ReadUnsigned(block + f.ref, width);
-  // A 32-bit count is signed on the devices: a negative one counts nothing.
-  if (width == 4 && count > uint64_t(std::numeric_limits<int32_t>::max())) return 0;
-  return std::min<uint32_t>(f.count, static_cast<uint32_t>(count));
-}
 
 Json::Value ScalarToJson(const uint8_t* p, const ParamField& f, const ParamCodecContext& context) {
   switch (f.codec) {
@@ -168,7 +70,7 @@ Json::Value ScheduleToJson(const uint8_t* p, const ParamField& f) {
 void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
   Json::Value grid(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaBytes; ++k) grid.append(Json::UInt(p[k]));
-  out[key] = std::move(grid);
+  out[Json::StaticString(key)] = std::move(grid);
   Json::Value rect(Json::objectValue);
   Json::Value nums(Json::arrayValue), rects(Json::arrayValue), sens(Json::arrayValue);
   for (uint32_t k = 0; k < kAreaRects; ++k) {
@@ -185,7 +87,7 @@ void AreaToJson(const uint8_t* p, Json::Value& out, const char* key) {
   rect["MotionNum"] = std::move(nums);
   rect["Rect"] = std::move(rects);
   rect["Sensitivities"] = std::move(sens);
-  out[kRectRegion] = std::move(rect);
+  out[Json::StaticString(kRectRegion)] = std::move(rect);
 }
 
 Json::Value EntryToJson(const uint8_t* p, const ParamField& f, const ParamCodecContext& context) {
@@ -211,11 +113,14 @@ Json::Value ArrayToJson(const uint8_t* p, const ParamField& f, uint32_t entries,
 
 // ---- JSON to block ----
 
+// Written against the questions a Json::Value answers, for both the
+// parsed value and the engine's own tree of a save text (ParamJsonTree.h).
+template <class V>
 class Writer {
  public:
   Writer(const ParamCodecContext& context, ParamFault& fault) : m_context(context), m_fault(fault) {}
 
-  bool Fields(const Json::Value& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
+  bool Fields(const V& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
               const std::string& path);
 
  private:
@@ -224,21 +129,22 @@ class Writer {
     m_fault.reason = reason;
     return false;
   }
-  bool Field(const Json::Value& object, const ParamField& f, uint8_t* block, size_t size, const std::string& key);
-  bool Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
+  bool Field(const V& object, const ParamField& f, uint8_t* block, size_t size, const std::string& key);
+  bool Scalar(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Entry(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Array(const V& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
              const std::string& key);
-  bool Integer(const Json::Value& v, bool number, int64_t low, int64_t high, int64_t& out, const std::string& key);
-  bool Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key);
-  bool Area(const Json::Value& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
+  bool Integer(const V& v, bool number, int64_t low, int64_t high, int64_t& out, const std::string& key);
+  bool Schedule(const V& v, const ParamField& f, uint8_t* p, const std::string& key);
+  bool Area(const V& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
             const std::string& key);
 
   const ParamCodecContext& m_context;
   ParamFault& m_fault;
 };
 
-bool Writer::Integer(const Json::Value& v, bool number, int64_t low, int64_t high, int64_t& out,
+template <class V>
+bool Writer<V>::Integer(const V& v, bool number, int64_t low, int64_t high, int64_t& out,
                      const std::string& key) {
   if (v.isBool()) {
     out = v.asBool() ? 1 : 0;
@@ -291,7 +197,8 @@ bool IntegerRange(const ParamField& f, int64_t& low, int64_t& high) {
   }
 }
 
-bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Scalar(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   int64_t low = 0, high = 0, n = 0;
   if (IntegerRange(f, low, high)) {
     if (!Integer(v, f.number, low, high, n, key)) return false;
@@ -351,7 +258,8 @@ bool Writer::Scalar(const Json::Value& v, const ParamField& f, uint8_t* p, const
   return Fail(key, "not a scalar");
 }
 
-bool Writer::Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Entry(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   if (v.isNull()) return true;
   if (f.codec == ParamCodec::Record) {
     if (!v.isObject()) return Fail(key, "not an object");
@@ -362,53 +270,55 @@ bool Writer::Entry(const Json::Value& v, const ParamField& f, uint8_t* p, const 
 
 // Entries of one row (or, with rows, each row) from index 0; with `whole`
 // an entry the JSON lacks writes zero bytes.
-bool Writer::Array(const Json::Value& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
+template <class V>
+bool Writer<V>::Array(const V& v, const ParamField& f, uint8_t* p, uint32_t entries, bool whole,
                    const std::string& key) {
   if (!v.isArray()) return Fail(key, "not an array");
-  auto row = [&](const Json::Value& list, uint32_t r) {
+  auto row = [&](const V& list, uint32_t r) {
     if (!list.isArray()) return Fail(key, "not an array");
     const uint32_t given = list.size();
     if (given > entries) return Fail(key, "array too long");
-    for (uint32_t i = 0; i < entries; ++i) {
-      uint8_t* at = p + EntryOffset(f, r, i);
-      if (i < given && !list[i].isNull()) {
-        if (Entry(list[i], f, at, key)) continue;
-        // The entry's place, named only when it failed: arrays are large.
-        const std::string rowKey = f.rows > 1 ? key + "[" + std::to_string(r) + "]" : key;
-        m_fault.key = rowKey + "[" + std::to_string(i) + "]" + m_fault.key.substr(std::min(key.size(), m_fault.key.size()));
-        return false;
-      }
-      if (whole && i >= given) {
-        std::memset(at, 0, EntryWidth(f));
-      }
+    // The entries walked in place (a look-up by index searches the array's
+    // tree); a null or missing entry keeps its bytes.
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      const uint32_t i = it.index();
+      if (it->isNull() || Entry(*it, f, p + EntryOffset(f, r, i), key)) continue;
+      // The entry's place, named only when it failed: arrays are large.
+      const std::string rowKey = f.rows > 1 ? key + "[" + std::to_string(r) + "]" : key;
+      m_fault.key = rowKey + "[" + std::to_string(i) + "]" + m_fault.key.substr(std::min(key.size(), m_fault.key.size()));
+      return false;
     }
+    if (whole)
+      for (uint32_t i = given; i < entries; ++i) std::memset(p + EntryOffset(f, r, i), 0, EntryWidth(f));
     return true;
   };
   if (f.rows <= 1) return row(v, 0);
   if (v.size() > f.rows) return Fail(key, "array too long");
-  for (uint32_t r = 0; r < f.rows; ++r) {
-    const Json::Value empty(Json::arrayValue);
-    if (r >= v.size() && !whole) break;
-    if (!row(r < v.size() ? v[r] : empty, r)) return false;
-  }
+  uint32_t r = 0;
+  for (auto it = v.begin(); it != v.end(); ++it, ++r)
+    if (!row(*it, r)) return false;
+  // The rows the JSON lacks, as empty ones: zeros where the array is whole.
+  for (; r < f.rows && whole; ++r)
+    for (uint32_t i = 0; i < entries; ++i) std::memset(p + EntryOffset(f, r, i), 0, EntryWidth(f));
   return true;
 }
 
-bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, const std::string& key) {
+template <class V>
+bool Writer<V>::Schedule(const V& v, const ParamField& f, uint8_t* p, const std::string& key) {
   if (!v.isArray()) return Fail(key, "not an array");
   if (v.size() > kDaysSent) return Fail(key, "array too long");
   const std::string loKey = LoKey(f), hiKey = HiKey(f);
   const uint32_t slot = SlotWidth(f);
   const uint32_t bit = 1u << f.shift;
   for (uint32_t d = 0; d < v.size(); ++d) {
-    const Json::Value& day = v[d];
+    const V& day = v[d];
     if (day.isNull()) continue;
     const std::string dayKey = key + "[" + std::to_string(d) + "]";
     if (!day.isObject()) return Fail(dayKey, "not an object");
     // Each half of the day: its slots, and whether the JSON gave it.
     int64_t lo = 0, hi = 0;
-    const Json::Value& loV = day[loKey];
-    const Json::Value& hiV = day[hiKey];
+    const V& loV = day[loKey];
+    const V& hiV = day[hiKey];
     if (!loV.isNull() && !Integer(loV, true, std::numeric_limits<int32_t>::min(), 0xFFFFFFFFll, lo, dayKey + "Lo"))
       return false;
     // Bits above slot 47 mean nothing and are dropped.
@@ -425,11 +335,12 @@ bool Writer::Schedule(const Json::Value& v, const ParamField& f, uint8_t* p, con
   return true;
 }
 
-bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Area(const V& object, const ParamField& f, uint8_t* p, const uint8_t* block, size_t size,
                   const std::string& key) {
   const uint8_t mbRow = f.ref < size ? block[f.ref] : 0;
   if (mbRow >= 200 && mbRow <= 202) {
-    const Json::Value& rect = object[kRectRegion];
+    const V& rect = object[kRectRegion];
     if (rect.isNull()) return true;
     if (!rect.isObject()) return Fail(kRectRegion, "not an object");
     uint8_t area[40];
@@ -440,9 +351,9 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
     ParamField i16{};
     i16.codec = ParamCodec::I16;
     i16.width = 2;
-    const Json::Value& nums = rect["MotionNum"];
-    const Json::Value& rects = rect["Rect"];
-    const Json::Value& sens = rect["Sensitivities"];
+    const V& nums = rect["MotionNum"];
+    const V& rects = rect["Rect"];
+    const V& sens = rect["Sensitivities"];
     for (const auto* list : {&nums, &rects, &sens}) {
       if (!list->isNull() && !list->isArray()) return Fail(kRectRegion, "not an array");
       if (list->size() > kAreaRects) return Fail(kRectRegion, "array too long");
@@ -457,14 +368,14 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
       if (!rects[k].isObject()) return Fail(at, "not an object");
       const char* names[] = {"x", "y", "w", "h"};
       for (int c = 0; c < 4; ++c) {
-        const Json::Value& n = rects[k][names[c]];
+        const V& n = rects[k][names[c]];
         if (!n.isNull() && !Scalar(n, i16, area + 4 + 8 * k + 2 * c, at + "." + names[c])) return false;
       }
     }
     std::memcpy(p, area, sizeof area);
     return true;
   }
-  const Json::Value& grid = object[f.key];
+  const V& grid = object[f.key];
   if (grid.isNull()) return true;
   ParamField cells{};
   cells.codec = ParamCodec::U8;
@@ -473,12 +384,13 @@ bool Writer::Area(const Json::Value& object, const ParamField& f, uint8_t* p, co
   return Array(grid, cells, p, kAreaBytes, false, key);
 }
 
-bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Field(const V& object, const ParamField& f, uint8_t* block, size_t size,
                    const std::string& key) {
   if (uint64_t(f.at) + ParamFieldExtent(f) > size) return Fail(key, "field outside its block");
   uint8_t* p = block + f.at;
   if (f.codec == ParamCodec::Area) return Area(object, f, p, block, size, key);
-  const Json::Value& v = object[f.key];
+  const V& v = object[f.key];
   if (v.isNull()) return true;
   switch (f.codec) {
     case ParamCodec::Schedule:
@@ -507,7 +419,8 @@ bool Writer::Field(const Json::Value& object, const ParamField& f, uint8_t* bloc
   return true;
 }
 
-bool Writer::Fields(const Json::Value& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
+template <class V>
+bool Writer<V>::Fields(const V& object, const ParamField* fields, uint32_t count, uint8_t* block, size_t size,
                     const std::string& path) {
   if (!object.isObject()) return Fail(path.empty() ? "(element)" : path, "not an object");
   for (uint32_t i = 0; i < count; ++i) {
@@ -539,6 +452,8 @@ size_t Utf8Prefix(const std::string& text, size_t limit) {
 void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, uint32_t fieldCount,
                  const ParamCodecContext& context, Json::Value& out) {
   using namespace param_codecs;
+  // Members are keyed by the schema's own texts, which live as long as the
+  // program: a copy of each key per member cost as much as its value.
   if (!out.isObject()) out = Json::Value(Json::objectValue);
   for (uint32_t i = 0; i < fieldCount; ++i) {
     const ParamField& f = fields[i];
@@ -546,24 +461,24 @@ void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, ui
     const uint8_t* p = block + f.at;
     switch (f.codec) {
       case ParamCodec::Schedule:
-        out[f.key] = ScheduleToJson(p, f);
+        out[Json::StaticString(f.key)] = ScheduleToJson(p, f);
         continue;
       case ParamCodec::Area:
         AreaToJson(p, out, f.key);
         continue;
       case ParamCodec::AlarmOut: {
         const uint32_t least = f.ref != 0 ? f.ref : 1;
-        if (context.alarmOuts >= least) out[f.key] = ArrayToJson(p, f, std::min(context.alarmOuts, f.count), context);
+        if (context.alarmOuts >= least) out[Json::StaticString(f.key)] = ArrayToJson(p, f, std::min(context.alarmOuts, f.count), context);
         continue;
       }
       default:
         break;
     }
     if (f.array == ParamArray::None) {
-      out[f.key] = EntryToJson(p, f, context);
+      out[Json::StaticString(f.key)] = EntryToJson(p, f, context);
     } else {
       const uint32_t entries = f.array == ParamArray::Counted ? CountOf(f, block, size) : f.count;
-      out[f.key] = ArrayToJson(p, f, entries, context);
+      out[Json::StaticString(f.key)] = ArrayToJson(p, f, entries, context);
     }
   }
 }
@@ -571,7 +486,14 @@ void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, ui
 bool JsonToBlock(const Json::Value& object, const ParamField* fields, uint32_t fieldCount,
                  const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault) {
   using namespace param_codecs;
-  Writer writer(context, fault);
+  Writer<Json::Value> writer(context, fault);
+  return writer.Fields(object, fields, fieldCount, block, size, "");
+}
+
+bool JsonToBlock(const ParamJsonTree::Node& object, const ParamField* fields, uint32_t fieldCount,
+                 const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault) {
+  using namespace param_codecs;
+  Writer<ParamJsonTree::Node> writer(context, fault);
   return writer.Fields(object, fields, fieldCount, block, size, "");
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "wrapper/param/ParamJsonTree.h"
 #include "wrapper/param/ParamSchema.h"
 
 namespace qvwrapper {
@@ -41,6 +42,11 @@ void BlockToJson(const uint8_t* block, size_t size, const ParamField* fields, ui
 // The keys of `object` into `block`. False with `fault` set when a value is
 // refused; the block may then hold part of the object.
 bool JsonToBlock(const Json::Value& object, const ParamField* fields, uint32_t fieldCount,
+                 const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault);
+
+// The same from the engine's own tree of a save text, with the same
+// answers for the same text.
+bool JsonToBlock(const ParamJsonTree::Node& object, const ParamField* fields, uint32_t fieldCount,
                  const ParamCodecContext& context, uint8_t* block, size_t size, ParamFault& fault);
 
 // The bytes a field takes in its block.

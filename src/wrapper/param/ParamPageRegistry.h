@@ -11,9 +11,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "wrapper/param/CParamBase.h"
+#include "wrapper/param/SchemaPage.h"
 
 namespace qvwrapper {
 
@@ -21,7 +23,10 @@ using ParamPageFactory = CParamBase* (*)();
 
 template <class Page>
 CParamBase* NewParamPage() {
-  return new Page();
+  Page* page = new Page();
+  // An engine page's class tells which of the engine's hooks it keeps.
+  if constexpr (std::is_base_of_v<SchemaPage, Page>) SchemaPage::NoteHooks(*page);
+  return page;
 }
 
 struct ParamPageRow {

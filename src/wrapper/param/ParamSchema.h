@@ -46,7 +46,7 @@ enum class ParamDirection : uint8_t {
 };
 
 struct ParamField {
-  const char* key;
+  const char* key;  // lives as long as the program: answers hold it without a copy
   uint32_t at;     // offset in its block (or in its parent record)
   uint32_t width;  // bytes of one entry
   ParamCodec codec;

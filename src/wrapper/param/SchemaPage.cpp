@@ -1,12 +1,16 @@
 #include "wrapper/param/SchemaPage.h"
 
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "sdk/base/QvLog.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/WireRecord.h"
+#include "wrapper/common/FastJsonWriter.h"
 #include "wrapper/device/CQVDevice.h"
+#include "wrapper/param/ParamBlockText.h"
+#include "wrapper/param/ParamJsonTree.h"
 #include "wrapper/param/SdkParamTransport.h"
 
 namespace qvwrapper {
@@ -31,6 +35,63 @@ bool BlockIsChannel(const std::vector<uint8_t>& block, int channel) {
 
 void StampBlockSize(std::vector<uint8_t>& block) {
   if (block.size() >= 4) WirePutU32(block.data(), static_cast<uint32_t>(block.size()));
+}
+
+std::string ElementPlace(uint32_t j) { return "[" + std::to_string(j) + "]"; }
+
+// The elements of a saved list into the item blocks, element j into block
+// j: no more elements than blocks, each an object or null (which keeps its
+// block); `write` writes one (false, with the fault set, refuses the save).
+// For a parsed value and for the engine's own tree of the text alike.
+template <class V, class Write>
+bool WriteElements(const V& list, size_t blocks, ParamFault& fault, const Write& write) {
+  if (!list.isArray()) {
+    fault = {"(root)", "not an array"};
+    return false;
+  }
+  if (list.size() > blocks) {
+    fault = {"(root)", "more elements than blocks read"};
+    return false;
+  }
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    const uint32_t j = it.index();
+    if (it->isNull()) continue;
+    if (!it->isObject()) {
+      fault = {ElementPlace(j), "not an object"};
+      return false;
+    }
+    if (!write(j, *it, fault)) {
+      fault.key = ElementPlace(j) + "." + fault.key;
+      return false;
+    }
+  }
+  return true;
+}
+
+// A saved text over the blocks by the page's shape: a list of elements, or
+// the leading block's keys and (leading block and list) its list.
+template <class V, class Elements>
+bool WriteShape(const ParamPageSchema& schema, const V& root, ParamCache& blocks, const ParamCodecContext& context,
+                ParamFault& fault, const Elements& elements) {
+  switch (schema.shape) {
+    case ParamShape::List:
+    case ParamShape::Array:
+      return elements(root);
+    case ParamShape::LeadList:
+    case ParamShape::Single:
+    case ParamShape::None:
+      break;
+  }
+  if (!root.isObject()) {
+    fault = {"(root)", "not an object"};
+    return false;
+  }
+  if (!JsonToBlock(root, schema.leadFields, schema.leadFieldCount, context, blocks.lead.data(), blocks.lead.size(),
+                   fault))
+    return false;
+  if (schema.shape == ParamShape::Single) return true;
+  const auto& list = root[schema.listKey != nullptr ? schema.listKey : "list"];
+  return list.isNull() || elements(list);
 }
 
 }  // namespace
@@ -95,6 +156,55 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
   return object;
 }
 
+bool SchemaPage::AnswersAsLaidOut() const { return keeps_answer_ || typeid(*this) == typeid(SchemaPage); }
+
+std::string SchemaPage::AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const {
+  if (!AnswersAsLaidOut()) return WriteFastJsonText(Answer(blocks, context));
+  std::string text;
+  FastJsonWriter out(text);
+  const ParamFieldList fields = ItemFields();
+  const ParamBlockText item(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
+  const ParamBlockText::Extra list = [&](FastJsonWriter& w) {
+    w.Char('[');
+    for (uint32_t i = 0; i < blocks.items.size(); ++i) {
+      if (i > 0) w.Char(',');
+      const ParamBlockText::Extra ch = [i](FastJsonWriter& c) { c.UInt(i); };
+      item.Write(blocks.items[i].data(), blocks.items[i].size(), context, w, &ch);
+    }
+    w.Char(']');
+  };
+  switch (schema_.shape) {
+    case ParamShape::List:
+    case ParamShape::Array:
+      list(out);
+      break;
+    case ParamShape::LeadList:
+    case ParamShape::Single:
+    case ParamShape::None: {
+      const bool withList = schema_.shape == ParamShape::LeadList;
+      const ParamBlockText lead(schema_.leadFields, schema_.leadFieldCount,
+                                withList ? (schema_.listKey != nullptr ? schema_.listKey : "list") : nullptr);
+      lead.Write(blocks.lead.data(), blocks.lead.size(), context, out, withList ? &list : nullptr);
+      break;
+    }
+  }
+  text.push_back('\n');
+  return text;
+}
+
+std::string SchemaPage::ItemText(const std::vector<uint8_t>& item, uint32_t index,
+                                 const ParamCodecContext& context) const {
+  if (!AnswersAsLaidOut()) return WriteFastJsonText(ItemToJson(item, index, context));
+  std::string text;
+  FastJsonWriter out(text);
+  const ParamFieldList fields = ItemFields();
+  const ParamBlockText layout(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
+  const ParamBlockText::Extra ch = [index](FastJsonWriter& c) { c.UInt(index); };
+  layout.Write(item.data(), item.size(), context, out, &ch);
+  text.push_back('\n');
+  return text;
+}
+
 int SchemaPage::ReadAll(bool defaults, ParamCache& read) {
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
@@ -126,7 +236,7 @@ std::string SchemaPage::QueryAll(bool defaults) {
   ParamCodecContext context;
   context.alarmOuts = read.alarmOuts;
   context.clearSecrets = clear_secrets();
-  return WriteFastJsonText(Answer(read, context));
+  return AnswerText(read, context);
 }
 
 std::string SchemaPage::QueryOne(int channel) {
@@ -149,60 +259,37 @@ std::string SchemaPage::QueryOne(int channel) {
   ParamCodecContext context;
   context.alarmOuts = cache->alarmOuts;
   context.clearSecrets = clear_secrets();
-  return WriteFastJsonText(ItemToJson(cache->items[size_t(channel)], uint32_t(channel), context));
+  return ItemText(cache->items[size_t(channel)], uint32_t(channel), context);
 }
 
 bool SchemaPage::ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
                                ParamFault& fault, const ElementPrep& prepare) const {
-  if (!list.isArray()) {
-    fault = {"(root)", "not an array"};
-    return false;
-  }
-  if (list.size() > blocks.items.size()) {
-    fault = {"(root)", "more elements than blocks read"};
-    return false;
-  }
   const ParamFieldList fields = ItemFields();
-  for (Json::ArrayIndex j = 0; j < list.size(); ++j) {
-    if (list[j].isNull()) continue;
-    const std::string where = "[" + std::to_string(j) + "]";
-    if (!list[j].isObject()) {
-      fault = {where, "not an object"};
-      return false;
-    }
-    Json::Value element = list[j];
-    std::vector<uint8_t>& item = blocks.items[j];
-    if ((prepare && !prepare(j, element, fault)) ||
-        !JsonToBlock(element, fields.fields, fields.count, context, item.data(), item.size(), fault)) {
-      fault.key = where + "." + fault.key;
-      return false;
-    }
-  }
-  return true;
+  return WriteElements(list, blocks.items.size(), fault,
+                       [&](uint32_t j, const Json::Value& element, ParamFault& failed) {
+                         // Only a page that prepares its elements needs a copy
+                         // to change: the copy of a large element costs as
+                         // much as writing it.
+                         const Json::Value* written = &element;
+                         Json::Value prepared;
+                         if (prepare) {
+                           prepared = element;
+                           if (!prepare(j, prepared, failed)) return false;
+                           written = &prepared;
+                         }
+                         std::vector<uint8_t>& item = blocks.items[j];
+                         return JsonToBlock(*written, fields.fields, fields.count, context, item.data(), item.size(),
+                                            failed);
+                       });
 }
 
 bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
-  switch (schema_.shape) {
-    case ParamShape::List:
-    case ParamShape::Array:
-      return ApplyElements(root, blocks, context, fault);
-    case ParamShape::LeadList:
-    case ParamShape::Single:
-    case ParamShape::None:
-      break;
-  }
-  if (!root.isObject()) {
-    fault = {"(root)", "not an object"};
-    return false;
-  }
-  if (!JsonToBlock(root, schema_.leadFields, schema_.leadFieldCount, context, blocks.lead.data(), blocks.lead.size(),
-                   fault))
-    return false;
-  if (schema_.shape == ParamShape::Single) return true;
-  const Json::Value& list = root[schema_.listKey != nullptr ? schema_.listKey : "list"];
-  return list.isNull() || ApplyElements(list, blocks, context, fault);
+  return WriteShape(schema_, root, blocks, context, fault,
+                    [&](const Json::Value& list) { return ApplyElements(list, blocks, context, fault); });
 }
+
+bool SchemaPage::SavesAsLaidOut() const { return keeps_save_ || typeid(*this) == typeid(SchemaPage); }
 
 void SchemaPage::LogRefusal(const ParamFault& fault) const {
   // Names the key and the reason, never the value: it may be a secret.
@@ -224,6 +311,27 @@ bool SchemaPage::ParseSaveObject(const std::string& data, Json::Value& root) con
 
 int SchemaPage::SaveAll(const std::string& data) {
   if (data == "null" || schema_.shape == ParamShape::None) return kSaveFailed;
+  // The engine's own page reads a plain JSON text straight into its blocks
+  // (the text as far as a C text goes, as jsoncpp's reader takes it); any
+  // other text, and a family's page, go through jsoncpp's value.
+  if (SavesAsLaidOut()) {
+    ParamJsonTree tree;
+    if (tree.Parse(data.c_str(), std::strlen(data.c_str()))) {
+      const ParamJsonTree::Node root = tree.Root();
+      const ParamFieldList fields = ItemFields();
+      return SaveWith([&](ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) {
+        const auto elements = [&](const ParamJsonTree::Node& list) {
+          return WriteElements(list, blocks.items.size(), fault,
+                               [&](uint32_t j, const ParamJsonTree::Node& element, ParamFault& failed) {
+                                 std::vector<uint8_t>& item = blocks.items[j];
+                                 return JsonToBlock(element, fields.fields, fields.count, context, item.data(),
+                                                    item.size(), failed);
+                               });
+        };
+        return WriteShape(schema_, root, blocks, context, fault, elements);
+      });
+    }
+  }
   Json::Value root;
   if (!ParseJsonText(data.c_str(), root)) {
     LogRefusal({"(text)", "does not parse"});
@@ -233,6 +341,12 @@ int SchemaPage::SaveAll(const std::string& data) {
 }
 
 int SchemaPage::SaveParsed(const Json::Value& root) {
+  return SaveWith([&](ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) {
+    return ApplySave(root, blocks, context, fault);
+  });
+}
+
+int SchemaPage::SaveWith(const Apply& apply) {
   if (schema_.shape == ParamShape::None) return kSaveFailed;
   SdkParamTransport sdk(connection());
   ParamTransport& transport = Transport(sdk);
@@ -245,7 +359,7 @@ int SchemaPage::SaveParsed(const Json::Value& root) {
   ParamCodecContext context;
   context.alarmOuts = copy.alarmOuts;
   ParamFault fault;
-  if (!ApplySave(root, copy, context, fault)) {
+  if (!apply(copy, context, fault)) {
     LogRefusal(fault);
     return kSaveFailed;
   }

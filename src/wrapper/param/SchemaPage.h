@@ -17,6 +17,15 @@
 // and leaves the cache alone. A refusal for lack of rights answers
 // "no_right" on every query of current values.
 //
+// Direct ways: a large page's answer or save holds hundreds of thousands of
+// values, and a Json::Value of each cost most of its time. Where the page's
+// class keeps the engine's hooks (the engine's own pages, and those the
+// registry notes, NoteHooks), answers are written straight from the blocks
+// (ParamBlockText, FastWriter's bytes) and a plain JSON save text is read
+// once into a flat tree (ParamJsonTree) and written by the same codecs. A
+// page that overrides Answer, ItemToJson or ApplySave keeps the value for
+// that way; a text the tree does not read goes through jsoncpp's reader.
+//
 // A family's page derives from this class where its Part asks for more
 // (a second message, another answer shape) and overrides the hooks.
 #pragma once
@@ -26,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "wrapper/param/CParamBase.h"
@@ -51,8 +61,23 @@ class SchemaPage : public CParamBase {
   int SaveAll(const std::string& data) override;
 
   const ParamPageSchema& schema() const { return schema_; }
+
+  // The registry's note of a page's class (NewParamPage): whether it keeps
+  // the engine's answer hooks (Answer, ItemToJson) and its save hook
+  // (ApplySave), so that its answers are written and its saves read the
+  // engine's direct way. A class that overrides one, at any access, keeps
+  // the JSON value for it.
+  template <class Page>
+  static void NoteHooks(Page& page) {
+    SchemaPage& base = page;
+    base.keeps_answer_ = KeepsAnswer<Page>::value && KeepsItem<Page>::value;
+    base.keeps_save_ = KeepsSave<Page>::value;
+  }
   // Tests: the device side, in place of the network SDK on the connection.
   void set_transport_for_test(ParamTransport* transport) { test_transport_ = transport; }
+  // Tests: answers and saves through the JSON values, as a page whose
+  // class overrides the hooks takes them, to compare with the direct way.
+  void use_json_values_for_test() { keeps_answer_ = keeps_save_ = false; }
 
   // The 36-byte request header: the block size and a 256-bit channel mask,
   // every channel or only `channel`.
@@ -85,6 +110,15 @@ class SchemaPage : public CParamBase {
   virtual bool AsksChannels() const {
     return schema_.shape == ParamShape::List || schema_.shape == ParamShape::LeadList;
   }
+  // Whether the answer is the blocks as the schema lays them out, written
+  // straight as text without building its JSON value (no hook below
+  // reshapes it): the engine's own page, and a page the registry made whose
+  // class keeps Answer and ItemToJson (NoteHooks).
+  virtual bool AnswersAsLaidOut() const;
+  // Whether a save writes the text into the blocks as the schema lays them
+  // out, so a plain JSON text is read straight into them: the engine's own
+  // page, and a page the registry made whose class keeps ApplySave.
+  virtual bool SavesAsLaidOut() const;
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -125,11 +159,38 @@ class SchemaPage : public CParamBase {
   void LogRefusal(const ParamFault& fault) const;
 
  private:
+  using AnswerHook = Json::Value (SchemaPage::*)(const ParamCache&, const ParamCodecContext&) const;
+  using ItemHook = Json::Value (SchemaPage::*)(const std::vector<uint8_t>&, uint32_t, const ParamCodecContext&) const;
+  using SaveHook = bool (SchemaPage::*)(const Json::Value&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
+  // Whether Page's hook is still the engine's: a pointer to it names this
+  // class's member (an override names Page's, or is out of reach here).
+  template <class Page, class = void>
+  struct KeepsAnswer : std::false_type {};
+  template <class Page>
+  struct KeepsAnswer<Page, std::enable_if_t<std::is_same_v<decltype(&Page::Answer), AnswerHook>>> : std::true_type {};
+  template <class Page, class = void>
+  struct KeepsItem : std::false_type {};
+  template <class Page>
+  struct KeepsItem<Page, std::enable_if_t<std::is_same_v<decltype(&Page::ItemToJson), ItemHook>>> : std::true_type {};
+  template <class Page, class = void>
+  struct KeepsSave : std::false_type {};
+  template <class Page>
+  struct KeepsSave<Page, std::enable_if_t<std::is_same_v<decltype(&Page::ApplySave), SaveHook>>> : std::true_type {};
+
+  // A save of a text, written over a copy of the cache by `apply`.
+  using Apply = std::function<bool(ParamCache&, const ParamCodecContext&, ParamFault&)>;
+  int SaveWith(const Apply& apply);
+  // The answer's text: the blocks written straight where the page answers
+  // them as laid out, else its Answer's (ItemToJson's) value written.
+  std::string AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const;
+  std::string ItemText(const std::vector<uint8_t>& item, uint32_t index, const ParamCodecContext& context) const;
   ParamQueryRequest QueryRequest(bool defaults, const std::vector<uint8_t>* header) const;
 
   const ParamPageSchema& schema_;
   ParamTransport* test_transport_ = nullptr;
   ParamCacheSet own_caches_;  // a page made outside a device's page set
+  bool keeps_answer_ = false;  // NoteHooks: the class keeps the answer hooks
+  bool keeps_save_ = false;    // and the save hook
 };
 
 // The registry's factory of a key the engine serves with its schema alone.

@@ -546,8 +546,11 @@ TEST(AnalyticsPages, IntelligentScheduleAndTuning) {
          EXPECT_EQ(v[0]["Rect"]["h"].asInt(), -32768);
          ASSERT_EQ(bed.page->SaveAll("[{\"Rect\":{\"x\":-1}}]"), 1);
          EXPECT_EQ(LeU16(bed.Sent().data() + 48), 0xFFFF);
+         // Beyond 64-bit integers: refused (mended: the page's reading of
+         // them threw, and the save ended the program).
          for (const char* bad : {"[{\"Rect\":{\"x\":65536}}]", "[{\"Rect\":{\"y\":-32769}}]",
-                                 "[{\"SnapShotFrame\":[1,2,3]}]"}) {
+                                 "[{\"SnapShotFrame\":[1,2,3]}]", "[{\"Rect\":{\"x\":18446744073709551615}}]",
+                                 "[{\"Rect\":{\"w\":1e19}}]"}) {
            EXPECT_EQ(bed.page->SaveAll(bad), 0) << bad;
          }
          EXPECT_EQ(bed.device.saves.size(), 2u);

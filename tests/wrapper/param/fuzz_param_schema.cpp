@@ -5,9 +5,10 @@
 // Input: a u16 page index (into every page of the schema, modulo), a
 // selector byte (bit 7 set: the rest is a save text for the key's built
 // page, with its hooks, over blocks it queried from a device of three
-// channels; else even: the rest is a save text for the page's blocks; odd:
-// the rest is a block of the device, cut or padded to the page's size) and
-// the rest.
+// channels; else even: the rest is a save text for the page's blocks, read
+// by jsoncpp and by the engine's own tree, which must agree; odd: the rest
+// is a block of the device, cut or padded to the page's size, whose answer
+// text written straight must be the value's) and the rest.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +18,11 @@
 #include <vector>
 
 #include "wrapper/JsonText.h"
+#include "wrapper/common/FastJsonWriter.h"
+#include "wrapper/param/ParamBlockText.h"
 #include "wrapper/param/ParamCacheSet.h"
 #include "wrapper/param/ParamCodecs.h"
+#include "wrapper/param/ParamJsonTree.h"
 #include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/param/SchemaPage.h"
@@ -36,14 +40,25 @@ std::vector<uint8_t> PatternBlock(uint32_t size) {
   return block;
 }
 
-void WriteBack(const Json::Value& value, const ParamField* fields, uint32_t count, uint32_t size) {
+// The value written over a block, and the engine's tree of the same text
+// (where it read the text) written over another: the same result, the same
+// fault, the same bytes.
+void WriteBack(const Json::Value& value, const ParamJsonTree::Node* node, const ParamField* fields, uint32_t count,
+               uint32_t size) {
   if (size == 0) return;
   std::vector<uint8_t> block = PatternBlock(size);
   ParamCodecContext context;
   context.alarmOuts = static_cast<uint32_t>(gSink % 20);
   ParamFault fault;
-  if (!JsonToBlock(value, fields, count, context, block.data(), block.size(), fault)) gSink += fault.reason.size();
+  const bool ok = JsonToBlock(value, fields, count, context, block.data(), block.size(), fault);
+  if (!ok) gSink += fault.reason.size();
   gSink += block[size - 1];
+  if (node == nullptr) return;
+  std::vector<uint8_t> other = PatternBlock(size);
+  ParamFault otherFault;
+  const bool otherOk = JsonToBlock(*node, fields, count, context, other.data(), other.size(), otherFault);
+  if (otherOk != ok || otherFault.key != fault.key || otherFault.reason != fault.reason || (ok && other != block))
+    __builtin_trap();
 }
 
 // A device of three channels whose blocks follow a pattern; it takes any save.
@@ -95,12 +110,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (selector % 2 == 0) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Json::Value root;
-    if (!ParseJsonText(text.c_str(), root)) return 0;
+    ParamJsonTree tree;
+    const bool plain = tree.Parse(text.c_str(), std::strlen(text.c_str()));
+    if (!ParseJsonText(text.c_str(), root)) {
+      if (plain) __builtin_trap();  // what the tree reads, jsoncpp reads
+      return 0;
+    }
+    const ParamJsonTree::Node node = tree.Root();
     if (list && root.isArray()) {
-      for (const Json::Value& element : root) WriteBack(element, page.itemFields, page.itemFieldCount, page.itemSize);
+      auto element = node.begin();
+      for (const Json::Value& value : root) {
+        WriteBack(value, plain ? &*element : nullptr, page.itemFields, page.itemFieldCount, page.itemSize);
+        if (plain) ++element;
+      }
     } else {
-      WriteBack(root, page.leadFields, page.leadFieldCount, page.leadSize);
-      WriteBack(root, page.itemFields, page.itemFieldCount, page.itemSize);
+      WriteBack(root, plain ? &node : nullptr, page.leadFields, page.leadFieldCount, page.leadSize);
+      WriteBack(root, plain ? &node : nullptr, page.itemFields, page.itemFieldCount, page.itemSize);
     }
     return 0;
   }
@@ -117,6 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BlockToJson(block.data(), block.size(), fields, count, context, json);
     const std::string text = WriteFastJsonText(json);
     gSink += text.size();
+    // The block written straight as text gives the same bytes.
+    std::string direct;
+    FastJsonWriter out(direct);
+    ParamBlockText(fields, count).Write(block.data(), block.size(), context, out);
+    if (direct + "\n" != text) __builtin_trap();
     ParamFault fault;
     std::vector<uint8_t> back = block;
     if (!JsonToBlock(json, fields, count, context, back.data(), back.size(), fault)) __builtin_trap();

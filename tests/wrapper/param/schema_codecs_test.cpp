@@ -228,8 +228,12 @@ TEST(SchemaCodecs, BadInputLeavesBlockAndCacheUnchanged) {
     const ParamPageSchema* schema;
     const char* text;
   };
+  // Deeper than the reader's stack limit: the reader throws (mended: it
+  // ended the program), now refused as a text that does not parse.
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
   const Row rows[] = {
       {&motion, "["},
+      {&motion, deep.c_str()},
       {&motion, "null"},
       {&motion, "nonsense"},
       {&motion, "{\"Sensitivity\":1}"},

@@ -20,7 +20,9 @@ bool IntelligentNewUser::ApplySave(const Json::Value& root, ParamCache& blocks, 
     if (!element.isObject() || !element["Rect"].isObject()) continue;
     for (const char* key : {"x", "y", "w", "h"}) {
       Json::Value& member = element["Rect"][key];
-      if (!member.isIntegral() || member.isBool()) continue;  // left to the field's own checks
+      // Beyond 64-bit integers (asInt64 would throw) and other types: left
+      // to the field's own checks, which refuse them.
+      if (!member.isInt64() || member.isBool()) continue;
       const int64_t n = member.asInt64();
       if (n >= kUnsignedLow && n <= kUnsignedHigh) member = Json::Int64(n - kWrap);
     }

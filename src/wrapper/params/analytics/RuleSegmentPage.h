@@ -24,7 +24,10 @@ class RuleSegmentPage : public SchemaPage {
 
 template <int32_t Key>
 CParamBase* NewRuleSegmentPage() {
-  return new RuleSegmentPage(Key);
+  auto* page = new RuleSegmentPage(Key);
+  // It keeps the engine's save: a save text is read the engine's direct way.
+  SchemaPage::NoteHooks(*page);
+  return page;
 }
 
 }  // namespace qvwrapper
