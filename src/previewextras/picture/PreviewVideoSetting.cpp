@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -515,10 +517,24 @@ bool PreviewVideoSetting::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* slider = qobject_cast<QSlider*>(watched);
     if (slider && mouse->button() == Qt::LeftButton && slider->width() > 0) {
-      // A press on the groove puts the slider there, not a page further.
-      const int x = int(std::lround(mouse->localPos().x()));
-      const int value = slider->minimum() + (slider->maximum() - slider->minimum()) * x / slider->width();
-      if (value != slider->value()) slider->setValue(value);
+      QStyleOptionSlider option;
+      option.initFrom(slider);
+      option.orientation = slider->orientation();
+      option.minimum = slider->minimum();
+      option.maximum = slider->maximum();
+      option.sliderPosition = slider->sliderPosition();
+      option.sliderValue = slider->value();
+      const QRect handle =
+          slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+      // A press on the handle starts the slider's own drag.
+      if (!handle.contains(mouse->pos())) {
+        // A press on the groove puts the slider there; the slider does not
+        // then add a page step of its own towards the press.
+        const int x = int(std::lround(mouse->localPos().x()));
+        const int value = slider->minimum() + (slider->maximum() - slider->minimum()) * x / slider->width();
+        if (value != slider->value()) slider->setValue(value);
+        return true;
+      }
     }
   }
   return Widget_DialogBase::eventFilter(watched, event);

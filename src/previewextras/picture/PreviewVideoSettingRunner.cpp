@@ -12,8 +12,10 @@ void PreviewVideoSettingRunner::run(devBase* device, qvChannelData* channel) {
   // The frame owns the dialog and destroys it with itself, which ends the
   // dialog's own live session.
   auto* dialog = new PreviewVideoSetting();
-  dialog->setChannel(device, channel);
   Dialog_Base frame(dialog, coreText(kTextTitle));
+  // Bound inside its frame, so that the frame's close button hears that
+  // the first answers are awaited.
+  dialog->setChannel(device, channel);
   frame.activateWindow();
   frame.raise();
   frame.exec();
