@@ -8,7 +8,8 @@
 // text block (573) in ChnNamePos_X only, by 80 units, the other elements
 // byte for byte as they were; the siren slider changes LineOutVolume in the
 // light block (715); while a save is held unanswered the close button stays
-// disabled. Screenshots of each step are kept under
+// disabled. The dialog shows channel 2's own sub stream beside its pages.
+// Screenshots of each step are kept under
 // artifacts/qvclient_picture_settings/.
 #include <gtest/gtest.h>
 
@@ -173,7 +174,17 @@ TEST(QvclientPictureSettings, ColourTextLightAndAHeldSave) {
   }, kJourneyDeadlineMs)) << "no picture settings dialog";
   ASSERT_TRUE(waitUntil([&] { return sim->Log().Snapshot().size() > 0 && loaded(*sim); }, kJourneyDeadlineMs))
       << "the dialog asked for the three blocks";
-  journey.screenshot("04_loaded");
+  // Its own live picture: channel 2's sub stream (1), the cell's stream
+  // stopped while the dialog is open.
+  ASSERT_TRUE(journey.waitForScreen("04_own_picture", [&](const QImage& screen) {
+    return cellShows(screen, QRect(pictureOrigin(), QSize(352, 288)), *sim, 2);
+  }, kJourneyDeadlineMs)) << "the dialog does not show channel 2's picture";
+  std::vector<devsim::SentStream> open;
+  for (const devsim::SentStream& st : sim->SentStreams())
+    if (!st.ended) open.push_back(st);
+  ASSERT_EQ(open.size(), 1u) << "one stream while the dialog is open";
+  EXPECT_EQ(open[0].channel, 2u);
+  EXPECT_EQ(open[0].streamType, 1) << "the sub stream";
 
   // The brightness slider dragged to the right for two seconds.
   ASSERT_TRUE(journey.click(colourTab()));
