@@ -4,7 +4,9 @@
 #include <algorithm>
 
 namespace {
-int colourByte(const QJsonObject& o, const char* key) { return std::clamp(o.value(QLatin1String(key)).toInt(), 0, 255); }
+int colourByte(const QJsonObject& o, const char* key) {
+  return std::clamp(o.value(QLatin1String(key)).toInt(), 0, 255);
+}
 }  // namespace
 
 bool PictureColourBlock::read(const QByteArray& answer) {

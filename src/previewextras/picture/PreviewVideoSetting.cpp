@@ -34,6 +34,7 @@
 #include "core/tree/qvChannelData.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
+#include "previewextras/picture/PictureTexts.h"
 #include "previewextras/picture/PreviewPicStream.h"
 #include "previewextras/picture/PreviewVideoSettingForm.h"
 #include "settings/QVSessionState.h"
@@ -41,76 +42,6 @@
 #include "wrapper/qt/qvDev.h"
 
 namespace {
-
-constexpr int kColourMessage = 508;
-constexpr int kLightMessage = 715;
-constexpr int kOsdMessage = 573;
-constexpr int kOsdQueryAll = 1000;
-constexpr int kOsdSaveAll = 2000;
-
-// Texts.
-constexpr int kTextNameEmpty = 36;
-constexpr int kTextOff = 70;
-constexpr int kTextOn = 75;
-constexpr int kTextHigh = 104;
-constexpr int kTextLightModeA = 123;
-constexpr int kTextLightModeB = 124;
-constexpr int kTextLow = 130;
-constexpr int kTextMiddle = 137;
-constexpr int kTextRenameFailed = 141;
-constexpr int kTextRenamed = 145;
-constexpr int kTextNoStream = 165;
-constexpr int kTextNoChannel = 166;
-constexpr int kText12Hour = 323;
-constexpr int kText24Hour = 324;
-constexpr int kTextRelayStop = 996;
-constexpr int kTextSaveFailed = 17;
-constexpr int kTextSaved = 18;
-constexpr int kTextSending = 19;
-constexpr int kTextReadFailed = 51;
-constexpr int kTextName = 761;
-constexpr int kTextOk = 768;
-constexpr int kTextApply = 853;
-constexpr int kTextDateFormat = 856;
-constexpr int kTextTimeFormat = 857;
-constexpr int kTextUseAsClientName = 858;
-constexpr int kTextShowName = 859;
-constexpr int kTextShowTime = 860;
-constexpr int kTextClientName = 861;
-constexpr int kTextColourTab = 862;
-constexpr int kTextLightTab = 863;
-constexpr int kTextDefault = 864;
-constexpr int kTextLight = 865;
-constexpr int kTextLevel = 866;
-constexpr int kTextLightLevel = 867;
-constexpr int kTextLightMode = 868;
-constexpr int kTextStrobe = 869;
-constexpr int kTextSiren = 870;
-constexpr int kTextSirenDuration = 871;
-constexpr int kTextChroma = 872;
-constexpr int kTextContrast = 873;
-constexpr int kTextBrightness = 874;
-constexpr int kTextSaturation = 875;
-
-static_assert(kTextSaveFailed == PictureRequests::kTextSaveFailed && kTextSaved == PictureRequests::kTextSaved &&
-                  kTextSending == PictureRequests::kTextSending && kTextReadFailed == PictureRequests::kTextReadFailed,
-              "the status line shows the bookkeeping's texts");
-
-// The status line's text of a PictureRequests status.
-QString statusText(int status) {
-  switch (status) {
-    case kTextSaveFailed:
-      return coreText(kTextSaveFailed);
-    case kTextSaved:
-      return coreText(kTextSaved);
-    case kTextSending:
-      return coreText(kTextSending);
-    case kTextReadFailed:
-      return coreText(kTextReadFailed);
-    default:
-      return QString();
-  }
-}
 
 qint64 monotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -161,27 +92,27 @@ void PreviewVideoSetting::readImage() {
 
 void PreviewVideoSetting::initWindows() {
   PreviewVideoSettingForm& f = *m_ui;
-  f.label_name->setText(coreText(kTextName));
-  f.label_dateFormat->setText(coreText(kTextDateFormat));
-  f.label_timeFormat->setText(coreText(kTextTimeFormat));
-  f.m_pBtnSync->setText(coreText(kTextUseAsClientName));
-  f.m_pChkShowName->setText(coreText(kTextShowName));
-  f.m_pChkShowTime->setText(coreText(kTextShowTime));
-  f.m_pBtnApply->setText(coreText(kTextApply));
-  f.m_pModifyLoaclName->setText(coreText(kTextOk));
-  f.label_LocalName->setText(coreText(kTextClientName));
-  f.m_pBtnDefault->setText(coreText(kTextDefault));
-  f.light_switch->setText(coreText(kTextLight));
-  f.m_pLabLightSlider->setText(coreText(kTextLevel));
-  f.label_lightLevel->setText(coreText(kTextLightLevel));
-  f.label_lightMode->setText(coreText(kTextLightMode));
-  f.label_lightFrequency->setText(coreText(kTextStrobe));
-  f.m_pLabSiren->setText(coreText(kTextSiren));
-  f.m_pLabSirenSlider->setText(coreText(kTextLevel));
-  f.label_SirenDuration->setText(coreText(kTextSirenDuration));
-  f.tabWidget->setTabText(0, coreText(kTextName));
-  f.tabWidget->setTabText(1, coreText(kTextColourTab));
-  f.tabWidget->setTabText(2, coreText(kTextLightTab));
+  f.label_name->setText(coreText(kPictureTextName));
+  f.label_dateFormat->setText(coreText(kPictureTextDateFormat));
+  f.label_timeFormat->setText(coreText(kPictureTextTimeFormat));
+  f.m_pBtnSync->setText(coreText(kPictureTextUseAsClientName));
+  f.m_pChkShowName->setText(coreText(kPictureTextShowName));
+  f.m_pChkShowTime->setText(coreText(kPictureTextShowTime));
+  f.m_pBtnApply->setText(coreText(kPictureTextApply));
+  f.m_pModifyLoaclName->setText(coreText(kPictureTextOk));
+  f.label_LocalName->setText(coreText(kPictureTextClientName));
+  f.m_pBtnDefault->setText(coreText(kPictureTextDefault));
+  f.light_switch->setText(coreText(kPictureTextLight));
+  f.m_pLabLightSlider->setText(coreText(kPictureTextLevel));
+  f.label_lightLevel->setText(coreText(kPictureTextLightLevel));
+  f.label_lightMode->setText(coreText(kPictureTextLightMode));
+  f.label_lightFrequency->setText(coreText(kPictureTextStrobe));
+  f.m_pLabSiren->setText(coreText(kPictureTextSiren));
+  f.m_pLabSirenSlider->setText(coreText(kPictureTextLevel));
+  f.label_SirenDuration->setText(coreText(kPictureTextSirenDuration));
+  f.tabWidget->setTabText(0, coreText(kPictureTextName));
+  f.tabWidget->setTabText(1, coreText(kPictureTextColourTab));
+  f.tabWidget->setTabText(2, coreText(kPictureTextLightTab));
   m_lightInfo = PictureLightBlock();
 
   // Colour rows: icons, tips and the range before the first answer.
@@ -189,20 +120,21 @@ void PreviewVideoSetting::initWindows() {
   f.toolButton_brightness->setIcon(QIcon(pngResUrl(QStringLiteral("preview/Brightness"))));
   f.toolButton_contrast->setIcon(QIcon(pngResUrl(QStringLiteral("preview/contrast"))));
   f.toolButton_saturation->setIcon(QIcon(pngResUrl(QStringLiteral("preview/saturation"))));
-  f.toolButton_rbg->setToolTip(coreText(kTextChroma));
-  f.toolButton_brightness->setToolTip(coreText(kTextBrightness));
-  f.toolButton_contrast->setToolTip(coreText(kTextContrast));
-  f.toolButton_saturation->setToolTip(coreText(kTextSaturation));
+  f.toolButton_rbg->setToolTip(coreText(kPictureTextChroma));
+  f.toolButton_brightness->setToolTip(coreText(kPictureTextBrightness));
+  f.toolButton_contrast->setToolTip(coreText(kPictureTextContrast));
+  f.toolButton_saturation->setToolTip(coreText(kPictureTextSaturation));
   for (QToolButton* b : {f.toolButton_rbg, f.toolButton_brightness, f.toolButton_contrast, f.toolButton_saturation})
     b->setObjectName(QStringLiteral("toolbutton"));
   for (QSlider* s : f.colourSliders()) s->setRange(0, PictureColourBlock::kStartMaximum);
   for (QSpinBox* s : f.colourSpinBoxes()) s->setRange(0, PictureColourBlock::kStartMaximum);
 
   // Light rows.
-  for (QComboBox* box : {f.m_pLightControl, f.m_pSirenControl}) box->addItems({coreText(kTextOff), coreText(kTextOn)});
+  for (QComboBox* box : {f.m_pLightControl, f.m_pSirenControl})
+    box->addItems({coreText(kPictureTextOff), coreText(kPictureTextOn)});
   for (QComboBox* box : {f.combox_Lightlevel, f.combox_StrobeFrequency})
-    box->addItems({coreText(kTextLow), coreText(kTextMiddle), coreText(kTextHigh)});
-  f.combox_lightMode->addItems({coreText(kTextLightModeA), coreText(kTextLightModeB)});
+    box->addItems({coreText(kPictureTextLow), coreText(kPictureTextMiddle), coreText(kPictureTextHigh)});
+  f.combox_lightMode->addItems({coreText(kPictureTextLightModeA), coreText(kPictureTextLightModeB)});
   f.m_pSetLightValue->setRange(0, PictureLightBlock::kLightMaximum);
   f.m_pSetSirenValue->setRange(0, PictureLightBlock::kSirenMaximum);
 
@@ -210,7 +142,7 @@ void PreviewVideoSetting::initWindows() {
   // Written with the device's own separators.
   f.combox_dateFormat->addItems({QStringList{"MM", "DD", "YY"}.join(QLatin1Char('/')), QStringLiteral("YY-MM-DD"),
                                  QStringList{"DD", "MM", "YY"}.join(QLatin1Char('/'))});
-  f.combox_timeFormat->addItems({coreText(kText24Hour), coreText(kText12Hour)});
+  f.combox_timeFormat->addItems({coreText(kPictureText24Hour), coreText(kPictureText12Hour)});
 
   f.label_SirenDuration->hide();
   f.spinBox_SirenDuration->hide();
@@ -246,7 +178,7 @@ void PreviewVideoSetting::createConnection() {
           &PreviewVideoSetting::modifyTimeFormat);
   const auto copyName = [this](QLineEdit* field) {
     if (field->text().isEmpty()) {
-      QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), coreText(kTextNameEmpty), field);
+      QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), coreText(kPictureTextNameEmpty), field);
       return;
     }
     modifyChannelName(field->text());
@@ -273,7 +205,7 @@ void PreviewVideoSetting::setChannel(devBase* dev, qvChannelData* ch) {
   m_device = dev;
   m_channel = ch;
   if (!dev || !ch || !ch->getDevice()) {
-    QVNotice::show(QVNoticeType::Failure, coreText(kTextNoChannel));
+    QVNotice::show(QVNoticeType::Failure, coreText(kPictureTextNoChannel));
     setEnabled(false);
     return;
   }
@@ -342,8 +274,8 @@ void PreviewVideoSetting::onAnswerDeadline() {
   int loadText = -1, setText = -1;
   if (!m_requests.giveUp(loadText, setText)) return;
   qWarning() << "picture settings: no answer from the device within" << m_answerTimer->interval() << "ms";
-  if (loadText >= 0) setMessage(statusText(loadText));
-  if (setText >= 0) setMessage(statusText(setText));
+  if (loadText >= 0) setMessage(pictureStatusText(loadText));
+  if (setText >= 0) setMessage(pictureStatusText(setText));
   m_defaultPending = false;
   m_ui->m_pBtnDefault->setEnabled(true);
   m_ui->m_pBtnApply->setEnabled(true);
@@ -371,7 +303,7 @@ void PreviewVideoSetting::startPreview() {
     return;
   }
   setEnabled(false);
-  QVNotice::show(QVNoticeType::Failure, coreText(kTextNoStream));
+  QVNotice::show(QVNoticeType::Failure, coreText(kPictureTextNoStream));
 }
 
 void PreviewVideoSetting::stopPreview() {
@@ -408,7 +340,7 @@ void PreviewVideoSetting::onRedraw() {
 
 void PreviewVideoSetting::onRelayStop() {
   if (!m_previewHandle) return;
-  QVNotice::show(QVNoticeType::Information, coreText(kTextRelayStop));
+  QVNotice::show(QVNoticeType::Information, coreText(kPictureTextRelayStop));
   stopPreview();
   // The time label keeps running over the frozen picture.
   m_redrawTimer->start();
@@ -424,19 +356,19 @@ void PreviewVideoSetting::setMessage(const QString& text) {
 void PreviewVideoSetting::setAllInfo() {
   if (!m_device || !channelDevice()) return;
   if (!m_pendingRgbJson.isEmpty()) {
-    m_device->setParam(envelope(kColourMessage, channelNo(), true), QString::fromUtf8(m_pendingRgbJson),
-                       kColourMessage, this);
+    m_device->setParam(envelope(kPictureColourMessage, channelNo(), true), QString::fromUtf8(m_pendingRgbJson),
+                       kPictureColourMessage, this);
     m_pendingRgbJson.clear();
     m_requests.setSent();
-    setMessage(statusText(kTextSending));
+    setMessage(pictureStatusText(kPictureTextSending));
     armAnswerDeadline();
   }
   if (!m_pendingLightJson.isEmpty()) {
-    m_device->setParam(envelope(kLightMessage, channelNo(), false), QString::fromUtf8(m_pendingLightJson),
-                       kLightMessage, this);
+    m_device->setParam(envelope(kPictureLightMessage, channelNo(), false), QString::fromUtf8(m_pendingLightJson),
+                       kPictureLightMessage, this);
     m_pendingLightJson.clear();
     m_requests.setSent();
-    setMessage(statusText(kTextSending));
+    setMessage(pictureStatusText(kPictureTextSending));
     armAnswerDeadline();
   }
 }
@@ -460,7 +392,7 @@ void PreviewVideoSetting::customEvent(QEvent* event) {
 void PreviewVideoSetting::onQueryAnswer(int message, const QByteArray& answer) {
   int text = 0;
   bool completed = false;
-  if (message == kColourMessage) {
+  if (message == kPictureColourMessage) {
     m_rgbValid = m_rgbInfo.read(answer);
     if (m_rgbValid) {
       initRgbValue();
@@ -471,14 +403,14 @@ void PreviewVideoSetting::onQueryAnswer(int message, const QByteArray& answer) {
       m_ui->m_pBtnDefault->setEnabled(true);
     }
     completed = m_requests.queryAnswered(PictureRequests::Page::Colour, m_rgbValid, text);
-  } else if (message == kLightMessage) {
+  } else if (message == kPictureLightMessage) {
     const bool usable = m_lightInfo.read(answer);
     if (usable) {
       initLightInfo();
       m_ui->groupBox_light->setEnabled(true);
     }
     completed = m_requests.queryAnswered(PictureRequests::Page::Light, usable, text);
-  } else if (message == kOsdMessage) {
+  } else if (message == kPictureOsdMessage) {
     qDebug() << "live:" << answer;
     const bool usable = readLiveAnswer(answer);
     if (usable) m_ui->groupBox_name->setEnabled(true);
@@ -488,19 +420,19 @@ void PreviewVideoSetting::onQueryAnswer(int message, const QByteArray& answer) {
 }
 
 void PreviewVideoSetting::loadCompleted(int text) {
-  setMessage(statusText(text));
+  setMessage(pictureStatusText(text));
   if (!m_requests.setsOut() && m_pendingRgbJson.isEmpty() && m_pendingLightJson.isEmpty()) allowClose(true);
 }
 
 void PreviewVideoSetting::onSetAnswer(int message, int result) {
   int text = 0;
   bool over = false;
-  if (message == kColourMessage) {
+  if (message == kPictureColourMessage) {
     if (result == 0 && m_defaultPending) getRgbInfo();
     over = m_requests.setAnswered(result == 0, text);
-  } else if (message == kLightMessage) {
+  } else if (message == kPictureLightMessage) {
     over = m_requests.setAnswered(result == 0, text);
-  } else if (message == kOsdMessage) {
+  } else if (message == kPictureOsdMessage) {
     m_ui->m_pBtnApply->setEnabled(true);
     over = m_requests.osdSaveAnswered(result == 0, text);
   }
@@ -508,7 +440,7 @@ void PreviewVideoSetting::onSetAnswer(int message, int result) {
 }
 
 void PreviewVideoSetting::batchOver(int text) {
-  setMessage(statusText(text));
+  setMessage(pictureStatusText(text));
   if (!m_requests.loading() && m_pendingRgbJson.isEmpty() && m_pendingLightJson.isEmpty()) allowClose(true);
 }
 
@@ -538,218 +470,4 @@ bool PreviewVideoSetting::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return Widget_DialogBase::eventFilter(watched, event);
-}
-
-// ---- Colour page -------------------------------------------------------------------
-
-void PreviewVideoSetting::getRgbInfo() {
-  m_rgbValid = false;
-  m_rgbInfo = PictureColourBlock();
-  query(kColourMessage, channelNo());
-}
-
-void PreviewVideoSetting::initRgbValue() {
-  DeviceIteminfo* device = channelDevice();
-  if (!device) return;
-  PreviewVideoSettingForm& f = *m_ui;
-  const int uiType = device->m_paramWrap ? device->m_paramWrap->getDevUIType() : -1;
-  const int maximum =
-      PictureColourBlock::maximum(device->m_factoryType, uiType, m_rgbInfo.chroma, f.mColorSlider->maximum());
-  const int values[] = {m_rgbInfo.chroma, m_rgbInfo.brightness, m_rgbInfo.contrast, m_rgbInfo.saturation};
-  for (int row = 0; row < 4; ++row) {
-    QSlider* slider = f.colourSliders().at(row);
-    QSpinBox* spin = f.colourSpinBoxes().at(row);
-    const QSignalBlocker blockSlider(slider);
-    const QSignalBlocker blockSpin(spin);
-    slider->setMaximum(maximum);
-    spin->setMaximum(maximum);
-    if (m_rgbValid) {
-      slider->setValue(PictureColourBlock::shown(values[row], maximum));
-      spin->setValue(slider->value());
-    }
-  }
-}
-
-void PreviewVideoSetting::setRgbInfo(int key) {
-  if (!m_channel || !channelDevice()) return;
-  m_pendingRgbJson = m_rgbInfo.setText(key);
-  allowClose(false);
-}
-
-void PreviewVideoSetting::SetColor() {
-  m_rgbInfo.chroma = m_ui->mColorSlider->value();
-  setRgbInfo(PictureColourBlock::kKeyChroma);
-}
-
-void PreviewVideoSetting::SetBrightness() {
-  m_rgbInfo.brightness = m_ui->mBrightnessSlider->value();
-  setRgbInfo(PictureColourBlock::kKeyBrightness);
-}
-
-void PreviewVideoSetting::SetContrast() {
-  m_rgbInfo.contrast = m_ui->mContrastSlider->value();
-  setRgbInfo(PictureColourBlock::kKeyContrast);
-}
-
-void PreviewVideoSetting::SetSaturation() {
-  m_rgbInfo.saturation = m_ui->mSaturationSlider->value();
-  setRgbInfo(PictureColourBlock::kKeySaturation);
-}
-
-void PreviewVideoSetting::SetDefault() {
-  m_ui->m_pBtnDefault->setEnabled(false);
-  m_defaultPending = true;
-  setRgbInfo(PictureColourBlock::kKeyRestore);
-}
-
-// ---- Light page --------------------------------------------------------------------
-
-void PreviewVideoSetting::getLightInfo() { query(kLightMessage, channelNo()); }
-
-void PreviewVideoSetting::initLightInfo() {
-  PreviewVideoSettingForm& f = *m_ui;
-  const QSignalBlocker b1(f.m_pLightControl), b2(f.m_pSetLightValue), b3(f.combox_Lightlevel),
-      b4(f.combox_StrobeFrequency), b5(f.combox_lightMode), b6(f.m_pSirenControl), b7(f.m_pSetSirenValue);
-  f.m_pLightControl->setCurrentIndex(m_lightInfo.floodLightMode < f.m_pLightControl->count() ? m_lightInfo.floodLightMode : -1);
-  if (m_isIpc) {
-    f.m_pSetLightValue->setValue(m_lightInfo.floodLightValue);
-    f.m_pLabLightValue->setText(QString::number(m_lightInfo.floodLightValue));
-  } else {
-    f.combox_Lightlevel->setCurrentIndex(PictureLightBlock::levelEntry(m_lightInfo.floodLightValue));
-  }
-  const auto entry = [](QComboBox* box, int index) { box->setCurrentIndex(index < box->count() ? index : -1); };
-  entry(f.combox_StrobeFrequency, m_lightInfo.flashFrequency);
-  entry(f.combox_lightMode, m_lightInfo.flashLight);
-  entry(f.m_pSirenControl, m_lightInfo.audioAlarmSwitch);
-  f.m_pSetSirenValue->setValue(m_lightInfo.lineOutVolume);
-  f.m_pLabSirenValue->setText(QString::number(m_lightInfo.lineOutVolume));
-}
-
-void PreviewVideoSetting::setLightInfo() {
-  m_pendingLightJson = m_lightInfo.setText();
-  allowClose(false);
-}
-
-void PreviewVideoSetting::onLightSwitch() {
-  m_lightInfo.setLightSwitch(m_ui->m_pLightControl->currentIndex());
-  setLightInfo();
-}
-
-void PreviewVideoSetting::onLightLevel(int v) {
-  const QSignalBlocker block(m_ui->m_pLightControl);
-  m_ui->m_pLightControl->setCurrentIndex(v != 0 ? 1 : 0);
-  m_lightInfo.setLightLevel(v);
-  m_ui->m_pLabLightValue->setText(QString::number(v));
-  setLightInfo();
-}
-
-void PreviewVideoSetting::onSirenSwitch() {
-  m_lightInfo.setSirenSwitch(m_ui->m_pSirenControl->currentIndex());
-  setLightInfo();
-}
-
-void PreviewVideoSetting::onSirenLevel(int v) {
-  const QSignalBlocker block(m_ui->m_pSirenControl);
-  m_ui->m_pSirenControl->setCurrentIndex(v != 0 ? 1 : 0);
-  m_lightInfo.setSirenLevel(v);
-  m_ui->m_pLabSirenValue->setText(QString::number(v));
-  setLightInfo();
-}
-
-void PreviewVideoSetting::SetLightComboxParams(int) {
-  m_lightInfo.setBoxes(m_ui->combox_lightMode->currentIndex(), m_ui->combox_Lightlevel->currentIndex(),
-                       m_ui->combox_StrobeFrequency->currentIndex());
-  setLightInfo();
-}
-
-// ---- On-screen text page -------------------------------------------------------------
-
-void PreviewVideoSetting::queryLiveInfo() { query(kOsdMessage, kOsdQueryAll); }
-
-bool PreviewVideoSetting::timeInRecordings() const {
-  DeviceIteminfo* device = channelDevice();
-  if (!device) return false;
-  if (device->m_devType == 6) return true;
-  const int uiType = device->m_devInfo.value(QStringLiteral("UiType")).toInt();
-  return uiType == 50 || uiType == 52;
-}
-
-bool PreviewVideoSetting::readLiveAnswer(const QByteArray& answer) {
-  const QJsonDocument doc = QJsonDocument::fromJson(answer);
-  m_liveArray = doc.isArray() ? doc.array() : QJsonArray();
-  const int no = channelNo();
-  m_liveObject = no >= 0 && no < m_liveArray.size() ? m_liveArray.at(no).toObject() : QJsonObject();
-  if (!m_osd.read(m_liveObject)) return false;
-  PreviewPicStream* stream = m_ui->PictureStream;
-  const QSize picture = stream->size();
-  m_ui->lineEdit_name->setText(m_osd.name);
-  stream->InitPos(m_osd.name, PictureOsdRecord::toPicture(m_osd.namePosX, m_osd.namePosY, picture),
-                  PictureOsdRecord::toPicture(m_osd.timePosX, m_osd.timePosY, picture));
-  m_nameShown = stream->m_namePos;
-  m_timeShown = stream->m_timePos;
-  stream->InitFormat(m_osd.dateMode, m_osd.timeMode);
-  initLiveValue();
-  return true;
-}
-
-void PreviewVideoSetting::initLiveValue() {
-  PreviewVideoSettingForm& f = *m_ui;
-  f.m_pChkShowName->setChecked(m_osd.chnNameFlag != 0);
-  f.m_pChkShowTime->setChecked(timeInRecordings() ? m_osd.recTimeFlag != 0 : m_osd.previewTimeFlag != 0);
-  const auto entry = [](QComboBox* box, int index) { box->setCurrentIndex(index < box->count() ? index : -1); };
-  entry(f.combox_dateFormat, m_osd.dateMode);
-  entry(f.combox_timeFormat, m_osd.timeMode);
-}
-
-void PreviewVideoSetting::setLiveInfo() {
-  if (!m_device || !channelDevice()) return;
-  PreviewVideoSettingForm& f = *m_ui;
-  allowClose(false);
-  m_requests.osdSaveSent();
-  f.m_pBtnApply->setEnabled(false);
-  PictureOsdRecord::Edit edit;
-  edit.showName = f.m_pChkShowName->isChecked();
-  edit.showTime = f.m_pChkShowTime->isChecked();
-  edit.dateIndex = f.combox_dateFormat->currentIndex();
-  edit.timeIndex = f.combox_timeFormat->currentIndex();
-  edit.namePixel = f.PictureStream->m_namePos;
-  edit.timePixel = f.PictureStream->m_timePos;
-  edit.nameShown = m_nameShown;
-  edit.timeShown = m_timeShown;
-  edit.picture = f.PictureStream->size();
-  edit.name = f.lineEdit_name->text();
-  m_osd.apply(edit, timeInRecordings());
-  const int no = channelNo();
-  if (no >= 0 && no < m_liveArray.size()) m_liveArray.replace(no, m_osd.saveObject(m_liveObject));
-  // A second Apply starts from what this one sent.
-  m_liveObject = m_liveArray.at(no).toObject();
-  m_nameShown = edit.namePixel;
-  m_timeShown = edit.timePixel;
-  m_device->setParam(envelope(kOsdMessage, kOsdSaveAll, true),
-                     QString::fromUtf8(QJsonDocument(m_liveArray).toJson(QJsonDocument::Compact)), kOsdMessage, this);
-  setMessage(statusText(kTextSending));
-  armAnswerDeadline();
-}
-
-void PreviewVideoSetting::modifyDataFormat(int index) {
-  m_ui->PictureStream->InitFormat(index, m_ui->combox_timeFormat->currentIndex());
-}
-
-void PreviewVideoSetting::modifyTimeFormat(int index) {
-  m_ui->PictureStream->InitFormat(m_ui->combox_dateFormat->currentIndex(), index);
-}
-
-void PreviewVideoSetting::modifyChannelName(const QString& name) {
-  if (!m_channel) return;
-  const QString old = m_channel->itemName();
-  m_channel->setTreeItemName(name);
-  QVGroupChannelStoreApi* store = Model_ServiceLocator::service<QVGroupChannelStoreApi>();
-  if (store && store->modChannel(*m_channel)) {
-    m_ui->lineEdit_LocalName->setText(name);
-    setMessage(coreText(kTextRenamed));
-    return;
-  }
-  // The tree keeps showing what the database holds.
-  m_channel->setTreeItemName(old);
-  setMessage(coreText(kTextRenameFailed));
 }
