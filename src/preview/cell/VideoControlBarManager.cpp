@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QDebug>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "core/capability/QVDevParamWrap.h"
@@ -16,6 +18,8 @@
 #include "preview/cell/PreviewVideo.h"
 #include "preview/cell/PreviewVideoFrame.h"
 #include "preview/cell/PreviewMap.h"
+#include "preview/tree/PreviewRgbControl.h"
+#include "preview/tree/PreviewRgbPanel.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
 
@@ -24,6 +28,8 @@ constexpr int kTextSnapshot = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
 constexpr int kTextTalk = 280;
+constexpr int kRgbPanelWidth = 230;
+constexpr int kRgbPanelHeight = 170;
 }  // namespace
 
 VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent) {
@@ -35,7 +41,11 @@ VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent
   m_pZoomBtn = makeButton(coreText(kTextZoom), Bar::kZoomPicture, Bar::kCheckableStripKind, true);
   m_pTalkBtn = makeButton(coreText(kTextTalk), "preview/CtrBar_talk", Bar::kCheckableStripKind, true);
   m_pFisheyeBtn = makeButton(coreText(kTextFisheye), "preview/CtrBar_fisheye", Bar::kStripKind, false);
-  m_pBar = new Bar(parent, {m_pCaptureBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn}, true);
+  m_pColourBtn = makeButton(QStringLiteral("RGB"), "preview/CtrBar_color", Bar::kStripKind, false);
+  // The colour button takes the bar's last place: outside the bar nothing
+  // would reach the colour panel (it goes into the overflow menu first when
+  // the cell is narrow).
+  m_pBar = new Bar(parent, {m_pCaptureBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn, m_pColourBtn}, true);
   m_pBar->setObjectName(QStringLiteral("previewControlBar"));
   m_pBar->hide();
   connect(m_pBar, &Widget_Video_Controlbar::controlBarWasHiden, this, &VideoControlBarManager::doControlBarWasHiden);
@@ -45,6 +55,13 @@ VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent
   connect(m_pZoomBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnZoomBtnClick);
   connect(m_pTalkBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnTalkBtnClick);
   connect(m_pFisheyeBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnFisheyeBtnClick);
+  connect(m_pColourBtn, &SSToolButton::clicked, this, &VideoControlBarManager::OnRGBBtnClick);
+  m_pRgbPanel = std::make_unique<PreviewRgbPanel>(nullptr);
+  m_pRgbPanel->setObjectName(QStringLiteral("rgbPanel"));
+  m_pRgbPanel->setFixedSize(kRgbPanelWidth, kRgbPanelHeight);
+  m_pRgbPanel->hide();
+  // The control answers the panel's refresh and reset requests.
+  m_pRgbControl = std::make_unique<PreviewRgbControl>(m_pRgbPanel.get());
   m_recordPicture = QLatin1String(Bar::kRecordPicture);
   m_pHideTimer = new QTimer(this);
   m_pHideTimer->setInterval(kHideIntervalMs);
@@ -52,7 +69,11 @@ VideoControlBarManager::VideoControlBarManager(QWidget* parent) : QWidget(parent
   m_pHideTimer->start();
 }
 
-VideoControlBarManager::~VideoControlBarManager() { m_pHideTimer->stop(); }
+VideoControlBarManager::~VideoControlBarManager() {
+  m_pHideTimer->stop();
+  m_pRgbControl.reset();
+  m_pRgbPanel.reset();
+}
 
 SSToolButton* VideoControlBarManager::makeButton(const QString& tip, const char* picture, int frames,
                                                  bool checkable) {
@@ -244,4 +265,39 @@ void VideoControlBarManager::OnStopBtnClick() {
   hideControlBar();
   if (m_pCurFrame && !m_pBar->isVisible()) leaveFrame(m_pCurFrame);
   emit setVideoSelRequest(m_pCurFrame);
+}
+
+QPoint VideoControlBarManager::rgbPanelPosition(const QPoint& barPos, const QSize& bar, const QSize& panel,
+                                                int desktopWidth) {
+  int x = barPos.x() + bar.width();
+  const int y = barPos.y() + bar.height() - panel.height();
+  if (x + panel.width() > desktopWidth) {
+    x = barPos.x() - panel.width();
+    if (x < 0) x = barPos.x();
+  }
+  return QPoint(x, y);
+}
+
+void VideoControlBarManager::OnRGBBtnClick() {
+  // The panel is a window of its own, so it is placed in screen coordinates:
+  // the bar's position within its frame would put it at the screen's corner,
+  // away from the cell it adjusts.
+  const QPoint barPos = m_pBar->mapToGlobal(QPoint(0, 0));
+  QScreen* screen = m_pBar->screen();
+  const int desktopWidth = screen ? screen->geometry().right() + 1 : barPos.x() + m_pBar->width();
+  m_pRgbPanel->move(rgbPanelPosition(barPos, m_pBar->size(), m_pRgbPanel->size(), desktopWidth));
+  m_pRgbPanel->m_pCurVideoFrame = m_pCurFrame;
+  m_pRgbPanel->show();
+  m_pRgbPanel->setSharpnessVisible();
+  initRgbPanelData();
+  emit setVideoSelRequest(m_pCurFrame);
+}
+
+void VideoControlBarManager::initRgbPanelData() {
+  // The values come with the device's answer: the control disables the rows
+  // until then and fills them with zeros when there is no device to ask.
+  PreviewVideoFrame* frame = m_pRgbPanel->m_pCurVideoFrame;
+  qvChannelData* channel = frame ? frame->channel() : nullptr;
+  DeviceIteminfo* device = channel ? channel->getDevice() : nullptr;
+  m_pRgbControl->fill(device ? device->m_dev : nullptr, channel ? int(channel->m_no) : -1);
 }

@@ -2,12 +2,17 @@
 // record, digital zoom, talk, fisheye) shown at the bottom of the playing
 // cell under the pointer and hidden when the pointer has left the cell and
 // the bar's overflow menu. The buttons act on that cell; their states follow
-// the user's rights, the device's capabilities and the cell's state.
+// the user's rights, the device's capabilities and the cell's state. The
+// bar's colour button opens the colour panel beside the bar, filled with the
+// colour values of the cell's channel.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
+class PreviewRgbControl;
+class PreviewRgbPanel;
 class PreviewVideoFrame;
 class QTimer;
 class QVVideoScreen;
@@ -37,6 +42,14 @@ class VideoControlBarManager : public QWidget {
   SSToolButton* zoomButton() const { return m_pZoomBtn; }
   SSToolButton* talkButton() const { return m_pTalkBtn; }
   SSToolButton* fisheyeButton() const { return m_pFisheyeBtn; }
+  SSToolButton* colourButton() const { return m_pColourBtn; }
+  PreviewRgbPanel* rgbPanel() const { return m_pRgbPanel.get(); }
+  PreviewRgbControl* rgbControl() const { return m_pRgbControl.get(); }
+  // Where the colour panel goes for a bar at barPos (screen coordinates) of
+  // the given size: right of the bar, its bottom on the bar's bottom, or left
+  // of the bar where the desktop ends first (at the bar's left where that is
+  // off the desktop too).
+  static QPoint rgbPanelPosition(const QPoint& barPos, const QSize& bar, const QSize& panel, int desktopWidth);
   QTimer* hideTimer() const { return m_pHideTimer; }
   // The strip the record button shows now.
   const QString& recordPicture() const { return m_recordPicture; }
@@ -55,6 +68,7 @@ class VideoControlBarManager : public QWidget {
   void OnTalkBtnClick();
   void OnFisheyeBtnClick();
   void OnStopBtnClick();
+  void OnRGBBtnClick();
 
  private:
   SSToolButton* makeButton(const QString& tip, const char* picture, int frames, bool checkable);
@@ -63,6 +77,7 @@ class VideoControlBarManager : public QWidget {
   void onHideTick();
   void leaveFrame(PreviewVideoFrame* frame);
   void updateRecordPicture(bool recording);
+  void initRgbPanelData();
   bool pointerIn(PreviewVideoFrame* frame) const;
   int barHeight() const;
 
@@ -76,5 +91,10 @@ class VideoControlBarManager : public QWidget {
   SSToolButton* m_pZoomBtn = nullptr;
   SSToolButton* m_pTalkBtn = nullptr;
   SSToolButton* m_pFisheyeBtn = nullptr;
+  SSToolButton* m_pColourBtn = nullptr;
+  // A window of its own (no parent), so the manager owns it.
+  std::unique_ptr<PreviewRgbPanel> m_pRgbPanel;
+  // Declared after the panel: it goes first, while its panel still lives.
+  std::unique_ptr<PreviewRgbControl> m_pRgbControl;
   QString m_recordPicture;
 };

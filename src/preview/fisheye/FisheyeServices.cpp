@@ -9,6 +9,7 @@
 #include "core/tree/qvChannelData.h"
 #include "preview/cell/PreviewTexts.h"
 #include "preview/fisheye/FisheyeWidget.h"
+#include "previewextras/picture/PreviewVideoSettingRunner.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 namespace {
@@ -27,6 +28,10 @@ class FisheyeDialogs : public QVPreviewDialogsApi {
     frame.exec();
     window->stopPreview();
     window->getBtnStatus(buttons);
+  }
+  // The picture settings come with the live-view extras.
+  void runPictureSettings(devBase* device, qvChannelData* channel) override {
+    PreviewVideoSettingRunner::run(device, channel);
   }
 };
 

@@ -1,5 +1,6 @@
-// Installs the live cell's fisheye window (the picture dialogs service of
-// the core, its fisheye half) in the service registry.
+// Installs the live cell's picture dialogs service of the core in the
+// service registry: its fisheye window, and the picture settings dialog of
+// the live-view extras.
 #pragma once
 
 class ServiceRegistry;

@@ -120,6 +120,11 @@ class qvDev : public devBase {
   static void FaceOPStatusCallBack(const char* json, void* user);
   static void upgradeCallBack(const char* json, void* session, void* user);
   static void remotTestCallback(unsigned int kind, const char* json, void* user);
+  // A preview session's picture callback (player thread; user: the session
+  // context): posts a copy of the picture (event 1037, the context's user)
+  // to the session's receiver while the session is open, so a picture that
+  // comes after its session was stopped reaches nobody.
+  static void pictureCallback(const QVPlayPictureInfo* picture, void* user);
 
  private:
   friend struct DevRegistryProbe;

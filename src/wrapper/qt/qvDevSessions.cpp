@@ -78,6 +78,15 @@ void qvDev::sessionCallback(const char* json, void* user) {
     sessionEvent(context->eventType, json, context->receiver, context->user);
 }
 
+void qvDev::pictureCallback(const QVPlayPictureInfo* picture, void* user) {
+  if (user == nullptr || picture == nullptr || picture->data == nullptr || picture->size <= 0) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  _Session_Context_* context = liveDeviceSession(user);
+  if (context == nullptr || context->receiver == nullptr) return;
+  qvPostEvent(context->receiver,
+              new QPicDataEvent(EVT_PICTURE_DATA, picture->data, picture->size, picture->time, context->user));
+}
+
 void qvDev::FaceAlarmDataCallBack(const char* data, int length, const char*, void* user) {
   if (user == nullptr) return;
   std::lock_guard<std::mutex> lock(m_mutex);

@@ -204,12 +204,12 @@ QString reachMainWindow(Journey& journey, const devsim::DevSimServer& sim, int d
   return {};
 }
 
-QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
+QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs, int channels) {
   const QString why = reachMainWindow(journey, sim, deadlineMs);
-  return why.isEmpty() ? openLiveViewTree(journey, deadlineMs) : why;
+  return why.isEmpty() ? openLiveViewTree(journey, deadlineMs, channels) : why;
 }
 
-QString openLiveViewTree(Journey& journey, int deadlineMs) {
+QString openLiveViewTree(Journey& journey, int deadlineMs, int channels) {
   // The home page from its tab, then the live-view page from its tile.
   const QString why = openFromHome(journey, HomeTile::LiveView, QStringLiteral("02_home_page"),
                                    QStringLiteral("03_live_view_page"), deadlineMs, [](const QImage& screen) {
@@ -223,10 +223,10 @@ QString openLiveViewTree(Journey& journey, int deadlineMs) {
   if (!clickUntil(journey, topGroupExpander(), QStringLiteral("04_group_in_tree"),
                  [](const QImage& screen) { return rowHasText(screen, groupRow()); }, deadlineMs))
     return QStringLiteral("no device group under the top group");
-  if (!clickUntil(journey, groupExpander(), QStringLiteral("05_channels_in_tree"), [](const QImage& screen) {
-        return rowHasText(screen, channelRow(0)) && rowHasText(screen, channelRow(15));
+  if (!clickUntil(journey, groupExpander(), QStringLiteral("05_channels_in_tree"), [channels](const QImage& screen) {
+        return rowHasText(screen, channelRow(0)) && rowHasText(screen, channelRow(channels - 1));
       }, deadlineMs))
-    return QStringLiteral("the device's sixteen channels are not in the tree");
+    return QStringLiteral("the device's %1 channels are not in the tree").arg(channels);
   return {};
 }
 

@@ -131,11 +131,12 @@ bool tickBox(Journey& journey, QPoint box, const QString& step, int deadlineMs);
 // filling the screen with the device logged in:
 QString reachMainWindow(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
 // From the program's start to the live-view page with the device logged in
-// and its channels in the tree:
-QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs);
+// and its channels (the road simulator's, or that many) in the tree:
+QString reachLiveViewPage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs,
+                          int channels = kRoadChannels);
 // From any page to the live-view page (by the home page and its tile), its
 // tree opened down to the channels of the device's group.
-QString openLiveViewTree(Journey& journey, int deadlineMs);
+QString openLiveViewTree(Journey& journey, int deadlineMs, int channels = kRoadChannels);
 // The group's menu opened on its row.
 QString openGroupMenu(Journey& journey, int deadlineMs);
 // Every cell stopped (the device sends no stream) by the toolbar's button.

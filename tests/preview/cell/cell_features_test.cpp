@@ -1,8 +1,8 @@
 // The cell's features without a device: the talk request by talk mode, the
 // manual recording's request and picture name, the names of record and
 // picture files under the folders of the settings, and the control bar of
-// the grid: where it shows, and its buttons by rights, capabilities and the
-// cells' talks.
+// the grid: where it shows, its buttons by rights, capabilities and the
+// cells' talks, and its colour panel beside the bar with the cell's channel.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "core/capability/QVDevParamWrap.h"
@@ -22,6 +24,8 @@
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
 #include "core/tree/qvChannelData.h"
+#include "core/device/qvDevWrap.h"
+#include "preview/HeldParamQueue.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/cell/PreviewRecordRequest.h"
 #include "preview/cell/PreviewTalkRequest.h"
@@ -30,6 +34,7 @@
 #include "preview/cell/VideoControlBarManager.h"
 #include "preview/cell/PreviewMap.h"
 #include "preview/grid/QVVideoScreen.h"
+#include "preview/tree/PreviewRgbPanel.h"
 #include "widgets/splitscreen/QVVideoScreenLayoutManager.h"
 #include "settings/QVAppSettingItem.h"
 #include "settings/QVAppSettings.h"
@@ -37,6 +42,7 @@
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/controls/Widget_Video_Controlbar.h"
+#include "wrapper/qt/devBase.h"
 
 namespace {
 
@@ -280,6 +286,75 @@ TEST_F(CellControlBar, ButtonsWithoutTheRightShowTheNoticeAndSelectTheCell) {
   ASSERT_EQ(selected.count(), 2);
   EXPECT_EQ(selected.at(0).at(0).value<PreviewVideoFrame*>(), frame);
   EXPECT_FALSE(frame->video()->isRecording());
+}
+
+TEST_F(CellControlBar, TheColourButtonOpensThePanelBesideTheBarWithTheCellsChannel) {
+  PreviewVideoFrame* frame = play(1, talker, 2);
+  // The device object answers through a worker that holds its requests.
+  previewtest::HeldParamQueue queue;
+  devBase::setMessageQueue(&queue);
+  devBase* object = devBase::createDev(QV_VENDOR_QV);
+  talker->m_dev = object;
+  enter(frame);
+  ASSERT_TRUE(bar->controlBar()->isVisible());
+  EXPECT_EQ(bar->colourButton()->toolTip(), QStringLiteral("RGB"));
+  PreviewRgbPanel* panel = bar->rgbPanel();
+  EXPECT_EQ(panel->objectName(), QStringLiteral("rgbPanel"));
+  EXPECT_EQ(panel->size(), QSize(230, 170));
+  EXPECT_TRUE(panel->isHidden());
+
+  qRegisterMetaType<PreviewVideoFrame*>();
+  QSignalSpy selected(bar, &VideoControlBarManager::setVideoSelRequest);
+  bar->colourButton()->click();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->m_pCurVideoFrame, frame);
+  ASSERT_EQ(selected.count(), 1);
+  EXPECT_EQ(selected.at(0).at(0).value<PreviewVideoFrame*>(), frame);
+  // Beside the cell's bar on the screen: the bottoms level, the panel right
+  // or left of it (within the 2 pixels of frame that the offscreen platform
+  // gives a window).
+  const QRect strip(bar->controlBar()->mapToGlobal(QPoint(0, 0)), bar->controlBar()->size());
+  const QRect at = panel->geometry();
+  const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+  EXPECT_TRUE(near(at.bottom(), strip.bottom())) << at.bottom() << " " << strip.bottom();
+  EXPECT_TRUE(near(at.left(), strip.right() + 1) || near(at.right() + 1, strip.left()) || near(at.left(), strip.left()))
+      << at.left() << " " << strip.left() << " " << strip.right();
+
+  // The values of the cell's channel 2 come from its colour page, 508; the
+  // rows wait for the answer.
+  ASSERT_EQ(queue.held.size(), 1u);
+  EXPECT_EQ(queue.held[0].page, 508);
+  const QJsonObject request = parse(queue.held[0].request.toUtf8());
+  EXPECT_EQ(request.value("message").toInt(), 508);
+  EXPECT_EQ(request.value("type").toInt(), 2);
+  EXPECT_FALSE(panel->sliders().at(1)->isEnabled());
+  queue.answer(0, 0, R"({"Chroma":40,"Brightness":50,"contrast":60,"saturation":70,"Sharpness":80})");
+  EXPECT_TRUE(qvtest::waitUntil([&] { return panel->sliders().at(1)->isEnabled(); }, 5000));
+  QList<int> shown;
+  for (QSlider* s : panel->sliders()) shown << s->value();
+  EXPECT_EQ(shown, (QList<int>{40, 50, 60, 70, 80}));
+  EXPECT_TRUE(queue.queries().size() == 1) << "filling the panel sends nothing";
+
+  panel->hide();
+  talker->m_dev = nullptr;
+  devBase::destroyDev(&object);
+  devBase::setMessageQueue(qvDevWrap::existingDevWrap());
+}
+
+TEST(VideoControlBarPanel, ThePanelGoesRightOfTheBarOrLeftWhereTheDesktopEnds) {
+  const QSize panel(230, 170);
+  const struct {
+    QPoint bar;
+    QSize size;
+    QPoint at;
+  } cases[] = {
+      {{100, 500}, {400, 30}, {500, 360}},    // right of the bar, the bottoms level
+      {{1390, 500}, {300, 30}, {1690, 360}},  // just fits the desktop's 1920
+      {{1600, 500}, {300, 30}, {1370, 360}},  // the desktop ends first: left of the bar
+      {{100, 500}, {1900, 30}, {100, 360}},   // no room either side: at the bar's left
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VideoControlBarManager::rgbPanelPosition(c.bar, c.size, panel, 1920), c.at) << c.bar.x();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -18,13 +17,12 @@
 #include <memory>
 
 #include "core/device/qvDevWrap.h"
+#include "preview/HeldParamQueue.h"
 #include "preview/PreviewTestSupport.h"
 #include "preview/tree/PreviewRgbControl.h"
 #include "preview/tree/PreviewRgbPanel.h"
 #include "preview/tree/PreviewRgbReader.h"
 #include "support/qt/QtTestWait.h"
-#include "events/CustomEvents.h"
-#include "events/EventTypes.h"
 #include "wrapper/qt/devBase.h"
 
 namespace {
@@ -125,29 +123,6 @@ TEST(PreviewRgbReader, RepliesReadAsTheDeviceNamesThem) {
 
 namespace {
 
-// A parameter worker whose device has not answered yet: it keeps the
-// requests, and the test answers them as the worker would (event 1027). As
-// the worker forgets a receiver that is destroyed, an answer for one that is
-// gone is dropped, never posted to a freed object.
-class HeldQueue : public DeviceMessageQueue {
- public:
-  struct Held {
-    int page;
-    QString request;
-    QPointer<QObject> receiver;
-  };
-  void postSetMsgToDev(VendorType, void*, int, const QString&, const QString&, QObject*) override {}
-  void postQueryMsgToDev(VendorType, void*, int page, const QString& request, QObject* receiver) override {
-    held.push_back({page, request, receiver});
-  }
-  void answer(size_t i, int result, const char* reply) {
-    if (!held.at(i).receiver) return;
-    qvPostEvent(held.at(i).receiver.data(),
-                new QDevDataEvent(EVT_PARAM_QUERY_RESULT, held.at(i).page, result, reply, nullptr));
-  }
-  std::vector<Held> held;
-};
-
 class RgbControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,7 +135,7 @@ class RgbControlTest : public ::testing::Test {
     // Back to the process-wide worker (it installed itself when it started).
     devBase::setMessageQueue(qvDevWrap::existingDevWrap());
   }
-  HeldQueue queue;
+  previewtest::HeldParamQueue queue;
   devBase* device = nullptr;
   PreviewRgbPanel panel;
   PreviewRgbControl control{&panel};

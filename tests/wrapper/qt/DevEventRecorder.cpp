@@ -56,6 +56,10 @@ void DevEventRecorder::customEvent(QEvent* event) {
     r.context = e->m_context;
     r.id = e->m_id;
     r.result = e->m_result;
+  } else if (auto* p = dynamic_cast<QPicDataEvent*>(event)) {
+    r.hasData = p->m_data != nullptr;
+    if (r.hasData) r.data.assign(p->m_data, static_cast<size_t>(p->m_len));
+    r.context = p->m_context;
   } else if (auto* a = dynamic_cast<QAlaramEvent*>(event)) {
     r.hasData = a->m_data != nullptr;
     if (r.hasData) r.data.assign(a->m_data, static_cast<size_t>(a->m_len));

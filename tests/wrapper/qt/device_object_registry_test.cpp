@@ -177,6 +177,34 @@ TEST(DeviceObjectRegistry, SessionCallbacksFollowTheirContexts) {
   EXPECT_EQ(status.Events().size(), 1u);
 }
 
+TEST(DeviceObjectRegistry, PicturesReachTheReceiverOnlyWhileTheSessionIsOpen) {
+  DevEventRecorder rec;
+  int user = 0;
+  devBase* dev = devBase::createDev(QV_VENDOR_QV);
+  int handle = 0;
+  _Session_Context_* open = Register(dev, &rec, &user, EVT_PREVIEW_STATUS, &handle);
+  unsigned char bytes[] = {'B', 'M', 1, 2, 3};
+  const QVPlayPictureInfo picture{bytes, sizeof bytes, 77};
+  qvDev::pictureCallback(&picture, open);
+  bytes[2] = 9;  // the caller's buffer is its own again after the call
+  const QVPlayPictureInfo empty{nullptr, 0, 0};
+  qvDev::pictureCallback(&empty, open);
+  // A context never registered (or one freed) is not looked into.
+  _Session_Context_ stray;
+  stray.receiver = &rec;
+  qvDev::pictureCallback(&picture, &stray);
+  ASSERT_TRUE(rec.Drain());
+  ASSERT_EQ(rec.Events().size(), 1u);
+  EXPECT_EQ(rec.Events()[0].type, EVT_PICTURE_DATA);
+  EXPECT_EQ(rec.Events()[0].data, std::string("BM\x01\x02\x03", 5)) << "a copy made at the call";
+  EXPECT_EQ(rec.Events()[0].context, &user);
+  devBase::destroyDev(&dev);
+  EXPECT_FALSE(Registered(open));
+  qvDev::pictureCallback(&picture, open);
+  ASSERT_TRUE(rec.Drain());
+  EXPECT_EQ(rec.Events().size(), 1u) << "nothing after the session ended";
+}
+
 TEST(DeviceObjectRegistry, RemoteTestAndUpgradeRecords) {
   DevEventRecorder rec;
   devBase* dev = devBase::createDev(QV_VENDOR_QV);
