@@ -40,6 +40,7 @@
 #include "widgets/datetime/QvDateTimeEdit.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/QVFileDialog.h"
+#include "widgets/picture/QVFacePicWidget.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ void QVFaceID::updatePicForPageRsp() {
 
 void QVFaceID::clearDetails() {
   ui->m_pVideo->setPlaybackParam(nullptr, QDateTime(), QByteArray());
-  ui->m_pHVPicWidget->clear();
+  ui->m_pHVPicWidget->setPicture(QByteArray());
   for (QLineEdit* edit : {ui->m_pEditCh, ui->m_pEditStart, ui->m_pEditEnd, ui->m_pEditID, ui->m_pEditType})
     edit->clear();
 }
@@ -294,11 +295,7 @@ void QVFaceID::picClickRsp(qint64 id) {
   const QDateTime start = utcOf(record.value(QStringLiteral("StartTime")));
   ui->m_pVideo->setPlaybackParam(m_pFaceOperateObj->getChByPicID(m_nCurPicId, objects ? 1 : 0), start, picture);
   if (!objects) return;
-  QPixmap shown;
-  shown.loadFromData(picture);
-  ui->m_pHVPicWidget->setPixmap(shown.isNull() ? QPixmap()
-                                               : shown.scaled(ui->m_pHVPicWidget->size(), Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation));
+  ui->m_pHVPicWidget->setPicture(picture);
   ui->m_pEditCh->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
   const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
   ui->m_pEditStart->setText(start.toString(format));

@@ -19,6 +19,7 @@
 #include "face/widgets/QVSearchPicWidget.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/datetime/QvDateTimeEdit.h"
+#include "widgets/picture/QVFacePicWidget.h"
 
 namespace {
 
@@ -206,9 +207,8 @@ void QVFaceIDForm::setupUi(QFrame* page) {
   texts->addItem(vSpacer());
   auto* picture = new QVBoxLayout;
   picture->setContentsMargins(2, 2, 2, 2);
-  m_pHVPicWidget = named(new QLabel, "m_pHVPicWidget");
+  m_pHVPicWidget = named(new QVFacePicWidget, "m_pHVPicWidget");
   m_pHVPicWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  m_pHVPicWidget->setAlignment(Qt::AlignCenter);
   picture->addWidget(m_pHVPicWidget, 3);
   picture->addItem(vSpacer());
   picture->setStretch(1, 1);

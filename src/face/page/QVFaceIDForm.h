@@ -19,6 +19,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVComparePicWidget;
+class QVFacePicWidget;
 class QVFacePlaybackWidget;
 class QVSearchPicWidget;
 class QvDateTimeEdit;
@@ -68,7 +69,7 @@ class QVFaceIDForm {
   QLineEdit* m_pEditID = nullptr;
   QLabel* m_pLabType = nullptr;
   QLineEdit* m_pEditType = nullptr;
-  QLabel* m_pHVPicWidget = nullptr;  // the picture of the object shown
+  QVFacePicWidget* m_pHVPicWidget = nullptr;
   QVFacePlaybackWidget* m_pVideo = nullptr;
   QPushButton* m_pBtnReturn = nullptr;
   QScrollArea* scrollArea_2 = nullptr;
