@@ -23,6 +23,7 @@ AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent) {
   buttons->addStretch(1);
   m_pBtnOk = new QPushButton(coreText(FacePageTexts::kOk), this);
   m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
+  m_pBtnOk->setDefault(true);
   m_pBtnCancel = new QPushButton(coreText(FacePageTexts::kCancel), this);
   m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
   buttons->addWidget(m_pBtnOk);

@@ -218,6 +218,7 @@ void QVFaceID::search(const QList<QJsonObject>* pictures) {
 
 void QVFaceID::updatePageCountRsp(int total) {
   m_nPageCount = FacePaging::pageCount(total);
+  qCInfo(lcFace) << "face page:" << total << "results on" << m_nPageCount << "pages";
   ui->m_pLabPage->setText(QStringLiteral("/%1").arg(m_nPageCount));
   m_nCurPage = 0;
   ui->m_pEditPage->setText(QStringLiteral("1"));
