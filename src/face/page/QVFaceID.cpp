@@ -128,7 +128,10 @@ void QVFaceID::CreateConnect() {
   if (m_pFaceOperateObj) {
     connect(this, &QVFaceID::OperateReq, m_pFaceOperateObj, &FaceOperateObj::OnOperateRsp);
     connect(m_pFaceOperateObj, &FaceOperateObj::updatePageCountReq, this, &QVFaceID::updatePageCountRsp);
-    connect(m_pFaceOperateObj, &FaceOperateObj::updatePicForPageReq, this, &QVFaceID::updatePicForPageRsp);
+    // The tiles are built in an event of their own, apart from the reading
+    // of the device's reply, so that neither holds up the interface long.
+    connect(m_pFaceOperateObj, &FaceOperateObj::updatePicForPageReq, this, &QVFaceID::updatePicForPageRsp,
+            Qt::QueuedConnection);
     connect(m_pFaceOperateObj, &FaceOperateObj::addComparePicFinish, this, &QVFaceID::OnAddComparePicFinish);
   }
   connect(ui->m_pBtnSearch, &QPushButton::clicked, this, &QVFaceID::OnSearchBtnClick);

@@ -132,9 +132,12 @@ class FacePage : public ::testing::Test {
       if (r.type() == type) out << r;
     return out;
   }
+  // The device's reply, and what the page does with it (its tiles are
+  // built in an event of their own).
   void reply(const char* type, const QJsonObject& data) {
     const QByteArray text = facetest::replyText(type, data);
     service.ParseJsonData(text.constData(), text.size(), device.get());
+    QCoreApplication::sendPostedEvents();
   }
   // The device's answers to a search of `total` results, then of the page
   // it asks for.
