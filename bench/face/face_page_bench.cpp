@@ -8,7 +8,6 @@
 // PASS/FAIL against the targets. Options: --rounds N (10), --slow.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "BenchHeartbeat.h"
-#include "core/TreeStandIn.h"
 #include "core/capability/QVDevParamWrap.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/ServiceRegistry.h"
@@ -30,7 +28,9 @@
 #include "face/page/QVFaceIDForm.h"
 #include "face/service/FaceOperateObj.h"
 #include "face/store/DiskThreadWrap.h"
+#include "face/widgets/FaceWidgetTestSupport.h"
 #include "face/widgets/QVSearchPicWidget.h"
+#include "support/qt/PaintCounter.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"
 #include "wrapper/qt/DevEventRecorder.h"
@@ -61,23 +61,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// The group tree as the channel list sees it: the device's four channels.
-class ChannelTree : public qvtest::TreeStandIn {
- public:
-  QList<qvChannelData*> deviceChannelList() const override { return channels; }
-};
-
-// Counts the grid's paints: a page is on screen once the grid has been
-// drawn after the page was handed to it.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -97,7 +80,7 @@ int run(TimedApplication& app, const Options& o) {
   FaceOperateObj face(nullptr, &store, QStringLiteral("/tmp"));
   ServiceRegistry::instance().install<QVFaceOperateApi, FaceOperateObj>(
       std::shared_ptr<FaceOperateObj>(&face, [](FaceOperateObj*) {}));
-  auto tree = std::make_shared<ChannelTree>();
+  auto tree = std::make_shared<facewidgettest::ChannelTree>();  // the channel list's four channels
   ServiceRegistry::instance().install<QVTreeModelBase>(std::shared_ptr<QVTreeModelBase>(tree, tree.get()));
 
   DeviceIteminfo device;
@@ -135,7 +118,8 @@ int run(TimedApplication& app, const Options& o) {
     page->resize(1600, 1000);
     page->show();
     const QVFaceIDForm& ui = *page->form();
-    PaintCounter counter;
+    // A page is on screen once the grid has been drawn after it was filled.
+    qvtest::PaintCounter counter;
     ui.m_pSearchPic->installEventFilter(&counter);
     bool filled = false;
     QObject::connect(ui.m_pSearchPic, &QVSearchPicWidget::addPicFinish, [&] {

@@ -1,5 +1,6 @@
 #include "face/journeys/FaceRoad.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -147,10 +148,13 @@ bool similaritiesShown(const QImage& screen) {
 }
 
 // Waits until the grid differs from `before` and settles, then counts.
-FaceSearchShown waitForGrid(Journey& journey, const QImage& before, const char* step, int deadlineMs) {
+FaceSearchShown waitForGrid(Journey& journey, const QImage& before, const QElapsedTimer& clicked, const char* step,
+                            int deadlineMs) {
   FaceSearchShown out;
   if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
-        return screen.copy(resultGridRect()) != before && resultTilesShown(screen) > 0;
+        const bool shown = screen.copy(resultGridRect()) != before && resultTilesShown(screen) >= kTileColumns;
+        if (shown && out.shownMs < 0) out.shownMs = clicked.nsecsElapsed() / 1e6;
+        return shown;
       }, deadlineMs))
     out.error = QStringLiteral("the grid did not change");
   else if (!waitSettled(journey, QLatin1String(step) + QStringLiteral("_settled"), deadlineMs))
@@ -161,14 +165,18 @@ FaceSearchShown waitForGrid(Journey& journey, const QImage& before, const char* 
 
 FaceSearchShown searchFaces(Journey& journey, const char* step, int deadlineMs) {
   const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
   if (!journey.click(faceSearchButton())) return {QStringLiteral("no click on Search"), 0};
-  return waitForGrid(journey, before, step, deadlineMs);
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
 }
 
 FaceSearchShown nextPage(Journey& journey, const char* step, int deadlineMs) {
   const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
   if (!journey.click(faceNextButton())) return {QStringLiteral("no click on Next"), 0};
-  return waitForGrid(journey, before, step, deadlineMs);
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
 }
 
 QString clickTileForScene(Journey& journey, int index, int channel, const char* step, int deadlineMs) {

@@ -49,6 +49,9 @@ QRect resultTileBottom(int column, int row);
 struct FaceSearchShown {
   QString error;
   int tiles = 0;
+  // From the click until a screenshot showed the new tiles (an upper
+  // bound: the screenshots are taken one after another).
+  double shownMs = -1;
 };
 // The result tiles showing (their pictures, a channel's colour each).
 int resultTilesShown(const QImage& screen);

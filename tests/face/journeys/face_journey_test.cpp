@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstdio>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -58,6 +59,10 @@ TEST(QvclientFace, SearchPagesClickCompareAndReturn) {
   EXPECT_EQ(asked[0], road::expectedIds(30, 30));
   // Tile 31 of the search is a face of channel 2 (channel 1 holds 19).
   EXPECT_TRUE(road::tileShowsChannel(journey.grab(), 0, 1)) << "tile 31 shows channel 2's picture";
+  // What the operator waited, screenshots included (the benchmark
+  // qv_face_page_bench measures without them).
+  std::printf("  face journey: Search click to tiles on screen %.0f ms, Next to tiles on screen %.0f ms\n",
+              first.shownMs, second.shownMs);
 
   // A click on a tile: its scene in the event player.
   const QString played = road::clickTileForScene(journey, 0, 1, "07_tile_clicked", kJourneyDeadlineMs);
