@@ -36,6 +36,8 @@
 #include "face/page/FacePaging.h"
 #include "face/page/QVFaceID.h"
 #include "face/page/QVFaceIDForm.h"
+#include "face/protocol/FaceRequests.h"
+#include "face/widgets/AlarmGrpWidget.h"
 #include "face/widgets/FaceSearchMode.h"
 #include "face/widgets/FaceWidgetTestSupport.h"
 #include "face/widgets/QVComparePicWidget.h"
@@ -85,8 +87,12 @@ TEST(FacePaging, CountsButtonsTypedPagesAndStarts) {
   EXPECT_EQ(FacePaging::typedTarget(4, 3), none);
   EXPECT_EQ(FacePaging::typedTarget(0, 3), none);
   EXPECT_EQ(FacePaging::typedTarget(1, 0), none);
-  // The largest typed page starts past what an int holds.
-  EXPECT_EQ(FacePaging::firstResult(FacePaging::kMaxTypedPage - 1), qint64(666666665) * 30);
+  // The largest typed page starts past what an int holds: its page is
+  // empty, not the first page again.
+  const qint64 far = FacePaging::firstResult(FacePaging::kMaxTypedPage - 1);
+  EXPECT_EQ(far, qint64(666666665) * 30);
+  EXPECT_TRUE(FaceRequests::pageOf({1, 2, 3}, far).isEmpty());
+  EXPECT_EQ(FaceRequests::pageOf({1, 2, 3}, 0), QList<qint64>({1, 2, 3}));
 }
 
 // ---- The page ----------------------------------------------------------------------------------
@@ -197,6 +203,20 @@ TEST_F(FacePage, OpensOnTodayInFaceModeWithEverythingChecked) {
   EXPECT_TRUE(ui().m_pBtnAlarmGrp->isHidden());
   ui().m_pRadFace->click();
   EXPECT_TRUE(FaceSearchMode::s_bFaceSearch);
+}
+
+TEST_F(FacePage, ThePopUpsOpenTwoPixelsUnderTheirButtons) {
+  page->resize(1024, 728);
+  page->show();
+  for (QPushButton* button : {ui().m_pBtnAlarmGrp, ui().m_pBtnChannels}) {
+    button->click();
+    QWidget* popup = button == ui().m_pBtnAlarmGrp ? static_cast<QWidget*>(page->alarmGroups())
+                                                   : static_cast<QWidget*>(page->channels());
+    EXPECT_TRUE(popup->isVisible());
+    const QPoint at = page->mapToGlobal(button->pos());
+    EXPECT_EQ(popup->geometry(), QRect(at.x(), at.y() + button->height() + 2, ui().m_pBtnAlarmGrp->width(), 450));
+    popup->hide();
+  }
 }
 
 TEST_F(FacePage, PageCountsOfNoneOnePageAndOneMore) {
