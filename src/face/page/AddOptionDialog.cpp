@@ -10,6 +10,7 @@
 
 AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent) {
   setObjectName(QStringLiteral("AddOptionDialog"));
+  setMinimumWidth(320);  // room for the frame's title
   auto* layout = new QVBoxLayout(this);
   m_pRadLocal = new QRadioButton(coreText(FacePageTexts::kLocalPictures), this);
   m_pRadLocal->setObjectName(QStringLiteral("m_pRadLocal"));

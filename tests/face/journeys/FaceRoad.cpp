@@ -96,9 +96,10 @@ QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, in
     return QStringLiteral("no device tile");
   // Two clicks in a row make the double click.
   if (!journey.click(tile.center()) || !journey.click(tile.center())) return QStringLiteral("no double click");
-  // The slide ends on the face page: no title, the search button there.
+  // The slide has ended on the face page when no part of the tiles' title
+  // shows any more.
   if (!journey.waitForScreen(QStringLiteral("04_face_page"), [](const QImage& screen) {
-        return !devicePageShown(screen) && shareNear(screen, QRect(20, 72, 600, 30), kDevTitle, 6) < 0.1;
+        return shareNear(screen, QRect(8, 72, 1900, 30), kDevTitle, 6) < 0.01;
       }, deadlineMs))
     return QStringLiteral("the double click did not open the face page");
   if (!waitSettled(journey, QStringLiteral("04b_face_page_settled"), deadlineMs))
@@ -217,9 +218,14 @@ QString addComparePicture(Journey& journey, const QString& file, const char* ste
 
 QString returnToTiles(Journey& journey, const char* step, int deadlineMs) {
   if (!journey.click(faceReturnButton())) return QStringLiteral("no click on Return");
-  if (!journey.waitForScreen(QLatin1String(step), devicePageShown, deadlineMs))
+  // The slide has ended when the title spans the page and the tile is back
+  // in its place.
+  if (!journey.waitForScreen(QLatin1String(step), [](const QImage& screen) {
+        const QRect tile = boxOf(screen, QRect(0, 115, 400, 300), kDevTileBorder);
+        return shareNear(screen, QRect(20, 72, 1880, 30), kDevTitle, 6) > 0.8 && tile.width() > 100 &&
+               tile.left() < 60;
+      }, deadlineMs))
     return QStringLiteral("Return did not slide back to the device tiles");
-  waitSettled(journey, QLatin1String(step) + QStringLiteral("_settled"), deadlineMs);
   return {};
 }
 
