@@ -4,6 +4,7 @@
 
 #include "core/services/QVPageRegistry.h"
 #include "core/services/ServiceRegistry.h"
+#include "face/chooser/QVFaceIDEx.h"
 #include "face/service/FaceOperateObj.h"
 #include "face/store/FaceCacheCloser.h"
 
@@ -14,5 +15,6 @@ void registerFaceServices(ServiceRegistry& registry) {
 }
 
 void registerFacePages(QVPageRegistry& pages) {
-  pages.addRow({kPageFaceId, QStringLiteral("Face_ID"), 1153, {}, QStringLiteral("home/Header/FaceTab"), {}});
+  pages.addRow({kPageFaceId, QStringLiteral("Face_ID"), 1153, {}, QStringLiteral("home/Header/FaceTab"),
+                [](QWidget* parent) { return new QVFaceIDEx(parent); }});
 }

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "devsim/DevSimCore.h"
@@ -65,7 +66,6 @@ std::vector<T> Span(const std::vector<T>& all, const Json::Value& data) {
 
 int64_t SnapChannel(int64_t uuid) { return ((uuid >= kObjectBase ? uuid - kObjectBase : uuid) - 1) / kChannelStride; }
 int64_t SnapIndex(int64_t uuid) { return ((uuid >= kObjectBase ? uuid - kObjectBase : uuid) - 1) % kChannelStride; }
-int64_t SnapTime(int64_t uuid) { return kFaceFirstSnapS + SnapIndex(uuid) * 60; }
 int FaceSimilarity(int64_t uuid) { return static_cast<int>(50 + (uuid * 13) % 50); }
 
 std::string Picture(DevSimCore& core, uint32_t channel, uint32_t counter) {
@@ -85,9 +85,23 @@ const char* GroupName(int64_t id) { return id == 1 ? "Staff" : "Visitors"; }
 
 }  // namespace
 
+int64_t FaceLibrary::FacesOn(int64_t channel, int64_t channels) const {
+  if (channels <= 0 || channel >= channels) return kFaceSnapsPerChannel;
+  return kFaceSnapsPerChannel + (kFaceTodaySnaps - channel + channels - 1) / channels;
+}
+
+int64_t FaceLibrary::SnapTimeOf(int64_t uuid, int64_t channels) const {
+  const int64_t k = SnapIndex(uuid);
+  if (uuid >= kObjectBase || k < kFaceSnapsPerChannel || channels <= 0) return kFaceFirstSnapS + k * 60;
+  const int64_t j = (k - kFaceSnapsPerChannel) * channels + SnapChannel(uuid);
+  return m_todayS + kFaceTodayFirstS + j * 60;
+}
+
 void FaceLibrary::EnsureMade(DevSimCore& core) {
   if (m_made) return;
   m_made = true;
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  m_todayS = now - now % 86400;
   for (int64_t id = 1; id <= kFacePersons; ++id) {
     PersonRecord p;
     p.id = id;
@@ -131,6 +145,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
   if (type.rfind("AI_", 0) != 0) return false;
   const Json::Value& data = request["data"];
   const int channels = static_cast<int>(core.Config().channels.size());
+  const auto SnapTime = [&](int64_t uuid) { return SnapTimeOf(uuid, channels); };
 
   std::lock_guard<std::mutex> lock(m_mutex);
   EnsureMade(core);
@@ -177,7 +192,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     search.matchedId = comparing ? Int(compare[0]["Id"]) : 0;
     for (int ch = 0; ch < channels; ++ch) {
       if (!Contains(data["Chn"], ch)) continue;
-      for (int64_t k = 0; k < kFaceSnapsPerChannel; ++k) {
+      for (int64_t k = 0; k < FacesOn(ch, channels); ++k) {
         const int64_t uuid = ch * kChannelStride + k + 1;
         if (SnapTime(uuid) < from || SnapTime(uuid) > to) continue;
         if (comparing && FaceSimilarity(uuid) < Int(data["Similarity"])) continue;
@@ -203,7 +218,8 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
   } else if (type == "AI_getSnapedFacesById") {
     Json::Value list(Json::arrayValue);
     for (int64_t uuid : Ids(data["UUIds"]))
-      if (uuid > 0 && SnapChannel(uuid) < channels && SnapIndex(uuid) < kFaceSnapsPerChannel && uuid < kObjectBase)
+      if (uuid > 0 && SnapChannel(uuid) < channels && SnapIndex(uuid) < FacesOn(SnapChannel(uuid), channels) &&
+          uuid < kObjectBase)
         list.append(snapRecord(uuid, true));
     out["Count"] = list.size();
     out["SnapedFaceInfo"] = list;

@@ -13,7 +13,10 @@
 // "Visitors" (Policy 0); persons 1 to kFacePersons, group 1 for odd ids, 2 for
 // even, named "Person N"; on every channel kFaceSnapsPerChannel faces, the k-th (from 0)
 // with UUId channel * 10000 + k + 1 at 2024-05-01 08:00:00 + k minutes
-// (UTC), and kFaceObjectsPerChannel objects, UUId 500000 + channel * 10000 + k + 1, type
+// (UTC), then its share of the kFaceTodaySnaps faces of today (face j of
+// today, from 0, on channel j % channels at index kFaceSnapsPerChannel + j /
+// channels, at 00:10:00 UTC of the day the library was made + j minutes), and
+// kFaceObjectsPerChannel objects, UUId 500000 + channel * 10000 + k + 1, type
 // 1 (human) for even k and 2 (vehicle) for odd k, at the same times for
 // 10 s. A comparison search matches the faces whose similarity, 50 + UUId *
 // 13 % 50, reaches the asked one, with "MatchedId" the first compare
@@ -34,6 +37,10 @@ constexpr int64_t kFacePersons = 65;
 constexpr int64_t kFaceSnapsPerChannel = 40;
 constexpr int64_t kFaceObjectsPerChannel = 20;
 constexpr int64_t kFaceFirstSnapS = 1714550400;  // 2024-05-01 08:00:00 UTC
+// Snapped faces of the current day, so that a face page's default span (the
+// day) finds three pages of them.
+constexpr int64_t kFaceTodaySnaps = 75;
+constexpr int64_t kFaceTodayFirstS = 600;  // 00:10:00 into the day
 
 class FaceLibrary {
  public:
@@ -76,9 +83,14 @@ class FaceLibrary {
   };
 
   void EnsureMade(DevSimCore& core);
+  // The snapped faces of the channel (those of the fixed day and of today)
+  // and the time of a snapped face or object.
+  int64_t FacesOn(int64_t channel, int64_t channels) const;
+  int64_t SnapTimeOf(int64_t uuid, int64_t channels) const;
 
   mutable std::mutex m_mutex;
   bool m_made = false;
+  int64_t m_todayS = 0;  // 00:00:00 UTC of the day the library was made
   std::map<int64_t, PersonRecord> m_persons;
   std::map<int64_t, std::string> m_compare;  // compare pictures by device id -> Base64
   std::map<const void*, Search> m_searches;

@@ -243,9 +243,9 @@ QJsonObject quickComparePic(const QJsonObject& snapshot) {
           {QStringLiteral("Feature"), snapshot.value(QStringLiteral("Feature"))}};
 }
 
-QList<qint64> pageOf(const QList<qint64>& ids, int start) {
+QList<qint64> pageOf(const QList<qint64>& ids, qint64 start) {
   const qint64 first = std::max<qint64>(start, 0);
-  const qint64 end = std::min<qint64>(qint64(start) + kPageSize, ids.size());
+  const qint64 end = std::min<qint64>(start + kPageSize, ids.size());
   QList<qint64> page;
   for (qint64 i = first; i < end; ++i) page.append(ids.at(int(i)));
   return page;

@@ -104,6 +104,6 @@ QJsonObject quickComparePic(const QJsonObject& snapshot);
 
 // Positions start to start + 29 of ids that exist (none below 0 or past
 // the end).
-QList<qint64> pageOf(const QList<qint64>& ids, int start);
+QList<qint64> pageOf(const QList<qint64>& ids, qint64 start);
 
 }  // namespace FaceRequests

@@ -51,7 +51,7 @@ void FaceOperateObj::getAllPicUUID(int total) {
   send(FaceRequests::getSnapedFaces(s_EngineType, s_SearchType, total));
 }
 
-void FaceOperateObj::getPicForPage(int start) {
+void FaceOperateObj::getPicForPage(qint64 start) {
   QList<qint64> ids;
   if (s_EngineType == 0) {
     m_pageFaceList.clear();
@@ -74,7 +74,7 @@ void FaceOperateObj::getGrpFacePicForPage(int start) {
 
 void FaceOperateObj::getAllHVPicUUID(int total) { send(FaceRequests::getSnapedObjects(total)); }
 
-void FaceOperateObj::getHVPicForPage(int start) {
+void FaceOperateObj::getHVPicForPage(qint64 start) {
   m_pageObjList.clear();
   send(FaceRequests::getSnapedObjectsById(FaceRequests::pageOf(m_objUUIdList, start)));
 }

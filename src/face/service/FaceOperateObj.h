@@ -53,11 +53,11 @@ class FaceOperateObj : public QObject, public QVFaceOperateApi {
 
   // ---- Requests ----
   void getAllPicUUID(int total);
-  void getPicForPage(int start);
+  void getPicForPage(qint64 start);
   void getAllAddedFace(int total);
   void getGrpFacePicForPage(int start);
   void getAllHVPicUUID(int total);
-  void getHVPicForPage(int start);
+  void getHVPicForPage(qint64 start);
   // Asks the device for its face groups; the current device stays.
   void getGroupInfo(DeviceIteminfo* dev);
 

@@ -15,6 +15,7 @@ QPoint homeTile(HomeTile tile) {
     case HomeTile::LocalPlayback: return QPoint(381, 415);
     case HomeTile::Log: return QPoint(513, 415);
     case HomeTile::FileManagement: return QPoint(645, 415);
+    case HomeTile::Face: return QPoint(777, 415);
     case HomeTile::DeviceManagement: return QPoint(117, 636);
     case HomeTile::AlarmLinkage: return QPoint(249, 637);
     case HomeTile::Tour: return QPoint(381, 637);

@@ -21,6 +21,7 @@ enum class HomeTile {
   LocalPlayback,
   Log,
   FileManagement,
+  Face,
   DeviceManagement,
   AlarmLinkage,
   Tour,

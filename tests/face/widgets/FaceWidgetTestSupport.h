@@ -1,6 +1,6 @@
 // What the face widget tests share: picture bytes of a given colour, JSON
 // records of the device's face messages, a left or right press on a widget,
-// and a widget rendered over a ground colour.
+// a widget rendered over a ground colour, and the group tree's channels.
 #pragma once
 
 #include <QByteArray>
@@ -9,9 +9,18 @@
 #include <QJsonObject>
 #include <QSize>
 
+#include "core/TreeStandIn.h"
+
 class QWidget;
 
 namespace facewidgettest {
+
+// The group tree as the channel lists see it: the held channels are the
+// tree's device-channel list.
+class ChannelTree : public qvtest::TreeStandIn {
+ public:
+  QList<qvChannelData*> deviceChannelList() const override { return channels; }
+};
 
 // A JPEG (or PNG) picture of the size filled with the colour.
 QByteArray pictureBytes(const QColor& colour, const QSize& size = QSize(40, 40), const char* format = "PNG");

@@ -98,13 +98,8 @@ TEST_F(CheckLists, TheGroupListsSelectAllRowFollowsAndSetsTheGroups) {
 
 // ---- Channels --------------------------------------------------------------------------------
 
-class ChannelTree : public qvtest::TreeStandIn {
- public:
-  QList<qvChannelData*> deviceChannelList() const override { return channels; }
-};
-
 struct ChannelBed {
-  qvtest::ScopedService<QVTreeModelBase, ChannelTree> tree;
+  qvtest::ScopedService<QVTreeModelBase, facewidgettest::ChannelTree> tree;
   DeviceIteminfo device;
   DeviceIteminfo other;
 

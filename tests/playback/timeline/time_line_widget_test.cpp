@@ -10,6 +10,7 @@
 
 #include "playback/timeline/QvToolButton.h"
 #include "playback/timeline/TimeLineFixture.h"
+#include "support/qt/PaintCounter.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/SSToolButton.h"
 
@@ -107,15 +108,7 @@ TEST_F(TimeLineWidget, ListsStaySortedByBegin) {
   EXPECT_EQ(line->GetWndRecFileNum(0), 0);
 }
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using qvtest::PaintCounter;
 
 TEST_F(TimeLineWidget, AdditionsScheduleOneRepaint) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(line.get()));

@@ -4,6 +4,8 @@
 // extra pictures, and the face alarms it pushes (matched and unmatched) as
 // version 5 reports.
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <json/json.h>
 
 extern "C" {
@@ -115,6 +117,35 @@ TEST(FaceLibrary, SnapshotSearchPagesByIndexAndById) {
   // A span of time and one channel.
   d = lib.Ask("AI_searchSnapedFaces", R"({"StartTime":"2024-05-01 08:10:00","EndTime":"2024-05-01 08:19:59","Chn":[1]})");
   EXPECT_EQ(d["Count"].asInt(), 10);
+}
+
+// The day the library is made holds 75 more faces, shared out over the
+// channels, so that a face page's default span finds three pages.
+TEST(FaceLibrary, TodaysFacesAreSharedOverTheChannels) {
+  Library lib;
+  ASSERT_TRUE(lib.sim);
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  gmtime_r(&now, &day);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+  const std::string span = std::string("\"StartTime\":\"") + date + " 00:00:00\",\"EndTime\":\"" + date + " 23:59:59\"";
+  Json::Value d = lib.Ask("AI_searchSnapedFaces", "{" + span + ",\"Chn\":[0,1]}");
+  ASSERT_EQ(d["Count"].asInt(), 75);
+  d = lib.Ask("AI_getSnapedFaces", R"({"StartIndex":0,"Count":75})");
+  ASSERT_EQ(d["SnapedFaceInfo"].size(), 75u);
+  EXPECT_EQ(d["SnapedFaceInfo"][0]["UUId"].asInt64(), 41);      // channel 0, after the fixed day's 40
+  EXPECT_EQ(d["SnapedFaceInfo"][38]["UUId"].asInt64(), 10041);  // 38 on channel 0, 37 on channel 1
+  const int64_t midnight = int64_t(now) - int64_t(now) % 86400;
+  for (const Json::Value& r : d["SnapedFaceInfo"]) {
+    EXPECT_GE(r["StartTime"].asInt64(), midnight);
+    EXPECT_LT(r["StartTime"].asInt64(), midnight + 86400);
+  }
+  d = lib.Ask("AI_getSnapedFacesById", R"({"UUIds":[78,79,10077,10078],"WithFaceImage":1})");
+  EXPECT_EQ(Ids(d["SnapedFaceInfo"], "UUId"), (std::vector<int64_t>{78, 10077}));
+  EXPECT_EQ(JpegSizeOf(d["SnapedFaceInfo"][0]["FaceImage"]), std::make_pair(96, 96));
+  d = lib.Ask("AI_searchSnapedFaces", "{" + span + ",\"Chn\":[1]}");
+  EXPECT_EQ(d["Count"].asInt(), 37);
 }
 
 TEST(FaceLibrary, ComparisonSearchKeepsSimilarityAndMatchedPerson) {

@@ -1,0 +1,398 @@
+#include "face/page/QVFaceID.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QIntValidator>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVNotice.h"
+#include "core/services/QVResourcePaths.h"
+#include "core/services/QVTextSource.h"
+#include "face/FaceLog.h"
+#include "face/page/AddOptionDialog.h"
+#include "face/page/FaceBusyWait.h"
+#include "face/page/FacePageTexts.h"
+#include "face/page/FacePaging.h"
+#include "face/page/QVFaceIDForm.h"
+#include "face/protocol/FaceRequests.h"
+#include "face/service/FaceOperateObj.h"
+#include "face/widgets/AlarmGrpWidget.h"
+#include "face/widgets/FaceSearchMode.h"
+#include "face/widgets/QVComparePicWidget.h"
+#include "face/widgets/QVFacePlaybackWidget.h"
+#include "face/widgets/QVSearchPicWidget.h"
+#include "face/widgets/SelChannelWidget.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/datetime/QvDateTimeEdit.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/QVFileDialog.h"
+#include "widgets/picture/QVFacePicWidget.h"
+
+namespace {
+
+// The paging strips: 16-pixel frames side by side, one per button state.
+constexpr int kStripLeftToRight = 3;
+constexpr int kStripFrame = 16;
+constexpr int kStripKind = 6;
+
+QDateTime utcOf(const QJsonValue& seconds) {
+  return QDateTime::fromSecsSinceEpoch(seconds.toVariant().toLongLong(), Qt::UTC);
+}
+
+}  // namespace
+
+QVFaceID::QVFaceID(DeviceIteminfo* dev, QWidget* parent, FaceOperateObj* service)
+    : QFrame(parent), m_pFaceOperateObj(service), ui(new QVFaceIDForm), m_pDev(dev) {
+  ui->setupUi(this);
+  Init();
+  CreateConnect();
+}
+
+QVFaceID::~QVFaceID() {
+  // The device ends the snapshot search this page may have started.
+  sendRequest(FaceRequests::stopSearchSnapedFaces(0));
+  delete ui;
+}
+
+// ---- Frame -----------------------------------------------------------------------------------
+
+void QVFaceID::Init() {
+  ui->m_pLabStartTime->setText(coreText(FacePageTexts::kStartTime));
+  ui->m_pLabStart->setText(coreText(FacePageTexts::kStartTime));
+  ui->m_pLabEndTime->setText(coreText(FacePageTexts::kEndTime));
+  ui->m_pLabEnd->setText(coreText(FacePageTexts::kEndTime));
+  ui->m_pBtnChannels->setText(coreText(FacePageTexts::kChannels));
+  ui->m_pBtnAlarmGrp->setText(coreText(FacePageTexts::kFaceGroups));
+  ui->m_pChkAll->setText(coreText(FacePageTexts::kSelectAll));
+  ui->m_pLabSimilarity->setText(coreText(FacePageTexts::kSimilarity));
+  ui->m_pBtnSearch->setText(coreText(FacePageTexts::kSearch));
+  ui->m_pLabID->setText(coreText(FacePageTexts::kId));
+  ui->m_pLabType->setText(coreText(FacePageTexts::kType));
+  ui->m_pBtnReturn->setText(coreText(FacePageTexts::kReturn));
+  ui->m_pBtnMCompare->setText(coreText(FacePageTexts::kManualCompare));
+  ui->m_pLabPage->setText(QStringLiteral("/999999"));
+
+  if (!m_pFaceOperateObj) m_pFaceOperateObj = Model_ServiceLocator::service<FaceOperateObj>();
+
+  ui->m_pBtnAdd->setIcon(QIcon(pngResUrl(QStringLiteral("Equipmentmanagement/AddDevice"))));
+  ui->m_pBtnDel->setIcon(QIcon(pngResUrl(QStringLiteral("Equipmentmanagement/DeleteDevice"))));
+  ui->m_pBtnAdd->setObjectName(QStringLiteral("compareOPBtn"));
+  ui->m_pBtnDel->setObjectName(QStringLiteral("compareOPBtn"));
+  const std::pair<SSToolButton*, const char*> strips[] = {{ui->m_pBtnFirst, "faceID/first"},
+                                                          {ui->m_pBtnPrev, "faceID/prev"},
+                                                          {ui->m_pBtnNext, "faceID/next"},
+                                                          {ui->m_pBtnLast, "faceID/last"}};
+  for (const auto& strip : strips)
+    strip.first->setBorderImage(pngResUrl(QLatin1String(strip.second)), kStripLeftToRight, kStripFrame, kStripKind, 0);
+
+  ui->m_pEditSimilarity->setText(QStringLiteral("80"));
+  const QDate today = QDate::currentDate();
+  ui->m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+  ui->m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+  ui->m_pEditPage->setValidator(new QIntValidator(1, FacePaging::kMaxTypedPage, this));
+
+  m_pWait = new FaceBusyWait(this);
+
+  ui->m_pRadFace->click();
+  ui->stackedWidget->setCurrentWidget(ui->m_pPageFace);
+  // A new page is in face mode, whatever an earlier page was left in, so
+  // that the result grid offers its menu.
+  FaceSearchMode::s_bFaceSearch = true;
+
+  m_pAlarmGrpWidget = new AlarmGrpWidget(this);
+  if (m_pDev) m_pAlarmGrpWidget->updateAlarmGrpItem(m_pDev->m_faceGroups);
+  m_pSelChannelWidget = new SelChannelWidget(this);
+  if (m_pDev) m_pSelChannelWidget->initChsList(m_pDev);
+
+  ui->m_pFrameComparePic->show();
+  ui->m_pChkHuman->setChecked(true);
+  ui->m_pChkVehicle->setChecked(true);
+  ui->m_pBtnMCompare->setEnabled(false);
+}
+
+void QVFaceID::CreateConnect() {
+  if (m_pFaceOperateObj) {
+    connect(this, &QVFaceID::OperateReq, m_pFaceOperateObj, &FaceOperateObj::OnOperateRsp);
+    connect(m_pFaceOperateObj, &FaceOperateObj::updatePageCountReq, this, &QVFaceID::updatePageCountRsp);
+    // The tiles are built in an event of their own, apart from the reading
+    // of the device's reply, so that neither holds up the interface long.
+    connect(m_pFaceOperateObj, &FaceOperateObj::updatePicForPageReq, this, &QVFaceID::updatePicForPageRsp,
+            Qt::QueuedConnection);
+    connect(m_pFaceOperateObj, &FaceOperateObj::addComparePicFinish, this, &QVFaceID::OnAddComparePicFinish);
+  }
+  connect(ui->m_pBtnSearch, &QPushButton::clicked, this, &QVFaceID::OnSearchBtnClick);
+  connect(ui->m_pSearchPic, &QVSearchPicWidget::addPicFinish, this, &QVFaceID::stopWaitForDialg);
+  connect(ui->m_pSearchPic, &QVSearchPicWidget::picClickReq, this, &QVFaceID::picClickRsp);
+  connect(ui->m_pComparePic, &QVComparePicWidget::addPicFinish, this, &QVFaceID::stopWaitForDialg);
+  connect(ui->m_pComparePic, &QVComparePicWidget::picSelReq, this, &QVFaceID::setSelAllChkBoxStatus);
+  for (SSToolButton* button : {ui->m_pBtnFirst, ui->m_pBtnLast, ui->m_pBtnPrev, ui->m_pBtnNext})
+    connect(button, &QToolButton::clicked, this, &QVFaceID::OnPageBtnClick);
+  connect(ui->m_pBtnAdd, &QToolButton::clicked, this, &QVFaceID::OnAddBtnClick);
+  connect(ui->m_pBtnDel, &QToolButton::clicked, this, &QVFaceID::OnDelBtnClick);
+  connect(ui->m_pChkAll, &QCheckBox::clicked, ui->m_pComparePic, &QVComparePicWidget::setAllPicChkStates);
+  connect(ui->m_pRadFace, &QRadioButton::clicked, this, [this] { setFaceMode(true); });
+  connect(ui->m_pRadHuman, &QRadioButton::clicked, this, [this] { setFaceMode(false); });
+  connect(ui->m_pBtnReturn, &QPushButton::clicked, this, &QVFaceID::goBackMainWidget);
+  connect(ui->m_pBtnAlarmGrp, &QPushButton::clicked, this, [this] { popUnder(ui->m_pBtnAlarmGrp, m_pAlarmGrpWidget); });
+  connect(ui->m_pBtnChannels, &QPushButton::clicked, this,
+          [this] { popUnder(ui->m_pBtnChannels, m_pSelChannelWidget); });
+}
+
+void QVFaceID::setFaceMode(bool face) {
+  ui->stackedWidget->setCurrentWidget(face ? ui->m_pPageFace : ui->m_pPageHuman);
+  ui->m_pBtnAlarmGrp->setVisible(face);
+  ui->m_pBtnMCompare->setVisible(face);
+  FaceSearchMode::s_bFaceSearch = face;
+}
+
+void QVFaceID::popUnder(QWidget* button, QWidget* popup) {
+  const QPoint at = mapToGlobal(button->pos());
+  popup->setGeometry(at.x(), at.y() + button->height() + 2, ui->m_pBtnAlarmGrp->width(), kPopupHeight);
+  popup->show();
+}
+
+void QVFaceID::startWaitForDialg(QWidget*) { m_pWait->start(); }
+
+void QVFaceID::stopWaitForDialg() {
+  if (!m_pWait->isWaiting()) return;
+  ui->m_pBtnMCompare->setEnabled(false);
+  m_pWait->stop();
+}
+
+void QVFaceID::sendRequest(const QJsonObject& request) {
+  const QByteArray text = FaceRequests::text(request);
+  emit OperateReq(text.constData(), text.size(), m_pDev);
+}
+
+bool QVFaceID::playbackGuard() {
+  if (!ui->m_pVideo->isPlaying()) return false;
+  QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kStopPlaybackFirst));
+  return true;
+}
+
+// ---- Searches and pages ---------------------------------------------------------------------
+
+void QVFaceID::OnSearchBtnClick() {
+  if (playbackGuard()) return;
+  QList<QJsonObject> pictures;
+  ui->m_pComparePic->getSelPic(pictures, false);
+  if (pictures.isEmpty())
+    OnSearchReq();
+  else
+    OnCompareReq(pictures);
+}
+
+void QVFaceID::OnSearchReq() { search(nullptr); }
+
+void QVFaceID::OnCompareReq(const QList<QJsonObject>& pictures) { search(&pictures); }
+
+void QVFaceID::search(const QList<QJsonObject>* pictures) {
+  ui->m_pVideo->setPlaybackParam(nullptr, QDateTime(), QByteArray());
+  FaceOperateObj::s_SearchType = pictures ? 1 : 0;
+  FaceOperateObj::s_EngineType = 0;
+  FaceRequests::SearchSpan span{ui->m_pDateStart->dateTime(), ui->m_pDateEnd->dateTime(), {}};
+  m_pSelChannelWidget->getChkChannels(span.channels);
+  if (span.channels.isEmpty()) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kNoChannel));
+    return;
+  }
+  QList<qint64> groups;
+  m_pAlarmGrpWidget->getCheckedItems(groups);
+  if (pictures)
+    sendRequest(FaceRequests::compareSearch(span, groups, ui->m_pEditSimilarity->text().toInt(), *pictures));
+  else
+    sendRequest(FaceRequests::searchSnapedFaces(span, groups));
+  startWaitForDialg();
+}
+
+void QVFaceID::updatePageCountRsp(int total) {
+  m_nPageCount = FacePaging::pageCount(total);
+  qCInfo(lcFace) << "face page:" << total << "results on" << m_nPageCount << "pages";
+  ui->m_pLabPage->setText(QStringLiteral("/%1").arg(m_nPageCount));
+  m_nCurPage = 0;
+  ui->m_pEditPage->setText(QStringLiteral("1"));
+}
+
+void QVFaceID::updatePicForPageRsp() {
+  if (m_pFaceOperateObj) ui->m_pSearchPic->AddPicWidget(m_pFaceOperateObj->m_pageFaceList);
+}
+
+void QVFaceID::clearDetails() {
+  ui->m_pVideo->setPlaybackParam(nullptr, QDateTime(), QByteArray());
+  ui->m_pHVPicWidget->setPicture(QByteArray());
+  for (QLineEdit* edit : {ui->m_pEditCh, ui->m_pEditStart, ui->m_pEditEnd, ui->m_pEditID, ui->m_pEditType})
+    edit->clear();
+}
+
+void QVFaceID::askPage(int pageIndex) {
+  m_nCurPage = pageIndex;
+  ui->m_pEditPage->setText(QString::number(pageIndex + 1));
+  clearDetails();
+  if (!m_pFaceOperateObj) return;
+  const qint64 start = FacePaging::firstResult(pageIndex);
+  if (ui->stackedWidget->currentIndex() != 0)
+    m_pFaceOperateObj->getHVPicForPage(start);
+  else
+    m_pFaceOperateObj->getPicForPage(start);
+}
+
+void QVFaceID::OnPageBtnClick() {
+  if (playbackGuard()) return;
+  const QObject* from = sender();
+  const FacePaging::Button button = from == ui->m_pBtnFirst  ? FacePaging::Button::First
+                                    : from == ui->m_pBtnLast ? FacePaging::Button::Last
+                                    : from == ui->m_pBtnPrev ? FacePaging::Button::Prev
+                                                             : FacePaging::Button::Next;
+  const int target = FacePaging::target(button, m_nCurPage, m_nPageCount);
+  if (target == FacePaging::kNone) return;
+  askPage(target);
+  startWaitForDialg();
+}
+
+void QVFaceID::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
+  if (playbackGuard()) return;
+  const qint64 typed = ui->m_pEditPage->text().toLongLong();
+  if (typed == 0) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kPageFrom1));
+    return;
+  }
+  const int target = FacePaging::typedTarget(typed, m_nPageCount);
+  if (target == FacePaging::kNone) {
+    qCInfo(lcFace) << "face page: page" << typed << "refused, the results have" << m_nPageCount << "pages";
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kPageFrom1To).arg(m_nPageCount));
+    return;
+  }
+  askPage(target);
+  event->accept();
+  startWaitForDialg();
+}
+
+// ---- A result's click -------------------------------------------------------------------------
+
+void QVFaceID::picClickRsp(qint64 id) {
+  if (playbackGuard()) return;
+  if (!m_pFaceOperateObj) return;
+  const bool objects = ui->stackedWidget->currentIndex() != 0;
+  const QJsonObject record =
+      objects ? m_pFaceOperateObj->getHVJsonObjForID(id) : m_pFaceOperateObj->getJsonObjForID(id);
+  m_nCurPicId = id;
+  const QByteArray picture =
+      QByteArray::fromBase64(record.value(QStringLiteral("Background")).toString().toLatin1());
+  const QDateTime start = utcOf(record.value(QStringLiteral("StartTime")));
+  ui->m_pVideo->setPlaybackParam(m_pFaceOperateObj->getChByPicID(m_nCurPicId, objects ? 1 : 0), start, picture);
+  if (!objects) return;
+  ui->m_pHVPicWidget->setPicture(picture);
+  ui->m_pEditCh->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
+  const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+  ui->m_pEditStart->setText(start.toString(format));
+  ui->m_pEditEnd->setText(utcOf(record.value(QStringLiteral("EndTime"))).toString(format));
+  ui->m_pEditID->setText(QString::number(record.value(QStringLiteral("SnapId")).toVariant().toLongLong()));
+  ui->m_pEditType->setText(record.value(QStringLiteral("Type")).toInt() == 1 ? QStringLiteral("Human")
+                                                                            : QStringLiteral("Vehicle"));
+}
+
+// ---- The compare list -------------------------------------------------------------------------
+
+void QVFaceID::OnAddBtnClick() {
+  auto* options = new AddOptionDialog;
+  Dialog_Base frame(options, coreText(FacePageTexts::kAddPicturesTitle), nullptr, true, 0);
+  frame.activateWindow();
+  frame.raise();
+  if (frame.exec() != ResultAccepted) return;
+  QList<QJsonObject> pictures;
+  if (options->option() == AddOptionDialog::LocalFiles) selPicByLocal(pictures);
+  OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kAddComparePic));
+}
+
+void QVFaceID::selPicByLocal(QList<QJsonObject>& out) {
+  QVFileDialog files;
+  files.m_fileMode = 1;
+  files.m_nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
+  files.m_directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  files.showDialog();
+  const QStringList chosen = files.m_selectedFiles;
+  if (chosen.isEmpty() || chosen.size() > kMaxLocalFiles) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kChooseFiles));
+    return;
+  }
+  for (const QString& path : chosen) {
+    const QString suffix = QFileInfo(path).suffix();
+    const QImage image(path);
+    QByteArray encoded;
+    if (!image.isNull()) {
+      QBuffer buffer(&encoded);
+      buffer.open(QIODevice::WriteOnly);
+      if (!image.save(&buffer, suffix.toLatin1().constData())) encoded.clear();
+    }
+    // A file that holds no picture would reach the device as a null
+    // picture; it is left out and the operator told.
+    if (encoded.isEmpty()) {
+      qCInfo(lcFace) << "face page: a chosen file is not a picture; left out of the compare list";
+      QVNotice::show(QVNoticeType::Failure, coreText(FacePageTexts::kNotAPicture).arg(QFileInfo(path).fileName()));
+      continue;
+    }
+    out.append(FaceRequests::comparePicOfFile(encoded));
+  }
+}
+
+void QVFaceID::OnFillComparePicJson(const QList<QJsonObject>& pics, DeviceIteminfo* dev, const QString& msgId) {
+  if (pics.isEmpty()) return;
+  const QByteArray tag = msgId.toLatin1();
+  const QByteArray text = FaceRequests::text(FaceRequests::addCompareFaces(tag.constData(), pics));
+  emit OperateReq(text.constData(), text.size(), dev);
+  startWaitForDialg();
+}
+
+void QVFaceID::OnAddComparePicFinish(int) {
+  if (!m_pFaceOperateObj) return;
+  ui->m_pComparePic->AddPicWidget(m_pFaceOperateObj->m_comparePicList);
+  recountComparePics();
+}
+
+void QVFaceID::OnDelBtnClick() {
+  QList<QJsonObject> removed;
+  ui->m_pComparePic->delSelPic(removed);
+  if (m_pFaceOperateObj) m_pFaceOperateObj->delSelComparePic(removed);
+  recountComparePics();
+}
+
+void QVFaceID::setSelAllChkBoxStatus(int state) {
+  m_nCheckedComparePics += state == Qt::Checked ? 1 : -1;
+  showSelectAllState();
+}
+
+void QVFaceID::recountComparePics() {
+  QList<QJsonObject> checked;
+  ui->m_pComparePic->getSelPic(checked, true);
+  m_nCheckedComparePics = checked.size();
+  showSelectAllState();
+}
+
+void QVFaceID::showSelectAllState() {
+  const int tiles = ui->m_pComparePic->count();
+  if (m_nCheckedComparePics > 0 && m_nCheckedComparePics < tiles) {
+    ui->m_pChkAll->setCheckState(Qt::PartiallyChecked);
+    return;
+  }
+  // Two-state again, so that a click goes from unchecked to checked.
+  ui->m_pChkAll->setTristate(false);
+  ui->m_pChkAll->setCheckState(m_nCheckedComparePics == 0 ? Qt::Unchecked : Qt::Checked);
+}

@@ -1,0 +1,101 @@
+// A device's face page: in face mode it searches the faces the device
+// snapped in a time span, on chosen channels and face groups, or compares
+// them with the pictures of the compare list, and shows the results 30 to a
+// page; a click on a result hands its scene, channel and time to the event
+// player. The compare list takes pictures from local files, registered on
+// the device. Every request goes through the face operation service as a
+// JSON face message (OperateReq); the answers come back by its signals
+// while a busy dialog waits (FaceBusyWait: no nested event loop, so the
+// page may be destroyed during a wait). The page's destruction tells the
+// device to end its snapshot search.
+#pragma once
+
+#include <QFrame>
+#include <QJsonObject>
+#include <QList>
+
+class DeviceIteminfo;
+class FaceBusyWait;
+class FaceOperateObj;
+class AlarmGrpWidget;
+class SelChannelWidget;
+class QVFaceIDForm;
+class QKeyEvent;
+
+class QVFaceID : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPopupHeight = 450;
+  static constexpr int kMaxLocalFiles = 30;
+
+  // service null: the registry's face operation service.
+  QVFaceID(DeviceIteminfo* dev, QWidget* parent = nullptr, FaceOperateObj* service = nullptr);
+  ~QVFaceID() override;
+
+  void OnSearchReq();
+  void OnCompareReq(const QList<QJsonObject>& pictures);
+  // Appends one compare picture record per chosen local picture file; a
+  // file that holds no picture is left out with a notice.
+  void selPicByLocal(QList<QJsonObject>& out);
+  // Registers the pictures on the device with the tag and waits; nothing
+  // for none.
+  void OnFillComparePicJson(const QList<QJsonObject>& pics, DeviceIteminfo* dev, const QString& msgId);
+
+  const QVFaceIDForm* form() const { return ui; }
+  FaceBusyWait* busyWait() const { return m_pWait; }
+  AlarmGrpWidget* alarmGroups() const { return m_pAlarmGrpWidget; }
+  SelChannelWidget* channels() const { return m_pSelChannelWidget; }
+  DeviceIteminfo* device() const { return m_pDev; }
+  qint64 currentPicId() const { return m_nCurPicId; }
+  int pageCount() const { return m_nPageCount; }
+  int currentPage() const { return m_nCurPage; }
+  int checkedComparePics() const { return m_nCheckedComparePics; }
+
+ signals:
+  void OperateReq(const char* param, int size, DeviceIteminfo* dev);
+  void goBackMainWidget();
+
+ public slots:
+  void OnSearchBtnClick();
+  void updatePageCountRsp(int total);
+  void updatePicForPageRsp();
+  void startWaitForDialg(QWidget* pParent = nullptr);
+  void stopWaitForDialg();
+  void OnPageBtnClick();
+  void picClickRsp(qint64 id);
+  void OnAddBtnClick();
+  void OnDelBtnClick();
+  void OnAddComparePicFinish(int faileCount);
+  void setSelAllChkBoxStatus(int state);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Init();
+  void CreateConnect();
+  void setFaceMode(bool face);
+  void popUnder(QWidget* button, QWidget* popup);
+  // Notice 625 while the event player plays a recording.
+  bool playbackGuard();
+  void clearDetails();
+  void askPage(int pageIndex);
+  void search(const QList<QJsonObject>* pictures);
+  void sendRequest(const QJsonObject& request);
+  // The select-all box from the checked tiles (after a delete or a
+  // rebuild, when no tile reports its change).
+  void recountComparePics();
+  void showSelectAllState();
+
+  FaceOperateObj* m_pFaceOperateObj = nullptr;
+  QVFaceIDForm* ui = nullptr;
+  FaceBusyWait* m_pWait = nullptr;
+  DeviceIteminfo* m_pDev = nullptr;
+  AlarmGrpWidget* m_pAlarmGrpWidget = nullptr;
+  SelChannelWidget* m_pSelChannelWidget = nullptr;
+  qint64 m_nCurPicId = -1;
+  int m_nPageCount = 0;
+  int m_nCurPage = 0;
+  int m_nCheckedComparePics = 0;
+};

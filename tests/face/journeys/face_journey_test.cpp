@@ -1,0 +1,91 @@
+// The face pages of the real program qvclient, on a virtual X server with a
+// temporary home (an administrator who logs in by himself, the device
+// simulator stored as a device that offers face operations, its library
+// holding 75 faces of today): home, the face tile, a double click on the
+// device's tile; Search shows "/3" and 30 tiles, the first showing the
+// simulator's picture of channel 1; Next shows the tiles 31 to 60 after one
+// AI_getSnapedFacesById of 30 ids; a click on a tile shows its scene in the
+// event player; a local picture added to the compare list (the file dialog
+// answered) makes the next search a comparison whose tiles show their
+// similarities; Return slides back to the tiles. Screenshots of each step
+// are kept under artifacts/qvclient_face/.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstdio>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/journeys/HomeRoad.h"
+#include "app/journeys/LiveViewRoad.h"
+#include "face/journeys/FaceRoad.h"
+#include "support/BuildPaths.h"
+#include "support/qt/QtTestWait.h"
+
+namespace qvtest {
+namespace {
+
+TEST(QvclientFace, SearchPagesClickCompareAndReturn) {
+  ClientHome h;
+  std::string error;
+  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_face");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+
+  // Search: three pages, the first 30 tiles, the first of channel 1.
+  const road::FaceSearchShown first = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
+  ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+  EXPECT_EQ(first.tiles, 30);
+  EXPECT_TRUE(road::pageLabelShows(journey.grab(), 3)) << "the page label shows /3";
+  EXPECT_EQ(road::searchTotal(*sim), 75);
+  EXPECT_FALSE(road::similaritiesShown(journey.grab())) << "a snapshot search shows no similarity";
+  EXPECT_TRUE(road::tileShowsChannel(journey.grab(), 0, 0)) << "the first tile shows channel 1's picture";
+  EXPECT_TRUE(road::tileShowsChannel(journey.grab(), 29, 1)) << "tile 30 shows channel 2's picture";
+
+  // Next: one request of the 30 ids of the second page.
+  const auto before = road::faceRequests(*sim);
+  const road::FaceSearchShown second = road::nextPage(journey, "06_next_page", kJourneyDeadlineMs);
+  ASSERT_TRUE(second.error.isEmpty()) << second.error.toStdString();
+  EXPECT_EQ(second.tiles, 30);
+  const QList<QList<qint64>> asked = road::idsAskedSince(*sim, before);
+  ASSERT_EQ(asked.size(), 1) << "one AI_getSnapedFacesById";
+  EXPECT_EQ(asked[0].size(), 30);
+  EXPECT_EQ(asked[0], road::expectedIds(30, 30));
+  // Tile 31 of the search is a face of channel 2 (channel 1 holds 19).
+  EXPECT_TRUE(road::tileShowsChannel(journey.grab(), 0, 1)) << "tile 31 shows channel 2's picture";
+  // What the operator waited, screenshots included (the benchmark
+  // qv_face_page_bench measures without them).
+  std::printf("  face journey: Search click to tiles on screen %.0f ms, Next to tiles on screen %.0f ms\n",
+              first.shownMs, second.shownMs);
+
+  // A click on a tile: its scene in the event player.
+  const QString played = road::clickTileForScene(journey, 0, 1, "07_tile_clicked", kJourneyDeadlineMs);
+  EXPECT_TRUE(played.isEmpty()) << played.toStdString();
+
+  // A local picture in the compare list, then a comparison search.
+  QTemporaryDir pictures;
+  const QString picture = pictures.filePath(QStringLiteral("probe.png"));
+  QImage face(120, 120, QImage::Format_RGB32);
+  face.fill(QColor(200, 60, 60));
+  ASSERT_TRUE(face.save(picture));
+  const QString added = road::addComparePicture(journey, picture, "08_compare", kJourneyDeadlineMs);
+  ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+  const road::FaceSearchShown compared = road::searchFaces(journey, "09_comparison", kJourneyDeadlineMs);
+  ASSERT_TRUE(compared.error.isEmpty()) << compared.error.toStdString();
+  EXPECT_GT(compared.tiles, 0);
+  EXPECT_TRUE(road::lastSearchWasComparison(*sim));
+  EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
+
+  // Return slides back to the device tiles.
+  const QString back = road::returnToTiles(journey, "10_return", kJourneyDeadlineMs);
+  EXPECT_TRUE(back.isEmpty()) << back.toStdString();
+}
+
+}  // namespace
+}  // namespace qvtest

@@ -1,0 +1,549 @@
+// A device's face page on the offscreen platform, over a face service that
+// records what it would send: the page arithmetic (counts, buttons, typed
+// pages, 64-bit starts), both searches' requests, the answers filling the
+// grid page by page, the paging requests, the click on a result in face
+// and object mode, the compare list's add (local file, file that is no
+// picture, the device's answer), select-all and delete, and the wait that
+// the page's destruction ends.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "core/device/DeviceIteminfo.h"
+#include "core/standins/NoticeRecorder.h"
+#include "core/standins/ScopedService.h"
+#include "core/tree/qvChannelData.h"
+#include "face/FaceTestSupport.h"
+#include "face/page/AddOptionDialog.h"
+#include "face/page/FaceBusyWait.h"
+#include "face/page/FacePaging.h"
+#include "face/page/QVFaceID.h"
+#include "face/page/QVFaceIDForm.h"
+#include "face/protocol/FaceRequests.h"
+#include "face/widgets/AlarmGrpWidget.h"
+#include "face/widgets/FaceSearchMode.h"
+#include "face/widgets/FaceWidgetTestSupport.h"
+#include "face/widgets/QVComparePicWidget.h"
+#include "face/widgets/QVFaceImageWidget.h"
+#include "face/widgets/QVFacePlaybackWidget.h"
+#include "face/widgets/QVSearchPicWidget.h"
+#include "face/widgets/SelChannelWidget.h"
+#include "widgets/datetime/QvDateTimeEdit.h"
+#include "face/widgets/FacePlayMarkPicWidget.h"
+#include "support/qt/ModalAnswers.h"
+#include "widgets/SSToolButton.h"
+#include "widgets/WidgetTestServices.h"
+#include "widgets/WaitingDialog.h"
+#include "widgets/picture/QVFacePicWidget.h"
+
+using facetest::SentRequest;
+
+namespace {
+
+// ---- The arithmetic ----------------------------------------------------------------------------
+
+TEST(FacePaging, CountsButtonsTypedPagesAndStarts) {
+  struct Count {
+    qint64 total;
+    int pages;
+  };
+  for (const Count& c : {Count{0, 0}, Count{1, 1}, Count{30, 1}, Count{31, 2}, Count{75, 3}, Count{-4, 0}})
+    EXPECT_EQ(FacePaging::pageCount(c.total), c.pages) << c.total;
+
+  using B = FacePaging::Button;
+  struct Step {
+    B button;
+    int current, count, target;
+  };
+  const int none = FacePaging::kNone;
+  for (const Step& s : {Step{B::First, 2, 3, 0}, Step{B::First, 0, 3, 0}, Step{B::Last, 0, 3, 2}, Step{B::Last, 2, 3, 2},
+                        Step{B::Prev, 0, 3, none}, Step{B::Prev, 2, 3, 1}, Step{B::Next, 2, 3, none},
+                        Step{B::Next, 0, 3, 1},
+                        // no pages: every button stays put
+                        Step{B::First, 0, 0, none}, Step{B::Last, 0, 0, none}, Step{B::Next, 0, 0, none},
+                        Step{B::Prev, 0, 0, none}})
+    EXPECT_EQ(FacePaging::target(s.button, s.current, s.count), s.target)
+        << int(s.button) << " from " << s.current << " of " << s.count;
+
+  EXPECT_EQ(FacePaging::typedTarget(3, 3), 2);
+  EXPECT_EQ(FacePaging::typedTarget(1, 3), 0);
+  EXPECT_EQ(FacePaging::typedTarget(4, 3), none);
+  EXPECT_EQ(FacePaging::typedTarget(0, 3), none);
+  EXPECT_EQ(FacePaging::typedTarget(1, 0), none);
+  // The largest typed page starts past what an int holds: its page is
+  // empty, not the first page again.
+  const qint64 far = FacePaging::firstResult(FacePaging::kMaxTypedPage - 1);
+  EXPECT_EQ(far, qint64(666666665) * 30);
+  EXPECT_TRUE(FaceRequests::pageOf({1, 2, 3}, far).isEmpty());
+  EXPECT_EQ(FaceRequests::pageOf({1, 2, 3}, 0), QList<qint64>({1, 2, 3}));
+}
+
+// ---- The page ----------------------------------------------------------------------------------
+
+QJsonObject shortFace(qint64 id) { return {{"UUId", id}, {"Chn", 0}, {"StartTime", 1700000000 + id}}; }
+
+QJsonObject fullFace(qint64 id, int channel, const QColor& scene) {
+  return {{"UUId", id},
+          {"Chn", channel},
+          {"StartTime", 1700000000 + id},
+          {"FaceImage", facewidgettest::pictureText(Qt::green)},
+          {"Background", facewidgettest::pictureText(scene)}};
+}
+
+class FacePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtest::installWidgetServices();
+    FaceOperateObj::s_EngineType = 0;
+    FaceOperateObj::s_SearchType = 0;
+    device = facetest::makeDevice(7, QStringLiteral("Gate"));
+    device->m_faceGroups.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+    device->m_faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Visitors"}});
+    for (int no = 0; no < 2; ++no) {
+      auto* channel = new qvChannelData(device.get());
+      channel->m_deviceID = 7;
+      channel->m_no = quint64(no);
+      device->m_channels.append(channel);
+      auto* listed = new qvChannelData;
+      listed->m_deviceID = 7;
+      listed->m_no = quint64(no);
+      tree->channels.append(listed);
+    }
+    page = std::make_unique<QVFaceID>(device.get(), nullptr, &service);
+    page->busyWait()->setGuardMs(60000);
+  }
+  void TearDown() override { page.reset(); }
+
+  const QVFaceIDForm& ui() const { return *page->form(); }
+  QList<SentRequest> sentOf(const QString& type) const {
+    QList<SentRequest> out;
+    for (const SentRequest& r : service.sent)
+      if (r.type() == type) out << r;
+    return out;
+  }
+  // The device's reply, and what the page does with it (its tiles are
+  // built in an event of their own).
+  void reply(const char* type, const QJsonObject& data) {
+    const QByteArray text = facetest::replyText(type, data);
+    service.ParseJsonData(text.constData(), text.size(), device.get());
+    QCoreApplication::sendPostedEvents();
+  }
+  // The device's answers to a search of `total` results, then of the page
+  // it asks for.
+  void answerSearch(int total) {
+    reply("AI_searchSnapedFaces", {{"MsgId", "VMS"}, {"Count", total}});
+    QJsonArray all;
+    for (int i = 1; i <= total; ++i) all.append(shortFace(i));
+    reply("AI_getSnapedFaces", {{"MsgId", "VMS"}, {"Count", total}, {"SnapedFaceInfo", all}});
+    answerPage();
+  }
+  // Answers the last AI_getSnapedFacesById with full records, channel 1.
+  void answerPage() {
+    const QList<SentRequest> asks = sentOf("AI_getSnapedFacesById");
+    ASSERT_FALSE(asks.isEmpty());
+    QJsonArray full;
+    for (qint64 id : facetest::idsOf(asks.last().data().value("UUIds"))) full.append(fullFace(id, 1, Qt::blue));
+    reply("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Count", full.size()}, {"SnapedFaceInfo", full}});
+  }
+  QList<qint64> tileIds() const {
+    QList<qint64> ids;
+    for (QVFaceImageWidget* tile : ui().m_pSearchPic->tiles())
+      ids << ui().m_pSearchPic->recordOf(tile).value("UUId").toVariant().toLongLong();
+    return ids;
+  }
+  static QList<qint64> range(qint64 first, qint64 last) {
+    QList<qint64> out;
+    for (qint64 i = first; i <= last; ++i) out << i;
+    return out;
+  }
+  void pressReturn() {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui().m_pEditPage, &key);
+  }
+
+  qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder> notices;
+  qvtest::ScopedService<QVTreeModelBase, facewidgettest::ChannelTree> tree;
+  facetest::RecordingFaceService service;
+  std::unique_ptr<DeviceIteminfo> device;
+  std::unique_ptr<QVFaceID> page;
+};
+
+TEST_F(FacePage, OpensOnTodayInFaceModeWithEverythingChecked) {
+  FaceSearchMode::s_bFaceSearch = false;  // left so by an earlier page
+  page = std::make_unique<QVFaceID>(device.get(), nullptr, &service);
+  EXPECT_TRUE(FaceSearchMode::s_bFaceSearch);
+  EXPECT_TRUE(ui().m_pRadFace->isChecked());
+  EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().m_pPageFace);
+  EXPECT_EQ(ui().m_pDateStart->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0, 0)));
+  EXPECT_EQ(ui().m_pDateEnd->dateTime(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+  EXPECT_EQ(ui().m_pEditSimilarity->text(), "80");
+  EXPECT_EQ(ui().m_pLabPage->text(), "/999999");
+  EXPECT_FALSE(ui().m_pBtnMCompare->isEnabled());
+
+  ui().m_pRadHuman->click();
+  EXPECT_FALSE(FaceSearchMode::s_bFaceSearch);
+  EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().m_pPageHuman);
+  EXPECT_TRUE(ui().m_pBtnAlarmGrp->isHidden());
+  ui().m_pRadFace->click();
+  EXPECT_TRUE(FaceSearchMode::s_bFaceSearch);
+}
+
+TEST_F(FacePage, ThePopUpsOpenTwoPixelsUnderTheirButtons) {
+  page->resize(1024, 728);
+  page->show();
+  for (QPushButton* button : {ui().m_pBtnAlarmGrp, ui().m_pBtnChannels}) {
+    button->click();
+    QWidget* popup = button == ui().m_pBtnAlarmGrp ? static_cast<QWidget*>(page->alarmGroups())
+                                                   : static_cast<QWidget*>(page->channels());
+    EXPECT_TRUE(popup->isVisible());
+    const QPoint at = page->mapToGlobal(button->pos());
+    EXPECT_EQ(popup->geometry(), QRect(at.x(), at.y() + button->height() + 2, ui().m_pBtnAlarmGrp->width(), 450));
+    popup->hide();
+  }
+}
+
+TEST_F(FacePage, PageCountsOfNoneOnePageAndOneMore) {
+  struct Case {
+    int total;
+    const char* label;
+  };
+  for (const Case& c : {Case{0, "/0"}, Case{30, "/1"}, Case{31, "/2"}}) {
+    page->updatePageCountRsp(c.total);
+    EXPECT_EQ(ui().m_pLabPage->text(), c.label) << c.total;
+    EXPECT_EQ(ui().m_pEditPage->text(), "1");
+    EXPECT_EQ(page->currentPage(), 0);
+  }
+}
+
+TEST_F(FacePage, SnapshotSearchSendsTheSpanChannelsAndGroupsAndFillsThirtyTiles) {
+  ui().m_pBtnSearch->click();
+  const QList<SentRequest> searches = sentOf("AI_searchSnapedFaces");
+  ASSERT_EQ(searches.size(), 1);
+  EXPECT_EQ(searches[0].dev, device.get());
+  const QJsonObject d = searches[0].data();
+  const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+  EXPECT_EQ(d.value("MsgId").toString(), "VMS");
+  EXPECT_EQ(d.value("StartTime").toString(), day + " 00:00:00");
+  EXPECT_EQ(d.value("EndTime").toString(), day + " 23:59:59");
+  EXPECT_EQ(facetest::idsOf(d.value("Chn")), QList<qint64>({0, 1}));
+  EXPECT_EQ(facetest::idsOf(d.value("AlarmGroup")), QList<qint64>({1, 2}));
+  EXPECT_EQ(d.value("Similarity").toInt(), -1);
+  EXPECT_EQ(d.value("WithRecord").toInt(), 1);
+  EXPECT_EQ(d.value("count").toInt(), 0);
+  EXPECT_FALSE(d.contains("FaceInfo"));
+  EXPECT_EQ(FaceOperateObj::s_SearchType, 0);
+  ASSERT_TRUE(page->busyWait()->isWaiting());
+  // The request function returned at once: the wait runs no loop of its own.
+  EXPECT_TRUE(page->busyWait()->dialog()->isVisible());
+
+  ui().m_pBtnSearch->click();  // a second request while waiting opens no second dialog
+  EXPECT_EQ(sentOf("AI_searchSnapedFaces").size(), 2);
+
+  answerSearch(75);
+  EXPECT_EQ(ui().m_pLabPage->text(), "/3");
+  EXPECT_EQ(tileIds(), range(1, 30));
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+}
+
+TEST_F(FacePage, ComparisonSearchSendsEveryComparePictureAndTheSimilarity) {
+  service.m_comparePicList = {QJsonObject{{"Id", 101}, {"GrpId", 1}, {"Image1", "AAAA"}},
+                              QJsonObject{{"Id", 102}, {"GrpId", 1}, {"Image1", "BBBB"}}};
+  page->OnAddComparePicFinish(0);  // none of them checked: still a comparison
+  struct Case {
+    const char* text;
+    int similarity;
+  };
+  for (const Case& c : {Case{"65", 65}, Case{"ab", 0}}) {
+    ui().m_pEditSimilarity->setText(c.text);
+    page->stopWaitForDialg();
+    ui().m_pBtnSearch->click();
+    const QJsonObject d = sentOf("AI_searchSnapedFaces").last().data();
+    EXPECT_EQ(d.value("Similarity").toInt(), c.similarity) << c.text;
+    EXPECT_EQ(d.value("count").toInt(), 2);
+    ASSERT_EQ(d.value("FaceInfo").toArray().size(), 2);
+    EXPECT_EQ(d.value("FaceInfo").toArray().at(1).toObject().value("Id").toInt(), 102);
+    EXPECT_EQ(FaceOperateObj::s_SearchType, 1);
+  }
+}
+
+TEST_F(FacePage, NoCheckedChannelSendsNothing) {
+  page->channels()->findChild<QCheckBox*>()->click();  // select-all off
+  ui().m_pBtnSearch->click();
+  EXPECT_TRUE(sentOf("AI_searchSnapedFaces").isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_EQ(notices->texts.size(), 1);
+}
+
+TEST_F(FacePage, PagingAsksTheServiceForThePagesItsButtonsName) {
+  ui().m_pBtnSearch->click();
+  answerSearch(75);
+  const auto asked = [&] { return facetest::idsOf(sentOf("AI_getSnapedFacesById").last().data().value("UUIds")); };
+  const auto asks = [&] { return sentOf("AI_getSnapedFacesById").size(); };
+
+  int before = asks();
+  ui().m_pBtnPrev->click();  // on the first page: nothing, no wait
+  EXPECT_EQ(asks(), before);
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+
+  ui().m_pBtnNext->click();
+  EXPECT_EQ(asks(), before + 1);
+  EXPECT_EQ(asked(), range(31, 60));
+  EXPECT_TRUE(page->busyWait()->isWaiting());
+  answerPage();
+  EXPECT_EQ(tileIds(), range(31, 60));
+  EXPECT_EQ(ui().m_pEditPage->text(), "2");
+
+  ui().m_pBtnLast->click();
+  EXPECT_EQ(asked(), range(61, 75));
+  answerPage();
+  EXPECT_EQ(ui().m_pEditPage->text(), "3");
+  before = asks();
+  ui().m_pBtnNext->click();  // on the last page
+  EXPECT_EQ(asks(), before);
+  ui().m_pBtnLast->click();  // asks again for the page shown
+  EXPECT_EQ(asks(), before + 1);
+  answerPage();
+  ui().m_pBtnFirst->click();
+  EXPECT_EQ(asked(), range(1, 30));
+  answerPage();
+  ui().m_pBtnNext->click();
+  answerPage();
+  ui().m_pBtnPrev->click();
+  EXPECT_EQ(asked(), range(1, 30));
+  answerPage();
+
+  // A typed page: in range it is asked for, past the last or 0 refused.
+  ui().m_pEditPage->setText("3");
+  pressReturn();
+  EXPECT_EQ(asked(), range(61, 75));
+  answerPage();
+  EXPECT_EQ(page->currentPage(), 2);
+  before = asks();
+  for (const char* typed : {"7", "0", ""}) {
+    ui().m_pEditPage->setText(typed);
+    pressReturn();
+    EXPECT_EQ(asks(), before) << typed;
+    EXPECT_FALSE(page->busyWait()->isWaiting()) << typed;
+  }
+  EXPECT_EQ(page->currentPage(), 2);
+  EXPECT_EQ(notices->texts.size(), 3);
+  EXPECT_TRUE(notices->texts[0].contains("3")) << notices->texts[0].toStdString();
+}
+
+TEST_F(FacePage, WithoutResultsThePagingButtonsDoNothing) {
+  ui().m_pBtnSearch->click();
+  answerSearch(0);
+  EXPECT_EQ(ui().m_pLabPage->text(), "/0");
+  page->stopWaitForDialg();
+  const int before = sentOf("AI_getSnapedFacesById").size();
+  for (SSToolButton* button : {ui().m_pBtnFirst, ui().m_pBtnPrev, ui().m_pBtnNext, ui().m_pBtnLast}) button->click();
+  EXPECT_EQ(sentOf("AI_getSnapedFacesById").size(), before);
+  EXPECT_EQ(page->currentPage(), 0);
+  EXPECT_EQ(ui().m_pEditPage->text(), "1");
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+}
+
+TEST_F(FacePage, AClickHandsTheScenePictureChannelAndTimeToThePlayer) {
+  ui().m_pBtnSearch->click();
+  answerSearch(31);
+  page->picClickRsp(5);
+  EXPECT_EQ(page->currentPicId(), 5);
+  EXPECT_EQ(ui().m_pVideo->picture()->picture(), facewidgettest::pictureBytes(Qt::blue));
+  EXPECT_TRUE(ui().m_pVideo->button("m_pBtnPlay")->isEnabled()) << "the record's channel 1 is known";
+  EXPECT_TRUE(ui().m_pEditCh->text().isEmpty()) << "the object details stay as they are";
+
+  // Object mode: the object's details beside its picture.
+  service.m_pageObjList = {QJsonObject{{"UUId", 500001},
+                                       {"Chn", 0},
+                                       {"StartTime", 0},
+                                       {"EndTime", 10},
+                                       {"SnapId", 1},
+                                       {"Type", 2},
+                                       {"Background", facewidgettest::pictureText(Qt::yellow)}}};
+  ui().m_pRadHuman->click();
+  page->picClickRsp(500001);
+  EXPECT_EQ(ui().m_pEditCh->text(), "CH1");
+  EXPECT_EQ(ui().m_pEditStart->text(), "1970-01-01 00:00:00");
+  EXPECT_EQ(ui().m_pEditEnd->text(), "1970-01-01 00:00:10");
+  EXPECT_EQ(ui().m_pEditID->text(), "1");
+  EXPECT_EQ(ui().m_pEditType->text(), "Vehicle");
+  EXPECT_EQ(ui().m_pHVPicWidget->picture(), facewidgettest::pictureBytes(Qt::yellow));
+}
+
+// ---- The compare list --------------------------------------------------------------------------
+
+class ComparePage : public FacePage {
+ protected:
+  // The picture source dialog answered with local files, then the file
+  // dialog with the file; then the busy dialog shows (not run: the answer
+  // ends it) when the picture goes to the device.
+  void addLocal(const QString& path, bool sent) {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+      auto* options = frame->findChild<AddOptionDialog*>();
+      ASSERT_TRUE(options);
+      options->okButton()->click();
+    });
+    answers.answer(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_TRUE(files);
+      EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
+      files->selectFile(path);
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    if (sent) answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
+    ui().m_pBtnAdd->click();
+  }
+  QList<QCheckBox*> tileBoxes() const {
+    QList<QCheckBox*> boxes;
+    for (QVFaceImageWidget* tile : ui().m_pComparePic->tiles()) boxes << tile->findChild<QCheckBox*>();
+    return boxes;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(ComparePage, ALocalPictureIsRegisteredAndTheAnswerFillsTheList) {
+  const QString path = dir.filePath("face.png");
+  QImage picture(40, 40, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(path));
+  addLocal(path, true);
+  const QList<SentRequest> adds = sentOf("AI_addCompareFaces");
+  ASSERT_EQ(adds.size(), 1);
+  const QJsonObject d = adds[0].data();
+  EXPECT_EQ(d.value("MsgId").toString(), "Add_ComparePic_VMS");
+  EXPECT_EQ(d.value("Count").toInt(), 1);
+  EXPECT_EQ(d.value("WithImage").toInt(), 1);
+  EXPECT_EQ(d.value("WithFeature").toInt(), 1);
+  const QJsonObject record = d.value("FaceInfo").toArray().at(0).toObject();
+  EXPECT_EQ(record.value("Id").toInt(), -1);
+  EXPECT_EQ(record.value("GrpId").toInt(), 1);
+  EXPECT_FALSE(record.contains("Feature"));
+  QImage sent;
+  ASSERT_TRUE(sent.loadFromData(QByteArray::fromBase64(record.value("Image1").toString().toLatin1()), "PNG"));
+  EXPECT_EQ(sent.pixelColor(20, 20), QColor(Qt::red));
+  EXPECT_TRUE(page->busyWait()->isWaiting());
+
+  // The device takes the first of two pictures and refuses the second.
+  QJsonObject taken = record;
+  taken["Id"] = 100001;
+  reply("AI_addCompareFaces", {{"MsgId", "Add_ComparePic_VMS"},
+                               {"Count", 2},
+                               {"Result", QJsonArray{0, 1}},
+                               {"FaceInfo", QJsonArray{taken, record}}});
+  EXPECT_EQ(ui().m_pComparePic->count(), 1);
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_TRUE(notices->texts.isEmpty());
+}
+
+TEST_F(ComparePage, AFileThatIsNoPictureIsRefusedWithANotice) {
+  const QString path = dir.filePath("face.png");
+  QFile text(path);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+  addLocal(path, false);
+  EXPECT_TRUE(sentOf("AI_addCompareFaces").isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  ASSERT_EQ(notices->texts.size(), 1);
+  EXPECT_TRUE(notices->texts[0].contains("face.png"));
+}
+
+TEST_F(ComparePage, CancelledDialogsSendNothing) {
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), -1);
+    ui().m_pBtnAdd->click();
+  }
+  EXPECT_TRUE(notices->texts.isEmpty());
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+      frame->findChild<AddOptionDialog*>()->okButton()->click();
+    });
+    answers.answer(QStringLiteral("QFileDialog"), QDialog::Rejected);
+    ui().m_pBtnAdd->click();
+  }
+  EXPECT_EQ(notices->texts.size(), 1);
+  EXPECT_TRUE(service.sent.isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+}
+
+TEST_F(ComparePage, SelectAllFollowsTheTilesAndIsRecountedAfterDeleteAndRebuild) {
+  for (int id : {101, 102, 103})
+    service.m_comparePicList << QJsonObject{{"Id", id}, {"GrpId", 1}, {"Image1", facewidgettest::pictureText(Qt::red)}};
+  page->OnAddComparePicFinish(0);
+  ASSERT_EQ(tileBoxes().size(), 3);
+  QCheckBox* all = ui().m_pChkAll;
+  for (QCheckBox* box : tileBoxes()) box->click();
+  EXPECT_EQ(all->checkState(), Qt::Checked);
+  tileBoxes()[1]->click();
+  EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+  all->click();  // from partly checked: every tile
+  EXPECT_EQ(all->checkState(), Qt::Checked);
+  EXPECT_EQ(page->checkedComparePics(), 3);
+  all->click();
+  EXPECT_EQ(all->checkState(), Qt::Unchecked);
+  EXPECT_EQ(page->checkedComparePics(), 0);
+
+  // Deleting the checked tile leaves two unchecked ones: the box follows.
+  tileBoxes()[0]->click();
+  ui().m_pBtnDel->click();
+  EXPECT_EQ(ui().m_pComparePic->count(), 2);
+  EXPECT_EQ(service.m_comparePicList.size(), 2);
+  EXPECT_EQ(page->checkedComparePics(), 0);
+  EXPECT_EQ(all->checkState(), Qt::Unchecked);
+  // A rebuild shows fresh, unchecked tiles: the box follows them too.
+  all->click();
+  EXPECT_EQ(all->checkState(), Qt::Checked);
+  page->OnAddComparePicFinish(0);
+  EXPECT_EQ(page->checkedComparePics(), 0);
+  EXPECT_EQ(all->checkState(), Qt::Unchecked);
+}
+
+// ---- The wait and the end ----------------------------------------------------------------------
+
+TEST_F(FacePage, TheGuardEndsAWaitWithoutAnswer) {
+  page->busyWait()->setGuardMs(20);
+  ui().m_pBtnSearch->click();
+  ASSERT_TRUE(page->busyWait()->isWaiting());
+  QSignalSpy ended(page->busyWait(), &FaceBusyWait::ended);
+  ASSERT_TRUE(ended.wait(2000));
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_EQ(ui().m_pLabPage->text(), "/999999");
+}
+
+TEST_F(FacePage, DestroyingThePageDuringAWaitEndsItAndStopsTheSearch) {
+  ui().m_pBtnSearch->click();
+  QPointer<WaitingDialog> dialog = page->busyWait()->dialog();
+  ASSERT_TRUE(dialog);
+  service.sent.clear();
+  page.reset();  // the device deleted while the page waits
+  EXPECT_FALSE(dialog);
+  const QList<SentRequest> stops = sentOf("AI_stopSearchSnapedFaces");
+  ASSERT_EQ(stops.size(), 1);
+  EXPECT_EQ(stops[0].data().value("MsgId").toString(), "VMS");
+  EXPECT_EQ(stops[0].data().value("Engine").toArray(), QJsonArray{0});
+  // Late answers reach no page.
+  answerSearch(31);
+  EXPECT_EQ(service.m_pageFaceList.size(), 30);
+}
+
+}  // namespace
