@@ -122,7 +122,12 @@ class Resolver {
       return resolve(s, position, t.captured(1), ids, depth + 1) && resolve(s, position, t.captured(2), ids, depth + 1);
     // A constant named through its namespace or class: its own name.
     static const QRegularExpression qualified(QStringLiteral("^(?:\\w+::)+(\\w+)$"));
-    if (const auto q = qualified.match(expression); q.hasMatch()) expression = q.captured(1);
+    QString scope;
+    if (const auto q = qualified.match(expression); q.hasMatch()) {
+      scope = expression.left(expression.lastIndexOf(QStringLiteral("::")));
+      scope = scope.mid(scope.lastIndexOf(QStringLiteral("::")) + (scope.contains(QStringLiteral("::")) ? 2 : 0));
+      expression = q.captured(1);
+    }
     if (identifier.match(expression).hasMatch()) {
       if (m_constants.value(s).contains(expression)) {
         ids.insert(m_constants.value(s).value(expression));
@@ -133,6 +138,17 @@ class Resolver {
       QString found;
       for (auto m = local.globalMatch(m_sources.at(s).code.left(position)); m.hasNext();) found = m.next().captured(1);
       if (!found.isEmpty()) return resolve(s, position, found, ids, depth + 1);
+      // A qualified name is looked up first where its namespace or class is
+      // declared: short names such as kOk live in many files.
+      if (!scope.isEmpty()) {
+        const QRegularExpression declares(
+            QStringLiteral("\\b(?:namespace|class|struct)\\s+%1\\b").arg(QRegularExpression::escape(scope)));
+        for (auto it = m_constants.cbegin(); it != m_constants.cend(); ++it)
+          if (it.value().contains(expression) && declares.match(m_sources.at(it.key()).code).hasMatch()) {
+            ids.insert(it.value().value(expression));
+            return true;
+          }
+      }
       for (const auto& constants : m_constants)
         if (constants.contains(expression)) {
           ids.insert(constants.value(expression));
