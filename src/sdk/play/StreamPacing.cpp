@@ -49,6 +49,17 @@ QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in
 
   const uint64_t due = clock.renderClockUs + d;
   const int64_t m = static_cast<int64_t>(due - in.nowUs);
+  if (in.kind == 2 && m >= kQvTimerThresholdUs && in.justDecoded && !in.framesQueued) {
+    // A live picture decoded on its own is early only against a clock that
+    // an earlier late picture moved to its own lateness: a camera sends no
+    // faster than it films. Waiting would hand that lateness on to every
+    // later picture (until the cushion's backlog is queued), so it is shown
+    // as it comes; pictures that queue up behind one another are spaced.
+    clock.renderClockUs = in.nowUs;
+    clock.lastPlayTimeUs = in.playTimeUs;
+    clock.lastWasKey = in.isKey;
+    return {QVPacingAction::kRenderNow, 0};
+  }
   if (m >= kQvRecheckThresholdUs) {
     return {QVPacingAction::kRecheck, in.nowUs / 1000 + kQvRecheckDelayMs};
   }

@@ -93,6 +93,47 @@ TEST(StreamPacing, LiveStreamIgnoresSpeedAndUsesTheCushion) {
   EXPECT_EQ(clock.renderClockUs - kT0, 40000u);
 }
 
+TEST(StreamPacing, ALiveFrameDecodedOnItsOwnIsNotHeldBackByAnEarlierLateOne) {
+  // The picture shown last was late: the render clock stands at kT0, when it
+  // was shown. The next picture (40 ms on) is paced `early` ms before its
+  // due time; only a live one decoded with nothing before or behind it is
+  // shown at once (and the clock follows it), so that an earlier lateness
+  // is not carried on; everything else keeps its due time.
+  const struct {
+    int kind;
+    bool justDecoded;
+    bool framesQueued;
+    uint64_t earlyMs;
+    QVPacingAction action;
+    int64_t renderClockAfterMs;  // from kT0
+  } cases[] = {
+      {2, true, false, 30, QVPacingAction::kRenderNow, 10},  // on its own: shown as it comes
+      {2, true, false, 4, QVPacingAction::kRenderNow, 36},
+      {2, true, false, 70, QVPacingAction::kRenderNow, -30}, // far ahead: no 40 ms look again
+      {2, true, false, 2, QVPacingAction::kRenderNow, 40},   // due anyway: the ideal time kept
+      {2, true, true, 30, QVPacingAction::kTimerAt, 40},     // frames queued behind it: spaced
+      {2, false, false, 30, QVPacingAction::kTimerAt, 40},   // waited behind the last one: spaced
+      {2, true, true, 70, QVPacingAction::kRecheck, 0},
+      {1, true, false, 30, QVPacingAction::kTimerAt, 40},    // playback is paced by its times
+      {0, true, false, 30, QVPacingAction::kTimerAt, 40},
+  };
+  for (const auto& c : cases) {
+    QVPacingClock clock = ShownAtT0();
+    const uint64_t now = kT0 + 40 * kMs - c.earlyMs * kMs;
+    QVPacingInput in = Next(40 * kMs, now, c.kind);
+    in.cushionMs = c.kind == 2 ? 200 : 0;
+    in.justDecoded = c.justDecoded;
+    in.framesQueued = c.framesQueued;
+    in.newestQueuedPlayTimeUs = c.framesQueued ? in.playTimeUs + 40 * kMs : 0;
+    const QVPacingDecision d = QvPaceHeadPicture(clock, in);
+    EXPECT_EQ(d.action, c.action) << "kind " << c.kind << " early " << c.earlyMs << " alone " << c.justDecoded;
+    EXPECT_EQ(static_cast<int64_t>(clock.renderClockUs - kT0), c.renderClockAfterMs * 1000)
+        << "kind " << c.kind << " early " << c.earlyMs;
+    if (c.action == QVPacingAction::kTimerAt) EXPECT_EQ(d.dueMs, kT0 / kMs + 40);
+    if (c.action == QVPacingAction::kRenderNow) EXPECT_EQ(clock.lastPlayTimeUs, in.playTimeUs);
+  }
+}
+
 TEST(StreamPacing, EqualTimesAndJumpsBecomeFortyMilliseconds) {
   const struct {
     int64_t deltaUs;
