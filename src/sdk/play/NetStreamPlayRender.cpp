@@ -140,6 +140,7 @@ bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start, bool justDecode
   in.cushionMs = m_cushionMs;
   in.framesQueued = m_frames.NewestPlayTime(&in.newestQueuedPlayTimeUs);
   in.justDecoded = justDecoded;
+  in.pictureBehind = m_pictures.size() > 1;
   const QVPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
   switch (decision.action) {
     case QVPacingAction::kRenderNow:

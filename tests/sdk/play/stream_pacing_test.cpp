@@ -134,6 +134,49 @@ TEST(StreamPacing, ALiveFrameDecodedOnItsOwnIsNotHeldBackByAnEarlierLateOne) {
   }
 }
 
+TEST(StreamPacing, ALiveFrameShownLateBeforeOthersKeepsTheirPace) {
+  // The next picture (40 ms on) is paced `lateMs` after its due time, then
+  // the one after it 1 ms later, with a picture behind it. A live picture
+  // with others queued behind it, less late than the cushion, leaves the
+  // clock on its ideal time, so the next is due 40 ms after that; otherwise
+  // the clock moves on to now and the next is due 40 ms after now.
+  const struct {
+    int kind;
+    bool framesQueued, pictureBehind;
+    uint64_t lateMs;
+    bool kept;
+  } cases[] = {
+      {2, true, false, 10, true},     {2, false, true, 10, true},   {2, true, true, 199, true},
+      {2, false, false, 10, false},   // nothing behind: nothing to catch up
+      {2, true, false, 200, false},   // as late as the cushion: the cushion evens it out
+      {2, true, false, 2, true},      // not late enough to move the clock at all
+      {1, true, true, 10, false},     // playback moves on
+  };
+  for (const auto& c : cases) {
+    QVPacingClock clock = ShownAtT0();
+    const uint64_t now = kT0 + (40 + c.lateMs) * kMs;
+    QVPacingInput in = Next(40 * kMs, now, c.kind);
+    in.cushionMs = c.kind == 2 ? 200 : 0;
+    in.framesQueued = c.framesQueued;
+    in.newestQueuedPlayTimeUs = c.framesQueued ? in.playTimeUs + 40 * kMs : 0;
+    in.pictureBehind = c.pictureBehind;
+    EXPECT_EQ(QvPaceHeadPicture(clock, in).action, QVPacingAction::kRenderNow);
+    const uint64_t shownAt = c.kept ? kT0 + 40 * kMs : now;
+    EXPECT_EQ(clock.renderClockUs, shownAt) << "kind " << c.kind << " late " << c.lateMs;
+
+    QVPacingInput next = Next(80 * kMs, now + kMs, c.kind);
+    next.cushionMs = in.cushionMs;
+    next.pictureBehind = true;
+    const QVPacingDecision d = QvPaceHeadPicture(clock, next);
+    if (shownAt + 40 * kMs >= now + kMs + 3001) {
+      EXPECT_EQ(d.action, QVPacingAction::kTimerAt) << "kind " << c.kind << " late " << c.lateMs;
+      EXPECT_EQ(d.dueMs, (shownAt + 40 * kMs) / kMs) << "kind " << c.kind << " late " << c.lateMs;
+    } else {
+      EXPECT_EQ(d.action, QVPacingAction::kRenderNow) << "kind " << c.kind << " late " << c.lateMs;
+    }
+  }
+}
+
 TEST(StreamPacing, EqualTimesAndJumpsBecomeFortyMilliseconds) {
   const struct {
     int64_t deltaUs;
