@@ -258,7 +258,8 @@ class CNetStreamPlay : public CPlayInstance {
   void SendMessages(const Codes& codes);
   uint64_t RepositionReference();
 
-  bool TriggerRenderWithoutLock(RenderStart start = RenderStart::kPost);
+  // justDecoded: the head picture was queued just now, with none before it.
+  bool TriggerRenderWithoutLock(RenderStart start = RenderStart::kPost, bool justDecoded = false);
   bool StartRenderWithoutLock(RenderStart start);
   // A new picture replaces a pending look again at the picture shown last:
   // the look's timer entry goes (and the pacing step runs for the picture),

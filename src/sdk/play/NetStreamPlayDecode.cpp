@@ -75,7 +75,7 @@ bool CNetStreamPlay::QueuePictureWithoutLock(QVPicturePtr picture) {
   m_pictures.push_back(std::move(picture));
   if (!InSyncGroup()) {
     ReplaceReshowWithoutLock();
-    return TriggerRenderWithoutLock(RenderStart::kByCaller);
+    return TriggerRenderWithoutLock(RenderStart::kByCaller, m_pictures.size() == 1);
   }
   m_sync.ReportIfNone(m_pictures.front()->head);
   return false;

@@ -93,7 +93,7 @@ void CNetStreamPlay::AddRenderTimer(uint64_t dueMs) {
 
 // ---- pacing ------------------------------------------------------------------------
 
-bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start) {
+bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start, bool justDecoded) {
   if (m_mode == QVPLAY_MODE_BLACK) {
     if (!m_playing || m_renderScheduled) return false;  // the black loop runs already
     m_renderScheduled = true;
@@ -139,6 +139,8 @@ bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start) {
   in.reverse = m_reverse;
   in.cushionMs = m_cushionMs;
   in.framesQueued = m_frames.NewestPlayTime(&in.newestQueuedPlayTimeUs);
+  in.justDecoded = justDecoded;
+  in.pictureBehind = m_pictures.size() > 1;
   const QVPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
   switch (decision.action) {
     case QVPacingAction::kRenderNow:

@@ -21,6 +21,16 @@ uint64_t ApplyCushion(uint64_t intervalUs, const QVPacingInput& in, uint64_t las
   return intervalUs * 15 / 20;
 }
 
+// Late pictures do not pile up lateness: the clock moves on to now. A live
+// picture shown late with others queued behind it keeps the clock on its
+// ideal time instead, as long as it is less late than the cushion: the ones
+// behind were filmed on that pace and are shown at once until it is caught
+// up, where moving the clock on would hold every later picture back by the
+// lateness of one render. A larger pile-up is evened out by the cushion.
+bool CatchesUpOnItsOwnTime(const QVPacingInput& in, int64_t latenessUs) {
+  return in.kind == 2 && (in.framesQueued || in.pictureBehind) && latenessUs < int64_t(in.cushionMs) * 1000;
+}
+
 }  // namespace
 
 QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in) {
@@ -49,6 +59,17 @@ QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in
 
   const uint64_t due = clock.renderClockUs + d;
   const int64_t m = static_cast<int64_t>(due - in.nowUs);
+  if (in.kind == 2 && m >= kQvTimerThresholdUs && in.justDecoded && !in.framesQueued) {
+    // A live picture decoded on its own is early only against a clock that
+    // an earlier late picture moved to its own lateness: a camera sends no
+    // faster than it films. Waiting would hand that lateness on to every
+    // later picture (until the cushion's backlog is queued), so it is shown
+    // as it comes; pictures that queue up behind one another are spaced.
+    clock.renderClockUs = in.nowUs;
+    clock.lastPlayTimeUs = in.playTimeUs;
+    clock.lastWasKey = in.isKey;
+    return {QVPacingAction::kRenderNow, 0};
+  }
   if (m >= kQvRecheckThresholdUs) {
     return {QVPacingAction::kRecheck, in.nowUs / 1000 + kQvRecheckDelayMs};
   }
@@ -56,6 +77,6 @@ QVPacingDecision QvPaceHeadPicture(QVPacingClock& clock, const QVPacingInput& in
   clock.lastPlayTimeUs = in.playTimeUs;
   clock.lastWasKey = in.isKey;
   if (m >= kQvTimerThresholdUs) return {QVPacingAction::kTimerAt, due / 1000};
-  if (m <= kQvLateResetUs) clock.renderClockUs = in.nowUs;  // late pictures do not pile up lateness
+  if (m <= kQvLateResetUs && !CatchesUpOnItsOwnTime(in, -m)) clock.renderClockUs = in.nowUs;
   return {QVPacingAction::kRenderNow, 0};
 }

@@ -22,6 +22,8 @@ struct QVPacingInput {
   int cushionMs = 0;        // live streams: catch up when this much is queued
   bool framesQueued = false;
   uint64_t newestQueuedPlayTimeUs = 0;
+  bool justDecoded = false;  // paced as it was queued, with no picture before it
+  bool pictureBehind = false;  // another decoded picture waits behind the head
 };
 
 enum class QVPacingAction {

@@ -3,7 +3,8 @@
 // at again is not drawn again; the network's frames are taken while a
 // picture is being drawn; a cheap live step runs on the thread that hands
 // the frame over, and only then; a paced picture whose view draws fast
-// keeps its render in the batch of due renders.
+// keeps its render in the batch of due renders; a paced live frame that
+// came late holds no later picture back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,6 +50,29 @@ TEST(StreamLivePath, ANewPictureReplacesThePendingLookAndIsShownAtOnce) {
     EXPECT_EQ(shown[i].md5, reference[i]) << i;
   }
   EXPECT_NE(h.play()->PendingTimerDueMs(), 0u);  // still looking every 40 ms
+}
+
+// A paced live stream, as the wrapper sets it up (cushion 200 ms): one frame
+// comes 30 ms late; the frames after it come on the camera's pace and are
+// shown as they come, not 30 ms after, as the late one was.
+TEST(StreamLivePath, APacedLiveFrameThatCameLateHoldsNoLaterPictureBack) {
+  QVManualClock clock;
+  auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 8);
+  for (size_t i = 1; i < frames.size(); ++i) frames[i].head.PlayTime = frames[0].head.PlayTime + 40000 * i;
+  const uint64_t arrivalMs[] = {0, 40, 80, 150, 160, 200, 240, 280};
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  ASSERT_EQ(QVPlaySetCushionRange(h.handle(), 1, 200), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  const uint64_t t0 = QvClockNowMs();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    h.stepMs(t0 + arrivalMs[i] - QvClockNowMs());
+    h.feed(frames[i]);
+    ASSERT_TRUE(h.waitQuiescent());
+  }
+  h.stepMs(100);
+  const auto shown = h.distinctPictures();
+  ASSERT_EQ(shown.size(), frames.size());
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].clockUs / 1000, t0 + arrivalMs[i]) << i;
 }
 
 // Holds the wrapper's draw callback (and with it the picture being drawn)
@@ -241,13 +265,15 @@ TEST(StreamLivePath, AHostThatAnnouncesItsChangesIsCalledOncePerChange) {
   EXPECT_GE(ShownBy(shown, 2, sender) + ShownBy(shown, 17, secondSender), 10u);
 }
 
-// A paced live picture waiting for its timer entry: the due-render queue
+// A paced picture waiting for its timer entry: the due-render queue
 // sends the other waiting renders to pool threads of their own only when
 // this one is expected to take long, that is when its view drew slowly last
 // time; a view measured to draw in microseconds keeps them in the batch.
 // The measure is wall time, which a busy machine may stretch by preempting
 // the drawing thread: a fast view must be seen fast in one of a few tries
-// (before the measure, every due picture counted as slow).
+// (before the measure, every due picture counted as slow). Remote
+// playback's picture waits however it came; a live one waits only behind
+// another, which a test cannot line up without a race.
 bool DueRenderExpectedLong(const std::vector<qvtest::MediaFrame>& frames, std::chrono::milliseconds drawing) {
   struct SlowHost {
     std::chrono::milliseconds drawing;
@@ -255,8 +281,7 @@ bool DueRenderExpectedLong(const std::vector<qvtest::MediaFrame>& frames, std::c
   };
   QVManualClock clock;
   SlowHost host{drawing};
-  StreamHarness h(QVPLAY_KIND_NET_STREAM);
-  EXPECT_EQ(QVPlaySetCushionRange(h.handle(), 1, 200), 0);  // paced, as the wrapper opens a live stream
+  StreamHarness h(QVPLAY_KIND_NET_FILE);
   EXPECT_EQ(QVPlayRegisterSdkwrapperDrawCallback(h.handle(), &SlowHost::Draw, &host), 0);
   EXPECT_EQ(QVPlayStartPlay(h.handle()), 0);
   h.feed(frames[0]);  // the first picture is shown at once and sets the clocks

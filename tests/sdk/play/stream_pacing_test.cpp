@@ -93,6 +93,90 @@ TEST(StreamPacing, LiveStreamIgnoresSpeedAndUsesTheCushion) {
   EXPECT_EQ(clock.renderClockUs - kT0, 40000u);
 }
 
+TEST(StreamPacing, ALiveFrameDecodedOnItsOwnIsNotHeldBackByAnEarlierLateOne) {
+  // The picture shown last was late: the render clock stands at kT0, when it
+  // was shown. The next picture (40 ms on) is paced `early` ms before its
+  // due time; only a live one decoded with nothing before or behind it is
+  // shown at once (and the clock follows it), so that an earlier lateness
+  // is not carried on; everything else keeps its due time.
+  const struct {
+    int kind;
+    bool justDecoded;
+    bool framesQueued;
+    uint64_t earlyMs;
+    QVPacingAction action;
+    int64_t renderClockAfterMs;  // from kT0
+  } cases[] = {
+      {2, true, false, 30, QVPacingAction::kRenderNow, 10},  // on its own: shown as it comes
+      {2, true, false, 4, QVPacingAction::kRenderNow, 36},
+      {2, true, false, 70, QVPacingAction::kRenderNow, -30}, // far ahead: no 40 ms look again
+      {2, true, false, 2, QVPacingAction::kRenderNow, 40},   // due anyway: the ideal time kept
+      {2, true, true, 30, QVPacingAction::kTimerAt, 40},     // frames queued behind it: spaced
+      {2, false, false, 30, QVPacingAction::kTimerAt, 40},   // waited behind the last one: spaced
+      {2, true, true, 70, QVPacingAction::kRecheck, 0},
+      {1, true, false, 30, QVPacingAction::kTimerAt, 40},    // playback is paced by its times
+      {0, true, false, 30, QVPacingAction::kTimerAt, 40},
+  };
+  for (const auto& c : cases) {
+    QVPacingClock clock = ShownAtT0();
+    const uint64_t now = kT0 + 40 * kMs - c.earlyMs * kMs;
+    QVPacingInput in = Next(40 * kMs, now, c.kind);
+    in.cushionMs = c.kind == 2 ? 200 : 0;
+    in.justDecoded = c.justDecoded;
+    in.framesQueued = c.framesQueued;
+    in.newestQueuedPlayTimeUs = c.framesQueued ? in.playTimeUs + 40 * kMs : 0;
+    const QVPacingDecision d = QvPaceHeadPicture(clock, in);
+    EXPECT_EQ(d.action, c.action) << "kind " << c.kind << " early " << c.earlyMs << " alone " << c.justDecoded;
+    EXPECT_EQ(static_cast<int64_t>(clock.renderClockUs - kT0), c.renderClockAfterMs * 1000)
+        << "kind " << c.kind << " early " << c.earlyMs;
+    if (c.action == QVPacingAction::kTimerAt) EXPECT_EQ(d.dueMs, kT0 / kMs + 40);
+    if (c.action == QVPacingAction::kRenderNow) EXPECT_EQ(clock.lastPlayTimeUs, in.playTimeUs);
+  }
+}
+
+TEST(StreamPacing, ALiveFrameShownLateBeforeOthersKeepsTheirPace) {
+  // The next picture (40 ms on) is paced `lateMs` after its due time, then
+  // the one after it 1 ms later, with a picture behind it. A live picture
+  // with others queued behind it, less late than the cushion, leaves the
+  // clock on its ideal time, so the next is due 40 ms after that; otherwise
+  // the clock moves on to now and the next is due 40 ms after now.
+  const struct {
+    int kind;
+    bool framesQueued, pictureBehind;
+    uint64_t lateMs;
+    bool kept;
+  } cases[] = {
+      {2, true, false, 10, true},     {2, false, true, 10, true},   {2, true, true, 199, true},
+      {2, false, false, 10, false},   // nothing behind: nothing to catch up
+      {2, true, false, 200, false},   // as late as the cushion: the cushion evens it out
+      {2, true, false, 2, true},      // not late enough to move the clock at all
+      {1, true, true, 10, false},     // playback moves on
+  };
+  for (const auto& c : cases) {
+    QVPacingClock clock = ShownAtT0();
+    const uint64_t now = kT0 + (40 + c.lateMs) * kMs;
+    QVPacingInput in = Next(40 * kMs, now, c.kind);
+    in.cushionMs = c.kind == 2 ? 200 : 0;
+    in.framesQueued = c.framesQueued;
+    in.newestQueuedPlayTimeUs = c.framesQueued ? in.playTimeUs + 40 * kMs : 0;
+    in.pictureBehind = c.pictureBehind;
+    EXPECT_EQ(QvPaceHeadPicture(clock, in).action, QVPacingAction::kRenderNow);
+    const uint64_t shownAt = c.kept ? kT0 + 40 * kMs : now;
+    EXPECT_EQ(clock.renderClockUs, shownAt) << "kind " << c.kind << " late " << c.lateMs;
+
+    QVPacingInput next = Next(80 * kMs, now + kMs, c.kind);
+    next.cushionMs = in.cushionMs;
+    next.pictureBehind = true;
+    const QVPacingDecision d = QvPaceHeadPicture(clock, next);
+    if (shownAt + 40 * kMs >= now + kMs + 3001) {
+      EXPECT_EQ(d.action, QVPacingAction::kTimerAt) << "kind " << c.kind << " late " << c.lateMs;
+      EXPECT_EQ(d.dueMs, (shownAt + 40 * kMs) / kMs) << "kind " << c.kind << " late " << c.lateMs;
+    } else {
+      EXPECT_EQ(d.action, QVPacingAction::kRenderNow) << "kind " << c.kind << " late " << c.lateMs;
+    }
+  }
+}
+
 TEST(StreamPacing, EqualTimesAndJumpsBecomeFortyMilliseconds) {
   const struct {
     int64_t deltaUs;
