@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,6 +40,8 @@
 #include "web/reports/QVWebStatusReports.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/param/ParamPageRegistry.h"
+#include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/system/Defaultparam.h"
 
 namespace {
 
@@ -290,6 +293,12 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
   const QJsonArray forms = jsJson(view, QStringLiteral("qvMain.forms")).toArray();
   ASSERT_GT(forms.size(), 80);
   int saved = 0;
+  int unreadable = 0;
+  const size_t saves = received(216);
+  std::set<int> notBuilt{qvwrapper::Defaultparam::kKey};
+  for (const qvwrapper::ParamPageRow& row : qvwrapper::ParamPageTable())
+    if (row.create == qvwrapper::kNotBuilt) notBuilt.insert(row.key);
+  const auto readable = [&](int key) { return notBuilt.count(key) == 0; };
   for (const QJsonValue& value : forms) {
     const QJsonObject schema = value.toObject();
     const int key = schema.value("key").toInt();
@@ -304,9 +313,23 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
       EXPECT_EQ(state, "nofields");
       continue;
     }
-    ASSERT_EQ(state, "ready") << schema.value("class").toString().toStdString();
+    // A key whose wrapper page is not built yet, and the restore page,
+    // which has nothing to query, are answered "err": the form says so.
+    if (!readable(key)) {
+      EXPECT_EQ(state, "readfailed");
+      ++unreadable;
+      continue;
+    }
+    ASSERT_EQ(state, "ready") << schema.value("class").toString().toStdString() << " "
+                              << runJs(view, QStringLiteral("JSON.stringify(qvMain.parts.param.current().answer)"))
+                                     .toString()
+                                     .toStdString();
+    // Nothing changed: the form finds every field as it read it, and sends nothing.
+    EXPECT_EQ(runJs(view, QStringLiteral("JSON.stringify(qvMain.parts.param.changedKeys())")).toString(), "[]");
     runJs(view, QStringLiteral("qvMain.parts.param.save()"));
-    EXPECT_EQ(waitState("param", {"saved", "failed", "invalid"}), "saved");
+    const bool readOnly = runJs(view, QStringLiteral("qvMain.parts.param.current().readOnly")).toBool();
+    const QString saveState = waitState("param", {"unchanged", "saving", "failed", "invalid", "ready"});
+    EXPECT_EQ(saveState, readOnly ? "ready" : "unchanged") << key << " " << schema.value("class").toString().toStdString();
     ++saved;
     const std::map<int, devsim::ParamBlock> after = blocksOf(schema);
     ASSERT_EQ(after.size(), before.size());
@@ -315,7 +338,10 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
       EXPECT_EQ(after.at(message).list, block.list) << "message " << message;
     }
   }
-  EXPECT_GT(saved, 80);
+  EXPECT_EQ(saved + unreadable + 2, forms.size()) << "every key but the two without fields";
+  EXPECT_GT(saved, 60);
+  std::printf("parameter forms: %d read and saved unchanged, %d answered err by the wrapper\n", saved, unreadable);
+  EXPECT_EQ(received(216), saves) << "an unchanged form sent a save";
   EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("page script:") && line.contains("Error")) << line.toStdString();
 }

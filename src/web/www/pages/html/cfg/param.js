@@ -5,6 +5,9 @@
 // bytes): for a page of channels an array with null for every channel left
 // alone, for the others an object. "All channels" applies a change to
 // every channel. Defaults shows the device's factory values as changes.
+// A save with nothing changed sends nothing; a page whose fields are all
+// read-only has no save. A page the device answers only to a query with
+// data (type 900) is read that way from its first refused read on.
 (function () {
   var RANGES = {
     u8: [0, 255], i8: [-128, 127], u16: [0, 65535], i16: [-32768, 32767], u32: [0, 4294967295],
@@ -65,7 +68,9 @@
       w.kind = "number";
       w.node = el("input", { type: "text", "data-key": key });
       w.node.value = String(value);
-    } else if (typeof value === "string") {
+    } else if (typeof value === "string" && !/[\u0000-\u001f\u007f]/.test(value)) {
+      // A text with control characters (which a text box would drop) is
+      // shown as JSON below, so that it survives unchanged.
       w.kind = "text";
       w.node = el("input", { type: type === "secret" ? "password" : "text", "data-key": key });
       w.node.value = value;
@@ -198,10 +203,19 @@
     return true;
   }
 
+  var QUERY_WITH_DATA = 900;
+
   function read(type) {
     form.pending = type === paramType.ReadDefaults ? "defaults" : "read";
     setState("reading", "IDS_WEB_FORM_READING");
-    qvMain.plugin.param(form.key, type, "", paramOpt.Read);
+    qvMain.plugin.param(form.key, type, type === QUERY_WITH_DATA ? "{}" : "", paramOpt.Read);
+  }
+
+  function readOnly(schema) {
+    if (!schema) return false;
+    var fields = schema.lead.concat(schema.item);
+    (schema.parts || []).forEach(function (part) { fields = fields.concat(part.lead, part.item); });
+    return fields.length > 0 && fields.every(function (f) { return f.dir === "ro"; });
   }
 
   function hasKeys(object) {
@@ -209,7 +223,7 @@
   }
 
   function save() {
-    if (!form || !form.parts || form.pending) return;
+    if (!form || !form.parts || form.pending || form.readOnly) return;
     if (!keepEdits()) return;
     var list = form.parts.list || [];
     var changes = [];
@@ -224,6 +238,10 @@
       if (hasKeys(merged)) last = c;
     }
     changes = changes.slice(0, last + 1);
+    if (!changes.length && !hasKeys(form.leadEdits)) {
+      setState("unchanged", "IDS_WEB_FORM_UNCHANGED");
+      return;
+    }
     var data;
     if (form.parts.lead === null) {
       data = changes;
@@ -270,13 +288,18 @@
         setState("failed", "IDS_WEB_FORM_SAVE_FAILED");
         return;
       }
-      form.savedAt = (form.savedAt || 0) + 1;
-      read(paramType.ReadAll);
+      read(form.readType);
       form.afterSave = true;
       return;
     }
     var answer = data.ParamData;
+    form.answer = answer;
     if (answer === null || typeof answer !== "object") {
+      if (pending === "read" && form.readType === paramType.ReadAll && !form.parts) {
+        form.readType = QUERY_WITH_DATA;
+        read(form.readType);
+        return;
+      }
       setState("readfailed", "IDS_WEB_FORM_READ_FAILED");
       return;
     }
@@ -293,21 +316,22 @@
       form.afterSave = false;
       setState("saved", "IDS_WEB_FORM_SAVED");
     } else {
-      setState("ready", "IDS_WEB_FORM_READY");
+      setState("ready", form.readOnly ? "IDS_WEB_FORM_READ_ONLY" : "IDS_WEB_FORM_READY");
     }
   }
 
   function open(key) {
     var schema = formSchema(key);
     form = { key: key, schema: schema, parts: null, channel: 0, edits: {}, allEdits: {}, leadEdits: {},
-             leadWidgets: [], itemWidgets: [], pending: "" };
+             leadWidgets: [], itemWidgets: [], pending: "", readType: paramType.ReadAll,
+             readOnly: readOnly(schema) };
     nodes.title.textContent = (schema ? schema["class"] + " " : "") + "(" + key + ")";
     clearNode(nodes.lead);
     clearNode(nodes.item);
     clearNode(nodes.channel);
     nodes.root.setAttribute("data-key", String(key));
     var usable = !schema || schema.shape !== "none";
-    nodes.save.disabled = !usable;
+    nodes.save.disabled = !usable || form.readOnly;
     nodes.defaults.disabled = !usable;
     nodes.refresh.disabled = !usable;
     if (!usable) {
@@ -337,7 +361,7 @@
         render();
       });
       nodes.save.addEventListener("click", save);
-      nodes.refresh.addEventListener("click", function () { if (form && !form.pending) read(paramType.ReadAll); });
+      nodes.refresh.addEventListener("click", function () { if (form && !form.pending) read(form.readType); });
       nodes.defaults.addEventListener("click", function () {
         if (form && form.parts && !form.pending) read(paramType.ReadDefaults);
       });
@@ -362,6 +386,11 @@
       nodes.channel.dispatchEvent(new Event("change"));
     },
     save: save,
-    current: function () { return form; }
+    current: function () { return form; },
+    // The keys of the fields on screen that differ from what was read.
+    changedKeys: function () {
+      var widgets = (form.leadWidgets || []).concat(form.itemWidgets || []);
+      return widgets.filter(changed).map(function (w) { return w.key; });
+    }
   });
 })();
