@@ -26,12 +26,10 @@ int QVWebPasswordCheck::delayAfter(int wrongTries, int baseDelayMs) {
 
 void QVWebPasswordCheck::check(const QString& typed, const QString& expected, const Answer& answer) {
   if (!answer) return;
-  if (m_waiting) {
-    answer(kBusy);
-    return;
-  }
-  if (expected.isEmpty()) {
-    answer(kNoPassword);
+  // Every answer goes through the event loop, so the caller is never re-entered.
+  if (m_waiting || expected.isEmpty()) {
+    const int code = m_waiting ? kBusy : kNoPassword;
+    QTimer::singleShot(0, this, [answer, code] { answer(code); });
     return;
   }
   // The typed text is never logged.
@@ -45,7 +43,6 @@ void QVWebPasswordCheck::check(const QString& typed, const QString& expected, co
   // A right password after wrong ones still waits out the delay they earned.
   const int delay = delayAfter(m_code == kMatch ? m_wrong : m_wrong - 1, m_baseDelayMs);
   if (m_code == kMatch) m_wrong = 0;
-  // Always through the event loop, so that the caller is never re-entered.
   m_waiting = true;
   m_answer = answer;
   m_timer->start(delay);

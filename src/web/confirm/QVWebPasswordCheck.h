@@ -4,8 +4,8 @@
 // time, and the answers come later and later after wrong tries in a row:
 // none for the first kFreeTries, then kBaseDelayMs doubling up to
 // kMaxDelayMs. A request that comes while an answer still waits is
-// answered busy at once. Main thread only; the answer is a callback on
-// the owner's thread, never re-entrant from check().
+// answered busy without delay. Main thread only; every answer is a
+// callback from the owner's event loop, never from inside check().
 #pragma once
 
 #include <QObject>
