@@ -127,7 +127,12 @@
     clearNode(table);
     var widgets = [];
     if (!object) return widgets;
-    Object.keys(object).forEach(function (key) {
+    // The schema's order (the device's layout), then any key it does not name.
+    var keys = (fields || []).map(function (f) { return f.key; }).filter(function (k) {
+      return Object.prototype.hasOwnProperty.call(object, k);
+    });
+    Object.keys(object).forEach(function (k) { if (keys.indexOf(k) < 0) keys.push(k); });
+    keys.forEach(function (key) {
       if (key === "ch" || (form.parts.listKey && key === form.parts.listKey && object === form.parts.lead)) return;
       var w = widgetFor(key, object[key], fieldSchema(fields, key));
       if (overrides && Object.prototype.hasOwnProperty.call(overrides, key)) setWidget(w, overrides[key]);
