@@ -303,6 +303,9 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
     const QJsonObject schema = value.toObject();
     const int key = schema.value("key").toInt();
     SCOPED_TRACE(key);
+    // The simulator holds a block for every message of the schema.
+    if (schema.value("shape").toString() != "none")
+      EXPECT_TRUE(sim->Services().Params().Current(uint16_t(schema.value("message").toInt())).has_value());
     const std::map<int, devsim::ParamBlock> before = blocksOf(schema);
     runJs(view, QStringLiteral("openPart('param', %1)").arg(key));
     ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('part_param') && "
@@ -371,6 +374,24 @@ TEST_F(WebPagesSim, MotionSensitivityOfChannelOneChangesByteEightAlone) {
                 .toString(),
             QString::number(sensitivity));
   EXPECT_EQ(errors().size(), 0);
+}
+
+TEST_F(WebPagesSim, FaceGroupsPageListsTheDevicesGroups) {
+  // The device object opens its face channel as after a login.
+  device->queryDevInfo();
+  runJs(view, QStringLiteral("document.getElementById('menu_face').click()"));
+  ASSERT_EQ(waitState("face", {"ready"}), "ready");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#face_rows .name').textContent")).toString(), "Staff");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('face_link').textContent")).toString(),
+            "Face channel connected.");
+  // A device's own text arrives as MainType 18 and refreshes the list.
+  ASSERT_EQ(sim->Command(R"(alarm-param {"msgType": "AI_getGroupConfig", "data": {"Group": [{"Name": "<b>Night</b>"}]}})"),
+            "ok sessions=1");
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelector('#face_rows .name').textContent === '<b>Night</b>'")));
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelectorAll('#face_rows b').length")).toInt(), 0);
+  EXPECT_EQ(errors().size(), 0);
+  if (device->m_dev == sdk) sdk = nullptr;
+  device->logout();
 }
 
 TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {

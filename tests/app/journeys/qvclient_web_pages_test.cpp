@@ -59,6 +59,17 @@ QRect areaOf(const QImage& screen, const QColor& colour, int tolerance = 3) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Whether the content area's message line (below a part's heading and
+// tool bar) shows that colour: the band of a form read or saved.
+bool messageBand(const QImage& screen, QPoint origin, const QColor& colour) {
+  const QRect line(origin + QPoint(236, 60), origin + QPoint(1200, 200));
+  int hits = 0;
+  for (int y = line.top(); y <= line.bottom() && y < screen.height(); y += 2)
+    for (int x = line.left(); x <= line.right() && x < screen.width(); x += 4)
+      if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
+  return hits > 100;
+}
+
 // Runs of a colour down one column: the rows of a table whose cells have it.
 int runsDown(const QImage& screen, const QColor& colour, int x) {
   int runs = 0;
@@ -91,6 +102,7 @@ class QvclientWebPages : public DeviceTableJourney {
       const QRect band = areaOf(screen, kBand);
       if (!band.isValid() || band.width() < 150) return false;
       origin = band.topLeft();
+      m_origin = origin;
       return true;
     }, kJourneyDeadlineMs);
     return origin;
@@ -109,10 +121,11 @@ class QvclientWebPages : public DeviceTableJourney {
     return journey.waitForScreen(step, [](const QImage& s) { return !areaOf(s, kBand).isValid(); },
                                  kJourneyDeadlineMs);
   }
-  bool waitColour(Journey& journey, const QString& step, const QColor& colour) {
-    return journey.waitForScreen(step, [&](const QImage& s) { return areaOf(s, colour).isValid(); },
+  bool waitColour(Journey& journey, const QString& step, const QColor& colour, bool shown = true) {
+    return journey.waitForScreen(step, [&](const QImage& s) { return messageBand(s, m_origin, colour) == shown; },
                                  kJourneyDeadlineMs);
   }
+  QPoint m_origin;  // the page's origin on screen, once it is open
   void keys(Journey& journey, const QString& key, int times) {
     for (int i = 0; i < times; ++i) journey.key(key);
   }
@@ -214,10 +227,7 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     QElapsedTimer clock;
     clock.start();
     if (!journey.click(row)) return -1;
-    // The band of the form before must go first: the click opened this one.
-    if (!journey.waitForScreen(QStringLiteral("20_form"), [&](const QImage& s) { return areaOf(s, kFormReady).isValid(); },
-                               kJourneyDeadlineMs))
-      return -1;
+    if (!waitColour(journey, QStringLiteral("20_form"), kFormReady)) return -1;
     return clock.elapsed();
   };
   const QPoint motion = menuRow(origin, 3, 2), abnormal = menuRow(origin, 4, 2), status = menuRow(origin, 0, 0);
@@ -226,18 +236,21 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
   qint64 later = 0, switching = 0, slowest = 0;
   for (int i = 0; i < kRounds; ++i) {
     ASSERT_TRUE(journey.click(status));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("21_status"),
-                                      [&](const QImage& s) { return !areaOf(s, kFormReady).isValid(); }, kJourneyDeadlineMs));
+    ASSERT_TRUE(waitColour(journey, QStringLiteral("21_status"), kFormReady, false));
     const qint64 ms = timedOpen(i % 2 ? motion : abnormal);
     ASSERT_GE(ms, 0);
     later += ms;
-    // Straight from one form to the other.
+    // Straight from one form to the other: done when the band shows over
+    // other fields than before.
+    const QRect fields(m_origin + QPoint(236, 200), m_origin + QPoint(900, 600));
+    const QImage was = journey.grab().copy(fields);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(journey.click(i % 2 ? abnormal : motion));
-    ASSERT_TRUE(journey.waitForScreen(QStringLiteral("22_switch"),
-                                      [&](const QImage& s) { return !areaOf(s, kFormReady).isValid(); }, kJourneyDeadlineMs));
-    ASSERT_TRUE(waitColour(journey, QStringLiteral("23_switched"), kFormReady));
+    ASSERT_TRUE(journey.waitForScreen(
+        QStringLiteral("22_switched"),
+        [&](const QImage& s) { return messageBand(s, m_origin, kFormReady) && s.copy(fields) != was; },
+        kJourneyDeadlineMs));
     const qint64 sw = clock.elapsed();
     switching += sw;
     slowest = std::max(slowest, sw);
