@@ -332,6 +332,8 @@ void qvWebPage::checkPasswordReq(const QJsonObject& request) {
   QPointer<qvWebPage> self(this);
   m_passwordCheck->check(data.value(QStringLiteral("Password")).toString(), expected, [self, tag](int code) {
     if (!self) return;
+    if (code == QVWebPasswordCheck::kWrong)
+      qCWarning(lcWeb) << "web page password confirmation: wrong password, try" << self->m_passwordCheck->wrongTries();
     QJsonObject answer{{QStringLiteral("Code"), code}};
     if (!tag.isUndefined()) answer.insert(QStringLiteral("Tag"), tag);
     self->m_view->bridge()->sendMsg(QVWebMessages::message(0, QVWebReplies::kPasswordCheck, answer));

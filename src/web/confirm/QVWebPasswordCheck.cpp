@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/crypto/PasswordHash.h"
-#include "web/WebLog.h"
 
 QVWebPasswordCheck::QVWebPasswordCheck(QObject* parent, int baseDelayMs)
     : QObject(parent), m_timer(new QTimer(this)), m_baseDelayMs(std::max(1, baseDelayMs)) {
@@ -38,7 +37,6 @@ void QVWebPasswordCheck::check(const QString& typed, const QString& expected, co
   } else {
     ++m_wrong;
     m_code = kWrong;
-    qCWarning(lcWeb) << "web page password confirmation: wrong password, try" << m_wrong;
   }
   // A right password after wrong ones still waits out the delay they earned.
   const int delay = delayAfter(m_code == kMatch ? m_wrong : m_wrong - 1, m_baseDelayMs);
