@@ -39,7 +39,7 @@ const QColor kSaved(0xdf, 0xf3, 0xe4);      // a form saved, a password changed
 
 // The menu's fixed rows (css/config.css): the header, the menu's padding,
 // then rows of 26 + 2 (entries) and 20 + 2 (headings).
-constexpr int kHeader = 48;
+constexpr int kHeader = 72;
 constexpr int kMenuPad = 6;
 constexpr int kEntry = 28;
 constexpr int kHeading = 22;
@@ -62,7 +62,7 @@ QRect areaOf(const QImage& screen, const QColor& colour, int tolerance = 3) {
 // Whether the content area's message line (below a part's heading and
 // tool bar) shows that colour: the band of a form read or saved.
 bool messageBand(const QImage& screen, QPoint origin, const QColor& colour) {
-  const QRect line(origin + QPoint(236, 60), origin + QPoint(1200, 200));
+  const QRect line(origin + QPoint(236, kHeader + 12), origin + QPoint(1200, kHeader + 380));
   int hits = 0;
   for (int y = line.top(); y <= line.bottom() && y < screen.height(); y += 2)
     for (int x = line.left(); x <= line.right() && x < screen.width(); x += 4)
@@ -242,7 +242,7 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     later += ms;
     // Straight from one form to the other: done when the band shows over
     // other fields than before.
-    const QRect fields(m_origin + QPoint(236, 200), m_origin + QPoint(900, 600));
+    const QRect fields(m_origin + QPoint(236, kHeader + 150), m_origin + QPoint(900, kHeader + 550));
     const QImage was = journey.grab().copy(fields);
     QElapsedTimer clock;
     clock.start();
