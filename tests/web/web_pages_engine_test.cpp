@@ -359,16 +359,9 @@ TEST_F(WebPagesSim, MotionSensitivityOfChannelOneChangesByteEightAlone) {
   runJs(view, QStringLiteral("document.getElementById('param_save').click()"));
   ASSERT_EQ(waitState("param", {"saved", "failed", "invalid"}), "saved");
   const devsim::ParamBlock after = sim->Services().Params().Current(516).value();
-  ASSERT_EQ(after.list.size(), before.list.size());
-  EXPECT_EQ(after.item, before.item);
-  for (size_t c = 0; c < before.list.size(); ++c)
-    for (size_t b = 0; b < before.list[c].size(); ++b) {
-      if (c == 0 && b == 8) {
-        EXPECT_EQ(after.list[c][b], sensitivity);
-      } else {
-        ASSERT_EQ(after.list[c][b], before.list[c][b]) << c << "/" << b;
-      }
-    }
+  // Byte 8 of channel 1's block, and nothing else.
+  EXPECT_EQ(devsim::ChangedBytes(before, after), (std::vector<std::pair<int, size_t>>{{0, 8}}));
+  EXPECT_EQ(after.list[0][8], sensitivity);
   // The form shows the value read back.
   EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#param_item input[data-key=Sensitivity]').value"))
                 .toString(),

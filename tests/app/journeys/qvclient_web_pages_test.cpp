@@ -166,16 +166,9 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   journey.key(QStringLiteral("space"));
   ASSERT_TRUE(waitColour(journey, QStringLiteral("22_motion_saved"), kSaved)) << "the save was not confirmed";
   const devsim::ParamBlock after = sim->Services().Params().Current(516).value();
-  ASSERT_EQ(after.list.size(), before.list.size());
-  EXPECT_EQ(after.item, before.item);
-  for (size_t c = 0; c < before.list.size(); ++c)
-    for (size_t b = 0; b < before.list[c].size(); ++b) {
-      if (c == 0 && b == 8) {
-        EXPECT_EQ(after.list[c][b], sensitivity);
-      } else {
-        ASSERT_EQ(after.list[c][b], before.list[c][b]) << c << "/" << b;
-      }
-    }
+  // Byte 8 of channel 1's block, and nothing else.
+  EXPECT_EQ(devsim::ChangedBytes(before, after), (std::vector<std::pair<int, size_t>>{{0, 8}}));
+  EXPECT_EQ(after.list[0][8], sensitivity);
 
   // (2) The accounts page: its rows read (the screenshot shows the masks).
   ASSERT_TRUE(journey.click(menuRow(origin, 1, 0)));
