@@ -248,6 +248,12 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     switching += sw;
     slowest = std::max(slowest, sw);
   }
+  // What one poll of the screen costs (grab and probe), the figures' resolution.
+  QElapsedTimer pollClock;
+  pollClock.start();
+  constexpr int kPolls = 10;
+  for (int i = 0; i < kPolls; ++i) (void)messageBand(journey.grab(), m_origin, kFormReady);
+  std::printf("web pages: one screen poll %lld ms\n", static_cast<long long>(pollClock.elapsed() / kPolls));
   std::printf("web pages: click to first form filled, first open %lld ms (target < 3000); later opens mean %lld ms "
               "(target < 1500); switching between two forms mean %lld ms, slowest %lld ms (target < 300); "
               "screen polled\n",
