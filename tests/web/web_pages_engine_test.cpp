@@ -356,8 +356,18 @@ TEST_F(WebPagesSim, MotionSensitivityOfChannelOneChangesByteEightAlone) {
   const int sensitivity = (before.list[0][8] + 2) & 0xFF;
   runJs(view, QStringLiteral("qvMain.parts.param.selectChannel(0)"));
   ASSERT_TRUE(runJs(view, QStringLiteral("qvMain.parts.param.setField('Sensitivity', %1)").arg(sensitivity)).toBool());
+  QSignalSpy params(view->bridge(), &qvWebConext::recvMsg);
   runJs(view, QStringLiteral("document.getElementById('param_save').click()"));
   ASSERT_EQ(waitState("param", {"saved", "failed", "invalid"}), "saved");
+  // On the bridge: the save with channel 1's one change, then the read back.
+  ASSERT_EQ(params.count(), 2);
+  const QJsonObject save = QJsonDocument::fromJson(params[0][0].toString().toUtf8()).object();
+  EXPECT_EQ(save.value("message").toInt(), 516);
+  EXPECT_EQ(save.value("type").toInt(), 2000);
+  EXPECT_EQ(save.value("optType").toInt(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(save.value("data").toString().toUtf8()).array(),
+            (QJsonArray{QJsonObject{{"Sensitivity", sensitivity}}}));
+  EXPECT_EQ(QJsonDocument::fromJson(params[1][0].toString().toUtf8()).object().value("type").toInt(), 1000);
   const devsim::ParamBlock after = sim->Services().Params().Current(516).value();
   // Byte 8 of channel 1's block, and nothing else.
   EXPECT_EQ(devsim::ChangedBytes(before, after), (std::vector<std::pair<int, size_t>>{{0, 8}}));
@@ -412,10 +422,20 @@ TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
     return waitState("users", {"changed", "failed", "wrong"});
   };
 
+  QSignalSpy params(view->bridge(), &qvWebConext::recvMsg);
+  const auto writes = [&] {
+    QList<QJsonObject> out;
+    for (const QList<QVariant>& call : params) {
+      const QJsonObject m = QJsonDocument::fromJson(call[0].toString().toUtf8()).object();
+      if (m.value("optType").toInt() == 1) out << m;
+    }
+    return out;
+  };
   // A wrong device password: refused by the client, nothing reaches the device.
   const size_t saves = received(216);
   EXPECT_EQ(change("users_modify", 0, "Admin77", "nope"), "wrong");
   EXPECT_EQ(received(216), saves);
+  EXPECT_TRUE(writes().isEmpty());
   EXPECT_EQ(page->passwordCheck()->wrongTries(), 1);
 
   // ModifyPassword (800): the administrator's password.
@@ -424,6 +444,15 @@ TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
   // A save of the page (2000): the guest's.
   EXPECT_EQ(change("users_save", 1, "Guest55", "admin1"), "changed");
   EXPECT_EQ(sim->Services().Passwords().Of("guest"), "Guest55");
+  // On the bridge: ModifyPassword with the new password as its data, then
+  // a save of the page setting the guest's three password fields.
+  const QList<QJsonObject> sent = writes();
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(sent[0].value("type").toInt(), 800);
+  EXPECT_EQ(sent[0].value("data").toString(), "Admin77");
+  EXPECT_EQ(sent[1].value("type").toInt(), 2000);
+  const QJsonValue saved = QJsonDocument::fromJson(sent[1].value("data").toString().toUtf8()).array().last();
+  EXPECT_EQ(saved.toObject(), (QJsonObject{{"Password", "Guest55"}, {"Password2", "Guest55"}, {"c32Password", "Guest55"}}));
 
   for (const auto& [user, password] : {std::pair<const char*, const char*>{"admin", "Admin77"}, {"guest", "Guest55"}}) {
     DevEventRecorder other;
