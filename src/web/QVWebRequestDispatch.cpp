@@ -37,6 +37,9 @@ void QVWebRequestDispatch::getMsgFromWeb(const QJsonObject& val) {
     case kAlarmParam:
       emit faceWebSig(val);
       return;
+    case kCheckPassword:
+      emit passwordCheckSig(val);
+      return;
     default:
       return;
   }

@@ -28,6 +28,9 @@ class QVWebRequestDispatch : public QObject {
     kAlarmParam = 136,
     kJsonAsync = 138,
     kImExportParam = 139,
+    // The client's own: a page asks whether a typed text is the device
+    // password ({"Data": {"Password", "Tag"}}); answered as MainType 57.
+    kCheckPassword = 900,
   };
 
   explicit QVWebRequestDispatch(QObject* parent = nullptr);
@@ -47,6 +50,7 @@ class QVWebRequestDispatch : public QObject {
   void faceWebSig(const QJsonObject& val);
   void openNewUrl(const QString& url);
   void upgradeWebReq();
+  void passwordCheckSig(const QJsonObject& val);
 
  private:
   bool m_loadStarted = false;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QJsonDocument>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "web/QVWebClientDef.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/WebLog.h"
+#include "web/confirm/QVWebPasswordCheck.h"
 #include "web/face/QVWebFaceMessages.h"
 #include "web/relay/QVWebAsyncReplies.h"
 #include "web/relay/QVWebParamMessage.h"
@@ -26,11 +28,18 @@
 #include "web/qvWebView.h"
 #include "wrapper/qt/devBase.h"
 
+// The page generation lives in this static library's resources
+// (qv_web_pages.qrc, generated): naming the initialiser links them in.
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void registerPageGeneration() { Q_INIT_RESOURCE(qv_web_pages); }
+
 namespace {
 bool deviceLoginMode() { return QVSessionState::loginType() == QVSessionState::kDeviceLogin; }
 }  // namespace
 
 qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(parent) {
+  static const bool registered = (registerPageGeneration(), true);
+  Q_UNUSED(registered);
   if (objectName().isEmpty()) setObjectName(QStringLiteral("qvWebPage"));
   resize(655, 484);
   setWindowTitle(QStringLiteral("Form"));
@@ -39,6 +48,7 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   m_grid->setSpacing(0);
   m_grid->setContentsMargins(0, 0, 0, 0);
   m_asyncTicket = QVWebAsyncReplies::add();
+  m_passwordCheck = new QVWebPasswordCheck(this);
   initPage(makeView);
 }
 
@@ -70,6 +80,7 @@ void qvWebPage::initPage(const QVWebViewMaker& makeView) {
   connect(dispatch, &QVWebRequestDispatch::pageLoadFinished, this, &qvWebPage::pageLoadFinished);
   connect(dispatch, &QVWebRequestDispatch::sendLoginRsp, this, &qvWebPage::LoginRspToWeb);
   connect(dispatch, &QVWebRequestDispatch::faceWebSig, this, &qvWebPage::faceWebReq);
+  connect(dispatch, &QVWebRequestDispatch::passwordCheckSig, this, &qvWebPage::checkPasswordReq);
   connect(m_view->bridge(), &qvWebConext::recvMsg, this, &qvWebPage::recvFromWeb);
 }
 
@@ -309,6 +320,24 @@ void qvWebPage::sendSyncJsonRsp(const QDevDataEvent* event) {
   m_view->bridge()->sendMsg(QJsonObject{{QStringLiteral("MainType"), static_cast<int>(QVWebReplies::kAsyncJson)},
                                         {QStringLiteral("SubType"), 0},
                                         {QStringLiteral("Data"), answer}});
+}
+
+// ---- Password confirmations ----------------------------------------------------------
+
+void qvWebPage::checkPasswordReq(const QJsonObject& request) {
+  // The typed text is never logged; a request without a text is checked as empty.
+  const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+  const QJsonValue tag = data.value(QStringLiteral("Tag"));
+  const QString expected = m_device ? m_device->m_password : QString();
+  QPointer<qvWebPage> self(this);
+  m_passwordCheck->check(data.value(QStringLiteral("Password")).toString(), expected, [self, tag](int code) {
+    if (!self) return;
+    if (code == QVWebPasswordCheck::kWrong)
+      qCWarning(lcWeb) << "web page password confirmation: wrong password, try" << self->m_passwordCheck->wrongTries();
+    QJsonObject answer{{QStringLiteral("Code"), code}};
+    if (!tag.isUndefined()) answer.insert(QStringLiteral("Tag"), tag);
+    self->m_view->bridge()->sendMsg(QVWebMessages::message(0, QVWebReplies::kPasswordCheck, answer));
+  });
 }
 
 // ---- Status reports -------------------------------------------------------------------

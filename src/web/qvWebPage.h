@@ -26,6 +26,7 @@
 class DeviceIteminfo;
 class QDevDataEvent;
 class QGridLayout;
+class QVWebPasswordCheck;
 class devBase;
 
 class qvWebPage : public QWidget {
@@ -72,6 +73,7 @@ class qvWebPage : public QWidget {
   // The user value the asynchronous JSON answers carry (the page's ticket).
   void* asyncReplyUser() const { return reinterpret_cast<void*>(m_asyncTicket); }
   QVWebViewApi* view() const { return m_view; }
+  QVWebPasswordCheck* passwordCheck() const { return m_passwordCheck; }
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
 
@@ -99,6 +101,9 @@ class qvWebPage : public QWidget {
   void faceLinkStatusRsp(const QJsonObject& status);
   // {"MainType": 19, "SubType": 0, "Data": the answer}; the event stays the caller's.
   void sendSyncJsonRsp(const QDevDataEvent* event);
+  // A page's password confirmation (request 900): {"MainType": 57,
+  // "SubType": 0, "Data": {"Code", "Tag"}}, the Code of QVWebPasswordCheck.
+  void checkPasswordReq(const QJsonObject& request);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -130,4 +135,5 @@ class qvWebPage : public QWidget {
   bool m_webLoggedIn = false;
   int m_serverPort = 0;
   std::uintptr_t m_asyncTicket = 0;
+  QVWebPasswordCheck* m_passwordCheck = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "core/sim/SimDevice.h"
 #include "support/qt/QtTestWait.h"
 #include "web/SimReports.h"
+#include "web/WebScript.h"
 #include "web/QVWebEnginePage.h"
 #include "web/QVWebEngineSetup.h"
 #include "web/QVWebMessages.h"
@@ -77,16 +78,7 @@ int prepareEngine() {
 }
 [[maybe_unused]] const int g_prepared = prepareEngine();
 
-QVariant runJs(qvWebView* view, const QString& script) {
-  QVariant result;
-  bool done = false;
-  view->page()->runJavaScript(script, [&](const QVariant& value) {
-    result = value;
-    done = true;
-  });
-  qvtest::waitUntil([&] { return done; }, kEngineWaitMs);
-  return result;
-}
+using webtest::runJs;
 
 // The engine processes whose parent is this process.
 QStringList engineChildren() {
@@ -145,14 +137,15 @@ TEST_F(WebEngine, EntryPageDoesTheHandshake) {
   QSignalSpy login(view->dispatch(), &QVWebRequestDispatch::sendLoginRsp);
   page->setDev(device.get());
   page->startPage(0, QStringLiteral("QUORVANE"), QStringLiteral("ENU"));
-  EXPECT_EQ(view->url().toString(), QStringLiteral("qrc:/www/res/login.html?UiType=40"));
   // Ready (msgID 0) brought the start message; the page then asked for the
   // login answer (msgID 1).
   ASSERT_TRUE(qvtest::waitUntil([&] { return login.count() > 0; }, kEngineWaitMs));
+  // The entry page forwarded the UI type 40 to the www4 generation.
+  EXPECT_EQ(view->url().toString(), QStringLiteral("qrc:/www/res/www4/index.html"));
   EXPECT_EQ(start.count(), 1);
-  EXPECT_EQ(runJs(view, QStringLiteral("qvWeb.start.defaultLg + '/' + qvWeb.start.version")).toString(),
+  EXPECT_EQ(runJs(view, QStringLiteral("qvMain.start.defaultLg + '/' + qvMain.start.version")).toString(),
             QStringLiteral("ENU/4"));
-  EXPECT_EQ(runJs(view, QStringLiteral("'password' in qvWeb.start")).toBool(), false);
+  EXPECT_EQ(runJs(view, QStringLiteral("'password' in qvMain.start")).toBool(), false);
 
   // The login answer reaches the page over the other channel; device texts
   // show as plain text.

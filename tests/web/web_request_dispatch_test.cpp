@@ -23,29 +23,31 @@ struct Dispatched {
   QSignalSpy face{&dispatch, &QVWebRequestDispatch::faceWebSig};
   QSignalSpy url{&dispatch, &QVWebRequestDispatch::openNewUrl};
   QSignalSpy upgrade{&dispatch, &QVWebRequestDispatch::upgradeWebReq};
+  QSignalSpy password{&dispatch, &QVWebRequestDispatch::passwordCheckSig};
 
   Dispatched() {
     QObject::connect(&bridge, &qvWebConext::recvMsgJson, &dispatch, &QVWebRequestDispatch::getMsgFromWeb);
   }
-  // The counts of the seven signals in the order above.
+  // The counts of the eight signals in the order above.
   std::vector<int> counts() const {
     return {int(loaded.count()), int(login.count()), int(video.count()), int(remote.count()),
-            int(face.count()),   int(url.count()),   int(upgrade.count())};
+            int(face.count()),   int(url.count()),   int(upgrade.count()), int(password.count())};
   }
 };
 
 TEST(WebRequestDispatch, EachNumberRaisesItsSignal) {
   struct Case {
     int msgId;
-    std::vector<int> counts;  // loaded, login, video, remote, face, url, upgrade
+    std::vector<int> counts;  // loaded, login, video, remote, face, url, upgrade, password
   };
   const Case cases[] = {
-      {0, {1, 0, 0, 0, 0, 0, 0}},   {1, {0, 1, 0, 0, 0, 0, 0}},   {2, {0, 0, 1, 0, 0, 0, 0}},
-      {3, {0, 0, 0, 1, 0, 1, 0}},   {36, {0, 0, 0, 1, 0, 0, 0}},  {41, {0, 0, 0, 1, 0, 0, 0}},
-      {54, {0, 0, 0, 1, 0, 0, 0}},  {105, {0, 0, 0, 0, 0, 0, 1}}, {109, {0, 0, 0, 1, 0, 0, 0}},
-      {125, {0, 0, 0, 1, 0, 0, 0}}, {136, {0, 0, 0, 0, 1, 0, 0}}, {138, {0, 0, 0, 1, 0, 0, 0}},
-      {139, {0, 0, 0, 1, 0, 0, 0}}, {4, {0, 0, 0, 0, 0, 0, 0}},   {37, {0, 0, 0, 0, 0, 0, 0}},
-      {-1, {0, 0, 0, 0, 0, 0, 0}},  {140, {0, 0, 0, 0, 0, 0, 0}},
+      {0, {1, 0, 0, 0, 0, 0, 0, 0}},   {1, {0, 1, 0, 0, 0, 0, 0, 0}},   {2, {0, 0, 1, 0, 0, 0, 0, 0}},
+      {3, {0, 0, 0, 1, 0, 1, 0, 0}},   {36, {0, 0, 0, 1, 0, 0, 0, 0}},  {41, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {54, {0, 0, 0, 1, 0, 0, 0, 0}},  {105, {0, 0, 0, 0, 0, 0, 1, 0}}, {109, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {125, {0, 0, 0, 1, 0, 0, 0, 0}}, {136, {0, 0, 0, 0, 1, 0, 0, 0}}, {138, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {139, {0, 0, 0, 1, 0, 0, 0, 0}}, {4, {0, 0, 0, 0, 0, 0, 0, 0}},   {37, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {-1, {0, 0, 0, 0, 0, 0, 0, 0}},  {140, {0, 0, 0, 0, 0, 0, 0, 0}}, {900, {0, 0, 0, 0, 0, 0, 0, 1}},
+      {899, {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     Dispatched d;
@@ -55,6 +57,9 @@ TEST(WebRequestDispatch, EachNumberRaisesItsSignal) {
     EXPECT_EQ(d.counts(), c.counts) << "msgID " << c.msgId;
     if (d.remote.count() == 1) {
       EXPECT_EQ(d.remote[0][0].toJsonObject(), request) << c.msgId;
+    }
+    if (d.password.count() == 1) {
+      EXPECT_EQ(d.password[0][0].toJsonObject(), request);
     }
     if (d.face.count() == 1) {
       EXPECT_EQ(d.face[0][0].toJsonObject(), request);
@@ -76,7 +81,7 @@ TEST(WebRequestDispatch, NoJsonOrNoNumberCountsAsReady) {
     EXPECT_EQ(d.loaded.count(), 0) << text;  // nothing was loaded yet
     d.dispatch.setLoadStarted();
     d.bridge.recvJsonData(QString::fromUtf8(text));
-    EXPECT_EQ(d.counts(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0})) << text;
+    EXPECT_EQ(d.counts(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0})) << text;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "devsim/DevSimParamStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devsim/DevSimParamSeeds.h"
@@ -276,6 +277,25 @@ bool JsonStringMember(const std::string& text, const std::string& key, std::stri
     return true;
   }
   return false;
+}
+
+namespace {
+void CompareBytes(int element, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                  std::vector<std::pair<int, size_t>>& out) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i)
+    if (a[i] != b[i]) out.emplace_back(element, i);
+  if (a.size() != b.size()) out.emplace_back(element, common);
+}
+}  // namespace
+
+std::vector<std::pair<int, size_t>> ChangedBytes(const ParamBlock& before, const ParamBlock& after) {
+  std::vector<std::pair<int, size_t>> out;
+  CompareBytes(-1, before.item, after.item, out);
+  const size_t common = std::min(before.list.size(), after.list.size());
+  for (size_t e = 0; e < common; ++e) CompareBytes(int(e), before.list[e], after.list[e], out);
+  if (before.list.size() != after.list.size()) out.emplace_back(int(common), 0);
+  return out;
 }
 
 }  // namespace devsim

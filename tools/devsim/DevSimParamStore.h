@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devsim/DevSimParamLayouts.h"
@@ -19,6 +20,11 @@ struct ParamBlock {
   std::vector<uint8_t> item;               // begins with its own size
   std::vector<std::vector<uint8_t>> list;  // each element begins with its own size
 };
+
+// Where two states of a block differ: the item's changed bytes as
+// {-1, byte}, each element's as {element, byte}; a size that differs
+// counts as a change at the shorter one's end.
+std::vector<std::pair<int, size_t>> ChangedBytes(const ParamBlock& before, const ParamBlock& after);
 
 // The body of a query reply:
 //   {u32 total}{item}[{u32 L}{elements, each {u32 stride}{element}}]

@@ -24,6 +24,9 @@ class QVWebReplies {
     kParamBackup = 54,
     kImExport = 55,
     kExportExcel = 56,
+    // The client's own: the answer to a page's password confirmation
+    // ({"Code", "Tag"}), built directly.
+    kPasswordCheck = 57,
   };
   static constexpr quint32 kLoginAnswer = 101;
   static constexpr quint32 kReadReply = 0;

@@ -1,0 +1,269 @@
+// The client's own device web pages on the real program qvclient, on a
+// virtual X server with a temporary home and the device simulator, by
+// clicks and keys into the web view: the status page shows the channels'
+// states from 610/611; on the motion page channel 1's sensitivity is
+// changed and saved (the simulator's 516 block changes at byte 8 alone);
+// the accounts page shows its rows and changes a password through each of
+// its two ways (800 for the administrator, 2000 for another account),
+// each confirmed with the device password, each then logging the
+// simulator in. Screenshots under artifacts/qvclient_web_pages/. The
+// disabled case prints the figures (bench/web_pages_figures.sh).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "app/journeys/DeviceRoad.h"
+#include "app/journeys/DeviceTableJourney.h"
+#include "core/sim/SimDevice.h"
+#include "devsim/DevSimParamStore.h"
+#include "devsim/DevSimServer.h"
+#include "devsim/DevSimServices.h"
+#include "support/qt/QtTestWait.h"
+#include "wrapper/qt/DevEventRecorder.h"
+#include "wrapper/qt/devBase.h"
+
+namespace qvtest {
+namespace {
+
+const char* const kSimConfig =
+    "[device]\ntype = 6\nname = WebPages\nchannels = 2\n"
+    "[user admin]\npassword = devsim\nadmin = 1\n"
+    "[user guest]\npassword = guest1\n";
+
+// The page's colours the probes look for.
+const QColor kBand(0x1b, 0x7f, 0x3b);       // the device's name band: the page is online
+const QColor kOnline(0xd7, 0xf0, 0xdd);     // a status cell "on"
+const QColor kFormReady(0xe3, 0xec, 0xfb);  // a form read and shown
+const QColor kSaved(0xdf, 0xf3, 0xe4);      // a form saved, a password changed
+
+// The menu's fixed rows (css/config.css): the header, the menu's padding,
+// then rows of 26 + 2 (entries) and 20 + 2 (headings).
+constexpr int kHeader = 72;
+constexpr int kMenuPad = 6;
+constexpr int kEntry = 28;
+constexpr int kHeading = 22;
+// The remote-setting dialog's close button (its title bar's right end).
+const QPoint kCloseButton(1714, 115);
+// The remote-setting button of a row (edit, remote setting, delete).
+QPoint remoteButtonOfRow(int row) { return road::deleteButtonOfRow(row) - QPoint(30, 0); }
+
+// The bounding box of a colour's pixels (every other pixel), or an empty rect.
+QRect areaOf(const QImage& screen, const QColor& colour, int tolerance = 3) {
+  int left = screen.width(), top = screen.height(), right = -1, bottom = -1;
+  for (int y = 0; y < screen.height(); y += 2)
+    for (int x = 0; x < screen.width(); x += 2)
+      if (Journey::near(screen.pixel(x, y), colour, tolerance)) {
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether the content area's message line (below a part's heading and
+// tool bar) shows that colour: the band of a form read or saved.
+bool messageBand(const QImage& screen, QPoint origin, const QColor& colour) {
+  const QRect line(origin + QPoint(236, kHeader + 12), origin + QPoint(1200, kHeader + 380));
+  int hits = 0;
+  for (int y = line.top(); y <= line.bottom() && y < screen.height(); y += 2)
+    for (int x = line.left(); x <= line.right() && x < screen.width(); x += 4)
+      if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
+  return hits > 100;
+}
+
+// Runs of a colour down one column: the rows of a table whose cells have it.
+int runsDown(const QImage& screen, const QColor& colour, int x) {
+  int runs = 0;
+  bool in = false;
+  for (int y = 0; y < screen.height(); ++y) {
+    const bool hit = Journey::near(screen.pixel(x, y), colour, 3);
+    if (hit && !in) ++runs;
+    in = hit;
+  }
+  return runs;
+}
+// The rows of the leftmost column of cells of that colour, counted down
+// its left padding, where no text is.
+int rowsOf(const QImage& screen, const QColor& colour) {
+  const QRect area = areaOf(screen, colour);
+  return area.isValid() ? runsDown(screen, colour, area.left() + 2) : 0;
+}
+
+class QvclientWebPages : public DeviceTableJourney {
+ protected:
+  std::unique_ptr<devsim::DevSimServer> makeSim(std::string& error) override {
+    return devsim::StartDevSimFromText(kSimConfig, "127.0.0.1", 900000, error);
+  }
+
+  // Opens the device's page from the table; the page's origin on screen.
+  QPoint openPage(Journey& journey, const QString& step) {
+    if (!journey.click(remoteButtonOfRow(0))) return {};
+    QPoint origin;
+    journey.waitForScreen(step, [&](const QImage& screen) {
+      const QRect band = areaOf(screen, kBand);
+      if (!band.isValid() || band.width() < 150) return false;
+      origin = band.topLeft();
+      m_origin = origin;
+      return true;
+    }, kJourneyDeadlineMs);
+    return origin;
+  }
+  // The centre of a menu row, by how many entries and headings stand above it.
+  static QPoint menuRow(QPoint origin, int entriesAbove, int headingsAbove) {
+    return origin + QPoint(kMenuPad + 100, kHeader + kMenuPad + entriesAbove * kEntry + headingsAbove * kHeading + 13);
+  }
+  // A point on the open part's heading: a click there gives no focus, and
+  // the next Tab goes to the part's first control.
+  static QPoint heading(QPoint origin) { return origin + QPoint(220 + 16 + 4, kHeader + 10 + 12); }
+
+  // Closes the dialog by its title bar's close button, back to the table.
+  bool closePage(Journey& journey, const QString& step) {
+    if (!journey.click(kCloseButton)) return false;
+    return journey.waitForScreen(step, [](const QImage& s) { return !areaOf(s, kBand).isValid(); },
+                                 kJourneyDeadlineMs);
+  }
+  bool waitColour(Journey& journey, const QString& step, const QColor& colour, bool shown = true) {
+    return journey.waitForScreen(step, [&](const QImage& s) { return messageBand(s, m_origin, colour) == shown; },
+                                 kJourneyDeadlineMs);
+  }
+  QPoint m_origin;  // the page's origin on screen, once it is open
+  void keys(Journey& journey, const QString& key, int times) {
+    for (int i = 0; i < times; ++i) journey.key(key);
+  }
+  // Whether the account logs the simulator in with that password.
+  bool logsIn(const std::string& user, const std::string& password) {
+    DevEventRecorder rec;
+    devBase* sdk = nullptr;
+    int tag = 0;
+    const bool ok = bool(loginToSim(*sim, rec, &tag, &sdk, user, password));
+    if (sdk) devBase::destroyDev(&sdk);
+    return ok;
+  }
+};
+
+TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
+  Journey journey("qvclient_web_pages");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+
+  // (1) The status page (opened first): one "on" state cell per channel's row.
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("11_status"),
+                                    [](const QImage& s) { return rowsOf(s, kOnline) == 2; }, kJourneyDeadlineMs))
+      << "the status page does not show the two channels online";
+
+  // The motion page (the first of the alarm family): channel 1 (shown
+  // first), its first field is the sensitivity.
+  const devsim::ParamBlock before = sim->Services().Params().Current(516).value();
+  ASSERT_TRUE(journey.click(menuRow(origin, 3, 2)));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("20_motion_form"), kFormReady)) << "the motion form never filled";
+  const int sensitivity = (before.list[0][8] + 2) % 100;
+  ASSERT_TRUE(journey.click(heading(origin)));
+  keys(journey, QStringLiteral("Tab"), 5);  // channel, refresh, defaults, save, the sensitivity
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(QString::number(sensitivity));
+  journey.screenshot(QStringLiteral("21_motion_changed"));
+  journey.key(QStringLiteral("shift+Tab"));  // back to Save
+  journey.key(QStringLiteral("space"));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("22_motion_saved"), kSaved)) << "the save was not confirmed";
+  const devsim::ParamBlock after = sim->Services().Params().Current(516).value();
+  // Byte 8 of channel 1's block, and nothing else.
+  EXPECT_EQ(devsim::ChangedBytes(before, after), (std::vector<std::pair<int, size_t>>{{0, 8}}));
+  EXPECT_EQ(after.list[0][8], sensitivity);
+
+  // (2) The accounts page: its rows read (the screenshot shows the masks).
+  ASSERT_TRUE(journey.click(menuRow(origin, 1, 0)));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("30_accounts"), kFormReady)) << "the accounts never showed";
+  // The administrator's password through ModifyPassword (800).
+  ASSERT_TRUE(journey.click(heading(origin)));
+  keys(journey, QStringLiteral("Tab"), 2);  // account, new password
+  journey.type(QStringLiteral("Admin77"));
+  journey.key(QStringLiteral("Tab"));  // the device password
+  journey.type(QStringLiteral("devsim"));
+  journey.key(QStringLiteral("Tab"));  // change the administrator's password
+  journey.key(QStringLiteral("space"));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("31_admin_changed"), kSaved));
+  EXPECT_TRUE(waitUntil([&] { return sim->Services().Passwords().Of("admin") == "Admin77"; }, kJourneyDeadlineMs));
+  EXPECT_TRUE(logsIn("admin", "Admin77"));
+  // The guest's through a save of the page (2000).
+  ASSERT_TRUE(journey.click(menuRow(origin, 0, 0)));  // away and back: the accounts read again
+  ASSERT_TRUE(journey.click(menuRow(origin, 1, 0)));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("32_accounts_again"), kFormReady));
+  ASSERT_TRUE(journey.click(heading(origin)));
+  journey.key(QStringLiteral("Tab"));   // the account
+  journey.key(QStringLiteral("Down"));  // the guest
+  journey.key(QStringLiteral("Tab"));
+  journey.type(QStringLiteral("Guest55"));
+  journey.key(QStringLiteral("Tab"));
+  journey.type(QStringLiteral("devsim"));
+  keys(journey, QStringLiteral("Tab"), 2);  // past the administrator's way to the account's save
+  journey.key(QStringLiteral("space"));
+  ASSERT_TRUE(waitColour(journey, QStringLiteral("33_guest_changed"), kSaved));
+  EXPECT_TRUE(waitUntil([&] { return sim->Services().Passwords().Of("guest") == "Guest55"; }, kJourneyDeadlineMs));
+  EXPECT_TRUE(logsIn("guest", "Guest55"));
+
+  ASSERT_TRUE(closePage(journey, QStringLiteral("40_closed")));
+  const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
+  ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
+}
+
+// Figures, run by bench/web_pages_figures.sh: click to the first form
+// filled (the session's first open, then later ones) and switching between
+// two forms, each timed by polling the screen. Prints; asserts only that
+// each step happened.
+TEST_F(QvclientWebPages, DISABLED_Figures) {
+  constexpr int kRounds = 10;
+  Journey journey("qvclient_web_pages_figures");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull());
+  const auto timedOpen = [&](QPoint row) -> qint64 {
+    QElapsedTimer clock;
+    clock.start();
+    if (!journey.click(row)) return -1;
+    if (!waitColour(journey, QStringLiteral("20_form"), kFormReady)) return -1;
+    return clock.elapsed();
+  };
+  const QPoint motion = menuRow(origin, 3, 2), abnormal = menuRow(origin, 4, 2), status = menuRow(origin, 0, 0);
+  const qint64 first = timedOpen(motion);
+  ASSERT_GE(first, 0);
+  qint64 later = 0, switching = 0, slowest = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    ASSERT_TRUE(journey.click(status));
+    ASSERT_TRUE(waitColour(journey, QStringLiteral("21_status"), kFormReady, false));
+    const qint64 ms = timedOpen(i % 2 ? motion : abnormal);
+    ASSERT_GE(ms, 0);
+    later += ms;
+    // Straight from one form to the other: done when the band shows over
+    // other fields than before.
+    const QRect fields(m_origin + QPoint(236, kHeader + 150), m_origin + QPoint(900, kHeader + 550));
+    const QImage was = journey.grab().copy(fields);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(journey.click(i % 2 ? abnormal : motion));
+    ASSERT_TRUE(journey.waitForScreen(
+        QStringLiteral("22_switched"),
+        [&](const QImage& s) { return messageBand(s, m_origin, kFormReady) && s.copy(fields) != was; },
+        kJourneyDeadlineMs));
+    const qint64 sw = clock.elapsed();
+    switching += sw;
+    slowest = std::max(slowest, sw);
+  }
+  // What one poll of the screen costs (grab and probe), the figures' resolution.
+  QElapsedTimer pollClock;
+  pollClock.start();
+  constexpr int kPolls = 10;
+  for (int i = 0; i < kPolls; ++i) (void)messageBand(journey.grab(), m_origin, kFormReady);
+  std::printf("web pages: one screen poll %lld ms\n", static_cast<long long>(pollClock.elapsed() / kPolls));
+  std::printf("web pages: click to first form filled, first open %lld ms (target < 3000); later opens mean %lld ms "
+              "(target < 1500); switching between two forms mean %lld ms, slowest %lld ms (target < 300); "
+              "screen polled\n",
+              static_cast<long long>(first), static_cast<long long>(later / kRounds),
+              static_cast<long long>(switching / kRounds), static_cast<long long>(slowest));
+  std::fflush(stdout);
+  ASSERT_TRUE(closePage(journey, QStringLiteral("30_closed")));
+  const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
+  ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
+}
+
+}  // namespace
+}  // namespace qvtest

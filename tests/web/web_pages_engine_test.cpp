@@ -1,0 +1,467 @@
+// The client's own device web pages on the real engine (in the engine
+// test's process): the entry page's choice of generation, the pages'
+// number tables against the client's, the start sequence with a language
+// file missing, device texts that stay text, and against the simulator,
+// through the pages' own script functions: the status page from 610/611,
+// every parameter key's form (no script error; saved unchanged, the
+// simulator's blocks byte-identical), the motion page's sensitivity of
+// channel 1 (byte 8 of its 516 block alone), and the accounts page (masked
+// passwords; a change through 800 and one through 2000, each logging the
+// simulator in, after the client confirmed the typed device password).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/capability/QVDevParamWrap.h"
+#include "core/device/DeviceIteminfo.h"
+#include "core/device/qvDevWrap.h"
+#include "core/sim/SimDevice.h"
+#include "devsim/DevSimParamStore.h"
+#include "devsim/DevSimServices.h"
+#include "support/qt/QtLogCapture.h"
+#include "support/qt/QtTestWait.h"
+#include "web/QVWebMessages.h"
+#include "web/QVWebRequestDispatch.h"
+#include "web/SimReports.h"
+#include "web/WebScript.h"
+#include "web/confirm/QVWebPasswordCheck.h"
+#include "web/qvWebConext.h"
+#include "web/qvWebPage.h"
+#include "web/qvWebView.h"
+#include "web/relay/QVWebReplies.h"
+#include "web/reports/QVWebStatusReports.h"
+#include "wrapper/qt/devBase.h"
+#include "wrapper/param/ParamPageRegistry.h"
+#include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/system/Defaultparam.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // a hang detector
+
+using webtest::jsJson;
+using webtest::runJs;
+using webtest::waitJs;
+
+// Script errors of the page: the engine's console lines and the page's own error events.
+const char* const kCatchErrors =
+    "window.qvErrors = []; window.addEventListener('error', function (e) { qvErrors.push(String(e.message)); });"
+    "(function () { var original = console.error; console.error = function () {"
+    "  qvErrors.push(Array.prototype.join.call(arguments, ' ')); original.apply(console, arguments); }; })(); true";
+
+class WebPagesEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = std::make_unique<DeviceIteminfo>(false);
+    device->m_user = QStringLiteral("admin");
+    device->m_password = QStringLiteral("admin1");
+    page = std::make_unique<qvWebPage>(nullptr);
+    view = dynamic_cast<qvWebView*>(page->view());
+    ASSERT_NE(view, nullptr);
+    page->resize(1200, 800);
+    page->show();
+  }
+  void TearDown() override {
+    page.reset();
+    device.reset();
+  }
+  bool loadUrl(const QString& url) {
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    view->startLoadPage(url);
+    return qvtest::waitUntil([&] { return finished.count() > 0; }, kWaitMs);
+  }
+
+  std::unique_ptr<DeviceIteminfo> device;
+  std::unique_ptr<qvWebPage> page;
+  qvWebView* view = nullptr;
+};
+
+TEST_F(WebPagesEngine, EntryPageChoosesTheGeneration) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"?UiType=50", "www5"}, {"?UiType=52", "www5"}, {"?UiType=40", "www4"},
+      {"?UiType=3", "www4"},  {"", "www4"},           {"?UiType=fifty", "www4"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(loadUrl(QStringLiteral("qrc:/www/res/login.html") + c.first)) << c.first;
+    const QString expected = QStringLiteral("qrc:/www/res/%1/index.html").arg(c.second);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return view->url().toString() == expected; }, kWaitMs))
+        << c.first << " -> " << view->url().toString().toStdString();
+    // The generation's main page really is there.
+    ASSERT_TRUE(waitJs(view, QStringLiteral("typeof qvMain === 'object' && qvMain.root === '%1'").arg(c.second)))
+        << c.first;
+  }
+}
+
+TEST_F(WebPagesEngine, NumberTablesEqualTheClients) {
+  ASSERT_TRUE(loadUrl(QStringLiteral("qrc:/www/res/www5/index.html")));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("typeof paramPage === 'object'")));
+  const QJsonObject tables =
+      jsJson(view, QStringLiteral("{qtEventMsg: qtEventMsg, eventEnum: eventEnum, eventSubMsg: eventSubMsg, "
+                                  "methodEnum: methodEnum, retEnum: retEnum, alarmEnum: alarmEnum, "
+                                  "errCodeEnum: errCodeEnum, paramPage: paramPage, paramType: paramType}"))
+          .toObject();
+  const auto table = [&](const char* name) { return tables.value(name).toObject(); };
+  const auto numbers = [&](const char* name) {
+    std::set<int> out;
+    for (const QJsonValue& v : table(name)) out.insert(v.toInt(-1));
+    return out;
+  };
+
+  // The client's messages on sendJsonToWeb: the start data is 0.
+  EXPECT_EQ(table("qtEventMsg").value("qtLanguageEvent").toInt(-1),
+            QVWebMessages::startMessage(QVWebStartInputs()).value("msgID").toInt(-1));
+  EXPECT_EQ(numbers("qtEventMsg"), (std::set<int>{0, 1, 2}));
+  // MainTypes: every one the client sends.
+  EXPECT_EQ(numbers("eventEnum"),
+            (std::set<int>{QVWebReplies::kUserLogin, QVWebReplies::kStatus, QVWebReplies::kParam,
+                           QVWebReplies::kUpgrade, QVWebReplies::kRemoteTest, QVWebReplies::kAlarmParamLink,
+                           QVWebReplies::kAlarmParamData, QVWebReplies::kAsyncJson, QVWebReplies::kParamBackup,
+                           QVWebReplies::kImExport, QVWebReplies::kExportExcel, QVWebReplies::kPasswordCheck}));
+  // The pages' calls: exactly the numbers the dispatch acts on.
+  EXPECT_EQ(numbers("methodEnum"),
+            (std::set<int>{QVWebRequestDispatch::kWebInit, QVWebRequestDispatch::kWebLogin,
+                           QVWebRequestDispatch::kWebVideoClose, QVWebRequestDispatch::kWebOpenUrl,
+                           QVWebRequestDispatch::kRemoteUpgrade, QVWebRequestDispatch::kRemoteTest,
+                           QVWebRequestDispatch::kRemoteParamBackup, QVWebRequestDispatch::kAutoUpgrade,
+                           QVWebRequestDispatch::kExportExcel, QVWebRequestDispatch::kSimpleCmd,
+                           QVWebRequestDispatch::kAlarmParam, QVWebRequestDispatch::kJsonAsync,
+                           QVWebRequestDispatch::kImExportParam, QVWebRequestDispatch::kCheckPassword}));
+  // Link states: every SubType the client maps a device state to, and the login answer.
+  std::set<int> links{QVWebMessages::kLoginAnswerSubType};
+  for (int state = 0; state < 64; ++state)
+    if (QVWebMessages::linkSubType(state) >= 0) links.insert(QVWebMessages::linkSubType(state));
+  EXPECT_EQ(numbers("retEnum"), links);
+  EXPECT_EQ(numbers("alarmEnum"),
+            (std::set<int>{QVWebStatusReports::kChannelState, QVWebStatusReports::kAllStatus,
+                           QVWebStatusReports::kChannelStatus}));
+  EXPECT_EQ(numbers("errCodeEnum"), (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(table("errCodeEnum").value("ErrSuccess").toInt(-1), QVWebPasswordCheck::kMatch);
+  EXPECT_EQ(table("errCodeEnum").value("ErrParam").toInt(-1), QVWebPasswordCheck::kWrong);
+  EXPECT_EQ(table("errCodeEnum").value("ErrNotInit").toInt(-1), QVWebPasswordCheck::kNoPassword);
+  EXPECT_EQ(table("errCodeEnum").value("ErrUnknown").toInt(-1), QVWebPasswordCheck::kBusy);
+
+  // Parameter keys: every key names a page of the wrapper but the six that
+  // have none, and every page of the wrapper is named but the three that no
+  // key names.
+  const std::set<int> withoutPage{533, 848, 858, 873, 874, 171109};
+  const std::set<int> unnamed{504, 596, 728};
+  std::set<int> named;
+  qvwrapper::ParamPageRegistry& registry = qvwrapper::ParamPageRegistry::Instance();
+  registry.Build();
+  for (const QJsonValue& v : table("paramPage")) {
+    const int key = v.toInt(-1);
+    named.insert(key);
+    const bool hasPage = registry.Find(key).has_value();
+    EXPECT_EQ(hasPage, withoutPage.count(key) == 0) << key;
+  }
+  for (const qvwrapper::ParamPageRow& row : qvwrapper::ParamPageTable())
+    EXPECT_EQ(named.count(row.key) == 1, unnamed.count(row.key) == 0) << row.key;
+  EXPECT_EQ(table("paramType").value("ReadAll").toInt(), 1000);
+  EXPECT_EQ(table("paramType").value("SaveAll").toInt(), 2000);
+  EXPECT_EQ(table("paramType").value("ModifyPassword").toInt(), 800);
+}
+
+// The start sequence up to the login request, for a language code.
+class WebPagesStart : public WebPagesEngine, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WebPagesStart, ALanguageFileMissingFallsBackToEnglish) {
+  QSignalSpy login(view->dispatch(), &QVWebRequestDispatch::sendLoginRsp);
+  page->setDev(device.get());
+  page->startPage(0, QStringLiteral("NORMAL"), QString::fromLatin1(GetParam()));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return login.count() > 0; }, kWaitMs)) << "no login request";
+  EXPECT_EQ(runJs(view, QStringLiteral("qvMain.start.defaultLg")).toString(), QString::fromLatin1(GetParam()));
+  const QString code = QString::fromLatin1(GetParam()) == QLatin1String("PSEUDO") ? "PSEUDO" : "ENU";
+  EXPECT_EQ(runJs(view, QStringLiteral("qvLang.code")).toString(), code);
+  const QString title = runJs(view, QStringLiteral("document.title")).toString();
+  EXPECT_EQ(title, code == "ENU" ? QStringLiteral("Web Viewer") : QStringLiteral("\u27e6Web Viewer\u27e7"));
+  EXPECT_TRUE(runJs(view, QStringLiteral("!!document.querySelector('link[href=\"css/skin_white.css\"]')")).toBool());
+  // The start data holds no device password.
+  EXPECT_FALSE(runJs(view, QStringLiteral("'password' in qvMain.start")).toBool());
+}
+INSTANTIATE_TEST_SUITE_P(Codes, WebPagesStart, ::testing::Values("ENU", "FRA", "PSEUDO", "../../x"));
+
+TEST_F(WebPagesEngine, DeviceTextsShowAsTextAndCallNothing) {
+  QSignalSpy login(view->dispatch(), &QVWebRequestDispatch::sendLoginRsp);
+  page->setDev(device.get());
+  page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
+  ASSERT_TRUE(qvtest::waitUntil([&] { return login.count() > 0; }, kWaitMs));
+  ASSERT_TRUE(runJs(view, QString::fromLatin1(kCatchErrors)).toBool());
+  const QString hostile = QStringLiteral("<img src=x onerror=\"qvMain.plugin.request(41)\">");
+  view->bridge()->sendMsg(QVWebMessages::loginAnswer(QJsonObject{{"DeviceName", hostile}}));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.getElementById('part_status')")));
+  QSignalSpy requests(view->bridge(), &qvWebConext::recvMsgJson);
+  QSignalSpy params(view->bridge(), &qvWebConext::recvMsg);
+  QJsonObject channel{{"CurChnName", hostile}, {"ChannelNum", 0}, {"CurChnState", 2}};
+  view->bridge()->sendMsg(QVWebMessages::message(611, 3, QJsonArray{channel}));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.querySelector('#status_row_0 .name')")));
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#status_row_0 .name').textContent")).toString(),
+            hostile);
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('device').textContent")).toString(), hostile);
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelectorAll('img').length")).toInt(), 0);
+  // Nothing left the page: no request, no parameter message, no error.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(requests.count(), 0);
+  EXPECT_EQ(params.count(), 0);
+  EXPECT_EQ(jsJson(view, QStringLiteral("qvErrors")).toArray().size(), 0);
+}
+
+// ---- Against the simulator ---------------------------------------------------------
+
+const char* const kPagesSimConfig =
+    "[device]\nname = PagesSim\nchannels = 4\n[login]\nprofile = srp\n"
+    "[user admin]\npassword = admin1\nadmin = 1\n"
+    "[user guest]\npassword = guest1\n";
+
+class WebPagesSim : public WebPagesEngine, protected qvtest::SimDevice {
+ protected:
+  void SetUp() override {
+    WebPagesEngine::SetUp();
+    device->m_paramWrap = new QVDevParamWrap(device.get());
+    QJsonObject info{{"UiType", 40}, {"ControlBitArray", QJsonArray{0x80}}};
+    device->m_paramWrap->init(6, info, 0);
+    ASSERT_TRUE(startSimDevice(kPagesSimConfig, device.get()));
+    device->m_connStatus = 1;
+    page->setDev(device.get());
+    mark = rec.Events().size();
+    page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
+    ASSERT_TRUE(waitJs(view, QStringLiteral("typeof qvMain === 'object' && !!document.getElementById('part_status')")));
+    ASSERT_TRUE(runJs(view, QString::fromLatin1(kCatchErrors)).toBool());
+  }
+  void TearDown() override {
+    if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->dropDevice(handle());
+    page.reset();
+    if (device) stopSimDevice(device.get());
+    device.reset();
+  }
+  // The part's state once it is one of the final ones.
+  QString waitState(const QString& part, const QStringList& finals) {
+    QString state;
+    qvtest::waitUntil(
+        [&] {
+          state = runJs(view, QStringLiteral("(document.getElementById('part_%1') || {getAttribute: function () "
+                                             "{ return ''; }}).getAttribute('data-state')")
+                                  .arg(part))
+                      .toString();
+          return finals.contains(state);
+        },
+        kWaitMs);
+    return state;
+  }
+  // Every message block of the page (its own and its parts') as the simulator holds it.
+  std::map<int, devsim::ParamBlock> blocksOf(const QJsonObject& schema) {
+    std::map<int, devsim::ParamBlock> out;
+    std::vector<int> messages{schema.value("message").toInt()};
+    for (const QJsonValue& part : schema.value("parts").toArray()) messages.push_back(part.toObject().value("message").toInt());
+    for (int m : messages) {
+      if (m <= 0) continue;
+      if (auto block = sim->Services().Params().Current(uint16_t(m))) out[m] = *block;
+    }
+    return out;
+  }
+  QJsonArray errors() { return jsJson(view, QStringLiteral("qvErrors")).toArray(); }
+
+  size_t mark = 0;
+};
+
+TEST_F(WebPagesSim, StatusPageShowsTheChannelsFromTheReports) {
+  ASSERT_TRUE(webtest::waitForReport(rec, 611, mark));
+  ASSERT_TRUE(webtest::waitForReport(rec, 610, mark));
+  ASSERT_EQ(sim->Command("report 610"), "ok mains=1");
+  webtest::deliverReports(rec, device.get(), 611, mark);
+  webtest::deliverReports(rec, device.get(), 610, mark);
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelectorAll('#status_rows tr').length === 4")));
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#status_row_%1 .name').textContent").arg(c)).toString(),
+              QStringLiteral("CH%1").arg(c + 1));
+    EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#status_row_%1 td:nth-child(3)').textContent").arg(c))
+                  .toString(),
+              QStringLiteral("Online"));
+  }
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
+  qvtest::QtLogCapture log;
+  const QJsonArray forms = jsJson(view, QStringLiteral("qvMain.forms")).toArray();
+  ASSERT_GT(forms.size(), 80);
+  int saved = 0;
+  int unreadable = 0;
+  const size_t saves = received(216);
+  std::set<int> notBuilt{qvwrapper::Defaultparam::kKey};
+  for (const qvwrapper::ParamPageRow& row : qvwrapper::ParamPageTable())
+    if (row.create == qvwrapper::kNotBuilt) notBuilt.insert(row.key);
+  const auto readable = [&](int key) { return notBuilt.count(key) == 0; };
+  for (const QJsonValue& value : forms) {
+    const QJsonObject schema = value.toObject();
+    const int key = schema.value("key").toInt();
+    SCOPED_TRACE(key);
+    // The simulator holds a block for every message of the schema.
+    if (schema.value("shape").toString() != "none")
+      EXPECT_TRUE(sim->Services().Params().Current(uint16_t(schema.value("message").toInt())).has_value());
+    const std::map<int, devsim::ParamBlock> before = blocksOf(schema);
+    runJs(view, QStringLiteral("openPart('param', %1)").arg(key));
+    ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('part_param') && "
+                                            "document.getElementById('part_param').getAttribute('data-key') === '%1'")
+                                 .arg(key)));
+    const QString state = waitState("param", {"ready", "nofields", "readfailed"});
+    if (schema.value("shape").toString() == "none") {
+      EXPECT_EQ(state, "nofields");
+      continue;
+    }
+    // A key whose wrapper page is not built yet, and the restore page,
+    // which has nothing to query, are answered "err": the form says so.
+    if (!readable(key)) {
+      EXPECT_EQ(state, "readfailed");
+      ++unreadable;
+      continue;
+    }
+    ASSERT_EQ(state, "ready") << schema.value("class").toString().toStdString() << " "
+                              << runJs(view, QStringLiteral("JSON.stringify(qvMain.parts.param.current().answer)"))
+                                     .toString()
+                                     .toStdString();
+    // Nothing changed: the form finds every field as it read it, and sends nothing.
+    EXPECT_EQ(runJs(view, QStringLiteral("JSON.stringify(qvMain.parts.param.changedKeys())")).toString(), "[]");
+    runJs(view, QStringLiteral("qvMain.parts.param.save()"));
+    const bool readOnly = runJs(view, QStringLiteral("qvMain.parts.param.current().readOnly")).toBool();
+    const QString saveState = waitState("param", {"unchanged", "saving", "failed", "invalid", "ready"});
+    EXPECT_EQ(saveState, readOnly ? "ready" : "unchanged") << key << " " << schema.value("class").toString().toStdString();
+    ++saved;
+    const std::map<int, devsim::ParamBlock> after = blocksOf(schema);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [message, block] : before) {
+      EXPECT_EQ(after.at(message).item, block.item) << "message " << message;
+      EXPECT_EQ(after.at(message).list, block.list) << "message " << message;
+    }
+  }
+  EXPECT_EQ(saved + unreadable + 2, forms.size()) << "every key but the two without fields";
+  EXPECT_GT(saved, 60);
+  std::printf("parameter forms: %d read and saved unchanged, %d answered err by the wrapper\n", saved, unreadable);
+  EXPECT_EQ(received(216), saves) << "an unchanged form sent a save";
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("page script:") && line.contains("Error")) << line.toStdString();
+}
+
+TEST_F(WebPagesSim, MotionSensitivityOfChannelOneChangesByteEightAlone) {
+  const devsim::ParamBlock before = sim->Services().Params().Current(516).value();
+  runJs(view, QStringLiteral("document.getElementById('menu_param_516').click()"));
+  ASSERT_EQ(waitState("param", {"ready", "readfailed"}), "ready");
+  const int sensitivity = (before.list[0][8] + 2) & 0xFF;
+  runJs(view, QStringLiteral("qvMain.parts.param.selectChannel(0)"));
+  ASSERT_TRUE(runJs(view, QStringLiteral("qvMain.parts.param.setField('Sensitivity', %1)").arg(sensitivity)).toBool());
+  QSignalSpy params(view->bridge(), &qvWebConext::recvMsg);
+  runJs(view, QStringLiteral("document.getElementById('param_save').click()"));
+  ASSERT_EQ(waitState("param", {"saved", "failed", "invalid"}), "saved");
+  // On the bridge: the save with channel 1's one change, then the read back.
+  ASSERT_EQ(params.count(), 2);
+  const QJsonObject save = QJsonDocument::fromJson(params[0][0].toString().toUtf8()).object();
+  EXPECT_EQ(save.value("message").toInt(), 516);
+  EXPECT_EQ(save.value("type").toInt(), 2000);
+  EXPECT_EQ(save.value("optType").toInt(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(save.value("data").toString().toUtf8()).array(),
+            (QJsonArray{QJsonObject{{"Sensitivity", sensitivity}}}));
+  EXPECT_EQ(QJsonDocument::fromJson(params[1][0].toString().toUtf8()).object().value("type").toInt(), 1000);
+  const devsim::ParamBlock after = sim->Services().Params().Current(516).value();
+  // Byte 8 of channel 1's block, and nothing else.
+  EXPECT_EQ(devsim::ChangedBytes(before, after), (std::vector<std::pair<int, size_t>>{{0, 8}}));
+  EXPECT_EQ(after.list[0][8], sensitivity);
+  // The form shows the value read back.
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#param_item input[data-key=Sensitivity]').value"))
+                .toString(),
+            QString::number(sensitivity));
+  EXPECT_EQ(errors().size(), 0);
+}
+
+TEST_F(WebPagesSim, FaceGroupsPageListsTheDevicesGroups) {
+  // The device object opens its face channel as after a login.
+  device->queryDevInfo();
+  runJs(view, QStringLiteral("document.getElementById('menu_face').click()"));
+  ASSERT_EQ(waitState("face", {"ready"}), "ready");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelector('#face_rows .name').textContent")).toString(), "Staff");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('face_link').textContent")).toString(),
+            "Face channel connected.");
+  // A device's own text arrives as MainType 18 and refreshes the list.
+  ASSERT_EQ(sim->Command(R"(alarm-param {"msgType": "AI_getGroupConfig", "data": {"Group": [{"Name": "<b>Night</b>"}]}})"),
+            "ok sessions=1");
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelector('#face_rows .name').textContent === '<b>Night</b>'")));
+  EXPECT_EQ(runJs(view, QStringLiteral("document.querySelectorAll('#face_rows b').length")).toInt(), 0);
+  EXPECT_EQ(errors().size(), 0);
+  if (device->m_dev == sdk) sdk = nullptr;
+  device->logout();
+}
+
+TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
+  runJs(view, QStringLiteral("document.getElementById('menu_users').click()"));
+  ASSERT_EQ(waitState("users", {"ready", "failed"}), "ready");
+  const QJsonArray shown = jsJson(view, QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                                       "'#users_rows .password'), function (c) { return c.textContent; })"))
+                               .toArray();
+  ASSERT_GE(shown.size(), 2);
+  for (const QJsonValue& text : shown) {
+    EXPECT_FALSE(text.toString().isEmpty());
+    EXPECT_TRUE(text.toString().count('*') == text.toString().size()) << text.toString().toStdString();
+  }
+  const QString all = runJs(view, QStringLiteral("document.body.textContent")).toString();
+  EXPECT_FALSE(all.contains("admin1"));
+  EXPECT_FALSE(all.contains("guest1"));
+
+  const auto change = [&](const QString& button, int account, const QString& password, const QString& current) {
+    runJs(view, QStringLiteral("document.getElementById('users_account').value = '%1';"
+                               "document.getElementById('users_new').value = '%2';"
+                               "document.getElementById('users_current').value = '%3';"
+                               "document.getElementById('%4').click()")
+                    .arg(account)
+                    .arg(password, current, button));
+    return waitState("users", {"changed", "failed", "wrong"});
+  };
+
+  QSignalSpy params(view->bridge(), &qvWebConext::recvMsg);
+  const auto writes = [&] {
+    QList<QJsonObject> out;
+    for (const QList<QVariant>& call : params) {
+      const QJsonObject m = QJsonDocument::fromJson(call[0].toString().toUtf8()).object();
+      if (m.value("optType").toInt() == 1) out << m;
+    }
+    return out;
+  };
+  // A wrong device password: refused by the client, nothing reaches the device.
+  const size_t saves = received(216);
+  EXPECT_EQ(change("users_modify", 0, "Admin77", "nope"), "wrong");
+  EXPECT_EQ(received(216), saves);
+  EXPECT_TRUE(writes().isEmpty());
+  EXPECT_EQ(page->passwordCheck()->wrongTries(), 1);
+
+  // ModifyPassword (800): the administrator's password.
+  EXPECT_EQ(change("users_modify", 0, "Admin77", "admin1"), "changed");
+  EXPECT_EQ(sim->Services().Passwords().Of("admin"), "Admin77");
+  // A save of the page (2000): the guest's.
+  EXPECT_EQ(change("users_save", 1, "Guest55", "admin1"), "changed");
+  EXPECT_EQ(sim->Services().Passwords().Of("guest"), "Guest55");
+  // On the bridge: ModifyPassword with the new password as its data, then
+  // a save of the page setting the guest's three password fields.
+  const QList<QJsonObject> sent = writes();
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(sent[0].value("type").toInt(), 800);
+  EXPECT_EQ(sent[0].value("data").toString(), "Admin77");
+  EXPECT_EQ(sent[1].value("type").toInt(), 2000);
+  const QJsonValue saved = QJsonDocument::fromJson(sent[1].value("data").toString().toUtf8()).array().last();
+  EXPECT_EQ(saved.toObject(), (QJsonObject{{"Password", "Guest55"}, {"Password2", "Guest55"}, {"c32Password", "Guest55"}}));
+
+  for (const auto& [user, password] : {std::pair<const char*, const char*>{"admin", "Admin77"}, {"guest", "Guest55"}}) {
+    DevEventRecorder other;
+    devBase* otherSdk = nullptr;
+    int tag = 0;
+    EXPECT_TRUE(qvtest::loginToSim(*sim, other, &tag, &otherSdk, user, password)) << user;
+    if (otherSdk) devBase::destroyDev(&otherSdk);
+  }
+  EXPECT_EQ(errors().size(), 0);
+}
+
+}  // namespace
