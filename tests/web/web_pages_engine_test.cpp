@@ -41,6 +41,8 @@
 #include "wrapper/qt/devBase.h"
 #include "wrapper/param/ParamPageRegistry.h"
 #include "wrapper/params/ParamPageFamilies.h"
+#include "wrapper/params/network/QVPush.h"
+#include "wrapper/params/network/SendCertificate.h"
 #include "wrapper/params/system/Defaultparam.h"
 
 namespace {
@@ -295,7 +297,9 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
   int saved = 0;
   int unreadable = 0;
   const size_t saves = received(216);
-  std::set<int> notBuilt{qvwrapper::Defaultparam::kKey};
+  // The restore page, the push registration (a save of a fresh record) and
+  // the certificate's sending (a file chosen by handle) have nothing to query.
+  std::set<int> notBuilt{qvwrapper::Defaultparam::kKey, qvwrapper::QVPush::kKey, qvwrapper::SendCertificate::kKey};
   for (const qvwrapper::ParamPageRow& row : qvwrapper::ParamPageTable())
     if (row.create == qvwrapper::kNotBuilt) notBuilt.insert(row.key);
   const auto readable = [&](int key) { return notBuilt.count(key) == 0; };
@@ -316,8 +320,8 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
       EXPECT_EQ(state, "nofields");
       continue;
     }
-    // A key whose wrapper page is not built yet, and the restore page,
-    // which has nothing to query, are answered "err": the form says so.
+    // A key whose wrapper page is not built yet, and the pages with nothing
+    // to query, are answered "err": the form says so.
     if (!readable(key)) {
       EXPECT_EQ(state, "readfailed");
       ++unreadable;
