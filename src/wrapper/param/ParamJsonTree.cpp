@@ -329,6 +329,22 @@ int64_t ParamJsonTree::Node::asInt64() const {
   }
 }
 
+uint64_t ParamJsonTree::Node::asUInt64() const {
+  const Item& it = item();
+  switch (it.kind) {
+    case Kind::Int:
+      return uint64_t(it.number.i);
+    case Kind::UInt:
+      return it.number.u;
+    case Kind::Real:
+      return uint64_t(it.number.d);
+    case Kind::Bool:
+      return it.flag ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
 double ParamJsonTree::Node::asDouble() const {
   const Item& it = item();
   switch (it.kind) {

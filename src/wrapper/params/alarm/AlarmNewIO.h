@@ -4,9 +4,14 @@
 // a div n of block a mod n (entry 0 of every block first), each element the
 // entry's fields and its rows of the tables. A save writes element a back
 // to the same place; more elements than inputs read are refused.
+//
+// The answer is written straight from the blocks and a plain save text read
+// as a tree (866 KB for 64 channels); the JSON values' way stays for the
+// rest and gives the same bytes and results.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "wrapper/param/SchemaPage.h"
 
@@ -23,6 +28,18 @@ class AlarmNewIO : public SchemaPage {
   Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
   bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                  ParamFault& fault) const override;
+  bool WritesAnswer() const override { return true; }
+  void WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const override;
+  bool SavesTree() const override { return true; }
+  bool ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
+                     ParamFault& fault) const override;
+
+ private:
+  // The block's fields narrowed to entry e: the fields of the inputs'
+  // entry e, and row e of each table.
+  std::vector<ParamField> EntryFields(uint32_t e) const;
+  template <class V>
+  bool SaveInputs(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
 };
 
 }  // namespace qvwrapper

@@ -7,6 +7,10 @@
 // its own): it is answered as the Pir week and never written, and a save in
 // which it differs from the week stored for "Pir" is logged. Bits no key
 // maps (bit 7 of every slot byte) go back as the device sent them.
+//
+// The answer is written straight from the blocks and a plain save text read
+// as a tree; the JSON values' way stays for the rest, with the same bytes
+// and results.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +29,18 @@ class EmailPlan : public SchemaPage {
   Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
   bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                  ParamFault& fault) const override;
+  bool WritesAnswer() const override { return true; }
+  void WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const override;
+  bool SavesTree() const override { return true; }
+  bool ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
+                     ParamFault& fault) const override;
 
  private:
+  template <class V>
+  bool SaveWeeks(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
   // Logs each element whose "WUDAlarm2" differs from its block's Pir week.
-  void NoteAliasMismatch(const Json::Value& root, const ParamCache& blocks, const ParamCodecContext& context) const;
+  template <class V>
+  void NoteAliasMismatch(const V& root, const ParamCache& blocks, const ParamCodecContext& context) const;
 };
 
 }  // namespace qvwrapper
