@@ -330,19 +330,10 @@ int64_t ParamJsonTree::Node::asInt64() const {
 }
 
 uint64_t ParamJsonTree::Node::asUInt64() const {
+  // An unsigned node's bits go through the signed value unchanged; a real
+  // from 2^63 up does not.
   const Item& it = item();
-  switch (it.kind) {
-    case Kind::Int:
-      return uint64_t(it.number.i);
-    case Kind::UInt:
-      return it.number.u;
-    case Kind::Real:
-      return uint64_t(it.number.d);
-    case Kind::Bool:
-      return it.flag ? 1 : 0;
-    default:
-      return 0;
-  }
+  return it.kind == Kind::Real ? uint64_t(it.number.d) : uint64_t(asInt64());
 }
 
 double ParamJsonTree::Node::asDouble() const {

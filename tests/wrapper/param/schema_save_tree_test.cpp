@@ -337,6 +337,7 @@ TEST(SchemaSaveTree, NumbersAnswerAsJsoncppsValueOfThem) {
     EXPECT_EQ(n.isObject(), v.isObject()) << text;
     EXPECT_EQ(n.size(), v.size()) << text;
     if (v.isInt64()) EXPECT_EQ(n.asInt64(), v.asInt64()) << text;
+    if (v.isUInt64()) EXPECT_EQ(n.asUInt64(), v.asUInt64()) << text;
     if (v.isNumeric()) EXPECT_EQ(n.asDouble(), v.asDouble()) << text;
     if (v.isString()) EXPECT_EQ(n.asString(), v.asString()) << text;
   }

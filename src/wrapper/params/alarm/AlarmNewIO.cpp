@@ -18,7 +18,7 @@ bool IsTable(const ParamField& f) { return f.codec != ParamCodec::Record && f.ro
 
 }  // namespace
 
-AlarmNewIO::AlarmNewIO() : SchemaPage(*FindParamSchema(kKey)) {}
+AlarmNewIO::AlarmNewIO() : DirectHooksPage(*FindParamSchema(kKey)) {}
 
 Json::Value AlarmNewIO::Answer(const ParamCache& blocks, const ParamCodecContext& context) const {
   const ParamPageSchema& s = schema();
@@ -84,7 +84,7 @@ void AlarmNewIO::WriteAnswer(const ParamCache& blocks, const ParamCodecContext& 
 }
 
 template <class V>
-bool AlarmNewIO::SaveInputs(const V& root, ParamCache& blocks, const ParamCodecContext& context,
+bool AlarmNewIO::SaveText(const V& root, ParamCache& blocks, const ParamCodecContext& context,
                             ParamFault& fault) const {
   if (!root.isArray()) {
     fault = {"(root)", "not an array"};
@@ -118,14 +118,7 @@ bool AlarmNewIO::SaveInputs(const V& root, ParamCache& blocks, const ParamCodecC
   return true;
 }
 
-bool AlarmNewIO::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
-                           ParamFault& fault) const {
-  return SaveInputs(root, blocks, context, fault);
-}
-
-bool AlarmNewIO::ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
-                               ParamFault& fault) const {
-  return SaveInputs(root, blocks, context, fault);
-}
+template bool AlarmNewIO::SaveText(const Json::Value&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
+template bool AlarmNewIO::SaveText(const ParamJsonTree::Node&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
 
 }  // namespace qvwrapper

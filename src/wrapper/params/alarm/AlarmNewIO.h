@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "wrapper/param/SchemaPage.h"
+#include "wrapper/param/DirectHooksPage.h"
 
 namespace qvwrapper {
 
-class AlarmNewIO : public SchemaPage {
+class AlarmNewIO : public DirectHooksPage<AlarmNewIO> {
  public:
   static constexpr int32_t kKey = 808;
   static constexpr uint32_t kInputsPerBlock = 3;
@@ -26,20 +26,16 @@ class AlarmNewIO : public SchemaPage {
 
  protected:
   Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
-  bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
-                 ParamFault& fault) const override;
-  bool WritesAnswer() const override { return true; }
   void WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const override;
-  bool SavesTree() const override { return true; }
-  bool ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
-                     ParamFault& fault) const override;
 
  private:
   // The block's fields narrowed to entry e: the fields of the inputs'
   // entry e, and row e of each table.
   std::vector<ParamField> EntryFields(uint32_t e) const;
+  friend class DirectHooksPage<AlarmNewIO>;
+  // The save of a text's value or its tree.
   template <class V>
-  bool SaveInputs(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
+  bool SaveText(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
 };
 
 }  // namespace qvwrapper

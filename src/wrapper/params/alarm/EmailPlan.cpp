@@ -31,7 +31,7 @@ bool SameHalf(const V& given, const Json::Value& stored, uint64_t mask) {
 
 }  // namespace
 
-EmailPlan::EmailPlan() : SchemaPage(*FindParamSchema(kKey)) {}
+EmailPlan::EmailPlan() : DirectHooksPage(*FindParamSchema(kKey)) {}
 
 Json::Value EmailPlan::Answer(const ParamCache& blocks, const ParamCodecContext& context) const {
   Json::Value lead(Json::objectValue);
@@ -65,7 +65,7 @@ void EmailPlan::WriteAnswer(const ParamCache& blocks, const ParamCodecContext& c
 }
 
 template <class V>
-bool EmailPlan::SaveWeeks(const V& root, ParamCache& blocks, const ParamCodecContext& context,
+bool EmailPlan::SaveText(const V& root, ParamCache& blocks, const ParamCodecContext& context,
                           ParamFault& fault) const {
   if (!root.isArray()) {
     fault = {"(root)", "not an array"};
@@ -80,16 +80,6 @@ bool EmailPlan::SaveWeeks(const V& root, ParamCache& blocks, const ParamCodecCon
   if (!ApplyElements(root, blocks, context, fault)) return false;
   NoteAliasMismatch(root, blocks, context);
   return true;
-}
-
-bool EmailPlan::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
-                          ParamFault& fault) const {
-  return SaveWeeks(root, blocks, context, fault);
-}
-
-bool EmailPlan::ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
-                              ParamFault& fault) const {
-  return SaveWeeks(root, blocks, context, fault);
 }
 
 template <class V>
@@ -120,5 +110,8 @@ void EmailPlan::NoteAliasMismatch(const V& root, const ParamCache& blocks, const
                  schema().key, schema().className, unsigned(j), kPirAlias, kPir, kPir);
   }
 }
+
+template bool EmailPlan::SaveText(const Json::Value&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
+template bool EmailPlan::SaveText(const ParamJsonTree::Node&, ParamCache&, const ParamCodecContext&, ParamFault&) const;
 
 }  // namespace qvwrapper

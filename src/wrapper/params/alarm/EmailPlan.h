@@ -15,11 +15,11 @@
 
 #include <cstdint>
 
-#include "wrapper/param/SchemaPage.h"
+#include "wrapper/param/DirectHooksPage.h"
 
 namespace qvwrapper {
 
-class EmailPlan : public SchemaPage {
+class EmailPlan : public DirectHooksPage<EmailPlan> {
  public:
   static constexpr int32_t kKey = 578;
 
@@ -27,17 +27,13 @@ class EmailPlan : public SchemaPage {
 
  protected:
   Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const override;
-  bool ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
-                 ParamFault& fault) const override;
-  bool WritesAnswer() const override { return true; }
   void WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const override;
-  bool SavesTree() const override { return true; }
-  bool ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
-                     ParamFault& fault) const override;
 
  private:
+  friend class DirectHooksPage<EmailPlan>;
+  // The save of a text's value or its tree.
   template <class V>
-  bool SaveWeeks(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
+  bool SaveText(const V& root, ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) const;
   // Logs each element whose "WUDAlarm2" differs from its block's Pir week.
   template <class V>
   void NoteAliasMismatch(const V& root, const ParamCache& blocks, const ParamCodecContext& context) const;
