@@ -353,8 +353,9 @@ bool SchemaPage::ParseSaveObject(const std::string& data, Json::Value& root) con
 int SchemaPage::SaveAll(const std::string& data) {
   if (data == "null" || schema_.shape == ParamShape::None) return kSaveFailed;
   // The engine's own page reads a plain JSON text straight into its blocks
-  // (the text as far as a C text goes, as jsoncpp's reader takes it); any
-  // other text, and a family's page, go through jsoncpp's value.
+  // (the text as far as a C text goes, as jsoncpp's reader takes it), and a
+  // family's page whose own save reads the tree takes it there; any other
+  // text, and any other family's page, go through jsoncpp's value.
   const bool laidOut = !json_values_ && SavesAsLaidOut();
   if (laidOut || (!json_values_ && SavesTree())) {
     ParamJsonTree tree;
