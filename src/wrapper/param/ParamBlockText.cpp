@@ -162,7 +162,8 @@ void Scalar(const uint8_t* p, const ParamField& f, const ParamCodecContext& cont
 
 }  // namespace
 
-ParamBlockText::ParamBlockText(const ParamField* fields, uint32_t count, const char* extraKey) {
+ParamBlockText::ParamBlockText(const ParamField* fields, uint32_t count, const char* extraKey,
+                               const char* secondKey) {
   // Each key's writers in field order (BlockToJson assigns them so), ordered
   // by the bytes of the keys as jsoncpp keeps an object's members.
   std::map<std::string, std::vector<Writer>> byKey;
@@ -183,6 +184,7 @@ ParamBlockText::ParamBlockText(const ParamField* fields, uint32_t count, const c
     byKey[f.key].push_back(std::move(w));
   }
   if (extraKey != nullptr) byKey[extraKey].push_back({Source::Extra, nullptr, nullptr, {}, {}});
+  if (secondKey != nullptr) byKey[secondKey].push_back({Source::Second, nullptr, nullptr, {}, {}});
   m_members.reserve(byKey.size());
   for (auto& [key, writers] : byKey) m_members.push_back({key, std::move(writers)});
 }
@@ -190,7 +192,7 @@ ParamBlockText::ParamBlockText(const ParamField* fields, uint32_t count, const c
 ParamBlockText::~ParamBlockText() = default;
 
 bool ParamBlockText::Writes(const Writer& w, size_t size, const ParamCodecContext& context) const {
-  if (w.source == Source::Extra) return true;
+  if (w.source == Source::Extra || w.source == Source::Second) return true;
   const ParamField& f = *w.field;
   if (uint64_t(f.at) + ParamFieldExtent(f) > size) return false;
   if (w.source == Source::Field && f.codec == ParamCodec::AlarmOut) return context.alarmOuts >= (f.ref != 0 ? f.ref : 1);
@@ -230,10 +232,11 @@ void ParamBlockText::Array(const uint8_t* p, const Writer& w, uint32_t entries, 
 }
 
 void ParamBlockText::Value(const Writer& w, const uint8_t* block, size_t size, const ParamCodecContext& context,
-                           FastJsonWriter& out, const Extra* extra) const {
-  if (w.source == Source::Extra) {
-    if (extra != nullptr && *extra) {
-      (*extra)(out);
+                           FastJsonWriter& out, const Extra* extra, const Extra* second) const {
+  if (w.source == Source::Extra || w.source == Source::Second) {
+    const Extra* write = w.source == Source::Extra ? extra : second;
+    if (write != nullptr && *write) {
+      (*write)(out);
     } else {
       out.Null();
     }
@@ -256,7 +259,7 @@ void ParamBlockText::Value(const Writer& w, const uint8_t* block, size_t size, c
 }
 
 void ParamBlockText::Write(const uint8_t* block, size_t size, const ParamCodecContext& context,
-                           FastJsonWriter& out, const Extra* extra) const {
+                           FastJsonWriter& out, const Extra* extra, const Extra* second) const {
   out.Char('{');
   bool first = true;
   for (const Member& m : m_members) {
@@ -265,7 +268,7 @@ void ParamBlockText::Write(const uint8_t* block, size_t size, const ParamCodecCo
       if (!Writes(*w, size, context)) continue;
       Comma(first, out);
       Key(m.key, out);
-      Value(*w, block, size, context, out, extra);
+      Value(*w, block, size, context, out, extra, second);
       break;
     }
   }

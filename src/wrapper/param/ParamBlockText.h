@@ -5,9 +5,10 @@
 // most of the page's answer time.
 //
 // The members' order is worked out once per layout, then each block of the
-// answer is written with it. One further member may join the fields (an
-// element's "ch", a leading block's list), written by the caller at its
-// place and taking the place of a field of the same key.
+// answer is written with it. One or two further members may join the
+// fields (an element's "ch", a leading block's list, a week a page adds to
+// each element), written by the caller at their place and taking the place
+// of a field of the same key.
 #pragma once
 
 #include <cstddef>
@@ -27,20 +28,23 @@ class ParamBlockText {
  public:
   using Extra = std::function<void(FastJsonWriter&)>;
 
-  // The layout of `fields`; `extraKey`, when given, is the further member's.
-  ParamBlockText(const ParamField* fields, uint32_t count, const char* extraKey = nullptr);
+  // The layout of `fields`; `extraKey` and `secondKey`, when given, are the
+  // further members'.
+  ParamBlockText(const ParamField* fields, uint32_t count, const char* extraKey = nullptr,
+                 const char* secondKey = nullptr);
   ~ParamBlockText();
   ParamBlockText(const ParamBlockText&) = delete;
   ParamBlockText& operator=(const ParamBlockText&) = delete;
 
-  // The object of `block`; `extra` writes the further member's value.
+  // The object of `block`; `extra` and `second` write the further members'
+  // values.
   void Write(const uint8_t* block, size_t size, const ParamCodecContext& context, FastJsonWriter& out,
-             const Extra* extra = nullptr) const;
+             const Extra* extra = nullptr, const Extra* second = nullptr) const;
 
  private:
   // What writes a member: a field's value, the motion area's grid or its
-  // rectangles, or the caller's further member.
-  enum class Source : uint8_t { Field, AreaGrid, AreaRect, Extra };
+  // rectangles, or one of the caller's further members.
+  enum class Source : uint8_t { Field, AreaGrid, AreaRect, Extra, Second };
   struct Writer {
     Source source;
     const ParamField* field;
@@ -54,7 +58,7 @@ class ParamBlockText {
 
   bool Writes(const Writer& w, size_t size, const ParamCodecContext& context) const;
   void Value(const Writer& w, const uint8_t* block, size_t size, const ParamCodecContext& context,
-             FastJsonWriter& out, const Extra* extra) const;
+             FastJsonWriter& out, const Extra* extra, const Extra* second) const;
   void Entry(const uint8_t* p, const Writer& w, const ParamCodecContext& context, FastJsonWriter& out) const;
   void Array(const uint8_t* p, const Writer& w, uint32_t entries, const ParamCodecContext& context,
              FastJsonWriter& out) const;

@@ -329,6 +329,13 @@ int64_t ParamJsonTree::Node::asInt64() const {
   }
 }
 
+uint64_t ParamJsonTree::Node::asUInt64() const {
+  // An unsigned node's bits go through the signed value unchanged; a real
+  // from 2^63 up does not.
+  const Item& it = item();
+  return it.kind == Kind::Real ? uint64_t(it.number.d) : uint64_t(asInt64());
+}
+
 double ParamJsonTree::Node::asDouble() const {
   const Item& it = item();
   switch (it.kind) {

@@ -84,6 +84,7 @@ class ParamJsonTree::Node {
   bool isNumeric() const { return isDouble(); }
   bool asBool() const { return item().flag; }
   int64_t asInt64() const;
+  uint64_t asUInt64() const;
   double asDouble() const;
   std::string asString() const;
   uint32_t size() const;

@@ -61,7 +61,8 @@ bool WriteElements(const V& list, size_t blocks, ParamFault& fault, const Write&
       return false;
     }
     if (!write(j, *it, fault)) {
-      fault.key = ElementPlace(j) + "." + fault.key;
+      // A fault of the element as a whole (no key of its own) is its place.
+      fault.key = fault.key.empty() ? ElementPlace(j) : ElementPlace(j) + "." + fault.key;
       return false;
     }
   }
@@ -132,7 +133,9 @@ Json::Value SchemaPage::ItemToJson(const std::vector<uint8_t>& item, uint32_t in
                                    const ParamCodecContext& context) const {
   Json::Value object(Json::objectValue);
   const ParamFieldList fields = ItemFields();
-  BlockToJson(item.data(), item.size(), fields.fields, fields.count, context, object);
+  std::vector<uint8_t> scratch;
+  const std::vector<uint8_t>& shown = ShownItem(item, scratch);
+  BlockToJson(shown.data(), shown.size(), fields.fields, fields.count, context, object);
   if (schema_.withCh) object["ch"] = Json::UInt(index);
   return object;
 }
@@ -159,17 +162,29 @@ Json::Value SchemaPage::Answer(const ParamCache& blocks, const ParamCodecContext
 bool SchemaPage::AnswersAsLaidOut() const { return keeps_answer_ || typeid(*this) == typeid(SchemaPage); }
 
 std::string SchemaPage::AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const {
-  if (!AnswersAsLaidOut()) return WriteFastJsonText(Answer(blocks, context));
+  const bool laidOut = !json_values_ && AnswersAsLaidOut();
+  if (!laidOut && (json_values_ || !WritesAnswer())) return WriteFastJsonText(Answer(blocks, context));
   std::string text;
   FastJsonWriter out(text);
+  if (laidOut)
+    SchemaPage::WriteAnswer(blocks, context, out);
+  else
+    WriteAnswer(blocks, context, out);
+  text.push_back('\n');
+  return text;
+}
+
+void SchemaPage::WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const {
   const ParamFieldList fields = ItemFields();
   const ParamBlockText item(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
+  std::vector<uint8_t> scratch;
   const ParamBlockText::Extra list = [&](FastJsonWriter& w) {
     w.Char('[');
     for (uint32_t i = 0; i < blocks.items.size(); ++i) {
       if (i > 0) w.Char(',');
       const ParamBlockText::Extra ch = [i](FastJsonWriter& c) { c.UInt(i); };
-      item.Write(blocks.items[i].data(), blocks.items[i].size(), context, w, &ch);
+      const std::vector<uint8_t>& shown = ShownItem(blocks.items[i], scratch);
+      item.Write(shown.data(), shown.size(), context, w, &ch);
     }
     w.Char(']');
   };
@@ -188,19 +203,19 @@ std::string SchemaPage::AnswerText(const ParamCache& blocks, const ParamCodecCon
       break;
     }
   }
-  text.push_back('\n');
-  return text;
 }
 
 std::string SchemaPage::ItemText(const std::vector<uint8_t>& item, uint32_t index,
                                  const ParamCodecContext& context) const {
-  if (!AnswersAsLaidOut()) return WriteFastJsonText(ItemToJson(item, index, context));
+  if (json_values_ || !AnswersAsLaidOut()) return WriteFastJsonText(ItemToJson(item, index, context));
   std::string text;
   FastJsonWriter out(text);
   const ParamFieldList fields = ItemFields();
   const ParamBlockText layout(fields.fields, fields.count, schema_.withCh ? "ch" : nullptr);
   const ParamBlockText::Extra ch = [index](FastJsonWriter& c) { c.UInt(index); };
-  layout.Write(item.data(), item.size(), context, out, &ch);
+  std::vector<uint8_t> scratch;
+  const std::vector<uint8_t>& shown = ShownItem(item, scratch);
+  layout.Write(shown.data(), shown.size(), context, out, &ch);
   text.push_back('\n');
   return text;
 }
@@ -283,6 +298,32 @@ bool SchemaPage::ApplyElements(const Json::Value& list, ParamCache& blocks, cons
                        });
 }
 
+bool SchemaPage::ApplyElements(const ParamJsonTree::Node& list, ParamCache& blocks, const ParamCodecContext& context,
+                               ParamFault& fault, const char* member) const {
+  const ParamFieldList fields = ItemFields();
+  return WriteElements(list, blocks.items.size(), fault,
+                       [&](uint32_t j, const ParamJsonTree::Node& element, ParamFault& failed) {
+                         std::vector<uint8_t>& item = blocks.items[j];
+                         if (member == nullptr)
+                           return JsonToBlock(element, fields.fields, fields.count, context, item.data(), item.size(),
+                                              failed);
+                         const ParamJsonTree::Node inner = element[member];
+                         if (inner.isNull()) return true;
+                         if (!inner.isObject()) {
+                           failed = {"", "not an object"};
+                           return false;
+                         }
+                         return JsonToBlock(inner, fields.fields, fields.count, context, item.data(), item.size(),
+                                            failed);
+                       });
+}
+
+bool SchemaPage::ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
+                               ParamFault& fault) const {
+  return WriteShape(schema_, root, blocks, context, fault,
+                    [&](const ParamJsonTree::Node& list) { return ApplyElements(list, blocks, context, fault); });
+}
+
 bool SchemaPage::ApplySave(const Json::Value& root, ParamCache& blocks, const ParamCodecContext& context,
                            ParamFault& fault) const {
   return WriteShape(schema_, root, blocks, context, fault,
@@ -312,23 +353,17 @@ bool SchemaPage::ParseSaveObject(const std::string& data, Json::Value& root) con
 int SchemaPage::SaveAll(const std::string& data) {
   if (data == "null" || schema_.shape == ParamShape::None) return kSaveFailed;
   // The engine's own page reads a plain JSON text straight into its blocks
-  // (the text as far as a C text goes, as jsoncpp's reader takes it); any
-  // other text, and a family's page, go through jsoncpp's value.
-  if (SavesAsLaidOut()) {
+  // (the text as far as a C text goes, as jsoncpp's reader takes it), and a
+  // family's page whose own save reads the tree takes it there; any other
+  // text, and any other family's page, go through jsoncpp's value.
+  const bool laidOut = !json_values_ && SavesAsLaidOut();
+  if (laidOut || (!json_values_ && SavesTree())) {
     ParamJsonTree tree;
     if (tree.Parse(data.c_str(), std::strlen(data.c_str()))) {
       const ParamJsonTree::Node root = tree.Root();
-      const ParamFieldList fields = ItemFields();
       return SaveWith([&](ParamCache& blocks, const ParamCodecContext& context, ParamFault& fault) {
-        const auto elements = [&](const ParamJsonTree::Node& list) {
-          return WriteElements(list, blocks.items.size(), fault,
-                               [&](uint32_t j, const ParamJsonTree::Node& element, ParamFault& failed) {
-                                 std::vector<uint8_t>& item = blocks.items[j];
-                                 return JsonToBlock(element, fields.fields, fields.count, context, item.data(),
-                                                    item.size(), failed);
-                               });
-        };
-        return WriteShape(schema_, root, blocks, context, fault, elements);
+        return laidOut ? SchemaPage::ApplySaveTree(root, blocks, context, fault)
+                       : ApplySaveTree(root, blocks, context, fault);
       });
     }
   }

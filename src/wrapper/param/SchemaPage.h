@@ -24,7 +24,9 @@
 // (ParamBlockText, FastWriter's bytes) and a plain JSON save text is read
 // once into a flat tree (ParamJsonTree) and written by the same codecs. A
 // page that overrides Answer, ItemToJson or ApplySave keeps the value for
-// that way; a text the tree does not read goes through jsoncpp's reader.
+// that way, unless its class also writes that answer straight (WritesAnswer)
+// or reads that save from the tree (SavesTree) with the same result; a text
+// the tree does not read goes through jsoncpp's reader.
 //
 // A family's page derives from this class where its Part asks for more
 // (a second message, another answer shape) and overrides the hooks.
@@ -38,9 +40,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "wrapper/common/FastJsonWriter.h"
 #include "wrapper/param/CParamBase.h"
 #include "wrapper/param/ParamCacheSet.h"
 #include "wrapper/param/ParamCodecs.h"
+#include "wrapper/param/ParamJsonTree.h"
 #include "wrapper/param/ParamSchema.h"
 #include "wrapper/param/ParamTransport.h"
 
@@ -77,7 +81,10 @@ class SchemaPage : public CParamBase {
   void set_transport_for_test(ParamTransport* transport) { test_transport_ = transport; }
   // Tests: answers and saves through the JSON values, as a page whose
   // class overrides the hooks takes them, to compare with the direct way.
-  void use_json_values_for_test() { keeps_answer_ = keeps_save_ = false; }
+  void use_json_values_for_test() {
+    keeps_answer_ = keeps_save_ = false;
+    json_values_ = true;
+  }
 
   // The 36-byte request header: the block size and a 256-bit channel mask,
   // every channel or only `channel`.
@@ -119,6 +126,28 @@ class SchemaPage : public CParamBase {
   // out, so a plain JSON text is read straight into them: the engine's own
   // page, and a page the registry made whose class keeps ApplySave.
   virtual bool SavesAsLaidOut() const;
+  // A page whose class reshapes the answer (overrides Answer) and writes
+  // that same answer straight from the blocks, FastWriter's bytes of its
+  // Answer's value, answers true and writes it in WriteAnswer (a class
+  // below it that reshapes the answer again answers false, or writes its
+  // own).
+  virtual bool WritesAnswer() const { return false; }
+  virtual void WriteAnswer(const ParamCache& blocks, const ParamCodecContext& context, FastJsonWriter& out) const;
+  // Likewise a page whose class has its own save (overrides ApplySave) and
+  // reads a plain JSON text's tree to the same result, refusals and log
+  // lines included, answers true and writes it in ApplySaveTree.
+  virtual bool SavesTree() const { return false; }
+  virtual bool ApplySaveTree(const ParamJsonTree::Node& root, ParamCache& blocks, const ParamCodecContext& context,
+                             ParamFault& fault) const;
+  // An item block as the answer shows it: a page whose answer normalises
+  // what the devices leave in a block (a segment not drawn) gives the block
+  // normalised in `scratch` and returns it; the cache keeps the device's
+  // bytes. The default shows the block as it is.
+  virtual const std::vector<uint8_t>& ShownItem(const std::vector<uint8_t>& item,
+                                                std::vector<uint8_t>& scratch) const {
+    (void)scratch;
+    return item;
+  }
   // The answer of blocks as read (a copy of the cache, or what a
   // factory-default query brought).
   virtual Json::Value Answer(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -141,6 +170,10 @@ class SchemaPage : public CParamBase {
   // block), each prepared first where `prepare` is given.
   bool ApplyElements(const Json::Value& list, ParamCache& blocks, const ParamCodecContext& context,
                      ParamFault& fault, const ElementPrep& prepare = nullptr) const;
+  // The same of a list read as a tree; where `member` is given, element j's
+  // member of that key takes its place (null, or missing, keeps block j).
+  bool ApplyElements(const ParamJsonTree::Node& list, ParamCache& blocks, const ParamCodecContext& context,
+                     ParamFault& fault, const char* member = nullptr) const;
   // QueryAll without its text, for a page that answers more than one read:
   // the blocks read into `read` (the cache takes them on a current-values
   // query that succeeds; a factory-default query answers done with what
@@ -148,6 +181,12 @@ class SchemaPage : public CParamBase {
   int ReadAll(bool defaults, ParamCache& read);
   // SaveAll of a parsed text.
   int SaveParsed(const Json::Value& root);
+  // A save written over a copy of the cache by `apply` (a text's value or
+  // its tree).
+  using Apply = std::function<bool(ParamCache&, const ParamCodecContext&, ParamFault&)>;
+  int SaveWith(const Apply& apply);
+  // Whether a test asked for the JSON values' way (use_json_values_for_test).
+  bool json_values() const { return json_values_; }
   // A save text as its object: false, with the refusal logged, for "null",
   // a text that does not parse and anything but an object.
   bool ParseSaveObject(const std::string& data, Json::Value& root) const;
@@ -177,9 +216,6 @@ class SchemaPage : public CParamBase {
   template <class Page>
   struct KeepsSave<Page, std::enable_if_t<std::is_same_v<decltype(&Page::ApplySave), SaveHook>>> : std::true_type {};
 
-  // A save of a text, written over a copy of the cache by `apply`.
-  using Apply = std::function<bool(ParamCache&, const ParamCodecContext&, ParamFault&)>;
-  int SaveWith(const Apply& apply);
   // The answer's text: the blocks written straight where the page answers
   // them as laid out, else its Answer's (ItemToJson's) value written.
   std::string AnswerText(const ParamCache& blocks, const ParamCodecContext& context) const;
@@ -191,6 +227,7 @@ class SchemaPage : public CParamBase {
   ParamCacheSet own_caches_;  // a page made outside a device's page set
   bool keeps_answer_ = false;  // NoteHooks: the class keeps the answer hooks
   bool keeps_save_ = false;    // and the save hook
+  bool json_values_ = false;   // a test's comparison: every way through the values
 };
 
 // The registry's factory of a key the engine serves with its schema alone.

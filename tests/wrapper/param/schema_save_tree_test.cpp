@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "wrapper/FastWriterReference.h"
 #include "wrapper/JsonText.h"
 #include "wrapper/ParamTestDevice.h"
 #include "wrapper/param/ParamCacheSet.h"
@@ -195,6 +196,111 @@ TEST(SchemaSaveTree, FamilyPagesAnswerAndSaveTheSameEitherWay) {
   EXPECT_GT(pages, 40u);
 }
 
+// The pages that reshape their answer or have their own save (the e-mail
+// weeks, the alarm inputs by entry, the event and main streams) write and
+// read straight: a real answer, the same bytes as their value's, saved back
+// and taken; texts each page refuses in its own way, or takes with a log
+// line, give the same result, bytes and log lines either way.
+TEST(SchemaSaveTree, ReshapedPagesTakeTheDirectWaysToTheSameResults) {
+  std::string tooMany = "[{}";
+  for (int i = 1; i < 40; ++i) tooMany += ",{}";
+  tooMany += "]";
+  const std::vector<std::string> texts = {
+      "[]", "{}", "[5]", "[null,{}]", "[{},7]", tooMany, "[{\"NoSuchKey\":1}]",
+      // the e-mail weeks: the device-wide week from element 0, a wrong one,
+      // the Pir week's alias differing from it
+      "[{\"Event\":5}]", "[null,{\"Event\":[{\"EventLo\":\"x\"}]}]",
+      "[{\"WUDAlarm2\":[{\"AlarmLo\":1,\"AlarmHi\":2}]}]",
+      "[{\"Pir\":[{\"PirLo\":3,\"PirHi\":4}],\"WUDAlarm2\":[{\"AlarmLo\":3,\"AlarmHi\":4}]}]",
+      "[{\"WUDAlarm2\":[5,{\"AlarmLo\":18446744073709551615,\"AlarmHi\":-1.0}]}]",
+      // the alarm inputs: a table's row and a field of the inputs' record
+      "[{},{},{},{},{\"LinkagePtzMode\":[1,2,3]}]", "[{\"AlarmOutManager\":[[1],[2],[300]]}]",
+      "[{\"IoAlarmSet\":1,\"LinkagePtzPresetIndex\":\"x\"}]",
+      // the event streams under "AlarmStream", the main streams beside it
+      "[{\"AlarmStream\":5}]", "[{\"AlarmStream\":null,\"Bitrate\":7}]", "[{\"AlarmStream\":{\"Bitrate\":\"x\"}}]",
+      "[{\"AlarmStream\":{\"Bitrate\":9},\"Bitrate\":70000000000}]", "[{\"AlarmStream\":{\"Fps\":2}},null]",
+  };
+  for (int32_t key : {578, 808, 815}) {
+    const ParamPageSchema& s = *FindParamSchema(key);
+    const std::string where = std::to_string(key) + " " + s.className;
+    const PageMaker direct = [key] { return RegistryPage(key, false); };
+    const PageMaker values = [key] { return RegistryPage(key, true); };
+    const std::string answer = QueriedPage(s, direct).answer;
+    ASSERT_EQ(answer, QueriedPage(s, values).answer) << where;
+    ASSERT_EQ(answer.front(), '[') << where << ": " << answer.substr(0, 100);
+    const Outcome saved = Save(s, direct, answer);
+    EXPECT_EQ(saved.result, 1) << where;
+    EXPECT_FALSE(saved.saves.empty()) << where;
+    ExpectSameOutcome(s, direct, values, answer, where + " answer");
+    for (const std::string& text : texts) ExpectSameOutcome(s, direct, values, text, where + " " + text);
+  }
+}
+
+// The value of an answer element's segments under the rule pages' former
+// rules on the JSON value: a segment whose x1 is negative as four zeros, or
+// each negative coordinate as 0; the count of segments changed.
+size_t NormaliseSegments(Json::Value& answer, const char* key, bool wholeSegment) {
+  size_t changed = 0;
+  for (Json::Value& element : answer) {
+    if (!element.isMember(key)) continue;
+    for (Json::Value& segment : element[key]) {
+      bool any = false;
+      const bool undrawn = segment["x1"].asInt() < 0;
+      for (const char* c : {"x1", "y1", "x2", "y2"}) {
+        const bool negative = wholeSegment ? undrawn : segment[c].asInt() < 0;
+        if (negative && segment[c].asInt() != 0) any = true;
+        if (negative) segment[c] = 0;
+      }
+      changed += any ? 1 : 0;
+    }
+  }
+  return changed;
+}
+
+TEST(SchemaSaveTree, RulePagesAnswerTheirSegmentsAsTheirRulesOnTheValueDid) {
+  struct Case {
+    int32_t key;
+    std::vector<const char*> keys;
+    bool wholeSegment;
+  };
+  const Case cases[] = {
+      {566, {"RuleLine"}, true},  {703, {"RuleLine"}, true}, {705, {"RuleRect", "RuleLine"}, true},
+      {706, {"RuleRect", "RuleLine"}, true}, {707, {"RuleLine"}, true}, {568, {"RuleRect"}, false},
+  };
+  for (const Case& c : cases) {
+    const ParamPageSchema& s = *FindParamSchema(c.key);
+    for (uint32_t seed : {2u, 31u}) {
+      const std::string where = std::to_string(c.key) + " " + s.className + " seed " + std::to_string(seed);
+      ParamTestDevice device(s, 6, seed);
+      ParamCacheSet caches;
+      const auto page = RegistryPage(c.key, false);
+      page->set_transport_for_test(&device);
+      page->set_caches(&caches);
+      // The schema's own answer of the same blocks, under the former rule.
+      ParamTestDevice plainDevice(s, 6, seed);
+      ParamCacheSet plainCaches;
+      SchemaPage plain(s);
+      plain.set_transport_for_test(&plainDevice);
+      plain.set_caches(&plainCaches);
+      Json::Value expected;
+      ASSERT_TRUE(ParseJsonText(plain.QueryAll(false).c_str(), expected)) << where;
+      size_t changed = 0;
+      for (const char* key : c.keys) changed += NormaliseSegments(expected, key, c.wholeSegment);
+      EXPECT_GT(changed, 10u) << where;  // the random blocks leave many undrawn
+      ASSERT_TRUE(page->QueryAll(false) == wraptest::FastWriterText(expected)) << where;
+      // The one-channel answer likewise, and the cache keeps the device's bytes.
+      if (s.oneChannel) {
+        Json::Value one;
+        ASSERT_TRUE(ParseJsonText(page->QueryOne(3).c_str(), one)) << where;
+        EXPECT_EQ(one, expected[3]) << where;
+      }
+      ExpectSameOutcome(
+          s, [&] { return RegistryPage(c.key, false); }, [&] { return MakeEnginePage<SchemaPage>(s); }, "[]",
+          where + " saved untouched");
+    }
+  }
+}
+
 TEST(SchemaSaveTree, TextsOutsidePlainJsonAreLeftToJsoncpp) {
   const std::vector<std::string> texts = {
       "[{} ] // a comment",  "/* c */ []", "\xef\xbb\xbf[]", "[] trailing", "[01]", "[1.]", "[.5]", "[+1]",
@@ -231,6 +337,7 @@ TEST(SchemaSaveTree, NumbersAnswerAsJsoncppsValueOfThem) {
     EXPECT_EQ(n.isObject(), v.isObject()) << text;
     EXPECT_EQ(n.size(), v.size()) << text;
     if (v.isInt64()) EXPECT_EQ(n.asInt64(), v.asInt64()) << text;
+    if (v.isUInt64()) EXPECT_EQ(n.asUInt64(), v.asUInt64()) << text;
     if (v.isNumeric()) EXPECT_EQ(n.asDouble(), v.asDouble()) << text;
     if (v.isString()) EXPECT_EQ(n.asString(), v.asString()) << text;
   }

@@ -1,17 +1,18 @@
 #include "wrapper/params/analytics/GoodsLostLegacy.h"
 
+#include "wrapper/params/analytics/RuleSegments.h"
+
 namespace qvwrapper {
 
 GoodsLostLegacy::GoodsLostLegacy() : SchemaPage(*FindParamSchema(kKey)) {}
 
-Json::Value GoodsLostLegacy::ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
-                                        const ParamCodecContext& context) const {
-  Json::Value object = SchemaPage::ItemToJson(item, index, context);
-  if (!object.isMember("RuleRect")) return object;
-  for (Json::Value& rect : object["RuleRect"])
-    for (const char* key : {"x1", "y1", "x2", "y2"})
-      if (rect[key].asInt() < 0) rect[key] = 0;
-  return object;
+const std::vector<uint8_t>& GoodsLostLegacy::ShownItem(const std::vector<uint8_t>& item,
+                                                       std::vector<uint8_t>& scratch) const {
+  const auto onEdge = [](int16_t(&xy)[4]) {
+    for (int16_t& v : xy)
+      if (v < 0) v = 0;
+  };
+  return FixSegments(item, schema().itemFields, schema().itemFieldCount, {"RuleRect"}, onEdge, scratch);
 }
 
 }  // namespace qvwrapper

@@ -1,6 +1,7 @@
 // Page 568, the object left/lost rules: the schema's page, but each
 // coordinate of a rule rectangle that is negative is answered as 0 on its
-// own (a corner the device left outside the picture is shown on its edge).
+// own (a corner the device left outside the picture is shown on its edge),
+// on a copy of the block, so the answer is written straight from it.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ class GoodsLostLegacy : public SchemaPage {
   GoodsLostLegacy();
 
  protected:
-  Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
-                         const ParamCodecContext& context) const override;
+  const std::vector<uint8_t>& ShownItem(const std::vector<uint8_t>& item,
+                                        std::vector<uint8_t>& scratch) const override;
 };
 
 }  // namespace qvwrapper

@@ -4,7 +4,8 @@
 // 706) and people counting (707). The devices mark a segment that is not
 // drawn with a negative x1 and leave its other coordinates as they were; the
 // answer gives such a segment as four zeros, so that the pages never draw
-// it. Everything else is the schema's.
+// it (on a copy of the block, so the answer is written straight from it and
+// a save keeps the device's coordinates). Everything else is the schema's.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +19,15 @@ class RuleSegmentPage : public SchemaPage {
   explicit RuleSegmentPage(int32_t key);
 
  protected:
-  Json::Value ItemToJson(const std::vector<uint8_t>& item, uint32_t index,
-                         const ParamCodecContext& context) const override;
+  const std::vector<uint8_t>& ShownItem(const std::vector<uint8_t>& item,
+                                        std::vector<uint8_t>& scratch) const override;
 };
 
 template <int32_t Key>
 CParamBase* NewRuleSegmentPage() {
   auto* page = new RuleSegmentPage(Key);
-  // It keeps the engine's save: a save text is read the engine's direct way.
+  // It keeps the engine's answer and save hooks: its answers are written and
+  // its saves read the engine's direct way.
   SchemaPage::NoteHooks(*page);
   return page;
 }
