@@ -51,7 +51,7 @@ class EmapObjectsTest : public ::testing::Test {
   void SetUp() override {
     registry.install<QVNoticeApi>(notices);
     registry.install<QVUserRightApi>(rights);
-    registry.installObject<QVEMapsModel>(std::shared_ptr<QObject>(&model, [](QObject*) {}));
+    registry.install<QVEMapsModel>(std::shared_ptr<QVEMapsModel>(&model, [](QVEMapsModel*) {}));
     lobby = addMap(QStringLiteral("Lobby"));
     hall = addMap(QStringLiteral("Hall"));
   }

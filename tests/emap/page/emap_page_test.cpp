@@ -183,8 +183,8 @@ TEST_F(EmapSelectorTest, AddedMapsKeepTheirPicturesUnderTheirIds) {
   const QString lobbyPath = folder + QString::number(lobby->ID) + QStringLiteral(".png");
   EXPECT_EQ(lobby->Path, lobbyPath);
   EXPECT_EQ(rows(QStringLiteral("SELECT Name, Path FROM TEmap")), QStringLiteral("Lobby|") + lobbyPath);
-  EXPECT_EQ(QFileInfo(lobbyPath).permissions() & 0x0777, QFileDevice::Permissions(0x0644 & 0x0777))
-      << std::oct << int(QFileInfo(lobbyPath).permissions());
+  // rw for the owner, r for the others.
+  EXPECT_EQ(QFileInfo(lobbyPath).permissions(), QFileDevice::Permissions(0x6604));
   ASSERT_NE(selector.tileOf(lobby), nullptr);
   EXPECT_EQ(selector.tileOf(lobby)->nameText(), QStringLiteral("Lobby"));
 
@@ -203,7 +203,7 @@ TEST_F(EmapSelectorTest, AddedMapsKeepTheirPicturesUnderTheirIds) {
   for (const QVEmap* map : model.toList()) {
     names << map->Name;
     expectedFiles << QFileInfo(map->Path).fileName();
-    EXPECT_EQ(QFileInfo(map->Path).absolutePath(), QFileInfo(folder + "x").absolutePath()) << map->Path;
+    EXPECT_EQ(QFileInfo(map->Path).absolutePath(), QFileInfo(folder + "x").absolutePath()) << map->Path.toStdString();
     EXPECT_TRUE(QFile::exists(map->Path));
     EXPECT_NE(selector.tileOf(map), nullptr);
   }
