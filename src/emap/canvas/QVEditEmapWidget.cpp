@@ -384,7 +384,7 @@ constexpr int kTextRegionDialogTitle = 1191;
 constexpr int kTextRegionNotStored = 1192;
 constexpr int kTextRegionMapGone = 1220;
 
-void canvasNotice(int textId) { QVNotice::show(QVNoticeType::Failure, coreText(textId)); }
+void canvasNotice(const QString& text) { QVNotice::show(QVNoticeType::Failure, text); }
 
 qvChannelData* channelOf(quint64 channelId) {
   auto* lookup = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
@@ -446,7 +446,7 @@ bool QVEditEmapWidget::acceptsDrag(const QMimeData* mime) const {
 
 void QVEditEmapWidget::dragEnterEvent(QDragEnterEvent* event) {
   if (!acceptsDrag(event->mimeData())) {
-    canvasNotice(kTextForeignDrag);
+    canvasNotice(coreText(kTextForeignDrag));
     event->ignore();
     return;
   }
@@ -493,7 +493,7 @@ void QVEditEmapWidget::dropEvent(QDropEvent* event) {
     // Nothing was placed: the channel is no more on this map than before.
     qCWarning(lcEmapCanvas) << "hot spot of channel" << channelId << "not stored on e-map" << m_pEmap->ID;
     if (model) model->removeChannelInEmapPair(channelId, m_pEmap->ID);
-    canvasNotice(kTextHotSpotNotStored);
+    canvasNotice(coreText(kTextHotSpotNotStored));
   }
   emit showEditEmapObjectButton(true, QVEmapObject::HotSpot);
 }
@@ -512,7 +512,7 @@ void QVEditEmapWidget::customEvent(QEvent* event) {
 
 void QVEditEmapWidget::showHotRegionDialog() {
   if (!m_pEmap || !m_linkedEmaps || m_linkedEmaps->empty()) {
-    canvasNotice(kTextNoLinkableMap);
+    canvasNotice(coreText(kTextNoLinkableMap));
     return;
   }
   // The list stays alive for the dialog even if another request replaces it.
@@ -541,7 +541,7 @@ void QVEditEmapWidget::showHotRegionDialog() {
     record->ChannelID = 0;
     if (!QVEmapObjectTable(m_db).addEmapObject(record.get())) {
       qCWarning(lcEmapCanvas) << "hot region to e-map" << chosen[row]->ID << "not stored";
-      canvasNotice(kTextRegionNotStored);
+      canvasNotice(coreText(kTextRegionNotStored));
       continue;
     }
     m_changes.remember(*record);
@@ -562,7 +562,7 @@ void QVEditEmapWidget::ProcessEmapObjectDBPress() {
     QVEMapsModel* model = emapModel();
     QVEmap* linked = model ? model->getEmapForID(record->LinkMapID) : nullptr;
     if (!linked) {
-      canvasNotice(kTextRegionMapGone);
+      canvasNotice(coreText(kTextRegionMapGone));
       return;
     }
     emit onDbClickRegion(linked);
@@ -576,7 +576,7 @@ void QVEditEmapWidget::openLiveView(const QVEmapObject& record) {
   if (!channel) return;
   QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
   if (!rights || !rights->isPermissionChannelLiveview(channel)) {
-    canvasNotice(kTextNoLiveRight);
+    canvasNotice(coreText(kTextNoLiveRight));
     return;
   }
   for (const QPointer<Dialog_Base>& frame : qAsConst(m_previewDialogs)) {
@@ -612,9 +612,9 @@ void QVEditEmapWidget::delDialog() {
 
 void QVEditEmapWidget::modifyEmapObject() {
   Widget_emap_Object* object = m_pThumbnailsPreview->selected();
-  if (!object) return canvasNotice(kTextNoSelection);
+  if (!object) return canvasNotice(coreText(kTextNoSelection));
   QVEmapObject* record = object->getEmapObject();
-  if (!record) return canvasNotice(kTextNoRecord);
+  if (!record) return canvasNotice(coreText(kTextNoRecord));
   auto* body = new Widget_emap_modify_object(record, nullptr);
   connect(body, &Widget_emap_modify_object::textColorChange, this, &QVEditEmapWidget::updateEmapObjectColor);
   connect(body, &Widget_emap_modify_object::objectNameChange, this, &QVEditEmapWidget::updateEmapObjectName);
@@ -661,9 +661,9 @@ void QVEditEmapWidget::updateEmapObjectPic(int picType) {
 
 void QVEditEmapWidget::deleteEmapObject() {
   Widget_emap_Object* object = m_pThumbnailsPreview->selected();
-  if (!object) return canvasNotice(kTextNoSelection);
+  if (!object) return canvasNotice(coreText(kTextNoSelection));
   const QVEmapObject* record = object->getEmapObject();
-  if (!record) return canvasNotice(kTextNoRecord);
+  if (!record) return canvasNotice(coreText(kTextNoRecord));
   const bool hotSpot = record->Type == QVEmapObject::HotSpot;
   Dialog_Base frame(new Widget_ConfirmBox(coreText(hotSpot ? kTextDeleteHotSpot : kTextDeleteRegion)),
                     coreText(kTextDeleteTitle), nullptr, true, 0);

@@ -17,33 +17,54 @@
 namespace {
 
 struct RegionColor {
-  int textId;
   int swatch;
   const char* name;
 };
 
+// In the order of the colour list; the texts are colorTextId's.
 constexpr std::array<RegionColor, Widget_emap_addHotRegion::kColorCount> kColors{{
-    {1206, 1, "green"},
-    {1207, 6, "white"},
-    {1208, 0, "red"},
-    {1209, 4, "yellow"},
-    {1210, 2, "gray"},
-    {1211, 5, "blue"},
-    {1212, 3, "black"},
+    {1, "green"},
+    {6, "white"},
+    {0, "red"},
+    {4, "yellow"},
+    {2, "gray"},
+    {5, "blue"},
+    {3, "black"},
 }};
 
-constexpr std::array<int, 3> kHeaderIds{1213, 1214, 1215};
 constexpr std::array<int, 3> kColumnWidths{150, 150, 159};
 
-int colorIndexOfText(const QString& text) {
-  for (int i = 0; i < Widget_emap_addHotRegion::kColorCount; ++i)
-    if (coreText(kColors[i].textId) == text) return i;
-  return 0;
+int headerTextId(int column) {
+  switch (column) {
+    case 0:
+      return 1213;
+    case 1:
+      return 1214;
+    default:
+      return 1215;
+  }
 }
 
 }  // namespace
 
-int Widget_emap_addHotRegion::colorTextId(int index) { return kColors.at(index).textId; }
+int Widget_emap_addHotRegion::colorTextId(int index) {
+  switch (index) {
+    case 1:
+      return 1207;
+    case 2:
+      return 1208;
+    case 3:
+      return 1209;
+    case 4:
+      return 1210;
+    case 5:
+      return 1211;
+    case 6:
+      return 1212;
+    default:
+      return 1206;
+  }
+}
 int Widget_emap_addHotRegion::colorSwatch(int index) { return kColors.at(index).swatch; }
 QString Widget_emap_addHotRegion::colorName(int index) { return QString::fromLatin1(kColors.at(index).name); }
 
@@ -91,7 +112,7 @@ void Widget_emap_addHotRegion::InitText() {
 }
 
 void Widget_emap_addHotRegion::setColor(QTableWidgetItem* item, int index, bool withSwatch) {
-  item->setText(coreText(kColors[index].textId));
+  item->setText(coreText(colorTextId(index)));
   item->setData(kColorNameRole, colorName(index));
   if (withSwatch) item->setIcon(QVStateIcons::colour(kColors[index].swatch));
 }
@@ -107,7 +128,7 @@ void Widget_emap_addHotRegion::init() {
   m_table->setSelectionMode(QAbstractItemView::SingleSelection);
   m_table->setColumnCount(3);
   for (int column = 0; column < 3; ++column) {
-    auto* header = new QTableWidgetItem(coreText(kHeaderIds[column]));
+    auto* header = new QTableWidgetItem(coreText(headerTextId(column)));
     header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setBackground(QColor(QStringLiteral("#DEDEDE")));
     m_table->setHorizontalHeaderItem(column, header);
@@ -149,7 +170,7 @@ void Widget_emap_addHotRegion::clickItemResponse(QTableWidgetItem* item) {
   } else if (item->column() == 2) {
     auto* list = new QComboBox();
     for (int i = 0; i < kColorCount; ++i)
-      list->addItem(QVStateIcons::colour(kColors[i].swatch), coreText(kColors[i].textId), colorName(i));
+      list->addItem(QVStateIcons::colour(kColors[i].swatch), coreText(colorTextId(i)), colorName(i));
     m_table->setCellWidget(item->row(), 2, list);
     list->setCurrentIndex(0);
     item->setText(list->itemText(0));
@@ -178,7 +199,9 @@ void Widget_emap_addHotRegion::getHotRegionColor(const QString& colorText) {
     if (list && m_table->cellWidget(row, 2) == list) cell = m_table->item(row, 2);
   if (!cell) cell = m_table->currentItem();
   if (!cell) return;
-  const int index = list ? list->currentIndex() : colorIndexOfText(colorText);
+  int index = list ? list->currentIndex() : 0;
+  for (int i = 0; !list && i < kColorCount; ++i)
+    if (coreText(colorTextId(i)) == colorText) index = i;
   cell->setText(colorText);
   cell->setData(kColorNameRole, colorName(index < 0 ? 0 : index));
 }

@@ -106,14 +106,14 @@ void QVAddEmapWidget::setChosenFiles(const QStringList& files) {
   m_path->setText(files.first());
 }
 
-void QVAddEmapWidget::prompt(QWidget* field, int textId) {
+void QVAddEmapWidget::prompt(QWidget* field, const QString& text) {
   field->setFocus();
-  m_lastPrompt = coreText(textId);
+  m_lastPrompt = text;
   QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), m_lastPrompt, field);
 }
 
-void QVAddEmapWidget::notice(int textId) {
-  m_lastPrompt = coreText(textId);
+void QVAddEmapWidget::notice(const QString& text) {
+  m_lastPrompt = text;
   QVNotice::show(QVNoticeType::Failure, m_lastPrompt);
 }
 
@@ -129,10 +129,10 @@ bool QVAddEmapWidget::stageFailed(QVEmapPictureFile::Result result) {
     case QVEmapPictureFile::Ok:
       return false;
     case QVEmapPictureFile::FolderMissing:
-      notice(kTextNoFolder);
+      notice(coreText(kTextNoFolder));
       return true;
     case QVEmapPictureFile::CopyFailed:
-      notice(kTextCopyFailed);
+      notice(coreText(kTextCopyFailed));
       return true;
     case QVEmapPictureFile::SourceUnreadable:
       break;
@@ -153,13 +153,13 @@ void QVAddEmapWidget::addEmap() {
   dropResult();
   m_lastPrompt.clear();
   const QString name = m_name->text();
-  if (name.isEmpty()) return prompt(m_name, kTextNoName);
-  if (m_path->text().isEmpty() || m_files.isEmpty()) return prompt(m_path, kTextNoPicture);
+  if (name.isEmpty()) return prompt(m_name, coreText(kTextNoName));
+  if (m_path->text().isEmpty() || m_files.isEmpty()) return prompt(m_path, coreText(kTextNoPicture));
   QStringList names;
   for (int i = 0; i < m_files.size(); ++i)
     names << (m_files.size() >= 2 ? name + QStringLiteral("(%1)").arg(i) : name);
   for (const QString& each : qAsConst(names))
-    if (nameTaken(each)) return prompt(m_name, kTextNameUsed);
+    if (nameTaken(each)) return prompt(m_name, coreText(kTextNameUsed));
   for (int i = 0; i < m_files.size(); ++i) {
     QString staged;
     if (stageFailed(m_pictures.stage(m_files[i], &staged))) return dropResult();
@@ -173,9 +173,9 @@ void QVAddEmapWidget::modifyEmap() {
   m_lastPrompt.clear();
   const QString path = m_path->text();
   const QString name = m_name->text();
-  if (path.isEmpty()) return notice(kTextNoPath);
-  if (name.isEmpty()) return prompt(m_name, kTextNoName);
-  if (nameTaken(name)) return prompt(m_name, kTextNameUsed);
+  if (path.isEmpty()) return notice(coreText(kTextNoPath));
+  if (name.isEmpty()) return prompt(m_name, coreText(kTextNoName));
+  if (nameTaken(name)) return prompt(m_name, coreText(kTextNameUsed));
   if (path != m_map->Path) {
     // The new picture takes its place first; the old one goes only then.
     QString staged;
@@ -183,7 +183,7 @@ void QVAddEmapWidget::modifyEmap() {
     const QString settled = m_pictures.settle(staged, m_map->ID);
     if (settled.isEmpty()) {
       QFile::remove(staged);
-      return notice(kTextCopyFailed);
+      return notice(coreText(kTextCopyFailed));
     }
     if (m_map->Path != settled && m_pictures.isInFolder(m_map->Path) && !QFile::remove(m_map->Path))
       qCWarning(lcEmapSelector) << "old map picture not removed:" << m_map->Path;

@@ -51,8 +51,8 @@ class QVAddEmapWidget : public Widget_DialogBase {
 
  private:
   void build();
-  void prompt(QWidget* field, int textId);
-  void notice(int textId);
+  void prompt(QWidget* field, const QString& text);
+  void notice(const QString& text);
   // A map other than the one modified has the name.
   bool nameTaken(const QString& name) const;
   // Whether the staging of a picture stopped the attempt (its notice shown).
