@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVEmapAlarmFeed.h"
 #include "core/services/QVGroupTreeLookupApi.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVServiceApis.h"
@@ -75,6 +76,9 @@ void QVEditEmapWidget::CreatConnection() {
           &QVEditEmapWidget::updateEditEmapRes);
   connect(m_pThumbnailsPreview, &widget_emap_thumbnails_preview::objectStored, this,
           [this](Widget_emap_Object* object) { m_changes.remember(*object->getEmapObject()); });
+  connect(QVEmapAlarmFeed::instance(), &QVEmapAlarmFeed::alarmForEmap, this, &QVEditEmapWidget::processArrivedAlarm);
+  connect(QVEmapAlarmFeed::instance(), &QVEmapAlarmFeed::allAlarmsCleared, this,
+          &QVEditEmapWidget::processClearAllAlarmReq);
   // The group tree model belongs to device management: its signal is
   // reached by name.
   if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/CoreTestSupport.h"
+#include "core/services/QVEmapAlarmFeed.h"
 #include "core/standins/NoticeRecorder.h"
 #include "core/standins/PageTestHome.h"
 #include "core/standins/RightsStandIn.h"
@@ -358,6 +359,32 @@ TEST_F(EmapObjectsTest, DeletingObjectsAndChannels) {
   EXPECT_TRUE(canvas->objectWidgets().isEmpty());
   EXPECT_EQ(canvas->thumbnailsPreview()->selected(), nullptr);
   EXPECT_EQ(tree.marked(), (QList<quint64>{21}));
+}
+
+TEST_F(EmapObjectsTest, AlarmsLightTheHotSpotsOfTheirChannel) {
+  auto canvas = open(lobby);
+  for (quint64 channel : {20, 21}) {
+    auto mime = dragOf(channel);
+    ASSERT_TRUE(drop(*canvas, mime.get(), canvas->outputRect().center().toPoint() + QPoint(int(channel) * 2, 0)));
+  }
+  Widget_emap_Object* spot = objectOfChannel(*canvas, 21);
+  Widget_emap_Object* other = objectOfChannel(*canvas, 20);
+  QVEmapAlarmFeed::instance()->tellAlarm(21, 0, true);   // motion
+  QVEmapAlarmFeed::instance()->tellAlarm(22, 1, true);   // a channel not on the map
+  EXPECT_FALSE(spot->alarmIcon(0)->isHidden());
+  EXPECT_EQ(spot->width(), Widget_emap_Object::kWideWidth);
+  EXPECT_EQ(other->width(), Widget_emap_Object::kNarrowWidth);
+  EXPECT_TRUE(other->alarmIcon(0)->isHidden());
+  EXPECT_TRUE(other->alarmIcon(1)->isHidden());
+
+  // The alarm list cleared: the icons hide; the clear-alarm button: gone.
+  QVEmapAlarmFeed::instance()->tellCleared();
+  EXPECT_TRUE(spot->alarmIcon(0)->isHidden());
+  QVEmapAlarmFeed::instance()->tellAlarm(21, 8, true);  // PIR
+  EXPECT_FALSE(spot->alarmIcon(8)->isHidden());
+  canvas->clearAllAlarm();
+  EXPECT_TRUE(spot->alarmIcon(8)->isHidden());
+  EXPECT_EQ(spot->width(), Widget_emap_Object::kNarrowWidth);
 }
 
 }  // namespace
