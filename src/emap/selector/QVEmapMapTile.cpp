@@ -5,6 +5,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/services/QVResourcePaths.h"
+
+namespace {
+
+// The resting frame of a button strip (square frames, left to right).
+QIcon firstFrame(const QString& strip) {
+  const QPixmap frames(pngResUrl(strip));
+  return QIcon(frames.copy(0, 0, frames.height(), frames.height()));
+}
+
+}  // namespace
+
 QVEmapMapTile::QVEmapMapTile(const QString& picture, bool withButtons, QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("QVEmapMapTile"));
   auto* layout = new QVBoxLayout(this);
@@ -25,10 +37,10 @@ QVEmapMapTile::QVEmapMapTile(const QString& picture, bool withButtons, QWidget* 
     m_name->setTextFormat(Qt::PlainText);
     m_edit = new QToolButton(m_bar);
     m_edit->setObjectName(QStringLiteral("m_pBtnEdit"));
-    m_edit->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+    m_edit->setIcon(firstFrame(QStringLiteral("emap/emap-hot-region-modify")));
     m_delete = new QToolButton(m_bar);
     m_delete->setObjectName(QStringLiteral("m_pBtnDel"));
-    m_delete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    m_delete->setIcon(firstFrame(QStringLiteral("emap/emap-hot-region-del")));
     bar->addWidget(m_name, 1);
     bar->addWidget(m_edit);
     bar->addWidget(m_delete);
