@@ -592,7 +592,9 @@ void QVEditEmapWidget::openLiveView(const QVEmapObject& record) {
     }
   }
   if (s_nDialogNums >= kMaxLiveViews) return;
-  auto* view = new QVPreviewVideoForEmap(channel, nullptr, true, false);
+  // The channel is set once the view sits in its frame: its picture goes to
+  // the native window the view has there, not to one of a parentless view.
+  auto* view = new QVPreviewVideoForEmap(nullptr, nullptr, true, false);
   auto* frame = new Dialog_Base(view, channel->itemName(), parentWidget(), false, 0);
   frame->setObjectName(QStringLiteral("EmapLiveView"));
   frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -603,6 +605,7 @@ void QVEditEmapWidget::openLiveView(const QVEmapObject& record) {
   const int step = 50 * s_nDialogNums;
   frame->move(mapToGlobal(pos()) + QPoint(step, step));
   frame->show();
+  view->setChannel(channel);
   ++s_nDialogNums;
 }
 
