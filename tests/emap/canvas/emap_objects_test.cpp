@@ -48,7 +48,11 @@ namespace {
 
 class EmapObjectsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { preparePageTests(); }
+  static void SetUpTestSuite() {
+    preparePageTests();
+    // The spies keep the maps the signals carry.
+    qRegisterMetaType<QVEmap*>("QVEmap*");
+  }
   void SetUp() override {
     registry.install<QVNoticeApi>(notices);
     registry.install<QVUserRightApi>(rights);

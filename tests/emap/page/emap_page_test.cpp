@@ -129,7 +129,11 @@ TEST_F(EmapPanelTest, BackAsksForThePreviousPane) {
 
 class EmapSelectorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { preparePageTests(); }
+  static void SetUpTestSuite() {
+    preparePageTests();
+    // The spies keep the maps the signals carry.
+    qRegisterMetaType<QVEmap*>("QVEmap*");
+  }
   void SetUp() override {
     folder = QString::fromStdString(dir.file("E-Map")) + QLatin1Char('/');
     registry.install<QVNoticeApi>(notices);
