@@ -71,24 +71,11 @@ const QColor kHall(160, 190, 230);
 
 bool near(const QImage& screen, QPoint p, const QColor& colour) { return Journey::near(screen.pixel(p), colour, 12); }
 bool selectorShown(const QImage& screen) { return near(screen, QPoint(440, 200), kAddTilePlate); }
-bool areaChanged(const QImage& before, const QImage& after, const QRect& area) {
-  return before.copy(area) != after.copy(area);
-}
 
 QString writePicture(const QString& path, QSize size, const QColor& colour) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(colour);
   return image.save(path) ? QString() : QStringLiteral("no picture ") + path;
-}
-
-// A left-button drag in steps, each with its own motion event.
-void drag(Journey& journey, QPoint from, QPoint to) {
-  journey.moveTo(from);
-  journey.press();
-  constexpr int kSteps = 12;
-  for (int i = 1; i <= kSteps; ++i) journey.moveTo(from + (to - from) * i / kSteps);
-  journey.moveTo(to + QPoint(2, 0));
-  journey.release();
 }
 
 // The e-map page from its home tile.
@@ -155,10 +142,8 @@ QString clickAndConfirm(Journey& journey, QPoint at, const QString& step) {
 TEST(QvclientEmap, MapsWithAHotSpotAndARegionLiveThroughARestartAndGoWithTheirMaps) {
   ClientHome h;
   std::string error;
-  auto sim = startRoadSim(error);
+  auto sim = startSeededRoad(h, error);
   ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, qvtest::BuildPath("QVDEMO_PROFILE"), qvtest::BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
   TempDir pictures;
   const QString lobbyPng = QString::fromStdString(pictures.file("lobby.png"));
   const QString hallPng = QString::fromStdString(pictures.file("hall.png"));
@@ -191,7 +176,7 @@ TEST(QvclientEmap, MapsWithAHotSpotAndARegionLiveThroughARestartAndGoWithTheirMa
   journey.click(allExpander());
   ASSERT_TRUE(road::clickUntil(journey, deviceExpander(), QStringLiteral("06_tree"),
                                [](const QImage& s) { return road::rowHasText(s, channelRow(3)); }, kJourneyDeadlineMs));
-  drag(journey, channelRow(2), dropPoint());
+  dragInSteps(journey, channelRow(2), dropPoint());
   const QString channel2 = QStringLiteral("(SELECT ID FROM TGroupChannel WHERE NO = 1)");
   ASSERT_TRUE(waitUntil([&] {
     return homeDbValue(h, QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0 AND EmapID = %1 AND "
