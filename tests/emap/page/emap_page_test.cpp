@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -32,12 +34,15 @@
 #include "emap/data/QVEmapObject.h"
 #include "emap/dialogs/Widget_emap_addHotRegion.h"
 #include "emap/dialogs/Widget_emap_modify_object.h"
+#include "core/tree/qvTreeModelProxy.h"
+#include "emap/QVEmapPage.h"
 #include "emap/panel/QVConfigEmapWidget.h"
 #include "emap/selector/QVAddEmapWidget.h"
 #include "emap/selector/QVEmapMapTile.h"
 #include "emap/selector/QVSelMapWidget.h"
 #include "support/TempDir.h"
 #include "support/qt/ModalAnswers.h"
+#include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -371,6 +376,57 @@ TEST_F(EmapSelectorTest, ALeftPressOnTheAddTileAndADoubleClickOnAMapTile) {
     QTest::mousePress(selector.addTile(), Qt::RightButton);  // nothing
     QTest::mousePress(selector.addTile(), Qt::LeftButton);
   }
+}
+
+// ---- The page's stack --------------------------------------------------------
+
+TEST_F(EmapSelectorTest, PanelsStackAndBackReturnsToThePaneBelow) {
+  QVEmap* lobby = new QVEmap(QStringLiteral("Lobby"), picture("lobby.png"));
+  QVEmap* hall = new QVEmap(QStringLiteral("Hall"), picture("hall.png"));
+  ASSERT_TRUE(model.addEmap(lobby));
+  ASSERT_TRUE(model.addEmap(hall));
+  QVEmapPage page(nullptr, &model, db.wrap(), folder);
+  page.resize(1000, 700);
+  page.show();
+  QStackedWidget* stack = page.stack();
+  EXPECT_EQ(stack->currentWidget(), page.selectorPane());
+  // A tree click while the selector shows reaches no panel.
+  QSignalSpy treeClicks(&page, &QVEmapPage::onTreeChannelSig);
+  page.pressTreeChannel(page.proxy()->index(0, 0));
+  EXPECT_EQ(treeClicks.size(), 0);
+
+  emit page.selector()->openEmapEdit(lobby, nullptr);
+  auto* first = qobject_cast<QVConfigEmapWidget*>(stack->currentWidget());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->map(), lobby);
+  EXPECT_EQ(first->m_pPrevWidget, page.selectorPane());
+  // A region opened in preview: a second panel, in edit mode, returning to
+  // the first.
+  QTest::mouseClick(first->modeButton(), Qt::LeftButton);
+  emit first->canvas()->onDbClickRegion(hall);
+  auto* second = qobject_cast<QVConfigEmapWidget*>(stack->currentWidget());
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->m_pPrevWidget, first);
+  EXPECT_TRUE(second->canvas()->m_bEditMode);
+  EXPECT_EQ(stack->count(), 3);
+
+  QPointer<QVConfigEmapWidget> gone(second);
+  QTest::mouseClick(second->findChild<QWidget*>(QStringLiteral("m_pBtnBack")), Qt::LeftButton);
+  EXPECT_EQ(stack->currentWidget(), first);
+  EXPECT_FALSE(first->canvas()->m_bEditMode);  // still in preview
+  EXPECT_TRUE(first->findChild<QWidget*>(QStringLiteral("m_pBtnBack"))->isHidden());
+  EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }));
+  EXPECT_EQ(stack->count(), 2);
+  // Back to a pane no longer in the stack changes nothing.
+  QWidget stray;
+  first->m_pPrevWidget = &stray;
+  QTest::mouseClick(first->modeButton(), Qt::LeftButton);
+  QTest::mouseClick(first->findChild<QWidget*>(QStringLiteral("m_pBtnBack")), Qt::LeftButton);
+  EXPECT_EQ(stack->currentWidget(), first);
+  first->m_pPrevWidget = page.selectorPane();
+  QTest::mouseClick(first->findChild<QWidget*>(QStringLiteral("m_pBtnBack")), Qt::LeftButton);
+  EXPECT_EQ(stack->currentWidget(), page.selectorPane());
 }
 
 // ---- The hot region dialog ------------------------------------------------
