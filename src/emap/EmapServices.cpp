@@ -5,6 +5,7 @@
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVServiceApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "emap/QVEmapPage.h"
 #include "emap/data/QVEMapsModel.h"
 #include "emap/data/QVEmapObjectTable.h"
 
@@ -25,5 +26,5 @@ void registerEmapServices(ServiceRegistry& registry, DataBaseWrap* db) {
 
 void registerEmapPages(QVPageRegistry& pages) {
   pages.addRow({kPageEmapConfig, QStringLiteral("Emap_Config"), 0, QStringLiteral("Emap Config"),
-                QStringLiteral("home/Header/MapTab"), {}});
+                QStringLiteral("home/Header/MapTab"), [](QWidget* parent) { return new QVEmapPage(parent); }});
 }

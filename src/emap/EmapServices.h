@@ -2,7 +2,7 @@
 // object table of older database files, run before the services load
 // (QVTableRepairApi); the e-map model (QVEmapApi, and its own class for the
 // e-map pages), made in account login only; and the row of its page (page
-// 13, "Emap_Config", titled "Emap Config" without a text id), not built yet.
+// 13, "Emap_Config", titled "Emap Config" without a text id), made by QVEmapPage.
 #pragma once
 
 class DataBaseWrap;

@@ -11,6 +11,7 @@
 #include "alarm/list/alarm_modelitem.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVEmapAlarmFeed.h"
 #include "core/tree/QVTreeModelBase.h"
 #include "core/tree/qvChannelData.h"
 #include "settings/QVSessionState.h"
@@ -109,6 +110,7 @@ void alarm_tablemodel::addAlarm(const QVAlarmEvent& event) {
     scheduleSound(*item, takesPart, row);
   }
   emit sendAlarmInfoForEmap(item->id(), item->channelId());
+  QVEmapAlarmFeed::instance()->tellAlarm(item->channelId(), item->alarmType(), item->isStarted());
   if (m_batchDepth == 0) {
     flushNewRows();
     trimItems();
@@ -220,6 +222,7 @@ void alarm_tablemodel::clearList() {
   m_byId.clear();
   m_items.clear();
   emit clearAllAlarmForEmap();
+  QVEmapAlarmFeed::instance()->tellCleared();
 }
 
 void alarm_tablemodel::processDelRealDev(DeviceIteminfo* device) {

@@ -1,5 +1,6 @@
 #include "emap/canvas/QVEditEmapWidget.h"
 
+#include <QDragEnterEvent>
 #include <QMetaType>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,16 +8,36 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVEmapAlarmFeed.h"
+#include "core/services/QVGroupTreeLookupApi.h"
+#include "core/services/QVNotice.h"
+#include "core/services/QVServiceApis.h"
+#include "core/services/QVTextSource.h"
+#include "core/tree/QVTreeModelBase.h"
+#include "core/tree/qvChannelData.h"
 #include "emap/canvas/EmapCanvasLog.h"
 #include "emap/canvas/QVEmapBlinker.h"
 #include "emap/canvas/QVEmapGeometry.h"
 #include "emap/canvas/Widget_emap_Object.h"
 #include "emap/canvas/Widget_emap_movePanel.h"
 #include "emap/canvas/widget_emap_thumbnails_preview.h"
+#include "emap/data/QVEMapsModel.h"
 #include "emap/data/QVEmap.h"
 #include "emap/data/QVEmapObject.h"
 #include "emap/data/QVEmapObjectTable.h"
+#include "emap/data/QVEmapTable.h"
 #include "emap/data/QVEmapViewSave.h"
+#include "emap/dialogs/Widget_emap_addHotRegion.h"
+#include "emap/dialogs/Widget_emap_modify_object.h"
+#include "emap/tree/QVEmapChannelDrag.h"
+#include <QTableWidget>
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
+#include "liveparts/QVPreviewVideoForEmap.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
 
 namespace {
 
@@ -55,6 +76,15 @@ void QVEditEmapWidget::CreatConnection() {
           &QVEditEmapWidget::updateEditEmapRes);
   connect(m_pThumbnailsPreview, &widget_emap_thumbnails_preview::objectStored, this,
           [this](Widget_emap_Object* object) { m_changes.remember(*object->getEmapObject()); });
+  connect(QVEmapAlarmFeed::instance(), &QVEmapAlarmFeed::alarmForEmap, this, &QVEditEmapWidget::processArrivedAlarm);
+  connect(QVEmapAlarmFeed::instance(), &QVEmapAlarmFeed::allAlarmsCleared, this,
+          &QVEditEmapWidget::processClearAllAlarmReq);
+  // The group tree model belongs to device management: its signal is
+  // reached by name.
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) {
+    if (tree->metaObject()->indexOfSignal("deleteItemForhotSpotDeleted(QList<quint64>)") >= 0)
+      connect(tree, SIGNAL(deleteItemForhotSpotDeleted(QList<quint64>)), this, SLOT(deleteEmapObject(QList<quint64>)));
+  }
 }
 
 QSizeF QVEditEmapWidget::areaSize() const { return m_pThumbnailsPreview->getFullWidgetWidget()->size(); }
@@ -319,11 +349,7 @@ void QVEditEmapWidget::loadObjects() {
     qCWarning(lcEmapCanvas) << "e-map" << m_pEmap->ID << "objects not read";
   for (auto& record : read) {
     m_changes.remember(*record);
-    auto* object = new Widget_emap_Object(record.get(), this, m_blinker);
-    object->show();
-    objects.append(object);
-    connect(object, &Widget_emap_Object::eMapObjectPress, this, &QVEditEmapWidget::ProcessEmapObjectPress);
-    m_records.push_back(std::move(record));
+    attachObject(std::move(record))->show();
   }
 }
 
@@ -339,4 +365,369 @@ void QVEditEmapWidget::saveStateToDB() {
   const QList<const QVEmapObject*> changed = m_changes.changed(all);
   if (QVEmapViewSave(m_db).save(*m_pEmap, changed))
     for (const QVEmapObject* record : changed) m_changes.remember(*record);
+}
+
+// ---- Objects on the map ---------------------------------------------------
+
+int QVEditEmapWidget::s_nDialogNums = 0;
+
+namespace {
+
+constexpr int kTextNoLiveRight = 183;
+constexpr int kTextForeignDrag = 1182;
+constexpr int kTextHotSpotNotStored = 1183;
+constexpr int kTextNoSelection = 1184;
+constexpr int kTextNoRecord = 1185;
+constexpr int kTextHotSpotTitle = 1186;
+constexpr int kTextRegionTitle = 1187;
+constexpr int kTextDeleteHotSpot = 1188;
+constexpr int kTextDeleteRegion = 1189;
+constexpr int kTextDeleteTitle = 45;
+constexpr int kTextNoLinkableMap = 1190;
+constexpr int kTextRegionDialogTitle = 1191;
+constexpr int kTextRegionNotStored = 1192;
+constexpr int kTextRegionMapGone = 1220;
+
+void canvasNotice(const QString& text) { QVNotice::show(QVNoticeType::Failure, text); }
+
+qvChannelData* channelOf(quint64 channelId) {
+  auto* lookup = Model_ServiceLocator::service<QVGroupTreeLookupApi>();
+  return lookup ? lookup->getChForID(channelId) : nullptr;
+}
+
+}  // namespace
+
+QVEMapsModel* QVEditEmapWidget::emapModel() const { return Model_ServiceLocator::service<QVEMapsModel>(); }
+
+Widget_emap_Object* QVEditEmapWidget::attachObject(std::unique_ptr<QVEmapObject> record) {
+  auto* object = new Widget_emap_Object(record.get(), this, m_blinker);
+  m_pThumbnailsPreview->objects().append(object);
+  connect(object, &Widget_emap_Object::eMapObjectPress, this, &QVEditEmapWidget::ProcessEmapObjectPress);
+  connect(object, &Widget_emap_Object::eMapObjectDBPress, this, &QVEditEmapWidget::ProcessEmapObjectDBPress);
+  m_records.push_back(std::move(record));
+  return object;
+}
+
+void QVEditEmapWidget::detachObject(Widget_emap_Object* object) {
+  if (m_pThumbnailsPreview->selected() == object) m_pThumbnailsPreview->setSelected(nullptr);
+  m_pThumbnailsPreview->objects().removeOne(object);
+  const QVEmapObject* record = object->getEmapObject();
+  object->hide();
+  delete object;
+  for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+    if (it->get() == record) {
+      m_records.erase(it);
+      break;
+    }
+  }
+}
+
+void QVEditEmapWidget::select(Widget_emap_Object* object) {
+  if (Widget_emap_Object* previous = m_pThumbnailsPreview->selected()) previous->clearMousePress();
+  m_pThumbnailsPreview->setSelected(object);
+  if (object) object->mousePress();
+}
+
+void QVEditEmapWidget::placeNewObject(Widget_emap_Object* object, const QPointF& at) {
+  const QPoint corner = at.toPoint() - QPoint(QVEmapGeometry::kObjectOffset, QVEmapGeometry::kObjectOffset);
+  object->move(corner);
+  object->show();
+  object->raise();
+  m_pThumbnailsPreview->raise();
+  const QRectF& window = m_pThumbnailsPreview->viewWindow();
+  const auto mapPoint = QVEmapGeometry::mapPointOf(at, window, m_outPutImageRect, false);
+  if (!mapPoint) return;
+  QVEmapObject* record = object->getEmapObject();
+  record->CoordinateX = mapPoint->x();
+  record->CoordinateY = mapPoint->y();
+  m_pThumbnailsPreview->saveEmapobjectPos(mapPoint->x() - window.x(), mapPoint->y() - window.y(), object);
+}
+
+bool QVEditEmapWidget::acceptsDrag(const QMimeData* mime) const {
+  quint64 channelId = 0;
+  return m_bEditMode && m_pEmap && QVEmapChannelDrag::channelOfDrop(mime, &channelId);
+}
+
+void QVEditEmapWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (!acceptsDrag(event->mimeData())) {
+    canvasNotice(coreText(kTextForeignDrag));
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+}
+
+void QVEditEmapWidget::dragMoveEvent(QDragMoveEvent* event) {
+  if (acceptsDrag(event->mimeData()) && m_outPutImageRect.contains(event->posF().toPoint())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void QVEditEmapWidget::dropEvent(QDropEvent* event) {
+  quint64 channelId = 0;
+  const QPointF at = event->posF();
+  qvChannelData* channel = nullptr;
+  if (!m_bEditMode || !m_pEmap || !QVEmapChannelDrag::channelOfDrop(event->mimeData(), &channelId) ||
+      !m_outPutImageRect.contains(at.toPoint()) || !(channel = channelOf(channelId))) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  auto record = std::make_unique<QVEmapObject>();
+  record->Type = QVEmapObject::HotSpot;
+  record->ChannelID = channelId;
+  record->EmapID = m_pEmap->ID;
+  record->CoordinateX = at.x();
+  record->CoordinateY = at.y();
+  record->Name = channel->itemName();
+  record->LinkMapID = 0;
+  QVEMapsModel* model = emapModel();
+  if (model) model->addChannelInEmapPair(channelId, m_pEmap->ID);  // marks the channel in the tree
+  if (QVEmapObjectTable(m_db).addEmapObject(record.get())) {
+    m_changes.remember(*record);
+    Widget_emap_Object* object = attachObject(std::move(record));
+    select(object);
+    placeNewObject(object, at);
+  } else {
+    // Nothing was placed: the channel is no more on this map than before.
+    qCWarning(lcEmapCanvas) << "hot spot of channel" << channelId << "not stored on e-map" << m_pEmap->ID;
+    if (model) model->removeChannelInEmapPair(channelId, m_pEmap->ID);
+    canvasNotice(coreText(kTextHotSpotNotStored));
+  }
+  emit showEditEmapObjectButton(true, QVEmapObject::HotSpot);
+}
+
+void QVEditEmapWidget::addHotRegion() {
+  if (!m_pEmap) return;
+  m_linkedEmaps = std::make_shared<QVEmapList>();
+  QVEmapTable(m_db).getLinkedEmaps(m_pEmap->ID, m_linkedEmaps, this);
+}
+
+void QVEditEmapWidget::customEvent(QEvent* event) {
+  if (event->type() != QEvent::Type(EVT_EMAPS_RESULT)) return QWidget::customEvent(event);
+  if (static_cast<QDataBaseEvent*>(event)->m_op != QVEmapTable::kOpRead) return;
+  showHotRegionDialog();
+}
+
+void QVEditEmapWidget::showHotRegionDialog() {
+  if (!m_pEmap || !m_linkedEmaps || m_linkedEmaps->empty()) {
+    canvasNotice(coreText(kTextNoLinkableMap));
+    return;
+  }
+  // The list stays alive for the dialog even if another request replaces it.
+  const std::shared_ptr<QVEmapList> linked = m_linkedEmaps;
+  QList<QVEmap*> maps;
+  for (const auto& map : *linked) maps << map.get();
+  auto* body = new Widget_emap_addHotRegion(m_pEmap, maps, nullptr);
+  Dialog_Base frame(body, coreText(kTextRegionDialogTitle), nullptr, true, 0);
+  frame.activateWindow();
+  if (frame.exec() != ResultAccepted) return;
+  const QList<QVEmap*> chosen = body->getEmapList();
+  QTableWidget* table = body->getTableWidget();
+  const QPointF centre(int(m_outPutImageRect.x() + m_outPutImageRect.width() * 0.5),
+                       int(m_outPutImageRect.y() + m_outPutImageRect.height() * 0.5));
+  for (int row = 0; row < table->rowCount() && row < chosen.size(); ++row) {
+    if (!table->item(row, 0) || table->item(row, 0)->checkState() != Qt::Checked) continue;
+    auto record = std::make_unique<QVEmapObject>();
+    record->Type = QVEmapObject::HotRegion;
+    record->EmapID = m_pEmap->ID;
+    record->LinkMapID = chosen[row]->ID;
+    record->Name = table->item(row, 1)->text();
+    // The colour's name, not its text in the operator's language.
+    record->ColorName = table->item(row, 2)->data(Widget_emap_addHotRegion::kColorNameRole).toString();
+    record->CoordinateX = centre.x();
+    record->CoordinateY = centre.y();
+    record->ChannelID = 0;
+    if (!QVEmapObjectTable(m_db).addEmapObject(record.get())) {
+      qCWarning(lcEmapCanvas) << "hot region to e-map" << chosen[row]->ID << "not stored";
+      canvasNotice(coreText(kTextRegionNotStored));
+      continue;
+    }
+    m_changes.remember(*record);
+    placeNewObject(attachObject(std::move(record)), centre);
+    emit showEditEmapObjectButton(true, QVEmapObject::HotRegion);
+  }
+}
+
+void QVEditEmapWidget::ProcessEmapObjectDBPress() {
+  auto* object = qobject_cast<Widget_emap_Object*>(sender());
+  if (!object || !m_pThumbnailsPreview->objects().contains(object)) return;
+  if (Widget_emap_Object* previous = m_pThumbnailsPreview->selected()) previous->clearMousePress();
+  m_pThumbnailsPreview->setSelected(object);
+  if (m_bEditMode) return modifyEmapObject();
+  const QVEmapObject* record = object->getEmapObject();
+  if (!record) return;
+  if (record->Type == QVEmapObject::HotRegion) {
+    QVEMapsModel* model = emapModel();
+    QVEmap* linked = model ? model->getEmapForID(record->LinkMapID) : nullptr;
+    if (!linked) {
+      canvasNotice(coreText(kTextRegionMapGone));
+      return;
+    }
+    emit onDbClickRegion(linked);
+  } else if (record->Type == QVEmapObject::HotSpot) {
+    openLiveView(*record);
+  }
+}
+
+void QVEditEmapWidget::openLiveView(const QVEmapObject& record) {
+  qvChannelData* channel = channelOf(record.ChannelID);
+  if (!channel) return;
+  QVUserRightApi* rights = Model_ServiceLocator::curUserRightApi();
+  if (!rights || !rights->isPermissionChannelLiveview(channel)) {
+    canvasNotice(coreText(kTextNoLiveRight));
+    return;
+  }
+  for (const QPointer<Dialog_Base>& frame : qAsConst(m_previewDialogs)) {
+    auto* view = frame ? qobject_cast<QVPreviewVideoForEmap*>(frame->getMainWidget()) : nullptr;
+    if (view && view->channel() && view->channel()->m_ID == record.ChannelID) {
+      frame->raise();
+      frame->activateWindow();
+      return;
+    }
+  }
+  if (s_nDialogNums >= kMaxLiveViews) return;
+  // The channel is set once the view sits in its frame: its picture goes to
+  // the native window the view has there, not to one of a parentless view.
+  auto* view = new QVPreviewVideoForEmap(nullptr, nullptr, true, false);
+  auto* frame = new Dialog_Base(view, channel->itemName(), parentWidget(), false, 0);
+  frame->setObjectName(QStringLiteral("EmapLiveView"));
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->getDialogTitle()->setMoreBtnVisble(true);
+  connect(frame, &Dialog_Base::sendCloseReq, this, &QVEditEmapWidget::delDialog);
+  m_previewDialogs.append(frame);
+  frame->activateWindow();
+  const int step = 50 * s_nDialogNums;
+  frame->move(mapToGlobal(pos()) + QPoint(step, step));
+  frame->show();
+  view->setChannel(channel);
+  ++s_nDialogNums;
+}
+
+void QVEditEmapWidget::delDialog() {
+  auto* frame = qobject_cast<Dialog_Base*>(sender());
+  // Counted once per view, however often its frame announces an end.
+  if (!frame || !m_previewDialogs.removeOne(frame)) return;
+  --s_nDialogNums;
+  frame->deleteLater();
+}
+
+void QVEditEmapWidget::modifyEmapObject() {
+  Widget_emap_Object* object = m_pThumbnailsPreview->selected();
+  if (!object) return canvasNotice(coreText(kTextNoSelection));
+  QVEmapObject* record = object->getEmapObject();
+  if (!record) return canvasNotice(coreText(kTextNoRecord));
+  auto* body = new Widget_emap_modify_object(record, nullptr);
+  connect(body, &Widget_emap_modify_object::textColorChange, this, &QVEditEmapWidget::updateEmapObjectColor);
+  connect(body, &Widget_emap_modify_object::objectNameChange, this, &QVEditEmapWidget::updateEmapObjectName);
+  connect(body, &Widget_emap_modify_object::picTypeChange, this, &QVEditEmapWidget::updateEmapObjectPic);
+  m_keptPicType = record->picType;
+  Dialog_Base frame(body, coreText(record->Type == QVEmapObject::HotSpot ? kTextHotSpotTitle : kTextRegionTitle),
+                    nullptr, true, 0);
+  frame.activateWindow();
+  const int result = frame.exec();
+  // The selection may have gone while the dialog ran (its channel deleted).
+  if (!m_pThumbnailsPreview->objects().contains(object)) return;
+  if (result != ResultCancelled) {
+    QVEmapObject changed(*record);
+    changed.Name = body->getObjectName();
+    changed.ColorName = body->getColorName();
+    if (!QVEmapObjectTable(m_db).modifyEmapObject(changed))
+      qCWarning(lcEmapCanvas) << "e-map object" << record->ID << "not written";
+    else
+      m_changes.remember(changed);
+    record->Name = changed.Name;
+    record->ColorName = changed.ColorName;
+    object->setEmapObjectName(record->Name);
+    object->setpaintColor(Widget_emap_Object::colorOfName(record->ColorName));
+    object->updatehotSpotToolTips();
+  } else {
+    object->setpaintColor(Widget_emap_Object::colorOfName(record->ColorName));
+    object->setEmapObjectName(record->Name);
+    object->setPicType(m_keptPicType);
+  }
+}
+
+void QVEditEmapWidget::updateEmapObjectName(const QString& name) {
+  if (Widget_emap_Object* object = m_pThumbnailsPreview->selected()) object->setEmapObjectName(name);
+}
+
+void QVEditEmapWidget::updateEmapObjectColor(const QString& color) {
+  if (Widget_emap_Object* object = m_pThumbnailsPreview->selected())
+    object->setpaintColor(Widget_emap_Object::colorOfName(color));
+}
+
+void QVEditEmapWidget::updateEmapObjectPic(int picType) {
+  if (Widget_emap_Object* object = m_pThumbnailsPreview->selected()) object->setPicType(picType);
+}
+
+void QVEditEmapWidget::deleteEmapObject() {
+  Widget_emap_Object* object = m_pThumbnailsPreview->selected();
+  if (!object) return canvasNotice(coreText(kTextNoSelection));
+  const QVEmapObject* record = object->getEmapObject();
+  if (!record) return canvasNotice(coreText(kTextNoRecord));
+  const bool hotSpot = record->Type == QVEmapObject::HotSpot;
+  Dialog_Base frame(new Widget_ConfirmBox(coreText(hotSpot ? kTextDeleteHotSpot : kTextDeleteRegion)),
+                    coreText(kTextDeleteTitle), nullptr, true, 0);
+  frame.activateWindow();
+  if (frame.exec() != ResultConfirmed || !m_pThumbnailsPreview->objects().contains(object)) return;
+  const quint64 channelId = record->ChannelID;
+  const quint64 mapId = record->EmapID;
+  QVEmapObjectTable(m_db).deleteEmapObject(record->ID);
+  detachObject(object);
+  if (hotSpot && channelOf(channelId))
+    if (QVEMapsModel* model = emapModel()) model->removeChannelInEmapPair(channelId, mapId);
+  emit showEditEmapObjectButton(true, -1);
+}
+
+void QVEditEmapWidget::deleteEmapObject(QList<quint64> channelIDs) {
+  QList<Widget_emap_Object*>& objects = m_pThumbnailsPreview->objects();
+  if (objects.isEmpty() || channelIDs.isEmpty()) return;
+  QVEMapsModel* model = emapModel();
+  for (quint64 channelId : qAsConst(channelIDs)) {
+    if (model) model->removeChannelInEmapPair(channelId, QVEMapsModel::kAllMaps);
+    for (int i = objects.size() - 1; i >= 0; --i) {
+      Widget_emap_Object* object = objects[i];
+      const QVEmapObject* record = object->getEmapObject();
+      if (!record || record->Type != QVEmapObject::HotSpot || record->ChannelID != channelId) continue;
+      if (m_pThumbnailsPreview->selected() == object) object->clearMousePress();
+      detachObject(object);
+    }
+  }
+}
+
+void QVEditEmapWidget::onTreeChannelResp(quint64 chId) {
+  Widget_emap_Object* found = nullptr;
+  for (Widget_emap_Object* object : m_pThumbnailsPreview->objects()) {
+    const QVEmapObject* record = object->getEmapObject();
+    if (record && record->Type == QVEmapObject::HotSpot && record->ChannelID == chId && m_pEmap &&
+        record->EmapID == m_pEmap->ID) {
+      found = object;
+      break;
+    }
+  }
+  select(found);
+}
+
+void QVEditEmapWidget::processArrivedAlarm(quint64 channelId, int alarmKind, bool on) {
+  if (!m_pEmap) return;
+  for (Widget_emap_Object* object : m_pThumbnailsPreview->objects()) {
+    const QVEmapObject* record = object->getEmapObject();
+    if (record && record->Type == QVEmapObject::HotSpot && record->ChannelID == channelId)
+      object->setHotSpotWithLight(alarmKind, on);
+  }
+}
+
+void QVEditEmapWidget::processClearAllAlarmReq() {
+  if (!m_pEmap) return;
+  for (Widget_emap_Object* object : m_pThumbnailsPreview->objects()) object->setEmapObjectOnly();
+}
+
+void QVEditEmapWidget::clearAllAlarm() {
+  for (Widget_emap_Object* object : m_pThumbnailsPreview->objects()) object->clearAlarmLight();
 }

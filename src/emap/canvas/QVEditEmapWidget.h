@@ -10,18 +10,24 @@
 // shows them again.
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
+#include <memory>
 
 #include "emap/canvas/QVEmapObjectChanges.h"
 #include "emap/data/QVEmapRecords.h"
 
 class DataBaseWrap;
+class Dialog_Base;
+class QVEMapsModel;
 class QVEmap;
 class QVEmapBlinker;
 class Widget_emap_Object;
+class QMimeData;
 class Widget_emap_movePanel;
 class widget_emap_thumbnails_preview;
 
@@ -76,6 +82,34 @@ class QVEditEmapWidget : public QWidget {
   void valueChangedRes(int value);
   // A press on an object widget: it becomes the selection.
   void ProcessEmapObjectPress();
+  // A double press: in edit mode the object dialog; in preview the
+  // channel's live view (at most six from all canvases) or the linked map.
+  void ProcessEmapObjectDBPress();
+  // The selected object's name, colour and icon (the object dialog).
+  void modifyEmapObject();
+  // The selected object, after the operator's confirmation.
+  void deleteEmapObject();
+  // Channels deleted elsewhere: their hot spots leave the canvas (their
+  // rows go with the channels).
+  void deleteEmapObject(QList<quint64> channelIDs);
+  // A live view opened from this canvas closes.
+  void delDialog();
+  // An alarm of the kind going on or off on the channel: its hot spots on
+  // this map light it.
+  void processArrivedAlarm(quint64 channelId, int alarmKind, bool on);
+  // The alarm list was cleared: every alarm icon is hidden.
+  void processClearAllAlarmReq();
+  // The clear-alarm button: every alarm light is cleared.
+  void clearAllAlarm();
+  // The object dialog's changes, shown on the selected object while it is open.
+  void updateEmapObjectName(const QString& name);
+  void updateEmapObjectColor(const QString& color);
+  void updateEmapObjectPic(int picType);
+  // A channel clicked in the tree: its hot spot on this map is selected.
+  void onTreeChannelResp(quint64 chId);
+  // Asks for the maps this map may still link to; the hot region dialog
+  // follows their arrival.
+  void addHotRegion();
 
  signals:
   void onDbClickRegion(QVEmap* pEmap);
@@ -90,8 +124,30 @@ class QVEditEmapWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void customEvent(QEvent* event) override;
+
+ public:
+  // Live views open from all canvases.
+  static int s_nDialogNums;
+  static constexpr int kMaxLiveViews = 6;
+  const QList<QPointer<Dialog_Base>>& previewDialogs() const { return m_previewDialogs; }
 
  private:
+  // A new object widget for a record the canvas now holds, connected.
+  Widget_emap_Object* attachObject(std::unique_ptr<QVEmapObject> record);
+  // Takes a widget off the canvas with its record.
+  void detachObject(Widget_emap_Object* object);
+  void select(Widget_emap_Object* object);
+  // Places a new object's widget at a canvas point and stores its map point.
+  void placeNewObject(Widget_emap_Object* object, const QPointF& at);
+  void showHotRegionDialog();
+  void openLiveView(const QVEmapObject& record);
+  bool acceptsDrag(const QMimeData* mime) const;
+  QVEMapsModel* emapModel() const;
+
   void CreatConnection();
   QSizeF areaSize() const;
   QSizeF pictureSize() const;
@@ -123,4 +179,9 @@ class QVEditEmapWidget : public QWidget {
   // The records of the object widgets, the canvas's.
   QVEmapObjectList m_records;
   QVEmapObjectChanges m_changes;
+  QList<QPointer<Dialog_Base>> m_previewDialogs;
+  // The maps a hot region may open, filled by the database thread.
+  std::shared_ptr<QVEmapList> m_linkedEmaps;
+  // The record's icon while the object dialog previews another.
+  int m_keptPicType = 0;
 };

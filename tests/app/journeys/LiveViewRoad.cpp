@@ -282,6 +282,19 @@ bool doubleClick(const Journey& journey, QPoint at) {
                      std::to_string(at.y()), "click", "--repeat", "2", "--delay", "60", "1"}) == 0;
 }
 
+void dragInSteps(Journey& journey, QPoint from, QPoint to) {
+  journey.moveTo(from);
+  journey.press();
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) journey.moveTo(from + (to - from) * i / kSteps);
+  journey.moveTo(to + QPoint(2, 0));
+  journey.release();
+}
+
+bool areaChanged(const QImage& before, const QImage& after, const QRect& area) {
+  return before.copy(area) != after.copy(area);
+}
+
 uint32_t lastStreamId(const devsim::DevSimServer& sim) {
   const auto streams = sim.SentStreams();
   uint32_t last = 0;

@@ -154,6 +154,11 @@ QList<int> wrongCells(const QImage& shot, const devsim::DevSimServer& sim, int c
 // A double click, which the journey's own calls do not give: one xdotool
 // run, so that both clicks land within the double-click interval.
 bool doubleClick(const Journey& journey, QPoint at);
+// A left-button drag in steps, each with its own motion event (a drag
+// starts only after the pointer moved past the start distance).
+void dragInSteps(Journey& journey, QPoint from, QPoint to);
+// Whether the area differs between two screens.
+bool areaChanged(const QImage& before, const QImage& after, const QRect& area);
 
 // The id of the newest stream the simulator opened (0 when none).
 uint32_t lastStreamId(const devsim::DevSimServer& sim);

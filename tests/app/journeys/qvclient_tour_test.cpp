@@ -87,10 +87,6 @@ constexpr int kDwellMs = 10000;
 bool tourPageShown(const QImage& screen) { return Journey::near(screen.pixel(440, 160), kAddTilePlate, 12); }
 bool taskDialogShown(const QImage& screen) { return Journey::near(screen.pixel(taskEditorGround()), kEditorGround, 12); }
 
-bool areaChanged(const QImage& before, const QImage& after, const QRect& area) {
-  return before.copy(area) != after.copy(area);
-}
-
 // Whether the grid shows the border between the cells of a columns x
 // columns layout: a light vertical line at its first column's right edge.
 bool gridLines(const QImage& screen, int columns) {
@@ -113,16 +109,6 @@ bool gridShows(const QImage& screen, const devsim::DevSimServer& sim, int column
   return wrongCells(screen, sim, columns, count).isEmpty();
 }
 
-// A left-button drag in steps, each with its own motion event.
-void drag(Journey& journey, QPoint from, QPoint to) {
-  journey.moveTo(from);
-  journey.press();
-  constexpr int kSteps = 12;
-  for (int i = 1; i <= kSteps; ++i) journey.moveTo(from + (to - from) * i / kSteps);
-  journey.moveTo(to + QPoint(2, 0));
-  journey.release();
-}
-
 // The home page, then the tour settings page from its tile.
 QString openTourPage(Journey& journey, const QString& step) {
   return road::openFromHome(journey, road::HomeTile::Tour, step + QStringLiteral("_home"), step, kJourneyDeadlineMs,
@@ -139,7 +125,7 @@ QString addTask(Journey& journey, const ClientHome& h, const QString& step, cons
     return QStringLiteral("no task dialog");
   const QRect editor(QPoint(690, 240), QSize(780, 580));
   QImage before = journey.grab();
-  drag(journey, taskTreeGroup(), taskEditor());
+  dragInSteps(journey, taskTreeGroup(), taskEditor());
   if (!journey.waitForScreen(step + QStringLiteral("_group_dropped"),
                              [&](const QImage& screen) { return areaChanged(before, screen, editor); },
                              kJourneyDeadlineMs))
@@ -151,14 +137,14 @@ QString addTask(Journey& journey, const ClientHome& h, const QString& step, cons
     const QImage first = labelText(placed, 0), second = labelText(placed, 1);
     if (first.isNull() || second.isNull() || textDistance(first, second) == 0)
       return QStringLiteral("the first two windows show no distinct labels");
-    drag(journey, editorLabel(0).center(), editorLabel(1).center());
+    dragInSteps(journey, editorLabel(0).center(), editorLabel(1).center());
     if (!journey.waitForScreen(step + QStringLiteral("_swapped"), [&](const QImage& screen) {
           // Each window's name changed (a name drawn in another window may
           // fall half a pixel aside, so each is compared where it was).
           return textDistance(labelText(screen, 0), first) > 0 && textDistance(labelText(screen, 1), second) > 0;
         }, kJourneyDeadlineMs))
       return QStringLiteral("the windows were not swapped");
-    drag(journey, editorLabel(1).center(), editorLabel(0).center());
+    dragInSteps(journey, editorLabel(1).center(), editorLabel(0).center());
     if (!journey.waitForScreen(step + QStringLiteral("_swapped_back"), [&](const QImage& screen) {
           return textDistance(labelText(screen, 0), first) == 0 && textDistance(labelText(screen, 1), second) == 0;
         }, kJourneyDeadlineMs))

@@ -1,0 +1,3 @@
+#include "emap/selector/EmapSelectorLog.h"
+
+Q_LOGGING_CATEGORY(lcEmapSelector, "qv.emap.selector")
