@@ -55,7 +55,7 @@ std::atomic<qint64> s_oldtime{0};
 }  // namespace
 
 PreviewVideoSetting::PreviewVideoSetting(QWidget* parent)
-    : Widget_DialogBase(parent), m_ui(std::make_unique<PreviewVideoSettingForm>()) {
+    : Widget_DialogBase(parent), m_ui(std::make_unique<PreviewVideoSettingForm>()), m_clock(monotonicMs) {
   m_ui->setupUi(this);
   setObjectName(QStringLiteral("Mydialogwidget"));
   m_sendTimer = new QTimer(this);
@@ -84,6 +84,8 @@ PreviewVideoSetting::~PreviewVideoSetting() {
   stopPreview();
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
 }
+
+void PreviewVideoSetting::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(monotonicMs); }
 
 void PreviewVideoSetting::readImage() {
   const QString path = pngResUrl(QStringLiteral("file/black"));
@@ -296,7 +298,7 @@ void PreviewVideoSetting::startPreview() {
   s_oldtime = monotonicMs();
   if (m_previewHandle) {
     m_ui->PictureStream->setPreviewID(m_device, m_previewHandle.get());
-    m_lastPictureTime.start();
+    m_lastPictureTime = m_clock();
     m_redrawTimer->start();
     DeviceIteminfo* device = channelDevice();
     if (device && device->m_relayMode != 0) m_relayTimer->start(kRelayStopMs);
@@ -322,18 +324,20 @@ void PreviewVideoSetting::pictureCb(const QVPlayPictureInfo* picture, void* user
 }
 
 void PreviewVideoSetting::onPicture(const char* data, int length) {
-  if (length <= 0 || !data) return;
+  // A picture still queued when the session ended (the relay stop) would
+  // move the frozen picture on.
+  if (length <= 0 || !data || !m_previewHandle) return;
   PreviewPicStream* stream = m_ui->PictureStream;
   if (!stream->drawPic(reinterpret_cast<const unsigned char*>(data), length)) return;
   stream->UpdataTime(QDateTime::currentDateTime());
   m_lastPicture = stream->image();
-  m_lastPictureTime.restart();
+  m_lastPictureTime = m_clock();
   ++m_picturesShown;
 }
 
 void PreviewVideoSetting::onRedraw() {
   if (m_lastPicture.isNull()) return;
-  if (m_lastPictureTime.isValid() && m_lastPictureTime.elapsed() < kStalledMs) return;
+  if (m_clock() - m_lastPictureTime < kStalledMs) return;
   m_ui->PictureStream->drawPic(m_lastPicture.copy());
   m_ui->PictureStream->UpdataTime(QDateTime::currentDateTime());
 }

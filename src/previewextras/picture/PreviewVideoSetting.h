@@ -9,10 +9,10 @@
 // ends as a failure after the answer deadline.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 #include <memory>
 
 #include "previewextras/picture/PictureColourBlock.h"
@@ -43,6 +43,9 @@ class PreviewVideoSetting : public Widget_DialogBase {
   // answers at all.
   static constexpr int kAnswerDeadlineMs = 35000;
 
+  // Monotonic milliseconds; the stall of the live picture is measured on it.
+  using Clock = std::function<qint64()>;
+
   explicit PreviewVideoSetting(QWidget* parent = nullptr);
   ~PreviewVideoSetting() override;
 
@@ -58,6 +61,11 @@ class PreviewVideoSetting : public Widget_DialogBase {
   PreviewVideoSettingForm* form() const { return m_ui.get(); }
   QTimer* sendTimer() const { return m_sendTimer; }
   QTimer* answerTimer() const { return m_answerTimer; }
+  QTimer* redrawTimer() const { return m_redrawTimer; }
+  QTimer* relayTimer() const { return m_relayTimer; }
+  bool isPreviewing() const { return bool(m_previewHandle); }
+  // Before setChannel; null: the steady clock.
+  void setClock(Clock clock);
   // Whether the frame's close button is enabled (the last doneClose).
   bool closeAllowed() const { return m_closeAllowed; }
   int picturesShown() const { return m_picturesShown; }
@@ -135,7 +143,8 @@ class PreviewVideoSetting : public Widget_DialogBase {
   bool m_defaultPending = false;
   bool m_closeAllowed = true;
   QImage m_lastPicture;
-  QElapsedTimer m_lastPictureTime;
+  Clock m_clock;
+  qint64 m_lastPictureTime = 0;
   int m_picturesShown = 0;
   QTimer* m_sendTimer = nullptr;
   QTimer* m_redrawTimer = nullptr;

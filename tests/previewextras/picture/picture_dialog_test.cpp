@@ -3,11 +3,14 @@
 // holds them; the test answers them as the device would. The send timer is
 // stopped and ticked by the test. The device object has no login here, so
 // the live session does not open and the dialog is disabled as for a
-// failed session: buttons are worked through their slots. Also the live
-// picture widget's labels.
+// failed session: buttons are worked through their slots. A second fixture
+// binds a device object whose live session opens, for the picture's redraw
+// and the relay stop, on a clock the test moves. Also the live picture
+// widget's labels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,8 +33,11 @@
 #include "core/services/QVGroupChannelStoreApi.h"
 #include "core/standins/ScopedService.h"
 #include "core/tree/qvChannelData.h"
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "preview/HeldParamQueue.h"
 #include "preview/PreviewTestSupport.h"
+#include "previewextras/picture/PictureSessionDev.h"
 #include "previewextras/picture/PreviewPicStream.h"
 #include "previewextras/picture/PreviewVideoSetting.h"
 #include "previewextras/picture/PreviewVideoSettingForm.h"
@@ -64,26 +70,34 @@ QJsonObject osdObject(int ch) {
 class PictureDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    previewtest::prepare();
-    devBase::setMessageQueue(&queue);
+    prepareChannel();
     object_ = devBase::createDev(QV_VENDOR_QV);
-    device = devices.addDevice(7);
-    QJsonObject info{{"PageControl2", 1 << 27}, {"UiType", 3}};
-    device->m_paramWrap->init(4, info, 0);
-    device->m_dev = object_;
-    channel = devices.channel(7, 2);
-    channel->setTreeItemName(QStringLiteral("Door"));
-    dialog = std::make_unique<PreviewVideoSetting>();
-    dialog->sendTimer()->stop();
-    dialog->show();
-    dialog->setChannel(object_, channel);
-    ui = dialog->form();
+    open(object_);
   }
   void TearDown() override {
     dialog.reset();
     device->m_dev = nullptr;
     devBase::destroyDev(&object_);
     devBase::setMessageQueue(qvDevWrap::existingDevWrap());
+  }
+  void prepareChannel() {
+    previewtest::prepare();
+    devBase::setMessageQueue(&queue);
+    device = devices.addDevice(7);
+    QJsonObject info{{"PageControl2", 1 << 27}, {"UiType", 3}};
+    device->m_paramWrap->init(4, info, 0);
+    channel = devices.channel(7, 2);
+    channel->setTreeItemName(QStringLiteral("Door"));
+  }
+  // The dialog on channel 2 of the device object, on the test's clock.
+  void open(devBase* deviceObject) {
+    device->m_dev = deviceObject;
+    dialog = std::make_unique<PreviewVideoSetting>();
+    dialog->sendTimer()->stop();
+    dialog->setClock([this] { return now; });
+    dialog->show();
+    dialog->setChannel(deviceObject, channel);
+    ui = dialog->form();
   }
   // The index of the last request of the page (query or set).
   int last(int page, bool set) const {
@@ -127,6 +141,7 @@ class PictureDialog : public ::testing::Test {
   qvChannelData* channel = nullptr;
   std::unique_ptr<PreviewVideoSetting> dialog;
   PreviewVideoSettingForm* ui = nullptr;
+  qint64 now = 1000000;
 };
 
 TEST_F(PictureDialog, BindingAsksTheThreeBlocksOfTheChannelAndWaits) {
@@ -290,6 +305,129 @@ TEST_F(PictureDialog, CopyingTheNameToTheClient) {
   EXPECT_EQ(ui->mInfoLabel->text(), QStringLiteral("T141"));
   EXPECT_EQ(store->stored.size(), 2);
   EXPECT_EQ(sets(573), 0) << "the device is not addressed";
+}
+
+// The dialog on a device object whose live session opens: the redraw of a
+// stalled picture and the end of the picture on a relay login. Pictures are
+// posted as the session's callback posts them; timers are fired by the test.
+class PictureDialogLive : public PictureDialog {
+ protected:
+  void SetUp() override { prepareChannel(); }
+  void start(bool relay) {
+    device->m_relayMode = relay ? 1 : 0;
+    open(&live);
+    ASSERT_TRUE(dialog->isPreviewing());
+    ASSERT_EQ(live.starts, 1);
+  }
+  // Delivers one picture of the bytes, as the live session's callback does.
+  void post(const QByteArray& bytes) {
+    QCoreApplication::postEvent(dialog.get(), new QPicDataEvent(EVT_PICTURE_DATA, bytes.constData(),
+                                                                int(bytes.size()), 0, dialog.get()));
+    QCoreApplication::sendPostedEvents(dialog.get(), EVT_PICTURE_DATA);
+  }
+  static QByteArray png(const QColor& colour) {
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  }
+  static void fire(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+  // Sets the time label to a time long past: a redraw writes the current one.
+  QString ageTimeLabel() {
+    ui->PictureStream->UpdataTime(QDateTime(QDate(2019, 3, 5), QTime(13, 7, 9)));
+    return ui->PictureStream->timeLabel()->text();
+  }
+  QRgb shown() const { return ui->PictureStream->image().pixel(0, 0); }
+
+  PictureSessionDev live;
+};
+
+TEST_F(PictureDialogLive, AStalledPictureIsDrawnAgainWithTheTimeRunning) {
+  start(false);
+  EXPECT_FALSE(dialog->relayTimer()->isActive()) << "not a relay login";
+  QTimer* redraw = dialog->redrawTimer();
+  ASSERT_TRUE(redraw->isActive());
+  EXPECT_EQ(redraw->interval(), PreviewVideoSetting::kRedrawIntervalMs);
+  EXPECT_FALSE(redraw->isSingleShot());
+  QLabel* time = ui->PictureStream->timeLabel();
+
+  // No picture comes: the black placeholder shows once 401 ms have passed
+  // since the session opened.
+  QString aged = ageTimeLabel();
+  now += PreviewVideoSetting::kStalledMs - 1;
+  fire(redraw);
+  EXPECT_TRUE(ui->PictureStream->image().isNull()) << "not stalled yet";
+  EXPECT_EQ(time->text(), aged);
+  now += 1;
+  fire(redraw);
+  ASSERT_FALSE(ui->PictureStream->image().isNull()) << "the placeholder";
+  EXPECT_EQ(qGray(shown()), 0);
+  EXPECT_NE(time->text(), aged);
+
+  // A picture arrives; the stall counts from it. Bytes that do not decode
+  // are no picture: the last one is drawn again.
+  post(png(Qt::red));
+  ASSERT_EQ(dialog->picturesShown(), 1);
+  EXPECT_EQ(shown(), QColor(Qt::red).rgb());
+  aged = ageTimeLabel();
+  now += PreviewVideoSetting::kStalledMs - 1;
+  post(QByteArray("\x01\x02\x03", 3));
+  fire(redraw);
+  EXPECT_EQ(time->text(), aged) << "a picture came 400 ms ago";
+  now += 1;
+  fire(redraw);
+  EXPECT_NE(time->text(), aged);
+  EXPECT_EQ(shown(), QColor(Qt::red).rgb());
+  // And again on every tick while the stream stays still.
+  aged = ageTimeLabel();
+  now += PreviewVideoSetting::kRedrawIntervalMs;
+  fire(redraw);
+  EXPECT_NE(time->text(), aged);
+  EXPECT_EQ(dialog->picturesShown(), 1);
+}
+
+TEST_F(PictureDialogLive, ARelayLoginEndsThePictureAfterFiveMinutes) {
+  start(true);
+  QTimer* relay = dialog->relayTimer();
+  ASSERT_TRUE(relay->isActive());
+  EXPECT_EQ(relay->interval(), 300000);
+  EXPECT_TRUE(relay->isSingleShot());
+  post(png(Qt::red));
+  ASSERT_EQ(dialog->picturesShown(), 1);
+
+  // The five minutes pass: a notice, and the session ends once.
+  fire(relay);
+  EXPECT_FALSE(dialog->isPreviewing());
+  EXPECT_EQ(live.stops, 1);
+  EXPECT_EQ(services.notices(), QStringList{"T996"});
+  // The picture stays frozen, even for a picture still on its way.
+  post(png(Qt::blue));
+  EXPECT_EQ(shown(), QColor(Qt::red).rgb());
+  EXPECT_EQ(dialog->picturesShown(), 1);
+  // Its time label keeps running.
+  ASSERT_TRUE(dialog->redrawTimer()->isActive());
+  const QString aged = ageTimeLabel();
+  now += PreviewVideoSetting::kStalledMs;
+  fire(dialog->redrawTimer());
+  EXPECT_NE(ui->PictureStream->timeLabel()->text(), aged);
+  EXPECT_EQ(shown(), QColor(Qt::red).rgb());
+  // A second expiry does nothing more.
+  fire(relay);
+  EXPECT_EQ(services.notices(), QStringList{"T996"});
+
+  // The pages keep working.
+  loadAll();
+  ui->mBrightnessSlider->setValue(60);
+  dialog->setAllInfo();
+  ASSERT_EQ(sets(508), 1);
+  EXPECT_EQ(object(queue.held[size_t(last(508, true))].data).value("Brightness").toInt(), 60);
+  // Closing stops nothing further.
+  dialog.reset();
+  EXPECT_EQ(live.stops, 1);
+  EXPECT_EQ(live.foreignStops, 0);
 }
 
 TEST(PreviewPicStream, LabelsStayInsideThePicture) {
