@@ -1,9 +1,19 @@
 #include "web/QVWebRequestGuard.h"
 
+#include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QUrl>
 
 #include "web/WebLog.h"
+
+namespace {
+QMutex g_portMutex;
+QSet<int>& picturePorts() {
+  static QSet<int> ports;
+  return ports;
+}
+}  // namespace
 
 QVWebRequestGuard::QVWebRequestGuard(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
@@ -16,19 +26,19 @@ bool QVWebRequestGuard::pictureAllowed(const QUrl& url, int port) {
 
 void QVWebRequestGuard::admitPicturePort(int port) {
   if (port <= 0) return;
-  QMutexLocker lock(&m_mutex);
-  m_picturePorts.insert(port);
+  QMutexLocker lock(&g_portMutex);
+  picturePorts().insert(port);
 }
 
 void QVWebRequestGuard::withdrawPicturePort(int port) {
-  QMutexLocker lock(&m_mutex);
-  m_picturePorts.remove(port);
+  QMutexLocker lock(&g_portMutex);
+  picturePorts().remove(port);
 }
 
-bool QVWebRequestGuard::fetchAllowed(const QUrl& url) const {
+bool QVWebRequestGuard::fetchAllowed(const QUrl& url) {
   if (allowed(url)) return true;
-  QMutexLocker lock(&m_mutex);
-  return m_picturePorts.contains(url.port()) && pictureAllowed(url, url.port());
+  QMutexLocker lock(&g_portMutex);
+  return picturePorts().contains(url.port()) && pictureAllowed(url, url.port());
 }
 
 void QVWebRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {

@@ -5,8 +5,6 @@
 // refused and logged.
 #pragma once
 
-#include <QMutex>
-#include <QSet>
 #include <QWebEngineUrlRequestInterceptor>
 #include <atomic>
 
@@ -22,14 +20,13 @@ class QVWebRequestGuard : public QWebEngineUrlRequestInterceptor {
   static bool pictureAllowed(const QUrl& url, int port);
   // The picture server of a page host listens on port (from then until
   // withdrawn); called on the main thread, read on the engine's IO thread.
-  void admitPicturePort(int port);
-  void withdrawPicturePort(int port);
-  bool fetchAllowed(const QUrl& url) const;
+  // For the process, as the pages of every profile reach their own server.
+  static void admitPicturePort(int port);
+  static void withdrawPicturePort(int port);
+  static bool fetchAllowed(const QUrl& url);
   // Requests refused so far (read by tests; the engine calls from its IO thread).
   int refused() const { return m_refused.load(); }
 
  private:
   std::atomic<int> m_refused{0};
-  mutable QMutex m_mutex;
-  QSet<int> m_picturePorts;
 };

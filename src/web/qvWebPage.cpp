@@ -17,9 +17,12 @@
 #include "settings/QVSessionState.h"
 #include "web/QVWebClientDef.h"
 #include "web/QVWebRequestDispatch.h"
+#include "web/QVWebRequestGuard.h"
 #include "web/WebLog.h"
 #include "web/confirm/QVWebPasswordCheck.h"
 #include "web/face/QVWebFaceMessages.h"
+#include "web/picture/QVWebLiveStream.h"
+#include "web/picture/qvWebServer.h"
 #include "web/relay/QVWebAsyncReplies.h"
 #include "web/relay/QVWebParamMessage.h"
 #include "web/relay/QVWebReplies.h"
@@ -49,12 +52,29 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   m_grid->setContentsMargins(0, 0, 0, 0);
   m_asyncTicket = QVWebAsyncReplies::add();
   m_passwordCheck = new QVWebPasswordCheck(this);
+  m_live = new QVWebLiveStream([this] {
+    QVWebLiveStream::Source source;
+    refreshDevObject();
+    source.device = m_devObject;
+    source.channelCount = m_chNum;
+    const QVDevParamWrap* model = m_device ? m_device->m_paramWrap : nullptr;
+    if (model) source.mobileStream = [model](int channel) { return model->isSupportMobileStream(channel); };
+    return source;
+  }, this);
+  QVWebRequestGuard::admitPicturePort(m_live->server()->port());
   initPage(makeView);
+  connect(m_live, &QVWebLiveStream::toPage, m_view->bridge(), &qvWebConext::sendQtJsonToWeb);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::closeVideo, this, &qvWebPage::stopStream);
 }
+
+void qvWebPage::startStream(int channel, int streamType) { m_live->startStream(channel, streamType); }
+
+void qvWebPage::stopStream() { m_live->stopStream(); }
 
 qvWebPage::~qvWebPage() {
   // First of all: no asynchronous answer may start on this page any more.
   QVWebAsyncReplies::remove(m_asyncTicket);
+  QVWebRequestGuard::withdrawPicturePort(m_live->server()->port());
   if (!deviceLoginMode()) closeJsonHandle();
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
 }
@@ -128,7 +148,8 @@ void qvWebPage::startPage(int vendorType, const QString& companyName, const QStr
 QVWebStartInputs qvWebPage::startInputs() const {
   QVWebStartInputs inputs;
   inputs.language = m_language;
-  inputs.serverPort = m_serverPort;
+  inputs.serverPort = m_live->server()->port();
+  inputs.pictureToken = QString::fromLatin1(m_live->server()->token());
   inputs.clientType = m_clientType;
   if (m_device) {
     inputs.hasDevice = true;
@@ -212,8 +233,7 @@ void qvWebPage::CloseAllStream() {
   m_remoteTestSession = nullptr;
   if (m_upgradeSession) m_devObject->upgradeStop(m_upgradeSession);
   m_upgradeSession = nullptr;
-  if (m_previewSession) m_devObject->stopPreview(m_previewSession);
-  m_previewSession = nullptr;
+  m_live->closeSession();
 }
 
 // ---- The relay ---------------------------------------------------------------------

@@ -26,6 +26,7 @@
 class DeviceIteminfo;
 class QDevDataEvent;
 class QGridLayout;
+class QVWebLiveStream;
 class QVWebPasswordCheck;
 class devBase;
 
@@ -74,6 +75,7 @@ class qvWebPage : public QWidget {
   void* asyncReplyUser() const { return reinterpret_cast<void*>(m_asyncTicket); }
   QVWebViewApi* view() const { return m_view; }
   QVWebPasswordCheck* passwordCheck() const { return m_passwordCheck; }
+  QVWebLiveStream* liveStream() const { return m_live; }
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
 
@@ -104,6 +106,10 @@ class qvWebPage : public QWidget {
   // A page's password confirmation (request 900): {"MainType": 57,
   // "SubType": 0, "Data": {"Code", "Tag"}}, the Code of QVWebPasswordCheck.
   void checkPasswordReq(const QJsonObject& request);
+  // The live picture of a channel for the pages' picture elements (also
+  // asked by the picture server), and its end (also the pages' msgID 2).
+  void startStream(int channel, int streamType);
+  void stopStream();
 
  protected:
   void customEvent(QEvent* event) override;
@@ -118,8 +124,8 @@ class qvWebPage : public QWidget {
   DeviceIteminfo* m_device = nullptr;
   devBase* m_devObject = nullptr;
   std::vector<QMetaObject::Connection> m_deviceConnections;
-  // The sessions the pages open (preview, remote test, upgrade, async JSON).
-  void* m_previewSession = nullptr;
+  // The sessions the pages open (live picture, remote test, upgrade, async JSON).
+  QVWebLiveStream* m_live = nullptr;
   void* m_remoteTestSession = nullptr;
   void* m_upgradeSession = nullptr;
   int m_asyncJsonJob = 0;
@@ -133,7 +139,6 @@ class qvWebPage : public QWidget {
   QString m_language;
   bool m_started = false;
   bool m_webLoggedIn = false;
-  int m_serverPort = 0;
   std::uintptr_t m_asyncTicket = 0;
   QVWebPasswordCheck* m_passwordCheck = nullptr;
 };

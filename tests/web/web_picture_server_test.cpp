@@ -16,72 +16,26 @@
 #include <QUrl>
 #include <functional>
 
+#include "web/PictureClient.h"
 #include "web/QVWebRequestGuard.h"
 #include "web/picture/QVWebPictureRequest.h"
 #include "web/picture/qvWebServer.h"
 
 namespace {
 
+using picture_client::Client;
+using picture_client::Response;
+using picture_client::waitFor;
+
 const QByteArray kToken("00112233445566778899aabbccddeeff");
 
 QByteArray head(const QByteArray& query, const QByteArray& token = kToken) {
-  return "GET /action?" + query + ",t=2026-12-17%2010:00:00,token=" + token +
-         ",end HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: image/*\r\n\r\n";
-}
-
-// Runs the event loop until done() or the hang bound passes.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return picture_client::head(query, token);
 }
 
 QByteArray jpegOf(int width, int height, QColor colour = Qt::green) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "JPEG");
-  return bytes;
+  return picture_client::pictureOf(width, height, colour);
 }
-
-struct Response {
-  QByteArray status;
-  QByteArray head;
-  QImage picture;
-};
-
-// One loopback client with what it received so far.
-struct Client {
-  QTcpSocket socket;
-  QByteArray received;
-  explicit Client(int port) {
-    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-  }
-  bool connected() { return waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }); }
-  void send(const QByteArray& bytes) { socket.write(bytes); socket.flush(); }
-  bool closed() { return waitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }); }
-  // Takes one whole response off what was received, if there is one.
-  bool take(Response& out) {
-    const int end = received.indexOf("\r\n\r\n");
-    if (end < 0) return false;
-    out.head = received.left(end);
-    out.status = out.head.left(out.head.indexOf("\r\n"));
-    int length = 0;
-    for (const QByteArray& line : out.head.split('\n'))
-      if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toInt();
-    if (received.size() < end + 4 + length) return false;
-    out.picture = QImage::fromData(received.mid(end + 4, length), "JPEG");
-    received.remove(0, end + 4 + length);
-    return true;
-  }
-  bool next(Response& out, int ms = 5000) { return waitFor([&] { return take(out); }, ms); }
-};
 
 TEST(WebPictureRequest, RequestLines) {
   struct Case {
@@ -253,7 +207,7 @@ TEST(WebPictureServer, RefusesWithoutTokenAndHostileHeads) {
     ASSERT_TRUE(client.connected()) << c.name;
     client.send(c.bytes);
     ASSERT_TRUE(client.closed()) << c.name;
-    EXPECT_TRUE(client.received.startsWith(c.status + "\r\n")) << c.name << ": " << client.received.constData();
+    EXPECT_TRUE(client.received.startsWith(c.status + "\r\n")) << c.name << ": " << client.received.left(80).constData();
   }
   EXPECT_EQ(streams.count(), 0);
   EXPECT_FALSE(server.hasClient());
