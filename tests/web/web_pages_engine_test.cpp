@@ -28,6 +28,8 @@
 #include "devsim/DevSimServices.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/WidgetShot.h"
+#include "web/picture/QVWebLiveStream.h"
 #include "web/QVWebMessages.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/SimReports.h"
@@ -466,6 +468,44 @@ TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
     if (otherSdk) devBase::destroyDev(&otherSdk);
   }
   EXPECT_EQ(errors().size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The live picture page shows the chosen channel's picture from the local
+// picture server: the simulator's colour for channel 2 (index 1) in its
+// plain area (x 18u-22u, y 2u-14u of a 300 x 250 picture, u = 12.5).
+TEST_F(WebPagesSim, LivePageShowsTheChosenChannel) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('live'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.getElementById('live_channel') && "
+                                          "document.getElementById('live_channel').options.length >= 2")));
+  ASSERT_TRUE(runJs(view, QStringLiteral("var s = document.getElementById('live_channel'); s.value = '1';"
+                                         "s.dispatchEvent(new Event('change')); true"))
+                  .toBool());
+  // Pictures keep coming: the page asks for the next when one has loaded.
+  const int shown = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown') || 0)")).toInt();
+  ASSERT_TRUE(waitJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown') || 0) >= %1")
+                               .arg(shown + 5)));
+  const QJsonObject box = jsJson(view, QStringLiteral("(function () { var r = document.getElementById('live_picture')"
+                                                      ".getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; })()"))
+                              .toObject();
+  ASSERT_EQ(box.value("w").toInt(), 300);
+  const QImage screen = view->grab().toImage();
+  ASSERT_FALSE(screen.isNull());
+  const qreal scale = screen.width() / qreal(view->width());
+  const QPoint probe(qRound((box.value("x").toDouble() + 250) * scale), qRound((box.value("y").toDouble() + 100) * scale));
+  const QRgb pixel = screen.pixel(probe);
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_live_page"), QStringLiteral("channel2"));
+  // DefaultChannelColour(1): {30, 160, 40}, within the encoder's error.
+  EXPECT_NEAR(qRed(pixel), 30, 30);
+  EXPECT_NEAR(qGreen(pixel), 160, 30);
+  EXPECT_NEAR(qBlue(pixel), 40, 30);
+  // Leaving the page closes the stream.
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('status'); true")).toBool());
+  EXPECT_TRUE(qvtest::waitUntil([&] { return page->liveStream()->session() == nullptr; }, kWaitMs));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
 }
 
 }  // namespace
