@@ -2,16 +2,16 @@
 // session per channel however often the pages ask, a switch of channel,
 // the refused channels, the sub stream for a channel without mobile
 // stream, the player's pictures reaching a picture request with their
-// timestamp message, the black picture of a stalled stream, and pictures
-// of a closed page going nowhere.
+// timestamp message, and the black picture of a stalled stream.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <cstdlib>
 #include <QSignalSpy>
-#include <memory>
 
+#include "events/CustomEvents.h"
+#include "events/EventTypes.h"
 #include "playback/support/FakeDevBase.h"
 #include "web/PictureClient.h"
 #include "web/picture/QVWebLiveStream.h"
@@ -38,11 +38,12 @@ struct Stream {
   QSignalSpy toPage{&live, &QVWebLiveStream::toPage};
 
   QJsonObject lastRequest() const { return device.lastJson(QStringLiteral("startPreview")); }
-  // The player hands over one shown picture.
+  // One shown picture, as the device object posts it to the session's receiver.
   void play(const QByteArray& picture, quint64 stamp) {
-    QVPlayPictureInfo info{reinterpret_cast<unsigned char*>(const_cast<char*>(picture.constData())), picture.size(),
-                           stamp};
-    QVWebLiveStream::pictureCb(&info, device.lastOpened(QStringLiteral("startPreview")).user);
+    const FakeDevBase::Opened session = device.lastOpened(QStringLiteral("startPreview"));
+    ASSERT_NE(session.receiver, nullptr);
+    QCoreApplication::postEvent(session.receiver, new QPicDataEvent(EVT_PICTURE_DATA, picture.constData(),
+                                                                    picture.size(), stamp, session.user));
   }
 };
 
@@ -124,27 +125,6 @@ TEST(WebLiveStream, StalledStreamSendsBlackUntilTheFirstPicture) {
   const QDateTime now = QDateTime::currentDateTime();
   const qint64 expected = QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch() * 1000;
   EXPECT_LT(std::llabs(static_cast<qint64>(stamp) - expected), 60LL * 1000 * 1000);
-}
-
-TEST(WebLiveStream, PicturesOfAClosedPageGoNowhere) {
-  auto device = std::make_unique<FakeDevBase>();
-  void* user = nullptr;
-  {
-    QVWebLiveStream live([&] {
-      QVWebLiveStream::Source source;
-      source.device = device.get();
-      source.channelCount = 1;
-      return source;
-    });
-    live.startStream(0, 1);
-    user = device->lastOpened(QStringLiteral("startPreview")).user;
-    ASSERT_EQ(user, &live);
-  }
-  EXPECT_EQ(device->openCount("startPreview"), 0);
-  const QByteArray picture = picture_client::pictureOf(8, 8, Qt::red, "BMP");
-  QVPlayPictureInfo info{reinterpret_cast<unsigned char*>(const_cast<char*>(picture.constData())), picture.size(), 1};
-  QVWebLiveStream::pictureCb(&info, user);  // must not post to the freed object
-  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "web/picture/QVWebLiveStream.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
@@ -13,18 +9,8 @@
 #include "web/picture/qvWebServer.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/devRecords.h"
+#include "wrapper/qt/qvDev.h"
 
-namespace {
-
-// The live streams that exist: the player's thread posts only to those,
-// so a picture in flight while a page closes goes nowhere.
-QMutex g_liveMutex;
-QSet<QVWebLiveStream*>& liveStreams() {
-  static QSet<QVWebLiveStream*> streams;
-  return streams;
-}
-
-}  // namespace
 
 QVWebLiveStream::QVWebLiveStream(const SourceReader& source, QObject* parent)
     : QObject(parent), m_source(source), m_server(new qvWebServer(this)),
@@ -33,17 +19,9 @@ QVWebLiveStream::QVWebLiveStream(const SourceReader& source, QObject* parent)
   m_timer.setInterval(kTimerMs);
   connect(&m_timer, &QTimer::timeout, this, &QVWebLiveStream::onTimer);
   connect(m_server, &qvWebServer::startStream, this, &QVWebLiveStream::startStream);
-  QMutexLocker lock(&g_liveMutex);
-  liveStreams().insert(this);
 }
 
-QVWebLiveStream::~QVWebLiveStream() {
-  {
-    QMutexLocker lock(&g_liveMutex);
-    liveStreams().remove(this);
-  }
-  closeSession();
-}
+QVWebLiveStream::~QVWebLiveStream() { closeSession(); }
 
 int QVWebLiveStream::streamTypeFor(int asked, bool mobileStream) { return mobileStream ? asked : 1; }
 
@@ -59,15 +37,6 @@ QJsonObject QVWebLiveStream::timestampMessage(quint64 stamp) {
   const QJsonObject data{{QStringLiteral("timestamp"), QString::number(stamp)}};
   return {{QStringLiteral("msgID"), 2},
           {QStringLiteral("data"), QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Indented))}};
-}
-
-void QVWebLiveStream::pictureCb(const QVPlayPictureInfo* picture, void* user) {
-  if (!picture || !user) return;
-  QMutexLocker lock(&g_liveMutex);
-  auto* stream = static_cast<QVWebLiveStream*>(user);
-  if (!liveStreams().contains(stream)) return;
-  const int size = picture->data ? picture->size : 0;
-  QCoreApplication::postEvent(stream, new QPicDataEvent(EVT_PICTURE_DATA, picture->data, size, picture->time, user));
 }
 
 void QVWebLiveStream::startStream(int channel, int streamType) {
@@ -89,7 +58,9 @@ void QVWebLiveStream::startStream(int channel, int streamType) {
   params.receiver = this;
   params.user = this;
   params.json = request.constData();
-  params.pictureCallback = &QVWebLiveStream::pictureCb;
+  // The device object copies each picture into an event 1037 for this
+  // receiver while the session is open; a picture after the stop reaches nobody.
+  params.pictureCallback = &qvDev::pictureCallback;
   m_device = source.device;
   m_session = m_device->startPreview(params);
   if (!m_session) qCWarning(lcWeb) << "live picture of channel" << channel << "did not start";

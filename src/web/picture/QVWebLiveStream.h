@@ -5,9 +5,8 @@
 // message, and when pictures stop for kStallMs answers with the last
 // picture, or a black one, every kTimerMs.
 //
-// Main thread only, but for pictureCb, which the player calls on its
-// thread: it copies the picture into an event posted to a live stream that
-// still exists.
+// Main thread only: the pictures arrive as events 1037 that the device
+// object posts from the player's thread.
 #pragma once
 
 #include <QElapsedTimer>
@@ -16,8 +15,6 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
-
-#include "sdk/play/QVPlay.h"
 
 class devBase;
 class qvWebServer;
@@ -54,8 +51,6 @@ class QVWebLiveStream : public QObject {
   static QByteArray streamRequest(int channel, int streamType);
   // {"msgID": 2, "data": {"timestamp": "<stamp>"} as indented text}.
   static QJsonObject timestampMessage(quint64 stamp);
-  // The player's picture callback; user is the live stream.
-  static void pictureCb(const QVPlayPictureInfo* picture, void* user);
 
  public slots:
   void startStream(int channel, int streamType);
