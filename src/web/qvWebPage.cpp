@@ -1,6 +1,8 @@
 #include "web/qvWebPage.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include "settings/QVSessionState.h"
 #include "web/QVWebClientDef.h"
 #include "web/QVWebRequestDispatch.h"
+#include "web/QVWebRequestEntry.h"
 #include "web/QVWebRequestGuard.h"
 #include "web/WebLog.h"
 #include "web/confirm/QVWebPasswordCheck.h"
@@ -30,6 +33,7 @@
 #include "web/qvWebConext.h"
 #include "web/qvWebView.h"
 #include "wrapper/qt/devBase.h"
+#include "wrapper/qt/devRecords.h"
 
 // The page generation lives in this static library's resources
 // (qv_web_pages.qrc, generated): naming the initialiser links them in.
@@ -65,6 +69,58 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   initPage(makeView);
   connect(m_live, &QVWebLiveStream::toPage, m_view->bridge(), &qvWebConext::sendQtJsonToWeb);
   connect(m_view->dispatch(), &QVWebRequestDispatch::closeVideo, this, &qvWebPage::stopStream);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::remoteTestSig, this, &qvWebPage::remoteTest);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::openNewUrl, this, &qvWebPage::reqOpenNewUrl);
+}
+
+// ---- Device work of the pages ------------------------------------------------------
+
+void qvWebPage::remoteTest(const QJsonObject& request) {
+  refreshDevObject();
+  if (!m_devObject) return;
+  switch (request.value(QStringLiteral("msgID")).toInt(0)) {
+    case QVWebRequestEntry::kRemoteTest: {
+      // One remote test at a time: the next replaces it, unanswered.
+      if (m_remoteTestSession) m_devObject->remoteTestStop(m_remoteTestSession);
+      m_remoteTestSession = nullptr;
+      const QVWebRequestEntry::RemoteTest test = QVWebRequestEntry::remoteTest(request);
+      _QVRemote_Test_ record;
+      record.kind = test.kind;
+      record.json = QString::fromUtf8(test.json);
+      record.receiver = this;
+      m_remoteTestSession = m_devObject->remoteTestStart(record);
+      // A test that did not start is answered as failed, not left waiting.
+      if (!m_remoteTestSession) {
+        qCWarning(lcWeb) << "remote test" << test.kind << "did not start";
+        sendMsgToWeb(static_cast<quint32>(test.kind), QVWebReplies::kRemoteTest,
+                     QJsonObject{{QStringLiteral("Code"), 1}}, 0);
+      }
+      return;
+    }
+    case QVWebRequestEntry::kSimpleCmd: {
+      QVWebRequestEntry::SimpleCommand command;
+      if (!QVWebRequestEntry::simpleCommand(request.value(QStringLiteral("Data")).toObject(), command)) {
+        qCWarning(lcWeb) << "simple command refused: numbers out of range";
+        return;
+      }
+      if (qvDevWrap* worker = qvDevWrap::getDevWrap())
+        worker->postSimpleMsgToDev(static_cast<VendorType>(m_vendorType), m_devObject->devHandle(), command.command,
+                                   command.subCommand, this);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void qvWebPage::reqOpenNewUrl(const QString& url) {
+  const QUrl link = QVWebRequestEntry::safeLink(url);
+  if (link.isEmpty()) {
+    qCWarning(lcWeb) << "link refused: not an http or https address";
+    return;
+  }
+  if (m_openLink) m_openLink(link);
+  else QDesktopServices::openUrl(link);
 }
 
 void qvWebPage::startStream(int channel, int streamType) { m_live->startStream(channel, streamType); }

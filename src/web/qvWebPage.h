@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "web/QVWebMessages.h"
@@ -26,6 +27,7 @@
 class DeviceIteminfo;
 class QDevDataEvent;
 class QGridLayout;
+class QUrl;
 class QVWebLiveStream;
 class QVWebPasswordCheck;
 class devBase;
@@ -76,6 +78,9 @@ class qvWebPage : public QWidget {
   QVWebViewApi* view() const { return m_view; }
   QVWebPasswordCheck* passwordCheck() const { return m_passwordCheck; }
   QVWebLiveStream* liveStream() const { return m_live; }
+  void* remoteTestSession() const { return m_remoteTestSession; }
+  // What opens the pages' links (the desktop's handler unless a test sets one).
+  void setLinkOpener(const std::function<bool(const QUrl&)>& opener) { m_openLink = opener; }
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
 
@@ -110,6 +115,13 @@ class qvWebPage : public QWidget {
   // asked by the picture server), and its end (also the pages' msgID 2).
   void startStream(int channel, int streamType);
   void stopStream();
+  // The pages' requests for device work (remote test 41, simple command
+  // 125; the other numbers of the view's remoteTestSig are not handled
+  // here), acted on only while the device is logged in.
+  void remoteTest(const QJsonObject& request);
+  // Opens an http or https link of the pages with the desktop's handler;
+  // any other link is refused with a log line.
+  void reqOpenNewUrl(const QString& url);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -141,4 +153,5 @@ class qvWebPage : public QWidget {
   bool m_webLoggedIn = false;
   std::uintptr_t m_asyncTicket = 0;
   QVWebPasswordCheck* m_passwordCheck = nullptr;
+  std::function<bool(const QUrl&)> m_openLink;
 };
