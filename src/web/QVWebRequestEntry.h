@@ -13,6 +13,7 @@ class QVWebRequestEntry {
  public:
   // The page names of the request numbers the page host acts on here.
   static constexpr int kOpenUrl = 3;
+  static constexpr int kRemoteUpgrade = 36;
   static constexpr int kRemoteTest = 41;
   static constexpr int kSimpleCmd = 125;
 

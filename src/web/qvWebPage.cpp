@@ -71,6 +71,7 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   connect(m_view->dispatch(), &QVWebRequestDispatch::closeVideo, this, &qvWebPage::stopStream);
   connect(m_view->dispatch(), &QVWebRequestDispatch::remoteTestSig, this, &qvWebPage::remoteTest);
   connect(m_view->dispatch(), &QVWebRequestDispatch::openNewUrl, this, &qvWebPage::reqOpenNewUrl);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::upgradeWebReq, this, &qvWebPage::upgradeWebRsp);
 }
 
 // ---- Device work of the pages ------------------------------------------------------
@@ -95,6 +96,11 @@ void qvWebPage::remoteTest(const QJsonObject& request) {
         sendMsgToWeb(static_cast<quint32>(test.kind), QVWebReplies::kRemoteTest,
                      QJsonObject{{QStringLiteral("Code"), 1}}, 0);
       }
+      return;
+    }
+    case QVWebRequestEntry::kRemoteUpgrade: {
+      const int subType = request.value(QStringLiteral("SubType")).toInt(0);
+      sendMsgToWeb(static_cast<quint32>(subType), QVWebReplies::kUpgrade, OnMsgRemoteUpgrade(request, subType), 0);
       return;
     }
     case QVWebRequestEntry::kSimpleCmd: {

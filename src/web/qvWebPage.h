@@ -81,6 +81,15 @@ class qvWebPage : public QWidget {
   void* remoteTestSession() const { return m_remoteTestSession; }
   // What opens the pages' links (the desktop's handler unless a test sets one).
   void setLinkOpener(const std::function<bool(const QUrl&)>& opener) { m_openLink = opener; }
+  void* upgradeSession() const { return m_upgradeSession; }
+  // What asks the operator for a file with a name filter: the chosen path,
+  // or an empty text when cancelled (the program's file dialog unless a
+  // test sets one).
+  using FileChooser = std::function<QString(const QString& filter)>;
+  void setFileChooser(const FileChooser& chooser) { m_chooseFile = chooser; }
+  // The immediate answer to an upgrade request of the pages (msgID 36)
+  // with that SubType; progress follows as MainType 6 messages.
+  QJsonObject OnMsgRemoteUpgrade(const QJsonObject& request, int subType);
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
 
@@ -119,6 +128,8 @@ class qvWebPage : public QWidget {
   // 125; the other numbers of the view's remoteTestSig are not handled
   // here), acted on only while the device is logged in.
   void remoteTest(const QJsonObject& request);
+  // The device's own online upgrade (the pages' msgID 105).
+  void upgradeWebRsp();
   // Opens an http or https link of the pages with the desktop's handler;
   // any other link is refused with a log line.
   void reqOpenNewUrl(const QString& url);
@@ -130,6 +141,7 @@ class qvWebPage : public QWidget {
   void initPage(const QVWebViewMaker& makeView);
   void refreshDevObject();
   void dropDeviceConnections();
+  QString chooseFile(const QString& filter);
 
   QGridLayout* m_grid = nullptr;
   QVWebViewApi* m_view = nullptr;
@@ -154,4 +166,5 @@ class qvWebPage : public QWidget {
   std::uintptr_t m_asyncTicket = 0;
   QVWebPasswordCheck* m_passwordCheck = nullptr;
   std::function<bool(const QUrl&)> m_openLink;
+  FileChooser m_chooseFile;
 };
