@@ -262,7 +262,22 @@ TEST_F(WebUpgradeSim, KeyFileAndProvisioning) {
   EXPECT_TRUE(qvtest::waitUntil([&] { return received(216) > before; }, 20000));
   // The device's answer reaches the page as MainType 7, SubType 122.
   EXPECT_TRUE(qvtest::waitUntil([&] { return !messages(7).isEmpty(); }, 20000));
-  if (!messages(7).isEmpty()) EXPECT_EQ(messages(7).last().value("SubType").toInt(), 122);
+  if (!messages(7).isEmpty())
+    EXPECT_EQ(messages(7).last(), (QJsonObject{{"MainType", 7}, {"SubType", 122}, {"Data", QJsonObject{{"Code", 0}}}}));
+  // The device's log holds the block with its certificate and key masked.
+  bool logged = false;
+  for (const devsim::LogEntry& entry : sim->Log().Snapshot()) {
+    if (entry.head.MsgType != 216 || entry.head.MsgSubType != 824) continue;
+    logged = true;
+    // The body: the block's length, then the block.
+    ASSERT_EQ(entry.body.size(), 4u + 8304u);
+    const auto at = [&](size_t offset, size_t n) { return std::string(entry.body.begin() + 4 + offset, entry.body.begin() + 4 + offset + n); };
+    EXPECT_EQ(at(16, 11), "iot.example");
+    EXPECT_EQ(at(80, 4), "****");
+    EXPECT_EQ(at(4176, 3), "***");
+    EXPECT_EQ(at(8272, 3), "cam");
+  }
+  EXPECT_TRUE(logged);
 
   QJsonObject tooLong = fields;
   tooLong.insert("PrivateKey", QString(4097, 'K'));
