@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <QTemporaryDir>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/WidgetShot.h"
+#include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "web/picture/QVWebLiveStream.h"
 #include "web/QVWebMessages.h"
 #include "web/QVWebRequestDispatch.h"
@@ -505,6 +507,52 @@ TEST_F(WebPagesSim, LivePageShowsTheChosenChannel) {
   // Leaving the page closes the stream.
   ASSERT_TRUE(runJs(view, QStringLiteral("openPart('status'); true")).toBool());
   EXPECT_TRUE(qvtest::waitUntil([&] { return page->liveStream()->session() == nullptr; }, kWaitMs));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The maintenance page by clicks of its script: the e-mail test shows the
+// device's answer (MainType 7); an upgrade of a chosen file reaches
+// "upgrade ok"; a start the device refuses shows as failed.
+TEST_F(WebPagesSim, MaintenancePageTestsAndUpgrades) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('maint'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!qvMain.parts.maint")));
+  const auto result = [&] {
+    return jsJson(view, QStringLiteral("(function () { var r = document.getElementById('maint_result'); "
+                                       "return {state: r.getAttribute('data-state') || '', text: r.textContent}; })()"))
+        .toObject();
+  };
+  const auto click = [&](const char* id) {
+    return runJs(view, QStringLiteral("document.getElementById('%1').click(); true").arg(QLatin1String(id))).toBool();
+  };
+
+  ASSERT_EQ(sim->Command("answer 301 0 000000004f4b00").substr(0, 2), "ok");
+  ASSERT_TRUE(runJs(view, QStringLiteral("document.getElementById('maint_smtp').value = 'smtp.test'; true")).toBool());
+  ASSERT_TRUE(click("maint_email"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') === 'ok'")));
+  EXPECT_EQ(result().value("text").toString(), "301: OK");
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("email_test"));
+
+  QTemporaryDir dir;
+  const upgradetest::FirmwareFile firmware = upgradetest::MakeFirmware({3000, 5000});
+  const QString path = dir.filePath(QStringLiteral("device.sw"));
+  ASSERT_TRUE(upgradetest::WriteBytes(path.toStdString(), firmware.bytes));
+  page->setFileChooser([&](const QString&) { return path; });
+  ASSERT_TRUE(click("maint_choose"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_file').textContent.length > 0")));
+  ASSERT_TRUE(click("maint_start"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').textContent === 'upgrade ok'")));
+  EXPECT_EQ(result().value("state").toString(), "ok");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('maint_progress').value")).toInt(), 100);
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("upgrade_ok"));
+
+  ASSERT_EQ(sim->Command("refuse 5139 1").substr(0, 2), "ok");
+  ASSERT_TRUE(click("maint_start"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') === 'failed'")));
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("upgrade_refused"));
   EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
 }
 
