@@ -557,3 +557,50 @@ TEST_F(WebPagesSim, MaintenancePageTestsAndUpgrades) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures, run by bench/web_live_figures.sh: pictures per second on the
+// live page from the simulator's 25 fps sub stream (target at least 12),
+// the time from a picture request to its picture loaded, and how late a
+// 10 ms main-thread heartbeat fires meanwhile (p99 target under 16 ms).
+TEST_F(WebPagesSim, DISABLED_LivePictureFigures) {
+  ASSERT_TRUE(runJs(view, QStringLiteral(
+                              "window.qvLiveTimes = []; (function () { var p = null, t0 = 0;"
+                              "  var watch = function () { p = document.getElementById('live_picture'); if (!p) return setTimeout(watch, 20);"
+                              "    new MutationObserver(function () { t0 = performance.now(); }).observe(p, {attributes: true, attributeFilter: ['src']});"
+                              "    p.addEventListener('load', function () { if (t0) qvLiveTimes.push(performance.now() - t0); }); };"
+                              "  watch(); })(); openPart('live'); true"))
+                  .toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("qvLiveTimes.length >= 5")));
+  std::vector<qint64> late;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  QTimer beat;
+  beat.setInterval(10);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) late.push_back(std::max<qint64>(0, now - last - 10000000));
+    last = now;
+  });
+  const int shownBefore = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt();
+  runJs(view, QStringLiteral("qvLiveTimes = []; true"));
+  clock.start();
+  beat.start();
+  qvtest::waitUntil([] { return false; }, 10000);
+  beat.stop();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const int shown = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt() - shownBefore;
+  std::vector<double> times;
+  for (const QJsonValue& v : jsJson(view, QStringLiteral("qvLiveTimes")).toArray()) times.push_back(v.toDouble());
+  std::sort(times.begin(), times.end());
+  std::sort(late.begin(), late.end());
+  const auto at = [](const auto& sorted, double p) { return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]); };
+  printf("web live: pictures per second %.1f (target >= 12)\n", shown / seconds);
+  printf("web live: request to picture p50 %.1f ms p95 %.1f ms (%zu pictures)\n", at(times, 0.5), at(times, 0.95), times.size());
+  printf("web live: heartbeat lateness p50 %.2f ms p99 %.2f ms max %.2f ms (target p99 < 16)\n", at(late, 0.5) / 1e6,
+         at(late, 0.99) / 1e6, late.empty() ? 0.0 : late.back() / 1e6);
+  EXPECT_GT(shown, 0);
+}
+
+}  // namespace
