@@ -10,13 +10,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "core/device/DeviceIteminfo.h"
-#include "core/device/qvDevWrap.h"
-#include "core/sim/SimDevice.h"
 #include "support/qt/QtTestWait.h"
 #include "web/QVWebRequestEntry.h"
-#include "web/RecordingWebView.h"
-#include "web/qvWebConext.h"
+#include "web/WebSimPage.h"
 #include "web/qvWebPage.h"
 
 namespace {
@@ -84,44 +80,9 @@ TEST(WebRequestEntry, OnlyWebLinksOpen) {
   }
 }
 
-const char* const kEntrySimConfig =
-    "[device]\nname = WebSim\nchannels = 4\n"
-    "[login]\nprofile = srp\n"
-    "[user admin]\npassword = admin1\nadmin = 1\n";
-
-class WebRequestEntrySim : public ::testing::Test, protected qvtest::SimDevice {
+class WebRequestEntrySim : public WebSimPage {
  protected:
-  void SetUp() override {
-    device = std::make_unique<DeviceIteminfo>(false);
-    device->m_user = QStringLiteral("admin");
-    device->m_password = QStringLiteral("admin1");
-    page = std::make_unique<qvWebPage>(nullptr, RecordingWebView::maker(&view));
-    data = std::make_unique<QSignalSpy>(view->bridge(), &qvWebConext::sendToWebData);
-    ASSERT_TRUE(startSimDevice(kEntrySimConfig, device.get()));
-    device->m_connStatus = 1;
-    page->setDev(device.get());
-    page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
-  }
-  void TearDown() override {
-    if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->dropDevice(handle());
-    page.reset();
-    stopSimDevice(device.get());
-  }
-  void fromPage(const QByteArray& text) { view->bridge()->recvJsonData(QString::fromUtf8(text)); }
-  // The messages of MainType 7 sent so far.
-  QList<QJsonObject> remoteAnswers() const {
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& sent : *data) {
-      const QJsonObject message = QJsonDocument::fromJson(sent[0].toString().toUtf8()).object();
-      if (message.value("MainType").toInt(-1) == 7) out.push_back(message);
-    }
-    return out;
-  }
-
-  std::unique_ptr<DeviceIteminfo> device;
-  RecordingWebView* view = nullptr;
-  std::unique_ptr<qvWebPage> page;
-  std::unique_ptr<QSignalSpy> data;
+  QList<QJsonObject> remoteAnswers() const { return messages(7); }
 };
 
 TEST_F(WebRequestEntrySim, EmailTestAnsweredAndReplacedByTheNext) {

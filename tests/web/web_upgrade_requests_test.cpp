@@ -20,6 +20,7 @@
 #include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "support/qt/QtTestWait.h"
 #include "web/RecordingWebView.h"
+#include "web/WebSimPage.h"
 #include "web/qvWebConext.h"
 #include "web/qvWebPage.h"
 #include "web/upgrade/QVWebUpgradeRequests.h"
@@ -126,40 +127,11 @@ TEST(WebUpgradeRequests, ProvisioningBlockLayout) {
   EXPECT_EQ(untouched, "unchanged");
 }
 
-const char* const kUpgradeSimConfig =
-    "[device]\nname = WebSim\nchannels = 4\n"
-    "[login]\nprofile = srp\n"
-    "[user admin]\npassword = admin1\nadmin = 1\n";
-
-class WebUpgradeSim : public ::testing::Test, protected qvtest::SimDevice {
+class WebUpgradeSim : public WebSimPage {
  protected:
-  void SetUp() override {
-    device = std::make_unique<DeviceIteminfo>(false);
-    device->m_user = QStringLiteral("admin");
-    device->m_password = QStringLiteral("admin1");
-    page = std::make_unique<qvWebPage>(nullptr, RecordingWebView::maker(&view));
-    data = std::make_unique<QSignalSpy>(view->bridge(), &qvWebConext::sendToWebData);
-    ASSERT_TRUE(startSimDevice(kUpgradeSimConfig, device.get()));
-    device->m_connStatus = 1;
-    page->setDev(device.get());
-    page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
-  }
-  void TearDown() override {
-    if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->dropDevice(handle());
-    page.reset();
-    stopSimDevice(device.get());
-  }
   void request(int subType, const QJsonObject& requestData) {
     const QJsonObject request{{"msgID", 36}, {"MainType", 36}, {"SubType", subType}, {"Data", requestData}};
-    view->bridge()->recvJsonData(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
-  }
-  QList<QJsonObject> messages(int mainType) const {
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& sent : *data) {
-      const QJsonObject message = QJsonDocument::fromJson(sent[0].toString().toUtf8()).object();
-      if (message.value("MainType").toInt(-1) == mainType) out.push_back(message);
-    }
-    return out;
+    fromPage(QJsonDocument(request).toJson(QJsonDocument::Compact));
   }
   bool sawStatus(const QString& status) const {
     for (const QJsonObject& m : messages(6))
@@ -174,10 +146,6 @@ class WebUpgradeSim : public ::testing::Test, protected qvtest::SimDevice {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<DeviceIteminfo> device;
-  RecordingWebView* view = nullptr;
-  std::unique_ptr<qvWebPage> page;
-  std::unique_ptr<QSignalSpy> data;
 };
 
 TEST_F(WebUpgradeSim, ChosenFileUpgradesToOk) {

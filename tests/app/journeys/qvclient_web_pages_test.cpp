@@ -154,7 +154,7 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   // The motion page (the first of the alarm family): channel 1 (shown
   // first), its first field is the sensitivity.
   const devsim::ParamBlock before = sim->Services().Params().Current(516).value();
-  ASSERT_TRUE(journey.click(menuRow(origin, 3, 2)));
+  ASSERT_TRUE(journey.click(menuRow(origin, 5, 2)));
   ASSERT_TRUE(waitColour(journey, QStringLiteral("20_motion_form"), kFormReady)) << "the motion form never filled";
   const int sensitivity = (before.list[0][8] + 2) % 100;
   ASSERT_TRUE(journey.click(heading(origin)));
@@ -223,7 +223,7 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     if (!waitColour(journey, QStringLiteral("20_form"), kFormReady)) return -1;
     return clock.elapsed();
   };
-  const QPoint motion = menuRow(origin, 3, 2), abnormal = menuRow(origin, 4, 2), status = menuRow(origin, 0, 0);
+  const QPoint motion = menuRow(origin, 5, 2), abnormal = menuRow(origin, 6, 2), status = menuRow(origin, 0, 0);
   const qint64 first = timedOpen(motion);
   ASSERT_GE(first, 0);
   qint64 later = 0, switching = 0, slowest = 0;
