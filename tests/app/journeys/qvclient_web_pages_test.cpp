@@ -16,6 +16,7 @@
 #include "app/journeys/DeviceRoad.h"
 #include "app/journeys/DeviceTableJourney.h"
 #include "core/sim/SimDevice.h"
+#include "devsim/DevSimConfig.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -204,6 +205,40 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   ASSERT_TRUE(closePage(journey, QStringLiteral("40_closed")));
   const QString closed = road::closeProgram(journey, kJourneyDeadlineMs);
   ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
+}
+
+// The live picture page by clicks: the menu's "Live picture", the channel
+// list stepped down to channel 2, and the picture probed for the
+// simulator's colour of that channel (a black or another channel's picture
+// fails).
+TEST_F(QvclientWebPages, LivePictureOfChannelTwoByClicks) {
+  Journey journey("qvclient_web_live");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  ASSERT_TRUE(journey.click(menuRow(origin, 3, 0)));
+  // The picture area: below the heading and the channel row, 300 x 250.
+  const QRect picture(origin + QPoint(236, kHeader + 70), QSize(300, 250));
+  const auto showsColour = [&](const QImage& screen, const QColor& colour) {
+    int hits = 0;
+    for (int y = picture.top(); y <= picture.bottom() && y < screen.height(); y += 4)
+      for (int x = picture.left(); x <= picture.right() && x < screen.width(); x += 4)
+        if (Journey::near(screen.pixel(x, y), colour, 40)) ++hits;
+    return hits > 1500;  // of about 4700 probes: the field, not the digits
+  };
+  const devsim::Rgb first = devsim::DefaultChannelColour(0), second = devsim::DefaultChannelColour(1);
+  const QColor channel1(first.r, first.g, first.b), channel2(second.r, second.g, second.b);
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("20_live_channel1"),
+                                    [&](const QImage& s) { return showsColour(s, channel1); }, kJourneyDeadlineMs))
+      << "the live page never showed channel 1";
+  ASSERT_TRUE(journey.click(heading(origin)));
+  journey.key(QStringLiteral("Tab"));   // the channel list
+  journey.key(QStringLiteral("Down"));  // channel 2
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("21_live_channel2"),
+                                    [&](const QImage& s) { return showsColour(s, channel2) && !showsColour(s, channel1); },
+                                    kJourneyDeadlineMs))
+      << "the live page never showed channel 2";
+  ASSERT_TRUE(closePage(journey, QStringLiteral("30_closed")));
 }
 
 // Figures, run by bench/web_pages_figures.sh: click to the first form
