@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/journeys/DeviceRoad.h"
 #include "app/journeys/DeviceTableJourney.h"
 #include "core/sim/SimDevice.h"
 #include "devsim/DevSimConfig.h"
+#include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -239,6 +241,61 @@ TEST_F(QvclientWebPages, LivePictureOfChannelTwoByClicks) {
                                     kJourneyDeadlineMs))
       << "the live page never showed channel 2";
   ASSERT_TRUE(closePage(journey, QStringLiteral("30_closed")));
+}
+
+// The maintenance page by clicks: the e-mail test shows the device's
+// answer (MainType 7), an upgrade of a file chosen in the program's file
+// dialog reaches "upgrade ok", and a start the device refuses shows as
+// failed: the result line's band in the colour of each outcome.
+TEST_F(QvclientWebPages, MaintenanceTestAndUpgradeByClicks) {
+  Journey journey("qvclient_web_maintenance");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  QTemporaryDir dir;
+  const upgradetest::FirmwareFile firmware = upgradetest::MakeFirmware({3000, 5000});
+  const QString path = dir.filePath(QStringLiteral("device.sw"));
+  ASSERT_TRUE(upgradetest::WriteBytes(path.toStdString(), firmware.bytes));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  ASSERT_TRUE(journey.click(menuRow(origin, 4, 0)));
+  const QColor kOk(0xdf, 0xf3, 0xe4), kFailed(0xfd, 0xec, 0xea);
+  const auto resultBand = [&](const QImage& screen, const QColor& colour) {
+    int hits = 0;
+    for (int y = origin.y() + 436; y < origin.y() + 480 && y < screen.height(); y += 2)
+      for (int x = origin.x() + 236; x < origin.x() + 900 && x < screen.width(); x += 4)
+        if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
+    return hits > 100;
+  };
+
+  ASSERT_EQ(sim->Command("answer 301 0 000000004f4b00").substr(0, 2), "ok");
+  ASSERT_TRUE(journey.click(origin + QPoint(280, 329)));  // "E-mail test"
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("20_email_answered"),
+                                    [&](const QImage& s) { return resultBand(s, kOk); }, kJourneyDeadlineMs))
+      << "the e-mail test's answer never showed";
+
+  // "Choose file": the program's file dialog opens over the page's middle.
+  const QRect middle(origin + QPoint(300, 200), QSize(600, 300));
+  const QImage before = journey.grab().copy(middle);
+  ASSERT_TRUE(journey.click(origin + QPoint(281, 399)));
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("30_file_dialog"),
+                                    [&](const QImage& s) { return s.copy(middle) != before; }, kJourneyDeadlineMs));
+  journey.type(path);
+  journey.key(QStringLiteral("Return"));
+  // The chosen path shows beside the button.
+  const QImage chosen = journey.grab().copy(QRect(origin + QPoint(330, 390), QSize(400, 20)));
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("31_file_chosen"), [&](const QImage& s) {
+    return s.copy(QRect(origin + QPoint(330, 390), QSize(400, 20))) != chosen;
+  }, kJourneyDeadlineMs));
+  ASSERT_TRUE(journey.click(origin + QPoint(273, 426)));  // "Upgrade"
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("32_upgrade_ok"),
+                                    [&](const QImage& s) { return resultBand(s, kOk); }, kJourneyDeadlineMs))
+      << "the upgrade never reached upgrade ok";
+
+  ASSERT_EQ(sim->Command("refuse 5139 1").substr(0, 2), "ok");
+  ASSERT_TRUE(journey.click(origin + QPoint(273, 426)));
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("40_upgrade_refused"),
+                                    [&](const QImage& s) { return resultBand(s, kFailed); }, kJourneyDeadlineMs))
+      << "a refused upgrade never showed as failed";
+  ASSERT_TRUE(closePage(journey, QStringLiteral("50_closed")));
 }
 
 // Figures, run by bench/web_pages_figures.sh: click to the first form
