@@ -14,6 +14,7 @@ QJsonObject QVWebMessages::startData(const QVWebStartInputs& inputs) {
   QJsonObject data{{QStringLiteral("defaultLg"), inputs.language},
                    {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
                    {QStringLiteral("port"), inputs.serverPort},
+                   {QStringLiteral("token"), inputs.pictureToken},
                    {QStringLiteral("version"), inputs.clientType},
                    {QStringLiteral("logo"), inputs.clientType}};
   if (inputs.hasDevice) {

@@ -10,6 +10,7 @@
 struct QVWebStartInputs {
   QString language;     // "ENU" and so on
   int serverPort = 0;   // the local picture server's port; 0 when it does not listen
+  QString pictureToken;  // the token every picture request carries
   int clientType = 23;  // the edition index
   bool hasDevice = false;
   QString user;         // of the bound device
@@ -30,7 +31,7 @@ class QVWebMessages {
   static int entryUiType(bool hasModel, int uiType);
   static QString entryUrl(int uiType);
 
-  // The start data ({"defaultLg", "ip", "port", "version", "logo", and with
+  // The start data ({"defaultLg", "ip", "port", "token", "version", "logo", and with
   // a device "user", "logintype" and, with its model, "UiType"}). The
   // device's password is not among them: page script never holds it.
   static QJsonObject startData(const QVWebStartInputs& inputs);

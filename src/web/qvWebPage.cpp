@@ -1,6 +1,8 @@
 #include "web/qvWebPage.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,9 +19,13 @@
 #include "settings/QVSessionState.h"
 #include "web/QVWebClientDef.h"
 #include "web/QVWebRequestDispatch.h"
+#include "web/QVWebRequestEntry.h"
+#include "web/QVWebRequestGuard.h"
 #include "web/WebLog.h"
 #include "web/confirm/QVWebPasswordCheck.h"
 #include "web/face/QVWebFaceMessages.h"
+#include "web/picture/QVWebLiveStream.h"
+#include "web/picture/qvWebServer.h"
 #include "web/relay/QVWebAsyncReplies.h"
 #include "web/relay/QVWebParamMessage.h"
 #include "web/relay/QVWebReplies.h"
@@ -27,6 +33,7 @@
 #include "web/qvWebConext.h"
 #include "web/qvWebView.h"
 #include "wrapper/qt/devBase.h"
+#include "wrapper/qt/devRecords.h"
 
 // The page generation lives in this static library's resources
 // (qv_web_pages.qrc, generated): naming the initialiser links them in.
@@ -49,12 +56,87 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   m_grid->setContentsMargins(0, 0, 0, 0);
   m_asyncTicket = QVWebAsyncReplies::add();
   m_passwordCheck = new QVWebPasswordCheck(this);
+  m_live = new QVWebLiveStream([this] {
+    QVWebLiveStream::Source source;
+    refreshDevObject();
+    source.device = m_devObject;
+    source.channelCount = m_chNum;
+    const QVDevParamWrap* model = m_device ? m_device->m_paramWrap : nullptr;
+    if (model) source.mobileStream = [model](int channel) { return model->isSupportMobileStream(channel); };
+    return source;
+  }, this);
+  QVWebRequestGuard::admitPicturePort(m_live->server()->port());
   initPage(makeView);
+  connect(m_live, &QVWebLiveStream::toPage, m_view->bridge(), &qvWebConext::sendQtJsonToWeb);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::closeVideo, this, &qvWebPage::stopStream);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::remoteTestSig, this, &qvWebPage::remoteTest);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::openNewUrl, this, &qvWebPage::reqOpenNewUrl);
+  connect(m_view->dispatch(), &QVWebRequestDispatch::upgradeWebReq, this, &qvWebPage::upgradeWebRsp);
 }
+
+// ---- Device work of the pages ------------------------------------------------------
+
+void qvWebPage::remoteTest(const QJsonObject& request) {
+  refreshDevObject();
+  if (!m_devObject) return;
+  switch (request.value(QStringLiteral("msgID")).toInt(0)) {
+    case QVWebRequestEntry::kRemoteTest: {
+      // One remote test at a time: the next replaces it, unanswered.
+      if (m_remoteTestSession) m_devObject->remoteTestStop(m_remoteTestSession);
+      m_remoteTestSession = nullptr;
+      const QVWebRequestEntry::RemoteTest test = QVWebRequestEntry::remoteTest(request);
+      _QVRemote_Test_ record;
+      record.kind = test.kind;
+      record.json = QString::fromUtf8(test.json);
+      record.receiver = this;
+      m_remoteTestSession = m_devObject->remoteTestStart(record);
+      // A test that did not start is answered as failed, not left waiting.
+      if (!m_remoteTestSession) {
+        qCWarning(lcWeb) << "remote test" << test.kind << "did not start";
+        sendMsgToWeb(static_cast<quint32>(test.kind), QVWebReplies::kRemoteTest,
+                     QJsonObject{{QStringLiteral("Code"), 1}}, 0);
+      }
+      return;
+    }
+    case QVWebRequestEntry::kRemoteUpgrade: {
+      const int subType = request.value(QStringLiteral("SubType")).toInt(0);
+      sendMsgToWeb(static_cast<quint32>(subType), QVWebReplies::kUpgrade, OnMsgRemoteUpgrade(request, subType), 0);
+      return;
+    }
+    case QVWebRequestEntry::kSimpleCmd: {
+      QVWebRequestEntry::SimpleCommand command;
+      if (!QVWebRequestEntry::simpleCommand(request.value(QStringLiteral("Data")).toObject(), command)) {
+        qCWarning(lcWeb) << "simple command refused: numbers out of range";
+        return;
+      }
+      if (qvDevWrap* worker = qvDevWrap::getDevWrap())
+        worker->postSimpleMsgToDev(static_cast<VendorType>(m_vendorType), m_devObject->devHandle(), command.command,
+                                   command.subCommand, this);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void qvWebPage::reqOpenNewUrl(const QString& url) {
+  const QUrl link = QVWebRequestEntry::safeLink(url);
+  if (link.isEmpty()) {
+    qCWarning(lcWeb) << "link refused: not an http or https address";
+    return;
+  }
+  if (m_openLink) m_openLink(link);
+  else QDesktopServices::openUrl(link);
+}
+
+void qvWebPage::startStream(int channel, int streamType) { m_live->startStream(channel, streamType); }
+
+void qvWebPage::stopStream() { m_live->stopStream(); }
 
 qvWebPage::~qvWebPage() {
   // First of all: no asynchronous answer may start on this page any more.
   QVWebAsyncReplies::remove(m_asyncTicket);
+  QVWebRequestGuard::withdrawPicturePort(m_live->server()->port());
   if (!deviceLoginMode()) closeJsonHandle();
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
 }
@@ -128,7 +210,8 @@ void qvWebPage::startPage(int vendorType, const QString& companyName, const QStr
 QVWebStartInputs qvWebPage::startInputs() const {
   QVWebStartInputs inputs;
   inputs.language = m_language;
-  inputs.serverPort = m_serverPort;
+  inputs.serverPort = m_live->server()->port();
+  inputs.pictureToken = QString::fromLatin1(m_live->server()->token());
   inputs.clientType = m_clientType;
   if (m_device) {
     inputs.hasDevice = true;
@@ -212,8 +295,7 @@ void qvWebPage::CloseAllStream() {
   m_remoteTestSession = nullptr;
   if (m_upgradeSession) m_devObject->upgradeStop(m_upgradeSession);
   m_upgradeSession = nullptr;
-  if (m_previewSession) m_devObject->stopPreview(m_previewSession);
-  m_previewSession = nullptr;
+  m_live->closeSession();
 }
 
 // ---- The relay ---------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "web/QVWebMessages.h"
@@ -26,6 +27,8 @@
 class DeviceIteminfo;
 class QDevDataEvent;
 class QGridLayout;
+class QUrl;
+class QVWebLiveStream;
 class QVWebPasswordCheck;
 class devBase;
 
@@ -74,6 +77,19 @@ class qvWebPage : public QWidget {
   void* asyncReplyUser() const { return reinterpret_cast<void*>(m_asyncTicket); }
   QVWebViewApi* view() const { return m_view; }
   QVWebPasswordCheck* passwordCheck() const { return m_passwordCheck; }
+  QVWebLiveStream* liveStream() const { return m_live; }
+  void* remoteTestSession() const { return m_remoteTestSession; }
+  // What opens the pages' links (the desktop's handler unless a test sets one).
+  void setLinkOpener(const std::function<bool(const QUrl&)>& opener) { m_openLink = opener; }
+  void* upgradeSession() const { return m_upgradeSession; }
+  // What asks the operator for a file with a name filter: the chosen path,
+  // or an empty text when cancelled (the program's file dialog unless a
+  // test sets one).
+  using FileChooser = std::function<QString(const QString& filter)>;
+  void setFileChooser(const FileChooser& chooser) { m_chooseFile = chooser; }
+  // The immediate answer to an upgrade request of the pages (msgID 36)
+  // with that SubType; progress follows as MainType 6 messages.
+  QJsonObject OnMsgRemoteUpgrade(const QJsonObject& request, int subType);
   // The start inputs as the pages receive them now.
   QVWebStartInputs startInputs() const;
 
@@ -104,6 +120,19 @@ class qvWebPage : public QWidget {
   // A page's password confirmation (request 900): {"MainType": 57,
   // "SubType": 0, "Data": {"Code", "Tag"}}, the Code of QVWebPasswordCheck.
   void checkPasswordReq(const QJsonObject& request);
+  // The live picture of a channel for the pages' picture elements (also
+  // asked by the picture server), and its end (also the pages' msgID 2).
+  void startStream(int channel, int streamType);
+  void stopStream();
+  // The pages' requests for device work (remote test 41, simple command
+  // 125; the other numbers of the view's remoteTestSig are not handled
+  // here), acted on only while the device is logged in.
+  void remoteTest(const QJsonObject& request);
+  // The device's own online upgrade (the pages' msgID 105).
+  void upgradeWebRsp();
+  // Opens an http or https link of the pages with the desktop's handler;
+  // any other link is refused with a log line.
+  void reqOpenNewUrl(const QString& url);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -112,14 +141,15 @@ class qvWebPage : public QWidget {
   void initPage(const QVWebViewMaker& makeView);
   void refreshDevObject();
   void dropDeviceConnections();
+  QString chooseFile(const QString& filter);
 
   QGridLayout* m_grid = nullptr;
   QVWebViewApi* m_view = nullptr;
   DeviceIteminfo* m_device = nullptr;
   devBase* m_devObject = nullptr;
   std::vector<QMetaObject::Connection> m_deviceConnections;
-  // The sessions the pages open (preview, remote test, upgrade, async JSON).
-  void* m_previewSession = nullptr;
+  // The sessions the pages open (live picture, remote test, upgrade, async JSON).
+  QVWebLiveStream* m_live = nullptr;
   void* m_remoteTestSession = nullptr;
   void* m_upgradeSession = nullptr;
   int m_asyncJsonJob = 0;
@@ -133,7 +163,8 @@ class qvWebPage : public QWidget {
   QString m_language;
   bool m_started = false;
   bool m_webLoggedIn = false;
-  int m_serverPort = 0;
   std::uintptr_t m_asyncTicket = 0;
   QVWebPasswordCheck* m_passwordCheck = nullptr;
+  std::function<bool(const QUrl&)> m_openLink;
+  FileChooser m_chooseFile;
 };

@@ -18,6 +18,8 @@
 #include "support/qt/QtTestWait.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/RecordingWebView.h"
+#include "web/picture/QVWebLiveStream.h"
+#include "web/picture/qvWebServer.h"
 #include "web/qvWebConext.h"
 #include "web/qvWebPage.h"
 
@@ -121,8 +123,15 @@ TEST(WebPageHost, StartMessageCarriesNoPassword) {
   const QJsonObject outer = QJsonDocument::fromJson(host.json->last()[0].toString().toUtf8()).object();
   EXPECT_EQ(outer.value("msgID").toInt(-1), 0);
   EXPECT_TRUE(outer.value("data").toString().contains('\n'));  // indented text
-  const QJsonObject expected{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", 0},     {"version", 4},
-                             {"logo", 4},          {"user", "operator"}, {"logintype", 1}, {"UiType", 50}};
+  // The picture server's port and its token: the pages' picture requests
+  // carry it, or the server refuses them.
+  const qvWebServer* server = host.page->liveStream()->server();
+  ASSERT_GT(server->port(), 0);
+  ASSERT_EQ(server->token().size(), 2 * qvWebServer::kTokenBytes);
+  const QJsonObject expected{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", server->port()},
+                             {"token", QString::fromLatin1(server->token())},
+                             {"version", 4},       {"logo", 4},          {"user", "operator"},
+                             {"logintype", 1},     {"UiType", 50}};
   EXPECT_EQ(host.lastStartData(), expected);
   EXPECT_FALSE(host.json->last()[0].toString().contains("secret-pass"));
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <QTemporaryDir>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,9 @@
 #include "devsim/DevSimServices.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/WidgetShot.h"
+#include "sdk/net/upgrade/UpgradeTestUtil.h"
+#include "web/picture/QVWebLiveStream.h"
 #include "web/QVWebMessages.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/SimReports.h"
@@ -466,6 +470,137 @@ TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
     if (otherSdk) devBase::destroyDev(&otherSdk);
   }
   EXPECT_EQ(errors().size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The live picture page shows the chosen channel's picture from the local
+// picture server: the simulator's colour for channel 2 (index 1) in its
+// plain area (x 18u-22u, y 2u-14u of a 300 x 250 picture, u = 12.5).
+TEST_F(WebPagesSim, LivePageShowsTheChosenChannel) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('live'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.getElementById('live_channel') && "
+                                          "document.getElementById('live_channel').options.length >= 2")));
+  ASSERT_TRUE(runJs(view, QStringLiteral("var s = document.getElementById('live_channel'); s.value = '1';"
+                                         "s.dispatchEvent(new Event('change')); true"))
+                  .toBool());
+  // Pictures keep coming: the page asks for the next when one has loaded.
+  const int shown = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown') || 0)")).toInt();
+  ASSERT_TRUE(waitJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown') || 0) >= %1")
+                               .arg(shown + 5)));
+  const QJsonObject box = jsJson(view, QStringLiteral("(function () { var r = document.getElementById('live_picture')"
+                                                      ".getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; })()"))
+                              .toObject();
+  ASSERT_EQ(box.value("w").toInt(), 300);
+  const QImage screen = view->grab().toImage();
+  ASSERT_FALSE(screen.isNull());
+  const qreal scale = screen.width() / qreal(view->width());
+  const QPoint probe(qRound((box.value("x").toDouble() + 250) * scale), qRound((box.value("y").toDouble() + 100) * scale));
+  const QRgb pixel = screen.pixel(probe);
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_live_page"), QStringLiteral("channel2"));
+  // DefaultChannelColour(1): {30, 160, 40}, within the encoder's error.
+  EXPECT_NEAR(qRed(pixel), 30, 30);
+  EXPECT_NEAR(qGreen(pixel), 160, 30);
+  EXPECT_NEAR(qBlue(pixel), 40, 30);
+  // Leaving the page closes the stream.
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('status'); true")).toBool());
+  EXPECT_TRUE(qvtest::waitUntil([&] { return page->liveStream()->session() == nullptr; }, kWaitMs));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The maintenance page by clicks of its script: the e-mail test shows the
+// device's answer (MainType 7); an upgrade of a chosen file reaches
+// "upgrade ok"; a start the device refuses shows as failed.
+TEST_F(WebPagesSim, MaintenancePageTestsAndUpgrades) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('maint'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!qvMain.parts.maint")));
+  const auto result = [&] {
+    return jsJson(view, QStringLiteral("(function () { var r = document.getElementById('maint_result'); "
+                                       "return {state: r.getAttribute('data-state') || '', text: r.textContent}; })()"))
+        .toObject();
+  };
+  const auto click = [&](const char* id) {
+    return runJs(view, QStringLiteral("document.getElementById('%1').click(); true").arg(QLatin1String(id))).toBool();
+  };
+
+  ASSERT_EQ(sim->Command("answer 301 0 000000004f4b00").substr(0, 2), "ok");
+  ASSERT_TRUE(runJs(view, QStringLiteral("document.getElementById('maint_smtp').value = 'smtp.test'; true")).toBool());
+  ASSERT_TRUE(click("maint_email"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') === 'ok'")));
+  EXPECT_EQ(result().value("text").toString(), "301: OK");
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("email_test"));
+
+  QTemporaryDir dir;
+  const upgradetest::FirmwareFile firmware = upgradetest::MakeFirmware({3000, 5000});
+  const QString path = dir.filePath(QStringLiteral("device.sw"));
+  ASSERT_TRUE(upgradetest::WriteBytes(path.toStdString(), firmware.bytes));
+  page->setFileChooser([&](const QString&) { return path; });
+  ASSERT_TRUE(click("maint_choose"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_file').textContent.length > 0")));
+  ASSERT_TRUE(click("maint_start"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').textContent === 'upgrade ok'")));
+  EXPECT_EQ(result().value("state").toString(), "ok");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('maint_progress').value")).toInt(), 100);
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("upgrade_ok"));
+
+  ASSERT_EQ(sim->Command("refuse 5139 1").substr(0, 2), "ok");
+  ASSERT_TRUE(click("maint_start"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') === 'failed'")));
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("upgrade_refused"));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Figures, run by bench/web_live_figures.sh: pictures per second on the
+// live page from the simulator's 25 fps sub stream (target at least 12),
+// the time from a picture request to its picture loaded, and how late a
+// 10 ms main-thread heartbeat fires meanwhile (p99 target under 16 ms).
+TEST_F(WebPagesSim, DISABLED_LivePictureFigures) {
+  ASSERT_TRUE(runJs(view, QStringLiteral(
+                              "window.qvLiveTimes = []; (function () { var p = null, t0 = 0;"
+                              "  var watch = function () { p = document.getElementById('live_picture'); if (!p) return setTimeout(watch, 20);"
+                              "    new MutationObserver(function () { t0 = performance.now(); }).observe(p, {attributes: true, attributeFilter: ['src']});"
+                              "    p.addEventListener('load', function () { if (t0) qvLiveTimes.push(performance.now() - t0); }); };"
+                              "  watch(); })(); openPart('live'); true"))
+                  .toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("qvLiveTimes.length >= 5")));
+  std::vector<qint64> late;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  QTimer beat;
+  beat.setInterval(10);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) late.push_back(std::max<qint64>(0, now - last - 10000000));
+    last = now;
+  });
+  const int shownBefore = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt();
+  runJs(view, QStringLiteral("qvLiveTimes = []; true"));
+  clock.start();
+  beat.start();
+  qvtest::waitUntil([] { return false; }, 10000);
+  beat.stop();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const int shown = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt() - shownBefore;
+  std::vector<double> times;
+  for (const QJsonValue& v : jsJson(view, QStringLiteral("qvLiveTimes")).toArray()) times.push_back(v.toDouble());
+  std::sort(times.begin(), times.end());
+  std::sort(late.begin(), late.end());
+  const auto at = [](const auto& sorted, double p) { return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]); };
+  printf("web live: pictures per second %.1f (target >= 12)\n", shown / seconds);
+  printf("web live: request to picture p50 %.1f ms p95 %.1f ms (%zu pictures)\n", at(times, 0.5), at(times, 0.95), times.size());
+  printf("web live: heartbeat lateness p50 %.2f ms p99 %.2f ms max %.2f ms (target p99 < 16)\n", at(late, 0.5) / 1e6,
+         at(late, 0.99) / 1e6, late.empty() ? 0.0 : late.back() / 1e6);
+  EXPECT_GT(shown, 0);
 }
 
 }  // namespace

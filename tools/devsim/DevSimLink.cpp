@@ -15,8 +15,20 @@ namespace {
 constexpr uint32_t kFirstMessageTimeoutMs = 15000;
 constexpr uint32_t kCloseDrainMs = 2000;
 
-// Passwords (and their digests) never reach the log.
+// The cloud provisioning block (216 / 824), after the body's 4-byte block
+// length: the device certificate and its private key at block offsets 80
+// and 4176, 4096 bytes each.
+constexpr uint16_t kProvisioningSubType = 824;
+constexpr size_t kProvisioningSecretsFrom = 4 + 80;
+constexpr size_t kProvisioningSecretsTo = 4 + 8272;
+
+// Passwords (and their digests) and private keys never reach the log.
 void MaskCredentials(const MsgHeadWrap& head, std::vector<uint8_t>& body) {
+  if (head.MsgType == kMsgTypeParamSave && head.MsgSubType == kProvisioningSubType) {
+    for (size_t i = kProvisioningSecretsFrom; i < kProvisioningSecretsTo && i < body.size(); ++i)
+      if (body[i] != 0) body[i] = '*';
+    return;
+  }
   if (head.MsgType == kMsgTypeSavePassword) {
     for (uint8_t& b : body) b = '*';  // the saved password's payload, whatever its layout
     return;

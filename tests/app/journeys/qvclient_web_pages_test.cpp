@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/journeys/DeviceRoad.h"
 #include "app/journeys/DeviceTableJourney.h"
 #include "core/sim/SimDevice.h"
+#include "devsim/DevSimConfig.h"
+#include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
@@ -154,7 +157,7 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   // The motion page (the first of the alarm family): channel 1 (shown
   // first), its first field is the sensitivity.
   const devsim::ParamBlock before = sim->Services().Params().Current(516).value();
-  ASSERT_TRUE(journey.click(menuRow(origin, 3, 2)));
+  ASSERT_TRUE(journey.click(menuRow(origin, 5, 2)));
   ASSERT_TRUE(waitColour(journey, QStringLiteral("20_motion_form"), kFormReady)) << "the motion form never filled";
   const int sensitivity = (before.list[0][8] + 2) % 100;
   ASSERT_TRUE(journey.click(heading(origin)));
@@ -206,6 +209,95 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
 }
 
+// The live picture page by clicks: the menu's "Live picture", the channel
+// list stepped down to channel 2, and the picture probed for the
+// simulator's colour of that channel (a black or another channel's picture
+// fails).
+TEST_F(QvclientWebPages, LivePictureOfChannelTwoByClicks) {
+  Journey journey("qvclient_web_live");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  ASSERT_TRUE(journey.click(menuRow(origin, 3, 0)));
+  // The picture area: below the heading and the channel row, 300 x 250.
+  const QRect picture(origin + QPoint(236, kHeader + 70), QSize(300, 250));
+  const auto showsColour = [&](const QImage& screen, const QColor& colour) {
+    int hits = 0;
+    for (int y = picture.top(); y <= picture.bottom() && y < screen.height(); y += 4)
+      for (int x = picture.left(); x <= picture.right() && x < screen.width(); x += 4)
+        if (Journey::near(screen.pixel(x, y), colour, 40)) ++hits;
+    return hits > 1500;  // of about 4700 probes: the field, not the digits
+  };
+  const devsim::Rgb first = devsim::DefaultChannelColour(0), second = devsim::DefaultChannelColour(1);
+  const QColor channel1(first.r, first.g, first.b), channel2(second.r, second.g, second.b);
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("20_live_channel1"),
+                                    [&](const QImage& s) { return showsColour(s, channel1); }, kJourneyDeadlineMs))
+      << "the live page never showed channel 1";
+  ASSERT_TRUE(journey.click(heading(origin)));
+  journey.key(QStringLiteral("Tab"));   // the channel list
+  journey.key(QStringLiteral("Down"));  // channel 2
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("21_live_channel2"),
+                                    [&](const QImage& s) { return showsColour(s, channel2) && !showsColour(s, channel1); },
+                                    kJourneyDeadlineMs))
+      << "the live page never showed channel 2";
+  ASSERT_TRUE(closePage(journey, QStringLiteral("30_closed")));
+}
+
+// The maintenance page by clicks: the e-mail test shows the device's
+// answer (MainType 7), an upgrade of a file chosen in the program's file
+// dialog reaches "upgrade ok", and a start the device refuses shows as
+// failed: the result line's band in the colour of each outcome.
+TEST_F(QvclientWebPages, MaintenanceTestAndUpgradeByClicks) {
+  Journey journey("qvclient_web_maintenance");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  QTemporaryDir dir;
+  const upgradetest::FirmwareFile firmware = upgradetest::MakeFirmware({3000, 5000});
+  const QString path = dir.filePath(QStringLiteral("device.sw"));
+  ASSERT_TRUE(upgradetest::WriteBytes(path.toStdString(), firmware.bytes));
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  ASSERT_TRUE(journey.click(menuRow(origin, 4, 0)));
+  const QColor kOk(0xdf, 0xf3, 0xe4), kFailed(0xfd, 0xec, 0xea);
+  const auto resultBand = [&](const QImage& screen, const QColor& colour) {
+    int hits = 0;
+    for (int y = origin.y() + 436; y < origin.y() + 480 && y < screen.height(); y += 2)
+      for (int x = origin.x() + 236; x < origin.x() + 900 && x < screen.width(); x += 4)
+        if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
+    return hits > 100;
+  };
+
+  ASSERT_EQ(sim->Command("answer 301 0 000000004f4b00").substr(0, 2), "ok");
+  ASSERT_TRUE(journey.click(origin + QPoint(280, 329)));  // "E-mail test"
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("20_email_answered"),
+                                    [&](const QImage& s) { return resultBand(s, kOk); }, kJourneyDeadlineMs))
+      << "the e-mail test's answer never showed";
+
+  // "Choose file": the program's file dialog opens over the page's middle.
+  const QRect middle(origin + QPoint(300, 200), QSize(600, 300));
+  const QImage before = journey.grab().copy(middle);
+  ASSERT_TRUE(journey.click(origin + QPoint(281, 399)));
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("30_file_dialog"),
+                                    [&](const QImage& s) { return s.copy(middle) != before; }, kJourneyDeadlineMs));
+  journey.type(path);
+  journey.key(QStringLiteral("Return"));
+  // The chosen path shows beside the button.
+  const QImage chosen = journey.grab().copy(QRect(origin + QPoint(330, 390), QSize(400, 20)));
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("31_file_chosen"), [&](const QImage& s) {
+    return s.copy(QRect(origin + QPoint(330, 390), QSize(400, 20))) != chosen;
+  }, kJourneyDeadlineMs));
+  ASSERT_TRUE(journey.click(origin + QPoint(273, 426)));  // "Upgrade"
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("32_upgrade_ok"),
+                                    [&](const QImage& s) { return resultBand(s, kOk); }, kJourneyDeadlineMs))
+      << "the upgrade never reached upgrade ok";
+
+  ASSERT_EQ(sim->Command("refuse 5139 1").substr(0, 2), "ok");
+  ASSERT_TRUE(journey.click(origin + QPoint(273, 426)));
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("40_upgrade_refused"),
+                                    [&](const QImage& s) { return resultBand(s, kFailed); }, kJourneyDeadlineMs))
+      << "a refused upgrade never showed as failed";
+  ASSERT_TRUE(closePage(journey, QStringLiteral("50_closed")));
+}
+
 // Figures, run by bench/web_pages_figures.sh: click to the first form
 // filled (the session's first open, then later ones) and switching between
 // two forms, each timed by polling the screen. Prints; asserts only that
@@ -223,7 +315,7 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     if (!waitColour(journey, QStringLiteral("20_form"), kFormReady)) return -1;
     return clock.elapsed();
   };
-  const QPoint motion = menuRow(origin, 3, 2), abnormal = menuRow(origin, 4, 2), status = menuRow(origin, 0, 0);
+  const QPoint motion = menuRow(origin, 5, 2), abnormal = menuRow(origin, 6, 2), status = menuRow(origin, 0, 0);
   const qint64 first = timedOpen(motion);
   ASSERT_GE(first, 0);
   qint64 later = 0, switching = 0, slowest = 0;

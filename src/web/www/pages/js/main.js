@@ -54,6 +54,10 @@ function QtJsonToWeb(text) {
     return;  // "data" is no JSON text: dropped
   }
   if (message.msgID === qtEventMsg.qtLanguageEvent) onStartData(data);
+  if (message.msgID === qtEventMsg.qtImageTimeEvent) {
+    var shown = qvMain.parts[qvMain.shown];
+    if (shown && shown.onTimestamp) shown.onTimestamp(data);
+  }
 }
 
 function SendMsgToWeb(text) {
@@ -157,6 +161,8 @@ function buildMenu() {
   menu.appendChild(menuButton("menu_status", "IDS_WEB_MENU_STATUS", null, function () { openPart("status"); }));
   menu.appendChild(menuButton("menu_users", "IDS_WEB_MENU_USERS", null, function () { openPart("users"); }));
   menu.appendChild(menuButton("menu_face", "IDS_WEB_MENU_FACE", null, function () { openPart("face"); }));
+  menu.appendChild(menuButton("menu_live", "IDS_WEB_MENU_LIVE", null, function () { openPart("live"); }));
+  menu.appendChild(menuButton("menu_maint", "IDS_WEB_MENU_MAINT", null, function () { openPart("maint"); }));
   menu.appendChild(el("div", { "class": "menuHead" }, T("IDS_WEB_MENU_PARAMS")));
   qvFamilies.forEach(function (family) {
     var pages = (qvMain.forms || []).filter(function (p) { return p.family === family; });
