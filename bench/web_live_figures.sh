@@ -2,7 +2,10 @@
 # Figures of the web pages' live picture (the client's own live page on the
 # engine, the device simulator's 25 fps sub stream through the local picture
 # server): pictures per second on the page (target at least 12), the time
-# from a picture request to its picture loaded, and the lateness of a 10 ms
+# from a picture request to its picture loaded, the time from the simulator
+# sending a frame to the server's response carrying it, matched by the
+# counter drawn in the picture (p50 target under 150 ms, p95 under 300 ms),
+# and the lateness of a 10 ms
 # main-thread heartbeat meanwhile (p99 target under 16 ms). Run it on two
 # cores as the targets assume, e.g. taskset -c 6,7.
 # Usage: bench/web_live_figures.sh [build-dir]

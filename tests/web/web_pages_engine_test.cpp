@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,13 +27,16 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "core/sim/SimDevice.h"
+#include "devsim/DevSimLiveStream.h"
 #include "devsim/DevSimParamStore.h"
+#include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServices.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/WidgetShot.h"
 #include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "web/picture/QVWebLiveStream.h"
+#include "web/picture/qvWebServer.h"
 #include "web/QVWebMessages.h"
 #include "web/QVWebRequestDispatch.h"
 #include "web/SimReports.h"
@@ -560,9 +565,37 @@ TEST_F(WebPagesSim, MaintenancePageTestsAndUpgrades) {
 
 namespace {
 
+// The counter the simulator drew in a served JPEG; -1 when unreadable.
+int servedCounter(const QByteArray& jpeg) {
+  const QImage picture = QImage::fromData(jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
+  const int width = picture.width() & ~1;
+  const int height = picture.height() & ~1;
+  if (width <= 0 || height <= 0) return -1;
+  devsim::I420Picture pic;
+  pic.Allocate(width, height);
+  for (int y = 0; y < height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const devsim::YuvColour c = devsim::RgbToYuv({uint8_t(qRed(line[x])), uint8_t(qGreen(line[x])), uint8_t(qBlue(line[x]))});
+      pic.y[size_t(y) * width + x] = c.y;
+      if (x % 2 == 0 && y % 2 == 0) {
+        pic.u[size_t(y / 2) * (width / 2) + x / 2] = c.u;
+        pic.v[size_t(y / 2) * (width / 2) + x / 2] = c.v;
+      }
+    }
+  }
+  const devsim::PictureReading reading =
+      devsim::ReadChannelPicture({pic.y.data(), pic.u.data(), pic.v.data(), width, width / 2, width / 2, width, height});
+  return reading.ok ? reading.counter : -1;
+}
+
 // Figures, run by bench/web_live_figures.sh: pictures per second on the
 // live page from the simulator's 25 fps sub stream (target at least 12),
-// the time from a picture request to its picture loaded, and how late a
+// the time from a picture request to its picture loaded, the time from the
+// simulator sending a frame to the server's response that carries it (the
+// counter read from the served JPEG, matched to the newest frame sent with
+// that counter before the response; p50 under 150 ms, p95 under 300 ms),
+// and how late a
 // 10 ms main-thread heartbeat fires meanwhile (p99 target under 16 ms).
 TEST_F(WebPagesSim, DISABLED_LivePictureFigures) {
   ASSERT_TRUE(runJs(view, QStringLiteral(
@@ -583,6 +616,12 @@ TEST_F(WebPagesSim, DISABLED_LivePictureFigures) {
     if (last >= 0) late.push_back(std::max<qint64>(0, now - last - 10000000));
     last = now;
   });
+  // Each response's JPEG and when it went out; read after the run so that
+  // decoding does not load the main thread being measured.
+  std::vector<std::pair<QByteArray, devsim::SteadyClock::time_point>> served;
+  QObject scope;  // ends the connection with this test's locals
+  QObject::connect(page->liveStream()->server(), &qvWebServer::pictureSent, &scope,
+                   [&](const QByteArray& jpeg) { if (clock.isValid()) served.emplace_back(jpeg, devsim::SteadyClock::now()); });
   const int shownBefore = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt();
   runJs(view, QStringLiteral("qvLiveTimes = []; true"));
   clock.start();
@@ -593,14 +632,37 @@ TEST_F(WebPagesSim, DISABLED_LivePictureFigures) {
   const int shown = runJs(view, QStringLiteral("Number(document.getElementById('live_picture').getAttribute('data-shown'))")).toInt() - shownBefore;
   std::vector<double> times;
   for (const QJsonValue& v : jsJson(view, QStringLiteral("qvLiveTimes")).toArray()) times.push_back(v.toDouble());
+  // Frame to response: the newest frame the simulator sent before the
+  // response that shows the counter the response's picture carries.
+  std::vector<std::pair<int32_t, devsim::SteadyClock::time_point>> sent;
+  for (const devsim::SentStream& s : sim->SentStreams())
+    if (s.purpose == devsim::StreamPurpose::Live)
+      for (const devsim::SentFrame& f : s.frames)
+        if (f.picture >= 0) sent.emplace_back(f.picture, f.sentAt);
+  std::sort(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::vector<double> frameToResponse;
+  size_t unread = 0, unmatched = 0;
+  for (const auto& response : served) {
+    const devsim::SteadyClock::time_point when = response.second;
+    const int counter = servedCounter(response.first);
+    if (counter < 0) { ++unread; continue; }
+    const auto newest = std::find_if(sent.rbegin(), sent.rend(),
+                                     [&](const auto& f) { return f.first == counter && f.second <= when; });
+    if (newest == sent.rend()) { ++unmatched; continue; }
+    frameToResponse.push_back(std::chrono::duration<double, std::milli>(when - newest->second).count());
+  }
+  std::sort(frameToResponse.begin(), frameToResponse.end());
   std::sort(times.begin(), times.end());
   std::sort(late.begin(), late.end());
   const auto at = [](const auto& sorted, double p) { return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]); };
   printf("web live: pictures per second %.1f (target >= 12)\n", shown / seconds);
   printf("web live: request to picture p50 %.1f ms p95 %.1f ms (%zu pictures)\n", at(times, 0.5), at(times, 0.95), times.size());
+  printf("web live: frame to response p50 %.1f ms p95 %.1f ms (target p50 < 150, p95 < 300; %zu pictures, %zu unread, %zu unmatched)\n",
+         at(frameToResponse, 0.5), at(frameToResponse, 0.95), frameToResponse.size(), unread, unmatched);
   printf("web live: heartbeat lateness p50 %.2f ms p99 %.2f ms max %.2f ms (target p99 < 16)\n", at(late, 0.5) / 1e6,
          at(late, 0.99) / 1e6, late.empty() ? 0.0 : late.back() / 1e6);
   EXPECT_GT(shown, 0);
+  EXPECT_FALSE(frameToResponse.empty());
 }
 
 }  // namespace

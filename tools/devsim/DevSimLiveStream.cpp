@@ -39,14 +39,14 @@ bool TakeOne(std::atomic<uint32_t>& n) {
 
 // Sends one frame with the faults armed on the stream; false when the
 // stream is to end (the transport failed or the frame was cut on purpose).
-bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes) {
+bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes, int32_t picture) {
   const PackFault fault = stream.TakePackFault();
   std::vector<uint8_t> packs = CutIntoPacks(frame, packBytes, fault);
   const uint8_t type = frame.size() > 4 ? frame[4] : 0;
   const bool drop = stream.TakeDropPack(type);
   if (drop) packs.resize(PackOffsets(packs).back());  // without its last pack
   const bool cut = stream.TakeCloseMidFrame();
-  stream.RecordFrame(frame, fault == PackFault::None && !drop && !cut);
+  stream.RecordFrame(frame, fault == PackFault::None && !drop && !cut, picture);
   if (cut) {
     stream.SendPacks(packs, LiveStream::Cut::MidFrame);
     return false;
@@ -86,8 +86,10 @@ void LiveStream::SetPurpose(StreamPurpose purpose) {
   m_record.purpose = purpose;
 }
 
-void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, bool whole) {
+void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, bool whole, int32_t picture) {
   SentFrame f;
+  f.sentAt = SteadyClock::now();
+  f.picture = picture;
   QVFrameHead head{};
   std::memcpy(&head, frame.data(), std::min(frame.size(), sizeof head));
   f.frameNo = head.FrameNo;
@@ -166,7 +168,7 @@ void RunLiveStream(DevSimCore& core, LiveStream& stream) {
       const std::vector<uint8_t> frame = BuildVideoFrame(video->frames[loopIndex], profile, channel,
                                                          static_cast<uint32_t>(videoSent + 1),
                                                          wallBase + videoOffsetUs(), video->key.fisheye);
-      if (!SendStreamFrame(stream, frame, packBytes)) return;
+      if (!SendStreamFrame(stream, frame, packBytes, static_cast<int32_t>(loopIndex))) return;
       ++videoSent;
       loopIndex = (loopIndex + 1) % video->frames.size();
     }

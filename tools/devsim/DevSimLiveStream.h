@@ -38,6 +38,8 @@ struct SentFrame {
   uint32_t bytes = 0;             // frame header and payload
   bool whole = true;              // false: a fault cut or damaged its packs
   std::array<uint8_t, 32> sha256{};  // of the frame's bytes (header and payload)
+  int32_t picture = -1;           // a live video frame: the counter drawn in it (its loop index)
+  SteadyClock::time_point sentAt{};  // when it was handed to the transport
 };
 
 // What one stream sent.
@@ -95,7 +97,7 @@ class LiveStream {
   // ---- The record ------------------------------------------------------------
   void SetPeerText(const std::string& peer);
   void SetPurpose(StreamPurpose purpose);
-  void RecordFrame(const std::vector<uint8_t>& frame, bool whole);
+  void RecordFrame(const std::vector<uint8_t>& frame, bool whole, int32_t picture = -1);
   void MarkLastFrameCut();
   void MarkEnded();
   SentStream Record() const;
@@ -119,7 +121,7 @@ std::vector<size_t> PackOffsets(const std::vector<uint8_t>& packs);
 // Sends one frame as packs with the faults armed on the stream and records
 // it; false when the stream is to end (the transport failed or the frame was
 // cut on purpose).
-bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes);
+bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint32_t packBytes, int32_t picture = -1);
 
 // Replays the stream's channel loop until the stream, its login or the
 // instance ends.

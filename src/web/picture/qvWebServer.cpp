@@ -120,6 +120,7 @@ void qvWebServer::send(const QByteArray& jpeg) {
   m_client->write(jpeg);
   m_waiting = false;
   ++m_sent;
+  emit pictureSent(jpeg);
 }
 
 bool qvWebServer::onPictur(const uchar* data, int length) {

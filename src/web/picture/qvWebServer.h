@@ -57,6 +57,9 @@ class qvWebServer : public QObject {
 
  signals:
   void startStream(int channel, int streamType);
+  // A response went out with this JPEG (for figures that read the picture
+  // each response carried).
+  void pictureSent(const QByteArray& jpeg);
 
  private slots:
   void newConnectSlot();
