@@ -68,6 +68,14 @@ class QVFaceID : public QFrame {
   void OnDelBtnClick();
   void OnAddComparePicFinish(int faileCount);
   void setSelAllChkBoxStatus(int state);
+  // A comparison search with the one snapped face of the current page.
+  void QuickCompareRsp(qint64 objID);
+  // Registers the ticked results as compare pictures; the device's answer
+  // (OnAddComparePicFinishEx) then compares with the whole compare list.
+  void OnMCompareBtnClick();
+  void OnAddComparePicFinishEx();
+  void OnHVSearchBtnClick();
+  void updateHVPicForPageRsp();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +88,7 @@ class QVFaceID : public QFrame {
   // Notice 625 while the event player plays a recording.
   bool playbackGuard();
   void clearDetails();
+  void clearObjectDetails();
   void askPage(int pageIndex);
   void search(const QList<QJsonObject>* pictures);
   void sendRequest(const QJsonObject& request);
