@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -19,6 +20,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVEventPlayerApi.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
@@ -144,6 +146,7 @@ void QVFaceID::CreateConnect() {
   connect(ui->m_pSearchPic, &FacePicGrid::picSelReq, this, [this] { ui->m_pBtnMCompare->setEnabled(true); });
   connect(ui->m_pBtnMCompare, &QPushButton::clicked, this, &QVFaceID::OnMCompareBtnClick);
   connect(ui->m_pBtnSearchHV, &QPushButton::clicked, this, &QVFaceID::OnHVSearchBtnClick);
+  connect(ui->m_pVideo, &QVFacePlaybackWidget::OnFullScreenReq, this, &QVFaceID::OnFullScreenRsp);
   connect(ui->m_pComparePic, &QVComparePicWidget::addPicFinish, this, &QVFaceID::stopWaitForDialg);
   connect(ui->m_pComparePic, &QVComparePicWidget::picSelReq, this, &QVFaceID::setSelAllChkBoxStatus);
   for (SSToolButton* button : {ui->m_pBtnFirst, ui->m_pBtnLast, ui->m_pBtnPrev, ui->m_pBtnNext})
@@ -340,6 +343,46 @@ void QVFaceID::picClickRsp(qint64 id) {
   ui->m_pEditID->setText(QString::number(record.value(QStringLiteral("SnapId")).toVariant().toLongLong()));
   ui->m_pEditType->setText(record.value(QStringLiteral("Type")).toInt() == 1 ? QStringLiteral("Human")
                                                                             : QStringLiteral("Vehicle"));
+}
+
+// ---- Full-screen playback --------------------------------------------------------------------
+
+void QVFaceID::OnFullScreenRsp() {
+  if (m_nFullScreenCount > 0) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kFullScreenOpen));
+    return;
+  }
+  if (!m_pFaceOperateObj) return;
+  const bool faces = ui->stackedWidget->currentIndex() == 0;
+  const QJsonObject record =
+      faces ? m_pFaceOperateObj->getJsonObjForID(m_nCurPicId) : m_pFaceOperateObj->getHVJsonObjForID(m_nCurPicId);
+  qvChannelData* channel = m_pFaceOperateObj->getChByPicID(m_nCurPicId, faces ? 0 : 1);
+  // A player without a channel would search nothing and show a black
+  // window: the operator is told instead.
+  if (!channel) {
+    qCInfo(lcFace) << "face page: no channel for the event" << m_nCurPicId << "; no full-screen playback";
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kNoEventChannel));
+    return;
+  }
+  auto* players = Model_ServiceLocator::service<QVEventPlayerApi>();
+  if (!players) {
+    qCWarning(lcFace) << "face page: no event player registered; no full-screen playback";
+    return;
+  }
+  const quint32 seconds = quint32(record.value(QStringLiteral("StartTime")).toVariant().toLongLong());
+  QWidget* player = players->makeEventPlayer(channel, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+  player->setFixedSize(kFullScreenWidth, kFullScreenHeight);
+  ++m_nFullScreenCount;
+  QPointer<QVFaceID> alive(this);
+  {
+    Dialog_Base frame(player, coreText(FacePageTexts::kEventPlaybackTitle), nullptr, true, 0);
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+  }
+  // However the frame ended (its close button, a done response or Escape,
+  // which ends it without announcing it), the next request may open one.
+  if (alive) --m_nFullScreenCount;
 }
 
 // ---- The compare list -------------------------------------------------------------------------

@@ -28,6 +28,8 @@ class QVFaceID : public QFrame {
  public:
   static constexpr int kPopupHeight = 450;
   static constexpr int kMaxLocalFiles = 30;
+  static constexpr int kFullScreenWidth = 1027;
+  static constexpr int kFullScreenHeight = 768;
 
   // service null: the registry's face operation service.
   QVFaceID(DeviceIteminfo* dev, QWidget* parent = nullptr, FaceOperateObj* service = nullptr);
@@ -51,6 +53,7 @@ class QVFaceID : public QFrame {
   int pageCount() const { return m_nPageCount; }
   int currentPage() const { return m_nCurPage; }
   int checkedComparePics() const { return m_nCheckedComparePics; }
+  int fullScreenCount() const { return m_nFullScreenCount; }
 
  signals:
   void OperateReq(const char* param, int size, DeviceIteminfo* dev);
@@ -76,6 +79,9 @@ class QVFaceID : public QFrame {
   void OnAddComparePicFinishEx();
   void OnHVSearchBtnClick();
   void updateHVPicForPageRsp();
+  // The recording around the clicked event in a dialog of its own, one at
+  // a time; it returns when the dialog has ended.
+  void OnFullScreenRsp();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -107,4 +113,5 @@ class QVFaceID : public QFrame {
   int m_nPageCount = 0;
   int m_nCurPage = 0;
   int m_nCheckedComparePics = 0;
+  int m_nFullScreenCount = 0;
 };

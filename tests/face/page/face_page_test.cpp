@@ -7,6 +7,7 @@
 // the page's destruction ends.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVEventPlayerApi.h"
 #include "core/standins/NoticeRecorder.h"
 #include "core/standins/ScopedService.h"
 #include "core/tree/qvChannelData.h"
@@ -537,6 +539,74 @@ TEST_F(FacePage, AnObjectSearchWithoutChannelsClearsTheDetailsAndSendsNothing) {
   EXPECT_TRUE(ui().m_pEditCh->text().isEmpty());
   EXPECT_TRUE(ui().m_pEditType->text().isEmpty());
   EXPECT_TRUE(ui().m_pHVPicWidget->picture().isEmpty());
+}
+
+// ---- Full-screen playback ---------------------------------------------------------------------
+
+// Hands out plain widgets as players and records what each was asked for.
+class EventPlayers : public QVEventPlayerApi {
+ public:
+  QWidget* makeEventPlayer(qvChannelData* channel, const QDateTime& time) override {
+    channels << channel;
+    times << time;
+    last = new QWidget;
+    return last;
+  }
+  QList<qvChannelData*> channels;
+  QList<QDateTime> times;
+  QPointer<QWidget> last;
+};
+
+TEST_F(FacePage, FullScreenPlaysTheClickedEventOneDialogAtATimeHoweverItEnds) {
+  qvtest::ScopedService<QVEventPlayerApi, EventPlayers> players;
+  ui().m_pBtnSearch->click();
+  answerSearch(31);
+  page->picClickRsp(5);  // channel 1, 1700000005
+  QAbstractButton* fullScreen = ui().m_pVideo->button("m_pBtnFullScreen");
+  ASSERT_TRUE(fullScreen->isEnabled());
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+      EXPECT_EQ(page->fullScreenCount(), 1);
+      ASSERT_TRUE(players->last);
+      EXPECT_EQ(players->last->size(), QSize(1027, 768));
+      EXPECT_EQ(players->last->window(), frame);
+      fullScreen->click();  // a second one while it is open: refused
+      EXPECT_EQ(players->channels.size(), 1);
+      EXPECT_EQ(notices->texts.size(), 1);
+      QTest::keyClick(frame, Qt::Key_Escape);
+    });
+    fullScreen->click();
+  }
+  ASSERT_EQ(players->channels.size(), 1);
+  EXPECT_EQ(players->channels[0]->m_no, 1u);
+  EXPECT_EQ(players->times[0], QDateTime::fromSecsSinceEpoch(1700000005, Qt::UTC));
+  EXPECT_FALSE(players->last) << "the player goes with its dialog";
+  EXPECT_EQ(page->fullScreenCount(), 0);
+
+  // After Escape the next one opens; an object's own channel and time
+  // (read as an unsigned 32-bit number) in object mode.
+  service.m_pageObjList = {QJsonObject{{"UUId", 500001}, {"Chn", 0}, {"StartTime", qint64(4000000000)}, {"Type", 1},
+                                       {"Background", facewidgettest::pictureText(Qt::yellow)}}};
+  ui().m_pRadHuman->click();
+  page->picClickRsp(500001);
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), ResultCancelled);
+    fullScreen->click();
+  }
+  ASSERT_EQ(players->channels.size(), 2);
+  EXPECT_EQ(players->channels[1]->m_no, 0u);
+  EXPECT_EQ(players->times[1], QDateTime::fromSecsSinceEpoch(4000000000LL, Qt::UTC));
+  EXPECT_EQ(page->fullScreenCount(), 0);
+
+  // An event whose channel the device does not have: a notice, no player.
+  service.m_pageObjList = {QJsonObject{{"UUId", 500002}, {"Chn", 5}, {"StartTime", 0}}};
+  page->picClickRsp(500002);
+  page->OnFullScreenRsp();
+  EXPECT_EQ(players->channels.size(), 2);
+  EXPECT_EQ(notices->texts.size(), 2);
+  EXPECT_EQ(page->fullScreenCount(), 0);
 }
 
 // ---- The compare list --------------------------------------------------------------------------
