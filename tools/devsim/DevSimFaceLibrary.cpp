@@ -190,6 +190,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     search.faces.clear();
     search.similarity.clear();
     search.matchedId = comparing ? Int(compare[0]["Id"]) : 0;
+    search.comparing = comparing;
     for (int ch = 0; ch < channels; ++ch) {
       if (!Contains(data["Chn"], ch)) continue;
       for (int64_t k = 0; k < FacesOn(ch, channels); ++k) {
@@ -207,7 +208,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     const std::vector<int64_t> span = Span(search.faces, data);
     for (size_t i = 0; i < span.size(); ++i) {
       Json::Value r = snapRecord(span[i], false);
-      if (search.matchedId != 0) {
+      if (search.comparing) {
         r["Similarity"] = search.similarity[size_t(start) + i];
         r["MatchedId"] = Json::Int64(search.matchedId);
       }

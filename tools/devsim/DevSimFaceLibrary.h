@@ -70,6 +70,9 @@ class FaceLibrary {
     std::vector<int64_t> faces;       // matches of the last face search
     std::vector<int> similarity;      // of a comparison search, per match
     int64_t matchedId = 0;
+    // A comparison search (its first compare picture may be a quick
+    // comparison's, whose id is 0).
+    bool comparing = false;
     std::vector<int64_t> objects;     // matches of the last object search
     std::vector<int64_t> persons;     // persons of the last person search
   };
