@@ -113,6 +113,7 @@ QPoint faceSearchButton() { return QPoint(498, 665); }
 QPoint faceNextButton() { return QPoint(1362, 1031); }
 QPoint faceAddButton() { return QPoint(107, 203); }
 QPoint faceReturnButton() { return QPoint(82, 1031); }
+QPoint faceManualCompareButton() { return QPoint(612, 1031); }
 QRect eventPlayerRect() { return QRect(10, 690, 536, 290); }
 QRect compareListRect() { return QRect(10, 220, 536, 420); }
 QRect resultGridRect() { return QRect(556, 67, 1354, 946); }
@@ -190,6 +191,41 @@ QString clickTileForScene(Journey& journey, int index, int channel, const char* 
   return {};
 }
 
+FaceSearchShown quickCompareTile(Journey& journey, int index, const char* step, int deadlineMs) {
+  const QPoint at = resultTilePicture(index % kTileColumns, index / kTileColumns).center();
+  const QImage before = journey.grab().copy(resultGridRect());
+  if (!journey.click(at, 3)) return {QStringLiteral("no right click on the tile"), 0};
+  // The menu opens two pixels right of and below the pointer.
+  const QRect menu(at.x() + 2, at.y() + 2, 60, 20);
+  if (!journey.waitForScreen(QLatin1String(step) + QStringLiteral("a_menu"), [&](const QImage& screen) {
+        return screen.copy(menu) != before.copy(menu.translated(-resultGridRect().topLeft()));
+      }, deadlineMs))
+    return {QStringLiteral("no menu on the tile"), 0};
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(at + QPoint(40, 14))) return {QStringLiteral("no click on the menu's item"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+// The check box at the top right of a result tile.
+QPoint resultTileCheckBox(int column, int row) { return QPoint(717 + 170 * column, 91 + 224 * row); }
+
+FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, const char* step, int deadlineMs) {
+  for (int index : indexes)
+    if (!journey.click(resultTileCheckBox(index % kTileColumns, index / kTileColumns)))
+      return {QStringLiteral("no click on a tile's check box"), 0};
+  journey.screenshot(QLatin1String(step) + QStringLiteral("a_ticked"));
+  const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(faceManualCompareButton())) return {QStringLiteral("no click on Manual compare"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+double compareListShare(const QImage& screen, int channel) {
+  return shareNear(screen, compareListRect(), channelColour(channel), 40);
+}
+
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs) {
   const QImage before = journey.grab();
   if (!journey.click(faceAddButton())) return QStringLiteral("no click on the add button");
@@ -260,6 +296,24 @@ bool lastSearchWasComparison(const devsim::DevSimServer& sim) {
     if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
       comparison = text.value("data").toObject().value("FaceInfo").toArray().size() > 0;
   return comparison;
+}
+
+QJsonArray lastComparePictures(const devsim::DevSimServer& sim) {
+  QJsonArray pictures;
+  for (const QJsonObject& text : faceTexts(sim, 0))
+    if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
+      pictures = text.value("data").toObject().value("FaceInfo").toArray();
+  return pictures;
+}
+
+QList<QJsonArray> compareRegistrations(const devsim::DevSimServer& sim, const QString& tag) {
+  QList<QJsonArray> out;
+  for (const QJsonObject& text : faceTexts(sim, 0)) {
+    const QJsonObject data = text.value("data").toObject();
+    if (text.value("msgType").toString() == QLatin1String("AI_addCompareFaces") && data.value("MsgId").toString() == tag)
+      out << data.value("FaceInfo").toArray();
+  }
+  return out;
 }
 
 int searchTotal(const devsim::DevSimServer& sim) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonArray>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -66,6 +67,15 @@ bool tileShowsChannel(const QImage& screen, int index, int channel);
 // A click on the tile and the event player waited for until it shows the
 // scene (the channel's colour).
 QString clickTileForScene(Journey& journey, int index, int channel, const char* step, int deadlineMs);
+// The right button on the result tile, then the first item of its menu
+// (quick comparison) clicked, and the grid waited for until it changes.
+FaceSearchShown quickCompareTile(Journey& journey, int index, const char* step, int deadlineMs);
+// The result tiles' check boxes ticked, then Manual compare clicked, and
+// the grid waited for until it changes (the comparison that follows the
+// device's answer).
+FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, const char* step, int deadlineMs);
+// The compare list's share of the channel's colour (from 0).
+double compareListShare(const QImage& screen, int channel);
 // The picture source dialog and the file dialog answered with the file,
 // then the compare list waited for until it shows a tile.
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs);
@@ -79,6 +89,10 @@ QList<QList<qint64>> idsAskedSince(const devsim::DevSimServer& sim, size_t since
 // the simulator lists today's faces channel after channel.
 QList<qint64> expectedIds(int first, int n);
 bool lastSearchWasComparison(const devsim::DevSimServer& sim);
+// The compare pictures ("FaceInfo") of the last AI_searchSnapedFaces.
+QJsonArray lastComparePictures(const devsim::DevSimServer& sim);
+// The pictures of every AI_addCompareFaces with the tag ("MsgId").
+QList<QJsonArray> compareRegistrations(const devsim::DevSimServer& sim, const QString& tag);
 // The number of results the client asked the simulator for after its last
 // search ("Count" of its AI_getSnapedFaces).
 int searchTotal(const devsim::DevSimServer& sim);

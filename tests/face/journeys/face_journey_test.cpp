@@ -14,6 +14,8 @@
 #include <QDir>
 #include <cstdio>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "app/journeys/HomeRoad.h"
@@ -85,6 +87,65 @@ TEST(QvclientFace, SearchPagesClickCompareAndReturn) {
   // Return slides back to the device tiles.
   const QString back = road::returnToTiles(journey, "10_return", kJourneyDeadlineMs);
   EXPECT_TRUE(back.isEmpty()) << back.toStdString();
+}
+
+// Quick comparison from a result's menu: the search carries that one face
+// as its only compare picture, and the grid shows the comparison's results
+// with their similarities.
+TEST(QvclientFace, QuickCompareFromAResultsMenu) {
+  ClientHome h;
+  std::string error;
+  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_face_quick_compare");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  ASSERT_FALSE(road::lastSearchWasComparison(*sim));
+
+  const road::FaceSearchShown compared = road::quickCompareTile(journey, 2, "06_quick_compare", kJourneyDeadlineMs);
+  ASSERT_TRUE(compared.error.isEmpty()) << compared.error.toStdString();
+  const QJsonArray pictures = road::lastComparePictures(*sim);
+  ASSERT_EQ(pictures.size(), 1);
+  EXPECT_EQ(pictures.at(0).toObject().value("Id").toInt(-1), 0);
+  EXPECT_FALSE(pictures.at(0).toObject().value("Image1").toString().isEmpty()) << "the face's own picture";
+  EXPECT_GT(compared.tiles, 0);
+  EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
+}
+
+// Manual comparison: two ticked results are registered as compare pictures,
+// join the compare list, and the comparison that follows carries them.
+TEST(QvclientFace, ManualCompareOfTwoTickedResults) {
+  ClientHome h;
+  std::string error;
+  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_face_manual_compare");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  EXPECT_LT(road::compareListShare(journey.grab(), 0), 0.01) << "the compare list starts empty";
+
+  // Tiles 1 and 2 of the first row: channel 1's faces.
+  const road::FaceSearchShown compared =
+      road::manualCompareTiles(journey, {0, 1}, "06_manual_compare", kJourneyDeadlineMs);
+  ASSERT_TRUE(compared.error.isEmpty()) << compared.error.toStdString();
+  const QList<QJsonArray> registered = road::compareRegistrations(*sim, QStringLiteral("Manual_Compare_VMS"));
+  ASSERT_EQ(registered.size(), 1);
+  EXPECT_EQ(registered[0].size(), 2);
+  EXPECT_EQ(road::lastComparePictures(*sim).size(), 2) << "the search carries every compare picture";
+  EXPECT_GT(road::compareListShare(journey.grab(), 0), 0.02) << "the two pictures show in the compare list";
+  EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
 }
 
 }  // namespace
