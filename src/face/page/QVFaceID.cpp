@@ -372,6 +372,7 @@ void QVFaceID::OnFullScreenRsp() {
   const quint32 seconds = quint32(record.value(QStringLiteral("StartTime")).toVariant().toLongLong());
   QWidget* player = players->makeEventPlayer(channel, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
   player->setFixedSize(kFullScreenWidth, kFullScreenHeight);
+  qCInfo(lcFace) << "face page: full-screen playback of the event" << m_nCurPicId;
   ++m_nFullScreenCount;
   QPointer<QVFaceID> alive(this);
   {

@@ -114,6 +114,14 @@ QPoint faceNextButton() { return QPoint(1362, 1031); }
 QPoint faceAddButton() { return QPoint(107, 203); }
 QPoint faceReturnButton() { return QPoint(82, 1031); }
 QPoint faceManualCompareButton() { return QPoint(612, 1031); }
+QPoint faceObjectModeButton() { return QPoint(372, 96); }
+QPoint faceObjectSearchButton() { return QPoint(458, 237); }
+QPoint eventFullScreenButton() { return QPoint(537, 998); }
+// The text of the details' last field, the object's type.
+QRect objectTypeField() { return QRect(18, 552, 140, 18); }
+// The title bar of the full-screen dialog (centred), and its colour.
+QRect fullScreenTitle() { return QRect(600, 106, 700, 16); }
+const QColor kDialogTitle(15, 76, 178);
 QRect eventPlayerRect() { return QRect(10, 690, 536, 290); }
 QRect compareListRect() { return QRect(10, 220, 536, 420); }
 QRect resultGridRect() { return QRect(556, 67, 1354, 946); }
@@ -224,6 +232,47 @@ FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, 
 
 double compareListShare(const QImage& screen, int channel) {
   return shareNear(screen, compareListRect(), channelColour(channel), 40);
+}
+
+FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs) {
+  if (!journey.click(faceObjectModeButton())) return {QStringLiteral("no click on object mode"), 0};
+  journey.screenshot(QLatin1String(step) + QStringLiteral("a_object_mode"));
+  const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(faceObjectSearchButton())) return {QStringLiteral("no click on Search"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs) {
+  if (!journey.click(resultTilePicture(index % kTileColumns, index / kTileColumns).center()))
+    return QStringLiteral("no click on the tile");
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, eventPlayerRect(), channelColour(channel), 40) > 0.25 &&
+               shareNear(screen, objectTypeField(), Qt::black, 90) > 0.02;
+      }, deadlineMs))
+    return QStringLiteral("the details and the scene of the object do not show");
+  return {};
+}
+
+QString fullScreenOpens(Journey& journey, const char* step, int deadlineMs) {
+  if (shareNear(journey.grab(), fullScreenTitle(), kDialogTitle, 10) > 0.1)
+    return QStringLiteral("a dialog's title shows already");
+  if (!journey.click(eventFullScreenButton())) return QStringLiteral("no click on Full Screen");
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenTitle(), kDialogTitle, 10) > 0.8;
+      }, deadlineMs))
+    return QStringLiteral("no full-screen dialog");
+  return {};
+}
+
+QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs) {
+  journey.key(QStringLiteral("Escape"));
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenTitle(), kDialogTitle, 10) < 0.1;
+      }, deadlineMs))
+    return QStringLiteral("Escape did not end the full-screen dialog");
+  return {};
 }
 
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs) {

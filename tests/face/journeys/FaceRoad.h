@@ -76,6 +76,18 @@ FaceSearchShown quickCompareTile(Journey& journey, int index, const char* step, 
 FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, const char* step, int deadlineMs);
 // The compare list's share of the channel's colour (from 0).
 double compareListShare(const QImage& screen, int channel);
+// Object mode: its radio button, then its Search clicked and the grid
+// waited for until it shows tiles.
+FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs);
+// A click on the object tile, and its details waited for until they show
+// (the type field's text) with its scene (the channel's colour) in the
+// event player.
+QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs);
+// The event player's Full Screen clicked, and the full-screen dialog
+// waited for until its title bar shows.
+QString fullScreenOpens(Journey& journey, const char* step, int deadlineMs);
+// Escape, and the dialog waited for until it has gone.
+QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs);
 // The picture source dialog and the file dialog answered with the file,
 // then the compare list waited for until it shows a tile.
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs);

@@ -148,5 +148,38 @@ TEST(QvclientFace, ManualCompareOfTwoTickedResults) {
   EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
 }
 
+// Object mode: a search shows the day's humans and vehicles, a click on a
+// vehicle its details and scene; Full Screen opens its dialog, and after
+// Escape a second one opens.
+TEST(QvclientFace, ObjectSearchDetailsAndFullScreenDialog) {
+  ClientHome h;
+  std::string error;
+  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
+  ASSERT_TRUE(sim) << error;
+  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+
+  Journey journey("qvclient_face_objects");
+  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
+  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
+  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  const road::FaceSearchShown found = road::searchObjects(journey, "05_objects", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  EXPECT_GT(found.tiles, 0);
+
+  // The second object of channel 1 is a vehicle: its details.
+  const QString details = road::clickObjectForDetails(journey, 1, 0, "06_vehicle_details", kJourneyDeadlineMs);
+  ASSERT_TRUE(details.isEmpty()) << details.toStdString();
+
+  QString step = road::fullScreenOpens(journey, "07_full_screen", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::escapeFullScreen(journey, "08_escape", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::fullScreenOpens(journey, "09_full_screen_again", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::escapeFullScreen(journey, "10_escape", kJourneyDeadlineMs);
+  EXPECT_TRUE(step.isEmpty()) << step.toStdString();
+}
+
 }  // namespace
 }  // namespace qvtest

@@ -580,6 +580,7 @@ TEST_F(FacePage, FullScreenPlaysTheClickedEventOneDialogAtATimeHoweverItEnds) {
   }
   ASSERT_EQ(players->channels.size(), 1);
   EXPECT_EQ(players->channels[0]->m_no, 1u);
+  EXPECT_EQ(players->channels[0], tree->channels.at(1)) << "the group model's channel node, not the device's own";
   EXPECT_EQ(players->times[0], QDateTime::fromSecsSinceEpoch(1700000005, Qt::UTC));
   EXPECT_FALSE(players->last) << "the player goes with its dialog";
   EXPECT_EQ(page->fullScreenCount(), 0);
