@@ -1,5 +1,6 @@
 #include "face/journeys/FaceRoad.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,12 @@ std::string faceSimConfig() {
   return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 128\n";
 }
 
+std::string faceSimConfigWithRecordings() {
+  // The library's snapshots of today lie in its first hour (UTC).
+  const QString today = QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+  return faceSimConfig() + "[records]\ndays = " + today.toStdString() + "\nschedule = 00:00:00+3600/1\n";
+}
+
 QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (!journey.start(BuildPath("QVCLIENT"), {}, {QStringLiteral("TZ=UTC")})) return QStringLiteral("qvclient did not start");
   QString why = reachMainWindow(journey, sim, deadlineMs);
@@ -122,6 +129,8 @@ QRect objectTypeField() { return QRect(18, 552, 140, 18); }
 // The title bar of the full-screen dialog (centred), and its colour.
 QRect fullScreenTitle() { return QRect(600, 106, 700, 16); }
 const QColor kDialogTitle(15, 76, 178);
+// The middle of the full-screen dialog's picture.
+QRect fullScreenPicture() { return QRect(850, 300, 400, 300); }
 QRect eventPlayerRect() { return QRect(10, 690, 536, 290); }
 QRect compareListRect() { return QRect(10, 220, 536, 420); }
 QRect resultGridRect() { return QRect(556, 67, 1354, 946); }
@@ -255,14 +264,22 @@ QString clickObjectForDetails(Journey& journey, int index, int channel, const ch
   return {};
 }
 
-QString fullScreenOpens(Journey& journey, const char* step, int deadlineMs) {
-  if (shareNear(journey.grab(), fullScreenTitle(), kDialogTitle, 10) > 0.1)
-    return QStringLiteral("a dialog's title shows already");
+QString fullScreenPlays(Journey& journey, int channel, const char* step, int deadlineMs) {
+  const QImage before = journey.grab();
+  if (shareNear(before, fullScreenTitle(), kDialogTitle, 10) > 0.1) return QStringLiteral("a dialog's title shows already");
+  if (shareNear(before, fullScreenPicture(), channelColour(channel), 40) > 0.1)
+    return QStringLiteral("the channel's colour shows already where the dialog's picture will be");
   if (!journey.click(eventFullScreenButton())) return QStringLiteral("no click on Full Screen");
   if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
         return shareNear(screen, fullScreenTitle(), kDialogTitle, 10) > 0.8;
       }, deadlineMs))
     return QStringLiteral("no full-screen dialog");
+  // The recording around the event plays: the channel's own colour, not a
+  // black or another channel's picture.
+  if (!journey.waitForScreen(QLatin1String(step) + QStringLiteral("_playing"), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenPicture(), channelColour(channel), 40) > 0.5;
+      }, deadlineMs))
+    return QStringLiteral("the full-screen dialog does not play the channel's recording");
   return {};
 }
 

@@ -28,6 +28,8 @@ constexpr int kFaceChannels = 4;
 // The road's simulator with face operations announced (bit 7 of the
 // device information's "ControlBitArray").
 std::string faceSimConfig();
+// The same with every channel recording the first hour of today (UTC).
+std::string faceSimConfigWithRecordings();
 
 // From the program's start (with the time zone UTC, the simulator's day)
 // to the device's face page after the slide.
@@ -84,8 +86,10 @@ FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs
 // event player.
 QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs);
 // The event player's Full Screen clicked, and the full-screen dialog
-// waited for until its title bar shows.
-QString fullScreenOpens(Journey& journey, const char* step, int deadlineMs);
+// waited for until its title bar shows and its picture plays the channel's
+// recording (its colour where the dialog's picture is, which showed little
+// of it before).
+QString fullScreenPlays(Journey& journey, int channel, const char* step, int deadlineMs);
 // Escape, and the dialog waited for until it has gone.
 QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs);
 // The picture source dialog and the file dialog answered with the file,

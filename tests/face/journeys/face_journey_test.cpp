@@ -149,12 +149,12 @@ TEST(QvclientFace, ManualCompareOfTwoTickedResults) {
 }
 
 // Object mode: a search shows the day's humans and vehicles, a click on a
-// vehicle its details and scene; Full Screen opens its dialog, and after
-// Escape a second one opens.
-TEST(QvclientFace, ObjectSearchDetailsAndFullScreenDialog) {
+// vehicle its details and scene; Full Screen plays the recording around it
+// (the channel's colour), and after Escape a second one opens.
+TEST(QvclientFace, ObjectSearchDetailsAndFullScreenPlayback) {
   ClientHome h;
   std::string error;
-  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
+  auto sim = devsim::StartDevSimFromText(road::faceSimConfigWithRecordings(), "127.0.0.1", 900000, error);
   ASSERT_TRUE(sim) << error;
   const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
   ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
@@ -171,11 +171,11 @@ TEST(QvclientFace, ObjectSearchDetailsAndFullScreenDialog) {
   const QString details = road::clickObjectForDetails(journey, 1, 0, "06_vehicle_details", kJourneyDeadlineMs);
   ASSERT_TRUE(details.isEmpty()) << details.toStdString();
 
-  QString step = road::fullScreenOpens(journey, "07_full_screen", kJourneyDeadlineMs);
+  QString step = road::fullScreenPlays(journey, 0, "07_full_screen", kJourneyDeadlineMs);
   ASSERT_TRUE(step.isEmpty()) << step.toStdString();
   step = road::escapeFullScreen(journey, "08_escape", kJourneyDeadlineMs);
   ASSERT_TRUE(step.isEmpty()) << step.toStdString();
-  step = road::fullScreenOpens(journey, "09_full_screen_again", kJourneyDeadlineMs);
+  step = road::fullScreenPlays(journey, 0, "09_full_screen_again", kJourneyDeadlineMs);
   ASSERT_TRUE(step.isEmpty()) << step.toStdString();
   step = road::escapeFullScreen(journey, "10_escape", kJourneyDeadlineMs);
   EXPECT_TRUE(step.isEmpty()) << step.toStdString();
