@@ -2,8 +2,13 @@
 // snapped in a time span, on chosen channels and face groups, or compares
 // them with the pictures of the compare list, and shows the results 30 to a
 // page; a click on a result hands its scene, channel and time to the event
-// player. The compare list takes pictures from local files, registered on
-// the device. Every request goes through the face operation service as a
+// player, whose Full Screen opens the recording around the event in a
+// dialog of its own (one at a time). A result's menu compares with that one
+// face (quick comparison); ticked results are registered as compare
+// pictures and then compared with the whole list (manual comparison). In
+// human/vehicle mode it searches the objects the device snapped and shows a
+// clicked object's details. The compare list takes pictures from local
+// files, registered on the device. Every request goes through the face operation service as a
 // JSON face message (OperateReq); the answers come back by its signals
 // while a busy dialog waits (FaceBusyWait: no nested event loop, so the
 // page may be destroyed during a wait). The page's destruction tells the

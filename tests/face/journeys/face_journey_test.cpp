@@ -8,11 +8,16 @@
 // event player; a local picture added to the compare list (the file dialog
 // answered) makes the next search a comparison whose tiles show their
 // similarities; Return slides back to the tiles. Screenshots of each step
-// are kept under artifacts/qvclient_face/.
+// are kept under artifacts/qvclient_face/. The further journeys (each on a
+// fresh program) compare from a result's menu, compare two ticked results,
+// and search objects, show a vehicle's details and play the recording
+// around it full screen, twice; their screenshots under
+// artifacts/qvclient_face_quick_compare/, _manual_compare/ and _objects/.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <cstdio>
+#include <memory>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -89,21 +94,33 @@ TEST(QvclientFace, SearchPagesClickCompareAndReturn) {
   EXPECT_TRUE(back.isEmpty()) << back.toStdString();
 }
 
+// The simulator, a seeded home and qvclient on the device's face page.
+class QvclientFacePage : public ::testing::Test {
+ protected:
+  void open(const std::string& config, const char* name) {
+    std::string error;
+    sim = devsim::StartDevSimFromText(config, "127.0.0.1", 900000, error);
+    ASSERT_TRUE(sim) << error;
+    const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+    ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+    journey = std::make_unique<Journey>(name);
+    ASSERT_TRUE(journey->ready()) << journey->error().toStdString();
+    const QString opened = road::openDeviceFacePage(*journey, *sim, kJourneyDeadlineMs);
+    ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  }
+
+  ClientHome h;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::unique_ptr<Journey> journey;
+};
+
 // Quick comparison from a result's menu: the search carries that one face
 // as its only compare picture, and the grid shows the comparison's results
 // with their similarities.
-TEST(QvclientFace, QuickCompareFromAResultsMenu) {
-  ClientHome h;
-  std::string error;
-  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
-  ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
-  Journey journey("qvclient_face_quick_compare");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
-  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+TEST_F(QvclientFacePage, QuickCompareFromAResultsMenu) {
+  open(road::faceSimConfig(), "qvclient_face_quick_compare");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
   const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
   ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
   ASSERT_FALSE(road::lastSearchWasComparison(*sim));
@@ -120,18 +137,10 @@ TEST(QvclientFace, QuickCompareFromAResultsMenu) {
 
 // Manual comparison: two ticked results are registered as compare pictures,
 // join the compare list, and the comparison that follows carries them.
-TEST(QvclientFace, ManualCompareOfTwoTickedResults) {
-  ClientHome h;
-  std::string error;
-  auto sim = devsim::StartDevSimFromText(road::faceSimConfig(), "127.0.0.1", 900000, error);
-  ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
-  Journey journey("qvclient_face_manual_compare");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
-  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+TEST_F(QvclientFacePage, ManualCompareOfTwoTickedResults) {
+  open(road::faceSimConfig(), "qvclient_face_manual_compare");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
   const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
   ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
   EXPECT_LT(road::compareListShare(journey.grab(), 0), 0.01) << "the compare list starts empty";
@@ -151,18 +160,10 @@ TEST(QvclientFace, ManualCompareOfTwoTickedResults) {
 // Object mode: a search shows the day's humans and vehicles, a click on a
 // vehicle its details and scene; Full Screen plays the recording around it
 // (the channel's colour), and after Escape a second one opens.
-TEST(QvclientFace, ObjectSearchDetailsAndFullScreenPlayback) {
-  ClientHome h;
-  std::string error;
-  auto sim = devsim::StartDevSimFromText(road::faceSimConfigWithRecordings(), "127.0.0.1", 900000, error);
-  ASSERT_TRUE(sim) << error;
-  const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
-  ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
-
-  Journey journey("qvclient_face_objects");
-  ASSERT_TRUE(journey.ready()) << journey.error().toStdString();
-  const QString opened = road::openDeviceFacePage(journey, *sim, kJourneyDeadlineMs);
-  ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+TEST_F(QvclientFacePage, ObjectSearchDetailsAndFullScreenPlayback) {
+  open(road::faceSimConfigWithRecordings(), "qvclient_face_objects");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
   const road::FaceSearchShown found = road::searchObjects(journey, "05_objects", kJourneyDeadlineMs);
   ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
   EXPECT_GT(found.tiles, 0);
