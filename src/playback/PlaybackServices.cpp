@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "core/services/QVEventPlayerApi.h"
 #include "core/services/QVPageRegistry.h"
 #include "core/services/QVShellPageApis.h"
 #include "core/services/ServiceRegistry.h"
+#include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/page/Widget_Playback.h"
 #include "playback/picture/QVPicOperateObj.h"
 
@@ -21,6 +23,17 @@ class PlaybackPageCalls : public QVPlaybackPageApi {
   }
 };
 
+// The one-channel window in the face page's mode, searching around the
+// event.
+class EventPlayerMaker : public QVEventPlayerApi {
+ public:
+  QWidget* makeEventPlayer(qvChannelData* channel, const QDateTime& time) override {
+    auto* player = new Widget_Playback_Fisheye(nullptr, 1);
+    player->searchRecFile(channel, 0, time);
+    return player;
+  }
+};
+
 }  // namespace
 
 void registerPlaybackPages(QVPageRegistry& pages) {
@@ -34,6 +47,7 @@ void registerPlaybackPages(QVPageRegistry& pages) {
 
 void registerPlaybackServices(ServiceRegistry& registry) {
   registry.install<QVPlaybackPageApi>(std::make_shared<PlaybackPageCalls>());
+  registry.install<QVEventPlayerApi>(std::make_shared<EventPlayerMaker>());
   registry.addMaker<QVPictureReplyApi>(ServiceStage::Services,
                                        [](QObject* parent) { return new QVPicOperateObj(parent); });
 }

@@ -144,6 +144,10 @@ TEST(FaceRequests, ComparePicturesFollowTheirSource) {
   EXPECT_EQ(comparePicOfSnapshot(kSnap), (QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", "U05B"}, {"Feature", "RlQ="}}));
   EXPECT_EQ(comparePicOfFile("PNG!"), (QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", "UE5HIQ=="}}));
   EXPECT_EQ(quickComparePic(kSnap), (QJsonObject{{"Id", 0}, {"Image1", "U05B"}, {"Feature", "RlQ="}}));
+  // What a snapshot lacks goes out as null.
+  const QJsonObject bare{{"UUId", 5}};
+  EXPECT_EQ(comparePicOfSnapshot(bare), (QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", QJsonValue()}, {"Feature", QJsonValue()}}));
+  EXPECT_EQ(quickComparePic(bare), (QJsonObject{{"Id", 0}, {"Image1", QJsonValue()}, {"Feature", QJsonValue()}}));
 }
 
 // The page slice: positions start to start + 29 that exist.

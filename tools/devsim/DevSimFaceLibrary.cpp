@@ -92,7 +92,11 @@ int64_t FaceLibrary::FacesOn(int64_t channel, int64_t channels) const {
 
 int64_t FaceLibrary::SnapTimeOf(int64_t uuid, int64_t channels) const {
   const int64_t k = SnapIndex(uuid);
-  if (uuid >= kObjectBase || k < kFaceSnapsPerChannel || channels <= 0) return kFaceFirstSnapS + k * 60;
+  if (uuid >= kObjectBase) {
+    if (k < kFaceObjectsPerChannel) return kFaceFirstSnapS + k * 60;
+    return m_todayS + kFaceTodayFirstS + 30 + (k - kFaceObjectsPerChannel) * 60;
+  }
+  if (k < kFaceSnapsPerChannel || channels <= 0) return kFaceFirstSnapS + k * 60;
   const int64_t j = (k - kFaceSnapsPerChannel) * channels + SnapChannel(uuid);
   return m_todayS + kFaceTodayFirstS + j * 60;
 }
@@ -190,6 +194,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     search.faces.clear();
     search.similarity.clear();
     search.matchedId = comparing ? Int(compare[0]["Id"]) : 0;
+    search.comparing = comparing;
     for (int ch = 0; ch < channels; ++ch) {
       if (!Contains(data["Chn"], ch)) continue;
       for (int64_t k = 0; k < FacesOn(ch, channels); ++k) {
@@ -207,7 +212,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     const std::vector<int64_t> span = Span(search.faces, data);
     for (size_t i = 0; i < span.size(); ++i) {
       Json::Value r = snapRecord(span[i], false);
-      if (search.matchedId != 0) {
+      if (search.comparing) {
         r["Similarity"] = search.similarity[size_t(start) + i];
         r["MatchedId"] = Json::Int64(search.matchedId);
       }
@@ -232,7 +237,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     search.objects.clear();
     for (int ch = 0; ch < channels; ++ch) {
       if (!Contains(data["Chn"], ch)) continue;
-      for (int64_t k = 0; k < kFaceObjectsPerChannel; ++k) {
+      for (int64_t k = 0; k < kFaceObjectsPerChannel + kFaceTodayObjectsPerChannel; ++k) {
         const int64_t uuid = kObjectBase + ch * kChannelStride + k + 1;
         const int kind = k % 2 == 0 ? 1 : 2;
         if (SnapTime(uuid) < from || SnapTime(uuid) > to || !Contains(data["Type"], kind)) continue;
@@ -248,7 +253,9 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
   } else if (type == "AI_getSnapedObjectsById") {
     Json::Value list(Json::arrayValue);
     for (int64_t uuid : Ids(data["UUIds"])) {
-      if (uuid <= kObjectBase || SnapChannel(uuid) >= channels || SnapIndex(uuid) >= kFaceObjectsPerChannel) continue;
+      if (uuid <= kObjectBase || SnapChannel(uuid) >= channels ||
+          SnapIndex(uuid) >= kFaceObjectsPerChannel + kFaceTodayObjectsPerChannel)
+        continue;
       Json::Value r = snapRecord(uuid, false);
       const uint32_t ch = static_cast<uint32_t>(SnapChannel(uuid));
       r["EndTime"] = Json::Int64(SnapTime(uuid) + 10);

@@ -18,7 +18,8 @@
 // channels, at 00:10:00 UTC of the day the library was made + j minutes), and
 // kFaceObjectsPerChannel objects, UUId 500000 + channel * 10000 + k + 1, type
 // 1 (human) for even k and 2 (vehicle) for odd k, at the same times for
-// 10 s. A comparison search matches the faces whose similarity, 50 + UUId *
+// 10 s, then kFaceTodayObjectsPerChannel more of today, the m-th (from 0)
+// at 00:10:30 UTC of the day the library was made + m minutes. A comparison search matches the faces whose similarity, 50 + UUId *
 // 13 % 50, reaches the asked one, with "MatchedId" the first compare
 // picture's "Id".
 #pragma once
@@ -36,6 +37,7 @@ class DevSimCore;
 constexpr int64_t kFacePersons = 65;
 constexpr int64_t kFaceSnapsPerChannel = 40;
 constexpr int64_t kFaceObjectsPerChannel = 20;
+constexpr int64_t kFaceTodayObjectsPerChannel = 4;
 constexpr int64_t kFaceFirstSnapS = 1714550400;  // 2024-05-01 08:00:00 UTC
 // Snapped faces of the current day, so that a face page's default span (the
 // day) finds three pages of them.
@@ -70,6 +72,9 @@ class FaceLibrary {
     std::vector<int64_t> faces;       // matches of the last face search
     std::vector<int> similarity;      // of a comparison search, per match
     int64_t matchedId = 0;
+    // A comparison search (its first compare picture may be a quick
+    // comparison's, whose id is 0).
+    bool comparing = false;
     std::vector<int64_t> objects;     // matches of the last object search
     std::vector<int64_t> persons;     // persons of the last person search
   };

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -19,6 +20,7 @@
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/Model_ServiceLocator.h"
+#include "core/services/QVEventPlayerApi.h"
 #include "core/services/QVNotice.h"
 #include "core/services/QVResourcePaths.h"
 #include "core/services/QVTextSource.h"
@@ -133,10 +135,18 @@ void QVFaceID::CreateConnect() {
     connect(m_pFaceOperateObj, &FaceOperateObj::updatePicForPageReq, this, &QVFaceID::updatePicForPageRsp,
             Qt::QueuedConnection);
     connect(m_pFaceOperateObj, &FaceOperateObj::addComparePicFinish, this, &QVFaceID::OnAddComparePicFinish);
+    connect(m_pFaceOperateObj, &FaceOperateObj::addComparePicFinishEx, this, &QVFaceID::OnAddComparePicFinishEx);
+    connect(m_pFaceOperateObj, &FaceOperateObj::updateHVPicForPageReq, this, &QVFaceID::updateHVPicForPageRsp,
+            Qt::QueuedConnection);
   }
   connect(ui->m_pBtnSearch, &QPushButton::clicked, this, &QVFaceID::OnSearchBtnClick);
   connect(ui->m_pSearchPic, &QVSearchPicWidget::addPicFinish, this, &QVFaceID::stopWaitForDialg);
   connect(ui->m_pSearchPic, &QVSearchPicWidget::picClickReq, this, &QVFaceID::picClickRsp);
+  connect(ui->m_pSearchPic, &QVSearchPicWidget::quickCompareReq, this, &QVFaceID::QuickCompareRsp);
+  connect(ui->m_pSearchPic, &FacePicGrid::picSelReq, this, [this] { ui->m_pBtnMCompare->setEnabled(true); });
+  connect(ui->m_pBtnMCompare, &QPushButton::clicked, this, &QVFaceID::OnMCompareBtnClick);
+  connect(ui->m_pBtnSearchHV, &QPushButton::clicked, this, &QVFaceID::OnHVSearchBtnClick);
+  connect(ui->m_pVideo, &QVFacePlaybackWidget::OnFullScreenReq, this, &QVFaceID::OnFullScreenRsp);
   connect(ui->m_pComparePic, &QVComparePicWidget::addPicFinish, this, &QVFaceID::stopWaitForDialg);
   connect(ui->m_pComparePic, &QVComparePicWidget::picSelReq, this, &QVFaceID::setSelAllChkBoxStatus);
   for (SSToolButton* button : {ui->m_pBtnFirst, ui->m_pBtnLast, ui->m_pBtnPrev, ui->m_pBtnNext})
@@ -233,7 +243,12 @@ void QVFaceID::updatePicForPageRsp() {
 
 void QVFaceID::clearDetails() {
   ui->m_pVideo->setPlaybackParam(nullptr, QDateTime(), QByteArray());
+  clearObjectDetails();
+}
+
+void QVFaceID::clearObjectDetails() {
   ui->m_pHVPicWidget->setPicture(QByteArray());
+  ui->m_pHVPicWidget->update();
   for (QLineEdit* edit : {ui->m_pEditCh, ui->m_pEditStart, ui->m_pEditEnd, ui->m_pEditID, ui->m_pEditType})
     edit->clear();
 }
@@ -285,6 +300,27 @@ void QVFaceID::keyPressEvent(QKeyEvent* event) {
   startWaitForDialg();
 }
 
+// ---- Human and vehicle objects ----------------------------------------------------------------
+
+void QVFaceID::OnHVSearchBtnClick() {
+  // The player is left as it is: only the object details belong to the
+  // last search.
+  clearObjectDetails();
+  FaceOperateObj::s_EngineType = 0;
+  FaceRequests::SearchSpan span{ui->m_pDateStart->dateTime(), ui->m_pDateEnd->dateTime(), {}};
+  if (m_pSelChannelWidget) m_pSelChannelWidget->getChkChannels(span.channels);
+  if (span.channels.isEmpty()) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kNoChannel));
+    return;
+  }
+  sendRequest(FaceRequests::searchSnapedObjects(span, ui->m_pChkHuman->isChecked(), ui->m_pChkVehicle->isChecked()));
+  startWaitForDialg();
+}
+
+void QVFaceID::updateHVPicForPageRsp() {
+  if (m_pFaceOperateObj) ui->m_pSearchPic->AddHVPicWidget(m_pFaceOperateObj->m_pageObjList);
+}
+
 // ---- A result's click -------------------------------------------------------------------------
 
 void QVFaceID::picClickRsp(qint64 id) {
@@ -307,6 +343,47 @@ void QVFaceID::picClickRsp(qint64 id) {
   ui->m_pEditID->setText(QString::number(record.value(QStringLiteral("SnapId")).toVariant().toLongLong()));
   ui->m_pEditType->setText(record.value(QStringLiteral("Type")).toInt() == 1 ? QStringLiteral("Human")
                                                                             : QStringLiteral("Vehicle"));
+}
+
+// ---- Full-screen playback --------------------------------------------------------------------
+
+void QVFaceID::OnFullScreenRsp() {
+  if (m_nFullScreenCount > 0) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kFullScreenOpen));
+    return;
+  }
+  if (!m_pFaceOperateObj) return;
+  const bool faces = ui->stackedWidget->currentIndex() == 0;
+  const QJsonObject record =
+      faces ? m_pFaceOperateObj->getJsonObjForID(m_nCurPicId) : m_pFaceOperateObj->getHVJsonObjForID(m_nCurPicId);
+  qvChannelData* channel = m_pFaceOperateObj->getChByPicID(m_nCurPicId, faces ? 0 : 1);
+  // A player without a channel would search nothing and show a black
+  // window: the operator is told instead.
+  if (!channel) {
+    qCInfo(lcFace) << "face page: no channel for the event" << m_nCurPicId << "; no full-screen playback";
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kNoEventChannel));
+    return;
+  }
+  auto* players = Model_ServiceLocator::service<QVEventPlayerApi>();
+  if (!players) {
+    qCWarning(lcFace) << "face page: no event player registered; no full-screen playback";
+    return;
+  }
+  const quint32 seconds = quint32(record.value(QStringLiteral("StartTime")).toVariant().toLongLong());
+  QWidget* player = players->makeEventPlayer(channel, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+  player->setFixedSize(kFullScreenWidth, kFullScreenHeight);
+  qCInfo(lcFace) << "face page: full-screen playback of the event" << m_nCurPicId;
+  ++m_nFullScreenCount;
+  QPointer<QVFaceID> alive(this);
+  {
+    Dialog_Base frame(player, coreText(FacePageTexts::kEventPlaybackTitle), nullptr, true, 0);
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+  }
+  // However the frame ended (its close button, a done response or Escape,
+  // which ends it without announcing it), the next request may open one.
+  if (alive) --m_nFullScreenCount;
 }
 
 // ---- The compare list -------------------------------------------------------------------------
@@ -365,6 +442,39 @@ void QVFaceID::OnAddComparePicFinish(int) {
   if (!m_pFaceOperateObj) return;
   ui->m_pComparePic->AddPicWidget(m_pFaceOperateObj->m_comparePicList);
   recountComparePics();
+}
+
+// ---- Quick and manual comparison --------------------------------------------------------------
+
+void QVFaceID::QuickCompareRsp(qint64 objID) {
+  if (!m_pFaceOperateObj) return;
+  const QJsonObject face = m_pFaceOperateObj->getJsonObjForID(objID);
+  // A face that left the page (a new page came while the menu was open)
+  // would go out as a null picture and feature, and the device would
+  // compare with nothing: nothing is sent.
+  if (face.isEmpty()) {
+    qCInfo(lcFace) << "face page: quick comparison of" << objID << "refused, the face is no longer on the page";
+    return;
+  }
+  OnCompareReq({FaceRequests::quickComparePic(face)});
+}
+
+void QVFaceID::OnMCompareBtnClick() {
+  QList<QJsonObject> ticked;
+  ui->m_pSearchPic->getSelPic(ticked, true);
+  QList<QJsonObject> pictures;
+  for (const QJsonObject& face : ticked) pictures.append(FaceRequests::comparePicOfSnapshot(face));
+  OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kManualCompare));
+}
+
+void QVFaceID::OnAddComparePicFinishEx() {
+  if (!m_pFaceOperateObj) return;
+  // The rebuilt grid ends the wait of the registration.
+  ui->m_pComparePic->AddPicWidget(m_pFaceOperateObj->m_comparePicList);
+  recountComparePics();
+  QList<QJsonObject> pictures;
+  ui->m_pComparePic->getSelPic(pictures, false);
+  OnCompareReq(pictures);
 }
 
 void QVFaceID::OnDelBtnClick() {

@@ -2,8 +2,13 @@
 // snapped in a time span, on chosen channels and face groups, or compares
 // them with the pictures of the compare list, and shows the results 30 to a
 // page; a click on a result hands its scene, channel and time to the event
-// player. The compare list takes pictures from local files, registered on
-// the device. Every request goes through the face operation service as a
+// player, whose Full Screen opens the recording around the event in a
+// dialog of its own (one at a time). A result's menu compares with that one
+// face (quick comparison); ticked results are registered as compare
+// pictures and then compared with the whole list (manual comparison). In
+// human/vehicle mode it searches the objects the device snapped and shows a
+// clicked object's details. The compare list takes pictures from local
+// files, registered on the device. Every request goes through the face operation service as a
 // JSON face message (OperateReq); the answers come back by its signals
 // while a busy dialog waits (FaceBusyWait: no nested event loop, so the
 // page may be destroyed during a wait). The page's destruction tells the
@@ -28,6 +33,8 @@ class QVFaceID : public QFrame {
  public:
   static constexpr int kPopupHeight = 450;
   static constexpr int kMaxLocalFiles = 30;
+  static constexpr int kFullScreenWidth = 1027;
+  static constexpr int kFullScreenHeight = 768;
 
   // service null: the registry's face operation service.
   QVFaceID(DeviceIteminfo* dev, QWidget* parent = nullptr, FaceOperateObj* service = nullptr);
@@ -51,6 +58,7 @@ class QVFaceID : public QFrame {
   int pageCount() const { return m_nPageCount; }
   int currentPage() const { return m_nCurPage; }
   int checkedComparePics() const { return m_nCheckedComparePics; }
+  int fullScreenCount() const { return m_nFullScreenCount; }
 
  signals:
   void OperateReq(const char* param, int size, DeviceIteminfo* dev);
@@ -68,6 +76,17 @@ class QVFaceID : public QFrame {
   void OnDelBtnClick();
   void OnAddComparePicFinish(int faileCount);
   void setSelAllChkBoxStatus(int state);
+  // A comparison search with the one snapped face of the current page.
+  void QuickCompareRsp(qint64 objID);
+  // Registers the ticked results as compare pictures; the device's answer
+  // (OnAddComparePicFinishEx) then compares with the whole compare list.
+  void OnMCompareBtnClick();
+  void OnAddComparePicFinishEx();
+  void OnHVSearchBtnClick();
+  void updateHVPicForPageRsp();
+  // The recording around the clicked event in a dialog of its own, one at
+  // a time; it returns when the dialog has ended.
+  void OnFullScreenRsp();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +99,7 @@ class QVFaceID : public QFrame {
   // Notice 625 while the event player plays a recording.
   bool playbackGuard();
   void clearDetails();
+  void clearObjectDetails();
   void askPage(int pageIndex);
   void search(const QList<QJsonObject>* pictures);
   void sendRequest(const QJsonObject& request);
@@ -98,4 +118,5 @@ class QVFaceID : public QFrame {
   int m_nPageCount = 0;
   int m_nCurPage = 0;
   int m_nCheckedComparePics = 0;
+  int m_nFullScreenCount = 0;
 };

@@ -224,11 +224,18 @@ QJsonObject comparePicOfPerson(const QJsonObject& person) {
           {QStringLiteral("Feature"), person.value(QStringLiteral("Feature"))}};
 }
 
+// A member the snapshot lacks goes out as null: the device reads both
+// members of every compare picture.
+static QJsonValue memberOrNull(const QJsonObject& record, const char* key) {
+  const QJsonValue value = record.value(QLatin1String(key));
+  return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
 QJsonObject comparePicOfSnapshot(const QJsonObject& snapshot) {
   return {{QStringLiteral("Id"), -1},
           {QStringLiteral("GrpId"), 1},
-          {QStringLiteral("Image1"), snapshot.value(QStringLiteral("FaceImage"))},
-          {QStringLiteral("Feature"), snapshot.value(QStringLiteral("Feature"))}};
+          {QStringLiteral("Image1"), memberOrNull(snapshot, "FaceImage")},
+          {QStringLiteral("Feature"), memberOrNull(snapshot, "Feature")}};
 }
 
 QJsonObject comparePicOfFile(const QByteArray& encodedPicture) {
@@ -239,8 +246,8 @@ QJsonObject comparePicOfFile(const QByteArray& encodedPicture) {
 
 QJsonObject quickComparePic(const QJsonObject& snapshot) {
   return {{QStringLiteral("Id"), 0},
-          {QStringLiteral("Image1"), snapshot.value(QStringLiteral("FaceImage"))},
-          {QStringLiteral("Feature"), snapshot.value(QStringLiteral("Feature"))}};
+          {QStringLiteral("Image1"), memberOrNull(snapshot, "FaceImage")},
+          {QStringLiteral("Feature"), memberOrNull(snapshot, "Feature")}};
 }
 
 QList<qint64> pageOf(const QList<qint64>& ids, qint64 start) {

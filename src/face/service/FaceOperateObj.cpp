@@ -3,6 +3,8 @@
 #include <QJsonArray>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/Model_ServiceLocator.h"
+#include "core/tree/QVTreeModelBase.h"
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
 #include "face/store/DiskThreadWrap.h"
@@ -100,8 +102,12 @@ QJsonObject FaceOperateObj::getHVJsonObjForID(qint64 id) const {
 qvChannelData* FaceOperateObj::getChByPicID(qint64 id, int kind) const {
   if (!m_pCurDev) return nullptr;
   const QJsonObject record = kind == 0 ? getJsonObjForID(id) : kind == 1 ? getHVJsonObjForID(id) : QJsonObject();
+  const int number = record.value(QStringLiteral("Chn")).toInt();
   QList<qvChannelData*> channels;
-  m_pCurDev->getChsForDev(channels, record.value(QStringLiteral("Chn")).toInt());
+  // The group model holds a logged-in device's channel nodes; a device of
+  // the device login mode keeps its own.
+  if (QVTreeModelBase* tree = Model_ServiceLocator::groupTree()) tree->getChsForDev(m_pCurDev->m_ID, channels, number);
+  if (channels.isEmpty()) m_pCurDev->getChsForDev(channels, number);
   return channels.isEmpty() ? nullptr : channels.first();
 }
 

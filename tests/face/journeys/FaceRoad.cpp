@@ -1,5 +1,6 @@
 #include "face/journeys/FaceRoad.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,12 @@ std::string faceSimConfig() {
   return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 128\n";
 }
 
+std::string faceSimConfigWithRecordings() {
+  // The library's snapshots of today lie in its first hour (UTC).
+  const QString today = QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+  return faceSimConfig() + "[records]\ndays = " + today.toStdString() + "\nschedule = 00:00:00+3600/1\n";
+}
+
 QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (!journey.start(BuildPath("QVCLIENT"), {}, {QStringLiteral("TZ=UTC")})) return QStringLiteral("qvclient did not start");
   QString why = reachMainWindow(journey, sim, deadlineMs);
@@ -113,6 +120,17 @@ QPoint faceSearchButton() { return QPoint(498, 665); }
 QPoint faceNextButton() { return QPoint(1362, 1031); }
 QPoint faceAddButton() { return QPoint(107, 203); }
 QPoint faceReturnButton() { return QPoint(82, 1031); }
+QPoint faceManualCompareButton() { return QPoint(612, 1031); }
+QPoint faceObjectModeButton() { return QPoint(372, 96); }
+QPoint faceObjectSearchButton() { return QPoint(458, 237); }
+QPoint eventFullScreenButton() { return QPoint(537, 998); }
+// The text of the details' last field, the object's type.
+QRect objectTypeField() { return QRect(18, 552, 140, 18); }
+// The title bar of the full-screen dialog (centred), and its colour.
+QRect fullScreenTitle() { return QRect(600, 106, 700, 16); }
+const QColor kDialogTitle(15, 76, 178);
+// The middle of the full-screen dialog's picture.
+QRect fullScreenPicture() { return QRect(850, 300, 400, 300); }
 QRect eventPlayerRect() { return QRect(10, 690, 536, 290); }
 QRect compareListRect() { return QRect(10, 220, 536, 420); }
 QRect resultGridRect() { return QRect(556, 67, 1354, 946); }
@@ -190,6 +208,90 @@ QString clickTileForScene(Journey& journey, int index, int channel, const char* 
   return {};
 }
 
+FaceSearchShown quickCompareTile(Journey& journey, int index, const char* step, int deadlineMs) {
+  const QPoint at = resultTilePicture(index % kTileColumns, index / kTileColumns).center();
+  const QImage before = journey.grab().copy(resultGridRect());
+  if (!journey.click(at, 3)) return {QStringLiteral("no right click on the tile"), 0};
+  // The menu opens two pixels right of and below the pointer.
+  const QRect menu(at.x() + 2, at.y() + 2, 60, 20);
+  if (!journey.waitForScreen(QLatin1String(step) + QStringLiteral("a_menu"), [&](const QImage& screen) {
+        return screen.copy(menu) != before.copy(menu.translated(-resultGridRect().topLeft()));
+      }, deadlineMs))
+    return {QStringLiteral("no menu on the tile"), 0};
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(at + QPoint(40, 14))) return {QStringLiteral("no click on the menu's item"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+// The check box at the top right of a result tile.
+QPoint resultTileCheckBox(int column, int row) { return QPoint(717 + 170 * column, 91 + 224 * row); }
+
+FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, const char* step, int deadlineMs) {
+  for (int index : indexes)
+    if (!journey.click(resultTileCheckBox(index % kTileColumns, index / kTileColumns)))
+      return {QStringLiteral("no click on a tile's check box"), 0};
+  journey.screenshot(QLatin1String(step) + QStringLiteral("a_ticked"));
+  const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(faceManualCompareButton())) return {QStringLiteral("no click on Manual compare"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+double compareListShare(const QImage& screen, int channel) {
+  return shareNear(screen, compareListRect(), channelColour(channel), 40);
+}
+
+FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs) {
+  if (!journey.click(faceObjectModeButton())) return {QStringLiteral("no click on object mode"), 0};
+  journey.screenshot(QLatin1String(step) + QStringLiteral("a_object_mode"));
+  const QImage before = journey.grab().copy(resultGridRect());
+  QElapsedTimer clicked;
+  clicked.start();
+  if (!journey.click(faceObjectSearchButton())) return {QStringLiteral("no click on Search"), 0};
+  return waitForGrid(journey, before, clicked, step, deadlineMs);
+}
+
+QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs) {
+  if (!journey.click(resultTilePicture(index % kTileColumns, index / kTileColumns).center()))
+    return QStringLiteral("no click on the tile");
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, eventPlayerRect(), channelColour(channel), 40) > 0.25 &&
+               shareNear(screen, objectTypeField(), Qt::black, 90) > 0.02;
+      }, deadlineMs))
+    return QStringLiteral("the details and the scene of the object do not show");
+  return {};
+}
+
+QString fullScreenPlays(Journey& journey, int channel, const char* step, int deadlineMs) {
+  const QImage before = journey.grab();
+  if (shareNear(before, fullScreenTitle(), kDialogTitle, 10) > 0.1) return QStringLiteral("a dialog's title shows already");
+  if (shareNear(before, fullScreenPicture(), channelColour(channel), 40) > 0.1)
+    return QStringLiteral("the channel's colour shows already where the dialog's picture will be");
+  if (!journey.click(eventFullScreenButton())) return QStringLiteral("no click on Full Screen");
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenTitle(), kDialogTitle, 10) > 0.8;
+      }, deadlineMs))
+    return QStringLiteral("no full-screen dialog");
+  // The recording around the event plays: the channel's own colour, not a
+  // black or another channel's picture.
+  if (!journey.waitForScreen(QLatin1String(step) + QStringLiteral("_playing"), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenPicture(), channelColour(channel), 40) > 0.5;
+      }, deadlineMs))
+    return QStringLiteral("the full-screen dialog does not play the channel's recording");
+  return {};
+}
+
+QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs) {
+  journey.key(QStringLiteral("Escape"));
+  if (!journey.waitForScreen(QLatin1String(step), [&](const QImage& screen) {
+        return shareNear(screen, fullScreenTitle(), kDialogTitle, 10) < 0.1;
+      }, deadlineMs))
+    return QStringLiteral("Escape did not end the full-screen dialog");
+  return {};
+}
+
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs) {
   const QImage before = journey.grab();
   if (!journey.click(faceAddButton())) return QStringLiteral("no click on the add button");
@@ -260,6 +362,24 @@ bool lastSearchWasComparison(const devsim::DevSimServer& sim) {
     if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
       comparison = text.value("data").toObject().value("FaceInfo").toArray().size() > 0;
   return comparison;
+}
+
+QJsonArray lastComparePictures(const devsim::DevSimServer& sim) {
+  QJsonArray pictures;
+  for (const QJsonObject& text : faceTexts(sim, 0))
+    if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
+      pictures = text.value("data").toObject().value("FaceInfo").toArray();
+  return pictures;
+}
+
+QList<QJsonArray> compareRegistrations(const devsim::DevSimServer& sim, const QString& tag) {
+  QList<QJsonArray> out;
+  for (const QJsonObject& text : faceTexts(sim, 0)) {
+    const QJsonObject data = text.value("data").toObject();
+    if (text.value("msgType").toString() == QLatin1String("AI_addCompareFaces") && data.value("MsgId").toString() == tag)
+      out << data.value("FaceInfo").toArray();
+  }
+  return out;
 }
 
 int searchTotal(const devsim::DevSimServer& sim) {

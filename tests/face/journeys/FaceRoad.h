@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonArray>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -27,6 +28,8 @@ constexpr int kFaceChannels = 4;
 // The road's simulator with face operations announced (bit 7 of the
 // device information's "ControlBitArray").
 std::string faceSimConfig();
+// The same with every channel recording the first hour of today (UTC).
+std::string faceSimConfigWithRecordings();
 
 // From the program's start (with the time zone UTC, the simulator's day)
 // to the device's face page after the slide.
@@ -66,6 +69,29 @@ bool tileShowsChannel(const QImage& screen, int index, int channel);
 // A click on the tile and the event player waited for until it shows the
 // scene (the channel's colour).
 QString clickTileForScene(Journey& journey, int index, int channel, const char* step, int deadlineMs);
+// The right button on the result tile, then the first item of its menu
+// (quick comparison) clicked, and the grid waited for until it changes.
+FaceSearchShown quickCompareTile(Journey& journey, int index, const char* step, int deadlineMs);
+// The result tiles' check boxes ticked, then Manual compare clicked, and
+// the grid waited for until it changes (the comparison that follows the
+// device's answer).
+FaceSearchShown manualCompareTiles(Journey& journey, const QList<int>& indexes, const char* step, int deadlineMs);
+// The compare list's share of the channel's colour (from 0).
+double compareListShare(const QImage& screen, int channel);
+// Object mode: its radio button, then its Search clicked and the grid
+// waited for until it shows tiles.
+FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs);
+// A click on the object tile, and its details waited for until they show
+// (the type field's text) with its scene (the channel's colour) in the
+// event player.
+QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs);
+// The event player's Full Screen clicked, and the full-screen dialog
+// waited for until its title bar shows and its picture plays the channel's
+// recording (its colour where the dialog's picture is, which showed little
+// of it before).
+QString fullScreenPlays(Journey& journey, int channel, const char* step, int deadlineMs);
+// Escape, and the dialog waited for until it has gone.
+QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs);
 // The picture source dialog and the file dialog answered with the file,
 // then the compare list waited for until it shows a tile.
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs);
@@ -79,6 +105,10 @@ QList<QList<qint64>> idsAskedSince(const devsim::DevSimServer& sim, size_t since
 // the simulator lists today's faces channel after channel.
 QList<qint64> expectedIds(int first, int n);
 bool lastSearchWasComparison(const devsim::DevSimServer& sim);
+// The compare pictures ("FaceInfo") of the last AI_searchSnapedFaces.
+QJsonArray lastComparePictures(const devsim::DevSimServer& sim);
+// The pictures of every AI_addCompareFaces with the tag ("MsgId").
+QList<QJsonArray> compareRegistrations(const devsim::DevSimServer& sim, const QString& tag);
 // The number of results the client asked the simulator for after its last
 // search ("Count" of its AI_getSnapedFaces).
 int searchTotal(const devsim::DevSimServer& sim);

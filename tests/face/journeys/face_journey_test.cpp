@@ -8,12 +8,19 @@
 // event player; a local picture added to the compare list (the file dialog
 // answered) makes the next search a comparison whose tiles show their
 // similarities; Return slides back to the tiles. Screenshots of each step
-// are kept under artifacts/qvclient_face/.
+// are kept under artifacts/qvclient_face/. The further journeys (each on a
+// fresh program) compare from a result's menu, compare two ticked results,
+// and search objects, show a vehicle's details and play the recording
+// around it full screen, twice; their screenshots under
+// artifacts/qvclient_face_quick_compare/, _manual_compare/ and _objects/.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <cstdio>
+#include <memory>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "app/journeys/HomeRoad.h"
@@ -85,6 +92,94 @@ TEST(QvclientFace, SearchPagesClickCompareAndReturn) {
   // Return slides back to the device tiles.
   const QString back = road::returnToTiles(journey, "10_return", kJourneyDeadlineMs);
   EXPECT_TRUE(back.isEmpty()) << back.toStdString();
+}
+
+// The simulator, a seeded home and qvclient on the device's face page.
+class QvclientFacePage : public ::testing::Test {
+ protected:
+  void open(const std::string& config, const char* name) {
+    std::string error;
+    sim = devsim::StartDevSimFromText(config, "127.0.0.1", 900000, error);
+    ASSERT_TRUE(sim) << error;
+    const QString seeded = seedRoadHome(h, *sim, BuildPath("QVDEMO_PROFILE"), BuildPath("QV_DEFAULT_DB"));
+    ASSERT_TRUE(seeded.isEmpty()) << seeded.toStdString();
+    journey = std::make_unique<Journey>(name);
+    ASSERT_TRUE(journey->ready()) << journey->error().toStdString();
+    const QString opened = road::openDeviceFacePage(*journey, *sim, kJourneyDeadlineMs);
+    ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+  }
+
+  ClientHome h;
+  std::unique_ptr<devsim::DevSimServer> sim;
+  std::unique_ptr<Journey> journey;
+};
+
+// Quick comparison from a result's menu: the search carries that one face
+// as its only compare picture, and the grid shows the comparison's results
+// with their similarities.
+TEST_F(QvclientFacePage, QuickCompareFromAResultsMenu) {
+  open(road::faceSimConfig(), "qvclient_face_quick_compare");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
+  const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  ASSERT_FALSE(road::lastSearchWasComparison(*sim));
+
+  const road::FaceSearchShown compared = road::quickCompareTile(journey, 2, "06_quick_compare", kJourneyDeadlineMs);
+  ASSERT_TRUE(compared.error.isEmpty()) << compared.error.toStdString();
+  const QJsonArray pictures = road::lastComparePictures(*sim);
+  ASSERT_EQ(pictures.size(), 1);
+  EXPECT_EQ(pictures.at(0).toObject().value("Id").toInt(-1), 0);
+  EXPECT_FALSE(pictures.at(0).toObject().value("Image1").toString().isEmpty()) << "the face's own picture";
+  EXPECT_GT(compared.tiles, 0);
+  EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
+}
+
+// Manual comparison: two ticked results are registered as compare pictures,
+// join the compare list, and the comparison that follows carries them.
+TEST_F(QvclientFacePage, ManualCompareOfTwoTickedResults) {
+  open(road::faceSimConfig(), "qvclient_face_manual_compare");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
+  const road::FaceSearchShown found = road::searchFaces(journey, "05_search", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  EXPECT_LT(road::compareListShare(journey.grab(), 0), 0.01) << "the compare list starts empty";
+
+  // Tiles 1 and 2 of the first row: channel 1's faces.
+  const road::FaceSearchShown compared =
+      road::manualCompareTiles(journey, {0, 1}, "06_manual_compare", kJourneyDeadlineMs);
+  ASSERT_TRUE(compared.error.isEmpty()) << compared.error.toStdString();
+  const QList<QJsonArray> registered = road::compareRegistrations(*sim, QStringLiteral("Manual_Compare_VMS"));
+  ASSERT_EQ(registered.size(), 1);
+  EXPECT_EQ(registered[0].size(), 2);
+  EXPECT_EQ(road::lastComparePictures(*sim).size(), 2) << "the search carries every compare picture";
+  EXPECT_GT(road::compareListShare(journey.grab(), 0), 0.02) << "the two pictures show in the compare list";
+  EXPECT_TRUE(road::similaritiesShown(journey.grab())) << "comparison tiles show their similarities";
+}
+
+// Object mode: a search shows the day's humans and vehicles, a click on a
+// vehicle its details and scene; Full Screen plays the recording around it
+// (the channel's colour), and after Escape a second one opens.
+TEST_F(QvclientFacePage, ObjectSearchDetailsAndFullScreenPlayback) {
+  open(road::faceSimConfigWithRecordings(), "qvclient_face_objects");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
+  const road::FaceSearchShown found = road::searchObjects(journey, "05_objects", kJourneyDeadlineMs);
+  ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+  EXPECT_GT(found.tiles, 0);
+
+  // The second object of channel 1 is a vehicle: its details.
+  const QString details = road::clickObjectForDetails(journey, 1, 0, "06_vehicle_details", kJourneyDeadlineMs);
+  ASSERT_TRUE(details.isEmpty()) << details.toStdString();
+
+  QString step = road::fullScreenPlays(journey, 0, "07_full_screen", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::escapeFullScreen(journey, "08_escape", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::fullScreenPlays(journey, 0, "09_full_screen_again", kJourneyDeadlineMs);
+  ASSERT_TRUE(step.isEmpty()) << step.toStdString();
+  step = road::escapeFullScreen(journey, "10_escape", kJourneyDeadlineMs);
+  EXPECT_TRUE(step.isEmpty()) << step.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the page's destruction ends.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,9 +25,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QMenu>
+#include <QAction>
+#include <QtTest/QTest>
 #include <memory>
 
 #include "core/device/DeviceIteminfo.h"
+#include "core/services/QVEventPlayerApi.h"
 #include "core/standins/NoticeRecorder.h"
 #include "core/standins/ScopedService.h"
 #include "core/tree/qvChannelData.h"
@@ -385,6 +390,224 @@ TEST_F(FacePage, AClickHandsTheScenePictureChannelAndTimeToThePlayer) {
   EXPECT_EQ(ui().m_pEditID->text(), "1");
   EXPECT_EQ(ui().m_pEditType->text(), "Vehicle");
   EXPECT_EQ(ui().m_pHVPicWidget->picture(), facewidgettest::pictureBytes(Qt::yellow));
+}
+
+// ---- Quick and manual comparison ---------------------------------------------------------------
+
+TEST_F(FacePage, QuickCompareFromAResultsMenuSearchesWithThatOneFace) {
+  ui().m_pBtnSearch->click();
+  answerSearch(31);
+  service.m_comparePicList = {QJsonObject{{"Id", 101}, {"GrpId", 1}, {"Image1", "AAAA"}}};
+  QVFaceImageWidget* third = ui().m_pSearchPic->tiles().at(2);
+  QTest::mousePress(third, Qt::RightButton);
+  ASSERT_EQ(ui().m_pSearchPic->menuTile(), third);
+  ui().m_pSearchPic->menu()->hide();
+  ui().m_pSearchPic->quickCompareAction()->trigger();
+
+  const QJsonObject d = sentOf("AI_searchSnapedFaces").last().data();
+  ASSERT_EQ(d.value("FaceInfo").toArray().size(), 1);
+  const QJsonObject record = d.value("FaceInfo").toArray().at(0).toObject();
+  EXPECT_EQ(record.value("Id").toInt(-9), 0);
+  EXPECT_FALSE(record.contains("GrpId"));
+  EXPECT_EQ(record.value("Image1").toString(), facewidgettest::pictureText(Qt::green));
+  EXPECT_TRUE(record.value("Feature").isNull()) << "the face has no feature: it goes as null";
+  EXPECT_EQ(d.value("count").toInt(), 1);
+  EXPECT_EQ(FaceOperateObj::s_SearchType, 1);
+  EXPECT_TRUE(page->busyWait()->isWaiting());
+  EXPECT_EQ(service.m_comparePicList.size(), 1) << "the compare list is not touched";
+  EXPECT_EQ(ui().m_pComparePic->count(), 0);
+
+  // A face that is no longer on the page sends nothing.
+  page->stopWaitForDialg();
+  const int before = sentOf("AI_searchSnapedFaces").size();
+  page->QuickCompareRsp(999);
+  EXPECT_EQ(sentOf("AI_searchSnapedFaces").size(), before);
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+}
+
+TEST_F(FacePage, ManualCompareRegistersTheTickedFacesThenComparesWithTheWholeList) {
+  ui().m_pBtnSearch->click();
+  answerSearch(31);
+  EXPECT_FALSE(ui().m_pBtnMCompare->isEnabled());
+  // Nothing ticked: nothing sent, no wait.
+  page->OnMCompareBtnClick();
+  EXPECT_TRUE(sentOf("AI_addCompareFaces").isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+
+  service.m_comparePicList = {QJsonObject{{"Id", 101}, {"GrpId", 1}, {"Image1", "AAAA"}}};
+  const QList<QVFaceImageWidget*> tiles = ui().m_pSearchPic->tiles();
+  for (int i : {3, 1}) tiles.at(i)->findChild<QCheckBox*>()->click();
+  ASSERT_TRUE(ui().m_pBtnMCompare->isEnabled());
+  ui().m_pBtnMCompare->click();
+  const QList<SentRequest> adds = sentOf("AI_addCompareFaces");
+  ASSERT_EQ(adds.size(), 1);
+  const QJsonObject d = adds[0].data();
+  EXPECT_EQ(d.value("MsgId").toString(), "Manual_Compare_VMS");
+  const QJsonArray records = d.value("FaceInfo").toArray();
+  ASSERT_EQ(records.size(), 2);
+  for (const QJsonValue& r : records) {
+    EXPECT_EQ(r.toObject().value("Id").toInt(), -1);
+    EXPECT_EQ(r.toObject().value("GrpId").toInt(), 1);
+    EXPECT_EQ(r.toObject().value("Image1").toString(), facewidgettest::pictureText(Qt::green));
+  }
+  EXPECT_TRUE(page->busyWait()->isWaiting());
+  const int searches = sentOf("AI_searchSnapedFaces").size();
+
+  QJsonObject first = records.at(0).toObject(), second = records.at(1).toObject();
+  first["Id"] = 2001;
+  second["Id"] = 2002;
+  reply("AI_addCompareFaces", {{"MsgId", "Manual_Compare_VMS"},
+                               {"Count", 2},
+                               {"Result", QJsonArray{0, 0}},
+                               {"FaceInfo", QJsonArray{first, second}}});
+  EXPECT_EQ(ui().m_pComparePic->count(), 3);
+  ASSERT_EQ(sentOf("AI_searchSnapedFaces").size(), searches + 1);
+  const QJsonObject search = sentOf("AI_searchSnapedFaces").last().data();
+  EXPECT_EQ(search.value("count").toInt(), 3);
+  QList<qint64> ids;
+  for (const QJsonValue& r : search.value("FaceInfo").toArray()) ids << r.toObject().value("Id").toVariant().toLongLong();
+  EXPECT_EQ(ids, QList<qint64>({101, 2001, 2002}));
+  EXPECT_TRUE(page->busyWait()->isWaiting()) << "the comparison search waits for its answer";
+  EXPECT_FALSE(ui().m_pBtnMCompare->isEnabled()) << "disabled at the end of the registration's wait";
+
+  // Every picture refused: the search still runs with the unchanged list.
+  page->stopWaitForDialg();
+  reply("AI_addCompareFaces", {{"MsgId", "Manual_Compare_VMS"}, {"Count", 1}, {"Result", QJsonArray{1}},
+                               {"FaceInfo", QJsonArray{first}}});
+  EXPECT_EQ(ui().m_pComparePic->count(), 3);
+  EXPECT_EQ(sentOf("AI_searchSnapedFaces").last().data().value("count").toInt(), 3);
+}
+
+// ---- Human and vehicle objects ----------------------------------------------------------------
+
+TEST_F(FacePage, ObjectSearchSendsTheTypesChannelsAndSpanAndFillsObjectTiles) {
+  ui().m_pRadHuman->click();
+  struct Case {
+    bool human, vehicle;
+    QList<qint64> types;
+  };
+  for (const Case& c : {Case{true, true, {1, 2}}, Case{true, false, {1}}, Case{false, true, {2}}, Case{false, false, {}}}) {
+    ui().m_pChkHuman->setChecked(c.human);
+    ui().m_pChkVehicle->setChecked(c.vehicle);
+    ui().m_pBtnSearchHV->click();
+    const QJsonObject d = sentOf("AI_searchSnapedObjects").last().data();
+    EXPECT_TRUE(d.value("Type").isArray());
+    EXPECT_EQ(facetest::idsOf(d.value("Type")), c.types) << c.human << c.vehicle;
+    EXPECT_TRUE(page->busyWait()->isWaiting());
+    page->stopWaitForDialg();
+  }
+  const QJsonObject d = sentOf("AI_searchSnapedObjects").last().data();
+  const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+  EXPECT_EQ(d.value("MsgId").toString(), "VMS");
+  EXPECT_EQ(d.value("StartTime").toString(), day + " 00:00:00");
+  EXPECT_EQ(d.value("EndTime").toString(), day + " 23:59:59");
+  EXPECT_EQ(facetest::idsOf(d.value("Chn")), QList<qint64>({0, 1}));
+  EXPECT_EQ(d.value("Engine").toInt(-1), 0);
+
+  // The device's answers: count, ids, then the first page's records.
+  ui().m_pBtnSearchHV->click();
+  reply("AI_searchSnapedObjects", {{"MsgId", "VMS"}, {"Count", 31}});
+  EXPECT_EQ(ui().m_pLabPage->text(), "/2");
+  QJsonArray all;
+  for (int i = 1; i <= 31; ++i) all.append(QJsonObject{{"UUId", 500000 + i}});
+  reply("AI_getSnapedObjects", {{"MsgId", "VMS"}, {"Count", 31}, {"SnapedObjInfo", all}});
+  const QList<qint64> asked = facetest::idsOf(sentOf("AI_getSnapedObjectsById").last().data().value("UUIds"));
+  ASSERT_EQ(asked.size(), 30);
+  QJsonArray full;
+  for (qint64 id : asked)
+    full.append(QJsonObject{{"UUId", id}, {"Chn", 1}, {"StartTime", 1700000000}, {"Type", 2},
+                            {"ObjectImage", facewidgettest::pictureText(Qt::yellow)}});
+  reply("AI_getSnapedObjectsById", {{"MsgId", "VMS"}, {"Count", 30}, {"SnapedObjInfo", full}});
+  EXPECT_EQ(tileIds(), range(500001, 500030));
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+
+  // The next page comes by the paging buttons in the same way.
+  ui().m_pBtnNext->click();
+  EXPECT_EQ(facetest::idsOf(sentOf("AI_getSnapedObjectsById").last().data().value("UUIds")), QList<qint64>({500031}));
+}
+
+TEST_F(FacePage, AnObjectSearchWithoutChannelsClearsTheDetailsAndSendsNothing) {
+  ui().m_pRadHuman->click();
+  ui().m_pEditCh->setText("CH1");
+  ui().m_pEditType->setText("Vehicle");
+  ui().m_pHVPicWidget->setPicture(facewidgettest::pictureBytes(Qt::yellow));
+  page->channels()->findChild<QCheckBox*>()->click();  // select-all off
+  ui().m_pBtnSearchHV->click();
+  EXPECT_TRUE(sentOf("AI_searchSnapedObjects").isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_EQ(notices->texts.size(), 1);
+  EXPECT_TRUE(ui().m_pEditCh->text().isEmpty());
+  EXPECT_TRUE(ui().m_pEditType->text().isEmpty());
+  EXPECT_TRUE(ui().m_pHVPicWidget->picture().isEmpty());
+}
+
+// ---- Full-screen playback ---------------------------------------------------------------------
+
+// Hands out plain widgets as players and records what each was asked for.
+class EventPlayers : public QVEventPlayerApi {
+ public:
+  QWidget* makeEventPlayer(qvChannelData* channel, const QDateTime& time) override {
+    channels << channel;
+    times << time;
+    last = new QWidget;
+    return last;
+  }
+  QList<qvChannelData*> channels;
+  QList<QDateTime> times;
+  QPointer<QWidget> last;
+};
+
+TEST_F(FacePage, FullScreenPlaysTheClickedEventOneDialogAtATimeHoweverItEnds) {
+  qvtest::ScopedService<QVEventPlayerApi, EventPlayers> players;
+  ui().m_pBtnSearch->click();
+  answerSearch(31);
+  page->picClickRsp(5);  // channel 1, 1700000005
+  QAbstractButton* fullScreen = ui().m_pVideo->button("m_pBtnFullScreen");
+  ASSERT_TRUE(fullScreen->isEnabled());
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+      EXPECT_EQ(page->fullScreenCount(), 1);
+      ASSERT_TRUE(players->last);
+      EXPECT_EQ(players->last->size(), QSize(1027, 768));
+      EXPECT_EQ(players->last->window(), frame);
+      fullScreen->click();  // a second one while it is open: refused
+      EXPECT_EQ(players->channels.size(), 1);
+      EXPECT_EQ(notices->texts.size(), 1);
+      QTest::keyClick(frame, Qt::Key_Escape);
+    });
+    fullScreen->click();
+  }
+  ASSERT_EQ(players->channels.size(), 1);
+  EXPECT_EQ(players->channels[0]->m_no, 1u);
+  EXPECT_EQ(players->channels[0], tree->channels.at(1)) << "the group model's channel node, not the device's own";
+  EXPECT_EQ(players->times[0], QDateTime::fromSecsSinceEpoch(1700000005, Qt::UTC));
+  EXPECT_FALSE(players->last) << "the player goes with its dialog";
+  EXPECT_EQ(page->fullScreenCount(), 0);
+
+  // After Escape the next one opens; an object's own channel and time
+  // (read as an unsigned 32-bit number) in object mode.
+  service.m_pageObjList = {QJsonObject{{"UUId", 500001}, {"Chn", 0}, {"StartTime", qint64(4000000000)}, {"Type", 1},
+                                       {"Background", facewidgettest::pictureText(Qt::yellow)}}};
+  ui().m_pRadHuman->click();
+  page->picClickRsp(500001);
+  {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), ResultCancelled);
+    fullScreen->click();
+  }
+  ASSERT_EQ(players->channels.size(), 2);
+  EXPECT_EQ(players->channels[1]->m_no, 0u);
+  EXPECT_EQ(players->times[1], QDateTime::fromSecsSinceEpoch(4000000000LL, Qt::UTC));
+  EXPECT_EQ(page->fullScreenCount(), 0);
+
+  // An event whose channel the device does not have: a notice, no player.
+  service.m_pageObjList = {QJsonObject{{"UUId", 500002}, {"Chn", 5}, {"StartTime", 0}}};
+  page->picClickRsp(500002);
+  page->OnFullScreenRsp();
+  EXPECT_EQ(players->channels.size(), 2);
+  EXPECT_EQ(notices->texts.size(), 2);
+  EXPECT_EQ(page->fullScreenCount(), 0);
 }
 
 // ---- The compare list --------------------------------------------------------------------------
