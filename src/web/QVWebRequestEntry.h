@@ -15,6 +15,7 @@ class QVWebRequestEntry {
   static constexpr int kOpenUrl = 3;
   static constexpr int kRemoteUpgrade = 36;
   static constexpr int kRemoteTest = 41;
+  static constexpr int kParamFile = 54;
   static constexpr int kSimpleCmd = 125;
 
   struct RemoteTest {

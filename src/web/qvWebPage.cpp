@@ -77,6 +77,12 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
 // ---- Device work of the pages ------------------------------------------------------
 
 void qvWebPage::remoteTest(const QJsonObject& request) {
+  // Choosing a file needs no device: it is answered at once.
+  if (request.value(QStringLiteral("msgID")).toInt(0) == QVWebRequestEntry::kParamFile) {
+    const int subType = request.value(QStringLiteral("SubType")).toInt(0);
+    sendMsgToWeb(static_cast<quint32>(subType), QVWebReplies::kParamBackup, OnMsgParamFile(subType), 0);
+    return;
+  }
   refreshDevObject();
   if (!m_devObject) return;
   switch (request.value(QStringLiteral("msgID")).toInt(0)) {
@@ -330,9 +336,16 @@ void qvWebPage::recvFromWeb(const QString& msg) {
       qCWarning(lcWeb) << "parameter message of page" << message.page << "with a wrong member type; answered err";
       sendErrno(message.subType, message.page);
       return;
-    case QVWebParamMessage::Kind::Read:
-      worker->postQueryMsgToDev(0, m_devObject->devHandle(), page, message.text, this);
+    case QVWebParamMessage::Kind::Read: {
+      QString text;
+      const QJsonObject request = QJsonDocument::fromJson(message.text.toUtf8()).object();
+      if (!exportDVRparam(message.page, request, text)) {
+        sendErrno(message.subType, message.page);
+        return;
+      }
+      worker->postQueryMsgToDev(0, m_devObject->devHandle(), page, text.isEmpty() ? message.text : text, this);
       return;
+    }
     case QVWebParamMessage::Kind::Write:
       worker->postSetMsgToDev(0, m_devObject->devHandle(), page, message.text, message.data, this);
       return;

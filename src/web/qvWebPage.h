@@ -14,6 +14,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QMetaObject>
 #include <cstdint>
 #include <QString>
@@ -87,6 +88,22 @@ class qvWebPage : public QWidget {
   // test sets one).
   using FileChooser = std::function<QString(const QString& filter)>;
   void setFileChooser(const FileChooser& chooser) { m_chooseFile = chooser; }
+  // What asks the operator for a folder, an existing file or a file to
+  // save (starting in that folder, with that name suggested): the chosen
+  // path, or an empty text when cancelled (the program's dialogs unless a
+  // test sets one).
+  enum class PathChoice { Folder, ExistingFile, SaveFile };
+  using PathChooser = std::function<QString(PathChoice kind, const QString& folder, const QString& name)>;
+  void setPathChooser(const PathChooser& chooser) { m_choosePath = chooser; }
+  // The answer to a file or folder choice of the pages (msgID 54) with
+  // that SubType: {"Code": 0, "Path": the handle of what was chosen}, or
+  // {"Code": 1} when cancelled or for another SubType.
+  QJsonObject OnMsgParamFile(int subType);
+  // Asked before a parameter read is forwarded: true when it may go, with
+  // `out` the request text to send instead when not empty. A backup query
+  // (161121) goes only after the operator chose its file in the save
+  // dialog, and then names that file's folder and name.
+  bool exportDVRparam(quint32 page, const QJsonObject& request, QString& out);
   // The immediate answer to an upgrade request of the pages (msgID 36)
   // with that SubType; progress follows as MainType 6 messages.
   QJsonObject OnMsgRemoteUpgrade(const QJsonObject& request, int subType);
@@ -142,6 +159,9 @@ class qvWebPage : public QWidget {
   void refreshDevObject();
   void dropDeviceConnections();
   QString chooseFile(const QString& filter);
+  QString choosePath(PathChoice kind, const QString& folder, const QString& name);
+  // The handle of a path the operator chose, remembered with its path.
+  QString chosenHandle(const QString& path);
 
   QGridLayout* m_grid = nullptr;
   QVWebViewApi* m_view = nullptr;
@@ -167,4 +187,6 @@ class qvWebPage : public QWidget {
   QVWebPasswordCheck* m_passwordCheck = nullptr;
   std::function<bool(const QUrl&)> m_openLink;
   FileChooser m_chooseFile;
+  PathChooser m_choosePath;
+  QMap<QString, QString> m_chosenPaths;  // handle -> path, of this page's dialogs
 };

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <set>
 #include <vector>
@@ -558,6 +560,46 @@ TEST_F(WebPagesSim, MaintenancePageTestsAndUpgrades) {
   ASSERT_TRUE(click("maint_start"));
   ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') === 'failed'")));
   qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("upgrade_refused"));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+// The maintenance page's parameter backup by clicks of its script: without
+// a folder nothing is sent; the folder chosen in the client's dialog comes
+// back as a handle, and the backup lands under the folder and name chosen
+// in the save dialog, not the name the page suggests.
+TEST_F(WebPagesSim, MaintenancePageBacksUpParametersIntoTheChosenFile) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('maint'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!qvMain.parts.maint")));
+  const auto click = [&](const char* id) {
+    return runJs(view, QStringLiteral("document.getElementById('%1').click(); true").arg(QLatin1String(id))).toBool();
+  };
+  const auto state = [&] {
+    return runJs(view, QStringLiteral("document.getElementById('maint_result').getAttribute('data-state') || ''"))
+        .toString();
+  };
+  QTemporaryDir folder, saved;
+  QStringList suggested;
+  page->setPathChooser([&](qvWebPage::PathChoice kind, const QString&, const QString& name) {
+    if (kind == qvWebPage::PathChoice::Folder) return folder.path();
+    suggested << name;
+    return saved.filePath(QStringLiteral("cam7.bak"));
+  });
+
+  ASSERT_TRUE(click("maint_backup"));
+  EXPECT_EQ(state(), "failed");
+  EXPECT_TRUE(suggested.isEmpty());
+
+  ASSERT_TRUE(click("maint_backup_folder"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_backup_chosen').textContent.length > 0")));
+  ASSERT_TRUE(click("maint_backup"));
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('maint_result').textContent === 'backup ok'")));
+  EXPECT_EQ(state(), "ok");
+  EXPECT_EQ(suggested, QStringList{QStringLiteral("ipcParamPage")});
+  QFile file(saved.filePath(QStringLiteral("cam7.bak")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_GT(file.size(), 0);
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("backup_ok"));
   EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
 }
 

@@ -135,3 +135,8 @@ void devBase::delChannel(bool& inUse) {
 }
 
 int devBase::initBivorNetParam(const char* json) { return qt_sdk_wrapper_init(QV_VENDOR_QV, json); }
+
+std::string devBase::chooseFile(const std::string& path) {
+  char handle[33] = {};
+  return qv_choose_file(path.c_str(), handle, sizeof handle) == 0 ? std::string(handle) : std::string();
+}

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <mutex>
+#include <string>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -164,6 +165,10 @@ class devBase : public QObject {
 
   // qt_sdk_wrapper_init with vendor 0.
   static int initBivorNetParam(const char* json);
+  // The opaque handle of a file or folder the operator picked in one of the
+  // host's dialogs (an absolute path), which the parameter pages take in
+  // place of a path; an empty text when the path is not absolute.
+  static std::string chooseFile(const std::string& path);
 
   // The device message worker that parameter reads and writes go to.
   static void setMessageQueue(DeviceMessageQueue* queue);

@@ -1,13 +1,19 @@
 // The maintenance page: the device's remote tests (reboot, FTP, DDNS,
 // disk format, e-mail) with their answers (MainType 7), and the firmware
-// upgrade of a chosen file with its progress (MainType 6). The result line
+// upgrade of a chosen file with its progress (MainType 6), and the backup
+// of the device's parameters into a folder chosen in the client's dialog
+// (MainType 54 names it by a handle; the client asks for the file's name
+// before it sends the query, answered as MainType 5). The result line
 // carries data-state: "waiting", "ok" or "failed", and the answer's text.
 (function () {
   var TEST = { Email: 301, DDNS: 302, Reboot: 303, HddFormat: 309, Ftp: 323 };
   var UPGRADE = { ChooseFile: 37, Start: 38, Stop: 39 };
   var FAILED_STATUS = ["upgrade close", "read file error", "invalid file", "version error", "version same",
                        "language error", "ipc upgrade error", "start failed"];
-  var state = { file: "" };
+  var CHOOSE_FOLDER = 55;
+  var BACKUP_NAME = "ipcParamPage";
+  var QUERY_WITH_DATA = 900;
+  var state = { file: "", backupFolder: "" };
 
   function show(stateWord, text) {
     var line = document.getElementById("maint_result");
@@ -62,6 +68,18 @@
     show("waiting", data.status);
   }
 
+  function onFolderChosen(data) {
+    data = data || {};
+    if (data.Code !== 0 || typeof data.Path !== "string") return;
+    state.backupFolder = data.Path;
+    document.getElementById("maint_backup_chosen").textContent = T("IDS_WEB_MAINT_BACKUP_CHOSEN");
+  }
+
+  function onBackupAnswer(data) {
+    if (!data || data.Page !== paramPage.MsgParamExportIPC) return;
+    show(data.ParamData === "suc" ? "ok" : "failed", data.ParamData === "suc" ? "backup ok" : "backup failed");
+  }
+
   function on(id, handler) {
     document.getElementById(id).addEventListener("click", handler);
   }
@@ -89,11 +107,22 @@
                                  Filetype: 0, time_sleep: 0 });
       });
       on("maint_stop", function () { upgrade(UPGRADE.Stop); });
+      on("maint_backup_folder", function () {
+        qvMain.plugin.call(methodEnum.MethodParamBackup, CHOOSE_FOLDER, { ID: 0 });
+      });
+      on("maint_backup", function () {
+        if (!state.backupFolder) return show("failed", T("IDS_WEB_MAINT_NO_FOLDER"));
+        show("waiting", T("IDS_WEB_MAINT_WAITING"));
+        qvMain.plugin.param(paramPage.MsgParamExportIPC, QUERY_WITH_DATA,
+                            JSON.stringify({ filePath: state.backupFolder, fileName: BACKUP_NAME }), paramOpt.Read);
+      });
     },
     open: function () {},
     onMessage: function (message) {
       if (message.MainType === eventEnum.MsgRemoteTestEvent) onTestAnswer(message.SubType, message.Data);
       else if (message.MainType === eventEnum.MsgUpgradeEvent) onUpgrade(message.SubType, message.Data);
+      else if (message.MainType === eventEnum.MsgParamBackupEvent && message.SubType === CHOOSE_FOLDER) onFolderChosen(message.Data);
+      else if (message.MainType === eventEnum.MsgParamEvent) onBackupAnswer(message.Data);
     }
   });
 })();
