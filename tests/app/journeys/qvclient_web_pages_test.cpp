@@ -260,7 +260,9 @@ TEST_F(QvclientWebPages, MaintenanceTestAndUpgradeByClicks) {
   const QColor kOk(0xdf, 0xf3, 0xe4), kFailed(0xfd, 0xec, 0xea);
   const auto resultBand = [&](const QImage& screen, const QColor& colour) {
     int hits = 0;
-    for (int y = origin.y() + 436; y < origin.y() + 480 && y < screen.height(); y += 2)
+    // The result line sits under the page's last section (the parameter
+    // backup's buttons).
+    for (int y = origin.y() + 436; y < origin.y() + 580 && y < screen.height(); y += 2)
       for (int x = origin.x() + 236; x < origin.x() + 900 && x < screen.width(); x += 4)
         if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
     return hits > 100;
