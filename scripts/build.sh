@@ -12,6 +12,11 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
 [ $# -eq 0 ] || shift
 targets=("$@")
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/qvms-ccache}"
+# The compilers' temporary files (GCC's assembly between its passes) stay
+# in the build folder: a sweep of /tmp by another program on the machine
+# while a build runs would fail that compile ("can't open /tmp/cc....s").
+mkdir -p "$dir/tmp"
+export TMPDIR="$(cd "$dir" && pwd)/tmp"
 cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"

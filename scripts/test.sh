@@ -104,6 +104,12 @@ finish_build() {
 mkdir -p build-tsan
 start_build tsan build-tsan/build.log scripts/build.sh build-tsan -DQV_SDK_ONLY=OFF -DQV_BUILD_BENCH=OFF -DQV_SANITIZE=thread \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FIXTURE_DIR="$root/build/fixtures"
+# Fuzzers: clang + libFuzzer, built beside the TSan tree from the start.
+# One build alone leaves processor time unused while it waits on its own
+# configure and links; the second takes it, and is done before its stage.
+mkdir -p build-fuzz
+start_build fuzz build-fuzz/build.log env CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Tests that open windows need a display; Xvfb gives one everywhere. The
 # resource spec lets the journeys that mostly wait run beside each other and
@@ -132,10 +138,6 @@ start_build bench build/bench-build.log scripts/build.sh build
 bench_before=$bench_secs
 finish_build tsan
 t3b=$(date +%s)
-# Fuzzers: clang + libFuzzer, built beside the TSan tests.
-mkdir -p build-fuzz
-start_build fuzz build-fuzz/build.log env CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQV_SDK_ONLY=ON -DQV_BUILD_BENCH=OFF -DQV_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # setarch -R: TSan of GCC 12 cannot map its shadow with the kernel's full ASLR entropy.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
   ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 300 >build-tsan/ctest.log 2>&1 || status=1
@@ -146,16 +148,19 @@ t4=$(date +%s)
 finish_build fuzz
 t4b=$(date +%s)
 # Each fuzzer runs for a short fixed time after replaying its corpus, the
-# whole set for about three minutes at most (scripts/soak.sh runs it in full).
-scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-180}" || status=1
+# whole set for about a minute and a half at most (scripts/soak.sh runs it
+# in full). Measured with ten seconds each: at half of its runs every fuzzer
+# but one (fuzz_param_schema) had reached 99% or more of the edges it
+# reached in all ten.
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-90}" || status=1
 t5=$(date +%s)
 finish_build bench
 t6=$(date +%s)
 
 # A build beside a test run counts only for the time it took after the
-# tests (the benchmarks': after the fuzz run); without overlap, for the
-# time it took in the foreground.
-echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_secs)), tsan build $((t3b-t3-bench_before+tsan_secs)), tsan tests $((t4-t3b-fuzz_secs)), fuzz build $((t4b-t4+fuzz_secs)), fuzz run $((t5-t4b)), benchmarks build $((t6-t5+bench_before)), total $((t6-t0))"
+# tests (the fuzz build's: after the TSan tests; the benchmarks': after the
+# fuzz run); without overlap, for the time it took in the foreground.
+echo "times (s): packages $((t1-t0)), build $((t2-t1)), tests $((t3-t2-tsan_secs-fuzz_secs)), tsan build $((t3b-t3-bench_before+tsan_secs)), tsan tests $((t4-t3b)), fuzz build $((t4b-t4+fuzz_secs)), fuzz run $((t5-t4b)), benchmarks build $((t6-t5+bench_before)), total $((t6-t0))"
 set -- $cache_before
 cache_after=$(cache_counts)
 echo "ccache: $(( ${cache_after% *} - $1 )) hits, $(( ${cache_after#* } - $2 )) misses in this run's builds"
