@@ -148,11 +148,8 @@ t4=$(date +%s)
 finish_build fuzz
 t4b=$(date +%s)
 # Each fuzzer runs for a short fixed time after replaying its corpus, the
-# whole set for about a minute and a half at most (scripts/soak.sh runs it
-# in full). Measured with ten seconds each: at half of its runs every fuzzer
-# but one (fuzz_param_schema) had reached 99% or more of the edges it
-# reached in all ten.
-scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-90}" || status=1
+# whole set for about three minutes at most (scripts/soak.sh runs it in full).
+scripts/fuzz.sh build-fuzz "${QV_FUZZ_SECONDS:-10}" "${QV_FUZZ_STAGE_SECONDS:-180}" || status=1
 t5=$(date +%s)
 finish_build bench
 t6=$(date +%s)
