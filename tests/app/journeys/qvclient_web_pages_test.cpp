@@ -256,7 +256,18 @@ TEST_F(QvclientWebPages, MaintenanceTestAndUpgradeByClicks) {
   ASSERT_TRUE(upgradetest::WriteBytes(path.toStdString(), firmware.bytes));
   const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
   ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  // The maintenance part drawn, and still, before its buttons are clicked:
+  // on a loaded machine a click can come before the part is laid out.
+  const QRect emailButton(origin + QPoint(240, 315), QSize(100, 28));
+  const QImage beforeMenu = journey.grab().copy(emailButton);
   ASSERT_TRUE(journey.click(menuRow(origin, 4, 0)));
+  QImage lastDrawn;
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("15_maintenance"), [&](const QImage& s) {
+    const QImage now = s.copy(emailButton);
+    const bool settled = now != beforeMenu && now == lastDrawn;
+    lastDrawn = now;
+    return settled;
+  }, kJourneyDeadlineMs)) << "the maintenance part never showed";
   const QColor kOk(0xdf, 0xf3, 0xe4), kFailed(0xfd, 0xec, 0xea);
   const auto resultBand = [&](const QImage& screen, const QColor& colour) {
     int hits = 0;
