@@ -3,6 +3,7 @@
 // with the stored password, its channel rows and tree channels follow the
 // count the device reports, channel states and pushed alarms arrive, and
 // logout (or the object's end) leaves nothing running.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -127,7 +128,10 @@ TEST_F(DeviceItemSim, MainRoadFromTheDeviceTableToLogout) {
   // them.
   ASSERT_TRUE(qvtest::waitUntil([&] { return !dev->channelRowsPending(); }, qvtest::kSimWaitMs));
   ASSERT_FALSE(counts.isEmpty());
-  EXPECT_EQ(counts.last().at(1).toBool(), true) << "the first login brought the channel count";
+  // The device information's answer signals too (unchanged), and on a busy
+  // machine it can come after the rows: one of the signals carries the count.
+  EXPECT_TRUE(std::any_of(counts.cbegin(), counts.cend(), [](const QList<QVariant>& args) { return args.at(1).toBool(); }))
+      << "the first login brought the channel count";
 
   // The four channels: rows with their rights and alarm linkage, tree nodes.
   const quint64 id = dev->m_ID;

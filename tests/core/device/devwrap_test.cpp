@@ -327,7 +327,9 @@ TEST(DevWrap, CommandsOfEveryKindRunInTheOrderOfPosting) {
   EXPECT_EQ(ptzAnswers[1].id, 8);
   EXPECT_EQ(ptzAnswers[1].json["flag"].asString(), "stop");
   EXPECT_EQ(r.Of(EVT_PARAM_QUERY_RESULT).back().json["v"].asInt(), 3);
-  EXPECT_EQ(worker.pending(device.handle()), 0);
+  // The worker posts a command's answer before it takes the command off its
+  // queue: the queue empties right after the last answer.
+  EXPECT_TRUE(qvtest::waitUntil([&] { return worker.pending(device.handle()) == 0; }, qvtest::kSimWaitMs));
 }
 
 // Two devices side by side: PTZ commands of a live device are answered while
