@@ -26,6 +26,7 @@
 #include "app/journeys/RecordRoad.h"
 #include "devsim/DevSimServer.h"
 #include "playbackparts/TimeLineView.h"
+#include "support/ClearOfMidnight.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
@@ -38,6 +39,7 @@ constexpr int kFisheyeRecordSeconds = 40;
 constexpr int kWatchSeconds = 20;
 
 TEST(QvclientFisheyeEdition, RemoteAndLocalPlaybackDewarpAFisheyeChannelAndReturnToTheGrid) {
+  WaitClearOfMidnight(300);
   ClientHome h;
   std::string error;
   auto sim = fisheye::startSim(QDateTime::currentDateTimeUtc().date(), error);

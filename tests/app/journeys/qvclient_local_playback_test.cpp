@@ -17,6 +17,7 @@
 #include "app/journeys/RecordRoad.h"
 #include "playbackparts/TimeLineView.h"
 #include "preview/PreviewScreenProbe.h"
+#include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
@@ -43,6 +44,7 @@ QList<int> windowCounters(const QImage& screen, const devsim::DevSimServer& sim,
 }
 
 TEST(QvclientLocalPlayback, FourRecordedChannelsPlayTogetherAndSeekFromTheTimeLine) {
+  WaitClearOfMidnight(300);
   ClientHome h;
   std::string error;
   auto sim = startSeededRoad(h, error);

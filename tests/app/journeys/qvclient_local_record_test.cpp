@@ -16,6 +16,7 @@
 #include "app/journeys/LiveViewRoad.h"
 #include "app/journeys/RecordRoad.h"
 #include "sdk/play/PlayFileUtil.h"
+#include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
@@ -28,6 +29,7 @@ constexpr int kOnePassMs = 10000 + 5000;
 constexpr qint64 kSecondsOfStream = 64 * 1024;
 
 TEST(QvclientLocalRecord, AStartedChannelRecordsIntoAnIndexedFileThatStopClosesWithItsTimes) {
+  WaitClearOfMidnight(300);
   ClientHome h;
   std::string error;
   auto sim = startRoadSim(error);

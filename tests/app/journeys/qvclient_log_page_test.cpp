@@ -17,6 +17,7 @@
 
 #include "app/journeys/HomeRoad.h"
 #include "app/journeys/LiveViewRoad.h"
+#include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/SqliteShell.h"
@@ -84,6 +85,7 @@ XlsxReadBack backUp(Journey& journey, const QString& folder, const QString& name
 }
 
 TEST(QvclientLogPage, OperationsArePagedAndBackedUpAndTheDeviceLogIsShownNewestFirst) {
+  WaitClearOfMidnight(300);
   ClientHome h;
   const QDate today = QDate::currentDate();
   std::string error;

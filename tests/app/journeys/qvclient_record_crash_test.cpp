@@ -25,6 +25,7 @@
 #include "sdk/base/QVFrameHead.h"
 #include "sdk/play/PlayFileUtil.h"
 #include "sdk/play/QVPlay.h"
+#include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
@@ -85,6 +86,7 @@ const devsim::SentStream* streamOf(const std::vector<devsim::SentStream>& stream
 }
 
 TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANewFile) {
+  WaitClearOfMidnight(300);
   QVPlayInitPlayLib(2, 0, nullptr);
   ClientHome h;
   std::string error;

@@ -16,6 +16,7 @@
 #include "localrecord/plans/QVLocalRecordStrategy.h"
 #include "localrecord/plans/QVRecordSlots.h"
 #include "localrecord/plans/QVRecordTimetable.h"
+#include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
 #include "support/qt/QtTestWait.h"
 
@@ -38,6 +39,7 @@ QString strategyOf(const ClientHome& h, const QString& what) {
 }
 
 TEST(QvclientRecordSchedule, AStrategyMadeForTheCurrentHalfHourHoldsTwoChannelsAfterANewStart) {
+  WaitClearOfMidnight(300);
   ClientHome h;
   std::string error;
   auto sim = startRoadSim(error);
