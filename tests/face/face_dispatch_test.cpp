@@ -176,7 +176,7 @@ std::vector<DispatchRow> dispatchRows() {
        {}, "AI_getAddedFacesById",
        [](Fixture& f, const facetest::SentRequest* r) {
          EXPECT_EQ(f.face->m_addedFaceIdList, (QList<qint64>{10, 11, 12}));
-         EXPECT_EQ(f.dev1->m_faceNames.value("Bo"), 11);
+         EXPECT_EQ(f.dev1->m_faceNameIdMap.value("Bo"), 11);
          EXPECT_EQ(r->data().value("MsgId").toString(), "selDev_VMS");
          EXPECT_EQ(idsOf(r->data().value("FacesId")), (QList<qint64>{10, 11, 12}));
        }},
@@ -271,7 +271,7 @@ TEST(FaceDispatch, HostileCountsNeverOutgrowTheArray) {
     SCOPED_TRACE(count);
     f.reply("AI_getAddedFaces", {{"Count", count}, {"FaceInfo", uuids(1, 2, "Id")}});
     EXPECT_EQ(f.face->m_addedFaceIdList.size(), count < 0 ? 0 : 2);
-    EXPECT_FALSE(f.dev1->m_faceNames.values().contains(0));
+    EXPECT_FALSE(f.dev1->m_faceNameIdMap.values().contains(0));
     f.reply("AI_getExtraFaces", {{"Count", count}, {"ExtFaceInfo", uuids(1, 2, "Id")}});
     EXPECT_EQ(f.face->m_extraFaceList.size(), count < 0 ? 0 : 2);
     f.reply("AI_getSnapedObjectsById", {{"Count", count}, {"SnapedObjInfo", uuids(1, 1)}});

@@ -178,7 +178,7 @@ class DeviceIteminfo : public QObject, public DeviceRecord {
   QJsonObject m_faceLinkStatus;
   QMap<qint64, QJsonObject> m_faceGroups;  // by "Id", filled by the face service
   QList<qvChannelData*> m_channels;  // own channels (device-login mode)
-  QMap<QString, qint64> m_faceNames;  // person "Name" to "Id"
+  QMap<QString, qint64> m_faceNameIdMap;  // person "Name" to "Id"
   int m_upgradeState = 0;  // 0 nothing received, 2 an answer handled, 1 an offer stored
   std::unique_ptr<QVWaitingDialogApi> m_waitDialog;
   QTimer* m_waitTimer = nullptr;

@@ -1,37 +1,35 @@
 #include "face/page/AddOptionDialog.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "core/services/QVTextSource.h"
 #include "face/page/FacePageTexts.h"
 
 AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent) {
   setObjectName(QStringLiteral("AddOptionDialog"));
-  setMinimumWidth(320);  // room for the frame's title
-  auto* layout = new QVBoxLayout(this);
-  m_pRadLocal = new QRadioButton(coreText(FacePageTexts::kLocalPictures), this);
-  m_pRadLocal->setObjectName(QStringLiteral("m_pRadLocal"));
-  m_pRadDevice = new QRadioButton(coreText(FacePageTexts::kDevicePictures), this);
-  m_pRadDevice->setObjectName(QStringLiteral("m_pRadDevice"));
-  m_pRadDevice->setEnabled(false);
-  m_pRadLocal->setChecked(true);
-  layout->addWidget(m_pRadLocal);
-  layout->addWidget(m_pRadDevice);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  m_pBtnOk = new QPushButton(coreText(FacePageTexts::kOk), this);
-  m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
-  m_pBtnOk->setDefault(true);
-  m_pBtnCancel = new QPushButton(coreText(FacePageTexts::kCancel), this);
-  m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-  buttons->addWidget(m_pBtnOk);
-  buttons->addWidget(m_pBtnCancel);
-  layout->addLayout(buttons);
-  connect(m_pBtnOk, &QPushButton::clicked, this, [this] { emit doneRequest(ResultAccepted, this); });
-  connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(ResultCancelled, nullptr); });
+  resize(250, 117);
+  auto* layout = new QGridLayout(this);
+  layout->setObjectName(QStringLiteral("gridLayout"));
+  m_pBtnLocal = new QPushButton(coreText(FacePageTexts::kLocalPictures), this);
+  m_pBtnLocal->setObjectName(QStringLiteral("m_pBtnLocal"));
+  m_pBtnLocal->setMinimumSize(150, 30);
+  // Return takes local files, as before the device's pictures were offered.
+  m_pBtnLocal->setDefault(true);
+  m_pBtnCaptrue = new QPushButton(coreText(FacePageTexts::kDevicePictures), this);
+  m_pBtnCaptrue->setObjectName(QStringLiteral("m_pBtnCaptrue"));
+  m_pBtnCaptrue->setMinimumHeight(30);
+  layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+  layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+  layout->addWidget(m_pBtnLocal, 1, 1);
+  layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+  layout->addWidget(m_pBtnCaptrue, 2, 1);
+  layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
+  connect(m_pBtnLocal, &QPushButton::clicked, this, [this] { choose(LocalFiles); });
+  connect(m_pBtnCaptrue, &QPushButton::clicked, this, [this] { choose(DevicePictures); });
 }
 
-int AddOptionDialog::option() const { return m_pRadDevice->isChecked() ? DevicePictures : LocalFiles; }
+void AddOptionDialog::choose(int option) {
+  m_nOption = option;
+  emit doneRequest(ResultAccepted, nullptr);
+}

@@ -1,29 +1,28 @@
-// The body that asks where new compare pictures come from: option 0 local
-// picture files, option 1 pictures of the device. OK ends the frame with 1
-// (the body itself as the result), Cancel with -1. The device option stays
-// disabled until the device picture picker is offered.
+// The body that asks where new pictures come from: local picture files
+// (m_nOption 0) or the device's own face pictures (1). Either button ends
+// the frame with 1; the frame's close button leaves -1 and ends it with -1.
 #pragma once
 
 #include "widgets/Widget_DialogBase.h"
 
 class QPushButton;
-class QRadioButton;
 
 class AddOptionDialog : public Widget_DialogBase {
   Q_OBJECT
 
  public:
-  enum Option { LocalFiles = 0, DevicePictures = 1 };
+  enum Option { None = -1, LocalFiles = 0, DevicePictures = 1 };
 
   explicit AddOptionDialog(QWidget* parent = nullptr);
 
-  int option() const;
-  QRadioButton* localButton() const { return m_pRadLocal; }
-  QPushButton* okButton() const { return m_pBtnOk; }
+  int m_nOption = None;
+
+  QPushButton* localButton() const { return m_pBtnLocal; }
+  QPushButton* deviceButton() const { return m_pBtnCaptrue; }
 
  private:
-  QRadioButton* m_pRadLocal = nullptr;
-  QRadioButton* m_pRadDevice = nullptr;
-  QPushButton* m_pBtnOk = nullptr;
-  QPushButton* m_pBtnCancel = nullptr;
+  void choose(int option);
+
+  QPushButton* m_pBtnLocal = nullptr;
+  QPushButton* m_pBtnCaptrue = nullptr;
 };

@@ -12,6 +12,8 @@ constexpr int kStopPlaybackFirst = 625;
 constexpr int kNoChannel = 626;
 constexpr int kAddPicturesTitle = 628;
 constexpr int kChooseFiles = 630;
+constexpr int kDevicePicturesTitle = 631;
+constexpr int kEnterName = 632;
 constexpr int kStartTime = 798;
 constexpr int kEndTime = 799;
 constexpr int kChannels = 921;
@@ -28,7 +30,7 @@ constexpr int kManualCompare = 998;
 constexpr int kFaceDevices = 804;
 constexpr int kPageFrom1To = 4992;
 constexpr int kNotAPicture = 4993;
-constexpr int kLocalPictures = 4994;
-constexpr int kDevicePictures = 4995;
+constexpr int kLocalPictures = 791;
+constexpr int kDevicePictures = 792;
 
 }  // namespace FacePageTexts

@@ -30,6 +30,7 @@
 #include "face/page/FacePageTexts.h"
 #include "face/page/FacePaging.h"
 #include "face/page/QVFaceIDForm.h"
+#include "face/picker/SelDevFacePicDialog.h"
 #include "face/protocol/FaceRequests.h"
 #include "face/service/FaceOperateObj.h"
 #include "face/widgets/AlarmGrpWidget.h"
@@ -395,8 +396,35 @@ void QVFaceID::OnAddBtnClick() {
   frame.raise();
   if (frame.exec() != ResultAccepted) return;
   QList<QJsonObject> pictures;
-  if (options->option() == AddOptionDialog::LocalFiles) selPicByLocal(pictures);
+  if (options->m_nOption == AddOptionDialog::DevicePictures) {
+    if (selPicByDevCapture(pictures, m_pDev)) {
+      OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kAddComparePic));
+    } else if (m_pFaceOperateObj) {
+      // Persons are compare faces of the device already: no request.
+      m_pFaceOperateObj->AddComparePicInfo(pictures);
+    }
+    return;
+  }
+  if (options->m_nOption == AddOptionDialog::LocalFiles) selPicByLocal(pictures);
   OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kAddComparePic));
+}
+
+bool QVFaceID::selPicByDevCapture(QList<QJsonObject>& out, DeviceIteminfo* dev) {
+  // The picker's snapped-face answers go to the picker, not to this page.
+  FaceOperateObj::s_EngineType = 1;
+  bool snapped = true;
+  QList<QJsonObject> picked;
+  {
+    auto* picker = new SelDevFacePicDialog(dev, nullptr, m_pFaceOperateObj);
+    Dialog_Base frame(picker, coreText(FacePageTexts::kDevicePicturesTitle), nullptr, true, 0);
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() == ResultAccepted) picker->getSelPic(picked, snapped);
+  }
+  FaceOperateObj::s_EngineType = 0;
+  for (const QJsonObject& picture : picked)
+    out.append(snapped ? FaceRequests::comparePicOfSnapshot(picture) : FaceRequests::comparePicOfPerson(picture));
+  return snapped;
 }
 
 void QVFaceID::selPicByLocal(QList<QJsonObject>& out) {
@@ -442,6 +470,25 @@ void QVFaceID::OnAddComparePicFinish(int) {
   if (!m_pFaceOperateObj) return;
   ui->m_pComparePic->AddPicWidget(m_pFaceOperateObj->m_comparePicList);
   recountComparePics();
+}
+
+// ---- Name comparison, groups and persons ------------------------------------------------------
+
+void QVFaceID::getCurDevAlarmGrp() { sendRequest(FaceRequests::getGroupConfig(1)); }
+
+void QVFaceID::getCurDevAllFaceName() { sendRequest(FaceRequests::searchAllAddedFaces()); }
+
+void QVFaceID::OnCompareByNameBtnClick(const QString& text) {
+  if (text.isEmpty()) {
+    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kEnterName));
+    return;
+  }
+  QList<qint64> ids;
+  if (m_pDev) {
+    for (auto it = m_pDev->m_faceNameIdMap.cbegin(); it != m_pDev->m_faceNameIdMap.cend(); ++it)
+      if (it.key().contains(text, Qt::CaseSensitive)) ids.append(it.value());
+  }
+  sendRequest(FaceRequests::getAddedFacesById(FaceTag::kVms, ids, 0));
 }
 
 // ---- Quick and manual comparison --------------------------------------------------------------

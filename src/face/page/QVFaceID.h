@@ -8,7 +8,8 @@
 // pictures and then compared with the whole list (manual comparison). In
 // human/vehicle mode it searches the objects the device snapped and shows a
 // clicked object's details. The compare list takes pictures from local
-// files, registered on the device. Every request goes through the face operation service as a
+// files or snapped faces of the device, registered on the device, or
+// persons of the device's face groups, which join it at once. Every request goes through the face operation service as a
 // JSON face message (OperateReq); the answers come back by its signals
 // while a busy dialog waits (FaceBusyWait: no nested event loop, so the
 // page may be destroyed during a wait). The page's destruction tells the
@@ -48,6 +49,16 @@ class QVFaceID : public QFrame {
   // Registers the pictures on the device with the tag and waits; nothing
   // for none.
   void OnFillComparePicJson(const QList<QJsonObject>& pics, DeviceIteminfo* dev, const QString& msgId);
+  // Appends one compare picture record per picture the operator picked in
+  // the device picture picker; false when they are persons of a face group
+  // (known to the device already), true for snapped faces or none.
+  bool selPicByDevCapture(QList<QJsonObject>& out, DeviceIteminfo* dev);
+
+  // The device's face groups, and every person of the device (whose
+  // answers refill the device's names); no wait. No control offers them:
+  // the service asks for the groups itself when the face channel comes up.
+  void getCurDevAlarmGrp();
+  void getCurDevAllFaceName();
 
   const QVFaceIDForm* form() const { return ui; }
   FaceBusyWait* busyWait() const { return m_pWait; }
@@ -82,6 +93,11 @@ class QVFaceID : public QFrame {
   // (OnAddComparePicFinishEx) then compares with the whole compare list.
   void OnMCompareBtnClick();
   void OnAddComparePicFinishEx();
+  // Asks the device for the records of the persons whose name contains the
+  // text (case-sensitive), by the names the device object knows; notice 632
+  // for an empty text. No control offers it; the answer is kept by the
+  // service.
+  void OnCompareByNameBtnClick(const QString& text);
   void OnHVSearchBtnClick();
   void updateHVPicForPageRsp();
   // The recording around the clicked event in a dialog of its own, one at

@@ -158,16 +158,20 @@ QJsonObject addCompareFaces(const char* tag, const QList<QJsonObject>& pictures)
                   tag);
 }
 
-QJsonObject getGroupConfig() {
+QJsonObject getGroupConfig(int simpleInfo) {
   return envelope(FaceMsg::GetGroupConfig, {{QStringLiteral("TypeFlags"), 1},
                                             {QStringLiteral("DefaultVal"), 0},
                                             {QStringLiteral("WithInternal"), 0},
-                                            {QStringLiteral("SimpleInfo"), 0}});
+                                            {QStringLiteral("SimpleInfo"), simpleInfo}});
 }
 
 QJsonObject searchAddedFaces(qint64 groupId) {
   return envelope(FaceMsg::SearchAddedFaces,
                   {{QStringLiteral("FaceInfo"), QJsonArray{QJsonObject{{QStringLiteral("GrpId"), groupId}}}}});
+}
+
+QJsonObject searchAllAddedFaces() {
+  return envelope(FaceMsg::SearchAddedFaces, {{QStringLiteral("FaceInfo"), QJsonArray{QJsonObject()}}});
 }
 
 QJsonObject getAddedFaces(int total) {
@@ -176,11 +180,11 @@ QJsonObject getAddedFaces(int total) {
                                            {QStringLiteral("SimpleInfo"), 1}});
 }
 
-QJsonObject getAddedFacesById(const char* tag, const QList<qint64>& ids) {
+QJsonObject getAddedFacesById(const char* tag, const QList<qint64>& ids, int withImage) {
   return envelope(FaceMsg::GetAddedFacesById,
                   {{QStringLiteral("FacesId"), idArray(ids)},
                    {QStringLiteral("SimpleInfo"), 0},
-                   {QStringLiteral("WithImage"), 1},
+                   {QStringLiteral("WithImage"), withImage},
                    {QStringLiteral("WithFeature"), 1}},
                   tag);
 }

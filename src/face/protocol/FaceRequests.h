@@ -82,11 +82,16 @@ QJsonObject getSnapedObjectsById(const QList<qint64>& ids);
 QJsonObject addCompareFaces(const char* tag, const QList<QJsonObject>& pictures);
 
 // Face groups and persons.
-QJsonObject getGroupConfig();
+// simpleInfo 0: with each group's settings (the service's own query); 1:
+// the groups alone.
+QJsonObject getGroupConfig(int simpleInfo = 0);
 QJsonObject searchAddedFaces(qint64 groupId);
+// Every person of every group.
+QJsonObject searchAllAddedFaces();
 QJsonObject getAddedFaces(int total);
 // tag: FaceTag::kSelectDevice for a page, kOneFace for one person.
-QJsonObject getAddedFacesById(const char* tag, const QList<qint64>& ids);
+// withImage 0: the records without their pictures.
+QJsonObject getAddedFacesById(const char* tag, const QList<qint64>& ids, int withImage = 1);
 QJsonObject addFaces(const QJsonObject& person);
 QJsonObject modifyFaces(const QJsonObject& person);
 

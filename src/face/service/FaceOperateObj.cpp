@@ -69,7 +69,7 @@ void FaceOperateObj::getPicForPage(qint64 start) {
 
 void FaceOperateObj::getAllAddedFace(int total) { send(FaceRequests::getAddedFaces(total)); }
 
-void FaceOperateObj::getGrpFacePicForPage(int start) {
+void FaceOperateObj::getGrpFacePicForPage(qint64 start) {
   m_pageAddedFaceList.clear();
   send(FaceRequests::getAddedFacesById(FaceTag::kSelectDevice, FaceRequests::pageOf(m_addedFaceIdList, start)));
 }
@@ -262,10 +262,10 @@ void FaceOperateObj::onGroupConfig(const FaceReply& reply, DeviceIteminfo& dev) 
 
 void FaceOperateObj::onAddedFaces(const FaceReply& reply, DeviceIteminfo& dev) {
   m_addedFaceIdList.clear();
-  dev.m_faceNames.clear();
+  dev.m_faceNameIdMap.clear();
   for (const QJsonObject& person : reply.records("FaceInfo", reply.count())) {
     const qint64 id = idOf(person, "Id");
-    dev.m_faceNames.insert(person.value(QStringLiteral("Name")).toString(), id);
+    dev.m_faceNameIdMap.insert(person.value(QStringLiteral("Name")).toString(), id);
     m_addedFaceIdList.append(id);
   }
   getGrpFacePicForPage(0);

@@ -55,7 +55,7 @@ class FaceOperateObj : public QObject, public QVFaceOperateApi {
   void getAllPicUUID(int total);
   void getPicForPage(qint64 start);
   void getAllAddedFace(int total);
-  void getGrpFacePicForPage(int start);
+  void getGrpFacePicForPage(qint64 start);
   void getAllHVPicUUID(int total);
   void getHVPicForPage(qint64 start);
   // Asks the device for its face groups; the current device stays.

@@ -3,8 +3,10 @@
 // pages, 64-bit starts), both searches' requests, the answers filling the
 // grid page by page, the paging requests, the click on a result in face
 // and object mode, the compare list's add (local file, file that is no
-// picture, the device's answer), select-all and delete, and the wait that
-// the page's destruction ends.
+// picture, the device's answer, the device's pictures through the picker:
+// persons join at once, snapped faces are registered), select-all and
+// delete, the name comparison and the group and person queries, and the
+// wait that the page's destruction ends.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -41,6 +43,9 @@
 #include "face/page/FacePaging.h"
 #include "face/page/QVFaceID.h"
 #include "face/page/QVFaceIDForm.h"
+#include "face/picker/SelDevFacePicDialog.h"
+#include "face/picker/SelDevFacePicForm.h"
+#include "core/services/QVTextSource.h"
 #include "face/protocol/FaceRequests.h"
 #include "face/widgets/AlarmGrpWidget.h"
 #include "face/widgets/FaceSearchMode.h"
@@ -622,7 +627,7 @@ class ComparePage : public FacePage {
     answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
       auto* options = frame->findChild<AddOptionDialog*>();
       ASSERT_TRUE(options);
-      options->okButton()->click();
+      options->localButton()->click();
     });
     answers.answer(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
       auto* files = qobject_cast<QFileDialog*>(dialog);
@@ -699,7 +704,7 @@ TEST_F(ComparePage, CancelledDialogsSendNothing) {
   {
     qvtest::ModalAnswers answers;
     answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
-      frame->findChild<AddOptionDialog*>()->okButton()->click();
+      frame->findChild<AddOptionDialog*>()->localButton()->click();
     });
     answers.answer(QStringLiteral("QFileDialog"), QDialog::Rejected);
     ui().m_pBtnAdd->click();
@@ -739,6 +744,171 @@ TEST_F(ComparePage, SelectAllFollowsTheTilesAndIsRecountedAfterDeleteAndRebuild)
   page->OnAddComparePicFinish(0);
   EXPECT_EQ(page->checkedComparePics(), 0);
   EXPECT_EQ(all->checkState(), Qt::Unchecked);
+}
+
+// Pictures of the device: the picture source's second button opens the
+// picker (its snapped-face answers routed to it while it runs); persons of a
+// group join the compare list at once, snapped faces are registered.
+class DevicePictures : public ComparePage {
+ protected:
+  // The device button, then the picker: its first search answered by the
+  // device with `persons` (or, snapped, two snapped faces on the last row),
+  // the tiles ticked and OK (or Cancel).
+  void pick(const QList<QJsonObject>& persons, const QList<int>& ticks, bool ok = true) {
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+      frame->findChild<AddOptionDialog*>()->deviceButton()->click();
+    });
+    // The picker's first search shows its busy dialog as the picker shows.
+    answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
+    answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+      auto* picker = frame->findChild<SelDevFacePicDialog*>();
+      ASSERT_TRUE(picker);
+      EXPECT_EQ(FaceOperateObj::s_EngineType, 1);
+      const SelDevFacePicForm& f = *picker->form();
+      if (persons.isEmpty()) {
+        reply("AI_searchSnapedFaces", {{"MsgId", "VMS"}, {"Count", 2}});
+        reply("AI_getSnapedFaces", {{"MsgId", "VMS"}, {"Count", 2}, {"SnapedFaceInfo", QJsonArray{
+            QJsonObject{{"UUId", 21}}, QJsonObject{{"UUId", 22}}}}});
+        QJsonObject a = fullFace(21, 0, Qt::blue), b = fullFace(22, 0, Qt::blue);
+        a["Feature"] = "fa";
+        reply("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Count", 2}, {"SnapedFaceInfo", QJsonArray{a, b}}});
+      } else {
+        reply("AI_searchAddedFaces", {{"MsgId", "VMS"}, {"Count", persons.size()}});
+        QJsonArray ids;
+        for (const QJsonObject& p : persons) ids.append(QJsonObject{{"Id", p.value("Id")}});
+        reply("AI_getAddedFaces", {{"MsgId", "VMS"}, {"Count", persons.size()}, {"FaceInfo", ids}});
+        QJsonArray page;
+        for (const QJsonObject& p : persons) page.append(p);
+        reply("AI_getAddedFacesById", {{"MsgId", "selDev_VMS"}, {"Count", page.size()}, {"FaceInfo", page}});
+      }
+      const QList<QVFaceImageWidget*> tiles = f.m_pSearchPic->tiles();
+      for (int i : ticks) tiles.at(i)->checkBox()->click();
+      (ok ? f.m_pBtnOK : f.m_pBtnCancel)->click();
+    });
+    if (persons.isEmpty() && ok && !ticks.isEmpty()) answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
+    ui().m_pBtnAdd->click();
+  }
+  static QJsonObject person(qint64 id, qint64 group) {
+    return {{"Id", id}, {"GrpId", group}, {"Name", QStringLiteral("P%1").arg(id)},
+            {"Image1", facewidgettest::pictureText(Qt::cyan)}, {"Feature", QStringLiteral("ft%1").arg(id)}};
+  }
+};
+
+TEST_F(DevicePictures, TwoPersonsOfAGroupJoinTheListWithoutARequest) {
+  // Only device 7's group 2 is offered first (group 1 has policy 2).
+  device->m_faceGroups[1].insert("Policy", 2);
+  pick({person(41, 2), person(42, 2), person(43, 2)}, {0, 2});
+  const QList<SentRequest> searches = sentOf("AI_searchAddedFaces");
+  ASSERT_EQ(searches.size(), 1);
+  EXPECT_EQ(searches[0].data().value("FaceInfo").toArray()[0].toObject().value("GrpId").toInt(), 2);
+  EXPECT_TRUE(sentOf("AI_addCompareFaces").isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  ASSERT_EQ(service.m_comparePicList.size(), 2);
+  EXPECT_EQ(service.m_comparePicList[0],
+            (QJsonObject{{"Id", 41}, {"GrpId", 2}, {"Image1", person(41, 2).value("Image1")}, {"Feature", "ft41"}}));
+  EXPECT_EQ(service.m_comparePicList[1].value("Id").toInt(), 43);
+  EXPECT_EQ(ui().m_pComparePic->count(), 2);
+  EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+  EXPECT_EQ(sentOf("AI_stopSearchSnapedFaces").last().data().value("Engine").toArray(), QJsonArray{1});
+
+  // The same persons again: the list keeps one of each.
+  pick({person(41, 2), person(42, 2), person(43, 2)}, {0, 1});
+  EXPECT_EQ(service.m_comparePicList.size(), 3);
+  EXPECT_EQ(ui().m_pComparePic->count(), 3);
+}
+
+TEST_F(DevicePictures, SnappedFacesAreRegisteredAsComparePictures) {
+  device->m_faceGroups.clear();
+  pick({}, {0, 1});
+  const QList<SentRequest> adds = sentOf("AI_addCompareFaces");
+  ASSERT_EQ(adds.size(), 1);
+  EXPECT_EQ(adds[0].data().value("MsgId").toString(), "Add_ComparePic_VMS");
+  const QJsonArray records = adds[0].data().value("FaceInfo").toArray();
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[0].toObject(), (QJsonObject{{"Id", -1}, {"GrpId", 1},
+                                                {"Image1", fullFace(21, 0, Qt::blue).value("FaceImage")},
+                                                {"Feature", "fa"}}));
+  EXPECT_TRUE(records[1].toObject().value("Feature").isNull()) << "a member the face lacks goes as null";
+  EXPECT_TRUE(page->busyWait()->isWaiting());
+  EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+}
+
+TEST_F(DevicePictures, ACancelledPickerSendsNothing) {
+  pick({person(41, 1)}, {0}, false);
+  EXPECT_TRUE(sentOf("AI_addCompareFaces").isEmpty());
+  EXPECT_TRUE(service.m_comparePicList.isEmpty());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+  // Nothing ticked, OK: nothing either.
+  pick({person(41, 1)}, {});
+  EXPECT_TRUE(sentOf("AI_addCompareFaces").isEmpty());
+  EXPECT_TRUE(service.m_comparePicList.isEmpty());
+}
+
+// ---- Name comparison, groups and persons -------------------------------------------------------
+
+TEST_F(FacePage, NameComparisonAsksForTheMatchingPersons) {
+  device->m_faceNameIdMap = {{"Bo", 11}, {"Tom", 12}, {"Anna", 8000000000LL}, {"bob", 14}};
+  struct Case {
+    const char* text;
+    QList<qint64> ids;
+  };
+  // The map's key order ("Anna", "Bo", "Tom", "bob"); case counts.
+  for (const Case& c : {Case{"o", {11, 12, 14}}, Case{"Bo", {11}}, Case{"b", {14}}, Case{"nn", {8000000000LL}},
+                        Case{"x", {}}}) {
+    service.sent.clear();
+    page->OnCompareByNameBtnClick(QString::fromLatin1(c.text));
+    ASSERT_EQ(service.sent.size(), 1) << c.text;
+    const SentRequest& r = service.sent[0];
+    EXPECT_EQ(r.type(), "AI_getAddedFacesById");
+    EXPECT_EQ(r.dev, device.get());
+    const QJsonObject d = r.data();
+    EXPECT_EQ(d.value("MsgId").toString(), "VMS");
+    EXPECT_TRUE(d.value("FacesId").isArray()) << c.text;
+    EXPECT_EQ(facetest::idsOf(d.value("FacesId")), c.ids) << c.text;
+    EXPECT_EQ(d.value("SimpleInfo").toInt(-1), 0);
+    EXPECT_EQ(d.value("WithImage").toInt(-1), 0);
+    EXPECT_EQ(d.value("WithFeature").toInt(-1), 1);
+  }
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  EXPECT_TRUE(notices->texts.isEmpty());
+
+  // No text: notice 632 and nothing sent.
+  service.sent.clear();
+  page->OnCompareByNameBtnClick(QString());
+  EXPECT_TRUE(service.sent.isEmpty());
+  ASSERT_EQ(notices->texts.size(), 1);
+  EXPECT_EQ(notices->texts[0], coreText(632));
+
+  // The answer, tagged "VMS", is kept by the service without a signal.
+  QSignalSpy persons(&service, &FaceOperateObj::sendCompareByNameReq);
+  reply("AI_getAddedFacesById", {{"MsgId", "VMS"}, {"Count", 1}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 11}}}}});
+  EXPECT_EQ(service.m_pageAddedFaceList.size(), 1);
+  EXPECT_EQ(persons.size(), 0);
+}
+
+TEST_F(FacePage, GroupAndPersonQueries) {
+  service.sent.clear();
+  page->getCurDevAlarmGrp();
+  page->getCurDevAllFaceName();
+  ASSERT_EQ(service.sent.size(), 2);
+  EXPECT_EQ(service.sent[0].type(), "AI_getGroupConfig");
+  EXPECT_EQ(service.sent[0].data(), (QJsonObject{{"MsgId", "VMS"}, {"TypeFlags", 1}, {"DefaultVal", 0},
+                                                 {"WithInternal", 0}, {"SimpleInfo", 1}}));
+  EXPECT_EQ(service.sent[1].type(), "AI_searchAddedFaces");
+  EXPECT_EQ(service.sent[1].data(), (QJsonObject{{"MsgId", "VMS"}, {"FaceInfo", QJsonArray{QJsonObject()}}}));
+  EXPECT_EQ(service.sent[1].dev, device.get());
+  EXPECT_FALSE(page->busyWait()->isWaiting());
+  // The service's own group query still sends "SimpleInfo" 0.
+  service.getGroupInfo(device.get());
+  EXPECT_EQ(service.sent[2].data().value("SimpleInfo").toInt(-1), 0);
+
+  // The persons' answers refill the device's names.
+  reply("AI_searchAddedFaces", {{"MsgId", "VMS"}, {"Count", 2}});
+  reply("AI_getAddedFaces", {{"MsgId", "VMS"}, {"Count", 2}, {"FaceInfo", QJsonArray{
+      QJsonObject{{"Id", 5}, {"Name", "Eve"}}, QJsonObject{{"Id", 6}, {"Name", "Max"}}}}});
+  EXPECT_EQ(device->m_faceNameIdMap, (QMap<QString, qint64>{{"Eve", 5}, {"Max", 6}}));
 }
 
 // ---- The wait and the end ----------------------------------------------------------------------
