@@ -336,7 +336,10 @@ void QVFaceID::picClickRsp(qint64 id) {
   const QDateTime start = utcOf(record.value(QStringLiteral("StartTime")));
   ui->m_pVideo->setPlaybackParam(m_pFaceOperateObj->getChByPicID(m_nCurPicId, objects ? 1 : 0), start, picture);
   if (!objects) return;
+  // The picture area paints only when asked: without this the new picture
+  // stayed unseen until something else repainted the panel.
   ui->m_pHVPicWidget->setPicture(picture);
+  ui->m_pHVPicWidget->update();
   ui->m_pEditCh->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
   const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
   ui->m_pEditStart->setText(start.toString(format));

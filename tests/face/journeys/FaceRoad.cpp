@@ -126,6 +126,8 @@ QPoint faceObjectSearchButton() { return QPoint(458, 237); }
 QPoint eventFullScreenButton() { return QPoint(537, 998); }
 // The text of the details' last field, the object's type.
 QRect objectTypeField() { return QRect(18, 552, 140, 18); }
+// The middle of the details' picture, right of the fields.
+QRect objectPictureRect() { return QRect(200, 390, 300, 180); }
 // The title bar of the full-screen dialog (centred), and its colour.
 QRect fullScreenTitle() { return QRect(600, 106, 700, 16); }
 const QColor kDialogTitle(15, 76, 178);
@@ -261,6 +263,12 @@ QString clickObjectForDetails(Journey& journey, int index, int channel, const ch
                shareNear(screen, objectTypeField(), Qt::black, 90) > 0.02;
       }, deadlineMs))
     return QStringLiteral("the details and the scene of the object do not show");
+  // The details' own picture: the scene, in the channel's colour, not the
+  // panel's empty ground.
+  if (!journey.waitForScreen(QLatin1String(step) + QStringLiteral("_picture"), [&](const QImage& screen) {
+        return shareNear(screen, objectPictureRect(), channelColour(channel), 40) > 0.4;
+      }, deadlineMs))
+    return QStringLiteral("the details do not show the object's picture");
   return {};
 }
 

@@ -83,7 +83,7 @@ double compareListShare(const QImage& screen, int channel);
 FaceSearchShown searchObjects(Journey& journey, const char* step, int deadlineMs);
 // A click on the object tile, and its details waited for until they show
 // (the type field's text) with its scene (the channel's colour) in the
-// event player.
+// event player and in the details' picture.
 QString clickObjectForDetails(Journey& journey, int index, int channel, const char* step, int deadlineMs);
 // The event player's Full Screen clicked, and the full-screen dialog
 // waited for until its title bar shows and its picture plays the channel's

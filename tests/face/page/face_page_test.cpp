@@ -58,6 +58,7 @@
 #include "widgets/datetime/QvDateTimeEdit.h"
 #include "face/widgets/FacePlayMarkPicWidget.h"
 #include "support/qt/ModalAnswers.h"
+#include "support/qt/PaintCounter.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/WaitingDialog.h"
@@ -937,6 +938,26 @@ TEST_F(FacePage, DestroyingThePageDuringAWaitEndsItAndStopsTheSearch) {
   // Late answers reach no page.
   answerSearch(31);
   EXPECT_EQ(service.m_pageFaceList.size(), 30);
+}
+
+// The details' picture is drawn, not only kept: on screen the page shows
+// the picture area only when it is repainted.
+TEST_F(FacePage, AClickedObjectsPictureIsDrawn) {
+  page->resize(1400, 900);
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  ui().m_pRadHuman->click();
+  QCoreApplication::processEvents();
+  QWidget* picture = ui().m_pHVPicWidget;
+  ASSERT_GT(picture->width(), 50);
+  ASSERT_GT(picture->height(), 50);
+  qvtest::PaintCounter paints;
+  picture->installEventFilter(&paints);
+  service.m_pageObjList = {QJsonObject{{"UUId", 500001}, {"Chn", 0}, {"StartTime", 0}, {"Type", 1},
+                                       {"Background", facewidgettest::pictureText(Qt::yellow)}}};
+  page->picClickRsp(500001);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 5000)) << "the picture area is repainted";
+  picture->removeEventFilter(&paints);
 }
 
 }  // namespace
