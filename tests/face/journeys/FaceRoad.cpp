@@ -77,6 +77,12 @@ std::string faceSimConfig() {
   return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 128\n";
 }
 
+std::string faceSimConfigWithGroups() {
+  // Face alarms too (bit 6): the client asks such a device for its face
+  // groups when the face channel comes up.
+  return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 192\n";
+}
+
 std::string faceSimConfigWithRecordings() {
   // The library's snapshots of today lie in its first hour (UTC).
   const QString today = QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -119,6 +125,13 @@ QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, in
 QPoint faceSearchButton() { return QPoint(498, 665); }
 QPoint faceNextButton() { return QPoint(1362, 1031); }
 QPoint faceAddButton() { return QPoint(107, 203); }
+// The picture source dialog's second button, the device's pictures.
+QPoint sourceDeviceButton() { return QPoint(949, 533); }
+// In the device picture picker (1024 x 728 inside its frame, centred): the
+// grid's first rows, the check box of a tile of the first row (from 0), OK.
+QRect pickerGridRect() { return QRect(660, 230, 620, 300); }
+QPoint pickerTileCheckBox(int column) { return QPoint(799 + 162 * column, 211); }
+QPoint pickerOkButton() { return QPoint(1311, 861); }
 QPoint faceReturnButton() { return QPoint(82, 1031); }
 QPoint faceManualCompareButton() { return QPoint(612, 1031); }
 QPoint faceObjectModeButton() { return QPoint(372, 96); }
@@ -326,6 +339,42 @@ QString addComparePicture(Journey& journey, const QString& file, const char* ste
   return {};
 }
 
+QString addPersonsFromDevice(Journey& journey, const QList<int>& tiles, const char* step, int deadlineMs) {
+  const QString name = QLatin1String(step);
+  const QImage before = journey.grab();
+  if (!journey.click(faceAddButton())) return QStringLiteral("no click on the add button");
+  if (!journey.waitForScreen(name + QStringLiteral("a_source"), [&](const QImage& screen) {
+        return screen.copy(500, 300, 900, 400) != before.copy(500, 300, 900, 400);
+      }, deadlineMs))
+    return QStringLiteral("no picture source dialog");
+  waitSettled(journey, name + QStringLiteral("b_source_settled"), deadlineMs);
+  const QImage source = journey.grab();
+  if (!journey.click(sourceDeviceButton())) return QStringLiteral("no click on the device's pictures");
+  if (!journey.waitForScreen(name + QStringLiteral("c_picker"), [&](const QImage& screen) {
+        return screen.copy(400, 200, 1100, 700) != source.copy(400, 200, 1100, 700);
+      }, deadlineMs))
+    return QStringLiteral("no device picture picker");
+  // The first group's persons show (the simulator draws them in channel
+  // 1's colour).
+  if (!journey.waitForScreen(name + QStringLiteral("d_persons"), [&](const QImage& screen) {
+        return shareNear(screen, pickerGridRect(), channelColour(0), 40) > 0.3;
+      }, deadlineMs))
+    return QStringLiteral("the picker shows no persons");
+  waitSettled(journey, name + QStringLiteral("e_persons_settled"), deadlineMs);
+  for (int tile : tiles)
+    if (!journey.click(pickerTileCheckBox(tile))) return QStringLiteral("no click on a person's check box");
+  journey.screenshot(name + QStringLiteral("f_ticked"));
+  if (!journey.click(pickerOkButton())) return QStringLiteral("no click on OK");
+  if (!journey.waitForScreen(name + QStringLiteral("g_compare_list"), [&](const QImage& screen) {
+        return shareNear(screen, pickerGridRect(), channelColour(0), 40) < 0.01 &&
+               shareNear(screen, compareListRect(), channelColour(0), 40) > 0.02;
+      }, deadlineMs))
+    return QStringLiteral("the picker did not close onto the persons in the compare list");
+  if (!waitSettled(journey, name + QStringLiteral("h_settled"), deadlineMs))
+    return QStringLiteral("the compare list does not settle");
+  return {};
+}
+
 QString returnToTiles(Journey& journey, const char* step, int deadlineMs) {
   if (!journey.click(faceReturnButton())) return QStringLiteral("no click on Return");
   // The slide has ended when the title spans the page and the tile is back
@@ -337,6 +386,21 @@ QString returnToTiles(Journey& journey, const char* step, int deadlineMs) {
       }, deadlineMs))
     return QStringLiteral("Return did not slide back to the device tiles");
   return {};
+}
+
+int compareTilesShown(const QImage& screen) {
+  // The compare list's first row: three tiles 162 pixels apart.
+  int tiles = 0;
+  for (int column = 0; column < 3; ++column)
+    if (shareNear(screen, QRect(28 + 162 * column, 275, 134, 125), channelColour(0), 40) > 0.4) ++tiles;
+  return tiles;
+}
+
+QJsonObject lastFaceRequest(const devsim::DevSimServer& sim, const QString& type) {
+  QJsonObject last;
+  for (const QJsonObject& text : faceTexts(sim, 0))
+    if (text.value("msgType").toString() == type) last = text;
+  return last;
 }
 
 size_t faceRequests(const devsim::DevSimServer& sim) {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -28,6 +29,9 @@ constexpr int kFaceChannels = 4;
 // The road's simulator with face operations announced (bit 7 of the
 // device information's "ControlBitArray").
 std::string faceSimConfig();
+// The simulator with face alarms announced too (bit 6), whose face groups
+// the client then asks for.
+std::string faceSimConfigWithGroups();
 // The same with every channel recording the first hour of today (UTC).
 std::string faceSimConfigWithRecordings();
 
@@ -96,6 +100,16 @@ QString escapeFullScreen(Journey& journey, const char* step, int deadlineMs);
 // then the compare list waited for until it shows a tile.
 QString addComparePicture(Journey& journey, const QString& file, const char* step, int deadlineMs);
 QString returnToTiles(Journey& journey, const char* step, int deadlineMs);
+// The picture source dialog's device button, then in the device picture
+// picker (on its first face group) the persons' tiles ticked (indexes from
+// 0, the first row) and OK; the compare list waited for until it shows
+// them.
+QString addPersonsFromDevice(Journey& journey, const QList<int>& tiles, const char* step, int deadlineMs);
+// The compare list's tiles showing a picture (the simulator's persons show
+// channel 1's colour).
+int compareTilesShown(const QImage& screen);
+// The last face text of the type the simulator received (empty for none).
+QJsonObject lastFaceRequest(const devsim::DevSimServer& sim, const QString& type);
 
 // The face texts the simulator received, counted from the start; the ids of
 // every AI_getSnapedFacesById after the first `since` texts.

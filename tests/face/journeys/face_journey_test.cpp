@@ -11,8 +11,10 @@
 // are kept under artifacts/qvclient_face/. The further journeys (each on a
 // fresh program) compare from a result's menu, compare two ticked results,
 // and search objects, show a vehicle's details and play the recording
-// around it full screen, twice; their screenshots under
-// artifacts/qvclient_face_quick_compare/, _manual_compare/ and _objects/.
+// around it full screen, twice, and add two persons of a face group to the
+// compare list from the device's pictures; their screenshots under
+// artifacts/qvclient_face_quick_compare/, _manual_compare/, _objects/ and
+// _device_pictures/.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -180,6 +182,26 @@ TEST_F(QvclientFacePage, ObjectSearchDetailsAndFullScreenPlayback) {
   ASSERT_TRUE(step.isEmpty()) << step.toStdString();
   step = road::escapeFullScreen(journey, "10_escape", kJourneyDeadlineMs);
   EXPECT_TRUE(step.isEmpty()) << step.toStdString();
+}
+
+// The compare list from the device's pictures: the picture source dialog's
+// device button opens the picker on the first face group; two persons
+// ticked and OK join the compare list at once, without a request.
+TEST_F(QvclientFacePage, TwoPersonsOfAGroupJoinTheCompareList) {
+  open(road::faceSimConfigWithGroups(), "qvclient_face_device_pictures");
+  if (HasFatalFailure()) return;
+  Journey& journey = *this->journey;
+  EXPECT_LT(road::compareListShare(journey.grab(), 0), 0.01) << "the compare list starts empty";
+  const QString added = road::addPersonsFromDevice(journey, {0, 2}, "05_device_pictures", kJourneyDeadlineMs);
+  ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+  const QJsonObject search = road::lastFaceRequest(*sim, QStringLiteral("AI_searchAddedFaces"));
+  EXPECT_EQ(search.value("data").toObject().value("FaceInfo").toArray().at(0).toObject().value("GrpId").toInt(), 1)
+      << "the first group, Staff";
+  EXPECT_TRUE(road::compareRegistrations(*sim, QStringLiteral("Add_ComparePic_VMS")).isEmpty())
+      << "persons join without a request";
+  EXPECT_FALSE(road::lastFaceRequest(*sim, QStringLiteral("AI_stopSearchSnapedFaces")).isEmpty())
+      << "the closed picker ends the device's search";
+  EXPECT_EQ(road::compareTilesShown(journey.grab()), 2);
 }
 
 }  // namespace
