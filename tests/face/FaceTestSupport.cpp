@@ -1,5 +1,6 @@
 #include "face/FaceTestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -9,6 +10,19 @@ namespace facetest {
 
 void RecordingFaceService::sendRequest(DeviceIteminfo* dev, const QByteArray& text) {
   sent.append({dev, QJsonDocument::fromJson(text).object()});
+}
+
+QList<SentRequest> RecordingFaceService::sentOf(const QString& type) const {
+  QList<SentRequest> out;
+  for (const SentRequest& r : sent)
+    if (r.type() == type) out << r;
+  return out;
+}
+
+void RecordingFaceService::reply(const char* type, const QJsonObject& data, DeviceIteminfo* dev) {
+  const QByteArray text = replyText(type, data);
+  ParseJsonData(text.constData(), text.size(), dev);
+  QCoreApplication::sendPostedEvents();
 }
 
 std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool groupsLoaded) {

@@ -27,6 +27,12 @@ class RecordingFaceService : public FaceOperateObj {
   using FaceOperateObj::FaceOperateObj;
   QList<SentRequest> sent;
 
+  // The requests sent of the message type, in order.
+  QList<SentRequest> sentOf(const QString& type) const;
+  // The device's reply {"msgType": type, "data": data} handled as it
+  // arrives, then the events it posted (the pages build tiles in one).
+  void reply(const char* type, const QJsonObject& data, DeviceIteminfo* dev);
+
  protected:
   void sendRequest(DeviceIteminfo* dev, const QByteArray& text) override;
 };

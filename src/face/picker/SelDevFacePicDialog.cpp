@@ -253,16 +253,14 @@ void SelDevFacePicDialog::keyPressEvent(QKeyEvent* event) {
 // ---- Day window, channels, name, selection -----------------------------------------------------
 
 void SelDevFacePicDialog::OnPrevDayBtnClick() {
-  const FacePickerDays::Window window =
-      FacePickerDays::previous(ui->m_pDateStart->dateTime(), ui->m_pComDay->currentData().toInt());
-  ui->m_pDateStart->setDateTime(window.start);
-  ui->m_pDateEnd->setDateTime(window.end);
-  OnSearchSnappedFaces();
+  searchWindow(FacePickerDays::previous(ui->m_pDateStart->dateTime(), ui->m_pComDay->currentData().toInt()));
 }
 
 void SelDevFacePicDialog::OnNextDayBtnClick() {
-  const FacePickerDays::Window window =
-      FacePickerDays::next(ui->m_pDateEnd->dateTime(), ui->m_pComDay->currentData().toInt());
+  searchWindow(FacePickerDays::next(ui->m_pDateEnd->dateTime(), ui->m_pComDay->currentData().toInt()));
+}
+
+void SelDevFacePicDialog::searchWindow(const FacePickerDays::Window& window) {
   ui->m_pDateStart->setDateTime(window.start);
   ui->m_pDateEnd->setDateTime(window.end);
   OnSearchSnappedFaces();

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMap>
 
+#include "face/picker/FacePickerDays.h"
 #include "widgets/Widget_DialogBase.h"
 
 class DeviceIteminfo;
@@ -77,6 +78,8 @@ class SelDevFacePicDialog : public Widget_DialogBase {
   void InitGrpList();
   void OnSearchSnappedFaces();
   void OnSearchGrpFaces();
+  // Shows the window in the date edits and searches it.
+  void searchWindow(const FacePickerDays::Window& window);
   bool snappedRowCurrent() const;
   void askPage(qint64 page);
   void showChannels();

@@ -428,20 +428,10 @@ QList<qint64> expectedIds(int first, int n) {
   return all.mid(first, n);
 }
 
-bool lastSearchWasComparison(const devsim::DevSimServer& sim) {
-  bool comparison = false;
-  for (const QJsonObject& text : faceTexts(sim, 0))
-    if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
-      comparison = text.value("data").toObject().value("FaceInfo").toArray().size() > 0;
-  return comparison;
-}
+bool lastSearchWasComparison(const devsim::DevSimServer& sim) { return !lastComparePictures(sim).isEmpty(); }
 
 QJsonArray lastComparePictures(const devsim::DevSimServer& sim) {
-  QJsonArray pictures;
-  for (const QJsonObject& text : faceTexts(sim, 0))
-    if (text.value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
-      pictures = text.value("data").toObject().value("FaceInfo").toArray();
-  return pictures;
+  return lastFaceRequest(sim, QStringLiteral("AI_searchSnapedFaces")).value("data").toObject().value("FaceInfo").toArray();
 }
 
 QList<QJsonArray> compareRegistrations(const devsim::DevSimServer& sim, const QString& tag) {

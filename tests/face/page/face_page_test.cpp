@@ -143,19 +143,10 @@ class FacePage : public ::testing::Test {
   void TearDown() override { page.reset(); }
 
   const QVFaceIDForm& ui() const { return *page->form(); }
-  QList<SentRequest> sentOf(const QString& type) const {
-    QList<SentRequest> out;
-    for (const SentRequest& r : service.sent)
-      if (r.type() == type) out << r;
-    return out;
-  }
+  QList<SentRequest> sentOf(const QString& type) const { return service.sentOf(type); }
   // The device's reply, and what the page does with it (its tiles are
   // built in an event of their own).
-  void reply(const char* type, const QJsonObject& data) {
-    const QByteArray text = facetest::replyText(type, data);
-    service.ParseJsonData(text.constData(), text.size(), device.get());
-    QCoreApplication::sendPostedEvents();
-  }
+  void reply(const char* type, const QJsonObject& data) { service.reply(type, data, device.get()); }
   // The device's answers to a search of `total` results, then of the page
   // it asks for.
   void answerSearch(int total) {
@@ -184,10 +175,7 @@ class FacePage : public ::testing::Test {
     for (qint64 i = first; i <= last; ++i) out << i;
     return out;
   }
-  void pressReturn() {
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(ui().m_pEditPage, &key);
-  }
+  void pressReturn() { facewidgettest::pressReturn(ui().m_pEditPage); }
 
   qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder> notices;
   qvtest::ScopedService<QVTreeModelBase, facewidgettest::ChannelTree> tree;
@@ -640,11 +628,7 @@ class ComparePage : public FacePage {
     if (sent) answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
     ui().m_pBtnAdd->click();
   }
-  QList<QCheckBox*> tileBoxes() const {
-    QList<QCheckBox*> boxes;
-    for (QVFaceImageWidget* tile : ui().m_pComparePic->tiles()) boxes << tile->findChild<QCheckBox*>();
-    return boxes;
-  }
+  QList<QCheckBox*> tileBoxes() const { return facewidgettest::tileBoxes(*ui().m_pComparePic); }
   QTemporaryDir dir;
 };
 

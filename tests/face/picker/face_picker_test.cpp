@@ -148,17 +148,8 @@ class Picker : public ::testing::Test {
     device->m_faceGroups.insert(5, QJsonObject{{"Id", 5}, {"Name", "Blocked"}, {"Policy", 2}});
   }
   const SelDevFacePicForm& ui() const { return *picker->form(); }
-  QList<SentRequest> sentOf(const QString& type) const {
-    QList<SentRequest> out;
-    for (const SentRequest& r : service.sent)
-      if (r.type() == type) out << r;
-    return out;
-  }
-  void reply(const char* type, const QJsonObject& data) {
-    const QByteArray text = facetest::replyText(type, data);
-    service.ParseJsonData(text.constData(), text.size(), device.get());
-    QCoreApplication::sendPostedEvents();
-  }
+  QList<SentRequest> sentOf(const QString& type) const { return service.sentOf(type); }
+  void reply(const char* type, const QJsonObject& data) { service.reply(type, data, device.get()); }
   // The device's answers to a group search: the count, the ids, the page.
   void answerGroup(const QList<QJsonObject>& persons) {
     reply("AI_searchAddedFaces", {{"MsgId", "VMS"}, {"Count", persons.size()}});
@@ -195,15 +186,8 @@ class Picker : public ::testing::Test {
     const QList<SentRequest> asks = sentOf("AI_getSnapedFacesById");
     return asks.isEmpty() ? QList<qint64>() : facetest::idsOf(asks.last().data().value("UUIds"));
   }
-  QList<QCheckBox*> tileBoxes() const {
-    QList<QCheckBox*> boxes;
-    for (QVFaceImageWidget* tile : ui().m_pSearchPic->tiles()) boxes << tile->checkBox();
-    return boxes;
-  }
-  void pressReturn() {
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(ui().m_pEditPage, &key);
-  }
+  QList<QCheckBox*> tileBoxes() const { return facewidgettest::tileBoxes(*ui().m_pSearchPic); }
+  void pressReturn() { facewidgettest::pressReturn(ui().m_pEditPage); }
 
   qvtest::ScopedService<QVNoticeApi, qvtest::NoticeRecorder> notices;
   qvtest::ScopedService<QVTreeModelBase, facewidgettest::ChannelTree> tree;

@@ -1,9 +1,14 @@
 #include "face/widgets/FaceWidgetTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include "face/widgets/FacePicGrid.h"
+#include "face/widgets/QVFaceImageWidget.h"
 
 namespace facewidgettest {
 
@@ -32,6 +37,17 @@ QImage render(QWidget& widget, const QColor& ground) {
   image.fill(ground);
   widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   return image;
+}
+
+QList<QCheckBox*> tileBoxes(const FacePicGrid& grid) {
+  QList<QCheckBox*> boxes;
+  for (QVFaceImageWidget* tile : grid.tiles()) boxes << tile->checkBox();
+  return boxes;
+}
+
+void pressReturn(QWidget* widget) {
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &key);
 }
 
 }  // namespace facewidgettest

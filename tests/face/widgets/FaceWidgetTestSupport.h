@@ -1,6 +1,7 @@
 // What the face widget tests share: picture bytes of a given colour, JSON
 // records of the device's face messages, a left or right press on a widget,
-// a widget rendered over a ground colour, and the group tree's channels.
+// a widget rendered over a ground colour, the group tree's channels, a
+// grid's check boxes and a Return key press.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 
 #include "core/TreeStandIn.h"
 
+class FacePicGrid;
+class QCheckBox;
 class QWidget;
 
 namespace facewidgettest {
@@ -30,5 +33,10 @@ QString pictureText(const QColor& colour, const QSize& size = QSize(40, 40), con
 void press(QWidget* widget, Qt::MouseButton button);
 // The widget painted over the ground.
 QImage render(QWidget& widget, const QColor& ground);
+// The check box of each tile of the grid, in display order.
+QList<QCheckBox*> tileBoxes(const FacePicGrid& grid);
+// A Return key press sent to the widget (a page field), which passes it on
+// to its parents when it does not take it.
+void pressReturn(QWidget* widget);
 
 }  // namespace facewidgettest
