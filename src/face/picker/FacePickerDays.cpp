@@ -1,16 +1,8 @@
 #include "face/picker/FacePickerDays.h"
 
-#include "face/picker/FacePickerTexts.h"
-
 namespace FacePickerDays {
 
-QList<Item> items() {
-  QList<Item> out{{1, FacePickerTexts::kDay, 1}};
-  for (int n = 2; n <= 6; ++n) out.append({n, FacePickerTexts::kDays, n});
-  out.append({0, FacePickerTexts::kWeek, 7});
-  out.append({0, FacePickerTexts::kMonth, 30});
-  return out;
-}
+QList<int> steps() { return {1, 2, 3, 4, 5, 6, 7, 30}; }
 
 Window previous(const QDateTime& start, int days) {
   const QDateTime from = start.addDays(-days);

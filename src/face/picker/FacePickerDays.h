@@ -10,14 +10,8 @@
 
 namespace FacePickerDays {
 
-struct Item {
-  int count;   // the number in front of the text, 0 for none
-  int textId;  // the text after it
-  int days;    // the step
-};
-
-// The day list's items in order.
-QList<Item> items();
+// The day list's steps in order, in days.
+QList<int> steps();
 
 struct Window {
   QDateTime start;

@@ -82,10 +82,14 @@ void SelDevFacePicDialog::Init() {
   m_pSelChannelWidget = new SelChannelWidget(this);
   m_pSelChannelWidget->initChsList(m_pDev);
 
-  for (const FacePickerDays::Item& item : FacePickerDays::items()) {
-    const QString text = coreText(item.textId);
-    ui->m_pComDay->addItem(item.count > 0 ? QStringLiteral("%1 %2").arg(item.count).arg(text) : text, item.days);
-  }
+  for (int days : FacePickerDays::steps()) ui->m_pComDay->addItem(stepText(days), days);
+}
+
+QString SelDevFacePicDialog::stepText(int days) {
+  if (days == 7) return coreText(FacePickerTexts::kWeek);
+  if (days == 30) return coreText(FacePickerTexts::kMonth);
+  const QString unit = days == 1 ? coreText(FacePickerTexts::kDay) : coreText(FacePickerTexts::kDays);
+  return QStringLiteral("%1 %2").arg(days).arg(unit);
 }
 
 void SelDevFacePicDialog::CreateConnect() {

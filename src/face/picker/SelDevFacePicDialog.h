@@ -74,6 +74,8 @@ class SelDevFacePicDialog : public Widget_DialogBase {
 
  private:
   void Init();
+  // The day list's text of a step: "1 day", "2 days" ..., a week, a month.
+  static QString stepText(int days);
   void CreateConnect();
   void InitGrpList();
   void OnSearchSnappedFaces();

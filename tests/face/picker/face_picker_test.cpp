@@ -43,15 +43,8 @@ namespace {
 
 // ---- Tables -------------------------------------------------------------------------------------
 
-TEST(FacePickerDays, ItemsAndSteps) {
-  QList<int> days;
-  QList<int> counts;
-  for (const FacePickerDays::Item& item : FacePickerDays::items()) {
-    days << item.days;
-    counts << item.count;
-  }
-  EXPECT_EQ(days, QList<int>({1, 2, 3, 4, 5, 6, 7, 30}));
-  EXPECT_EQ(counts, QList<int>({1, 2, 3, 4, 5, 6, 0, 0}));
+TEST(FacePickerDays, StepsAndWindows) {
+  EXPECT_EQ(FacePickerDays::steps(), QList<int>({1, 2, 3, 4, 5, 6, 7, 30}));
 
   const QDate today(2026, 3, 10);
   const QDateTime start(today, QTime(0, 0, 0));
@@ -254,8 +247,8 @@ TEST_F(Picker, WithoutGroupsItSearchesTodaysSnappedFacesOnEveryChannel) {
   EXPECT_EQ(ui().m_pRightStack->currentWidget(), ui().m_pCaptureFacePage);
   QStringList items;
   for (int i = 0; i < ui().m_pComDay->count(); ++i) items << ui().m_pComDay->itemText(i);
-  EXPECT_EQ(items.first(), "1 day");
-  EXPECT_EQ(items[5], "6 days");
+  EXPECT_EQ(items, QStringList({"1 day", "2 days", "3 days", "4 days", "5 days", "6 days", "1 week", "1 month"}));
+  EXPECT_EQ(ui().m_pComDay->itemData(6).toInt(), 7);
   EXPECT_EQ(ui().m_pComDay->itemData(7).toInt(), 30);
 }
 
