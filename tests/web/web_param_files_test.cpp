@@ -210,7 +210,8 @@ TEST(WebSpreadsheet, TablesReadBackAsText) {
 class WebParamFilesSim : public WebSimPage {
  protected:
   std::string simConfig() const override {
-    return WebSimPage::simConfig() + "[ipc_param]\nbytes = 3000\nfail = 8\nbase64 = 3\noversize = 5\n";
+    return WebSimPage::simConfig() + "[ipc_param]\nbytes = 3000\nfail = 8\nbase64 = 3\noversize = 5\n" +
+           "[device_log]\nentry = 2020-05-01 10:00:00 2 5 0\nentry = 2020-06-01 10:00:00 3 1 admin 127.0.0.1\n";
   }
   void SetUp() override {
     WebSimPage::SetUp();
@@ -354,11 +355,13 @@ TEST_F(WebParamFilesSim, WithoutALoggedInDeviceEveryChannelFails) {
 }
 
 TEST_F(WebParamFilesSim, AsyncExchangeAnswersOnlyFromItsLatestRequest) {
-  const QJsonObject logQuery{{"msgType", "LOG_getlogInfo"},
-                             {"data", QJsonObject{{"MainType", 255}, {"year1", 2000}, {"month1", 1}, {"day1", 1},
-                                                  {"hour1", 0}, {"minute1", 0}, {"second1", 0}, {"year2", 2099},
-                                                  {"month2", 1}, {"day2", 1}, {"hour2", 0}, {"minute2", 0},
-                                                  {"second2", 0}}}};
+  const QJsonObject logQuery{
+      {"msgType", "LOG_getlogInfo"},
+      {"data", QJsonObject{{"MainType", 255},
+                           {"StartTime", QJsonObject{{"year", 2020}, {"month", 1}, {"day", 1}, {"hour", 0},
+                                                     {"minute", 0}, {"second", 0}}},
+                           {"EndTime", QJsonObject{{"year", 2020}, {"month", 12}, {"day", 31}, {"hour", 23},
+                                                   {"minute", 59}, {"second", 59}}}}}};
   auto answers = [&] { return messages(19).size(); };
   // The first exchange's second answer is kept back by the device ...
   sim->Services().ArmLogHolds(1);
@@ -381,8 +384,14 @@ TEST_F(WebParamFilesSim, AsyncExchangeAnswersOnlyFromItsLatestRequest) {
   const QJsonObject camera = got[1].value("Data").toObject();
   EXPECT_EQ(camera.value("msgType").toString(), "getIpcParam");
   EXPECT_EQ(camera.value("data").toObject().value("Param").toArray().at(0).toObject().value("Info").toArray().size(), 3000);
-  EXPECT_FALSE(got[2].value("Data").toObject().value("data").toObject().contains("SendOver"));
-  EXPECT_EQ(got[3].value("Data").toObject().value("data").toObject().value("SendOver").toInt(), 1);
+  // The third exchange's two chunks, one entry each, the last with "SendOver".
+  for (int i : {2, 3}) {
+    const QJsonObject chunk = got[i].value("Data").toObject().value("data").toObject();
+    EXPECT_EQ(chunk.value("Total").toInt(), 2);
+    EXPECT_EQ(chunk.value("logInfo").toArray().size(), 1);
+    EXPECT_EQ(chunk.contains("SendOver"), i == 3);
+  }
+  EXPECT_EQ(got[0].value("Data").toObject().value("data").toObject().value("logInfo").toArray().size(), 1);
   // No "param" object: nothing starts, the open exchange is closed.
   send(138, 0, QJsonObject{{"ID", 4}, {"param", "text"}});
   EXPECT_EQ(page->asyncJsonJob(), 0);
