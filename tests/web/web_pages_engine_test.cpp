@@ -629,18 +629,14 @@ TEST_F(WebPagesSim, DeviceLogPageSearchesAndExportsTheDeviceLog) {
   EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('devlog_result').getAttribute('data-state')")).toString(), "ok");
   const qvtest::XlsxReadBack book = qvtest::readXlsx(folder.filePath(QStringLiteral("DeviceLog.xlsx")));
   ASSERT_TRUE(book.ok) << book.error.toStdString();
-  const QStringList expected[] = {{"2020-05-01 10:00:00", "2/5", "CH1"},
-                                  {"2020-05-01 11:30:15", "3/1", ""},
-                                  {"2020-05-02 08:00:00", "1/2", ""}};
-  ASSERT_EQ(book.rowCount(), 3);
-  for (int r = 0; r < 3; ++r) {
-    QStringList cells;
-    for (const qvtest::XlsxCell& cell : book.sheets[0].rows[r]) cells << cell.value;
-    while (cells.size() < 3) cells << QString();
-    EXPECT_EQ(cells, expected[r]) << r;
-    for (const qvtest::XlsxCell& cell : book.sheets[0].rows[r])
+  const QVector<QStringList> expected{{"2020-05-01 10:00:00", "2/5", "CH1"},
+                                      {"2020-05-01 11:30:15", "3/1", ""},
+                                      {"2020-05-02 08:00:00", "1/2", ""}};
+  ASSERT_EQ(book.sheets.size(), 1);
+  EXPECT_EQ(qvtest::cellTexts(book.sheets[0], 3), expected);
+  for (const auto& row : book.sheets[0].rows)
+    for (const qvtest::XlsxCell& cell : row)
       if (!cell.value.isEmpty()) EXPECT_EQ(cell.kind, "s");
-  }
   qvtest::saveWidgetShot(*view, QStringLiteral("web_device_log_page"), QStringLiteral("exported"));
   EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
 }

@@ -1,34 +1,18 @@
 #include "devsim/DevSimIpcParams.h"
 
-#include <json/json.h>
-
-#include <memory>
-
+#include "devsim/DevSimJsonText.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimPicturePages.h"
 
 namespace devsim {
 namespace {
 
-bool ParseText(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
-}
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
-}
-
 std::string Failed(const char* type) {
   Json::Value answer;
   answer["msgType"] = type;
   answer["result"] = "failed";
   answer["data"]["result"] = "failed";
-  return Compact(answer);
+  return CompactJson(answer);
 }
 
 bool Has(const ChannelMask& mask, int64_t channel) {
@@ -66,7 +50,7 @@ uint32_t IpcParams::Writes() const {
 
 std::string IpcParams::Answer(const std::string& request) {
   Json::Value parsed;
-  if (!ParseText(request, parsed)) return Failed("getIpcParam");
+  if (!ParseJsonObject(request, parsed)) return Failed("getIpcParam");
   const Json::Value& data = parsed["data"];
   const Json::Value channels = data.isObject() ? data["Channel"] : Json::Value();
   if (parsed["msgType"].asString() == "getIpcParam") {
@@ -119,7 +103,7 @@ std::string IpcParams::Read(int64_t channel) {
   answer["data"]["result"] = "success";
   if (Has(m_config.base64, channel)) answer["data"]["InfoType"] = "base64";
   answer["data"]["Param"].append(std::move(param));
-  return Compact(answer);
+  return CompactJson(answer);
 }
 
 std::string IpcParams::Write(const std::vector<int64_t>& channels, const std::vector<uint8_t>& bytes, bool ok) {
@@ -137,7 +121,7 @@ std::string IpcParams::Write(const std::vector<int64_t>& channels, const std::ve
   answer["result"] = "success";
   answer["data"]["result"] = "success";
   answer["data"]["Status"] = std::move(status);
-  return Compact(answer);
+  return CompactJson(answer);
 }
 
 }  // namespace devsim

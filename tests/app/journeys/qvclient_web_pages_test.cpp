@@ -363,7 +363,9 @@ TEST_F(QvclientWebPages, CameraParameterFilesAndDeviceLogExportByClicks) {
       return false;
     journey.type(path);
     journey.key(QStringLiteral("Return"));
-    return true;
+    // Gone again, so that the next keys reach the page.
+    return journey.waitForScreen(step + QStringLiteral("_closed"),
+                                 [&](const QImage& s) { return s.copy(middle) == before; }, kJourneyDeadlineMs);
   };
   const auto blob = [&](uint32_t c) {
     const std::vector<uint8_t> b = sim->Services().CameraParams().Blob(c);
@@ -439,16 +441,11 @@ TEST_F(QvclientWebPages, CameraParameterFilesAndDeviceLogExportByClicks) {
   const XlsxReadBack rows = readXlsx(book);
   ASSERT_TRUE(rows.ok) << rows.error.toStdString();
   // The simulator's log of 2020 as its configuration gives it.
-  const QStringList expected[] = {{"2020-05-01 10:00:00", "2/5", "CH2"},
-                                  {"2020-05-01 11:30:15", "3/1", ""},
-                                  {"2020-05-02 08:00:00", "1/2", ""}};
-  ASSERT_EQ(rows.rowCount(), 3);
-  for (int r = 0; r < 3; ++r) {
-    QStringList cells;
-    for (const XlsxCell& cell : rows.sheets[0].rows[r]) cells << cell.value;
-    while (cells.size() < 3) cells << QString();
-    EXPECT_EQ(cells, expected[r]) << r;
-  }
+  const QVector<QStringList> expected{{"2020-05-01 10:00:00", "2/5", "CH2"},
+                                      {"2020-05-01 11:30:15", "3/1", ""},
+                                      {"2020-05-02 08:00:00", "1/2", ""}};
+  ASSERT_EQ(rows.sheets.size(), 1);
+  EXPECT_EQ(cellTexts(rows.sheets[0], 3), expected);
   ASSERT_TRUE(closePage(journey, QStringLiteral("50_closed")));
 }
 
