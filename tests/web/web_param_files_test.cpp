@@ -354,6 +354,24 @@ TEST_F(WebParamFilesSim, WithoutALoggedInDeviceEveryChannelFails) {
   device->m_connStatus = 1;
 }
 
+TEST_F(WebParamFilesSim, ALogoutFailsTheRunningExportCleanly) {
+  const QString dir = choose(folder.path(), 55);
+  ASSERT_EQ(sim->Command("silent on").substr(0, 2), "ok");
+  const size_t asked = received(devsim::kMsgTypeJson);
+  const int before = messages(55).size();
+  send(139, 140, QJsonObject{{"Channel", QJsonArray{1, 2, 3}}, {"filePath", dir},
+                             {"fileName", QJsonArray{"a.bin", "b.bin", "c.bin"}}});
+  // The worker waits for the device's answer of channel 1 ...
+  ASSERT_TRUE(qvtest::waitUntil([&] { return received(devsim::kMsgTypeJson) > asked; }, 30000));
+  // ... when the device logs out: that wait ends, and so does the export.
+  sdk->stopConnect();
+  const QList<QJsonObject> got = results(before, 140, "Success");
+  ASSERT_FALSE(got.isEmpty());
+  EXPECT_EQ(got.last().value("Data").toObject(),
+            (QJsonObject{{"Success", QJsonArray{}}, {"Failed", QJsonArray{1, 2, 3}}}));
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(WebParamFilesSim, AsyncExchangeAnswersOnlyFromItsLatestRequest) {
   const QJsonObject logQuery{
       {"msgType", "LOG_getlogInfo"},
