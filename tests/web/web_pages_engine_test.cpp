@@ -33,6 +33,7 @@
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServices.h"
+#include "support/Files.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/WidgetShot.h"
@@ -667,14 +668,8 @@ TEST_F(WebPagesSim, CameraParameterPageExportsAndImportsChannelFiles) {
   EXPECT_EQ(result(), "Success [1,2] Failed []");
   EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('ipc_progress').textContent")).toString(),
             "Exporting channel 2");
-  const auto blob = [&](uint32_t c) {
-    const std::vector<uint8_t> b = sim->Services().CameraParams().Blob(c);
-    return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size()));
-  };
-  const auto read = [](const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
+  const auto blob = [&](uint32_t c) { return sim->Services().CameraParams().Blob(c); };
+  const auto read = [](const QString& path) { return qvtest::ReadFile(path.toStdString()); };
   EXPECT_EQ(read(folder.filePath("IPC_CH1.bin")), blob(1));
   EXPECT_EQ(read(folder.filePath("IPC_CH2.bin")), blob(2));
   qvtest::saveWidgetShot(*view, QStringLiteral("web_camera_parameter_page"), QStringLiteral("exported"));

@@ -18,6 +18,7 @@
 #include "devsim/DevSimIpcParams.h"
 #include "devsim/DevSimServices.h"
 #include "sdk/net/msg/MsgTypes.h"
+#include "support/Files.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XlsxReadBack.h"
 #include "web/WebSimPage.h"
@@ -31,11 +32,10 @@ namespace {
 using F = QVCamParamFiles;
 using S = QVWebSpreadsheet;
 
-QByteArray bytesOf(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
+QByteArray bytesOf(const std::string& v) { return QByteArray(v.data(), int(v.size())); }
 
 QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  return QFile::exists(path) ? bytesOf(qvtest::ReadFile(path.toStdString())) : QByteArray("<missing>");
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -255,7 +255,7 @@ class WebParamFilesSim : public WebSimPage {
     const QList<QJsonObject> got = results(before, 141, "Status");
     return got.isEmpty() ? QJsonObject() : got.last().value("Data").toObject();
   }
-  std::vector<uint8_t> blob(uint32_t channel) { return sim->Services().CameraParams().Blob(channel); }
+  std::string blob(uint32_t channel) { return sim->Services().CameraParams().Blob(channel); }
 
   QTemporaryDir folder;
   QString answer;

@@ -38,9 +38,10 @@ std::vector<uint8_t>& IpcParams::BlobLocked(uint32_t channel) {
   return it->second;
 }
 
-std::vector<uint8_t> IpcParams::Blob(uint32_t channel) {
+std::string IpcParams::Blob(uint32_t channel) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return BlobLocked(channel);
+  const std::vector<uint8_t>& blob = BlobLocked(channel);
+  return std::string(blob.begin(), blob.end());
 }
 
 uint32_t IpcParams::Writes() const {

@@ -33,8 +33,8 @@ class IpcParams {
 
   // The answer text to a "getIpcParam" or "setIpcParam" request text.
   std::string Answer(const std::string& request);
-  // The blob of a channel now; the seeded one before any write.
-  std::vector<uint8_t> Blob(uint32_t channel);
+  // The bytes of a channel's blob now; the seeded one before any write.
+  std::string Blob(uint32_t channel);
   // How many "setIpcParam" messages arrived.
   uint32_t Writes() const;
 

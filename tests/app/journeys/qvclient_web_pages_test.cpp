@@ -25,6 +25,7 @@
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
+#include "support/Files.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/XlsxReadBack.h"
 #include "wrapper/qt/DevEventRecorder.h"
@@ -367,14 +368,8 @@ TEST_F(QvclientWebPages, CameraParameterFilesAndDeviceLogExportByClicks) {
     return journey.waitForScreen(step + QStringLiteral("_closed"),
                                  [&](const QImage& s) { return s.copy(middle) == before; }, kJourneyDeadlineMs);
   };
-  const auto blob = [&](uint32_t c) {
-    const std::vector<uint8_t> b = sim->Services().CameraParams().Blob(c);
-    return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size()));
-  };
-  const auto read = [](const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
+  const auto blob = [&](uint32_t c) { return sim->Services().CameraParams().Blob(c); };
+  const auto read = [](const QString& path) { return ReadFile(path.toStdString()); };
 
   // (5) Camera parameters: check channels 1 and 2, export into the folder.
   ASSERT_TRUE(openPart(journey, menuRow(origin, 6, 0), QStringLiteral("20_camera_page"), origin));
