@@ -16,6 +16,9 @@ class QVWebRequestEntry {
   static constexpr int kRemoteUpgrade = 36;
   static constexpr int kRemoteTest = 41;
   static constexpr int kParamFile = 54;
+  static constexpr int kExportExcel = 109;
+  static constexpr int kJsonAsync = 138;
+  static constexpr int kImExportParam = 139;
   static constexpr int kSimpleCmd = 125;
 
   struct RemoteTest {

@@ -26,6 +26,7 @@
 #include "web/face/QVWebFaceMessages.h"
 #include "web/picture/QVWebLiveStream.h"
 #include "web/picture/qvWebServer.h"
+#include "web/paramfile/webWriteFile.h"
 #include "web/relay/QVWebAsyncReplies.h"
 #include "web/relay/QVWebParamMessage.h"
 #include "web/relay/QVWebReplies.h"
@@ -67,6 +68,8 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
   }, this);
   QVWebRequestGuard::admitPicturePort(m_live->server()->port());
   initPage(makeView);
+  m_paramFiles = new webWriteFile(this);
+  connect(m_paramFiles, &webWriteFile::sendResultSig, this, &qvWebPage::writeFileSlot);
   connect(m_live, &QVWebLiveStream::toPage, m_view->bridge(), &qvWebConext::sendQtJsonToWeb);
   connect(m_view->dispatch(), &QVWebRequestDispatch::closeVideo, this, &qvWebPage::stopStream);
   connect(m_view->dispatch(), &QVWebRequestDispatch::remoteTestSig, this, &qvWebPage::remoteTest);
@@ -77,15 +80,29 @@ qvWebPage::qvWebPage(QWidget* parent, const QVWebViewMaker& makeView) : QWidget(
 // ---- Device work of the pages ------------------------------------------------------
 
 void qvWebPage::remoteTest(const QJsonObject& request) {
-  // Choosing a file needs no device: it is answered at once.
-  if (request.value(QStringLiteral("msgID")).toInt(0) == QVWebRequestEntry::kParamFile) {
-    const int subType = request.value(QStringLiteral("SubType")).toInt(0);
-    sendMsgToWeb(static_cast<quint32>(subType), QVWebReplies::kParamBackup, OnMsgParamFile(subType), 0);
+  const int msgID = request.value(QStringLiteral("msgID")).toInt(0);
+  const int requestSubType = request.value(QStringLiteral("SubType")).toInt(0);
+  const QJsonObject requestData = request.value(QStringLiteral("Data")).toObject();
+  // Choosing a file and writing a table need no device: answered at once.
+  if (msgID == QVWebRequestEntry::kParamFile) {
+    sendMsgToWeb(static_cast<quint32>(requestSubType), QVWebReplies::kParamBackup, OnMsgParamFile(requestSubType), 0);
+    return;
+  }
+  if (msgID == QVWebRequestEntry::kExportExcel) {
+    sendMsgToWeb(static_cast<quint32>(requestSubType), QVWebReplies::kExportExcel, OnMsgExportExcel(requestData), 0);
     return;
   }
   refreshDevObject();
+  // The file worker answers also without a device: every channel failed.
+  if (msgID == QVWebRequestEntry::kImExportParam) {
+    OnMsgImExportParam(requestData, requestSubType);
+    return;
+  }
   if (!m_devObject) return;
-  switch (request.value(QStringLiteral("msgID")).toInt(0)) {
+  switch (msgID) {
+    case QVWebRequestEntry::kJsonAsync:
+      OnMsgJsonAsync(requestData);
+      return;
     case QVWebRequestEntry::kRemoteTest: {
       // One remote test at a time: the next replaces it, unanswered.
       if (m_remoteTestSession) m_devObject->remoteTestStop(m_remoteTestSession);
@@ -142,6 +159,8 @@ void qvWebPage::stopStream() { m_live->stopStream(); }
 qvWebPage::~qvWebPage() {
   // First of all: no asynchronous answer may start on this page any more.
   QVWebAsyncReplies::remove(m_asyncTicket);
+  // Its jobs end before the device objects they hold may go.
+  m_paramFiles->stopWriteFile();
   QVWebRequestGuard::withdrawPicturePort(m_live->server()->port());
   if (!deviceLoginMode()) closeJsonHandle();
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->RemoveWebRemoteMap(this);
@@ -357,7 +376,11 @@ void qvWebPage::recvFromWeb(const QString& msg) {
 void qvWebPage::customEvent(QEvent* event) {
   const int type = static_cast<int>(event->type());
   if (type == EVT_WEB_PAGE_DATA) {
-    sendSyncJsonRsp(static_cast<const QDevDataEvent*>(event));
+    const auto* answer = static_cast<const QDevDataEvent*>(event);
+    if (reinterpret_cast<quintptr>(answer->m_context) != m_asyncGeneration) return;  // of a replaced exchange
+    sendSyncJsonRsp(answer);
+    if (m_asyncSince.isValid())
+      qCDebug(lcWeb) << "get log time:" << static_cast<double>(m_asyncSince.elapsed()) / 1000.0;
     return;
   }
   if (type != EVT_PARAM_QUERY_RESULT && type != EVT_PARAM_SET_RESULT && type != EVT_SIMPLE_CMD_RESULT &&
@@ -403,8 +426,10 @@ void qvWebPage::customEvent(QEvent* event) {
 void qvWebPage::installAsyncReplyHandler() {
   // Runs on an SDK thread, under the ticket registry's lock (so the page
   // lives): it touches nothing of the page but posts to it.
-  QVWebAsyncReplies::setHandler(m_asyncTicket, [this](const char* text, int length) {
-    QCoreApplication::postEvent(this, new QDevDataEvent(EVT_WEB_PAGE_DATA, text, length, nullptr));
+  const quintptr generation = ++m_asyncGeneration;
+  QVWebAsyncReplies::setHandler(m_asyncTicket, [this, generation](const char* text, int length) {
+    QCoreApplication::postEvent(this,
+                                new QDevDataEvent(EVT_WEB_PAGE_DATA, text, length, reinterpret_cast<void*>(generation)));
   });
 }
 

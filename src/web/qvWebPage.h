@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <QString>
 #include <QWidget>
+#include <QElapsedTimer>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,7 @@ class QUrl;
 class QVWebLiveStream;
 class QVWebPasswordCheck;
 class devBase;
+class webWriteFile;
 
 class qvWebPage : public QWidget {
   Q_OBJECT
@@ -104,6 +106,20 @@ class qvWebPage : public QWidget {
   // (161121) goes only after the operator chose its file in the save
   // dialog, and then names that file's folder and name.
   bool exportDVRparam(quint32 page, const QJsonObject& request, QString& out);
+  // The spreadsheet of a page's table (msgID 109): {"Code": 0} once the
+  // file is in the folder whose handle "Path" names (a folder chosen in
+  // this page's dialog), else {"Code": 1}.
+  QJsonObject OnMsgExportExcel(const QJsonObject& data);
+  // Opens the page's asynchronous JSON exchange (msgID 138) with
+  // "Data"."param", after stopping the one before: each answer of the
+  // device goes to the page as MainType 19; answers of an exchange that
+  // was replaced are dropped. Nothing is answered when it cannot start.
+  void OnMsgJsonAsync(const QJsonObject& data);
+  // The camera parameter files (msgID 139): SubType 140 exports, 141
+  // imports; results come as MainType 55 messages (writeFileSlot).
+  void OnMsgImExportParam(const QJsonObject& data, int subType);
+  int asyncJsonJob() const { return m_asyncJsonJob; }
+  webWriteFile* paramFiles() const { return m_paramFiles; }
   // The immediate answer to an upgrade request of the pages (msgID 36)
   // with that SubType; progress follows as MainType 6 messages.
   QJsonObject OnMsgRemoteUpgrade(const QJsonObject& request, int subType);
@@ -150,6 +166,9 @@ class qvWebPage : public QWidget {
   // Opens an http or https link of the pages with the desktop's handler;
   // any other link is refused with a log line.
   void reqOpenNewUrl(const QString& url);
+  // A result of the camera parameter file worker: {"MainType": 55,
+  // "SubType": msgID, "Data": result}.
+  void writeFileSlot(int msgID, const QJsonObject& result);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -173,6 +192,11 @@ class qvWebPage : public QWidget {
   void* m_remoteTestSession = nullptr;
   void* m_upgradeSession = nullptr;
   int m_asyncJsonJob = 0;
+  // Which exchange the page listens to: answers posted by an earlier one
+  // carry an older number and are dropped.
+  quintptr m_asyncGeneration = 0;
+  QElapsedTimer m_asyncSince;  // since the last msgID 138, for the log line
+  webWriteFile* m_paramFiles = nullptr;
   QJsonObject m_loginRsp;
   int m_chNum = 0;
   int m_analogChNum = 0;

@@ -18,11 +18,14 @@ void WebSimPage::SetUp() {
   device->m_password = QStringLiteral("admin1");
   page = std::make_unique<qvWebPage>(nullptr, RecordingWebView::maker(&view));
   data = std::make_unique<QSignalSpy>(view->bridge(), &qvWebConext::sendToWebData);
-  ASSERT_TRUE(startSimDevice(kConfig, device.get()));
+  const std::string config = simConfig();
+  ASSERT_TRUE(startSimDevice(config.c_str(), device.get()));
   device->m_connStatus = 1;
   page->setDev(device.get());
   page->startPage(0, QStringLiteral("NORMAL"), QStringLiteral("ENU"));
 }
+
+std::string WebSimPage::simConfig() const { return kConfig; }
 
 void WebSimPage::TearDown() {
   if (qvDevWrap* worker = qvDevWrap::existingDevWrap()) worker->dropDevice(handle());

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSignalSpy>
 #include <memory>
+#include <string>
 
 #include "core/device/DeviceIteminfo.h"
 #include "core/sim/SimDevice.h"
@@ -20,6 +21,8 @@
 class WebSimPage : public ::testing::Test, protected qvtest::SimDevice {
  protected:
   void SetUp() override;
+  // The simulator's configuration (a four-channel device with "admin").
+  virtual std::string simConfig() const;
   void TearDown() override;
   // A request of the pages' script, as JSON text.
   void fromPage(const QByteArray& text);

@@ -33,9 +33,11 @@
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimPicture.h"
 #include "devsim/DevSimServices.h"
+#include "support/Files.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
 #include "support/qt/WidgetShot.h"
+#include "support/qt/XlsxReadBack.h"
 #include "sdk/net/upgrade/UpgradeTestUtil.h"
 #include "web/picture/QVWebLiveStream.h"
 #include "web/picture/qvWebServer.h"
@@ -231,7 +233,10 @@ TEST_F(WebPagesEngine, DeviceTextsShowAsTextAndCallNothing) {
 const char* const kPagesSimConfig =
     "[device]\nname = PagesSim\nchannels = 4\n[login]\nprofile = srp\n"
     "[user admin]\npassword = admin1\nadmin = 1\n"
-    "[user guest]\npassword = guest1\n";
+    "[user guest]\npassword = guest1\n"
+    "[device_log]\nentry = 2020-05-01 10:00:00 2 5 0\nentry = 2020-05-01 11:30:15 3 1 admin 127.0.0.1\n"
+    "entry = 2020-05-02 08:00:00 1 2 admin 127.0.0.1\n"
+    "[ipc_param]\nbytes = 2048\nfail = 8\n";
 
 class WebPagesSim : public WebPagesEngine, protected qvtest::SimDevice {
  protected:
@@ -600,6 +605,85 @@ TEST_F(WebPagesSim, MaintenancePageBacksUpParametersIntoTheChosenFile) {
   EXPECT_GT(file.size(), 0);
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
   qvtest::saveWidgetShot(*view, QStringLiteral("web_maintenance_page"), QStringLiteral("backup_ok"));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+// The device log page by clicks of its script: a search over the
+// asynchronous exchange collects both of the device's chunks, and the
+// export writes them into the folder chosen in the client's dialog as the
+// simulator's log, row for row, read back by openpyxl.
+TEST_F(WebPagesSim, DeviceLogPageSearchesAndExportsTheDeviceLog) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('devlog'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!qvMain.parts.devlog")));
+  QTemporaryDir folder;
+  page->setPathChooser([&](qvWebPage::PathChoice, const QString&, const QString&) { return folder.path(); });
+  ASSERT_TRUE(runJs(view, QStringLiteral("document.getElementById('devlog_export').click(); true")).toBool());
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('devlog_result').getAttribute('data-state')")).toString(),
+            "failed") << "nothing to export before a search";
+  ASSERT_TRUE(runJs(view, QStringLiteral("document.getElementById('devlog_start').value = '2020-01-01 00:00:00';"
+                                         "document.getElementById('devlog_end').value = '2020-12-31 23:59:59';"
+                                         "document.getElementById('devlog_search').click(); true"))
+                  .toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('devlog_table').getAttribute('data-count') === '3'")));
+  ASSERT_TRUE(runJs(view, QStringLiteral("document.getElementById('devlog_export').click(); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('devlog_result').getAttribute('data-state') !== 'waiting'")));
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('devlog_result').getAttribute('data-state')")).toString(), "ok");
+  const qvtest::XlsxReadBack book = qvtest::readXlsx(folder.filePath(QStringLiteral("DeviceLog.xlsx")));
+  ASSERT_TRUE(book.ok) << book.error.toStdString();
+  const QVector<QStringList> expected{{"2020-05-01 10:00:00", "2/5", "CH1"},
+                                      {"2020-05-01 11:30:15", "3/1", ""},
+                                      {"2020-05-02 08:00:00", "1/2", ""}};
+  ASSERT_EQ(book.sheets.size(), 1);
+  EXPECT_EQ(qvtest::cellTexts(book.sheets[0], 3), expected);
+  for (const auto& row : book.sheets[0].rows)
+    for (const qvtest::XlsxCell& cell : row)
+      if (!cell.value.isEmpty()) EXPECT_EQ(cell.kind, "s");
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_device_log_page"), QStringLiteral("exported"));
+  EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
+}
+
+// The camera parameter page by clicks of its script: channels 1 and 2
+// exported into the chosen folder, each file imported into both channels:
+// "Status" [0, 0], and the simulator's blobs equal the files.
+TEST_F(WebPagesSim, CameraParameterPageExportsAndImportsChannelFiles) {
+  ASSERT_TRUE(runJs(view, QStringLiteral("openPart('ipcparam'); true")).toBool());
+  ASSERT_TRUE(waitJs(view, QStringLiteral("!!qvMain.parts.ipcparam && !!document.getElementById('ipc_ch2')")));
+  const auto click = [&](const QString& id) {
+    return runJs(view, QStringLiteral("document.getElementById('%1').click(); true").arg(id)).toBool();
+  };
+  const auto result = [&] {
+    qvtest::waitUntil([&] {
+      return runJs(view, QStringLiteral("document.getElementById('ipc_result').getAttribute('data-state')")).toString() !=
+             "waiting";
+    }, kWaitMs);
+    return runJs(view, QStringLiteral("document.getElementById('ipc_result').textContent")).toString();
+  };
+  QTemporaryDir folder;
+  QString file;
+  page->setPathChooser([&](qvWebPage::PathChoice kind, const QString&, const QString&) {
+    return kind == qvWebPage::PathChoice::Folder ? folder.path() : file;
+  });
+  ASSERT_TRUE(click("ipc_ch1") && click("ipc_ch2"));
+  ASSERT_TRUE(click("ipc_export"));
+  EXPECT_EQ(result(), "Success [1,2] Failed []");
+  EXPECT_EQ(runJs(view, QStringLiteral("document.getElementById('ipc_progress').textContent")).toString(),
+            "Exporting channel 2");
+  const auto blob = [&](uint32_t c) { return sim->Services().CameraParams().Blob(c); };
+  const auto read = [](const QString& path) { return qvtest::ReadFile(path.toStdString()); };
+  EXPECT_EQ(read(folder.filePath("IPC_CH1.bin")), blob(1));
+  EXPECT_EQ(read(folder.filePath("IPC_CH2.bin")), blob(2));
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_camera_parameter_page"), QStringLiteral("exported"));
+  for (const char* name : {"IPC_CH1.bin", "IPC_CH2.bin"}) {
+    file = folder.filePath(QLatin1String(name));
+    runJs(view, QStringLiteral("document.getElementById('ipc_chosen').textContent = ''; true"));
+    ASSERT_TRUE(click("ipc_choose"));
+    ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('ipc_chosen').textContent.length > 0")));
+    ASSERT_TRUE(click("ipc_import"));
+    EXPECT_EQ(result(), "Status [0,0]") << name;
+    EXPECT_EQ(blob(1), read(file)) << name;
+    EXPECT_EQ(blob(2), read(file)) << name;
+  }
+  qvtest::saveWidgetShot(*view, QStringLiteral("web_camera_parameter_page"), QStringLiteral("imported"));
   EXPECT_EQ(errors().size(), 0) << QJsonDocument(errors()).toJson().toStdString();
 }
 

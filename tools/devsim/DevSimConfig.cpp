@@ -255,6 +255,14 @@ class Builder {
       m_cfg.deviceLog.push_back(item);
       return true;
     }
+    if (e.section == "ipc_param") {
+      IpcParamConfig& ipc = m_cfg.ipcParams;
+      if (k == "bytes") return U32(v, ipc.bytes, 393216);
+      if (k == "base64") return ParseMask(v, ipc.base64);
+      if (k == "fail") return ParseMask(v, ipc.fail);
+      if (k == "oversize") return ParseMask(v, ipc.oversize);
+      return false;
+    }
     if (e.section == "upgrade") return ApplyUpgradeKey(m_cfg.upgrade, k, v);
     if (e.section == "pictures") return ApplyPictureKey(m_cfg.pictures, k, v);
     if (e.section == "talk") {

@@ -94,6 +94,14 @@ struct DeviceConfig {
   std::vector<DevInfoPatch> patches;
 };
 
+// The IP camera parameters of the JSON channel ([ipc_param]; DevSimIpcParams.h).
+struct IpcParamConfig {
+  uint32_t bytes = 1024;  // each channel's seeded blob
+  ChannelMask base64;     // channels answering "InfoType" "base64"
+  ChannelMask fail;       // channels whose reads and writes fail
+  ChannelMask oversize;   // channels whose read answers 393217 bytes
+};
+
 struct DevSimConfig {
   DeviceConfig device;
   LoginProfile login = LoginProfile::Srp;
@@ -120,6 +128,7 @@ struct DevSimConfig {
   ServiceConfig services;           // parameter blocks, LAN settings
   RecordsConfig records;            // the recordings it keeps ([records])
   std::vector<DeviceLogItem> deviceLog;  // entries of its own log ([device_log] entry)
+  IpcParamConfig ipcParams;         // [ipc_param]
 
   const UserConfig* FindUser(const std::string& name) const;
 };

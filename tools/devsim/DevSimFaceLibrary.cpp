@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "devsim/DevSimCore.h"
+#include "devsim/DevSimJsonText.h"
 #include "devsim/DevSimPicturePages.h"
 #include "devsim/DevSimStill.h"
 
@@ -16,19 +17,6 @@ namespace {
 constexpr int kPictureSide = 96;
 constexpr int64_t kObjectBase = 500000;
 constexpr int64_t kChannelStride = 10000;
-
-bool ParseObject(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
-}
-
-std::string Write(const Json::Value& v) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, v);
-}
 
 int64_t Int(const Json::Value& v) { return v.isNumeric() ? static_cast<int64_t>(v.asDouble()) : 0; }
 
@@ -144,7 +132,7 @@ void FaceLibrary::Forget(const void* session) {
 
 bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::string& text, std::string& reply) {
   Json::Value request;
-  if (!ParseObject(text, request) || !request["msgType"].isString()) return false;
+  if (!ParseJsonObject(text, request) || !request["msgType"].isString()) return false;
   const std::string type = request["msgType"].asString();
   if (type.rfind("AI_", 0) != 0) return false;
   const Json::Value& data = request["data"];
@@ -381,7 +369,7 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
   Json::Value message(Json::objectValue);
   message["msgType"] = type;
   message["data"] = out;
-  reply = Write(message);
+  reply = CompactJson(message);
   return true;
 }
 

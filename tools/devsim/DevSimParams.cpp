@@ -1,6 +1,7 @@
 // Requests on a login's main connection served by the device services:
 // parameter queries (211 current values, 217 factory defaults) and saves
-// (216) of the binary store, JSON texts (429), PTZ commands (101), and the
+// (216) of the binary store, JSON texts (429, with the device log and the
+// IP camera parameters), PTZ commands (101), and the
 // canned answers set by the control interface, and the IP camera search
 // (310) with the configuration's found cameras.
 #include <string>
@@ -82,6 +83,11 @@ void ServeJson(Link& link, const MsgBuf& msg, ParamStore& store) {
   const std::string text(reinterpret_cast<const char*>(msg.Payload()), msg.PayloadSize());
   if (IsDeviceLogQuery(text)) {
     ServeDeviceLogQuery(link, msg, text);
+    return;
+  }
+  if (IsIpcParamMessage(text)) {
+    const std::string answer = link.Core().Services().CameraParams().Answer(text);
+    link.Reply(msg.head, 0, std::vector<uint8_t>(answer.begin(), answer.end()));
     return;
   }
   std::string name;

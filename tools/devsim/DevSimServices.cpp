@@ -19,7 +19,9 @@ uint64_t WallNowMs() {
 }  // namespace
 
 DevSimServices::DevSimServices(DevSimCore& core)
-    : m_core(core), m_passwords(core.Config().users), m_startWallMs(WallNowMs()) {
+    : m_core(core), m_passwords(core.Config().users),
+      m_ipcParams(core.Config().ipcParams),
+      m_startWallMs(WallNowMs()) {
   // Every message of the client's parameter schema, then the blocks the
   // configuration sets over them.
   m_params.SeedLayouts(SimParamLayouts(), static_cast<uint32_t>(core.Config().channels.size()));

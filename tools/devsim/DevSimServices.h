@@ -16,6 +16,7 @@
 
 #include "devsim/DevSimAlarmChannels.h"
 #include "devsim/DevSimFaceAlarms.h"
+#include "devsim/DevSimIpcParams.h"
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimUserPasswords.h"
 #include "sdk/net/msg/MsgBuf.h"
@@ -56,6 +57,8 @@ class DevSimServices {
   // The accounts' passwords now (changed by a save of the user list).
   UserPasswords& Passwords() { return m_passwords; }
   AlarmChannels& Alarms() { return m_alarms; }
+  // The IP camera parameters of the JSON channel.
+  IpcParams& CameraParams() { return m_ipcParams; }
   FaceAlarmStorm& FaceStorm() { return m_faceStorm; }
   LanResponder* Lan() { return m_lan.get(); }
 
@@ -90,6 +93,7 @@ class DevSimServices {
   UserPasswords m_passwords;
   AlarmChannels m_alarms;
   FaceAlarmStorm m_faceStorm{m_core, m_alarms};
+  IpcParams m_ipcParams;
   std::unique_ptr<LanResponder> m_lan;
   const uint64_t m_startWallMs;
 

@@ -77,6 +77,11 @@ bool DevSimServices::Command(const std::vector<std::string>& w, std::string& rep
     ArmLogHolds(static_cast<uint32_t>(n));
     return reply = "ok", true;
   }
+  if (cmd == "ipc-param") {
+    if (!Number(arg(1), kMaskChannels - 1, n)) return reply = "error ipc-param <channel>", true;
+    const std::string blob = m_ipcParams.Blob(static_cast<uint32_t>(n));
+    return reply = "ok " + Hex(std::vector<uint8_t>(blob.begin(), blob.end())), true;
+  }
   if (cmd == "log-release") return reply = "ok " + std::to_string(ReleaseLogChunks()), true;
   if (cmd == "json") {
     const auto text = m_params.Json(arg(1));

@@ -9,6 +9,7 @@
 
 std::map<devBase*, int> devBase::s_devMaps;
 std::mutex devBase::s_devMutex;
+std::condition_variable devBase::s_holdsReturned;
 std::map<_Session_Context_*, void*> devBase::m_previews;
 std::mutex devBase::m_mutex;
 std::map<_Session_Context_*, void*> devBase::m_preview_local;
@@ -78,7 +79,29 @@ void devBase::destroyDev(devBase** object) {
   }
   dev->stopConnect();
   *object = nullptr;
+  {
+    // After the logout a holder's calls fail at once; wait for it to let go.
+    std::unique_lock<std::mutex> lock(s_devMutex);
+    s_holdsReturned.wait(lock, [dev] { return dev->m_holds == 0; });
+  }
   delete dev;
+}
+
+devBase::Hold devBase::hold(devBase* object) {
+  std::lock_guard<std::mutex> lock(s_devMutex);
+  if (object == nullptr || s_devMaps.count(object) == 0) return Hold();
+  ++object->m_holds;
+  return Hold(object);
+}
+
+devBase::Hold::~Hold() {
+  if (m_dev == nullptr) return;
+  std::lock_guard<std::mutex> lock(s_devMutex);
+  if (--m_dev->m_holds == 0) s_holdsReturned.notify_all();
+}
+
+int devBase::queryParamNow(const char* json, char* buffer, int size) {
+  return qt_query_param(m_vendor, m_devHandle, json, buffer, size);
 }
 
 void devBase::destroyDevs() {

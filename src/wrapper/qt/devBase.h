@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <QObject>
@@ -110,6 +111,34 @@ class devBase : public QObject {
   virtual int startAsyncSetJson(async_set_json_param* param) = 0;
   virtual int stopAsyncJson(int job) = 0;
 
+  // A parameter read through the vendor's page call (qt_query_param) on the
+  // calling thread: the call's result, the answer in buffer. For workers of
+  // their own that hold the object (Hold).
+  int queryParamNow(const char* json, char* buffer, int size);
+
+  // A hold on a registered device object for work off the main thread:
+  // while any hold is out, destroyDev logs the object out (so the wrapper's
+  // calls fail promptly and cleanly) but waits to delete it until the last
+  // hold is given back. An object that is no longer registered gives an
+  // empty hold.
+  class Hold {
+   public:
+    Hold() = default;
+    ~Hold();
+    Hold(Hold&& other) noexcept : m_dev(other.m_dev) { other.m_dev = nullptr; }
+    Hold& operator=(Hold&&) = delete;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    explicit operator bool() const { return m_dev != nullptr; }
+    devBase* operator->() const { return m_dev; }
+
+   private:
+    friend class devBase;
+    explicit Hold(devBase* dev) : m_dev(dev) {}
+    devBase* m_dev = nullptr;
+  };
+  static Hold hold(devBase* object);
+
   // ---- Device objects --------------------------------------------------------
   // A qvDev for the vendor, registered; its wrapper device is not checked.
   static devBase* createDev(VendorType vendor);
@@ -196,6 +225,8 @@ class devBase : public QObject {
   // ---- Liveness registries -------------------------------------------------------
   static std::map<devBase*, int> s_devMaps;
   static std::mutex s_devMutex;
+  static std::condition_variable s_holdsReturned;  // with s_devMutex
+  int m_holds = 0;  // under s_devMutex
   static std::map<_Session_Context_*, void*> m_previews;  // context -> session handle
   static std::mutex m_mutex;
   static std::map<_Session_Context_*, void*> m_preview_local;  // under s_devMutex

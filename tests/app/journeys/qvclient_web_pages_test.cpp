@@ -6,11 +6,14 @@
 // the accounts page shows its rows and changes a password through each of
 // its two ways (800 for the administrator, 2000 for another account),
 // each confirmed with the device password, each then logging the
-// simulator in. Screenshots under artifacts/qvclient_web_pages/. The
+// simulator in; the camera parameter files and the device log export
+// (artifacts/qvclient_web_files/). Screenshots under
+// artifacts/qvclient_web_pages/. The
 // disabled case prints the figures (bench/web_pages_figures.sh).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -22,7 +25,9 @@
 #include "devsim/DevSimParamStore.h"
 #include "devsim/DevSimServer.h"
 #include "devsim/DevSimServices.h"
+#include "support/Files.h"
 #include "support/qt/QtTestWait.h"
+#include "support/qt/XlsxReadBack.h"
 #include "wrapper/qt/DevEventRecorder.h"
 #include "wrapper/qt/devBase.h"
 
@@ -32,7 +37,10 @@ namespace {
 const char* const kSimConfig =
     "[device]\ntype = 6\nname = WebPages\nchannels = 2\n"
     "[user admin]\npassword = devsim\nadmin = 1\n"
-    "[user guest]\npassword = guest1\n";
+    "[user guest]\npassword = guest1\n"
+    "[ipc_param]\nbytes = 2048\n"
+    "[device_log]\nentry = 2020-05-01 10:00:00 2 5 1\nentry = 2020-05-01 11:30:15 3 1 admin 127.0.0.1\n"
+    "entry = 2020-05-02 08:00:00 1 2 admin 127.0.0.1\n";
 
 // The page's colours the probes look for.
 const QColor kBand(0x1b, 0x7f, 0x3b);       // the device's name band: the page is online
@@ -128,6 +136,20 @@ class QvclientWebPages : public DeviceTableJourney {
     return journey.waitForScreen(step, [&](const QImage& s) { return messageBand(s, m_origin, colour) == shown; },
                                  kJourneyDeadlineMs);
   }
+  // Clicks a menu row and waits until the part's top is drawn anew and
+  // still: on a loaded machine a key can come before the layout.
+  bool openPart(Journey& journey, QPoint row, const QString& step, QPoint origin) {
+    const QRect top(origin + QPoint(236, kHeader), QSize(600, 160));
+    const QImage before = journey.grab().copy(top);
+    if (!journey.click(row)) return false;
+    QImage last;
+    return journey.waitForScreen(step, [&](const QImage& s) {
+      const QImage now = s.copy(top);
+      const bool settled = now != before && now == last;
+      last = now;
+      return settled;
+    }, kJourneyDeadlineMs);
+  }
   QPoint m_origin;  // the page's origin on screen, once it is open
   void keys(Journey& journey, const QString& key, int times) {
     for (int i = 0; i < times; ++i) journey.key(key);
@@ -157,7 +179,7 @@ TEST_F(QvclientWebPages, StatusMotionAndAccountsByClicks) {
   // The motion page (the first of the alarm family): channel 1 (shown
   // first), its first field is the sensitivity.
   const devsim::ParamBlock before = sim->Services().Params().Current(516).value();
-  ASSERT_TRUE(journey.click(menuRow(origin, 5, 2)));
+  ASSERT_TRUE(journey.click(menuRow(origin, 7, 2)));
   ASSERT_TRUE(waitColour(journey, QStringLiteral("20_motion_form"), kFormReady)) << "the motion form never filled";
   const int sensitivity = (before.list[0][8] + 2) % 100;
   ASSERT_TRUE(journey.click(heading(origin)));
@@ -311,6 +333,117 @@ TEST_F(QvclientWebPages, MaintenanceTestAndUpgradeByClicks) {
   ASSERT_TRUE(closePage(journey, QStringLiteral("50_closed")));
 }
 
+// The camera parameter page and the device log page by clicks and keys,
+// with the program's own file dialogs: channels 1 and 2 exported into a
+// folder typed into the folder dialog, each file then chosen and imported
+// into both channels ("Status" [0, 0]: the simulator's blobs equal the
+// file); the device log of 2020 searched and exported into a folder, the
+// spreadsheet read back by openpyxl row for row as the simulator's log.
+TEST_F(QvclientWebPages, CameraParameterFilesAndDeviceLogExportByClicks) {
+  Journey journey("qvclient_web_files");
+  ASSERT_NO_FATAL_FAILURE(startAtTable(journey));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QPoint origin = openPage(journey, QStringLiteral("10_page_online"));
+  ASSERT_FALSE(origin.isNull()) << "the page never showed the device";
+  const QColor kOk(0xdf, 0xf3, 0xe4), kFailed(0xfd, 0xec, 0xea);
+  const auto band = [&](const QImage& screen, const QColor& colour) {
+    int hits = 0;
+    for (int y = origin.y() + kHeader + 120; y < origin.y() + kHeader + 420 && y < screen.height(); y += 2)
+      for (int x = origin.x() + 236; x < origin.x() + 900 && x < screen.width(); x += 4)
+        if (Journey::near(screen.pixel(x, y), colour, 2)) ++hits;
+    return hits > 100;
+  };
+  // A dialog of the program over the page's middle (below the parts'
+  // buttons and result lines, where nothing else changes), then the typed path.
+  const QRect middle(origin + QPoint(500, 420), QSize(600, 250));
+  const auto answerDialog = [&](const QString& step, const QString& path) {
+    const QImage before = journey.grab().copy(middle);
+    journey.key(QStringLiteral("space"));
+    if (!journey.waitForScreen(step, [&](const QImage& s) { return s.copy(middle) != before; }, kJourneyDeadlineMs))
+      return false;
+    journey.type(path);
+    journey.key(QStringLiteral("Return"));
+    // Gone again, so that the next keys reach the page.
+    return journey.waitForScreen(step + QStringLiteral("_closed"),
+                                 [&](const QImage& s) { return s.copy(middle) == before; }, kJourneyDeadlineMs);
+  };
+  const auto blob = [&](uint32_t c) { return sim->Services().CameraParams().Blob(c); };
+  const auto read = [](const QString& path) { return ReadFile(path.toStdString()); };
+
+  // (5) Camera parameters: check channels 1 and 2, export into the folder.
+  ASSERT_TRUE(openPart(journey, menuRow(origin, 6, 0), QStringLiteral("20_camera_page"), origin));
+  ASSERT_TRUE(journey.click(heading(origin)));
+  journey.key(QStringLiteral("Tab"));  // channel 1
+  journey.key(QStringLiteral("space"));
+  journey.key(QStringLiteral("Tab"));  // channel 2
+  journey.key(QStringLiteral("space"));
+  journey.key(QStringLiteral("Tab"));  // Export: the folder dialog
+  ASSERT_TRUE(answerDialog(QStringLiteral("21_folder_dialog"), folder.path()));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder.filePath("IPC_CH2.bin")); }, kJourneyDeadlineMs))
+      << "the export wrote no file of channel 2";
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("22_exported"), [&](const QImage& s) { return band(s, kOk); },
+                                    kJourneyDeadlineMs));
+  EXPECT_EQ(read(folder.filePath("IPC_CH1.bin")), blob(1));
+  EXPECT_EQ(read(folder.filePath("IPC_CH2.bin")), blob(2));
+
+  // Each file chosen in the file dialog and imported into both channels.
+  int step = 30;
+  for (const char* name : {"IPC_CH1.bin", "IPC_CH2.bin"}) {
+    const QString file = folder.filePath(QLatin1String(name));
+    const uint32_t writes = sim->Services().CameraParams().Writes();
+    ASSERT_TRUE(journey.click(heading(origin)));
+    for (int i = 0; i < 4; ++i) journey.key(QStringLiteral("Tab"));  // channels, Export, Choose file
+    ASSERT_TRUE(answerDialog(QStringLiteral("%1_file_dialog").arg(step++), file));
+    ASSERT_TRUE(journey.click(heading(origin)));
+    for (int i = 0; i < 5; ++i) journey.key(QStringLiteral("Tab"));  // ... Import
+    journey.key(QStringLiteral("space"));
+    ASSERT_TRUE(waitUntil([&] { return sim->Services().CameraParams().Writes() > writes; }, kJourneyDeadlineMs))
+        << name << " was never sent";
+    EXPECT_TRUE(journey.waitForScreen(QStringLiteral("%1_imported").arg(step++),
+                                      [&](const QImage& s) { return band(s, kOk) && !band(s, kFailed); },
+                                      kJourneyDeadlineMs))
+        << name;
+    EXPECT_EQ(blob(1), read(file)) << name;
+    EXPECT_EQ(blob(2), read(file)) << name;
+  }
+
+  // The device log of 2020, searched and exported.
+  ASSERT_TRUE(openPart(journey, menuRow(origin, 5, 0), QStringLiteral("40_log_page"), origin));
+  ASSERT_TRUE(journey.click(heading(origin)));
+  journey.key(QStringLiteral("Tab"));
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(QStringLiteral("2020-01-01 00:00:00"));
+  journey.key(QStringLiteral("Tab"));
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(QStringLiteral("2020-12-31 23:59:59"));
+  journey.key(QStringLiteral("Tab"));  // Search
+  journey.key(QStringLiteral("space"));
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("41_log_found"), [&](const QImage& s) { return band(s, kOk); },
+                                    kJourneyDeadlineMs));
+  QTemporaryDir sheets;
+  ASSERT_TRUE(journey.click(heading(origin)));
+  for (int i = 0; i < 4; ++i) journey.key(QStringLiteral("Tab"));  // From, To, Search, Export
+  // The result line says "exported" in place of the search's count.
+  const QRect lines(origin + QPoint(236, kHeader + 120), QSize(664, 300));
+  const QImage found = journey.grab().copy(lines);
+  ASSERT_TRUE(answerDialog(QStringLiteral("42_folder_dialog"), sheets.path()));
+  const QString book = sheets.filePath(QStringLiteral("DeviceLog.xlsx"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(book); }, kJourneyDeadlineMs)) << "no spreadsheet written";
+  EXPECT_TRUE(journey.waitForScreen(QStringLiteral("43_log_exported"),
+                                    [&](const QImage& s) { return band(s, kOk) && s.copy(lines) != found; },
+                                    kJourneyDeadlineMs));
+  const XlsxReadBack rows = readXlsx(book);
+  ASSERT_TRUE(rows.ok) << rows.error.toStdString();
+  // The simulator's log of 2020 as its configuration gives it.
+  const QVector<QStringList> expected{{"2020-05-01 10:00:00", "2/5", "CH2"},
+                                      {"2020-05-01 11:30:15", "3/1", ""},
+                                      {"2020-05-02 08:00:00", "1/2", ""}};
+  ASSERT_EQ(rows.sheets.size(), 1);
+  EXPECT_EQ(cellTexts(rows.sheets[0], 3), expected);
+  ASSERT_TRUE(closePage(journey, QStringLiteral("50_closed")));
+}
+
 // Figures, run by bench/web_pages_figures.sh: click to the first form
 // filled (the session's first open, then later ones) and switching between
 // two forms, each timed by polling the screen. Prints; asserts only that
@@ -328,7 +461,7 @@ TEST_F(QvclientWebPages, DISABLED_Figures) {
     if (!waitColour(journey, QStringLiteral("20_form"), kFormReady)) return -1;
     return clock.elapsed();
   };
-  const QPoint motion = menuRow(origin, 5, 2), abnormal = menuRow(origin, 6, 2), status = menuRow(origin, 0, 0);
+  const QPoint motion = menuRow(origin, 7, 2), abnormal = menuRow(origin, 8, 2), status = menuRow(origin, 0, 0);
   const qint64 first = timedOpen(motion);
   ASSERT_GE(first, 0);
   qint64 later = 0, switching = 0, slowest = 0;

@@ -68,4 +68,15 @@ XlsxReadBack readXlsx(const QString& path) {
   return result;
 }
 
+QVector<QStringList> cellTexts(const XlsxSheet& sheet, int columns) {
+  QVector<QStringList> out;
+  for (const QVector<XlsxCell>& row : sheet.rows) {
+    QStringList texts;
+    for (const XlsxCell& cell : row) texts << cell.value;
+    while (texts.size() < columns) texts << QString();
+    out.push_back(texts);
+  }
+  return out;
+}
+
 }  // namespace qvtest

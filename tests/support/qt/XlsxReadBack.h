@@ -30,5 +30,7 @@ struct XlsxReadBack {
 };
 
 XlsxReadBack readXlsx(const QString& path);
+// The cells' texts of a sheet, each row padded with empty texts to `columns`.
+QVector<QStringList> cellTexts(const XlsxSheet& sheet, int columns);
 
 }  // namespace qvtest

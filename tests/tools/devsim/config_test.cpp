@@ -57,6 +57,9 @@ TEST(DevSimConfig, BadSettingsAreNamed) {
       {"[login]\nprofile = magic\n" + user, "profile"},
       {"[channel 4]\ncolour = #FFFFFF\n" + user, "channel 4"},
       {"[channel 0]\ncolour = red\n" + user, "colour"},
+      {"[ipc_param]\nbytes = 393217\n" + user, "bytes"},
+      {"[ipc_param]\nfail = 1-x\n" + user, "fail"},
+      {"[ipc_param]\nsize = 4\n" + user, "size"},
       {"[devinfo]\nu8@300 = 256\n" + user, "u8@300"},
       {"[user x]\npreview = 0-300\n", "preview"},
       {"[device]\nname = ok\n", "no [user"},
@@ -157,6 +160,20 @@ TEST(DevSimConfig, ParameterBlocksAndLanSettings) {
   EXPECT_EQ(cfg.services.lan.webPort, 8080u);
   EXPECT_EQ(cfg.services.lan.netMode, 0);
   EXPECT_FALSE(cfg.users[0].params);
+}
+
+TEST(DevSimConfig, CameraParametersOfTheJsonChannel) {
+  DevSimConfig cfg;
+  std::string error;
+  ASSERT_TRUE(ParseConfigText("[ipc_param]\nbytes = 393216\nbase64 = 2,3\nfail = 8\noversize = 5-6\n"
+                              "[user a]\npassword = b\n",
+                              cfg, error))
+      << error;
+  EXPECT_EQ(cfg.ipcParams.bytes, 393216u);
+  EXPECT_TRUE(cfg.ipcParams.base64.test(2) && cfg.ipcParams.base64.test(3) && !cfg.ipcParams.base64.test(1));
+  EXPECT_EQ(cfg.ipcParams.fail.count(), 1u);
+  EXPECT_TRUE(cfg.ipcParams.oversize.test(5) && cfg.ipcParams.oversize.test(6));
+  EXPECT_EQ(DefaultConfig().ipcParams.bytes, 1024u);
 }
 
 TEST(DevSimConfig, FoundCamerasInTheOrderOfTheirNumbers) {

@@ -5,13 +5,17 @@
 // reaches a later object at the same address.
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "DevEventRecorder.h"
 #include "DevRegistryProbe.h"
 #include "events/CustomEvents.h"
+#include "support/qt/QtTestWait.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/qvDev.h"
 #include "wrapper/qt/searchBase.h"
@@ -337,4 +341,30 @@ TEST(DeviceObjectRegistry, ParameterPagesGoToTheDeviceMessageWorker) {
   EXPECT_EQ(queue.calls[1].page, 8);
   EXPECT_EQ(queue.calls[1].texts, R"({"b": 2})");
   devBase::destroyDev(&dev);
+}
+
+TEST(DeviceObjectRegistry, HoldsKeepAnObjectUntilGivenBack) {
+  devBase* dev = devBase::createDev(QV_VENDOR_QV);
+  devBase* kept = dev;
+  std::promise<void> destroyed;
+  std::future<void> done = destroyed.get_future();
+  std::thread destroyer;
+  {
+    const devBase::Hold hold = devBase::hold(dev);
+    ASSERT_TRUE(hold);
+    EXPECT_FALSE(devBase::hold(nullptr));
+    destroyer = std::thread([&] {
+      devBase::destroyDev(&dev);
+      destroyed.set_value();
+    });
+    // Logged out and unregistered, but not deleted while the hold is out:
+    // the holder's calls fail instead of touching a freed object.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !devBase::hold(kept); }, 10000));
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    char answer[64] = {};
+    EXPECT_NE(hold->queryParamNow(R"({"message":429,"type":900,"data":"{}"})", answer, sizeof answer), 0);
+  }
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  destroyer.join();
+  EXPECT_EQ(dev, nullptr);
 }

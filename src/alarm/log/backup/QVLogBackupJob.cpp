@@ -8,7 +8,7 @@
 
 #include "alarm/log/LogPageLog.h"
 #include "alarm/log/QVLog.h"
-#include "alarm/log/backup/QVXlsxWriter.h"
+#include "core/files/QVXlsxWriter.h"
 
 namespace {
 

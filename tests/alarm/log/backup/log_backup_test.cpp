@@ -18,7 +18,7 @@
 
 #include "alarm/log/backup/QVLogBackupJob.h"
 #include "alarm/log/backup/QVLogXmlImport.h"
-#include "alarm/log/backup/QVXlsxWriter.h"
+#include "core/files/QVXlsxWriter.h"
 #include "support/TempDir.h"
 #include "support/qt/XlsxReadBack.h"
 

@@ -163,6 +163,8 @@ function buildMenu() {
   menu.appendChild(menuButton("menu_face", "IDS_WEB_MENU_FACE", null, function () { openPart("face"); }));
   menu.appendChild(menuButton("menu_live", "IDS_WEB_MENU_LIVE", null, function () { openPart("live"); }));
   menu.appendChild(menuButton("menu_maint", "IDS_WEB_MENU_MAINT", null, function () { openPart("maint"); }));
+  menu.appendChild(menuButton("menu_devlog", "IDS_WEB_MENU_DEVLOG", null, function () { openPart("devlog"); }));
+  menu.appendChild(menuButton("menu_ipcparam", "IDS_WEB_MENU_IPCPARAM", null, function () { openPart("ipcparam"); }));
   menu.appendChild(el("div", { "class": "menuHead" }, T("IDS_WEB_MENU_PARAMS")));
   qvFamilies.forEach(function (family) {
     var pages = (qvMain.forms || []).filter(function (p) { return p.family === family; });

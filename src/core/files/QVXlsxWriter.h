@@ -28,7 +28,8 @@ class QVXlsxWriter {
   QVXlsxWriter(const QVXlsxWriter&) = delete;
   QVXlsxWriter& operator=(const QVXlsxWriter&) = delete;
 
-  // Starts the file with the header row of every sheet; largeFile allows
+  // Starts the file with the header row of every sheet (none when the
+  // header is empty: the rows start at the first); largeFile allows
   // members past 4 GiB in the file's archive.
   bool open(const QStringList& header, bool largeFile = false);
   bool addRow(const QStringList& cells);

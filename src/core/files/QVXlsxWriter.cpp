@@ -1,4 +1,4 @@
-#include "alarm/log/backup/QVXlsxWriter.h"
+#include "core/files/QVXlsxWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
-#include "alarm/log/LogPageLog.h"
+#include "core/files/LocalFilesLog.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ QVXlsxWriter::~QVXlsxWriter() { abort(); }
 
 bool QVXlsxWriter::fail(const QString& what) {
   m_error = what;
-  qCWarning(lcLogPage) << "spreadsheet" << m_path << "not written:" << what;
+  qCWarning(lcLocalFiles) << "spreadsheet" << m_path << "not written:" << what;
   abort();
   return false;
 }
@@ -67,7 +67,7 @@ bool QVXlsxWriter::newSheet() {
   if (!m_sheet) return fail(QStringLiteral("no room for another sheet"));
   ++m_sheetCount;
   m_rowInSheet = 0;
-  return writeRow(m_header);
+  return m_header.isEmpty() || writeRow(m_header);
 }
 
 bool QVXlsxWriter::writeRow(const QStringList& cells) {
