@@ -85,8 +85,13 @@ void PreViewFaceListItem::setupUi() {
   m_pLabGroupValue = rowLabel(this, "m_pLabGroupValue", "color: rgb(228, 51, 51);", true);
   m_pLabSimilar->setText(QStringLiteral("Similarity:"));
   m_pLabGroup->setText(QStringLiteral("Group:"));
-  grid->addWidget(m_pLabCh, 0, 0);
-  grid->addWidget(m_pLabTime, 0, 1);
+  // The channel and time share their own row: the captions below are
+  // wider than the channel, and the time needs the room.
+  auto* when = new QHBoxLayout;
+  when->setSpacing(0);
+  when->addWidget(m_pLabCh);
+  when->addWidget(m_pLabTime, 1);
+  grid->addLayout(when, 0, 0, 1, 2);
   grid->addWidget(m_pLabSimilar, 1, 0);
   grid->addWidget(m_pLabSimilarValue, 1, 1);
   grid->addWidget(m_pLabGroup, 2, 0);

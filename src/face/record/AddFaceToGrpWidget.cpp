@@ -32,6 +32,14 @@ AddFaceToGrpWidget::AddFaceToGrpWidget(DeviceIteminfo* dev, QWidget* parent) : W
   connect(m_BtnAdd, &QPushButton::clicked, this, &AddFaceToGrpWidget::choose);
 }
 
+void AddFaceToGrpWidget::showEvent(QShowEvent* event) {
+  Widget_DialogBase::showEvent(event);
+  // The operator picks with the arrow keys and takes the group with
+  // Return; the frame knows its default button once the body is in it.
+  m_BtnAdd->setDefault(true);
+  m_ComGrp->setFocus();
+}
+
 void AddFaceToGrpWidget::choose() {
   if (m_ComGrp->currentIndex() < 0) return;
   m_nGrpId = m_ComGrp->currentData(Qt::UserRole).toLongLong();

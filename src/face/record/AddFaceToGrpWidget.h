@@ -21,6 +21,9 @@ class AddFaceToGrpWidget : public Widget_DialogBase {
   QComboBox* groups() const { return m_ComGrp; }
   QPushButton* addButton() const { return m_BtnAdd; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void choose();
 

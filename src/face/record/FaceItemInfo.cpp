@@ -74,6 +74,15 @@ void FaceItemInfo::Init() {
   if (m_nMode == ShowFace) m_ui.m_WidgetImage->setType(5);
 }
 
+void FaceItemInfo::showEvent(QShowEvent* event) {
+  Widget_DialogBase::showEvent(event);
+  if (m_nMode != Modify && m_nMode != AddTo) return;
+  // The name is what the operator types first, and Return saves: the
+  // default button is known to the frame only once the body is in it.
+  m_ui.m_BtnOK->setDefault(true);
+  m_ui.m_EdtName->setFocus();
+}
+
 void FaceItemInfo::CreatConnection() {
   if (FaceOperateObj* service = m_pFaceOperateObj) {
     connect(service, &FaceOperateObj::sendGetFaceByIdReq, this, &FaceItemInfo::InitdetailsInfo);

@@ -69,6 +69,9 @@ class FaceItemInfo : public Widget_DialogBase {
   void addResult(int result);
   void modifyResult(int result);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Init();
   void CreatConnection();

@@ -83,6 +83,8 @@ std::string faceSimConfigWithRecordings() {
   return faceSimConfig() + "[records]\ndays = " + today.toStdString() + "\nschedule = 00:00:00+3600/1\n";
 }
 
+std::string faceAlarmSimConfig() { return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 192\n"; }
+
 QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (!journey.start(BuildPath("QVCLIENT"), {}, {QStringLiteral("TZ=UTC")})) return QStringLiteral("qvclient did not start");
   QString why = reachMainWindow(journey, sim, deadlineMs);

@@ -30,6 +30,8 @@ constexpr int kFaceChannels = 4;
 std::string faceSimConfig();
 // The same with every channel recording the first hour of today (UTC).
 std::string faceSimConfigWithRecordings();
+// The road's simulator with face alarms (bit 6) and face operations.
+std::string faceAlarmSimConfig();
 
 // From the program's start (with the time zone UTC, the simulator's day)
 // to the device's face page after the slide.
