@@ -170,7 +170,10 @@ void FaceItemInfo::InitdetailsInfo() {
   const QJsonObject person = m_pFaceOperateObj->m_pageAddedFaceList.first();
   const auto text = [&person](const char* key) { return person.value(QLatin1String(key)).toString(); };
   m_ui.m_EdtName->setText(text("Name"));
-  m_ui.m_EdtAge->setText(QString::number(person.value(QStringLiteral("Age")).toInt()));
+  // Devices keep the age as it was saved, a text ("AI_addFaces" sends it
+  // so); a number is read as well.
+  const QJsonValue age = person.value(QStringLiteral("Age"));
+  m_ui.m_EdtAge->setText(age.isString() ? age.toString() : QString::number(age.toInt()));
   m_ui.m_EdtNation->setText(text("Nation"));
   m_ui.m_EdtPhoneNum->setText(text("Phone"));
   m_ui.m_EdtIdCode->setText(text("IdCode"));

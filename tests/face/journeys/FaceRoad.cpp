@@ -29,7 +29,8 @@ QColor channelColour(int channel) {
   return QColor(rgb.r, rgb.g, rgb.b);
 }
 
-// The share of the rectangle's pixels near the colour.
+}  // namespace
+
 double shareNear(const QImage& screen, const QRect& rect, const QColor& colour, int tolerance) {
   int near = 0, all = 0;
   for (int y = rect.top(); y <= rect.bottom(); y += 2)
@@ -59,6 +60,8 @@ bool waitSettled(Journey& journey, const QString& step, int deadlineMs) {
     return same;
   }, deadlineMs);
 }
+
+namespace {
 
 bool devicePageShown(const QImage& screen) { return shareNear(screen, QRect(20, 72, 600, 30), kDevTitle, 6) > 0.8; }
 
