@@ -50,6 +50,14 @@ const QPoint kModifyName(803, 299);
 const QPoint kModifyAddPicture(712, 634);
 const QRect kModifyStrip(779, 560, 467, 149);
 const QPoint kModifyOk(1120, 729);
+// The modify dialog's first strip tile's check box, Remove and Cancel.
+const QPoint kFirstTileBox(935, 585);
+const QPoint kModifyRemove(1034, 729);
+const QPoint kModifyCancel(1205, 729);
+// The details dialog's strip, its Modify and Exit.
+const QRect kDetailsStrip(891, 583, 570, 148);
+const QPoint kDetailsModify(1357, 752);
+const QPoint kDetailsExit(1443, 752);
 
 // The y of the first title of the colour in the panel, or -1.
 int titleRow(const QImage& screen, const QColor& colour) {
@@ -204,7 +212,69 @@ TEST(QvclientFaceAlarms, AddModifyAndExtraPicturesFromTheLiveList) {
     EXPECT_TRUE(Journey::near(face.pixel(4, 4), QColor(channel.r, channel.g, channel.b), 40))
         << "the saved picture is not the snapped face of channel 1";
   }
-  journey.screenshot(QStringLiteral("18_details_probe"));
+
+  // Modify the matched person: a new name and an extra picture.
+  before = journey.grab();
+  why = road.menuAction(kMatchTitle, 0, QStringLiteral("20_match_menu"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road.dialogShown(before, QStringLiteral("21_modify_dialog"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road.addExtraPicture(firstPicture, firstColour, QStringLiteral("22_extra"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  journey.clickForKeyboard(kModifyName);
+  journey.key(QStringLiteral("ctrl+a"));
+  journey.type(QStringLiteral("Renamed Person"));
+  journey.screenshot(QStringLiteral("23_renamed"));
+  journey.click(kModifyOk);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return personNamed(stored(*sim), "Renamed Person") != nullptr; },
+                                kJourneyDeadlineMs))
+      << "the device does not hold the new name";
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("24_modified_notice"), successNoticeShown, kJourneyDeadlineMs));
+  {
+    const auto persons = stored(*sim);
+    const FaceLibrary::StoredPerson* renamed = personNamed(persons, "Renamed Person");
+    EXPECT_EQ(renamed->person.id, 3);
+    EXPECT_EQ(renamed->extraIds.size(), 1u);
+  }
+
+  // Details of the match: its extra picture in the strip.
+  before = journey.grab();
+  why = road.menuAction(kMatchTitle, 1, QStringLiteral("30_match_menu"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road.dialogShown(before, QStringLiteral("31_details"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  EXPECT_GT(road::shareNear(journey.grab(), kDetailsStrip, firstColour, 20), 0.05)
+      << "the details do not show the extra picture";
+
+  // Its Modify: one more extra picture, then the first removed.
+  before = journey.grab();
+  journey.click(kDetailsModify);
+  why = road.dialogShown(before, QStringLiteral("32_nested_modify"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  why = road.addExtraPicture(secondPicture, secondColour, QStringLiteral("33_second_extra"));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return personNamed(stored(*sim), "Renamed Person")->extraIds.size() == 2; },
+                                kJourneyDeadlineMs));
+  journey.screenshot(QStringLiteral("34_two_extras"));
+  journey.click(kFirstTileBox);
+  journey.screenshot(QStringLiteral("35_first_ticked"));
+  journey.click(kModifyRemove);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return personNamed(stored(*sim), "Renamed Person")->extraIds.size() == 1; },
+                                kJourneyDeadlineMs))
+      << "the device still holds both extra pictures";
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("36_first_removed"), [&](const QImage& screen) {
+    return road::shareNear(screen, kModifyStrip, firstColour, 20) < 0.001 &&
+           road::shareNear(screen, kModifyStrip, secondColour, 20) > 0.05;
+  }, kJourneyDeadlineMs)) << "the strip does not follow the removal";
+
+  // Both dialogs closed by their buttons.
+  before = journey.grab();
+  journey.click(kModifyCancel);
+  road::waitSettled(journey, QStringLiteral("37_modify_closed"), kJourneyDeadlineMs);
+  journey.click(kDetailsExit);
+  ASSERT_TRUE(journey.waitForScreen(QStringLiteral("38_details_closed"), [](const QImage& screen) {
+    return titleRow(screen, kMatchTitle) > 0 && !Journey::near(screen.pixel(720, 230), QColor(245, 246, 247), 10);
+  }, kJourneyDeadlineMs));
 }
 
 }  // namespace
