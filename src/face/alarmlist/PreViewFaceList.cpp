@@ -65,7 +65,23 @@ PreViewFaceList::~PreViewFaceList() {
 }
 
 void PreViewFaceList::receiveFaceAlarm(QJsonObject* entry) {
-  if (entry) addFaceItem(new PreViewFaceListItem(entry));
+  if (!entry) return;
+  m_arriving.append(*entry);
+  // More than a full list never shows: the oldest would be pushed out.
+  while (m_arriving.size() > kMaxRows) m_arriving.removeFirst();
+  if (m_rowQueued) return;
+  m_rowQueued = true;
+  QMetaObject::invokeMethod(this, &PreViewFaceList::addNextRow, Qt::QueuedConnection);
+}
+
+void PreViewFaceList::addNextRow() {
+  m_rowQueued = false;
+  if (m_arriving.isEmpty()) return;
+  const QJsonObject entry = m_arriving.takeFirst();
+  addFaceItem(new PreViewFaceListItem(&entry));
+  if (m_arriving.isEmpty()) return;
+  m_rowQueued = true;
+  QMetaObject::invokeMethod(this, &PreViewFaceList::addNextRow, Qt::QueuedConnection);
 }
 
 void PreViewFaceList::addFaceItem(PreViewFaceListItem* row) {

@@ -7,7 +7,9 @@
 // the limit lets go of its record and is never used again; a dialog open
 // on it keeps its own copy. While the operator works in the list the feed
 // pauses, and it runs again 3 s after the last press, when the menu closes
-// or when an action starts.
+// or when an action starts. The feed hands over its entries five at a
+// time; the rows are made one per turn of the event loop, so that making
+// them (two pictures each) never holds the interface up for long.
 #pragma once
 
 #include <QJsonObject>
@@ -51,6 +53,7 @@ class PreViewFaceList : public QListWidget {
   QTimer* restartTimer() { return &m_restart; }
 
  public slots:
+  // The row is made on a later turn of the event loop (the entry copied).
   void receiveFaceAlarm(QJsonObject* entry);
   void diskReadFinishResp(QList<QJsonObject> objects, quint64 read);
   void slotModifyInfo();
@@ -75,6 +78,7 @@ class PreViewFaceList : public QListWidget {
   // What the actions work on, copied: a dialog keeps it whatever happens to
   // the row.
   bool takeCurrent(QJsonObject& record, QPointer<DeviceIteminfo>& dev, int& kind) const;
+  void addNextRow();
 
   struct Relay;
   std::shared_ptr<Relay> m_relay;
@@ -90,4 +94,6 @@ class PreViewFaceList : public QListWidget {
   std::optional<QJsonObject> m_loaded;
   quint64 m_read = 0;              // the number of the read of the current row
   std::optional<QPoint> m_menuAt;  // a menu asked for before its record arrived
+  QList<QJsonObject> m_arriving;   // entries whose rows are yet to be made, oldest first
+  bool m_rowQueued = false;
 };

@@ -84,7 +84,10 @@ class FaceAlarmList : public ::testing::Test {
       out.write(QJsonDocument(whole).toJson());
     }
     QJsonObject shown = e;
+    const int rows = list->count();
+    const PreViewFaceListItem* top = list->rowAt(0);
     list->receiveFaceAlarm(&shown);
+    EXPECT_TRUE(qvtest::waitUntil([&] { return list->count() > rows || list->rowAt(0) != top; }));
     return list->rowAt(0);
   }
   QPoint centreOf(PreViewFaceListItem* row) const { return row->geometry().center(); }
@@ -155,7 +158,7 @@ TEST_F(FaceAlarmList, RowsAreFilledByKind) {
     PreViewFaceListItem* row = push(c.entry, false);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->kind(), c.kind);
-    EXPECT_EQ(row->size(), QSize(202, c.height));
+    EXPECT_EQ(row->height(), c.height);  // the view sets the width
     EXPECT_EQ(list->item(0)->sizeHint(), QSize(202, c.height));
     EXPECT_EQ(row->m_pLabCh->text(), c.channel);
     EXPECT_EQ(row->m_pLabTime->text(), c.time);
