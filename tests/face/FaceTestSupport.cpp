@@ -1,14 +1,32 @@
 #include "face/FaceTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPushButton>
 
 #include "core/device/DeviceIteminfo.h"
+#include "face/page/AddOptionDialog.h"
+#include "support/qt/ModalAnswers.h"
 
 namespace facetest {
 
 void RecordingFaceService::sendRequest(DeviceIteminfo* dev, const QByteArray& text) {
   sent.append({dev, QJsonDocument::fromJson(text).object()});
+}
+
+QList<SentRequest> RecordingFaceService::sentOf(const QString& type) const {
+  QList<SentRequest> out;
+  for (const SentRequest& r : sent)
+    if (r.type() == type) out.append(r);
+  return out;
+}
+
+void RecordingFaceService::reply(DeviceIteminfo* dev, const char* type, const QJsonObject& data) {
+  const QByteArray text = replyText(type, data);
+  ParseJsonData(text.constData(), text.size(), dev);
 }
 
 std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool groupsLoaded) {
@@ -22,6 +40,21 @@ std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool
 QByteArray replyText(const char* type, const QJsonObject& data) {
   return QJsonDocument(QJsonObject{{QStringLiteral("msgType"), QLatin1String(type)}, {QStringLiteral("data"), data}})
       .toJson(QJsonDocument::Compact);
+}
+
+void answerLocalPicture(qvtest::ModalAnswers& answers, const QString& path) {
+  answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+    auto* options = frame->findChild<AddOptionDialog*>();
+    ASSERT_TRUE(options);
+    options->okButton()->click();
+  });
+  answers.answer(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
+    files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+  });
 }
 
 QList<qint64> idsOf(const QJsonValue& array) {

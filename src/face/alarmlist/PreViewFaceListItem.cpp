@@ -155,6 +155,10 @@ void PreViewFaceListItem::Init() {
   }
   m_pFaceCapture->update();
   m_pFaceMatch->update();
+  // The pictures now live in the picture widgets; the actions read the
+  // whole entry back from its file. Two hundred rows of a storm need not
+  // hold their Base64 texts as well.
+  for (const char* picture : {"Image1", "Image2", "ObjectImage"}) m_entry.remove(QLatin1String(picture));
 }
 
 void PreViewFaceListItem::setLooks(const char* titleBackground, const char* border) {

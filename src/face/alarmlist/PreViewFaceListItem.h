@@ -22,6 +22,8 @@ class PreViewFaceListItem : public QFrame {
 
   explicit PreViewFaceListItem(const QJsonObject* entry, QWidget* parent = nullptr);
 
+  // The entry without its pictures (they are shown, and its file keeps
+  // them).
   const QJsonObject* getObj() const { return &m_entry; }
   int kind() const { return m_kind; }
   DeviceIteminfo* device() const { return m_pDev; }

@@ -13,10 +13,10 @@
 #include "core/services/QVTextSource.h"
 #include "face/FaceLog.h"
 #include "face/page/AddOptionDialog.h"
+#include "face/page/FaceLocalPictures.h"
 #include "face/protocol/FaceRequests.h"
 #include "face/record/AddFaceToGrpWidget.h"
 #include "face/record/FaceDialogTag.h"
-#include "face/record/FaceLocalPictures.h"
 #include "face/record/FacePersonFields.h"
 #include "face/record/FaceRecordTexts.h"
 #include "face/service/FaceOperateObj.h"
@@ -195,7 +195,9 @@ void FaceItemInfo::selPictrues(QList<QJsonObject>& pics) {
   frame.activateWindow();
   frame.raise();
   if (frame.exec() != ResultAccepted) return;
-  if (options->option() == AddOptionDialog::LocalFiles) FaceLocalPictures::choose(pics, FaceRecordTexts::kChooseFiles);
+  if (options->option() != AddOptionDialog::LocalFiles) return;
+  for (const QByteArray& picture : FaceLocalPictures::choose(FaceRecordTexts::kChooseFiles))
+    pics.append(QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(picture.toBase64())}});
 }
 
 void FaceItemInfo::OnBtnBrowserClicked() {

@@ -76,16 +76,8 @@ class FaceRecord : public ::testing::Test {
   std::unique_ptr<FaceItemInfo> dialog(int mode, QJsonObject* record) {
     return std::make_unique<FaceItemInfo>(mode, device.get(), record, nullptr, &service);
   }
-  QList<SentRequest> sentOf(const QString& type) const {
-    QList<SentRequest> out;
-    for (const SentRequest& r : service.sent)
-      if (r.type() == type) out << r;
-    return out;
-  }
-  void reply(const char* type, const QJsonObject& data) {
-    const QByteArray text = facetest::replyText(type, data);
-    service.ParseJsonData(text.constData(), text.size(), device.get());
-  }
+  QList<SentRequest> sentOf(const QString& type) const { return service.sentOf(type); }
+  void reply(const char* type, const QJsonObject& data) { service.reply(device.get(), type, data); }
   static QString tagOf(const FaceItemInfo& d) { return FaceDialogTag::tag(d.number()); }
   static QList<qint64> stripIds(const FaceItemInfo& d) {
     QList<qint64> ids;
@@ -453,17 +445,7 @@ TEST_F(ExtraPictures, AddFromALocalFileJoinsTheStripWithTheDevicesId) {
   picture.fill(Qt::darkYellow);
   ASSERT_TRUE(picture.save(path));
   qvtest::ModalAnswers answers;
-  answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
-    auto* options = frame->findChild<AddOptionDialog*>();
-    ASSERT_TRUE(options);
-    options->okButton()->click();
-  });
-  answers.answer(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
-    auto* files = qobject_cast<QFileDialog*>(dialog);
-    ASSERT_TRUE(files);
-    files->selectFile(path);
-    QMetaObject::invokeMethod(files, "accept");
-  });
+  facetest::answerLocalPicture(answers, path);
   d->form().m_BtnAddImg->click();
   const QList<SentRequest> adds = sentOf("AI_addExtraFaces");
   ASSERT_EQ(adds.size(), 1);

@@ -1,4 +1,4 @@
-#include "face/record/FaceLocalPictures.h"
+#include "face/page/FaceLocalPictures.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -13,7 +13,8 @@
 
 namespace FaceLocalPictures {
 
-void choose(QList<QJsonObject>& out, int chooseText) {
+QList<QByteArray> choose(int chooseText) {
+  QList<QByteArray> out;
   QVFileDialog files;
   files.m_fileMode = 1;
   files.m_nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
@@ -22,7 +23,7 @@ void choose(QList<QJsonObject>& out, int chooseText) {
   const QStringList chosen = files.m_selectedFiles;
   if (chosen.isEmpty() || chosen.size() > kMaxFiles) {
     QVNotice::show(QVNoticeType::Information, coreText(chooseText));
-    return;
+    return out;
   }
   for (const QString& path : chosen) {
     const QImage image(path);
@@ -37,8 +38,9 @@ void choose(QList<QJsonObject>& out, int chooseText) {
       QVNotice::show(QVNoticeType::Failure, coreText(FacePageTexts::kNotAPicture).arg(QFileInfo(path).fileName()));
       continue;
     }
-    out.append(QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(encoded.toBase64())}});
+    out.append(encoded);
   }
+  return out;
 }
 
 }  // namespace FaceLocalPictures
