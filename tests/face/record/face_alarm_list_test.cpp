@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -30,13 +33,18 @@
 #include "face/alarmlist/PreViewFaceList.h"
 #include "face/alarmlist/PreViewFaceListItem.h"
 #include "face/alarmlist/QVFaceAlarmReport.h"
+#include "face/record/AddFaceToGrpWidget.h"
+#include "face/record/FaceItemInfo.h"
 #include "face/store/DiskThreadWrap.h"
 #include "face/widgets/FaceWidgetTestSupport.h"
+#include "support/qt/ModalAnswers.h"
 #include "support/qt/QtTestWait.h"
 #include "widgets/WidgetTestServices.h"
 #include "widgets/picture/QVFacePicWidget.h"
 
 namespace {
+
+using facetest::SentRequest;
 
 QJsonObject entry(quint64 device, int n, const QString& type, QJsonObject members) {
   members.insert("UniquelyId", QStringLiteral("%1-%2-{00000000-0000-0000-0000-%3}")
@@ -251,6 +259,66 @@ TEST_F(FaceAlarmList, ARowWithoutDeviceOrFileOffersNoMenuAndAPressPausesTheFeedF
   EXPECT_TRUE(list->restartTimer()->isActive());
   ASSERT_TRUE(resumed.wait(30000));
   EXPECT_EQ(resumed.count(), 1);
+}
+
+TEST_F(FaceAlarmList, TheActionsOpenTheRecordDialogOnTheWholeRecordByKind) {
+  struct Case {
+    const char* name;
+    QJsonObject entry;
+    int mode;
+    bool personShown;
+  };
+  const std::vector<Case> cases = {
+      {"matched", matchedFace(1), 2, true},
+      {"unmatched", unmatchedFace(2), 2, false},
+      {"object", entry(7, 3, "SnapedObjInfo", {{"Chn", 0}, {"StartTime", 0}, {"Type", 2}}), 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreViewFaceListItem* row = push(c.entry);
+    press(row, Qt::LeftButton);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return list->hasLoadedRecord(); }));
+    QSignalSpy resumed(list.get(), &PreViewFaceList::mouseMoveoutList);
+    qvtest::ModalAnswers answers;
+    answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+      auto* details = frame->findChild<FaceItemInfo*>();
+      ASSERT_TRUE(details);
+      EXPECT_EQ(frame->windowTitle(), coreText(1011));
+      EXPECT_EQ(details->mode(), c.mode);
+      EXPECT_EQ(details->form().m_RightWidget->isVisibleTo(details), c.personShown);
+      // The whole record: the scene picture the row does not keep.
+      ASSERT_TRUE(details->form().m_LabBackPic->pixmap());
+      if (c.mode == 2) EXPECT_EQ(details->form().m_LabBackPic->pixmap()->toImage().pixelColor(2, 2), QColor(Qt::blue));
+      frame->done(-1);
+    });
+    list->detailsAction()->trigger();
+    EXPECT_EQ(resumed.count(), 1);  // the feed runs while the dialog is open
+  }
+  // Add on the stranger: the chooser, then the add dialog for the chosen
+  // group, whose saving the device confirms; the notice of the added person.
+  PreViewFaceListItem* stranger = push(unmatchedFace(9));
+  press(stranger, Qt::LeftButton);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return list->hasLoadedRecord(); }));
+  qvtest::ModalAnswers answers;
+  answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+    auto* chooser = frame->findChild<AddFaceToGrpWidget*>();
+    ASSERT_TRUE(chooser);
+    chooser->addButton()->click();
+  });
+  answers.answer(QStringLiteral("Dialog_Base"), [this](QDialog* frame) {
+    auto* add = frame->findChild<FaceItemInfo*>();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->mode(), 1);
+    add->form().m_EdtName->setText("Ann");
+    add->form().m_BtnOK->click();
+    const SentRequest sent = service.sentOf("AI_addFaces").value(0);
+    const QJsonObject person = sent.data().value("FaceInfo").toArray().at(0).toObject();
+    EXPECT_EQ(person["GrpId"], QJsonValue(1));
+    EXPECT_EQ(person["Image1"], unmatchedFace(9)["Image2"]);
+    service.reply(device.get(), "AI_addFaces", {{"MsgId", sent.data().value("MsgId")}, {"Result", QJsonArray{0}}});
+  });
+  list->addAction()->trigger();
+  EXPECT_EQ(notices->texts, QStringList{coreText(1014)});
 }
 
 // ---- The panel ---------------------------------------------------------------------------------
