@@ -39,11 +39,7 @@
 #include "BenchHeartbeat.h"
 #include "core/device/DeviceIteminfo.h"
 #include "core/services/ServiceRegistry.h"
-#include "core/sim/SimDevice.h"
-#include "devsim/DevSimServer.h"
-#include "wrapper/qt/DevEventRecorder.h"
-#include "wrapper/qt/DevSessionHandle.h"
-#include "wrapper/qt/devBase.h"
+#include "face/FaceSimSource.h"
 #include "face/service/FaceOperateObj.h"
 #include "face/store/DiskThreadWrap.h"
 #include "support/qt/QtTestWait.h"
@@ -117,36 +113,6 @@ class TimedFaceService : public FaceOperateObj {
   }
 };
 
-// The simulator and the device logged in to it, its report session open.
-struct SimSource {
-  std::unique_ptr<devsim::DevSimServer> sim;
-  DevEventRecorder rec;
-  int tag = 0;
-  devBase* sdk = nullptr;
-  DevSessionHandle reports;
-  DeviceIteminfo* owner = nullptr;
-  bool start(DeviceIteminfo& device, int seconds) {
-    owner = &device;
-    std::string error;
-    sim = devsim::StartDevSimFromText("[device]\nchannels=4\n[user admin]\npassword=admin1\nadmin=1\n", "127.0.0.1",
-                                      uint32_t(seconds + 120) * 1000, error);
-    if (!sim) {
-      std::fprintf(stderr, "no simulator: %s\n", error.c_str());
-      return false;
-    }
-    if (!qvtest::loginToSim(*sim, &device, rec, &tag, &sdk)) return false;
-    reports = DevSessionHandle::startHumanFaceAlarmReport(sdk, &device);
-    return reports && qvtest::waitUntil([&] { return sim->Command("alarm-channels").find("info=1") != std::string::npos; },
-                                        20000);
-  }
-  ~SimSource() {
-    reports.stop();
-    if (owner && owner->m_dev == sdk) owner->m_dev = nullptr;
-    if (sdk) devBase::destroyDev(&sdk);
-    rec.Drain();
-  }
-};
-
 struct FolderSize {
   int files = 0;
   qint64 bytes = 0;
@@ -187,7 +153,7 @@ int run(TimedApplication& app, const Options& o) {
 
   std::vector<qint64>& intakeNs = face.intakeNs;
   intakeNs.reserve(size_t(o.rate) * size_t(o.seconds));
-  SimSource source;
+  FaceSimSource source;
   if (!o.inProcess && !source.start(device, o.seconds)) return 2;
   device.m_faceGroupsLoaded = true;
   long long sent = 0;
@@ -211,7 +177,7 @@ int run(TimedApplication& app, const Options& o) {
   if (o.inProcess) {
     pace.start();
   } else {
-    const std::string started = source.sim->Command("face-storm " + std::to_string(o.rate) + " " +
+    const std::string started = source.sim().Command("face-storm " + std::to_string(o.rate) + " " +
                                                     std::to_string(o.seconds) + " " + std::to_string(o.pictureKb));
     if (started != "ok") {
       std::fprintf(stderr, "face-storm: %s\n", started.c_str());

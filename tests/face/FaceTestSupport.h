@@ -13,6 +13,10 @@
 
 class DeviceIteminfo;
 
+namespace qvtest {
+class ModalAnswers;
+}
+
 namespace facetest {
 
 struct SentRequest {
@@ -43,6 +47,10 @@ std::unique_ptr<DeviceIteminfo> makeDevice(quint64 id, const QString& name, bool
 
 // A reply text {"msgType": type, "data": data}.
 QByteArray replyText(const char* type, const QJsonObject& data);
+
+// The answers of the operator who adds a local picture: the picture source
+// dialog's OK (local files), then the file dialog accepted with the file.
+void answerLocalPicture(qvtest::ModalAnswers& answers, const QString& path);
 
 // The ids of a JSON array.
 QList<qint64> idsOf(const QJsonValue& array);

@@ -113,6 +113,17 @@ std::vector<FaceLibrary::Person> FaceLibrary::Persons() const {
   return out;
 }
 
+std::vector<FaceLibrary::StoredPerson> FaceLibrary::Stored() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<StoredPerson> out;
+  for (const auto& p : m_persons) {
+    StoredPerson stored{{p.second.id, p.second.group, p.second.name}, p.second.image, {}};
+    for (const auto& e : p.second.extra) stored.extraIds.push_back(e.first);
+    out.push_back(stored);
+  }
+  return out;
+}
+
 std::vector<uint8_t> FaceLibrary::PersonPicture(DevSimCore& core, int64_t id) const {
   const auto& channels = core.Config().channels;
   const Rgb colour = channels.empty() ? DefaultChannelColour(0) : channels[0].colour;
@@ -339,29 +350,33 @@ bool FaceLibrary::Answer(DevSimCore& core, const void* session, const std::strin
     out["Count"] = list.size();
     out["ExtFaceInfo"] = list;
   } else if (type == "AI_addExtraFaces") {
-    Json::Value added(Json::arrayValue);
-    int result = 0;
+    // One result and one id per picture asked, in order (0 and the new id,
+    // or 1 and 0 for a picture of an unknown person or without "Image").
+    Json::Value results(Json::arrayValue), ids(Json::arrayValue);
     for (const Json::Value& e : data["ExtFaceInfo"]) {
       const int64_t person = Int(e["FaceId"]);
       if (!m_persons.count(person) || !e["Image"].isString()) {
-        result = 1;
+        results.append(1);
+        ids.append(0);
         continue;
       }
       m_persons[person].extra[++m_nextId] = e["Image"].asString();
-      Json::Value r(Json::objectValue);
-      r["Id"] = Json::Int64(m_nextId);
-      r["FaceId"] = Json::Int64(person);
-      added.append(r);
+      results.append(0);
+      ids.append(Json::Int64(m_nextId));
     }
-    out["Result"] = result;
-    out["Count"] = added.size();
-    out["ExtFaceInfo"] = added;
+    out["Result"] = results;
+    out["Id"] = ids;
+    out["Count"] = results.size();
   } else if (type == "AI_deleteExtraFaces") {
-    int removed = 0;
-    for (const Json::Value& e : data["ExtFaceInfo"])
+    // One result per id asked: 0 deleted, 1 no such picture.
+    Json::Value results(Json::arrayValue);
+    for (const Json::Value& e : data["ExtFaceInfo"]) {
+      int removed = 0;
       for (auto& p : m_persons) removed += static_cast<int>(p.second.extra.erase(Int(e["Id"])));
-    out["Result"] = 0;
-    out["Count"] = removed;
+      results.append(removed > 0 ? 0 : 1);
+    }
+    out["Result"] = results;
+    out["Count"] = results.size();
   } else {
     out["Result"] = -1;  // a face message the device does not know
   }

@@ -62,6 +62,15 @@ class FaceLibrary {
     std::string name;
   };
   std::vector<Person> Persons() const;
+  // The persons as they are now, added and changed ones included, with the
+  // picture a client registered (Base64; empty: the generated one) and the
+  // ids of their extra pictures.
+  struct StoredPerson {
+    Person person;
+    std::string image;
+    std::vector<int64_t> extraIds;
+  };
+  std::vector<StoredPerson> Stored() const;
   // A JPEG of the library's pictures: person `id`'s registered picture.
   std::vector<uint8_t> PersonPicture(DevSimCore& core, int64_t id) const;
   // The requests answered, by message type (tests and `face-requests`).

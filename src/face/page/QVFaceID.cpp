@@ -1,9 +1,7 @@
 #include "face/page/QVFaceID.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QIntValidator>
@@ -15,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QToolButton>
 
 #include "core/device/DeviceIteminfo.h"
@@ -27,6 +24,7 @@
 #include "face/FaceLog.h"
 #include "face/page/AddOptionDialog.h"
 #include "face/page/FaceBusyWait.h"
+#include "face/page/FaceLocalPictures.h"
 #include "face/page/FacePageTexts.h"
 #include "face/page/FacePaging.h"
 #include "face/page/QVFaceIDForm.h"
@@ -42,7 +40,6 @@
 #include "widgets/SSToolButton.h"
 #include "widgets/datetime/QvDateTimeEdit.h"
 #include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/dialogs/QVFileDialog.h"
 #include "widgets/picture/QVFacePicWidget.h"
 
 namespace {
@@ -431,34 +428,8 @@ bool QVFaceID::selPicByDevCapture(QList<QJsonObject>& out, DeviceIteminfo* dev) 
 }
 
 void QVFaceID::selPicByLocal(QList<QJsonObject>& out) {
-  QVFileDialog files;
-  files.m_fileMode = 1;
-  files.m_nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
-  files.m_directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  files.showDialog();
-  const QStringList chosen = files.m_selectedFiles;
-  if (chosen.isEmpty() || chosen.size() > kMaxLocalFiles) {
-    QVNotice::show(QVNoticeType::Information, coreText(FacePageTexts::kChooseFiles));
-    return;
-  }
-  for (const QString& path : chosen) {
-    const QString suffix = QFileInfo(path).suffix();
-    const QImage image(path);
-    QByteArray encoded;
-    if (!image.isNull()) {
-      QBuffer buffer(&encoded);
-      buffer.open(QIODevice::WriteOnly);
-      if (!image.save(&buffer, suffix.toLatin1().constData())) encoded.clear();
-    }
-    // A file that holds no picture would reach the device as a null
-    // picture; it is left out and the operator told.
-    if (encoded.isEmpty()) {
-      qCInfo(lcFace) << "face page: a chosen file is not a picture; left out of the compare list";
-      QVNotice::show(QVNoticeType::Failure, coreText(FacePageTexts::kNotAPicture).arg(QFileInfo(path).fileName()));
-      continue;
-    }
-    out.append(FaceRequests::comparePicOfFile(encoded));
-  }
+  for (const QByteArray& picture : FaceLocalPictures::choose(FacePageTexts::kChooseFiles))
+    out.append(FaceRequests::comparePicOfFile(picture));
 }
 
 void QVFaceID::OnFillComparePicJson(const QList<QJsonObject>& pics, DeviceIteminfo* dev, const QString& msgId) {

@@ -33,7 +33,6 @@ class QVFaceID : public QFrame {
 
  public:
   static constexpr int kPopupHeight = 450;
-  static constexpr int kMaxLocalFiles = 30;
   static constexpr int kFullScreenWidth = 1027;
   static constexpr int kFullScreenHeight = 768;
 

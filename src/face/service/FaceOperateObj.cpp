@@ -133,6 +133,7 @@ void FaceOperateObj::customEvent(QEvent* event) {
 void FaceOperateObj::ParseJsonData(const char* text, int size, DeviceIteminfo* dev) {
   FaceReply reply;
   if (dev == nullptr || !FaceReply::read(text, size, reply)) return;
+  m_replyTag = reply.tag();
   const int n = reply.count();
   switch (reply.msg) {
     case FaceMsg::SearchSnapedFaces:
@@ -276,7 +277,7 @@ void FaceOperateObj::onAddedFacesById(const FaceReply& reply) {
   const QString tag = reply.tag();
   if (tag == QLatin1String(FaceTag::kSelectDevice))
     emit sendCompareByNameReq();
-  else if (tag == QLatin1String(FaceTag::kOneFace))
+  else if (tag.startsWith(QLatin1String(FaceTag::kOneFace)))  // a record dialog adds its number
     emit sendGetFaceByIdReq();
 }
 

@@ -49,6 +49,9 @@ class FaceOperateObj : public QObject, public QVFaceOperateApi {
   QList<QJsonObject> m_extraFaceList;
 
   DeviceIteminfo* currentDevice() const { return m_pCurDev; }
+  // The tag ("MsgId") of the reply being announced: a dialog that tags its
+  // requests with a number of its own takes only the answers to them.
+  const QString& replyTag() const { return m_replyTag; }
   FaceAlarmFeed* alarmFeed() { return &m_feed; }
 
   // ---- Requests ----
@@ -119,4 +122,5 @@ class FaceOperateObj : public QObject, public QVFaceOperateApi {
   QObject* m_pParent;
   QPointer<DeviceIteminfo> m_pCurDev;
   FaceAlarmFeed m_feed;
+  QString m_replyTag;
 };

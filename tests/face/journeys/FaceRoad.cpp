@@ -29,7 +29,8 @@ QColor channelColour(int channel) {
   return QColor(rgb.r, rgb.g, rgb.b);
 }
 
-// The share of the rectangle's pixels near the colour.
+}  // namespace
+
 double shareNear(const QImage& screen, const QRect& rect, const QColor& colour, int tolerance) {
   int near = 0, all = 0;
   for (int y = rect.top(); y <= rect.bottom(); y += 2)
@@ -60,6 +61,8 @@ bool waitSettled(Journey& journey, const QString& step, int deadlineMs) {
   }, deadlineMs);
 }
 
+namespace {
+
 bool devicePageShown(const QImage& screen) { return shareNear(screen, QRect(20, 72, 600, 30), kDevTitle, 6) > 0.8; }
 
 QList<QJsonObject> faceTexts(const devsim::DevSimServer& sim, size_t since) {
@@ -88,6 +91,8 @@ std::string faceSimConfigWithRecordings() {
   const QString today = QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
   return faceSimConfig() + "[records]\ndays = " + today.toStdString() + "\nschedule = 00:00:00+3600/1\n";
 }
+
+std::string faceAlarmSimConfig() { return roadSimConfig(kFaceChannels) + "[devinfo]\nu32@552 = 192\n"; }
 
 QString openDeviceFacePage(Journey& journey, const devsim::DevSimServer& sim, int deadlineMs) {
   if (!journey.start(BuildPath("QVCLIENT"), {}, {QStringLiteral("TZ=UTC")})) return QStringLiteral("qvclient did not start");

@@ -34,6 +34,15 @@ std::string faceSimConfig();
 std::string faceSimConfigWithGroups();
 // The same with every channel recording the first hour of today (UTC).
 std::string faceSimConfigWithRecordings();
+// The share of the rectangle's pixels near the colour (every second pixel
+// of every second row).
+double shareNear(const QImage& screen, const QRect& rect, const QColor& colour, int tolerance);
+// The bounding box of the pixels of the colour in the area.
+QRect boxOf(const QImage& screen, const QRect& area, const QColor& colour);
+// Screenshots until two in a row are the same (the last one kept).
+bool waitSettled(Journey& journey, const QString& step, int deadlineMs);
+// The road's simulator with face alarms (bit 6) and face operations.
+std::string faceAlarmSimConfig();
 
 // From the program's start (with the time zone UTC, the simulator's day)
 // to the device's face page after the slide.

@@ -613,18 +613,7 @@ class ComparePage : public FacePage {
   // ends it) when the picture goes to the device.
   void addLocal(const QString& path, bool sent) {
     qvtest::ModalAnswers answers;
-    answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
-      auto* options = frame->findChild<AddOptionDialog*>();
-      ASSERT_TRUE(options);
-      options->localButton()->click();
-    });
-    answers.answer(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_TRUE(files);
-      EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
-      files->selectFile(path);
-      QMetaObject::invokeMethod(files, "accept");
-    });
+    facetest::answerLocalPicture(answers, path);
     if (sent) answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
     ui().m_pBtnAdd->click();
   }

@@ -212,13 +212,26 @@ TEST(FaceLibrary, EditsOfPersonsComparePicturesAndExtraPictures) {
   EXPECT_NE(d["Result"][1].asInt(), 0);
   EXPECT_GT(d["FaceInfo"][0]["Id"].asInt64(), 0);
 
-  d = lib.Ask("AI_addExtraFaces", R"({"ExtFaceInfo":[{"Id":-1,"FaceId":5,"Image":"QQ=="},{"Id":-1,"FaceId":5,"Image":"Qg=="}]})");
-  EXPECT_EQ(d["Count"].asInt(), 2);
+  // One result and one id per picture asked; a picture of nobody is refused.
+  d = lib.Ask("AI_addExtraFaces", R"({"ExtFaceInfo":[{"Id":-1,"FaceId":5,"Image":"QQ=="},{"Id":-1,"FaceId":99999,"Image":"Qw=="},{"Id":-1,"FaceId":5,"Image":"Qg=="}]})");
+  EXPECT_EQ(d["Count"].asInt(), 3);
+  ASSERT_EQ(d["Result"].size(), 3u);
+  EXPECT_EQ(d["Result"][0].asInt(), 0);
+  EXPECT_EQ(d["Result"][1].asInt(), 1);
+  EXPECT_EQ(d["Result"][2].asInt(), 0);
+  ASSERT_EQ(d["Id"].size(), 3u);
+  EXPECT_GT(d["Id"][0].asInt64(), 0);
+  EXPECT_EQ(d["Id"][1].asInt64(), 0);
+  EXPECT_GT(d["Id"][2].asInt64(), d["Id"][0].asInt64());
   d = lib.Ask("AI_getExtraFaces", R"({"FaceId":5,"WithImage":1})");
   ASSERT_EQ(d["ExtFaceInfo"].size(), 2u);
   const int64_t first = d["ExtFaceInfo"][0]["Id"].asInt64();
-  d = lib.Ask("AI_deleteExtraFaces", "{\"Count\":1,\"ExtFaceInfo\":[{\"Id\":" + std::to_string(first) + "}]}");
-  EXPECT_EQ(d["Count"].asInt(), 1);
+  d = lib.Ask("AI_deleteExtraFaces",
+              "{\"Count\":2,\"ExtFaceInfo\":[{\"Id\":" + std::to_string(first) + "},{\"Id\":424242}]}");
+  EXPECT_EQ(d["Count"].asInt(), 2);
+  ASSERT_EQ(d["Result"].size(), 2u);
+  EXPECT_EQ(d["Result"][0].asInt(), 0);
+  EXPECT_EQ(d["Result"][1].asInt(), 1);  // no such picture
   d = lib.Ask("AI_getExtraFaces", R"({"FaceId":5})");
   EXPECT_EQ(d["ExtFaceInfo"].size(), 1u);
   d = lib.Ask("AI_stopSearchSnapedFaces", R"({"Engine":[0]})");
