@@ -24,8 +24,8 @@
 #include "core/sim/SimDevice.h"
 #include "support/qt/QtTestWait.h"
 #include "web/RecordingWebView.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/services/ServiceRegistry.h"
-#include "web/QVRemoteSettingHost.h"
-#include "web/QVWebEngineSetup.h"
+#include "web/host/QVRemoteSettingHost.h"
+#include "web/host/QVWebEngineSetup.h"
 
 void registerWebServices(ServiceRegistry& registry) {
   registry.install<QVRemoteSettingApi>(std::make_shared<QVRemoteSettingHost>());

@@ -1,7 +1,7 @@
 #include "web/RecordingWebView.h"
 
-#include "web/QVWebRequestDispatch.h"
-#include "web/qvWebConext.h"
+#include "web/requests/QVWebRequestDispatch.h"
+#include "web/host/qvWebConext.h"
 
 RecordingWebView::RecordingWebView(QWidget* parent) : QWidget(parent) {
   m_bridge = new qvWebConext(this);

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "web/QVWebViewApi.h"
+#include "web/host/QVWebViewApi.h"
 
 class RecordingWebView : public QWidget, public QVWebViewApi {
   Q_OBJECT

@@ -5,8 +5,8 @@
 
 #include "events/CustomEvents.h"
 #include "web/RecordingWebView.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 
 WebPageProbe::WebPageProbe() {
   page = std::make_unique<qvWebPage>(nullptr, RecordingWebView::maker(&view));

@@ -5,7 +5,7 @@
 #include <QWebEnginePage>
 
 #include "support/qt/QtTestWait.h"
-#include "web/qvWebView.h"
+#include "web/host/qvWebView.h"
 
 namespace webtest {
 

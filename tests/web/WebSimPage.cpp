@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 
 #include "core/device/qvDevWrap.h"
-#include "web/qvWebConext.h"
+#include "web/host/qvWebConext.h"
 
 namespace {
 const char* const kConfig =

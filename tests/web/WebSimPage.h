@@ -16,7 +16,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/sim/SimDevice.h"
 #include "web/RecordingWebView.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 
 class WebSimPage : public ::testing::Test, protected qvtest::SimDevice {
  protected:

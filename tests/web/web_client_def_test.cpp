@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "support/qt/QtLogCapture.h"
-#include "web/QVWebClientDef.h"
+#include "web/host/QVWebClientDef.h"
 
 namespace {
 

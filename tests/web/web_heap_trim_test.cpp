@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/qt/QtTestWait.h"
-#include "web/QVWebHeapTrim.h"
+#include "web/host/QVWebHeapTrim.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "settings/QVSessionState.h"
 #include "support/qt/QtLogCapture.h"
 #include "support/qt/QtTestWait.h"
-#include "web/QVWebRequestDispatch.h"
+#include "web/requests/QVWebRequestDispatch.h"
 #include "web/RecordingWebView.h"
 #include "web/picture/QVWebLiveStream.h"
 #include "web/picture/qvWebServer.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "sdk/net/msg/MsgTypes.h"
 #include "support/qt/QtTestWait.h"
 #include "web/WebSimPage.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 #include "web/relay/QVWebParamBackup.h"
 #include "wrapper/param/ChosenFiles.h"
 

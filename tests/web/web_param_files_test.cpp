@@ -23,8 +23,8 @@
 #include "support/qt/XlsxReadBack.h"
 #include "web/WebSimPage.h"
 #include "web/paramfile/QVCamParamFiles.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 #include "web/sheet/QVWebSpreadsheet.h"
 
 namespace {

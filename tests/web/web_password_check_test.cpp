@@ -13,7 +13,7 @@
 #include "support/qt/QtTestWait.h"
 #include "web/WebPageProbe.h"
 #include "web/confirm/QVWebPasswordCheck.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 
 namespace {
 

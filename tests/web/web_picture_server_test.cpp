@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "web/PictureClient.h"
-#include "web/QVWebRequestGuard.h"
+#include "web/requests/QVWebRequestGuard.h"
 #include "web/picture/QVWebPictureRequest.h"
 #include "web/picture/qvWebServer.h"
 

@@ -23,7 +23,7 @@
 #include "support/qt/QtTestWait.h"
 #include "web/SimReports.h"
 #include "web/WebPageProbe.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 
 namespace {
 

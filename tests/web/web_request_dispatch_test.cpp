@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
-#include "web/QVWebRequestDispatch.h"
-#include "web/qvWebConext.h"
+#include "web/requests/QVWebRequestDispatch.h"
+#include "web/host/qvWebConext.h"
 
 namespace {
 

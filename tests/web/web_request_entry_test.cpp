@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "support/qt/QtTestWait.h"
-#include "web/QVWebRequestEntry.h"
+#include "web/requests/QVWebRequestEntry.h"
 #include "web/WebSimPage.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "support/qt/QtTestWait.h"
 #include "web/RecordingWebView.h"
 #include "web/WebSimPage.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebPage.h"
 #include "web/upgrade/QVWebUpgradeRequests.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "web/WebLog.h"
 #include "web/paramfile/QVCamParamFiles.h"
 #include "web/paramfile/webWriteFile.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 #include "web/relay/QVWebAsyncReplies.h"
 #include "web/relay/QVWebReplies.h"
 #include "web/sheet/QVWebSpreadsheet.h"

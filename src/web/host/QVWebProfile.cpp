@@ -1,10 +1,10 @@
-#include "web/QVWebProfile.h"
+#include "web/host/QVWebProfile.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWebEngineProfile>
 
-#include "web/QVWebRequestGuard.h"
+#include "web/requests/QVWebRequestGuard.h"
 
 namespace {
 QPointer<QWebEngineProfile> g_profile;

@@ -7,7 +7,7 @@
 
 #include <QWebEngineView>
 
-#include "web/QVWebViewApi.h"
+#include "web/host/QVWebViewApi.h"
 
 class QVWebEnginePage;
 class QVWebRequestDispatch;

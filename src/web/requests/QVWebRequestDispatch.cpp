@@ -1,4 +1,4 @@
-#include "web/QVWebRequestDispatch.h"
+#include "web/requests/QVWebRequestDispatch.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "web/QVWebEngineSetup.h"
+#include "web/host/QVWebEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QByteArray>

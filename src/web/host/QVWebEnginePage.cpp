@@ -1,8 +1,8 @@
-#include "web/QVWebEnginePage.h"
+#include "web/host/QVWebEnginePage.h"
 
 #include <QUrl>
 
-#include "web/QVWebRequestGuard.h"
+#include "web/requests/QVWebRequestGuard.h"
 #include "web/WebLog.h"
 
 QVWebEnginePage::QVWebEnginePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {

@@ -1,4 +1,4 @@
-#include "web/QVWebClientDef.h"
+#include "web/host/QVWebClientDef.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "web/QVWebRequestEntry.h"
+#include "web/requests/QVWebRequestEntry.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -6,7 +6,7 @@
 #include "core/device/DeviceIteminfo.h"
 #include "core/device/qvDevWrap.h"
 #include "web/WebLog.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 #include "web/upgrade/QVWebUpgradeRequests.h"
 #include "widgets/dialogs/QVFileDialog.h"
 #include "wrapper/qt/devBase.h"

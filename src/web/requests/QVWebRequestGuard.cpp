@@ -1,4 +1,4 @@
-#include "web/QVWebRequestGuard.h"
+#include "web/requests/QVWebRequestGuard.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "web/QVWebHeapTrim.h"
+#include "web/host/QVWebHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

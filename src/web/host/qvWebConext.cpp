@@ -1,4 +1,4 @@
-#include "web/qvWebConext.h"
+#include "web/host/qvWebConext.h"
 
 #include <QEvent>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "web/WebLog.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 #include "web/relay/QVWebParamBackup.h"
 #include "widgets/dialogs/QVFileDialog.h"
 #include "wrapper/qt/devBase.h"

@@ -23,8 +23,8 @@
 #include <functional>
 #include <vector>
 
-#include "web/QVWebMessages.h"
-#include "web/QVWebViewApi.h"
+#include "web/requests/QVWebMessages.h"
+#include "web/host/QVWebViewApi.h"
 
 class DeviceIteminfo;
 class QDevDataEvent;

@@ -1,4 +1,4 @@
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,10 +17,10 @@
 #include "events/CustomEvents.h"
 #include "events/EventTypes.h"
 #include "settings/QVSessionState.h"
-#include "web/QVWebClientDef.h"
-#include "web/QVWebRequestDispatch.h"
-#include "web/QVWebRequestEntry.h"
-#include "web/QVWebRequestGuard.h"
+#include "web/host/QVWebClientDef.h"
+#include "web/requests/QVWebRequestDispatch.h"
+#include "web/requests/QVWebRequestEntry.h"
+#include "web/requests/QVWebRequestGuard.h"
 #include "web/WebLog.h"
 #include "web/confirm/QVWebPasswordCheck.h"
 #include "web/face/QVWebFaceMessages.h"
@@ -31,8 +31,8 @@
 #include "web/relay/QVWebParamMessage.h"
 #include "web/relay/QVWebReplies.h"
 #include "web/reports/QVWebStatusReports.h"
-#include "web/qvWebConext.h"
-#include "web/qvWebView.h"
+#include "web/host/qvWebConext.h"
+#include "web/host/qvWebView.h"
 #include "wrapper/qt/devBase.h"
 #include "wrapper/qt/devRecords.h"
 

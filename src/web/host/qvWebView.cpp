@@ -1,15 +1,15 @@
-#include "web/qvWebView.h"
+#include "web/host/qvWebView.h"
 
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEngineSettings>
 
-#include "web/QVWebEnginePage.h"
-#include "web/QVWebHeapTrim.h"
-#include "web/QVWebProfile.h"
-#include "web/QVWebRequestDispatch.h"
-#include "web/QVWebRequestGuard.h"
-#include "web/qvWebConext.h"
+#include "web/host/QVWebEnginePage.h"
+#include "web/host/QVWebHeapTrim.h"
+#include "web/host/QVWebProfile.h"
+#include "web/requests/QVWebRequestDispatch.h"
+#include "web/requests/QVWebRequestGuard.h"
+#include "web/host/qvWebConext.h"
 
 // The pages live in this static library's resources: naming the
 // initialiser links them in. Outside any namespace, as Q_INIT_RESOURCE

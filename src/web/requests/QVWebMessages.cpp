@@ -1,4 +1,4 @@
-#include "web/QVWebMessages.h"
+#include "web/requests/QVWebMessages.h"
 
 #include <QJsonDocument>
 

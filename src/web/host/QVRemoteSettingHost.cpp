@@ -1,8 +1,8 @@
-#include "web/QVRemoteSettingHost.h"
+#include "web/host/QVRemoteSettingHost.h"
 
 #include "core/services/QVTextSource.h"
 #include "settings/QVAppSettings.h"
-#include "web/qvWebPage.h"
+#include "web/host/qvWebPage.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 void QVRemoteSettingHost::start(qvWebPage* page) {
