@@ -6,6 +6,7 @@
 // device's answers.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -27,6 +28,8 @@
 #include "core/standins/ScopedService.h"
 #include "face/FaceTestSupport.h"
 #include "face/page/AddOptionDialog.h"
+#include "face/picker/SelDevFacePicDialog.h"
+#include "face/picker/SelDevFacePicForm.h"
 #include "face/record/AddFaceToGrpWidget.h"
 #include "face/record/FaceDialogTag.h"
 #include "face/record/FaceExtraPictures.h"
@@ -35,6 +38,7 @@
 #include "face/store/DiskThreadWrap.h"
 #include "face/widgets/FaceWidgetTestSupport.h"
 #include "face/widgets/QVComparePicWidget.h"
+#include "face/widgets/QVSearchPicWidget.h"
 #include "face/widgets/QVFaceImageWidget.h"
 #include "support/qt/ModalAnswers.h"
 #include "widgets/WidgetTestServices.h"
@@ -455,6 +459,43 @@ TEST_F(ExtraPictures, AddFromALocalFileJoinsTheStripWithTheDevicesId) {
   EXPECT_EQ(stripIds(*d), (QList<qint64>{31, 32, 33, 40}));
   const QList<QVFaceImageWidget*> tiles = d->form().m_WidgetImage->tiles();
   EXPECT_EQ(tiles.last()->getTitleText(), "4");
+}
+
+TEST_F(ExtraPictures, AddFromDevicePicturesSendsThePickedPersonsPicture) {
+  // The picture source's device button opens the device picture picker
+  // (its snapped-face answers routed to it while it runs); the person
+  // ticked there becomes the extra picture.
+  const QJsonObject person{{"Id", 41}, {"GrpId", 1}, {"Name", "P41"},
+                           {"Image1", facewidgettest::pictureText(Qt::cyan)}, {"Feature", "ft41"}};
+  qvtest::ModalAnswers answers;
+  answers.answer(QStringLiteral("Dialog_Base"), [](QDialog* frame) {
+    auto* options = frame->findChild<AddOptionDialog*>();
+    ASSERT_TRUE(options);
+    options->deviceButton()->click();
+  });
+  answers.answer(QStringLiteral("WaitingDialog"), [](QDialog*) {});
+  answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+    auto* picker = frame->findChild<SelDevFacePicDialog*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 1);
+    reply("AI_searchAddedFaces", {{"MsgId", "VMS"}, {"Count", 1}});
+    reply("AI_getAddedFaces", {{"MsgId", "VMS"}, {"Count", 1}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 41}}}}});
+    reply("AI_getAddedFacesById", {{"MsgId", "selDev_VMS"}, {"Count", 1}, {"FaceInfo", QJsonArray{person}}});
+    const QList<QVFaceImageWidget*> tiles = picker->form()->m_pSearchPic->tiles();
+    ASSERT_EQ(tiles.size(), 1);
+    tiles.at(0)->checkBox()->click();
+    picker->form()->m_pBtnOK->click();
+  });
+  d->form().m_BtnAddImg->click();
+  EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+  const QList<SentRequest> searches = sentOf("AI_searchAddedFaces");
+  ASSERT_EQ(searches.size(), 1);
+  EXPECT_EQ(searches[0].data().value("FaceInfo").toArray()[0].toObject().value("GrpId").toInt(), 1);
+  const QList<SentRequest> adds = sentOf("AI_addExtraFaces");
+  ASSERT_EQ(adds.size(), 1);
+  const QJsonArray extra = adds[0].data().value("ExtFaceInfo").toArray();
+  ASSERT_EQ(extra.size(), 1);
+  EXPECT_EQ(extra[0].toObject().value("Image"), person.value("Image1"));
 }
 
 TEST_F(ExtraPictures, RemoveWaitsForTheDeviceAndAMismatchedAnswerReadsTheListAgain) {
