@@ -345,6 +345,13 @@ void FaceItemInfo::modifyPerson(DeviceIteminfo* dev, QJsonObject* record, FaceOp
 
 void FaceItemInfo::OnBtnAddToClicked() { addToGroup(m_pDev, m_pRecord, m_pFaceOperateObj); }
 
-void FaceItemInfo::OnBtnModifyClicked() { modifyPerson(m_pDev, m_pRecord, m_pFaceOperateObj); }
+void FaceItemInfo::OnBtnModifyClicked() {
+  modifyPerson(m_pDev, m_pRecord, m_pFaceOperateObj);
+  // The nested dialog's answers were its own (their tags name it), and its
+  // extra pictures are added and removed on the device at once, OK or not:
+  // this dialog reads the person and the pictures again.
+  GetFaceInfoById(personId(m_pRecord));
+  GetExtraFace();
+}
 
 void FaceItemInfo::OnBtnExitClicked() { emit doneRequest(ResultCancelled, nullptr); }

@@ -327,6 +327,28 @@ TEST_F(FaceRecord, ANestedAddEndsOnlyItselfAndARefusalIsToldOnce) {
   EXPECT_EQ(adds[1].data().value("FaceInfo").toArray().at(0).toObject()["GrpId"], QJsonValue(2));
 }
 
+TEST_F(FaceRecord, DetailsReadThePersonAndExtraPicturesAgainAfterANestedModify) {
+  QJsonObject record = faceRecord(true);
+  auto d = dialog(2, &record);
+  d->InitShowInfoWidget(true);
+  d->show();
+  service.sent.clear();
+  qvtest::ModalAnswers answers;
+  int nested = -1;
+  answers.answer(QStringLiteral("Dialog_Base"), [&](QDialog* frame) {
+    auto* modify = frame->findChild<FaceItemInfo*>();
+    ASSERT_TRUE(modify);
+    nested = modify->number();
+    modify->form().m_BtnExitModify->click();
+  });
+  d->form().m_BtnModify->click();
+  ASSERT_NE(nested, -1);
+  QStringList mine;
+  for (const SentRequest& r : service.sent)
+    if (FaceDialogTag::isFor(r.data().value("MsgId").toString(), d->number())) mine << r.type();
+  EXPECT_EQ(mine, QStringList({"AI_getAddedFacesById", "AI_getExtraFaces"}));
+}
+
 // ---- Extra pictures ----------------------------------------------------------------------------
 
 class ExtraPictures : public FaceRecord {
