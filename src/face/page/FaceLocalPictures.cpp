@@ -13,7 +13,7 @@
 
 namespace FaceLocalPictures {
 
-QList<QByteArray> choose(int chooseText) {
+QList<QByteArray> choose(const QString& tooManyText) {
   QList<QByteArray> out;
   QVFileDialog files;
   files.m_fileMode = 1;
@@ -22,7 +22,7 @@ QList<QByteArray> choose(int chooseText) {
   files.showDialog();
   const QStringList chosen = files.m_selectedFiles;
   if (chosen.isEmpty() || chosen.size() > kMaxFiles) {
-    QVNotice::show(QVNoticeType::Information, coreText(chooseText));
+    QVNotice::show(QVNoticeType::Information, tooManyText);
     return out;
   }
   for (const QString& path : chosen) {

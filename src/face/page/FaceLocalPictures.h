@@ -7,13 +7,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace FaceLocalPictures {
 
 constexpr int kMaxFiles = 30;
 
 // The chosen pictures' bytes; none chosen (or too many): notice
-// `chooseText` and none.
-QList<QByteArray> choose(int chooseText);
+// `tooManyText` and none.
+QList<QByteArray> choose(const QString& tooManyText);
 
 }  // namespace FaceLocalPictures

@@ -428,7 +428,7 @@ bool QVFaceID::selPicByDevCapture(QList<QJsonObject>& out, DeviceIteminfo* dev) 
 }
 
 void QVFaceID::selPicByLocal(QList<QJsonObject>& out) {
-  for (const QByteArray& picture : FaceLocalPictures::choose(FacePageTexts::kChooseFiles))
+  for (const QByteArray& picture : FaceLocalPictures::choose(coreText(FacePageTexts::kChooseFiles)))
     out.append(FaceRequests::comparePicOfFile(picture));
 }
 

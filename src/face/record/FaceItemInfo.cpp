@@ -213,7 +213,7 @@ void FaceItemInfo::selPictrues(QList<QJsonObject>& pics) {
     return;
   }
   if (options->m_nOption != AddOptionDialog::LocalFiles) return;
-  for (const QByteArray& picture : FaceLocalPictures::choose(FaceRecordTexts::kChooseFiles))
+  for (const QByteArray& picture : FaceLocalPictures::choose(coreText(FaceRecordTexts::kChooseFiles)))
     pics.append(QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(picture.toBase64())}});
 }
 
@@ -298,19 +298,19 @@ void FaceItemInfo::OnBtnOKClicked() {
        FaceDialogTag::tag(m_number));
 }
 
-void FaceItemInfo::saveResult(int result, Mode mode, int refusedText) {
+void FaceItemInfo::saveResult(int result, Mode mode, const QString& refusedText) {
   if (m_nMode != mode || !answersMe()) return;
   if (result == 0) {
     emit doneRequest(ResultAccepted, this);
     return;
   }
   qCInfo(lcFace) << "face record: the device refused the person, result" << result;
-  QVNotice::show(QVNoticeType::Failure, coreText(refusedText));
+  QVNotice::show(QVNoticeType::Failure, refusedText);
 }
 
-void FaceItemInfo::addResult(int result) { saveResult(result, AddTo, FaceRecordTexts::kAddRefused); }
+void FaceItemInfo::addResult(int result) { saveResult(result, AddTo, coreText(FaceRecordTexts::kAddRefused)); }
 
-void FaceItemInfo::modifyResult(int result) { saveResult(result, Modify, FaceRecordTexts::kModifyRefused); }
+void FaceItemInfo::modifyResult(int result) { saveResult(result, Modify, coreText(FaceRecordTexts::kModifyRefused)); }
 
 // ---- Nested dialogs ----------------------------------------------------------------------------
 

@@ -82,7 +82,7 @@ class FaceItemInfo : public Widget_DialogBase {
   void selPictrues(QList<QJsonObject>& pics);
   void OnFillAdditionPic(const QList<QJsonObject>& pics);
   void showRemove();
-  void saveResult(int result, Mode mode, int refusedText);
+  void saveResult(int result, Mode mode, const QString& refusedText);
 
   FaceItemInfoForm m_ui;
   QJsonObject* m_pRecord = nullptr;

@@ -21,12 +21,12 @@ W* named(W* widget, const char* name) {
   return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, int textId = 0) {
-  return named(new QLabel(textId ? coreText(textId) : QString(), parent), name);
+QLabel* label(QWidget* parent, const char* name, const QString& text = QString()) {
+  return named(new QLabel(text, parent), name);
 }
 
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-  return named(new QPushButton(coreText(textId), parent), name);
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+  return named(new QPushButton(text, parent), name);
 }
 
 QLabel* picture(QWidget* parent, const char* name) {
@@ -46,25 +46,25 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
   // ---- The alarm ----
   m_LeftWidget = named(new QWidget(body), "m_LeftWidget");
   auto* left = new QVBoxLayout(m_LeftWidget);
-  m_pSnapInfoLab = label(m_LeftWidget, "m_pSnapInfoLab", FaceRecordTexts::kSnapshot);
+  m_pSnapInfoLab = label(m_LeftWidget, "m_pSnapInfoLab", coreText(FaceRecordTexts::kSnapshot));
   left->addWidget(m_pSnapInfoLab);
   auto* facts = new QGridLayout;
   m_LabSnapPic = picture(m_LeftWidget, "m_LabSnapPic");
   m_LabSnapPic->setFixedSize(150, 130);
   facts->addWidget(m_LabSnapPic, 0, 0, 5, 1);
-  const auto pair = [&](int row, QLabel*& caption, const char* captionName, int textId, QLabel*& value,
+  const auto pair = [&](int row, QLabel*& caption, const char* captionName, const QString& captionText, QLabel*& value,
                         const char* valueName) {
-    caption = label(m_LeftWidget, captionName, textId);
+    caption = label(m_LeftWidget, captionName, captionText);
     value = label(m_LeftWidget, valueName);
     value->setTextFormat(Qt::PlainText);
     facts->addWidget(caption, row, 1);
     facts->addWidget(value, row, 2);
   };
-  pair(0, m_pSnapDevLab, "m_pSnapDevLab", FaceRecordTexts::kDevice, m_LabSnapDev, "m_LabSnapDev");
-  pair(1, m_pSnapChLab, "m_pSnapChLab", FaceRecordTexts::kChannel, m_LabSnapCh, "m_LabSnapCh");
-  pair(2, m_pSnapTimeLab, "m_pSnapTimeLab", FaceRecordTexts::kTime, m_LabSnapTime, "m_LabSnapTime");
-  pair(3, m_AlarmPolicyLab, "m_AlarmPolicyLab", FaceRecordTexts::kPolicy, m_LabAlarmPolicy, "m_LabAlarmPolicy");
-  pair(4, m_SimilarityLab, "m_SimilarityLab", FaceRecordTexts::kSimilarity, m_LabSimilarity, "m_LabSimilarity");
+  pair(0, m_pSnapDevLab, "m_pSnapDevLab", coreText(FaceRecordTexts::kDevice), m_LabSnapDev, "m_LabSnapDev");
+  pair(1, m_pSnapChLab, "m_pSnapChLab", coreText(FaceRecordTexts::kChannel), m_LabSnapCh, "m_LabSnapCh");
+  pair(2, m_pSnapTimeLab, "m_pSnapTimeLab", coreText(FaceRecordTexts::kTime), m_LabSnapTime, "m_LabSnapTime");
+  pair(3, m_AlarmPolicyLab, "m_AlarmPolicyLab", coreText(FaceRecordTexts::kPolicy), m_LabAlarmPolicy, "m_LabAlarmPolicy");
+  pair(4, m_SimilarityLab, "m_SimilarityLab", coreText(FaceRecordTexts::kSimilarity), m_LabSimilarity, "m_LabSimilarity");
   left->addLayout(facts);
   m_LabBackPic = picture(m_LeftWidget, "m_LabBackPic");
   m_LabBackPic->setFixedSize(450, 230);
@@ -72,8 +72,8 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
   left->addStretch(1);
   auto* leftButtons = new QHBoxLayout;
   leftButtons->addStretch(1);
-  m_BtnAddTo = button(m_LeftWidget, "m_BtnAddTo", FaceRecordTexts::kAddTo);
-  m_BtnExitAdd = button(m_LeftWidget, "m_BtnExitAdd", FaceRecordTexts::kExit);
+  m_BtnAddTo = button(m_LeftWidget, "m_BtnAddTo", coreText(FaceRecordTexts::kAddTo));
+  m_BtnExitAdd = button(m_LeftWidget, "m_BtnExitAdd", coreText(FaceRecordTexts::kExit));
   leftButtons->addWidget(m_BtnAddTo);
   leftButtons->addWidget(m_BtnExitAdd);
   left->addLayout(leftButtons);
@@ -83,10 +83,10 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
   m_RightWidget = named(new QWidget(body), "m_RightWidget");
   m_RightWidget->setMinimumWidth(520);
   auto* right = new QVBoxLayout(m_RightWidget);
-  m_LabTitleTip = label(m_RightWidget, "m_LabTitleTip", FaceRecordTexts::kPerson);
+  m_LabTitleTip = label(m_RightWidget, "m_LabTitleTip", coreText(FaceRecordTexts::kPerson));
   right->addWidget(m_LabTitleTip);
   auto* groupRow = new QHBoxLayout;
-  m_Labgrp = label(m_RightWidget, "m_Labgrp", FaceRecordTexts::kGroup);
+  m_Labgrp = label(m_RightWidget, "m_Labgrp", coreText(FaceRecordTexts::kGroup));
   m_LabGroup = label(m_RightWidget, "m_LabGroup");
   m_LabGroup->setTextFormat(Qt::PlainText);
   groupRow->addWidget(m_Labgrp);
@@ -95,8 +95,9 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
 
   auto* fields = new QGridLayout;
   const auto edit = [&](const char* name) { return named(new QLineEdit(m_RightWidget), name); };
-  const auto field = [&](int row, int column, const char* captionName, int textId, QWidget* editor, int span = 1) {
-    fields->addWidget(label(m_RightWidget, captionName, textId), row, column);
+  const auto field = [&](int row, int column, const char* captionName, const QString& captionText, QWidget* editor,
+                         int span = 1) {
+    fields->addWidget(label(m_RightWidget, captionName, captionText), row, column);
     fields->addWidget(editor, row, column + 1, 1, span);
   };
   m_EdtName = edit("m_EdtName");
@@ -111,32 +112,32 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
   m_EdtOccupation = edit("m_EdtOccupation");
   m_EdtDomicile = edit("m_EdtDomicile");
   m_EdtRemark = edit("m_EdtRemark");
-  field(0, 0, "m_pNameLab", FaceRecordTexts::kName, m_EdtName);
-  field(0, 2, "m_pSexLab", FaceRecordTexts::kSex, m_ComSex);
-  field(1, 0, "m_pAgeLab", FaceRecordTexts::kAge, m_EdtAge);
-  field(1, 2, "m_pCountryLab", FaceRecordTexts::kCountry, m_EdtCountry);
-  field(2, 0, "m_pNationLab", FaceRecordTexts::kNation, m_EdtNation);
-  field(2, 2, "m_pNativeLab", FaceRecordTexts::kNativePlace, m_EdtNativePlace);
-  field(3, 0, "m_pPhoneLab", FaceRecordTexts::kPhone, m_EdtPhoneNum);
-  field(3, 2, "m_pEmailLab", FaceRecordTexts::kEmail, m_EdtEmail);
-  field(4, 0, "m_pIDCodeLab", FaceRecordTexts::kIdCode, m_EdtIdCode, 3);
-  field(5, 0, "m_pOccuLab", FaceRecordTexts::kOccupation, m_EdtOccupation, 3);
-  field(6, 0, "m_pDomiLab", FaceRecordTexts::kDomicile, m_EdtDomicile, 3);
-  field(7, 0, "m_pRemarkLab", FaceRecordTexts::kRemark, m_EdtRemark, 3);
+  field(0, 0, "m_pNameLab", coreText(FaceRecordTexts::kName), m_EdtName);
+  field(0, 2, "m_pSexLab", coreText(FaceRecordTexts::kSex), m_ComSex);
+  field(1, 0, "m_pAgeLab", coreText(FaceRecordTexts::kAge), m_EdtAge);
+  field(1, 2, "m_pCountryLab", coreText(FaceRecordTexts::kCountry), m_EdtCountry);
+  field(2, 0, "m_pNationLab", coreText(FaceRecordTexts::kNation), m_EdtNation);
+  field(2, 2, "m_pNativeLab", coreText(FaceRecordTexts::kNativePlace), m_EdtNativePlace);
+  field(3, 0, "m_pPhoneLab", coreText(FaceRecordTexts::kPhone), m_EdtPhoneNum);
+  field(3, 2, "m_pEmailLab", coreText(FaceRecordTexts::kEmail), m_EdtEmail);
+  field(4, 0, "m_pIDCodeLab", coreText(FaceRecordTexts::kIdCode), m_EdtIdCode, 3);
+  field(5, 0, "m_pOccuLab", coreText(FaceRecordTexts::kOccupation), m_EdtOccupation, 3);
+  field(6, 0, "m_pDomiLab", coreText(FaceRecordTexts::kDomicile), m_EdtDomicile, 3);
+  field(7, 0, "m_pRemarkLab", coreText(FaceRecordTexts::kRemark), m_EdtRemark, 3);
   auto* pictureColumn = new QVBoxLayout;
   m_LabMatchedPic = picture(m_RightWidget, "m_LabMatchedPic");
   m_LabMatchedPic->setFixedSize(130, 120);
-  m_BtnBroswer = button(m_RightWidget, "m_BtnBroswer", FaceRecordTexts::kBrowse);
+  m_BtnBroswer = button(m_RightWidget, "m_BtnBroswer", coreText(FaceRecordTexts::kBrowse));
   pictureColumn->addWidget(m_LabMatchedPic);
   pictureColumn->addWidget(m_BtnBroswer);
   pictureColumn->addStretch(1);
   fields->addLayout(pictureColumn, 1, 4, 6, 1);
   right->addLayout(fields);
 
-  m_AddImgLab = label(m_RightWidget, "m_AddImgLab", FaceRecordTexts::kExtraPictures);
+  m_AddImgLab = label(m_RightWidget, "m_AddImgLab", coreText(FaceRecordTexts::kExtraPictures));
   right->addWidget(m_AddImgLab);
   auto* strip = new QHBoxLayout;
-  m_BtnAddImg = button(m_RightWidget, "m_BtnAddImg", FaceRecordTexts::kAdd);
+  m_BtnAddImg = button(m_RightWidget, "m_BtnAddImg", coreText(FaceRecordTexts::kAdd));
   m_BtnAddImg->setMinimumSize(120, 150);
   scrollArea = named(new QScrollArea(m_RightWidget), "scrollArea");
   scrollArea->setMinimumHeight(152);
@@ -151,10 +152,10 @@ void FaceItemInfoForm::setupUi(QWidget* body) {
   right->addLayout(strip);
   auto* rightButtons = new QHBoxLayout;
   rightButtons->addStretch(1);
-  m_BtnRemove = button(m_RightWidget, "m_BtnRemove", FaceRecordTexts::kRemove);
-  m_BtnOK = button(m_RightWidget, "m_BtnOK", FaceRecordTexts::kOk);
-  m_BtnModify = button(m_RightWidget, "m_BtnModify", FaceRecordTexts::kModifyButton);
-  m_BtnExitModify = button(m_RightWidget, "m_BtnExitModify", FaceRecordTexts::kExit);
+  m_BtnRemove = button(m_RightWidget, "m_BtnRemove", coreText(FaceRecordTexts::kRemove));
+  m_BtnOK = button(m_RightWidget, "m_BtnOK", coreText(FaceRecordTexts::kOk));
+  m_BtnModify = button(m_RightWidget, "m_BtnModify", coreText(FaceRecordTexts::kModifyButton));
+  m_BtnExitModify = button(m_RightWidget, "m_BtnExitModify", coreText(FaceRecordTexts::kExit));
   for (QPushButton* b : {m_BtnRemove, m_BtnOK, m_BtnModify, m_BtnExitModify}) rightButtons->addWidget(b);
   right->addLayout(rightButtons);
   whole->addWidget(m_RightWidget, 1);

@@ -12,8 +12,10 @@ constexpr int kAdd = 767;
 constexpr int kModifyTitle = 768;
 constexpr int kSimilarity = 796;
 constexpr int kEmail = 907;
-constexpr int kHuman = 1006;
-constexpr int kVehicle = 1007;
+// The object kinds' names in the live list (texts of their own: 1006 and
+// 1007 are the device log's behaviour texts).
+constexpr int kHuman = 4994;
+constexpr int kVehicle = 4995;
 constexpr int kModify = 1010;
 constexpr int kDetails = 1011;
 constexpr int kModified = 1013;
