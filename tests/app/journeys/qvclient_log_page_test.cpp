@@ -59,8 +59,8 @@ int rowsShown(const QImage& screen) {
 // (UTC) besides the login of the client, which the simulator adds.
 std::string logSimConfig(const QDate& day) {
   const std::string date = day.toString(Qt::ISODate).toStdString();
-  return roadSimConfig(4) + "user_set_right = 0xFFFFFFFF\n[devinfo]\nu8@286 = 1\n[device_log]\nentry = " + date + " 01:00:00 2 1 0\nentry = " + date +
-         " 03:00:00 3 2\nentry = " + date + " 02:00:00 1 2\n";
+  return roadSimConfig(4) + "user_set_right = 0xFFFFFFFF\n[devinfo]\nu8@286 = 1\n[device_log]\nentry = " + date + " 00:00:01 2 1 0\nentry = " + date +
+         " 00:00:03 3 2\nentry = " + date + " 00:00:02 1 2\n";
 }
 
 // The backup of what the table shows: the save dialog filled with the name,
@@ -177,7 +177,9 @@ TEST(QvclientLogPage, OperationsArePagedAndBackedUpAndTheDeviceLogIsShownNewestF
   QStringList newestFirst = times;
   std::sort(newestFirst.begin(), newestFirst.end(), std::greater<QString>());
   EXPECT_EQ(times, newestFirst) << times.join(QStringLiteral(", ")).toStdString();
-  // The oldest, last: the alarm entry of the first channel, at 01:00.
+  // The oldest, last: the alarm entry of the first channel, a second past
+  // midnight (the client's login, logged by the device as it comes, is later
+  // at any hour of the day).
   EXPECT_EQ(table.last().at(1).value, QStringLiteral("CH1"));
   EXPECT_EQ(table.last().at(0).value, QStringLiteral("Simulator"));
 
