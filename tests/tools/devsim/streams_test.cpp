@@ -14,6 +14,8 @@
 
 #include "SimTestUtil.h"
 #include "sdk/base/ByteOrder.h"
+#include "support/TcpQueues.h"
+#include "support/Wait.h"
 
 using namespace devsimtest;
 
@@ -90,6 +92,50 @@ TEST(DevSimStreams, TheRecordMatchesWhatWasSent) {
   const std::string sent = sim->Command("sent 1 0");
   EXPECT_EQ(sent.find("\n1 I "), sent.find('\n')) << sent;
   EXPECT_EQ(sim->Command("sent 9"), "error no stream 9");
+}
+
+// A client that read five frames and stopped: the pack bytes the stream's
+// transport took, less the bytes unread in the client's socket, end exactly
+// where the fifth frame's packs end, and the record names the client's
+// address.
+TEST(DevSimStreams, TheRecordTellsHowFarAClientHasRead) {
+  auto sim = StartSim(BaseConfig("legacy"));
+  ASSERT_TRUE(sim);
+  uint32_t session = 0;
+  auto main = LoginLegacy(*sim, "admin", "secret1", session);
+  RawClient stream(sim->Endpoint());
+  ASSERT_EQ(stream.OpenLive(0, 1, session).head.AckFlag, 0);
+  std::vector<Frame> frames(5);
+  for (Frame& f : frames) ASSERT_TRUE(stream.ReceiveFrame(f));
+  sockaddr_in own{};
+  socklen_t length = sizeof own;
+  ASSERT_EQ(getsockname(stream.Socket().Fd(), reinterpret_cast<sockaddr*>(&own), &length), 0);
+  const uint16_t clientPort = ntohs(own.sin_port);
+  const uint16_t simPort = sim->Endpoint().port;
+
+  devsim::SentStream record;
+  uint64_t read = 0;
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] {
+        record = sim->SentStreams().at(0);
+        // Once the device went on sending past what was read.
+        if (record.frames.size() <= frames.size()) return false;
+        qvtest::TcpQueueBytes client, device;
+        if (!qvtest::ReadTcpQueues(clientPort, simPort, &client) || !qvtest::ReadTcpQueues(simPort, clientPort, &device))
+          return false;
+        if (sim->SentStreams().at(0).bytesSent != record.bytesSent || device.unacked != 0) return false;
+        read = record.bytesSent - client.unread;
+        return true;
+      },
+      5000));
+  EXPECT_EQ(record.peer, "127.0.0.1:" + std::to_string(clientPort));
+  uint64_t previous = 0;
+  for (const devsim::SentFrame& f : record.frames) {
+    EXPECT_GT(f.streamEnd, previous + f.bytes) << f.frameNo;  // the frame's bytes and its pack heads
+    previous = f.streamEnd;
+  }
+  EXPECT_EQ(read, record.frames[frames.size() - 1].streamEnd);
+  EXPECT_EQ(record.frames[frames.size() - 1].frameNo, frames.back().head.FrameNo);
 }
 
 TEST(DevSimStreams, DropPackSendsAFrameWithoutItsLastPack) {
