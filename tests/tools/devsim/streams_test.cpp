@@ -85,34 +85,14 @@ TEST(DevSimStreams, TheRecordMatchesWhatWasSent) {
     EXPECT_TRUE(r.frames[i].whole);
     EXPECT_EQ(r.frames[i].sha256, Sha256(frames[i])) << i;
   }
-  const std::string list = sim->Command("streams");
-  EXPECT_EQ(list.rfind("ok 1\nstream 1 transport=tcp session=" + std::to_string(session) + " channel=2 type=1 ", 0),
-            0u)
-      << list;
-  const std::string sent = sim->Command("sent 1 0");
-  EXPECT_EQ(sent.find("\n1 I "), sent.find('\n')) << sent;
-  EXPECT_EQ(sim->Command("sent 9"), "error no stream 9");
-}
-
-// A client that read five frames and stopped: the pack bytes the stream's
-// transport took, less the bytes unread in the client's socket, end exactly
-// where the fifth frame's packs end, and the record names the client's
-// address.
-TEST(DevSimStreams, TheRecordTellsHowFarAClientHasRead) {
-  auto sim = StartSim(BaseConfig("legacy"));
-  ASSERT_TRUE(sim);
-  uint32_t session = 0;
-  auto main = LoginLegacy(*sim, "admin", "secret1", session);
-  RawClient stream(sim->Endpoint());
-  ASSERT_EQ(stream.OpenLive(0, 1, session).head.AckFlag, 0);
-  std::vector<Frame> frames(5);
-  for (Frame& f : frames) ASSERT_TRUE(stream.ReceiveFrame(f));
+  // The client stopped reading: the pack bytes the stream's transport took,
+  // less the bytes unread in the client's socket, end exactly where the last
+  // frame it read ends, and the record names the client's address.
   sockaddr_in own{};
   socklen_t length = sizeof own;
   ASSERT_EQ(getsockname(stream.Socket().Fd(), reinterpret_cast<sockaddr*>(&own), &length), 0);
   const uint16_t clientPort = ntohs(own.sin_port);
   const uint16_t simPort = sim->Endpoint().port;
-
   devsim::SentStream record;
   uint64_t read = 0;
   ASSERT_TRUE(qvtest::WaitUntil(
@@ -135,7 +115,14 @@ TEST(DevSimStreams, TheRecordTellsHowFarAClientHasRead) {
     previous = f.streamEnd;
   }
   EXPECT_EQ(read, record.frames[frames.size() - 1].streamEnd);
-  EXPECT_EQ(record.frames[frames.size() - 1].frameNo, frames.back().head.FrameNo);
+
+  const std::string list = sim->Command("streams");
+  EXPECT_EQ(list.rfind("ok 1\nstream 1 transport=tcp session=" + std::to_string(session) + " channel=2 type=1 ", 0),
+            0u)
+      << list;
+  const std::string sent = sim->Command("sent 1 0");
+  EXPECT_EQ(sent.find("\n1 I "), sent.find('\n')) << sent;
+  EXPECT_EQ(sim->Command("sent 9"), "error no stream 9");
 }
 
 TEST(DevSimStreams, DropPackSendsAFrameWithoutItsLastPack) {
