@@ -107,6 +107,18 @@ void ChildProcess::killAndReap() {
   }
 }
 
+bool ChildProcess::pause() {
+  if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) return false;
+  int status = 0;
+  pid_t reported;
+  while ((reported = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
+  }
+  if (reported != pid_) return false;
+  if (WIFSTOPPED(status)) return true;
+  pid_ = -1;  // it ended meanwhile and is reaped
+  return false;
+}
+
 bool ChildProcess::start(const std::vector<std::string>& argv, ChildIo io) {
   killAndReap();
   if (argv.empty()) return false;

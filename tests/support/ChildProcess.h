@@ -49,6 +49,10 @@ class ChildProcess {
   void terminate();
   // Kills it at once (SIGKILL, as a crash would end it) and reaps it.
   void kill() { killAndReap(); }
+  // Stops it where it is (SIGSTOP) and waits until it has stopped, so that
+  // what it had done can be read before it is killed; false when it does not
+  // run or ended instead.
+  bool pause();
 
   // Line by line on a captured standard output, and to a piped standard input.
   bool readLine(std::string& line, uint32_t timeoutMs);

@@ -14,6 +14,10 @@ bool waitForReport(DevEventRecorder& rec, int kind, size_t from) {
                      kDevEventWaitMs, from) >= 0;
 }
 
+bool waitForLoginStatusAnswers(DevEventRecorder& rec) {
+  return waitForReport(rec, 611, 0) && waitForReport(rec, 610, 0);
+}
+
 size_t deliverReports(DevEventRecorder& rec, DeviceIteminfo* device, int kind, size_t from) {
   size_t handed = 0;
   for (const RecordedEvent& e : rec.Of(EVT_DEV_ALARM_DATA, from)) {

@@ -13,6 +13,11 @@ namespace webtest {
 
 // Waits until the recorder has a report of that kind from event `from` on.
 bool waitForReport(DevEventRecorder& rec, int kind, size_t from);
+// Waits for the answers to the status requests an SDK object sends a
+// recorder right after its login (611, then 610): they arrive on their own
+// time, and a test that marks its events before they came would count them
+// as reports of its own.
+bool waitForLoginStatusAnswers(DevEventRecorder& rec);
 // Hands every report of that kind from event `from` on to the device
 // object; returns how many.
 size_t deliverReports(DevEventRecorder& rec, DeviceIteminfo* device, int kind, size_t from);

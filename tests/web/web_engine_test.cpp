@@ -244,6 +244,7 @@ TEST_F(WebEngineRelay, ScriptReceivesStatusAndParameterMessagesInOrder) {
   ASSERT_TRUE(startSimDevice("[device]\nname = EngineRelay\nchannels = 4\n[login]\nprofile = srp\n"
                              "[user admin]\npassword = admin1\nadmin = 1\n",
                              device.get()));
+  ASSERT_TRUE(webtest::waitForLoginStatusAnswers(rec));
   device->m_connStatus = 1;
   page->setDev(device.get());
   ASSERT_TRUE(load(QStringLiteral("qrc:/webtest/relay.html")));

@@ -324,8 +324,9 @@ TEST_F(WebPagesSim, EveryParameterFormOpensAndSavesUnchanged) {
     const int key = schema.value("key").toInt();
     SCOPED_TRACE(key);
     // The simulator holds a block for every message of the schema.
-    if (schema.value("shape").toString() != "none")
+    if (schema.value("shape").toString() != "none") {
       EXPECT_TRUE(sim->Services().Params().Current(uint16_t(schema.value("message").toInt())).has_value());
+    }
     const std::map<int, devsim::ParamBlock> before = blocksOf(schema);
     runJs(view, QStringLiteral("openPart('param', %1)").arg(key));
     ASSERT_TRUE(waitJs(view, QStringLiteral("document.getElementById('part_param') && "

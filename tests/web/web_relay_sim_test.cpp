@@ -44,6 +44,7 @@ class WebRelaySim : public ::testing::Test, protected qvtest::SimDevice {
     QJsonObject info{{"UiType", 40}, {"ControlBitArray", QJsonArray{0x80}}};
     device->m_paramWrap->init(6, info, 0);
     ASSERT_TRUE(startSimDevice(kRelaySimConfig, device.get()));
+    ASSERT_TRUE(webtest::waitForLoginStatusAnswers(rec));
     device->m_connStatus = 1;
     host = std::make_unique<WebPageProbe>();
     host->page->setDev(device.get());

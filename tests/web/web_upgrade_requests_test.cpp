@@ -230,8 +230,9 @@ TEST_F(WebUpgradeSim, KeyFileAndProvisioning) {
   EXPECT_TRUE(qvtest::waitUntil([&] { return received(216) > before; }, 20000));
   // The device's answer reaches the page as MainType 7, SubType 122.
   EXPECT_TRUE(qvtest::waitUntil([&] { return !messages(7).isEmpty(); }, 20000));
-  if (!messages(7).isEmpty())
+  if (!messages(7).isEmpty()) {
     EXPECT_EQ(messages(7).last(), (QJsonObject{{"MainType", 7}, {"SubType", 122}, {"Data", QJsonObject{{"Code", 0}}}}));
+  }
   // The device's log holds the block with its certificate and key masked.
   bool logged = false;
   for (const devsim::LogEntry& entry : sim->Log().Snapshot()) {

@@ -46,13 +46,16 @@ bool SendStreamFrame(LiveStream& stream, const std::vector<uint8_t>& frame, uint
   const bool drop = stream.TakeDropPack(type);
   if (drop) packs.resize(PackOffsets(packs).back());  // without its last pack
   const bool cut = stream.TakeCloseMidFrame();
-  stream.RecordFrame(frame, fault == PackFault::None && !drop && !cut, picture);
+  stream.RecordFrame(frame, packs.size(), fault == PackFault::None && !drop && !cut, picture);
   if (cut) {
     stream.SendPacks(packs, LiveStream::Cut::MidFrame);
     return false;
   }
   if (packs.empty()) return true;
-  if (stream.SendPacks(packs, LiveStream::Cut::None)) return true;
+  if (stream.SendPacks(packs, LiveStream::Cut::None)) {
+    stream.RecordBytesSent(packs.size());
+    return true;
+  }
   stream.MarkLastFrameCut();
   return false;
 }
@@ -86,7 +89,7 @@ void LiveStream::SetPurpose(StreamPurpose purpose) {
   m_record.purpose = purpose;
 }
 
-void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, bool whole, int32_t picture) {
+void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, size_t packBytes, bool whole, int32_t picture) {
   SentFrame f;
   f.sentAt = SteadyClock::now();
   f.picture = picture;
@@ -100,8 +103,14 @@ void LiveStream::RecordFrame(const std::vector<uint8_t>& frame, bool whole, int3
   sha.update(frame.data(), frame.size());
   sha.final(f.sha256.data());
   std::lock_guard<std::mutex> lock(m_recordMutex);
+  f.streamEnd = m_record.bytesSent + packBytes;
   ++m_record.framesSent;
   if (m_record.frames.size() < kSentFramesKept) m_record.frames.push_back(f);
+}
+
+void LiveStream::RecordBytesSent(size_t bytes) {
+  std::lock_guard<std::mutex> lock(m_recordMutex);
+  m_record.bytesSent += bytes;
 }
 
 void LiveStream::MarkLastFrameCut() {

@@ -40,6 +40,7 @@ struct SentFrame {
   std::array<uint8_t, 32> sha256{};  // of the frame's bytes (header and payload)
   int32_t picture = -1;           // a live video frame: the counter drawn in it (its loop index)
   SteadyClock::time_point sentAt{};  // when it was handed to the transport
+  uint64_t streamEnd = 0;         // the stream's pack bytes up to the end of this frame's packs
 };
 
 // What one stream sent.
@@ -50,9 +51,10 @@ struct SentStream {
   uint8_t streamType = 0;         // as the client asked (2, mobile, sends the sub stream)
   StreamTransport transport = StreamTransport::Tcp;
   StreamPurpose purpose = StreamPurpose::Live;
-  std::string peer;               // UDP: where the packs go, "127.0.0.x:port"
+  std::string peer;               // where the packs go, "127.0.0.x:port" (TCP: the socket's peer)
   bool ended = false;
   uint64_t framesSent = 0;
+  uint64_t bytesSent = 0;         // pack bytes the transport took (its send returned)
   std::vector<SentFrame> frames;  // the first kSentFramesKept
 };
 
@@ -97,7 +99,10 @@ class LiveStream {
   // ---- The record ------------------------------------------------------------
   void SetPeerText(const std::string& peer);
   void SetPurpose(StreamPurpose purpose);
-  void RecordFrame(const std::vector<uint8_t>& frame, bool whole, int32_t picture = -1);
+  // A frame about to go out as packBytes bytes of packs.
+  void RecordFrame(const std::vector<uint8_t>& frame, size_t packBytes, bool whole, int32_t picture = -1);
+  // The transport took that many bytes.
+  void RecordBytesSent(size_t bytes);
   void MarkLastFrameCut();
   void MarkEnded();
   SentStream Record() const;

@@ -74,12 +74,13 @@ void OpenTalk(Link& link, const MsgBuf& msg) {
     Refuse(link, msg.head, kAckUnsupported);
     return;
   }
-  if (!core.Talk().TryBegin(core.Config().talkBusy, type, channel)) {
+  const uint64_t talk = core.Talk().TryBegin(core.Config().talkBusy, type, channel, link.Socket().Fd());
+  if (talk == 0) {
     Refuse(link, msg.head, kAckDualtalkBusy);
     return;
   }
-  if (link.Reply(msg.head, 0)) RunTalk(link, type, session);
-  core.Talk().End();
+  if (link.Reply(msg.head, 0)) RunTalk(link, type, session, talk);
+  core.Talk().End(talk);
 }
 
 }  // namespace

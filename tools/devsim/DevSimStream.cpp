@@ -1,6 +1,8 @@
 // A live stream on a TCP session socket: packs go out on the socket, and the
 // stream ends when the client closes the socket, its login ends, or the
 // instance stops.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -16,7 +18,14 @@ namespace {
 class TcpLiveStream final : public LiveStream {
  public:
   TcpLiveStream(Link& link, uint32_t id, uint32_t session, uint32_t channel, uint8_t streamType)
-      : LiveStream(id, session, channel, streamType, StreamTransport::Tcp), m_link(link) {}
+      : LiveStream(id, session, channel, streamType, StreamTransport::Tcp), m_link(link) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    char host[INET_ADDRSTRLEN] = {};
+    if (getpeername(link.Socket().Fd(), reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        inet_ntop(AF_INET, &peer.sin_addr, host, sizeof host) != nullptr)
+      SetPeerText(std::string(host) + ":" + std::to_string(ntohs(peer.sin_port)));
+  }
 
   // Watches the socket meanwhile: whatever the client sends is read and
   // dropped; its close ends the stream.

@@ -84,6 +84,13 @@ class TalkFrameBuilder {
   std::vector<bool> m_seen;
 };
 
+// The client has shut its side of the socket down or reset it.
+bool PeerClosed(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool SendHeartbeat(Link& link) {
   PackHead heartbeat{};
   heartbeat.PackType = kPackTypeDualtalkHeartbeat;
@@ -92,23 +99,30 @@ bool SendHeartbeat(Link& link) {
 
 }  // namespace
 
-bool TalkState::TryBegin(bool configuredBusy, uint16_t openType, uint32_t channel) {
+uint64_t TalkState::TryBegin(bool configuredBusy, uint16_t openType, uint32_t channel, int fd) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  // The running talk's socket stays open until its End (its link closes it
+  // after that), so the descriptor is still that talk's here.
+  if (m_record.running && PeerClosed(m_currentFd)) m_record.running = false;
   if (m_record.running || configuredBusy || m_commandedBusy) {
     ++m_record.refusedBusy;
-    return false;
+    return 0;
   }
   m_record.running = true;
   m_endRequested = false;
   ++m_record.opened;
   m_record.lastOpenType = openType;
   m_record.lastChannel = channel;
-  return true;
+  m_current = m_record.opened;
+  m_currentFd = fd;
+  return m_current;
 }
 
-void TalkState::End() {
+void TalkState::End(uint64_t talk) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (talk != m_current) return;
   m_record.running = false;
+  m_currentFd = -1;
 }
 
 bool TalkState::RequestEnd() {
@@ -117,8 +131,9 @@ bool TalkState::RequestEnd() {
   return m_endRequested;
 }
 
-bool TalkState::TakeEndRequest() {
+bool TalkState::TakeEndRequest(uint64_t talk) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (talk != m_current) return false;
   const bool end = m_endRequested;
   m_endRequested = false;
   return end;
@@ -172,9 +187,9 @@ TalkRecord TalkState::Record() const {
   return m_record;
 }
 
-void RunTalk(Link& link, uint16_t openType, uint32_t session) {
+void RunTalk(Link& link, uint16_t openType, uint32_t session, uint64_t talk) {
   DevSimCore& core = link.Core();
-  TalkState& talk = core.Talk();
+  TalkState& state = core.Talk();
   const bool halfDuplex = openType == kMsgTypeDualtalkHalfDuplex;
   const uint32_t heartbeatMs = halfDuplex ? core.Config().talkHeartbeatMs : 0;
   const uint32_t packBytes = core.Config().packBytes;
@@ -183,14 +198,14 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
   SteadyClock::time_point nextHeartbeat = SteadyClock::now() + std::chrono::milliseconds(heartbeatMs);
 
   for (;;) {
-    if (core.Stopping() || link.Closing() || talk.TakeEndRequest()) return;
+    if (core.Stopping() || link.Closing() || state.TakeEndRequest(talk)) return;
     const std::shared_ptr<Link> login = core.FindSession(session);
     if (!login || !login->Alive()) return;
     if (heartbeatMs != 0 && SteadyClock::now() >= nextHeartbeat) {
       nextHeartbeat = SteadyClock::now() + std::chrono::milliseconds(heartbeatMs);
       if (!core.Faults().Silent()) {
         if (!SendHeartbeat(link)) return;
-        talk.RecordHeartbeatSent();
+        state.RecordHeartbeatSent();
       }
     }
     int waitMs = kWatchStepMs;
@@ -206,25 +221,25 @@ void RunTalk(Link& link, uint16_t openType, uint32_t session) {
     // Closed by the client, failed, or not a valid pack: the talk ends.
     if (link.Socket().RecvPack(*pack) != 1) return;
     if (pack->head.PackType == kPackTypeDualtalkHeartbeat) {
-      talk.RecordHeartbeatReceived();
+      state.RecordHeartbeatReceived();
       continue;
     }
     if (pack->head.PackType != 0) continue;
     const TalkFrameBuilder::Result result = builder.Add(pack->head, pack->PackData());
-    if (builder.TakeAbandoned()) talk.RecordBadFrame();
-    if (result == TalkFrameBuilder::Result::Bad) talk.RecordBadFrame();
+    if (builder.TakeAbandoned()) state.RecordBadFrame();
+    if (result == TalkFrameBuilder::Result::Bad) state.RecordBadFrame();
     if (result != TalkFrameBuilder::Result::Whole) continue;
-    talk.RecordFrame(builder.Frame());
+    state.RecordFrame(builder.Frame());
     if (halfDuplex || core.Faults().Silent()) continue;
     const std::vector<uint8_t> packs = CutIntoPacks(builder.Frame(), packBytes, PackFault::None);
     size_t skip = 0;
-    if (talk.TakeDropFirstPack()) {
+    if (state.TakeDropFirstPack()) {
       PackHead first;
       std::memcpy(&first, packs.data(), sizeof first);
       skip = std::min(packs.size(), sizeof first + first.PackSize);
     }
     if (!link.SendRaw(packs.data() + skip, packs.size() - skip)) return;
-    talk.RecordEcho();
+    state.RecordEcho();
   }
 }
 

@@ -42,15 +42,20 @@ struct TalkRecord {
 
 class TalkState {
  public:
-  // Takes the device's one talk slot; false (counted as busy) when a talk
-  // runs or busy is configured or commanded.
-  bool TryBegin(bool configuredBusy, uint16_t openType, uint32_t channel);
-  void End();
+  // Takes the device's one talk slot for the talk on socket fd: its number
+  // (from 1), or 0 (counted as busy) when a talk runs or busy is configured
+  // or commanded. A running talk whose client has already closed its socket
+  // has ended, even before its thread has seen the close: the client closed
+  // it before it connected again, and so the device's system knows it.
+  uint64_t TryBegin(bool configuredBusy, uint16_t openType, uint32_t channel, int fd);
+  // The talk of that number ended (nothing when a newer one holds the slot).
+  void End(uint64_t talk);
   void SetBusy(bool on);
   // The device ends the running talk (closes its socket) within a watch
   // step; false when none runs.
   bool RequestEnd();
-  bool TakeEndRequest();
+  // Whether the device asked talk `talk` to end.
+  bool TakeEndRequest(uint64_t talk);
   // The next `count` echoed frames go out without their first pack.
   void ArmDropFirstPack(uint32_t count);
   bool TakeDropFirstPack();
@@ -67,11 +72,13 @@ class TalkState {
   bool m_commandedBusy = false;
   bool m_endRequested = false;
   uint32_t m_dropFirstPack = 0;
+  uint64_t m_current = 0;  // number of the running talk
+  int m_currentFd = -1;    // its socket, open until it ends
   TalkRecord m_record;
 };
 
-// Serves an accepted talk (the open is already answered) until the client
-// closes the socket, its login ends or the instance stops.
-void RunTalk(Link& link, uint16_t openType, uint32_t session);
+// Serves accepted talk number `talk` (the open is already answered) until
+// the client closes the socket, its login ends or the instance stops.
+void RunTalk(Link& link, uint16_t openType, uint32_t session, uint64_t talk);
 
 }  // namespace devsim

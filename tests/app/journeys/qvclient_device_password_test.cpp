@@ -141,8 +141,11 @@ void changeFactoryPassword(const Variant& v) {
   // {u32 total}{header, 48 bytes}{u32 list bytes}{u32 stride}{record 0}...
   constexpr size_t kRecord0 = 4 + 48 + 4 + 4;
   ASSERT_GE(body.size(), kRecord0 + kRecordBytes);
-  for (uint32_t b = 0; b < kRecordBytes; ++b)
-    if (b < v.from || b >= v.to) EXPECT_EQ(body[kRecord0 + b], before[b]) << "byte " << b << " of the save";
+  for (uint32_t b = 0; b < kRecordBytes; ++b) {
+    if (b < v.from || b >= v.to) {
+      EXPECT_EQ(body[kRecord0 + b], before[b]) << "byte " << b << " of the save";
+    }
+  }
 
   // The field still holds the old password: replaced by the new one, which
   // logs in to the main window.

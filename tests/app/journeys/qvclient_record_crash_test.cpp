@@ -7,11 +7,14 @@
 // home it finishes the killed file and fills its index row's times at
 // start-up (sqlite3), the player reads the same range from the file, and
 // the recording resumes in a new file at the engine's first pass with the
-// device logged in (how long after the main window showed, printed). From
-// the simulator's frame numbers: the frames its stream sent that the killed
-// file lacks, and those of the new stream before the new file's first,
-// come to at most one second. Screenshots of each step are kept under
-// artifacts/qvclient_record_crash/.
+// device logged in (how long after the main window showed, printed). The
+// program is stopped just before the kill, and what it had read of the
+// stream is told from the simulator's bytes and the socket's unread ones:
+// the frames it had received that the killed file lacks, and those of the
+// new stream before the new file's first, come to at most one second (the
+// simulator goes on sending into the socket until the kill closes it, and a
+// busy machine delays that: those frames never reached the program).
+// Screenshots of each step are kept under artifacts/qvclient_record_crash/.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -27,6 +30,7 @@
 #include "sdk/play/QVPlay.h"
 #include "support/ClearOfMidnight.h"
 #include "support/BuildPaths.h"
+#include "support/TcpQueues.h"
 #include "support/qt/QtTestWait.h"
 
 namespace qvtest {
@@ -85,6 +89,33 @@ const devsim::SentStream* streamOf(const std::vector<devsim::SentStream>& stream
   return nullptr;
 }
 
+// The last video frame of stream `id` whose packs the stopped program had
+// read from its socket: the pack bytes the simulator handed to the system,
+// less those still unread in the program's socket, taken once none is on
+// its way (all acknowledged) and no frame went out between the readings.
+bool lastFrameRead(const devsim::DevSimServer& sim, uint32_t id, uint64_t* frameNo) {
+  const uint16_t simPort = sim.Endpoint().port;
+  return waitUntil([&] {
+    const std::vector<devsim::SentStream> first = sim.SentStreams();
+    const devsim::SentStream* stream = streamOf(first, id);
+    if (!stream || stream->ended) return false;
+    const size_t colon = stream->peer.rfind(':');
+    if (colon == std::string::npos) return false;
+    const auto programPort = static_cast<uint16_t>(std::stoul(stream->peer.substr(colon + 1)));
+    qvtest::TcpQueueBytes program, device;
+    if (!qvtest::ReadTcpQueues(programPort, simPort, &program) || !qvtest::ReadTcpQueues(simPort, programPort, &device))
+      return false;
+    const devsim::SentStream* again = streamOf(sim.SentStreams(), id);
+    if (!again || again->bytesSent != stream->bytesSent || device.unacked != 0 || program.unread > stream->bytesSent)
+      return false;
+    const uint64_t read = stream->bytesSent - program.unread;
+    *frameNo = 0;
+    for (const devsim::SentFrame& f : stream->frames)
+      if (f.frameType != kQVFrameA && f.streamEnd <= read) *frameNo = f.frameNo;
+    return true;
+  }, kJourneyDeadlineMs);
+}
+
 TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANewFile) {
   WaitClearOfMidnight(300);
   QVPlayInitPlayLib(2, 0, nullptr);
@@ -119,6 +150,9 @@ TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANe
   const std::vector<devsim::SentStream> before = openStreams(*sim);
   ASSERT_EQ(before.size(), 1u) << "live streams open while recording";
   const uint32_t killedStream = before.front().id;
+  ASSERT_TRUE(journey.pauseProgram());
+  uint64_t received = 0;
+  ASSERT_TRUE(lastFrameRead(*sim, killedStream, &received)) << "what the stopped program had read cannot be told";
   journey.killProgram();
   // The simulator sees the connection end: what the stream sent is final.
   std::vector<devsim::SentStream> streams;
@@ -179,21 +213,23 @@ TEST(QvclientRecordCrash, AKilledRecordingIsRepairedAtTheNextStartAndGoesOnInANe
   ASSERT_TRUE(why.isEmpty()) << why.toStdString();
 
   // The frame numbers: the killed file runs without a hole from the
-  // stream's first key frame to its last frame on disk; what the stream
-  // sent after that, and what the new stream sent before the new file's
-  // first frame, is the stream missing from the files.
+  // stream's first key frame to its last frame on disk; what the program
+  // had received after that, and what the new stream sent before the new
+  // file's first frame, is the stream missing from the files.
   const VideoFrames lost = videoFrames(killed.path);
   ASSERT_FALSE(lost.numbers.empty());
   EXPECT_EQ(lost.numbers.back() - lost.numbers.front() + 1, lost.numbers.size()) << "a hole inside the killed file";
-  ASSERT_LE(lost.numbers.back(), sent);
-  const uint64_t missingAtKill = sent - lost.numbers.back();
+  ASSERT_LE(lost.numbers.back(), received) << "a frame the program had not received";
+  ASSERT_LE(received, sent);
+  const uint64_t missingAtKill = received - lost.numbers.back();
   const VideoFrames resumed = videoFrames(next.path);
   ASSERT_FALSE(resumed.numbers.empty());
   const uint64_t missingAtStart = resumed.numbers.front() - 1;
-  std::printf("killed file: frames %u..%u of %llu sent (%llu missing at the kill); new file from frame %u (%llu "
-              "missing at its start), %lld ms after the main window showed again\n",
-              lost.numbers.front(), lost.numbers.back(), static_cast<unsigned long long>(sent),
-              static_cast<unsigned long long>(missingAtKill), resumed.numbers.front(),
+  std::printf("killed file: frames %u..%u of %llu received (%llu sent until the socket closed; %llu missing at the "
+              "kill); new file from frame %u (%llu missing at its start), %lld ms after the main window showed again\n",
+              lost.numbers.front(), lost.numbers.back(), static_cast<unsigned long long>(received),
+              static_cast<unsigned long long>(sent), static_cast<unsigned long long>(missingAtKill),
+              resumed.numbers.front(),
               static_cast<unsigned long long>(missingAtStart), static_cast<long long>(resumedAfterMs));
   EXPECT_LE(missingAtKill + missingAtStart, kFramesPerSecond) << "more than one second of the stream is missing";
   EXPECT_EQ(homeDbValue(h, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

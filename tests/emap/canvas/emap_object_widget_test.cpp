@@ -87,7 +87,9 @@ TEST_F(EmapObjectWidgetTest, DrawsTheIconOfItsKindAndItsNameWholeOrCut) {
     const QImage drawn = areaImage(*object);
     EXPECT_EQ(drawn, expectedArea(c.picture, c.drawn, QColor(Qt::blue), *object->drawingArea()));
     // Not vacuous: the whole name or another icon would look different.
-    if (c.drawn != c.name) EXPECT_NE(drawn, expectedArea(c.picture, c.name, QColor(Qt::blue), *object->drawingArea()));
+    if (c.drawn != c.name) {
+      EXPECT_NE(drawn, expectedArea(c.picture, c.name, QColor(Qt::blue), *object->drawingArea()));
+    }
     const QString other = c.picture == QLatin1String("emap/emap-hotspot") ? QStringLiteral("emap/emap-hotspot_ball")
                                                                           : QStringLiteral("emap/emap-hotspot");
     EXPECT_NE(drawn, expectedArea(other, c.drawn, QColor(Qt::blue), *object->drawingArea()));

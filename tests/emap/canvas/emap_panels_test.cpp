@@ -240,10 +240,11 @@ TEST_F(EmapOverviewTest, AnObjectsPositionIsWrittenOnlyForOffsetsInsideTheWindow
     const int before = stored.count();
     overview->saveEmapobjectPos(c.x, c.y, &object);
     EXPECT_EQ(stored.count() - before, c.written ? 1 : 0);
-    if (c.written)
+    if (c.written) {
       EXPECT_TRUE(rowAt(40 + c.x, 30 + c.y));
-    else
+    } else {
       EXPECT_TRUE(rowAt(7, 8)) << "the row is as it was";
+    }
   }
   overview->saveEmapobjectPos(1, 1, nullptr);  // no object: nothing
 }

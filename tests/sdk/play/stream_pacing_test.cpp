@@ -129,8 +129,12 @@ TEST(StreamPacing, ALiveFrameDecodedOnItsOwnIsNotHeldBackByAnEarlierLateOne) {
     EXPECT_EQ(d.action, c.action) << "kind " << c.kind << " early " << c.earlyMs << " alone " << c.justDecoded;
     EXPECT_EQ(static_cast<int64_t>(clock.renderClockUs - kT0), c.renderClockAfterMs * 1000)
         << "kind " << c.kind << " early " << c.earlyMs;
-    if (c.action == QVPacingAction::kTimerAt) EXPECT_EQ(d.dueMs, kT0 / kMs + 40);
-    if (c.action == QVPacingAction::kRenderNow) EXPECT_EQ(clock.lastPlayTimeUs, in.playTimeUs);
+    if (c.action == QVPacingAction::kTimerAt) {
+      EXPECT_EQ(d.dueMs, kT0 / kMs + 40);
+    }
+    if (c.action == QVPacingAction::kRenderNow) {
+      EXPECT_EQ(clock.lastPlayTimeUs, in.playTimeUs);
+    }
   }
 }
 

@@ -86,6 +86,8 @@ void Journey::killProgram() {
   if (m_program) m_program->kill();
 }
 
+bool Journey::pauseProgram() { return m_program && m_program->pause(); }
+
 int Journey::waitExit(int deadlineMs) {
   return m_program ? m_program->waitExit(static_cast<uint32_t>(deadlineMs)) : -1;
 }

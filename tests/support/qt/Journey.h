@@ -47,6 +47,9 @@ class Journey {
   int waitExit(int deadlineMs = 30000);
   // Kills the program at once (SIGKILL), as a crash ends it.
   void killProgram();
+  // Stops the program where it is (SIGSTOP), so that what it had done by
+  // then can be read before killProgram; false when it does not run.
+  bool pauseProgram();
 
   // The id of a mapped window whose name is title, or 0 past the deadline.
   unsigned long waitForWindow(const QString& title, int deadlineMs = 30000);

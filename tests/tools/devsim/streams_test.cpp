@@ -14,6 +14,8 @@
 
 #include "SimTestUtil.h"
 #include "sdk/base/ByteOrder.h"
+#include "support/TcpQueues.h"
+#include "support/Wait.h"
 
 using namespace devsimtest;
 
@@ -83,6 +85,37 @@ TEST(DevSimStreams, TheRecordMatchesWhatWasSent) {
     EXPECT_TRUE(r.frames[i].whole);
     EXPECT_EQ(r.frames[i].sha256, Sha256(frames[i])) << i;
   }
+  // The client stopped reading: the pack bytes the stream's transport took,
+  // less the bytes unread in the client's socket, end exactly where the last
+  // frame it read ends, and the record names the client's address.
+  sockaddr_in own{};
+  socklen_t length = sizeof own;
+  ASSERT_EQ(getsockname(stream.Socket().Fd(), reinterpret_cast<sockaddr*>(&own), &length), 0);
+  const uint16_t clientPort = ntohs(own.sin_port);
+  const uint16_t simPort = sim->Endpoint().port;
+  devsim::SentStream record;
+  uint64_t read = 0;
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] {
+        record = sim->SentStreams().at(0);
+        // Once the device went on sending past what was read.
+        if (record.frames.size() <= frames.size()) return false;
+        qvtest::TcpQueueBytes client, device;
+        if (!qvtest::ReadTcpQueues(clientPort, simPort, &client) || !qvtest::ReadTcpQueues(simPort, clientPort, &device))
+          return false;
+        if (sim->SentStreams().at(0).bytesSent != record.bytesSent || device.unacked != 0) return false;
+        read = record.bytesSent - client.unread;
+        return true;
+      },
+      5000));
+  EXPECT_EQ(record.peer, "127.0.0.1:" + std::to_string(clientPort));
+  uint64_t previous = 0;
+  for (const devsim::SentFrame& f : record.frames) {
+    EXPECT_GT(f.streamEnd, previous + f.bytes) << f.frameNo;  // the frame's bytes and its pack heads
+    previous = f.streamEnd;
+  }
+  EXPECT_EQ(read, record.frames[frames.size() - 1].streamEnd);
+
   const std::string list = sim->Command("streams");
   EXPECT_EQ(list.rfind("ok 1\nstream 1 transport=tcp session=" + std::to_string(session) + " channel=2 type=1 ", 0),
             0u)

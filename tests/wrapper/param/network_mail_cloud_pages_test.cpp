@@ -366,7 +366,9 @@ TEST(NetworkMailCloudPages, SecretsAnswerMaskedAndEveryAnswerSavesBackUnchanged)
     const auto items = bed.device.items;
     const std::string answer = bed.page->QueryAll(false);
     ASSERT_EQ(bed.page->SaveAll(answer), CParamBase::kSaveDone);
-    if (bed.Sent().withHeader) EXPECT_EQ(bed.Sent().header, lead);
+    if (bed.Sent().withHeader) {
+      EXPECT_EQ(bed.Sent().header, lead);
+    }
     // FTP sends its one slot, the last item.
     const auto sent = key == 549 ? std::vector<std::vector<uint8_t>>{items.back()} : items;
     EXPECT_EQ(bed.Sent().items, sent);

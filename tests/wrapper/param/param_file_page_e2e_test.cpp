@@ -62,7 +62,9 @@ class ParamFilePageE2E : public SessionSimTest {
     std::vector<char> buffer(64);
     const int result = qv_query_param(&from, Request(900, Names(folderHandle, name)).c_str(), buffer.data(),
                                       static_cast<int>(buffer.size()));
-    if (result == 0) EXPECT_STREQ(buffer.data(), "suc");
+    if (result == 0) {
+      EXPECT_STREQ(buffer.data(), "suc");
+    }
     return result;
   }
   int Import(CQVDevice& to, const std::string& fileHandle, const std::string& name) {

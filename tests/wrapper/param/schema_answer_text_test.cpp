@@ -116,8 +116,9 @@ TEST(SchemaAnswerText, EveryKeysAnswersAreTheFastWritersBytesOfTheirValue) {
       defaults.lead = device.defaultLead;
       defaults.items = device.defaultItems;
       ASSERT_EQ(page.QueryAll(true), reference.Reference(s->defaults ? defaults : blocks)) << where << " defaults";
-      if (s->oneChannel && !device.items.empty())
+      if (s->oneChannel && !device.items.empty()) {
         ASSERT_EQ(page.QueryOne(2), reference.ReferenceItem(device.items[2], 2)) << where << " channel 2";
+      }
     }
   }
 }

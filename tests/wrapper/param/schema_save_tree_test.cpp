@@ -187,7 +187,9 @@ TEST(SchemaSaveTree, FamilyPagesAnswerAndSaveTheSameEitherWay) {
       values->set_transport_for_test(&b);
       values->set_caches(&cb);
       ASSERT_EQ(direct->QueryAll(defaults), values->QueryAll(defaults)) << where;
-      if (s->oneChannel) ASSERT_EQ(direct->QueryOne(1), values->QueryOne(1)) << where;
+      if (s->oneChannel) {
+        ASSERT_EQ(direct->QueryOne(1), values->QueryOne(1)) << where;
+      }
     }
     ExpectSameSaves(
         *s, [&] { return RegistryPage(s->key, false); }, [&] { return RegistryPage(s->key, true); }, random);
@@ -336,10 +338,18 @@ TEST(SchemaSaveTree, NumbersAnswerAsJsoncppsValueOfThem) {
     EXPECT_EQ(n.isArray(), v.isArray()) << text;
     EXPECT_EQ(n.isObject(), v.isObject()) << text;
     EXPECT_EQ(n.size(), v.size()) << text;
-    if (v.isInt64()) EXPECT_EQ(n.asInt64(), v.asInt64()) << text;
-    if (v.isUInt64()) EXPECT_EQ(n.asUInt64(), v.asUInt64()) << text;
-    if (v.isNumeric()) EXPECT_EQ(n.asDouble(), v.asDouble()) << text;
-    if (v.isString()) EXPECT_EQ(n.asString(), v.asString()) << text;
+    if (v.isInt64()) {
+      EXPECT_EQ(n.asInt64(), v.asInt64()) << text;
+    }
+    if (v.isUInt64()) {
+      EXPECT_EQ(n.asUInt64(), v.asUInt64()) << text;
+    }
+    if (v.isNumeric()) {
+      EXPECT_EQ(n.asDouble(), v.asDouble()) << text;
+    }
+    if (v.isString()) {
+      EXPECT_EQ(n.asString(), v.asString()) << text;
+    }
   }
 }
 

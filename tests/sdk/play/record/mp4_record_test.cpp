@@ -162,7 +162,8 @@ TEST(Mp4RecordFile, DeviceG726KeepsItsCodeWordsUnderAG726Entry) {
 
 TEST(Mp4RecordFile, SyncSamplesAndChunks) {
   // The clock stands still: on a slow machine the writer's half-second
-  // limit of a run would otherwise end a run (and a chunk) between samples.
+  // limit of a run of sound would otherwise end a run (and a chunk) between
+  // samples.
   struct StillClock {
     StillClock() { QvClockInstallManual(); }
     ~StillClock() { QvClockRemoveManual(); }
@@ -176,17 +177,36 @@ TEST(Mp4RecordFile, SyncSamplesAndChunks) {
   const Bytes stss = FindBox(file, "stss");
   ASSERT_EQ(stss.size(), 20u);
   EXPECT_EQ(BeU32(&stss[16]), 1u);
-  // 300 kB samples: three per chunk (under 1,048,575 bytes), then two.
-  const Bytes stsc = FindBox(file, "stsc");
+  // Each picture reaches the disk at once behind its own recovery block:
+  // one sample per chunk.
+  Bytes stsc = FindBox(file, "stsc");
+  ASSERT_EQ(BeU32(&stsc[12]), 1u);
+  EXPECT_EQ(BeU32(&stsc[16]), 1u);
+  EXPECT_EQ(BeU32(&stsc[20]), 1u);
+  EXPECT_EQ(BeU32(&FindBox(file, "stco")[12]), 8u);
+  for (Bytes& f : frames) f[4] = kQVFrameI;
+  WriteMp4(path, frames);
+  EXPECT_TRUE(FindBox(ReadFile(path), "stss").empty());
+
+  // Sound without pictures is gathered: 300 kB samples back to back make
+  // chunks of at most 1,048,575 bytes, three per chunk, then two.
+  {
+    qvmp4::mp4_muxer muxer;
+    ASSERT_EQ(muxer.open(path.c_str()), 0);
+    for (uint32_t n = 0; n < 8; ++n) {
+      const Bytes sound = Frame(AudioHead(n + 1, 1000000 + n * 40000, 300000, 0), Bytes(300000, 0x55));
+      ASSERT_EQ(muxer.WriteFrame(sound.data(), uint32_t(sound.size())), 0);
+    }
+    ASSERT_EQ(muxer.close(), 0);
+  }
+  file = ReadFile(path);
+  stsc = FindBox(file, "stsc");
   ASSERT_EQ(BeU32(&stsc[12]), 2u);
   EXPECT_EQ(BeU32(&stsc[16]), 1u);
   EXPECT_EQ(BeU32(&stsc[20]), 3u);
   EXPECT_EQ(BeU32(&stsc[28]), 3u);
   EXPECT_EQ(BeU32(&stsc[32]), 2u);
   EXPECT_EQ(BeU32(&FindBox(file, "stco")[12]), 3u);
-  for (Bytes& f : frames) f[4] = kQVFrameI;
-  WriteMp4(path, frames);
-  EXPECT_TRUE(FindBox(ReadFile(path), "stss").empty());
 }
 
 TEST(Mp4RecordFile, FirstFrameDecidesTrackOrderAndBrand) {

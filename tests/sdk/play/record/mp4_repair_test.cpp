@@ -100,17 +100,26 @@ TEST(Mp4Repair, FileWhoseLastRunReachedTheDiskBecomesTheFileAClosedWriterLeaves)
   EXPECT_EQ(ReadFile(path), r.closed);
 }
 
-TEST(Mp4Repair, EveryCutKeepsTheWholeSamplesBeforeItAndLosesAtMostTheRunBeingGathered) {
+TEST(Mp4Repair, EveryCutKeepsTheWholeSamplesBeforeItAndLosesAtMostTheSoundAfterTheLastPicture) {
   qvtest::TempDir dir;
   const std::string path = dir.file("a.mp4");
+  // Stopped after each of the three kinds of frame of the stream: a video
+  // frame is on disk once its write returned, with the sound before it; the
+  // sound written after the last picture is what may be missing.
+  for (const uint32_t count : {118u, 119u, 120u}) {
+    const Recording r = Record(path, count, false);
+    ASSERT_TRUE(WriteFile(path, r.unfinished));
+    ASSERT_EQ(RepairRecordFile(path.c_str()), 0);
+    const std::vector<Bytes> back = ReadBack(path);
+    ASSERT_TRUE(IsPrefixOfStream(back)) << count;
+    const uint32_t throughLastPicture = (count - 1) / 3 * 3 + 1;
+    EXPECT_EQ(back.size(), throughLastPicture) << count;
+  }
   const Recording r = Record(path, 120, false);
-  // The runs reached the disk except the one being gathered: at most half a
-  // second of media (13 video frames and their audio) is missing.
   ASSERT_TRUE(WriteFile(path, r.unfinished));
   ASSERT_EQ(RepairRecordFile(path.c_str()), 0);
   const std::vector<Bytes> whole = ReadBack(path);
   ASSERT_TRUE(IsPrefixOfStream(whole));
-  EXPECT_GE(whole.size() + 3 * 13, r.frames);
   EXPECT_LT(whole.size(), r.frames);
 
   // Cut anywhere (in a block, a sample, or between them): the frames before

@@ -1,8 +1,9 @@
 // Recovery blocks inside the media data of an MP4 record file. The writer
-// gathers its samples into runs of at most half a second and writes each run
-// behind a block that lists the run's samples (size and stored header), so
-// that the samples of a file whose writer died before close can be found
-// again from the media data alone. Other readers never see the blocks: no
+// gathers its samples into runs (each video frame ends one; sound alone
+// waits half a second at most) and writes each run behind a block that
+// lists the run's samples (size and stored header), so that the samples of
+// a file whose writer died before close can be found again from the media
+// data alone. Other readers never see the blocks: no
 // sample table points at them.
 //
 // Block (little-endian, like the frame headers it carries):

@@ -20,8 +20,11 @@ namespace {
 constexpr size_t kKeyFrameCopyBytes = 65536;
 // The private box declares its size in 32 bits.
 constexpr uint64_t kMaxPrivateBoxBytes = 0xFFFFFFFFu;
-// A run is written once it spans this much media time (or this long on the
-// monotonic clock), or holds this many bytes.
+// A video frame ends its run, which goes to the kernel at once: a writer
+// killed after its call returned loses no picture. Sound alone (a stream
+// without video, or the sound behind the last picture) is written once the
+// run spans this much media time (or this long on the monotonic clock), or
+// holds this many bytes.
 constexpr uint64_t kRunMaxSpanUs = 500000;
 constexpr size_t kRunMaxBytes = 4u << 20;
 
@@ -248,7 +251,7 @@ int mp4_muxer::write_sample(atom_trak* track, const QVFrameHead& head, const uin
   }
   account_sample(track, head, record, runOffset, size, payload, head.FrameSize);
   m_runMembers.push_back({track, track->samples.size() - 1});
-  if (run_is_due(head.Time) && flush_run() != 0) {
+  if ((!audio || run_is_due(head.Time)) && flush_run() != 0) {
     QvLogWrite(QV_LOG_ERROR, "mp4 record file: write failed");
     return -1;
   }

@@ -4,9 +4,11 @@
 // box with every frame's header, from which this system reads the frames
 // back exactly.
 //
-// Samples reach the disk in runs of at most half a second, each behind a
-// recovery block (Mp4Journal.h): a writer that is killed loses at most the
-// run it was gathering, and recover() finishes such a file later.
+// Samples reach the disk in runs, each behind a recovery block
+// (Mp4Journal.h): every video frame ends a run with the sound gathered
+// before it, and sound without a picture after it waits half a second at
+// most. A writer that is killed loses at most that sound, and recover()
+// finishes such a file later.
 #pragma once
 
 #include <cstdint>
