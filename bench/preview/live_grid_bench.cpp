@@ -13,8 +13,8 @@
 //    the same captured frames, interleaved frame by frame in their order of
 //    arrival on one thread, right after the run (median of three passes),
 //  - libavcodec's own calls a frame in the client against one more pass of
-//    the reference (the clock reads around them, a few a frame, stay in the
-//    client's CPU),
+//    the reference (the clock reads around them are taken out of the
+//    client's CPU too),
 //  - the lateness of a 10 ms timer on the interface thread over the
 //    measurement (the grid's widgets live there),
 //  - the same figures again on one line of names and values (figures ...),
@@ -155,6 +155,20 @@ namespace {
 std::atomic<bool> gCodecOn{false};
 std::atomic<uint64_t> gCodecNs{0};
 std::atomic<uint64_t> gCodecPackets{0};
+std::atomic<uint64_t> gCodecCalls{0};
+
+// What one read of the thread's CPU clock costs (the median of a few runs).
+uint64_t ClockReadNs() {
+  constexpr int kReads = 2000;
+  uint64_t runs[5];
+  for (uint64_t& run : runs) {
+    const uint64_t before = ThreadCpuNs();
+    for (int i = 0; i < kReads; ++i) ThreadCpuNs();
+    run = (ThreadCpuNs() - before) / kReads;
+  }
+  std::sort(std::begin(runs), std::end(runs));
+  return runs[2];
+}
 }  // namespace
 
 extern "C" int __wrap_avcodec_send_packet(AVCodecContext* context, const AVPacket* packet) {
@@ -163,6 +177,7 @@ extern "C" int __wrap_avcodec_send_packet(AVCodecContext* context, const AVPacke
   const int r = __real_avcodec_send_packet(context, packet);
   gCodecNs += ThreadCpuNs() - before;
   ++gCodecPackets;
+  ++gCodecCalls;
   return r;
 }
 
@@ -171,6 +186,7 @@ extern "C" int __wrap_avcodec_receive_frame(AVCodecContext* context, AVFrame* fr
   const uint64_t before = ThreadCpuNs();
   const int r = __real_avcodec_receive_frame(context, frame);
   gCodecNs += ThreadCpuNs() - before;
+  ++gCodecCalls;
   return r;
 }
 
@@ -278,6 +294,7 @@ int main(int argc, char** argv) {
   RunFor(o.seconds);
   capture.Stop();
   gCodecOn = false;
+  const uint64_t clientCodecCalls = gCodecCalls.exchange(0);
   const uint64_t clientCodecPackets = gCodecPackets.exchange(0);
   const uint64_t clientCodecNs = gCodecNs.exchange(0);
   const double clientCodecUs = clientCodecPackets ? double(clientCodecNs) / 1e3 / double(clientCodecPackets) : 0.0;
@@ -298,7 +315,8 @@ int main(int argc, char** argv) {
   QvSetRenderFactory(nullptr, nullptr);
   const LiveStamps::Figures f = stamps.Take();
 
-  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9;
+  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9 -
+                           double(clientCodecCalls * 2 * ClockReadNs()) / 1e9;
   // The reference decodes the captured frames (each stream from its first
   // key frame in the window), scaled to every frame that arrived.
   double passes[kReferencePasses];
