@@ -12,6 +12,9 @@
 //    stamping and frame copies taken out) against libavcodec alone decoding
 //    the same captured frames, interleaved frame by frame in their order of
 //    arrival on one thread, right after the run (median of three passes),
+//  - libavcodec's own calls a frame in the client against one more pass of
+//    the reference (the clock reads around them are taken out of the
+//    client's CPU too),
 //  - the lateness of a 10 ms timer on the interface thread over the
 //    measurement (the grid's widgets live there),
 //  - the same figures again on one line of names and values (figures ...),
@@ -136,6 +139,57 @@ std::atomic<Arrivals*> gArrivals{nullptr};
 
 }  // namespace
 
+// libavcodec's own calls (send and receive), timed on the calling thread
+// while `gCodecOn` is set: in the client over the measurement, and in one
+// more pass of the reference, so that the excess of the client over the
+// reference splits into libavcodec's own cost on the client's threads and
+// everything around it.
+extern "C" {
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+int __real_avcodec_send_packet(AVCodecContext* context, const AVPacket* packet);
+int __real_avcodec_receive_frame(AVCodecContext* context, AVFrame* frame);
+}
+namespace {
+std::atomic<bool> gCodecOn{false};
+std::atomic<uint64_t> gCodecNs{0};
+std::atomic<uint64_t> gCodecPackets{0};
+std::atomic<uint64_t> gCodecCalls{0};
+
+// What one read of the thread's CPU clock costs (the median of a few runs).
+uint64_t ClockReadNs() {
+  constexpr int kReads = 2000;
+  uint64_t runs[5];
+  for (uint64_t& run : runs) {
+    const uint64_t before = ThreadCpuNs();
+    for (int i = 0; i < kReads; ++i) ThreadCpuNs();
+    run = (ThreadCpuNs() - before) / kReads;
+  }
+  std::sort(std::begin(runs), std::end(runs));
+  return runs[2];
+}
+}  // namespace
+
+extern "C" int __wrap_avcodec_send_packet(AVCodecContext* context, const AVPacket* packet) {
+  if (!gCodecOn.load(std::memory_order_relaxed)) return __real_avcodec_send_packet(context, packet);
+  const uint64_t before = ThreadCpuNs();
+  const int r = __real_avcodec_send_packet(context, packet);
+  gCodecNs += ThreadCpuNs() - before;
+  ++gCodecPackets;
+  ++gCodecCalls;
+  return r;
+}
+
+extern "C" int __wrap_avcodec_receive_frame(AVCodecContext* context, AVFrame* frame) {
+  if (!gCodecOn.load(std::memory_order_relaxed)) return __real_avcodec_receive_frame(context, frame);
+  const uint64_t before = ThreadCpuNs();
+  const int r = __real_avcodec_receive_frame(context, frame);
+  gCodecNs += ThreadCpuNs() - before;
+  ++gCodecCalls;
+  return r;
+}
+
 extern "C" int __real_QVPlayInputNetFrame(void* handle, const void* frame, int length);
 extern "C" int __wrap_QVPlayInputNetFrame(void* handle, const void* frame, int length) {
   Arrivals* a = gArrivals.load(std::memory_order_acquire);
@@ -236,8 +290,14 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   stamps.StartWindow();
   capture.Start();
+  gCodecOn = true;
   RunFor(o.seconds);
   capture.Stop();
+  gCodecOn = false;
+  const uint64_t clientCodecCalls = gCodecCalls.exchange(0);
+  const uint64_t clientCodecPackets = gCodecPackets.exchange(0);
+  const uint64_t clientCodecNs = gCodecNs.exchange(0);
+  const double clientCodecUs = clientCodecPackets ? double(clientCodecNs) / 1e3 / double(clientCodecPackets) : 0.0;
   beat.stop();
   stamps.EndArrivals();
   const double cpuAfter = ProcessCpuSeconds();
@@ -255,7 +315,8 @@ int main(int argc, char** argv) {
   QvSetRenderFactory(nullptr, nullptr);
   const LiveStamps::Figures f = stamps.Take();
 
-  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9;
+  const double clientCpu = (cpuAfter - cpuBefore) - double(overheadAfter - overheadBefore) / 1e9 -
+                           double(clientCodecCalls * 2 * ClockReadNs()) / 1e9;
   // The reference decodes the captured frames (each stream from its first
   // key frame in the window), scaled to every frame that arrived.
   double passes[kReferencePasses];
@@ -264,6 +325,13 @@ int main(int argc, char** argv) {
     pass = r.frames > 0 ? r.cpuSeconds * double(f.arrived) / double(r.frames) : 0.0;
   }
   std::sort(std::begin(passes), std::end(passes));
+  gCodecOn = true;
+  capture.Decode(FrameCapture::Order::kArrival);
+  gCodecOn = false;
+  const uint64_t referenceCodecPackets = gCodecPackets.load();
+  const double referenceCodecUs =
+      referenceCodecPackets ? double(gCodecNs.load()) / 1e3 / double(referenceCodecPackets) : 0.0;
+  const double codecRatio = referenceCodecUs > 0 ? clientCodecUs / referenceCodecUs : 0.0;
   const double referenceCpu = passes[kReferencePasses / 2];
 
   const char* rendererName = o.renderer == BenchRenderer::kDraw ? "draw" : "noop";
@@ -273,12 +341,14 @@ int main(int argc, char** argv) {
   std::printf("live-grid %s %d x D1 cells on 1920x1080 (scale path %s): latency p50 %.1f ms p99 %.1f ms "
               "max %.1f ms; presented %.1f/s of %.1f/s arrived (%.1f %%), redrawn %.1f/s, unmatched %llu; "
               "client CPU %.2f s in %.1f s (%.2f cores), libavcodec alone %.2f s interleaved on one thread "
-              "(median of %.2f..%.2f), ratio %.2f; interface heartbeat lateness p50 %.2f ms p99 %.2f ms "
+              "(median of %.2f..%.2f), ratio %.2f; libavcodec's own calls %.0f us a frame in the client against %.0f us "
+              "alone (%.2fx); interface heartbeat lateness p50 %.2f ms p99 %.2f ms "
               "max %.2f ms; %s\n",
               rendererName, o.channels, o.pathName.c_str(), f.p50Ms, f.p99Ms, f.maxMs, double(f.presented) / wallS,
               double(f.arrived) / wallS, presentedPct, double(f.redrawn) / wallS,
               static_cast<unsigned long long>(f.unmatched), clientCpu, wallS, clientCpu / wallS, referenceCpu,
-              passes[0], passes[kReferencePasses - 1], ratio, beat.percentileMs(0.5), beat.percentileMs(0.99),
+              passes[0], passes[kReferencePasses - 1], ratio, clientCodecUs, referenceCodecUs, codecRatio,
+              beat.percentileMs(0.5), beat.percentileMs(0.99),
               beat.percentileMs(1.0), load.c_str());
   if (o.renderer == BenchRenderer::kDraw)
     std::printf("live-grid draw %d cells: the renderer's Update took %.2f s of the client CPU on the render "
@@ -289,9 +359,9 @@ int main(int argc, char** argv) {
                 prepared ? 1000.0 * prepareCpu / double(prepared) : 0.0, static_cast<unsigned long long>(prepared),
                 clientCpu - renderCpu - prepareCpu);
   std::printf("figures cells=%d renderer=%s path=%s ratio=%.3f presented_pct=%.2f latency_p99_ms=%.1f "
-              "heartbeat_p99_ms=%.2f client_cpu_s=%.2f reference_cpu_s=%.2f load=%.1f\n",
+              "heartbeat_p99_ms=%.2f client_cpu_s=%.2f reference_cpu_s=%.2f codec_ratio=%.3f load=%.1f\n",
               o.channels, rendererName, o.pathName.c_str(), ratio, presentedPct, f.p99Ms, beat.percentileMs(0.99),
-              clientCpu, referenceCpu, loadAfter.loadAverage);
+              clientCpu, referenceCpu, codecRatio, loadAfter.loadAverage);
   std::fflush(stdout);
 
   device->m_dev = nullptr;

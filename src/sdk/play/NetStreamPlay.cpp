@@ -333,6 +333,7 @@ void CNetStreamPlay::Tidy() {
   m_endSeen = false;
   m_discardNext = false;
   m_resetDecoder = false;
+  m_frameInDecoder = false;
   m_audioFetched.clear();
   m_pacing = QVPacingClock();
   m_mode = QVPLAY_MODE_NORMAL;
@@ -353,6 +354,7 @@ int CNetStreamPlay::ClearFrameBuffer() {
   // The picture being decoded right now belongs to the old frames; with no
   // decode running there is nothing to throw away.
   if (m_decodeInFlight) m_discardNext = true;
+  m_frameInDecoder = false;
   // Pictures the decoder still holds back belong to the old frames too.
   m_resetDecoder = true;
   return 0;

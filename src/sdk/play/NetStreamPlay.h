@@ -316,6 +316,9 @@ class CNetStreamPlay : public CPlayInstance {
   bool m_endMarkerTaken = false;  // GetFrame took an end marker in this call
   bool m_discardNext = false;
   bool m_resetDecoder = false;
+  // The decode step holds a frame it took from the queue and has not queued
+  // its picture yet: for the pacing, that picture is already behind the head.
+  bool m_frameInDecoder = false;
   std::vector<QVFrameBlock> m_audioFetched;  // audio taken by GetFrame, played once the mutex is released
   QVPacingClock m_pacing;
   uint32_t m_lastAcceptedFrameNo = 0;

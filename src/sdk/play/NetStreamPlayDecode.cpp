@@ -101,6 +101,7 @@ bool CNetStreamPlay::QueueDecoded(const QVDecFrame& decoded, const QVFrameHead& 
   if (record != nullptr) record->prepared = m_output.Prepare(record->dec);
   std::lock_guard<std::mutex> lock(m_frameMutex);
   m_hasDecoded = true;
+  m_frameInDecoder = false;
   if (record == nullptr) {
     ++s_lack_resource;
     return false;
@@ -129,6 +130,7 @@ void CNetStreamPlay::Decode(DecodePlace place) {
       m_resetDecoder = false;
       m_endMarkerTaken = false;
       if (!m_frames.Empty()) GetFrame(frame);
+      m_frameInDecoder = frame.Valid();
       audio.swap(m_audioFetched);
       endMarker = m_endMarkerTaken;
       if (m_queueHigh && m_frames.Size() < m_queueLimit * 2 / 5) {
@@ -179,6 +181,7 @@ void CNetStreamPlay::Decode(DecodePlace place) {
     {
       std::lock_guard<std::mutex> lock(m_frameMutex);
       m_discardNext = false;
+      m_frameInDecoder = false;
       if (m_playing && !m_frames.Empty() && m_pictures.size() < m_pictureDepth) continue;
       m_decodeInFlight = false;
       // The render step left the scheduling to this decode; when it gave no

@@ -140,7 +140,10 @@ bool CNetStreamPlay::TriggerRenderWithoutLock(RenderStart start, bool justDecode
   in.cushionMs = m_cushionMs;
   in.framesQueued = m_frames.NewestPlayTime(&in.newestQueuedPlayTimeUs);
   in.justDecoded = justDecoded;
-  in.pictureBehind = m_pictures.size() > 1;
+  // A frame the decode step holds is behind the head as much as a queued
+  // one: after a stall, the late head picture is often paced by a render
+  // while the decode step works on the next frame of the burst.
+  in.pictureBehind = m_pictures.size() > 1 || m_frameInDecoder;
   const QVPacingDecision decision = QvPaceHeadPicture(m_pacing, in);
   switch (decision.action) {
     case QVPacingAction::kRenderNow:

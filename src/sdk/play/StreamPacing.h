@@ -23,7 +23,7 @@ struct QVPacingInput {
   bool framesQueued = false;
   uint64_t newestQueuedPlayTimeUs = 0;
   bool justDecoded = false;  // paced as it was queued, with no picture before it
-  bool pictureBehind = false;  // another decoded picture waits behind the head
+  bool pictureBehind = false;  // another picture waits behind the head, or is being decoded
 };
 
 enum class QVPacingAction {

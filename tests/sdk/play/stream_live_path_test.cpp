@@ -4,11 +4,13 @@
 // picture is being drawn; a cheap live step runs on the thread that hands
 // the frame over, and only then; a paced picture whose view draws fast
 // keeps its render in the batch of due renders; a paced live frame that
-// came late holds no later picture back.
+// came late holds no later picture back, nor does a late picture paced
+// while the frame after it is being decoded.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -73,6 +75,109 @@ TEST(StreamLivePath, APacedLiveFrameThatCameLateHoldsNoLaterPictureBack) {
   const auto shown = h.distinctPictures();
   ASSERT_EQ(shown.size(), frames.size());
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].clockUs / 1000, t0 + arrivalMs[i]) << i;
+}
+
+// The pictures a picture callback is given, with the clock at each; it can
+// hold the next one (and with it the render that hands it over) until
+// released.
+struct DeliveryGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<uint64_t> shownMs;
+  bool holdNext = false;
+  bool holding = false;
+  static void OnPicture(const QVPlayPictureInfo*, void* user) {
+    auto* gate = static_cast<DeliveryGate*>(user);
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->shownMs.push_back(QvClockNowMs());
+    if (gate->holdNext) {
+      gate->holdNext = false;
+      gate->holding = true;
+    }
+    gate->changed.notify_all();
+    gate->changed.wait(lock, [&] { return !gate->holding; });
+  }
+  bool WaitFor(size_t delivered, bool held) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10),
+                            [&] { return shownMs.size() >= delivered && holding == held; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    holdNext = false;
+    holding = false;
+    changed.notify_all();
+  }
+};
+
+// After a stall, the render that shows a late picture paces the next one
+// while the decode step works on the frame after it, the frame queue being
+// empty: that frame is behind the head as much as a queued one, so the
+// clock stays on the camera's pace and the pictures after it are not held a
+// stall's length behind for good.
+TEST(StreamLivePath, AFrameBeingDecodedCountsAsBehindTheLatePictureAhead) {
+  QVManualClock clock;
+  auto frames = qvplaytest::slice(qvplaytest::loadFixture("h264_cif"), 0, 5);
+  for (size_t i = 1; i < frames.size(); ++i) frames[i].head.PlayTime = frames[0].head.PlayTime + 40000 * i;
+  struct TaskDecodes {  // every step on the decode task, the render of a decode on it too
+    TaskDecodes() { CNetStreamPlay::SetCallerDecodeBudgetUs(0); }
+    ~TaskDecodes() { CNetStreamPlay::SetCallerDecodeBudgetUs(CNetStreamPlay::kCallerDecodeBudgetUs); }
+  } taskDecodes;
+  DeliveryGate gate;  // outlives the instance
+  StreamHarness h(QVPLAY_KIND_NET_STREAM);
+  struct Releases {
+    DeliveryGate& gate;
+    CRenderLog& log;
+    ~Releases() {
+      gate.Release();
+      log.ReleasePrepare();
+    }
+  } releases{gate, h.log()};
+  PictureCallbackParam param{&DeliveryGate::OnPicture, &gate, nullptr, 0};
+  ASSERT_EQ(QVPlayRegisterPictureCallback(h.handle(), &param), 0);
+  ASSERT_EQ(QVPlaySetCushionRange(h.handle(), 1, 200), 0);
+  ASSERT_EQ(QVPlayStartPlay(h.handle()), 0);
+  const uint64_t t0 = QvClockNowMs();
+  h.feed(frames[0]);
+  ASSERT_TRUE(h.waitQuiescent());
+  // 10 ms on, frames 1 and 2 come together: 1 waits for its time (t0 + 40)
+  // with 2 decoded behind it.
+  h.stepMs(10);
+  h.log().HoldNextPrepare();
+  h.feed(frames[1]);
+  ASSERT_TRUE(h.log().WaitPrepareHeld(10000));
+  h.feed(frames[2]);
+  h.log().ReleasePrepare();
+  ASSERT_TRUE(h.waitQuiescent());
+  // Frame 3 waits for room; then nothing happens until t0 + 100.
+  h.feed(frames[3]);
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.holdNext = true;
+  }
+  h.log().HoldNextPrepare();
+  clock.AdvanceMs(90);
+  // The render shows 1 (held in the callback) and starts the decode of 3
+  // (held with it in hand).
+  ASSERT_TRUE(gate.WaitFor(2, true));
+  ASSERT_TRUE(h.log().WaitPrepareHeld(10000));
+  // 2 is paced now, 20 ms late, with nothing queued behind it but 3 in the
+  // decoder; it is shown at once.
+  gate.Release();
+  ASSERT_TRUE(gate.WaitFor(3, false));
+  // Frame 4 comes before 3 is queued.
+  h.feed(frames[4]);
+  h.log().ReleasePrepare();
+  ASSERT_TRUE(h.waitQuiescent());
+  h.stepMs(100);
+  std::vector<uint64_t> shown;
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    shown = gate.shownMs;
+  }
+  const uint64_t expected[] = {t0, t0 + 100, t0 + 100, t0 + 120, t0 + 160};
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << i;
 }
 
 // Holds the wrapper's draw callback (and with it the picture being drawn)

@@ -56,6 +56,34 @@ bool CRenderLog::WaitForPictures(uint64_t count, uint32_t realTimeoutMs) const {
                          [&] { return m_count >= count; });
 }
 
+void CRenderLog::HoldNextPrepare() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_holdNextPrepare = true;
+}
+
+bool CRenderLog::WaitPrepareHeld(uint32_t realTimeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_cond.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [&] { return m_prepareHeld; });
+}
+
+void CRenderLog::ReleasePrepare() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdNextPrepare = false;
+    m_prepareHeld = false;
+  }
+  m_cond.notify_all();
+}
+
+void CRenderLog::PassPrepare() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (!m_holdNextPrepare) return;
+  m_holdNextPrepare = false;
+  m_prepareHeld = true;
+  m_cond.notify_all();
+  m_cond.wait(lock, [&] { return !m_prepareHeld; });
+}
+
 CRecordingRender::CRecordingRender(void* window, bool fishEye, std::shared_ptr<CRenderLog> log)
     : CBaseRender(window, fishEye), m_log(std::move(log)) {}
 
@@ -84,6 +112,7 @@ int CRecordingRender::Update(const QVDecFrame* picture) {
 }
 
 std::shared_ptr<const QVPreparedPicture> CRecordingRender::Prepare(const QVDecFrame& picture) {
+  m_log->PassPrepare();
   const int size = m_log->PrepareSize();
   return size != 0 ? QVPreparedPicture::Make(picture, size >> 16, size & 0xffff) : nullptr;
 }

@@ -54,6 +54,13 @@ class CRenderLog {
   void SetPrepareSize(int width, int height) { m_prepareSize = width << 16 | height; }
   int PrepareSize() const { return m_prepareSize.load(); }
   std::chrono::microseconds UpdateDelay() const { return std::chrono::microseconds(m_updateDelayUs.load()); }
+  // Holds the next Prepare (the decoding thread, with the frame it decodes
+  // in hand) until ReleasePrepare; WaitPrepareHeld waits in real time until
+  // it is held. Called by the renderers' Prepare: PassPrepare.
+  void HoldNextPrepare();
+  bool WaitPrepareHeld(uint32_t realTimeoutMs) const;
+  void ReleasePrepare();
+  void PassPrepare();
 
  private:
   const bool m_digests;
@@ -66,6 +73,8 @@ class CRenderLog {
   uint64_t m_drawCalls = 0;
   std::atomic<int64_t> m_updateDelayUs{0};
   std::atomic<int> m_prepareSize{0};
+  bool m_holdNextPrepare = false;
+  bool m_prepareHeld = false;
 };
 
 class CRecordingRender : public CBaseRender {
