@@ -9,6 +9,7 @@
 // meet the next file's.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
@@ -109,6 +110,13 @@ TEST_F(RecordEngineE2E, AStartedChannelRecordsAGrowingFileThatStopsWithItsTimes)
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000));
     const qint64 first = QFileInfo(file).size();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > first + 4096; }, 20000));
+    // The index keeps whole seconds: the recording runs on past two of them
+    // (pictures written as they come fill 4 KiB well within one).
+    const QDateTime grown = QDateTime::currentDateTime();
+    const qint64 grownSize = QFileInfo(file).size();
+    ASSERT_TRUE(waitUntil([&] {
+      return QDateTime::currentDateTime() >= grown.addSecs(2) && QFileInfo(file).size() > grownSize;
+    }, 20000));
     const QString table = "TLocalRecordFileInfo_" + QFileInfo(file).dir().dirName();
     EXPECT_EQ(sqlite3(db.path(), "SELECT ChannelId, filePath, StartTime FROM " + table).rows(),
               QStringList{"21|" + file + "|"});
