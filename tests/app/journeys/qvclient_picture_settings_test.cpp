@@ -213,10 +213,12 @@ TEST(QvclientPictureSettings, ColourTextLightAndAHeldSave) {
   }, kJourneyDeadlineMs)) << "no colour set";
   const std::vector<SetEntry> colourSets = saves(*sim, 508);
   ASSERT_GE(colourSets.size(), 3u) << "a drag of two seconds sends while it lasts";
-  // At most one set per tick of the 300 ms send timer over the drag (the
-  // timer itself is checked on a test clock; the gaps the simulator sees
-  // follow the machine's load, so they are printed, not bounded).
-  EXPECT_LE(colourSets.size(), size_t(dragMs / 300 + 2)) << "drag of " << dragMs << " ms";
+  // The drag's moves are gathered by the send timer: far fewer sets than
+  // moves. The timer's 300 ms is checked on a test clock, and the pace the
+  // simulator sees (which follows the machine's load) is printed here and
+  // by picture_settings_bench, not bounded.
+  EXPECT_LT(colourSets.size(), size_t(steps / 2)) << colourSets.size() << " sets for a drag of " << steps
+                                                   << " moves over " << dragMs << " ms";
   int highest = -1, last = -1;
   for (size_t i = 0; i < colourSets.size(); ++i) {
     if (i > 0) std::printf("colour sets %zu and %zu: %u ms apart\n", i - 1, i, unsigned(colourSets[i].timeMs - colourSets[i - 1].timeMs));
