@@ -5,6 +5,7 @@
 
 #include "core/services/QVTextSource.h"
 #include "face/page/FacePageTexts.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent) {
   setObjectName(QStringLiteral("AddOptionDialog"));
@@ -32,4 +33,12 @@ AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent) {
 void AddOptionDialog::choose(int option) {
   m_nOption = option;
   emit doneRequest(ResultAccepted, nullptr);
+}
+
+int AddOptionDialog::ask(const QString& title) {
+  auto* options = new AddOptionDialog;
+  Dialog_Base frame(options, title, nullptr, true, 0);
+  frame.activateWindow();
+  frame.raise();
+  return frame.exec() == ResultAccepted ? options->m_nOption : None;
 }

@@ -15,6 +15,10 @@ class AddOptionDialog : public Widget_DialogBase {
 
   explicit AddOptionDialog(QWidget* parent = nullptr);
 
+  // The dialog in a frame titled `title`, run modally: the option chosen,
+  // None when the frame was closed.
+  static int ask(const QString& title);
+
   int m_nOption = None;
 
   QPushButton* localButton() const { return m_pBtnLocal; }

@@ -12,7 +12,6 @@ constexpr int kStopPlaybackFirst = 625;
 constexpr int kNoChannel = 626;
 constexpr int kAddPicturesTitle = 628;
 constexpr int kChooseFiles = 630;
-constexpr int kDevicePicturesTitle = 631;
 constexpr int kEnterName = 632;
 constexpr int kStartTime = 798;
 constexpr int kEndTime = 799;

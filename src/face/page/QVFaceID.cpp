@@ -390,13 +390,9 @@ void QVFaceID::OnFullScreenRsp() {
 // ---- The compare list -------------------------------------------------------------------------
 
 void QVFaceID::OnAddBtnClick() {
-  auto* options = new AddOptionDialog;
-  Dialog_Base frame(options, coreText(FacePageTexts::kAddPicturesTitle), nullptr, true, 0);
-  frame.activateWindow();
-  frame.raise();
-  if (frame.exec() != ResultAccepted) return;
+  const int option = AddOptionDialog::ask(coreText(FacePageTexts::kAddPicturesTitle));
   QList<QJsonObject> pictures;
-  if (options->m_nOption == AddOptionDialog::DevicePictures) {
+  if (option == AddOptionDialog::DevicePictures) {
     if (selPicByDevCapture(pictures, m_pDev)) {
       OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kAddComparePic));
     } else if (m_pFaceOperateObj) {
@@ -405,23 +401,14 @@ void QVFaceID::OnAddBtnClick() {
     }
     return;
   }
-  if (options->m_nOption == AddOptionDialog::LocalFiles) selPicByLocal(pictures);
+  if (option == AddOptionDialog::None) return;
+  if (option == AddOptionDialog::LocalFiles) selPicByLocal(pictures);
   OnFillComparePicJson(pictures, m_pDev, QLatin1String(FaceTag::kAddComparePic));
 }
 
 bool QVFaceID::selPicByDevCapture(QList<QJsonObject>& out, DeviceIteminfo* dev) {
-  // The picker's snapped-face answers go to the picker, not to this page.
-  FaceOperateObj::s_EngineType = 1;
-  bool snapped = true;
   QList<QJsonObject> picked;
-  {
-    auto* picker = new SelDevFacePicDialog(dev, nullptr, m_pFaceOperateObj);
-    Dialog_Base frame(picker, coreText(FacePageTexts::kDevicePicturesTitle), nullptr, true, 0);
-    frame.activateWindow();
-    frame.raise();
-    if (frame.exec() == ResultAccepted) picker->getSelPic(picked, snapped);
-  }
-  FaceOperateObj::s_EngineType = 0;
+  const bool snapped = SelDevFacePicDialog::pick(dev, m_pFaceOperateObj, picked);
   for (const QJsonObject& picture : picked)
     out.append(snapped ? FaceRequests::comparePicOfSnapshot(picture) : FaceRequests::comparePicOfPerson(picture));
   return snapped;

@@ -29,6 +29,7 @@
 #include "face/widgets/SelChannelWidget.h"
 #include "widgets/SSToolButton.h"
 #include "widgets/datetime/QvDateTimeEdit.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 namespace {
 
@@ -303,4 +304,18 @@ void SelDevFacePicDialog::getSelPic(QList<QJsonObject>& out, bool& snapped) cons
       picture.insert(QStringLiteral("Image1"), picture.value(QStringLiteral("FaceImage")));
     out.append(picture);
   }
+}
+
+bool SelDevFacePicDialog::pick(DeviceIteminfo* dev, FaceOperateObj* service, QList<QJsonObject>& picked) {
+  FaceOperateObj::s_EngineType = 1;
+  bool snapped = true;
+  {
+    auto* picker = new SelDevFacePicDialog(dev, nullptr, service);
+    Dialog_Base frame(picker, coreText(FacePickerTexts::kPickerTitle), nullptr, true, 0);
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() == ResultAccepted) picker->getSelPic(picked, snapped);
+  }
+  FaceOperateObj::s_EngineType = 0;
+  return snapped;
 }

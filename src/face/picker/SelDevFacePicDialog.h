@@ -46,6 +46,13 @@ class SelDevFacePicDialog : public Widget_DialogBase {
   // carry their picture as "Image1" too, as persons do.
   void getSelPic(QList<QJsonObject>& out, bool& snapped) const;
 
+  // The picker for `dev` in its titled frame, run modally with the
+  // service's snapped-face answers routed to it (s_EngineType 1 while it
+  // runs, 0 after): the ticked pictures appended to `picked`; true when
+  // they are snapped faces (or nothing was picked), false for a group's
+  // persons.
+  static bool pick(DeviceIteminfo* dev, FaceOperateObj* service, QList<QJsonObject>& picked);
+
   const SelDevFacePicForm* form() const { return ui; }
   FaceBusyWait* busyWait() const { return m_pWait; }
   SelChannelWidget* channels() const { return m_pSelChannelWidget; }

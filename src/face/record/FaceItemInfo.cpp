@@ -191,28 +191,12 @@ void FaceItemInfo::InitdetailsInfo() {
 // ---- Pictures ----------------------------------------------------------------------------------
 
 void FaceItemInfo::selPictrues(QList<QJsonObject>& pics) {
-  auto* options = new AddOptionDialog;
-  Dialog_Base frame(options, coreText(FaceRecordTexts::kPicturesTitle), nullptr, true, 0);
-  frame.activateWindow();
-  frame.raise();
-  if (frame.exec() != ResultAccepted) return;
-  if (options->m_nOption == AddOptionDialog::DevicePictures) {
-    // The picker's snapped-face answers go to the picker, not to the pages.
-    FaceOperateObj::s_EngineType = 1;
-    QList<QJsonObject> picked;
-    bool snapped = true;
-    {
-      auto* picker = new SelDevFacePicDialog(m_pDev, nullptr, m_pFaceOperateObj);
-      Dialog_Base pickerFrame(picker, coreText(FaceRecordTexts::kDevicePicturesTitle), nullptr, true, 0);
-      pickerFrame.activateWindow();
-      pickerFrame.raise();
-      if (pickerFrame.exec() == ResultAccepted) picker->getSelPic(picked, snapped);
-    }
-    FaceOperateObj::s_EngineType = 0;
-    pics.append(picked);
+  const int option = AddOptionDialog::ask(coreText(FaceRecordTexts::kPicturesTitle));
+  if (option == AddOptionDialog::DevicePictures) {
+    SelDevFacePicDialog::pick(m_pDev, m_pFaceOperateObj, pics);
     return;
   }
-  if (options->m_nOption != AddOptionDialog::LocalFiles) return;
+  if (option != AddOptionDialog::LocalFiles) return;
   for (const QByteArray& picture : FaceLocalPictures::choose(coreText(FaceRecordTexts::kChooseFiles)))
     pics.append(QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(picture.toBase64())}});
 }

@@ -54,8 +54,6 @@ constexpr int kExtraPictures = 1046;
 constexpr int kRemove = 1047;
 constexpr int kModifyButton = 140;
 constexpr int kPicturesTitle = 628;
-// The device picture picker's title.
-constexpr int kDevicePicturesTitle = 631;
 constexpr int kStranger = 1135;
 constexpr int kMatched = 1136;
 
