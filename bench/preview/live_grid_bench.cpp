@@ -12,6 +12,10 @@
 //    stamping and frame copies taken out) against libavcodec alone decoding
 //    the same captured frames, interleaved frame by frame in their order of
 //    arrival on one thread, right after the run (median of three passes),
+//  - the same against libavcodec doing the live job without the player: a
+//    thread per stream decoding its frames at 25 a second (the client's
+//    decoders are woken per frame on many threads too; the one-thread pass
+//    runs flat out on one warm core),
 //  - libavcodec's own calls a frame in the client against one more pass of
 //    the reference (the clock reads around them are taken out of the
 //    client's CPU too),
@@ -74,6 +78,7 @@ namespace {
 
 constexpr uint32_t kLoopFrames = 300;  // gop 25 x loop_gops 12 in the profile
 constexpr int kReferencePasses = 3;
+constexpr uint64_t kStreamFrameIntervalUs = 40000;  // 25 frame/s
 constexpr int kLayout16 = 10;  // 4 x 4
 constexpr int kLayout64 = 16;  // 8 x 8
 
@@ -325,6 +330,10 @@ int main(int argc, char** argv) {
     pass = r.frames > 0 ? r.cpuSeconds * double(f.arrived) / double(r.frames) : 0.0;
   }
   std::sort(std::begin(passes), std::end(passes));
+  const FrameCapture::Result pacedPass = capture.DecodePacedOnThreads(kStreamFrameIntervalUs);
+  const double pacedCpu =
+      pacedPass.frames > 0 ? pacedPass.cpuSeconds * double(f.arrived) / double(pacedPass.frames) : 0.0;
+  const double pacedRatio = pacedCpu > 0 ? clientCpu / pacedCpu : 0.0;
   gCodecOn = true;
   capture.Decode(FrameCapture::Order::kArrival);
   gCodecOn = false;
@@ -350,6 +359,9 @@ int main(int argc, char** argv) {
               passes[0], passes[kReferencePasses - 1], ratio, clientCodecUs, referenceCodecUs, codecRatio,
               beat.percentileMs(0.5), beat.percentileMs(0.99),
               beat.percentileMs(1.0), load.c_str());
+  std::printf("live-grid %s %d cells: libavcodec alone on a thread per stream at 25 frame/s %.2f s, "
+              "client against it %.2f\n",
+              rendererName, o.channels, pacedCpu, pacedRatio);
   if (o.renderer == BenchRenderer::kDraw)
     std::printf("live-grid draw %d cells: the renderer's Update took %.2f s of the client CPU on the render "
                 "threads (%.2f ms a picture drawn, %llu drawn), its Prepare %.2f s on the decoding threads "
@@ -359,9 +371,9 @@ int main(int argc, char** argv) {
                 prepared ? 1000.0 * prepareCpu / double(prepared) : 0.0, static_cast<unsigned long long>(prepared),
                 clientCpu - renderCpu - prepareCpu);
   std::printf("figures cells=%d renderer=%s path=%s ratio=%.3f presented_pct=%.2f latency_p99_ms=%.1f "
-              "heartbeat_p99_ms=%.2f client_cpu_s=%.2f reference_cpu_s=%.2f codec_ratio=%.3f load=%.1f\n",
+              "heartbeat_p99_ms=%.2f client_cpu_s=%.2f reference_cpu_s=%.2f codec_ratio=%.3f paced_ratio=%.3f load=%.1f\n",
               o.channels, rendererName, o.pathName.c_str(), ratio, presentedPct, f.p99Ms, beat.percentileMs(0.99),
-              clientCpu, referenceCpu, codecRatio, loadAfter.loadAverage);
+              clientCpu, referenceCpu, codecRatio, pacedRatio, loadAfter.loadAverage);
   std::fflush(stdout);
 
   device->m_dev = nullptr;

@@ -50,6 +50,7 @@ median() {
 echo "summary over $repeats rounds (medians):"
 echo "  64 cells drawing, CPU against libavcodec alone: $(median 64 draw auto ratio)x (target at most 1.5x; as a texture: $(median 64 draw texture ratio)x)"
 echo "  64 cells, drawing off: $(median 64 noop auto ratio)x (target at most 1.2x)"
+echo "  against libavcodec alone on a thread per stream at the streams' pace: $(median 64 draw auto paced_ratio)x drawing, $(median 64 noop auto paced_ratio)x drawing off"
 echo "  of which libavcodec's own calls, a frame in the client against alone: $(median 64 draw auto codec_ratio)x drawing, $(median 64 noop auto codec_ratio)x drawing off"
 echo "  pictures presented, 64 cells drawing: $(median 64 draw auto presented_pct) % (target at least 95 %)"
 echo "  16 cells, latency p99 from the last pack to the screen: $(median 16 draw auto latency_p99_ms) ms (target under 60 ms, with the 40 ms hold-back)"

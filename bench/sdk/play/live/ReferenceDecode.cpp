@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -221,4 +222,42 @@ void FrameCapture::DecodeAlongside() {
   av_frame_free(&picture);
   av_packet_free(&packet);
   m_alongsideResult = r;
+}
+
+FrameCapture::Result FrameCapture::DecodePacedOnThreads(uint64_t intervalUs) const {
+  const size_t n = m_streams.size();
+  std::vector<Result> results(n);
+  std::vector<std::thread> threads;
+  threads.reserve(n);
+  // Every thread is up before the first frame is due.
+  const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  for (size_t i = 0; i < n; ++i) {
+    threads.emplace_back([this, i, n, intervalUs, start, &results] {
+      const Stream& s = *m_streams[i];
+      std::lock_guard<std::mutex> lock(s.mutex);
+      if (s.frames.empty()) return;
+      AVCodecContext* context = OpenReferenceDecoder(s.codec);
+      if (!context) return;
+      AVPacket* packet = av_packet_alloc();
+      AVFrame* picture = av_frame_alloc();
+      const double before = ThreadCpuSeconds();
+      const auto first = start + std::chrono::microseconds(intervalUs * i / n);
+      for (size_t k = 0; k < s.frames.size(); ++k) {
+        std::this_thread::sleep_until(first + std::chrono::microseconds(intervalUs * k));
+        DecodeOne(context, packet, picture, s.frames[k].bytes, s.frames[k].size, results[i]);
+      }
+      results[i].cpuSeconds = ThreadCpuSeconds() - before;
+      av_frame_free(&picture);
+      av_packet_free(&packet);
+      avcodec_free_context(&context);
+    });
+  }
+  Result r;
+  for (size_t i = 0; i < n; ++i) {
+    threads[i].join();
+    r.frames += results[i].frames;
+    r.pictures += results[i].pictures;
+    r.cpuSeconds += results[i].cpuSeconds;
+  }
+  return r;
 }

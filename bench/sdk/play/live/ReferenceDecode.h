@@ -4,6 +4,9 @@
 // the frames arrived in (the decoders take turns, as a player's must: each
 // turn finds its decoder's state out of the caches), and stream after stream
 // (every decoder's state stays in the caches: a floor no live player meets).
+// A third pass does the live job without the player: a thread per stream,
+// each decoding its frames at the stream's pace, so that every decode finds
+// its thread woken and its core's caches cold as a live player's does.
 #pragma once
 
 #include <pthread.h>
@@ -36,6 +39,10 @@ class FrameCapture {
   enum class Order { kArrival, kStreamByStream };
   // Decodes the captured frames on the calling thread.
   Result Decode(Order order) const;
+  // Each stream on a thread of its own, one frame every `intervalUs` (the
+  // streams' starts spread over one interval); CPU time summed over the
+  // threads. Takes as long as the capture lasted.
+  Result DecodePacedOnThreads(uint64_t intervalUs) const;
 
   // Decoding alongside the player: a thread of its own decodes each frame,
   // in arrival order, soon after it was captured, so that both run under the
