@@ -433,13 +433,24 @@ TEST_F(WebPagesSim, AccountsShowMaskedPasswordsAndChangeThemBothWays) {
   EXPECT_FALSE(all.contains("admin1"));
   EXPECT_FALSE(all.contains("guest1"));
 
+  // As an operator does: the buttons are back once the last change and the
+  // list's re-read after it are done; from the click on the page shows it
+  // is saving, with both buttons held, until the answer.
   const auto change = [&](const QString& button, int account, const QString& password, const QString& current) {
-    runJs(view, QStringLiteral("document.getElementById('users_account').value = '%1';"
-                               "document.getElementById('users_new').value = '%2';"
-                               "document.getElementById('users_current').value = '%3';"
-                               "document.getElementById('%4').click()")
-                    .arg(account)
-                    .arg(password, current, button));
+    const QString buttonsBack = QStringLiteral(
+        "!document.getElementById('users_modify').disabled && !document.getElementById('users_save').disabled");
+    EXPECT_TRUE(qvtest::waitUntil([&] { return runJs(view, buttonsBack).toBool(); }, kWaitMs));
+    const QJsonValue atClick =
+        jsJson(view, QStringLiteral("(function () {"
+                                    "document.getElementById('users_account').value = '%1';"
+                                    "document.getElementById('users_new').value = '%2';"
+                                    "document.getElementById('users_current').value = '%3';"
+                                    "document.getElementById('%4').click();"
+                                    "return [document.getElementById('part_users').getAttribute('data-state'), %5]; })()")
+                         .arg(account)
+                         .arg(password, current, button, buttonsBack));
+    EXPECT_EQ(QJsonDocument(atClick.toArray()).toJson(QJsonDocument::Compact).toStdString(), R"(["saving",false])")
+        << button.toStdString();
     return waitState("users", {"changed", "failed", "wrong"});
   };
 

@@ -11,6 +11,15 @@
   var listKey = null;
   var pending = "";
 
+  // The change buttons wait while a read, a confirmation or a save is on its
+  // way: a click then would be lost, and the state shown would still be
+  // the last one's.
+  function setPending(what) {
+    pending = what;
+    nodes.modify.disabled = !!what;
+    nodes.save.disabled = !!what;
+  }
+
   function setState(state, textId) {
     nodes.root.setAttribute("data-state", state);
     nodes.message.textContent = textId ? T(textId) : "";
@@ -46,7 +55,7 @@
   }
 
   function read() {
-    pending = "read";
+    setPending("read");
     setState("reading", "IDS_WEB_FORM_READING");
     qvMain.plugin.param(KEY, paramType.ReadAll, "", paramOpt.Read);
   }
@@ -58,16 +67,16 @@
       setState("invalid", "IDS_WEB_USERS_EMPTY");
       return;
     }
-    pending = "confirm";
+    setPending("confirm");
+    setState("saving", "IDS_WEB_FORM_SAVING");
     checkPassword(nodes.current.value, function (code) {
       nodes.current.value = "";
       if (code !== errCodeEnum.ErrSuccess) {
-        pending = "";
+        setPending("");
         setState("wrong", code === errCodeEnum.ErrUnknown ? "IDS_WEB_CONFIRM_BUSY" : "IDS_WEB_CONFIRM_WRONG");
         return;
       }
-      pending = "save";
-      setState("saving", "IDS_WEB_FORM_SAVING");
+      setPending("save");
       change(typed);
       nodes.newPassword.value = "";
     });
@@ -94,11 +103,11 @@
     var data = message.Data || {};
     if (data.Page !== KEY || !pending || pending === "confirm") return;
     var was = pending;
-    pending = "";
+    setPending("");
     if (message.SubType === 1) {
       if (data.ParamData && data.ParamData.result === 1) {
         setState("changed", "IDS_WEB_USERS_DONE");
-        pending = "reread";
+        setPending("reread");
         qvMain.plugin.param(KEY, paramType.ReadAll, "", paramOpt.Read);
       } else {
         setState("failed", "IDS_WEB_USERS_FAILED");
@@ -118,12 +127,13 @@
       nodes = {
         root: root, rows: document.getElementById("users_rows"), account: document.getElementById("users_account"),
         newPassword: document.getElementById("users_new"), current: document.getElementById("users_current"),
-        message: document.getElementById("users_message")
+        message: document.getElementById("users_message"),
+        modify: document.getElementById("users_modify"), save: document.getElementById("users_save")
       };
-      document.getElementById("users_modify").addEventListener("click", function () {
+      nodes.modify.addEventListener("click", function () {
         if (!pending) confirmed(modifyPassword);
       });
-      document.getElementById("users_save").addEventListener("click", function () {
+      nodes.save.addEventListener("click", function () {
         if (!pending) confirmed(savePassword);
       });
     },
