@@ -22,10 +22,12 @@ bench="$build/bench/preview/live_grid_bench"
 
 fifo=$(mktemp -u)
 figures=$(mktemp)
+out=$(mktemp)
+errors=$(mktemp)
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
 xpid=$!
-trap 'kill "$xpid" 2>/dev/null; rm -f "$fifo" "$figures"' EXIT INT TERM
+trap 'kill "$xpid" 2>/dev/null; rm -f "$fifo" "$figures" "$out" "$errors"' EXIT INT TERM
 read -r display <"$fifo"
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
@@ -36,8 +38,18 @@ for run in $(seq 1 "$repeats"); do
     set -- $config
     # Bounded: a run that cannot reach the X server (its socket removed by
     # another user of the machine) must not hold up the others.
+    # A run that fails says how and keeps its error output (the player's
+    # log lines, an abort's message) in a file of its own.
+    status=0
     timeout 600 "$bench" --channels "$1" --renderer "$2" --scale-path "$3" --seconds "$seconds" \
-      --host "127.0.0.$((80 + run))" 2>/dev/null | tee -a "$figures" | grep -v '^figures ' || true
+      --host "127.0.0.$((80 + run))" >"$out" 2>"$errors" || status=$?
+    tee -a "$figures" <"$out" | grep -v '^figures ' || true
+    if [ "$status" -ne 0 ]; then
+      kept=$(mktemp "${TMPDIR:-/tmp}/live_grid_failed.XXXXXX")
+      cp "$errors" "$kept"
+      echo "round $run, $config: ended with status $status (signal $((status > 128 ? status - 128 : 0))); its error output: $kept"
+      tail -n 5 "$kept"
+    fi
   done
 done
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"
